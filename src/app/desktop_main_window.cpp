@@ -1,0 +1,20 @@
+#include "app/desktop_main_window.h"
+
+#include "app/accounting_app.h"
+#include "app/app_shutdown.h"
+
+#include <QCloseEvent>
+
+DesktopMainWindow::DesktopMainWindow(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QStringLiteral("RuziDov"));
+}
+
+void DesktopMainWindow::setRoot(AccountingApp* root) {
+    _root = root;
+    setCentralWidget(root);
+}
+
+void DesktopMainWindow::closeEvent(QCloseEvent* event) {
+    AppShutdown::prepare();
+    event->accept();
+}

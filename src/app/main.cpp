@@ -1,0 +1,51 @@
+#include "app/accounting_app.h"
+#include "app/desktop_main_window.h"
+#include "app/desktop_window_setup.h"
+#include "app/ruzidov_application.h"
+#include "app/startup_settings_applier.h"
+#include "config/app_data_paths.h"
+#include "config/bundled_fonts.h"
+#include "l10n/app_locale_state.h"
+#include "services/accounting_service.h"
+#include "services/calendar_appointment_reminders.h"
+#include "services/cloud/cloud_startup.h"
+#include "services/database_service.h"
+#include "services/local_notifications_service.h"
+
+#include <QDebug>
+#include <QFont>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+    RuziDovApplication app(argc, argv);
+    RuziDovApplication::installGlobalErrorHandlers();
+    AppDataPaths::initAppDataDirectory();
+
+    BundledFonts::ensureLoaded();
+    QFont font(BundledFonts::arabicFamily());
+    font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
+    app.setFont(font);
+
+    DesktopMainWindow window;
+    try {
+        DesktopWindowSetup::configure(window);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "_configureDesktopWindow failed:" << e.what();
+        window.show();
+    }
+
+    DatabaseService& databaseService = DatabaseService::instance();
+    StartupSettingsApplier::applyFromDisk();
+    app.setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    LocalNotificationsService::instance().init();
+    CalendarAppointmentReminders::instance().start();
+
+    AccountingService service(databaseService);
+    auto* root = new AccountingApp(service, &window);
+    window.setRoot(root);
+
+    QTimer::singleShot(CloudStartup::kDelayMs, &app,
+                       [&service, &databaseService]() { CloudStartup::deferredBootstrap(service, databaseService); });
+
+    return app.exec();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+// Decides which SQLite file is the working database: the one the pointer
+// file names when it is large enough, else the candidate holding the most
+// business rows, else a new file. Every decision goes to db_migrate.log.
+class DatabaseLocation {
+public:
+    static constexpr qint64 kFastPathMinBytes = 16384;
+
+    struct Candidate {
+        QString path;
+        qint64 length = 0;
+        int score = 0;
+    };
+
+    // The whole resolution; never fails.
+    static QString resolveDatabasePath();
+
+    // The ordered, de-duplicated candidate list (without ranking). The
+    // pointer path is appended when given.
+    static std::vector<QString> candidatePaths(const std::optional<QString>& pointerPath);
+    // The path that a first start creates when no candidate holds data.
+    static QString fallbackPath();
+
+    static std::optional<QString> readPersistedDatabasePath();
+    static void persistDatabasePath(const QString& path);
+    static std::optional<QString> activeDatabasePointerFile();
+
+    // Business rows in the file (products, salesInvoices, customers, users,
+    // organizations), read through a private read-only connection; 0 on any
+    // failure.
+    static int operationalScoreForPath(const QString& path);
+    // Ranks one candidate: a missing file is 0/0; a file with no counted rows
+    // but at least 16384 bytes scores by its size in KiB (1..999999).
+    static Candidate rank(const QString& path);
+};

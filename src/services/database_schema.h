@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+struct DatabaseRuntimeState;
+
+// The schema of the working database: creation of a new file, the upgrade
+// chain from earlier versions, and the idempotent patches re-applied on every
+// use of the connection.
+class DatabaseSchema {
+public:
+    static constexpr int kVersion = 84;
+
+    // Runs inside the open transaction for a new file (user version 0).
+    static void onCreate(QSqlDatabase& db, int version);
+    // Runs inside the open transaction for a file below kVersion.
+    static void onUpgrade(QSqlDatabase& db, int oldVersion, int newVersion);
+    // Runs on every database() call; must be idempotent and cheap.
+    static void applyRuntimePatches(QSqlDatabase& db, DatabaseRuntimeState& state);
+};

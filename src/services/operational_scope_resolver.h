@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+// Which organization and branch hold the business data of a database.
+class OperationalScopeResolver {
+public:
+    struct Scope {
+        QString organizationId;
+        QString branchId;
+        qint64 productCount = 0;
+        qint64 customerCount = 0;
+        qint64 invoiceCount = 0;
+        qint64 total() const { return productCount + customerCount + invoiceCount; }
+    };
+
+    static std::optional<Scope> scopeForOrgBranch(QSqlDatabase& db, const QString& organizationId,
+                                                  const QString& branchId);
+    // The pair (both non-blank) with the most products, customers and sales
+    // invoices together; none when there is none or all counts are 0.
+    static std::optional<Scope> findRichestScope(QSqlDatabase& db);
+    static bool alignUserScopeIfEmpty(QSqlDatabase& db, const QString& userId);
+    static int alignAllUsersWithEmptyOperationalScope(QSqlDatabase& db);
+    static bool databaseHasOperationalData(QSqlDatabase& db);
+    static std::optional<QString> resolveOperationalOrganizationId(QSqlDatabase& db, const QString& branchId,
+                                                                   const QString& organizationId);
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// RAII transaction: commits when commit() is called, rolls back when the
+// guard goes out of scope without it (e.g. through an exception). Nested
+// guards on the same connection use savepoints.
+class SqlTransaction {
+public:
+    explicit SqlTransaction(QSqlDatabase& db);
+    ~SqlTransaction();
+    SqlTransaction(const SqlTransaction&) = delete;
+    SqlTransaction& operator=(const SqlTransaction&) = delete;
+
+    void commit();
+    void rollback();
+    bool isNested() const { return !_savepoint.isEmpty(); }
+
+private:
+    QSqlDatabase& _db;
+    QString _savepoint;
+    bool _done = false;
+};
