@@ -21,6 +21,10 @@ public:
     // connection, it costs one PRAGMA; otherwise each table's columns are
     // read once and only missing columns are added.
     static void applyRuntimePatches(QSqlDatabase& db, DatabaseRuntimeState& state);
+    // Refuses a file the engine cannot write to (read-only file, folder or
+    // medium) with a message naming the file. Writes the user version it
+    // already has, which changes nothing else.
+    static void ensureWritable(QSqlDatabase& db);
     // The full list, whatever the cached state says.
     static void runRuntimePatchList(QSqlDatabase& db, DatabaseRuntimeState& state);
 };
