@@ -146,6 +146,8 @@ private Q_SLOTS:
         QVERIFY(root.startupProblem().isEmpty());
         QVERIFY(DatabaseService::instance().isOpen());
         QVERIFY(root.findChild<QWidget*>("homeFrame")->isVisible());
+        // Arabic is the default: the frame is laid out right to left.
+        QCOMPARE(root.findChild<QWidget*>("homeAppBar")->layoutDirection(), Qt::RightToLeft);
         QVERIFY(QFileInfo(env.appDataFolder() + "/data/ruzidov.db").isFile());
         if (qEnvironmentVariableIsSet("RUZIDOV_SCREENSHOT_DIR")) {
             root.grab().save(qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR") + "/root_home.png");
