@@ -51,7 +51,7 @@ private Q_SLOTS:
 
     void dataFileIsWellFormed() {
         const QList<Row> rows = readRows(QStringLiteral(":/l10n/app_texts.tsv"));
-        QVERIFY(rows.size() > 500);
+        QVERIFY(rows.size() > 1000);
         QSet<QString> keys;
         const QRegularExpression placeholder(QStringLiteral("\\{([A-Za-z][A-Za-z0-9_]*)\\}"));
         for (const Row& r : rows) {
