@@ -4,6 +4,7 @@
 #include "l10n/app_texts.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <type_traits>
@@ -21,6 +22,14 @@ class AppLocalizations : public AppTexts {
 public:
     // True when the current language is English.
     static bool isEnglish() { return AppTextTable::isEnglish(); }
+
+    // The interface languages, Arabic first (the default), then English.
+    static QStringList supportedLanguageCodes() { return {QStringLiteral("ar"), QStringLiteral("en")}; }
+    // True for a locale whose language is Arabic or English, whatever its
+    // country; every other language is unsupported (and reads Arabic texts).
+    static bool isSupported(const QLocale& locale) {
+        return locale.language() == QLocale::Arabic || locale.language() == QLocale::English;
+    }
 
     // HTML-escaping for texts placed into mail bodies: "&" first, then "<",
     // ">" and the double quote.

@@ -7,6 +7,8 @@
 #include "l10n/app_text_table.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
@@ -163,6 +165,13 @@ private Q_SLOTS:
         QCOMPARE(AppLocalizations::cancel(), QStringLiteral("إلغاء"));
     }
 
+    void supportedLocales() {
+        QCOMPARE(AppLocalizations::supportedLanguageCodes(), (QStringList{QStringLiteral("ar"), QStringLiteral("en")}));
+        QVERIFY(AppLocalizations::isSupported(QLocale(QStringLiteral("en_GB"))));
+        QVERIFY(AppLocalizations::isSupported(QLocale(QStringLiteral("ar_DZ"))));
+        QVERIFY(!AppLocalizations::isSupported(QLocale(QStringLiteral("fr_FR"))));
+    }
+
     void templatesAreFilledByConcatenation() {
         // An argument that looks like a placeholder is inserted as it is.
         QCOMPARE(AppLocalizations::appThankYouDialogBody(QStringLiteral("{storeName}")),
@@ -196,6 +205,46 @@ private Q_SLOTS:
         QFETCH(int, decimals);
         QFETCH(QString, expected);
         QCOMPARE(AppTextTable::fixedDecimals(value, decimals), expected);
+    }
+
+    // The build-time generator refuses an inconsistent data file with a
+    // message naming the line, so a broken table never compiles.
+    void generatorRejectsBadTables_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("message");
+        const QString ok = QStringLiteral("a\tmain\t\tquoted\tنعم\tYes\n");
+        QTest::newRow("valid") << ok << QString();
+        QTest::newRow("duplicate key") << ok + ok << QStringLiteral("already defined on line 1");
+        QTest::newRow("empty English") << QStringLiteral("a\tmain\t\tquoted\tنعم\t \n") << QStringLiteral("empty text");
+        QTest::newRow("missing column") << QStringLiteral("a\tmain\tquoted\tنعم\tYes\n") << QStringLiteral("6 tab-separated");
+        QTest::newRow("placeholder mismatch")
+            << QStringLiteral("a\tmain\tname\tquoted\tمرحبا {name}\tHello {nom}\n") << QStringLiteral("English text of a");
+        QTest::newRow("alias differs") << ok + QStringLiteral("b\tmain\t\t=a\tنعم\tYES\n")
+                                       << QStringLiteral("must give the same texts as a");
+        QTest::newRow("unknown group") << QStringLiteral("a\tother\t\tquoted\tنعم\tYes\n") << QStringLiteral("unknown group");
+        QTest::newRow("bad escape") << QStringLiteral("a\tmain\t\tquoted\tنعم\\q\tYes\n") << QStringLiteral("unknown escape");
+    }
+    void generatorRejectsBadTables() {
+        QFETCH(QString, table);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile f(dir.filePath(QStringLiteral("t.tsv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(table.toUtf8());
+        f.close();
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(RUZIDOV_SOURCE_DIR "/src/l10n/generate_app_texts.py"), f.fileName(), dir.filePath(QStringLiteral("out"))});
+        QVERIFY(p.waitForFinished(30000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (message.isEmpty()) {
+            QCOMPARE(p.exitCode(), 0);
+            QVERIFY(QFile::exists(dir.filePath(QStringLiteral("out/l10n/app_texts.h"))));
+        } else {
+            QVERIFY(p.exitCode() != 0);
+            QVERIFY2(err.contains(message), qPrintable(err));
+        }
     }
 
     void activationEscapesAmpersandFirst() {
