@@ -77,11 +77,11 @@ def unescape(text, where):
     return "".join(out)
 
 
-def parse_args(spec, where):
+def parse_args(arg_list, where):
     args = []
-    if not spec:
+    if not arg_list:
         return args
-    for part in spec.split(","):
+    for part in arg_list.split(","):
         part = part.strip()
         name, _, typ = part.partition(":")
         typ = typ or "str"
