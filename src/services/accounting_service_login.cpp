@@ -87,6 +87,14 @@ std::optional<AppUserSession> AccountingService::login(const QString& identifier
     }
     const QString id = lowerTrim(identifier);
     QSqlDatabase db = database();
+    // A bcrypt check costs ~50 ms; the second attempt reuses the first
+    // answer when it finds the same row with the same stored value.
+    struct Checked {
+        QString userId;
+        QString stored;
+        bool ok = false;
+    };
+    std::optional<Checked> checked;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QString scope = _loginOrganizationScope(db).value_or(QString());
         QString sql = QStringLiteral("SELECT * FROM users WHERE (LOWER(TRIM(username)) = ? OR LOWER(TRIM(email)) = ?) AND ") +
@@ -109,7 +117,13 @@ std::optional<AppUserSession> AccountingService::login(const QString& identifier
             continue;
         }
         const QString stored = text(*row, "password");
-        bool ok = PasswordCrypto::verifyPlainOrHash(password, stored);
+        bool ok = false;
+        if (checked && checked->userId == text(*row, "id") && checked->stored == stored) {
+            ok = checked->ok;
+        } else {
+            ok = PasswordCrypto::verifyPlainOrHash(password, stored);
+            checked = Checked{text(*row, "id"), stored, ok};
+        }
         if (!ok && role == QLatin1String("owner")) {
             ok = _tryMirrorOwnerPasswordFromCloudSubscription(text(*row, "email"), text(*row, "organizationId"), password,
                                                               text(*row, "id"), text(*row, "username"));
