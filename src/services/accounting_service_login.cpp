@@ -266,7 +266,9 @@ QString AccountingService::resetOwnerPasswordByLoginIdentifier(const QString& id
         return QStringLiteral("auth_reset_email_not_found");
     }
     const QString email = lowerTrim(text(*owner, "email"));
-    if (email.isEmpty() || !email.contains(QLatin1Char('@'))) {
+    // A placeholder address is no mailbox: mailing a temporary password
+    // there would lock the owner out.
+    if (email.isEmpty() || !email.contains(QLatin1Char('@')) || !_isRealSubscriptionEmail(email)) {
         return QStringLiteral("auth_reset_owner_email_missing");
     }
     QString org = text(*owner, "organizationId").trimmed();

@@ -4,6 +4,7 @@
 
 #include "config/app_data_paths.h"
 #include "constants/user_account_constants.h"
+#include "services/database_error_messages.h"
 #include "services/service_exception.h"
 #include "services/sql.h"
 #include "utils/local_timestamp.h"
@@ -19,8 +20,11 @@ namespace {
 QString lowerTrim(const QString& s) { return s.trimmed().toLower(); }
 QString text(const QVariantMap& row, const char* key) { return row.value(QString::fromLatin1(key)).toString(); }
 
+// Text columns are NOT NULL: an empty text must never be bound as NULL.
+QString notNull(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
 QString digitsOnly(const QString& phone) {
-    QString out;
+    QString out = QStringLiteral("");
     for (const QChar c : phone) {
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             out += c;
@@ -104,6 +108,15 @@ QString AccountingService::addUser(const NewUser& user) {
     if (role == QLatin1String("owner")) {
         _assertOwnerRoleMatchesSubscriptionEmail(db, s.organizationId, email, username);
     }
+    // The placeholder e-mail derived from a duplicate user name breaks the
+    // e-mail index too, and SQLite may report that one first; test the user
+    // name here so a duplicate always reads as a taken user name.
+    for (const auto& other : Sql::rows(db, QStringLiteral("SELECT username FROM users WHERE organizationId = ?"),
+                                       {s.organizationId})) {
+        if (lowerTrim(text(other, "username")) == username.toLower()) {
+            throw ServiceException(QStringLiteral("اسم الدخول محجوز مسبقاً."));
+        }
+    }
     const auto team = activeSubscriptionEmailForSync(s.organizationId);
     const QString hash = hashOrRefuse(user.password);
     const QString avatar = user.avatarPath ? user.avatarPath->trimmed() : QString();
@@ -113,11 +126,12 @@ QString AccountingService::addUser(const NewUser& user) {
                   QStringLiteral("INSERT INTO users (id, organizationId, branchId, fullName, username, password, role, "
                                  "jobTitle, createdAt, email, phone, dialCode, accountStatus, avatarPath, "
                                  "teamSubscriptionEmail) VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, 'active', ?, ?)"),
-                  {id, s.organizationId, user.branchId, user.fullName, username, hash, role, LocalTimestamp::now(), email,
+                  {id, s.organizationId, notNull(user.branchId), notNull(user.fullName), notNull(username), hash, role, LocalTimestamp::now(), email,
                    digitsOnly(user.phone), defaultDialCode(),
                    avatar.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(avatar),
                    teamMember ? QVariant(*team) : QVariant(QMetaType(QMetaType::QString))});
     } catch (const std::exception& e) {
+        qWarning().noquote() << "user insert refused:" << DatabaseErrorMessages::printableText(e);
         throw ServiceException(_translateDbError(e));
     }
     _audit(QStringLiteral("create"), QStringLiteral("user"), id, QStringLiteral("Created user ") + user.username);
@@ -159,7 +173,7 @@ void AccountingService::updateUser(const UserChanges& c) {
 
     QStringList sets{QStringLiteral("fullName = ?"), QStringLiteral("username = ?"), QStringLiteral("jobTitle = ''"),
                      QStringLiteral("phone = ?")};
-    QVariantList binds{c.fullName.trimmed(), username, digitsOnly(c.phone)};
+    QVariantList binds{notNull(c.fullName.trimmed()), notNull(username), digitsOnly(c.phone)};
     if (c.password && !c.password->isEmpty()) {
         sets << QStringLiteral("password = ?");
         binds << hashOrRefuse(*c.password);
