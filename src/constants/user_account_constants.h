@@ -1,19 +1,19 @@
 #pragma once
 
+#include "constants/placeholder_email.h"
+
 #include <QString>
 
-// Fixed values of the built-in accounts and placeholder e-mail addresses.
-// Placeholder suffixes end in the reserved ".invalid" top-level domain, so
-// no real mailbox can ever carry them.
+// Fixed values of the built-in accounts and the first-start rows.
 namespace UserAccountConstants {
 inline QString guestUserId() { return QStringLiteral("d2847723-2236-6283-9467-427515167826"); }
 inline QString guestRole() { return QStringLiteral("guest"); }
 inline QString guestUsername() { return QStringLiteral("guest"); }
 inline QString guestFullName() { return QStringLiteral("زائر"); }
 // Completes user names stored as e-mail (default owner, staff without an address).
-inline QString legacyPlaceholderSuffix() { return QStringLiteral("@users.ruzidov.invalid"); }
+inline QString legacyPlaceholderSuffix() { return PlaceholderEmail::legacySuffix(); }
 // The built-in guest row's address.
-inline QString localPlaceholderSuffix() { return QStringLiteral("@guest.ruzidov.invalid"); }
+inline QString localPlaceholderSuffix() { return PlaceholderEmail::localSuffix(); }
 inline QString defaultDialCode() { return QStringLiteral("+970"); }
 
 inline QString defaultOrganizationName() { return QStringLiteral("مؤسسة فلسطين"); }

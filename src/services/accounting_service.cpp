@@ -152,7 +152,7 @@ bool AccountingService::_audit(const QString& action, const QString& entityType,
                   QStringLiteral("INSERT INTO auditLogs (id, organizationId, branchId, userId, action, entityType, "
                                  "entityId, details, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   {UuidText::v4(), s.organizationId, s.branchId, s.userId, action, entityType,
-                   entityId ? QVariant(*entityId) : QVariant(QMetaType(QMetaType::QString)), details,
+                   entityId ? *entityId : QStringLiteral(""), details.isNull() ? QStringLiteral("") : details,
                    LocalTimestamp::now()});
         return true;
     } catch (const std::exception& e) {

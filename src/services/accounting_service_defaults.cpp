@@ -5,11 +5,13 @@
 #include "config/initial_owner_password.h"
 #include "constants/user_account_constants.h"
 #include "security/password_crypto.h"
+#include "services/database_service.h"
 #include "services/guest_user_row.h"
 #include "services/operational_scope_resolver.h"
 #include "services/service_exception.h"
 #include "services/sql.h"
 #include "services/sql_transaction.h"
+#include "services/warehouse_schema.h"
 #include "utils/local_timestamp.h"
 #include "utils/uuid_text.h"
 
@@ -34,6 +36,7 @@ void AccountingService::bootstrapDefaults() {
 }
 
 void AccountingService::_insertDefaultOrganization(QSqlDatabase& db) {
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
     const QString now = LocalTimestamp::now();
     const QString orgId = UuidText::v4();
     const QString branchId = UuidText::v4();

@@ -2,8 +2,8 @@
 
 #include "constants/user_account_constants.h"
 #include "security/password_crypto.h"
+#include "services/identity_schema.h"
 #include "services/sql.h"
-#include "utils/local_timestamp.h"
 
 using namespace UserAccountConstants;
 
@@ -14,20 +14,5 @@ bool GuestUserRow::ensure(QSqlDatabase& db) {
                   {unusable, guestUserId(), unusable});
         return false;
     }
-    const auto org = Sql::scalar(db, QStringLiteral("SELECT id FROM organizations LIMIT 1"));
-    if (!org) {
-        return false;
-    }
-    const auto branch =
-        Sql::scalar(db, QStringLiteral("SELECT id FROM branches WHERE organizationId = ? LIMIT 1"), {org->toString()});
-    if (!branch) {
-        return false;
-    }
-    Sql::exec(db,
-              QStringLiteral("INSERT INTO users (id, organizationId, branchId, fullName, username, email, phone, dialCode, "
-                             "password, role, accountStatus, createdAt) VALUES (?, ?, ?, ?, ?, ?, '', ?, ?, ?, 'active', ?)"),
-              {guestUserId(), org->toString(), branch->toString(), guestFullName(), guestUsername(),
-               guestUsername() + localPlaceholderSuffix(), defaultDialCode(), unusable, guestRole(),
-               LocalTimestamp::now()});
-    return true;
+    return IdentitySchema::ensureGuestUserRow(db);
 }

@@ -3,7 +3,6 @@
 #include "config/app_data_paths.h"
 #include "config/initial_owner_password.h"
 #include "constants/user_account_constants.h"
-#include "core_test_tables.h"
 #include "security/password_crypto.h"
 #include "services/accounting_service.h"
 #include "services/cloud/cloud_account_link.h"
@@ -11,6 +10,7 @@
 #include "services/service_exception.h"
 #include "services/sql.h"
 #include "support/test_app_data.h"
+#include "support/test_rows.h"
 #include "utils/local_timestamp.h"
 
 #include <QDir>
@@ -80,8 +80,6 @@ private slots:
     void init() {
         _app = std::make_unique<TestAppData>();
         AppDataPaths::initAppDataDirectory();
-        QSqlDatabase d = db();
-        createCoreTestTables(d);
         _service = std::make_unique<AccountingService>(DatabaseService::instance());
     }
     void cleanup() {
@@ -176,7 +174,7 @@ private slots:
         QSqlDatabase d = db();
         // Data of an older layout without organizations: no defaults, and a
         // guest row without scope gives the local fallback scope.
-        Sql::exec(d, "INSERT INTO products (id, organizationId, branchId, name) VALUES ('p', '', '', 'x')");
+        TestRows::insert(d, "products", {{"id", "p"}, {"organizationId", ""}, {"branchId", ""}, {"name", "x"}});
         Sql::exec(d, "INSERT INTO users (id, organizationId, branchId, fullName, username, password, role, createdAt) "
                      "VALUES (?, '', '', 'g', 'guest', '!', 'guest', 'now')",
                   {guestUserId()});
@@ -188,7 +186,7 @@ private slots:
 
     void noGuestRowIsRefused() {
         QSqlDatabase d = db();
-        Sql::exec(d, "INSERT INTO products (id, organizationId, branchId, name) VALUES ('p', 'o', 'b', 'x')");
+        TestRows::insert(d, "products", {{"id", "p"}, {"organizationId", "o"}, {"branchId", "b"}, {"name", "x"}});
         QCOMPARE(refusal([&] { _service->requireSession(); }), QString("مستخدم الزائر غير جاهز."));
     }
 
@@ -530,7 +528,7 @@ private slots:
         QSqlDatabase d = db();
         Sql::exec(d, "INSERT INTO branches (id, organizationId, name, code, createdAt) VALUES ('b2', ?, 'B2', 'B2', 'x')",
                   {orgId()});
-        Sql::exec(d, "INSERT INTO products (id, organizationId, branchId, name) VALUES ('p1', ?, 'b2', 'x')", {orgId()});
+        TestRows::insert(d, "products", {{"id", "p1"}, {"organizationId", orgId()}, {"branchId", "b2"}, {"name", "x"}});
         Sql::exec(d, "UPDATE users SET branchId = 'b2', role = 'accountant' WHERE id = ?", {id});
         _service->reconcileSessionOperationalScope();
         QCOMPARE(_service->session()->branchId, QString("b2"));

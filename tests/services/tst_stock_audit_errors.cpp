@@ -1,6 +1,5 @@
 // The per-warehouse stock writer, the audit log and the translation of
 // database errors, on a real SQLite file.
-#include "core_test_tables.h"
 #include "services/accounting_service.h"
 #include "services/database_error_messages.h"
 #include "services/database_service.h"
@@ -9,6 +8,7 @@
 #include "services/sql_transaction.h"
 #include "services/warehouse_stock_mutator.h"
 #include "support/test_app_data.h"
+#include "support/test_rows.h"
 #include "utils/local_timestamp.h"
 
 #include <QRandomGenerator>
@@ -39,8 +39,9 @@ private:
     QSqlDatabase db() { return DatabaseService::instance().database(); }
     void addProduct(const QString& id, double stockQty, bool service = false) {
         QSqlDatabase d = db();
-        Sql::exec(d, "INSERT INTO products (id, organizationId, branchId, name, stockQty, isService) VALUES (?, ?, ?, ?, ?, ?)",
-                  {id, kOrg, kBranch, "product " + id, stockQty, service ? 1 : 0});
+        TestRows::insert(d, "products",
+                         {{"id", id}, {"organizationId", kOrg}, {"branchId", kBranch}, {"name", "product " + id},
+                          {"stockQty", stockQty}, {"isService", service ? 1 : 0}});
     }
     void addWarehouse(const QString& id, int isDefault, int sortOrder, int active = 1) {
         QSqlDatabase d = db();
@@ -62,8 +63,6 @@ private:
 private slots:
     void init() {
         _app = std::make_unique<TestAppData>();
-        QSqlDatabase d = db();
-        createCoreTestTables(d);
     }
     void cleanup() {
         _app.reset();
@@ -172,9 +171,9 @@ private slots:
 
     void documentWarehouses() {
         QSqlDatabase d = db();
-        Sql::exec(d, "INSERT INTO salesInvoices (id, organizationId, branchId, warehouseId) VALUES ('s1', ?, ?, ' w9 ')", {kOrg, kBranch});
-        Sql::exec(d, "INSERT INTO purchaseInvoices (id, organizationId, branchId, warehouseId) VALUES ('p1', ?, ?, '  ')", {kOrg, kBranch});
-        Sql::exec(d, "INSERT INTO openingStocks (id, organizationId, branchId, warehouseId) VALUES ('o1', ?, ?, 'w3')", {kOrg, kBranch});
+        TestRows::insert(d, "salesInvoices", {{"id", "s1"}, {"organizationId", kOrg}, {"branchId", kBranch}, {"warehouseId", " w9 "}});
+        TestRows::insert(d, "purchaseInvoices", {{"id", "p1"}, {"organizationId", kOrg}, {"branchId", kBranch}, {"warehouseId", "  "}});
+        TestRows::insert(d, "openingStocks", {{"id", "o1"}, {"organizationId", kOrg}, {"branchId", kBranch}, {"warehouseId", "w3"}});
         QCOMPARE(*WarehouseStockMutator::warehouseIdFromStockDocument(d, "s1", "sale_void"), QString("w9"));
         QCOMPARE(*WarehouseStockMutator::warehouseIdFromStockDocument(d, "o1", "opening_stock"), QString("w3"));
         QVERIFY(!WarehouseStockMutator::warehouseIdFromStockDocument(d, "p1", "purchase"));
@@ -253,9 +252,9 @@ private slots:
         now = QDateTime(QDate(2026, 3, 6), QTime(0, 0));
         QVERIFY(service._audit("delete", "product", QString("p1"), "Deleted"));
         QVERIFY(service._audit("backup", "system", std::nullopt, "Backup"));
-        Sql::exec(d, "INSERT INTO auditLogs (id, organizationId, branchId, userId, action, entityType, createdAt) "
-                     "VALUES ('other', ?, 'br-2', 'u', 'create', 'product', '2026-03-05T10:00:00.000')",
-                  {kOrg});
+        TestRows::insert(d, "auditLogs",
+                         {{"id", "other"}, {"organizationId", kOrg}, {"branchId", "br-2"}, {"userId", "u"}, {"action", "create"},
+                          {"entityType", "product"}, {"createdAt", "2026-03-05T10:00:00.000"}});
         const auto row = Sql::row(d, "SELECT * FROM auditLogs WHERE action = 'create' AND branchId = ?", {kBranch});
         QCOMPARE(row->value("userId").toString(), QString("d2847723-2236-6283-9467-427515167826"));
         QCOMPARE(row->value("createdAt").toString(), QString("2026-03-05T23:59:59.999"));
@@ -331,11 +330,14 @@ private slots:
                                    "VALUES (?, 'o', 'b', 'n', ?, 'p', 'cashier', 'x', ?)";
         QCOMPARE(attempt(insertUser, {"u1", "sami", "a@x"}), QString("<no error>"));
         QCOMPARE(attempt(insertUser, {"u2", "SAMI", "b@x"}), QString("اسم الدخول محجوز مسبقاً."));
-        QCOMPARE(attempt("INSERT INTO products (id, organizationId, branchId, name, barcode) VALUES (?, 'o', 'b', ?, ?)", {"p1", "Tea", "AB1"}),
+        QCOMPARE(attempt("INSERT INTO products (id, organizationId, branchId, name, barcode, salePrice, costPrice, createdAt) "
+                         "VALUES (?, 'o', 'b', ?, ?, 0, 0, 'x')", {"p1", "Tea", "AB1"}),
                  QString("<no error>"));
-        QCOMPARE(attempt("INSERT INTO products (id, organizationId, branchId, name, barcode) VALUES (?, 'o', 'b', ?, ?)", {"p2", "tea", "x"}),
+        QCOMPARE(attempt("INSERT INTO products (id, organizationId, branchId, name, barcode, salePrice, costPrice, createdAt) "
+                         "VALUES (?, 'o', 'b', ?, ?, 0, 0, 'x')", {"p2", "tea", "x"}),
                  QString("اسم الصنف موجود بالفعل."));
-        QCOMPARE(attempt("INSERT INTO products (id, organizationId, branchId, name, barcode) VALUES (?, 'o', 'b', ?, ?)", {"p3", "Coffee", " ab1 "}),
+        QCOMPARE(attempt("INSERT INTO products (id, organizationId, branchId, name, barcode, salePrice, costPrice, createdAt) "
+                         "VALUES (?, 'o', 'b', ?, ?, 0, 0, 'x')", {"p3", "Coffee", " ab1 "}),
                  QString("هذا الباركود مستخدم لصنف آخر في نفس الفرع."));
         QCOMPARE(attempt("INSERT INTO branches (id, organizationId, name, code, createdAt) VALUES (?, 'o', 'n', ?, 'x')", {"b1", "MAIN"}),
                  QString("<no error>"));
