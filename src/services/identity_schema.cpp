@@ -1,34 +1,13 @@
 #include "services/identity_schema.h"
 
 #include "constants/placeholder_email.h"
+#include "security/password_crypto.h"
 #include "services/schema_columns.h"
 #include "services/service_exception.h"
 #include "services/sql.h"
 #include "utils/local_timestamp.h"
 
-#include <QRandomGenerator>
-#include <crypt.h>
 
-namespace {
-// bcrypt ($2b$, cost 10) of a fixed text through libxcrypt.
-QString bcryptHash(const QString& text) {
-    char salt[CRYPT_GENSALT_OUTPUT_SIZE] = {};
-    char random[16];
-    for (char& c : random) {
-        c = static_cast<char>(QRandomGenerator::system()->bounded(256));
-    }
-    if (!crypt_gensalt_rn("$2b$", 10, random, sizeof random, salt, sizeof salt)) {
-        throw ServiceException(QStringLiteral("تعذّر تجهيز كلمة مرور المستخدم الزائر."));
-    }
-    struct crypt_data data = {};
-    const QByteArray plain = text.toUtf8();
-    const char* out = crypt_r(plain.constData(), salt, &data);
-    if (!out || out[0] == '*') {
-        throw ServiceException(QStringLiteral("تعذّر تجهيز كلمة مرور المستخدم الزائر."));
-    }
-    return QString::fromLatin1(out);
-}
-} // namespace
 
 void IdentitySchema::createOrganizations(QSqlDatabase& db) {
     SchemaColumns::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS organizations ("
@@ -104,7 +83,7 @@ bool IdentitySchema::ensureGuestUserRow(QSqlDatabase& db) {
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {guestUserId(), *org, *branch, QStringLiteral("زائر"), QStringLiteral("guest"),
                QStringLiteral("guest") + PlaceholderEmail::localSuffix(), QStringLiteral(""), QStringLiteral("+970"),
-               bcryptHash(guestPasswordMarker()), QStringLiteral("guest"), QStringLiteral("active"),
+               PasswordCrypto::unusablePasswordValue(), QStringLiteral("guest"), QStringLiteral("active"),
                LocalTimestamp::now()});
     return true;
 }

@@ -8,7 +8,9 @@
 class IdentitySchema {
 public:
     static QString guestUserId() { return QStringLiteral("d2847723-2236-6283-9467-427515167826"); }
-    // The fixed text whose bcrypt hash is the guest row's password.
+    // Earlier versions stored the bcrypt hash of this fixed text as the
+    // guest row's password, so anybody who knew it could pass a password
+    // check as the guest. The row now holds PasswordCrypto's unusable value.
     static QString guestPasswordMarker() { return QStringLiteral("__visitor_nosign_v7__"); }
 
     static void createOrganizations(QSqlDatabase& db);
@@ -22,7 +24,8 @@ public:
 
     // Inserts the guest row when no user has the guest id, into the first
     // organization the engine returns and its first branch. Without an
-    // organization or a branch nothing happens. A unique-index conflict
+    // organization or a branch nothing happens. Its password is a value no
+    // typed password matches. A unique-index conflict
     // reaches the caller. Returns true when a row was inserted.
     static bool ensureGuestUserRow(QSqlDatabase& db);
 };

@@ -3,6 +3,7 @@
 #include "services/database_schema.h"
 #include "services/database_location.h"
 #include "services/database_service.h"
+#include "security/password_crypto.h"
 #include "services/identity_schema.h"
 #include "services/schema_columns.h"
 #include "services/schema_migration_chain.h"
@@ -416,7 +417,8 @@ void TstDatabaseSchema::versionTwoFileKeepsDuplicatesApart() {
     QCOMPARE(guest->value("organizationId").toString(), QStringLiteral("org-1"));
     QCOMPARE(guest->value("role").toString(), QStringLiteral("guest"));
     QCOMPARE(guest->value("email").toString(), QStringLiteral("guest") + PlaceholderEmail::localSuffix());
-    QVERIFY(guest->value("password").toString().startsWith(QStringLiteral("$2b$10$")));
+    QCOMPARE(guest->value("password").toString(), PasswordCrypto::unusablePasswordValue());
+    QVERIFY(!PasswordCrypto::verifyPlainOrHash(IdentitySchema::guestPasswordMarker(), guest->value("password").toString()));
 
     // The ledger of earlier deferred invoices.
     const auto ledger = Sql::rows(f.db, QStringLiteral("SELECT * FROM partnerLedger ORDER BY partnerKind"));
