@@ -52,6 +52,15 @@ void DatabaseSchema::onUpgrade(QSqlDatabase& db, int oldVersion, int newVersion)
     SchemaMigrationChain::upgrade(db, oldVersion);
 }
 
+void DatabaseSchema::addRestoreUserColumns(QSqlDatabase& db, DatabaseRuntimeState& state) {
+    const QString users = QStringLiteral("users");
+    SchemaColumns::addColumnIfMissing(db, users, QStringLiteral("jobTitle"), QStringLiteral("TEXT NOT NULL DEFAULT ''"),
+                                      &state.columnCache);
+    SchemaColumns::addColumnIfMissing(db, users, QStringLiteral("teamSubscriptionEmail"), QStringLiteral("TEXT"),
+                                      &state.columnCache);
+    SchemaColumns::addColumnIfMissing(db, users, QStringLiteral("avatarPath"), QStringLiteral("TEXT"), &state.columnCache);
+}
+
 void DatabaseSchema::applyRuntimePatches(QSqlDatabase& db, DatabaseRuntimeState& state) {
     if (state.runtimeOnceDone && state.patchedSchemaVersion >= 0 && schemaVersion(db) == state.patchedSchemaVersion) {
         ++state.fastRuns;

@@ -67,7 +67,9 @@ struct OpenedFile {
 void loadSql(const QString& fixture, const QString& dbPath) {
     QProcess p;
     p.setStandardInputFile(QStringLiteral(RUZIDOV_TEST_FIXTURES "/schema/") + fixture);
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), dbPath});
+    // Built without syncing to disk: the fixture only has to exist for this test.
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), QStringLiteral("-cmd"), QStringLiteral("PRAGMA synchronous=OFF"),
+                                        QStringLiteral("-cmd"), QStringLiteral("PRAGMA journal_mode=MEMORY"), dbPath});
     QVERIFY2(p.waitForFinished(20000), "sqlite3 did not finish");
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
 }
@@ -180,6 +182,7 @@ private slots:
     void runtimeWarehouseBackfillNeverPrunes();
     void openingTheSameFileTwiceIsHarmless();
     void corruptFileGivesAClearMessage();
+    void readOnlyFileGivesAClearMessage_data();
     void readOnlyFileGivesAClearMessage();
 };
 
@@ -617,6 +620,7 @@ void TstDatabaseSchema::runtimePatchesRepairAFileMissingColumns() {
         raw.setDatabaseName(path);
         QVERIFY(raw.open());
         Sql::exec(raw, QStringLiteral("ALTER TABLE users DROP COLUMN avatarPath"));
+        Sql::exec(raw, QStringLiteral("ALTER TABLE users DROP COLUMN jobTitle"));
         Sql::exec(raw, QStringLiteral("DROP TABLE product_units"));
         Sql::exec(raw, QStringLiteral("CREATE TABLE product_units (id TEXT PRIMARY KEY, organizationId TEXT NOT NULL, "
                                       "branchId TEXT NOT NULL, name TEXT NOT NULL, createdAt TEXT NOT NULL)"));
@@ -634,6 +638,10 @@ void TstDatabaseSchema::runtimePatchesRepairAFileMissingColumns() {
     QVERIFY(!unit->value("sortOrder").isNull());
     QVERIFY(unit->value("parentId").isNull());
     QCOMPARE(SchemaColumns::columns(db, QStringLiteral("bank_movements")).size(), 21);
+    // jobTitle only comes back when a restore asks for the users columns.
+    QVERIFY(!SchemaColumns::hasColumn(db, QStringLiteral("users"), QStringLiteral("jobTitle")));
+    DatabaseService::instance().prepareSchemaForBackupRestore();
+    QVERIFY(SchemaColumns::hasColumn(db, QStringLiteral("users"), QStringLiteral("jobTitle")));
 }
 
 void TstDatabaseSchema::runtimeWarehouseBackfillNeverPrunes() {
@@ -711,11 +719,24 @@ void TstDatabaseSchema::corruptFileGivesAClearMessage() {
     QCOMPARE(TestAppData::readFile(path), junk); // left untouched
 }
 
+void TstDatabaseSchema::readOnlyFileGivesAClearMessage_data() {
+    QTest::addColumn<int>("version");
+    QTest::newRow("file needing an upgrade") << 83;
+    QTest::newRow("file at the current version") << 84;
+}
+
 void TstDatabaseSchema::readOnlyFileGivesAClearMessage() {
+    QFETCH(int, version);
     TestAppData app;
     const QString path = DatabaseLocation::fallbackPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     loadSql(QStringLiteral("v83_bank_columns.sql"), path);
+    if (version == 84) {
+        // Bring it to 84 first, then close it so that only the file is left.
+        OpenedFile upgrade(path);
+        QVERIFY(!upgrade.report.blocksWork());
+        Sql::exec(upgrade.db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
     // Make the file unwritable even for root: the immutable attribute, else
     // plain permissions for an ordinary user.
     QProcess chattr;
@@ -736,7 +757,7 @@ void TstDatabaseSchema::readOnlyFileGivesAClearMessage() {
     });
     try {
         DatabaseService::instance().database();
-        QFAIL("a read-only file needing an upgrade must be refused");
+        QFAIL("a read-only file must be refused with a message");
     } catch (const ServiceException& e) {
         QVERIFY2(e.message().contains(QStringLiteral("للقراءة فقط")), qPrintable(e.message()));
     }
@@ -746,7 +767,7 @@ void TstDatabaseSchema::readOnlyFileGivesAClearMessage() {
         raw.setDatabaseName(path);
         raw.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         QVERIFY(raw.open());
-        QCOMPARE(DatabaseService::userVersion(raw), 83);
+        QCOMPARE(DatabaseService::userVersion(raw), version);
         raw.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("raw"));
