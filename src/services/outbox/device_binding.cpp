@@ -30,6 +30,9 @@ void writeId(const QString& path, const QString& id) {
 } // namespace
 
 QString DeviceBinding::installationId() {
+    // The id belongs in the application-data folder even when it is asked
+    // for before start-up has created that folder.
+    AppDataPaths::initAppDataDirectory();
     const QString current = AppDataPaths::appDataFilePath(QString::fromLatin1(kCurrentFileName));
     const QString legacy = AppDataPaths::appDataFilePath(QString::fromLatin1(kLegacyFileName));
 

@@ -36,7 +36,10 @@ DeviceIdentityStore& DeviceIdentityStore::production() {
     return store;
 }
 
-QString DeviceIdentityStore::filePath() const { return AppDataPaths::appDataFilePath(QString::fromLatin1(kFileName)); }
+QString DeviceIdentityStore::filePath() const {
+    AppDataPaths::initAppDataDirectory();
+    return AppDataPaths::appDataFilePath(QString::fromLatin1(kFileName));
+}
 
 std::optional<QString> DeviceIdentityStore::read(const QString& key) const {
     const OrderedJson data = load(filePath());
