@@ -2,9 +2,8 @@
 
 #include <QSqlDatabase>
 
-// Tables the posting tests need. The document tables of the small test kind
-// exist only here; the effect and outbox tables are created only when the
-// database does not have them already.
+// The document tables of the small test kind that the posting tests post;
+// they exist only in tests. Effects and outbox rows go to the real tables.
 class PostingTestSchema {
 public:
     static void ensure(QSqlDatabase& db);

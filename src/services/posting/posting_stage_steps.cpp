@@ -6,10 +6,15 @@
 #include "services/posting/posting_state_error.h"
 #include "services/posting/posting_values.h"
 #include "services/posting/posting_version_rules.h"
+#include "services/service_exception.h"
 #include "services/sql.h"
 #include "utils/local_timestamp.h"
 
 namespace {
+bool isCodedStateError(const QString& text) {
+    return text.startsWith(QLatin1String("product_not_found:")) || text.startsWith(QLatin1String("insufficient_stock:"));
+}
+
 const QString kInventory = QStringLiteral("inventory");
 const QString kAccounting = QStringLiteral("accounting");
 const QString kCash = QStringLiteral("cash");
@@ -103,6 +108,14 @@ PostingStageResult PostingStageSteps::runInventory(PostingContext& context, bool
             }
         } catch (const PostingStateError& error) {
             return PostingStageResult::fromStateError(error.text());
+        } catch (const DatabaseException&) {
+            throw;
+        } catch (const ServiceException& error) {
+            // The stock writer refuses with the same coded texts.
+            if (isCodedStateError(error.message())) {
+                return PostingStageResult::fromStateError(error.message());
+            }
+            throw;
         }
     }
     context.scratch().set(QStringLiteral("inventory_posted"), true);
