@@ -249,6 +249,7 @@ private Q_SLOTS:
         PostingTransactionGuard::abortPostingTransactionIfFailed(PostingResult::succeeded({"validation"}, false));
         const PostingResult failed =
             PostingResult::failed(QStringLiteral("posting_conflict"), std::nullopt, "finalize", {"validation"});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("phase=posting_transaction_abort posting_failure_code=posting_conflict"));
         try {
             PostingTransactionGuard::abortPostingTransactionIfFailed(failed);
             QFAIL("no abort");
