@@ -114,7 +114,7 @@ void AdaptiveDataTable::showEvent(QShowEvent* event) {
 }
 
 QString AdaptiveDataTable::headerStyle() const {
-    return QStringLiteral("QHeaderView::section { background: %1; font-weight: 700; padding: 0 7px; border: none; }"
+    return QStringLiteral("QHeaderView::section { background: %1; color: #0F172A; font-weight: 700; padding: 0 7px; border: none; }"
                           " QTableView::item { padding: 0 7px; }")
         .arg(AppDesign::rgba(_options.headingColor));
 }

@@ -1,5 +1,6 @@
 #include "ui/mobile_toolbar_layout.h"
 
+#include "ui/kit_flow_layout.h"
 #include "ui/layout_breakpoints.h"
 
 #include <QHBoxLayout>
@@ -17,55 +18,13 @@ MobileToolbarLayout::MobileToolbarLayout(QList<QWidget*> items, Qt::Alignment wr
 
 QList<QRect> MobileToolbarLayout::wrapPositions(const QList<QSize>& sizes, int width, Qt::Alignment alignment,
                                                 Qt::LayoutDirection direction) {
-    QList<QRect> out(sizes.size());
-    int index = 0;
-    int y = 0;
-    while (index < sizes.size()) {
-        int lineWidth = 0;
-        int lineHeight = 0;
-        int end = index;
-        while (end < sizes.size()) {
-            const int w = sizes[end].width() + (end > index ? kGap : 0);
-            if (end > index && lineWidth + w > width) {
-                break;
-            }
-            lineWidth += w;
-            lineHeight = std::max(lineHeight, sizes[end].height());
-            ++end;
-        }
-        const Qt::Alignment h = QStyle::visualAlignment(direction, alignment) & Qt::AlignHorizontal_Mask;
-        int x = 0;
-        if (h & Qt::AlignHCenter) {
-            x = (width - lineWidth) / 2;
-        } else if (h & Qt::AlignRight) {
-            x = width - lineWidth;
-        }
-        x = std::max(0, x);
-        const int lineLeft = x;
-        for (int i = index; i < end; ++i) {
-            const QSize s = sizes[i];
-            const int top = y + (lineHeight - s.height()) / 2;
-            out[i] = QRect(x, top, s.width(), s.height());
-            x += s.width() + kGap;
-        }
-        if (direction == Qt::RightToLeft) {
-            // The first item stands at the right end of the line block.
-            for (int i = index; i < end; ++i) {
-                QRect& r = out[i];
-                r.moveLeft(lineLeft + lineWidth - (r.left() - lineLeft) - r.width());
-            }
-        }
-        y += lineHeight + kGap;
-        index = end;
-    }
-    return out;
+    return KitFlowLayout::positions(sizes, width, kGap, alignment, direction);
 }
 
 void MobileToolbarLayout::rebuild() {
     const bool compact = LayoutBreakpoints::isCompactLayout(LayoutBreakpoints::windowSizeOf(this));
     const bool scrollRow = _wantScroll && !compact;
     if (_built && scrollRow == _scrollRow) {
-        placeWrapped();
         return;
     }
     _built = true;
@@ -105,32 +64,17 @@ void MobileToolbarLayout::rebuild() {
         layout()->addWidget(_scroll);
     } else {
         _wrapHost = new QWidget(this);
+        auto* flow = new KitFlowLayout(kGap, _alignment, _wrapHost);
         for (QWidget* item : _items) {
-            item->setParent(_wrapHost);
+            flow->addWidget(item);
             item->show();
         }
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        _wrapHost->setSizePolicy(policy);
         layout()->addWidget(_wrapHost);
-        placeWrapped();
     }
     updateGeometry();
-}
-
-void MobileToolbarLayout::placeWrapped() {
-    if (_scrollRow || _wrapHost == nullptr) {
-        return;
-    }
-    QList<QSize> sizes;
-    for (QWidget* item : _items) {
-        sizes.append(item->sizeHint());
-    }
-    const int width = std::max(1, this->width());
-    const QList<QRect> rects = wrapPositions(sizes, width, _alignment, layoutDirection());
-    int bottom = 0;
-    for (int i = 0; i < _items.size(); ++i) {
-        _items[i]->setGeometry(rects[i]);
-        bottom = std::max(bottom, rects[i].bottom() + 1);
-    }
-    _wrapHost->setMinimumHeight(bottom);
 }
 
 int MobileToolbarLayout::heightForWidth(int width) const {

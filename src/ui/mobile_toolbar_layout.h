@@ -32,7 +32,6 @@ protected:
 
 private:
     void rebuild();
-    void placeWrapped();
     QList<QWidget*> _items;
     Qt::Alignment _alignment;
     bool _wantScroll;

@@ -1,5 +1,7 @@
 #include "ui/product_pick_sound.h"
 
+#include "ui/ui_assets.h"
+
 #include <QApplication>
 #include <QSoundEffect>
 #include <QUrl>
@@ -13,6 +15,7 @@ QString g_source = QString::fromLatin1(ProductPickSound::kAsset);
 } // namespace
 
 QSoundEffect* ProductPickSound::player() {
+    UiAssets::ensureLoaded();
     if (g_player == nullptr) {
         g_player = new QSoundEffect(qApp);
     }

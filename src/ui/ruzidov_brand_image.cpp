@@ -1,6 +1,7 @@
 #include "ui/ruzidov_brand_image.h"
 
 #include "theme/app_theme.h"
+#include "ui/ui_assets.h"
 
 #include <QImageReader>
 #include <QPainter>
@@ -17,6 +18,7 @@ RuziDovBrandImage::RuziDovBrandImage(const QString& assetPath, int height, std::
     : QLabel(parent) {
     setAccessibleName(QStringLiteral("RuziDov"));
     setAlignment(Qt::AlignCenter);
+    UiAssets::ensureLoaded();
     const qreal dpr = devicePixelRatioF();
     QImageReader reader(assetPath);
     const QSize source = reader.size();

@@ -4,6 +4,7 @@
 #include "theme/app_design.h"
 #include "theme/app_theme.h"
 #include "ui/layout_breakpoints.h"
+#include "ui/ui_assets.h"
 #include "ui/ui_kit_texts.h"
 #include "utils/international_dial.h"
 #include "widgets/kit_icons.h"
@@ -106,7 +107,7 @@ void DialCodeBottomSheet::refill() {
     const AppThemeData theme = AppTheme::instance().themeData();
     _list->clear();
     for (const AuthDialCodeOption& o : InternationalDial::search(_search->text())) {
-        auto* item = new QListWidgetItem(QStringLiteral("%1    %2").arg(o.code, _english ? o.nameEn : o.nameAr), _list);
+        auto* item = new QListWidgetItem(QStringLiteral("%1    %2").arg(UiAssets::leftToRight(o.code), _english ? o.nameEn : o.nameAr), _list);
         item->setData(Qt::UserRole, o.code);
         item->setTextAlignment(_english ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignRight | Qt::AlignVCenter));
         item->setIcon(KitIcons::icon(QStringLiteral("chevron_forward"), theme.mutedText(), 16, layoutDirection()));
