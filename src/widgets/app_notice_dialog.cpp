@@ -88,7 +88,7 @@ AppNoticeDialog::AppNoticeDialog(QWidget* parent, bool isError, const QString& m
     UiStyleTokens::rtlArabicShell(this);
 }
 
-void AppNoticeDialog::show(QWidget* parent, bool isError, const QString& message, const QString& actionLabel,
+void AppNoticeDialog::showNotice(QWidget* parent, bool isError, const QString& message, const QString& actionLabel,
                            std::function<void()> onAction) {
     AppNoticeDialog dialog(parent, isError, message, actionLabel, std::move(onAction));
     dialog.exec();
@@ -123,7 +123,7 @@ QDialog* AppNoticeDialog::createNoPermissionDialog(QWidget* parent) {
 
 void showAppNoticeDialog(QWidget* parent, bool isError, const QString& message, const QString& actionLabel,
                          std::function<void()> onAction) {
-    AppNoticeDialog::show(parent, isError, message, actionLabel, std::move(onAction));
+    AppNoticeDialog::showNotice(parent, isError, message, actionLabel, std::move(onAction));
 }
 
 void showNoPermissionDialog(QWidget* parent) {

@@ -21,7 +21,7 @@ public:
 
     // A notice whose action button runs the action only after the dialog has
     // closed; the dialog's completion does not wait for the action.
-    static void show(QWidget* parent, bool isError, const QString& message, const QString& actionLabel = {},
+    static void showNotice(QWidget* parent, bool isError, const QString& message, const QString& actionLabel = {},
                      std::function<void()> onAction = {});
 
     // The one refusal shown when the role lacks a permission.
