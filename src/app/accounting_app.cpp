@@ -55,8 +55,11 @@ QWidget* buildHomeFrame(QWidget* parent) {
     page->setObjectName(QStringLiteral("homeFrame"));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QLabel(QStringLiteral("RuziDov"), page);
+    auto* bar = new QLabel(AppLocaleState::instance().isArabic() ? QStringLiteral("الشاشة الرئيسية — RuziDov")
+                                                                 : QStringLiteral("RuziDov — Home"),
+                           page);
     bar->setObjectName(QStringLiteral("homeAppBar"));
+    bar->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     bar->setMinimumHeight(56);
     bar->setContentsMargins(16, 0, 16, 0);
     const QColor seed = AppTheme::instance().seedColor();

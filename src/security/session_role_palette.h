@@ -1,23 +1,19 @@
 #pragma once
 
-#include <QColor>
+#include <QRgb>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
-// The colours and icon of each staff role, shared by the role chip, the role
-// cards and the fallback avatar so a role is recognised by its colour.
+// Display colours and icon of each role, and the roles offered for quick
+// staff sign-in. Roles are trimmed and lower-cased before matching.
 class SessionRolePalette {
 public:
-    struct Colors {
-        QColor background;
-        QColor foreground;
-    };
-    // The key is trimmed and lower-cased; unknown keys (and "cashier") get
-    // the green default.
-    static Colors colorsFor(const QString& role);
-    // Name of the icon drawn for the role: "shield", "store", "calculator",
-    // "truck", "person" or "point_of_sale".
+    // (background, foreground) as ARGB.
+    static std::pair<QRgb, QRgb> colorsFor(const QString& role);
+    // Name of the role's icon in the program's icon set: "admin_shield",
+    // "storefront", "calculator", "delivery_truck", "person_outline" or
+    // "point_of_sale".
     static QString iconFor(const QString& role);
-    // Roles offered for quick sign-in, in order.
     static QStringList staffRoles();
 };

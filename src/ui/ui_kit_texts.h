@@ -3,8 +3,10 @@
 #include <QString>
 
 // The texts the shared controls show, each an Arabic and English pair chosen
-// by the interface language in force. Kept together so the controls read
-// every text from one place.
+// by the interface language in force. Texts of the text table come from
+// AppLocalizations / AppLocalizationsHome; the few the table has no key for
+// (notice titles, the refusal title, the identity sheet's row subtitles and
+// the social-link failure) are the pairs written here.
 class UiKitTexts {
 public:
     static QString pick(const char* arabic, const char* english);

@@ -1,6 +1,5 @@
 #include "utils/international_dial.h"
 
-#include <QHash>
 
 namespace {
 bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
@@ -47,13 +46,6 @@ bool InternationalDial::isLikely(const QString& text) {
 }
 
 std::optional<CountryInfo> InternationalDial::countryFromDial(const QString& text) {
-    static const QHash<QString, CountryInfo> byDial = [] {
-        QHash<QString, CountryInfo> map;
-        for (const CountryInfo& c : AuthDialCodes::countries()) {
-            map.insert(c.dial, c);
-        }
-        return map;
-    }();
     QString cleaned;
     for (const QChar c : text) {
         if (isAsciiDigit(c) || c == QLatin1Char('+')) {
@@ -66,15 +58,11 @@ std::optional<CountryInfo> InternationalDial::countryFromDial(const QString& tex
     if (!cleaned.startsWith(QLatin1Char('+'))) {
         cleaned.prepend(QLatin1Char('+'));
     }
-    const auto it = byDial.constFind(cleaned);
-    if (it == byDial.constEnd()) {
-        return std::nullopt;
-    }
-    return *it;
+    return DialCodeTable::countryByDial(cleaned);
 }
 
 std::optional<AuthDialCodeOption> InternationalDial::optionForCode(const QString& code) {
-    for (const AuthDialCodeOption& o : AuthDialCodes::options()) {
+    for (const AuthDialCodeOption& o : DialCodeTable::authDialCodeOptions()) {
         if (o.code == code) {
             return o;
         }
@@ -85,10 +73,10 @@ std::optional<AuthDialCodeOption> InternationalDial::optionForCode(const QString
 QList<AuthDialCodeOption> InternationalDial::search(const QString& query) {
     const QString q = query.trimmed().toLower();
     if (q.isEmpty()) {
-        return AuthDialCodes::options();
+        return DialCodeTable::authDialCodeOptions();
     }
     QList<AuthDialCodeOption> out;
-    for (const AuthDialCodeOption& o : AuthDialCodes::options()) {
+    for (const AuthDialCodeOption& o : DialCodeTable::authDialCodeOptions()) {
         if (o.nameAr.toLower().contains(q) || o.nameEn.toLower().contains(q) || o.code.contains(q)) {
             out.append(o);
         }

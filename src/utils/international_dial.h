@@ -1,6 +1,6 @@
 #pragma once
 
-#include "constants/auth_dial_codes.h"
+#include "constants/dial_code_table.h"
 
 #include <QString>
 #include <optional>

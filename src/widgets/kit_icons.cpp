@@ -44,10 +44,15 @@ const QHash<QString, QString>& shapes() {
 
 } // namespace
 
-bool KitIcons::has(const QString& name) { return shapes().contains(name) || name == QLatin1String("chevron_forward"); }
+bool KitIcons::has(const QString& name) {
+    static const QStringList extra = {"chevron_forward", "admin_shield", "storefront", "delivery_truck", "person_outline"};
+    return shapes().contains(name) || extra.contains(name);
+}
 
 QPixmap KitIcons::pixmap(const QString& name, const QColor& color, int size, qreal dpr, Qt::LayoutDirection direction) {
-    QString key = name;
+    static const QHash<QString, QString> aliases = {{"admin_shield", "shield"}, {"storefront", "store"},
+                                                    {"delivery_truck", "truck"}, {"person_outline", "person"}};
+    QString key = aliases.value(name, name);
     if (key == QLatin1String("chevron_forward")) {
         key = direction == Qt::RightToLeft ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right");
     }

@@ -2,6 +2,7 @@
 
 #include "screens/shared/module_screen_chrome.h"
 #include "security/session_role_palette.h"
+#include "widgets/role_colors.h"
 #include "screens/shared/ui_style_tokens.h"
 #include "theme/app_design.h"
 #include "theme/app_theme.h"
@@ -95,7 +96,7 @@ void SessionIdentitySheet::choose(const SessionIdentityPick& pick) {
 
 QWidget* SessionIdentitySheet::buildPanel(bool asDialog, const SessionIdentitySheetInput& input, bool dense) {
     const AppThemeData theme = AppTheme::instance().themeData();
-    const auto colors = SessionRolePalette::colorsFor(input.role);
+    const auto colors = RoleColors::of(input.role);
     const QString name = SessionIdentityBar::shownName(input.displayName);
     auto* panel = new QWidget();
     auto* col = new QVBoxLayout(panel);
@@ -236,7 +237,7 @@ void SessionIdentitySheet::actionRow(QVBoxLayout* into, const QString& icon, con
 
 QWidget* SessionIdentitySheet::rolePickTile(const QString& role, bool dense) {
     const AppThemeData theme = AppTheme::instance().themeData();
-    const auto colors = SessionRolePalette::colorsFor(role);
+    const auto colors = RoleColors::of(role);
     auto* tile = new TapFrame([this, role]() { choose(SessionIdentityPick::forRole(role)); });
     tile->setObjectName(QStringLiteral("rolePickTile"));
     const bool rtl = layoutDirection() == Qt::RightToLeft;

@@ -1,6 +1,6 @@
 #include "widgets/session_role_chip.h"
 
-#include "security/session_role_palette.h"
+#include "widgets/role_colors.h"
 #include "theme/app_design.h"
 #include "ui/ui_kit_texts.h"
 
@@ -16,7 +16,7 @@ SessionRoleChip::SessionRoleChip(const QString& role, bool compact, QWidget* par
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    const auto colors = SessionRolePalette::colorsFor(role);
+    const auto colors = RoleColors::of(role);
     if (compact) {
         setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 9px;"
                                      " padding: 1px 8px; font-size: 9.5px; font-weight: 700; }")

@@ -1,7 +1,7 @@
 #include "widgets/user_avatar_widget.h"
 
 #include "screens/shared/module_screen_chrome.h"
-#include "security/session_role_palette.h"
+#include "widgets/role_colors.h"
 #include "services/user_avatar_storage.h"
 #include "theme/app_theme.h"
 #include "widgets/kit_icons.h"
@@ -72,7 +72,7 @@ void UserAvatarWidget::paintEvent(QPaintEvent*) {
         p.drawImage(circle, cover, source);
         p.restore();
     } else {
-        const auto colors = SessionRolePalette::colorsFor(_role);
+        const auto colors = RoleColors::of(_role);
         QLinearGradient g(circle.topLeft(), circle.bottomRight());
         g.setColorAt(0, colors.background);
         g.setColorAt(1, ModuleScreenChrome::mix(colors.background, colors.foreground, 0.18));

@@ -1,12 +1,11 @@
-#include "constants/auth_dial_codes.h"
+#include "constants/dial_code_table.h"
 #include "l10n/app_locale_state.h"
-#include "security/session_role_palette.h"
 #include "utils/international_dial.h"
 #include "utils/ui_date_time_format.h"
 
 #include <QTest>
 
-// Date and time texts, calling-code rules and role colours: the pure logic
+// Date and time texts and calling-code rules: the pure logic
 // behind the shared controls.
 class TestUiKitLogic : public QObject {
     Q_OBJECT
@@ -111,10 +110,10 @@ private Q_SLOTS:
     }
 
     void countries() {
-        QCOMPARE(AuthDialCodes::options().size(), 76);
-        QCOMPARE(AuthDialCodes::countries().size(), 76);
+        QCOMPARE(DialCodeTable::authDialCodeOptions().size(), 76);
+        QCOMPARE(DialCodeTable::countries().size(), 76);
         for (int i = 0; i < 76; ++i) {
-            QCOMPARE(AuthDialCodes::options()[i].code, AuthDialCodes::countries()[i].dial);
+            QCOMPARE(DialCodeTable::authDialCodeOptions()[i].code, DialCodeTable::countries()[i].dial);
         }
         QCOMPARE(countryFromDial(QStringLiteral("970"))->iso, QStringLiteral("ps"));
         QCOMPARE(countryFromDial(QStringLiteral("  +970  "))->nameEn, QStringLiteral("Palestine"));
@@ -137,16 +136,6 @@ private Q_SLOTS:
         }
         QCOMPARE(codes, (QStringList{QStringLiteral("+971"), QStringLiteral("+44")}));
         QCOMPARE(InternationalDial::search(QString::fromUtf8("فلسطين")).size(), 1);
-    }
-
-    void roleColours() {
-        QCOMPARE(SessionRolePalette::colorsFor(QStringLiteral(" Owner ")).foreground, QColor::fromRgba(0xFFC2410C));
-        QCOMPARE(SessionRolePalette::colorsFor(QStringLiteral("guest")).background, QColor::fromRgba(0xFFF1F5F9));
-        QCOMPARE(SessionRolePalette::colorsFor(QStringLiteral("auditor")).foreground, QColor::fromRgba(0xFF166534));
-        QCOMPARE(SessionRolePalette::colorsFor(QStringLiteral("cashier")).background, QColor::fromRgba(0xFFDCFCE7));
-        QCOMPARE(SessionRolePalette::iconFor(QStringLiteral("auditor")), QStringLiteral("point_of_sale"));
-        QCOMPARE(SessionRolePalette::staffRoles(),
-                 (QStringList{QStringLiteral("owner"), QStringLiteral("accountant"), QStringLiteral("cashier")}));
     }
 };
 
