@@ -34,7 +34,7 @@ private Q_SLOTS:
         QCOMPARE(qApp->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
 
         UiKitGalleryScreen gallery;
-        gallery.resize(1880, 1040);
+        gallery.resize(1880, 1100);
         gallery.show();
         QVERIFY(QTest::qWaitForWindowExposed(&gallery));
         QCOMPARE(gallery.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);

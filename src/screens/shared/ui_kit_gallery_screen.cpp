@@ -167,8 +167,9 @@ UiKitGalleryScreen::UiKitGalleryScreen(QWidget* parent) : QWidget(parent) {
     input.role = QStringLiteral("accountant");
     input.username = QStringLiteral("sara");
     auto* identity = embed(new SessionIdentitySheet(input, nullptr));
-    identity->setMinimumSize(420, 560);
-    v3->addWidget(identity);
+    identity->setMinimumHeight(560);
+    v3->addWidget(embed(AppNoticeDialog::createNoPermissionDialog(nullptr)));
+    v3->addStretch();
     grid->addWidget(c3, 0, 2);
 
     auto* c4 = new QWidget(this);
@@ -176,9 +177,9 @@ UiKitGalleryScreen::UiKitGalleryScreen(QWidget* parent) : QWidget(parent) {
     v4->setContentsMargins(0, 0, 0, 0);
     auto* sheet = new DialCodeBottomSheet(QStringLiteral("+354"), !arabic, {});
     sheet->searchBox()->setText(arabic ? QStringLiteral("ال") : QStringLiteral("united"));
-    sheet->setMinimumHeight(520);
+    sheet->setMinimumHeight(420);
     v4->addWidget(embed(sheet));
-    v4->addWidget(embed(AppNoticeDialog::createNoPermissionDialog(nullptr)));
+    v4->addWidget(identity);
     v4->addStretch();
     grid->addWidget(c4, 0, 3);
     UiStyleTokens::rtlArabicShell(this);
