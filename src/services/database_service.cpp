@@ -4,6 +4,7 @@
 #include "services/database_location.h"
 #include "services/database_migrate_log.h"
 #include "services/database_schema.h"
+#include "services/sql.h"
 #include "utils/local_timestamp.h"
 
 #include <QDir>
@@ -279,27 +280,75 @@ void DatabaseService::closeDatabase() {
 }
 
 void DatabaseService::wipeAndRecreateDatabase() {
+    const QString working = databasePath();
     closeDatabase();
     {
         QMutexLocker lock(&_mutex);
         _preparedPath.reset();
         _report.reset();
     }
-    const QString path = DatabaseLocation::resolveDatabasePath();
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        QFile f(path + suffix);
-        if (f.exists() && !f.remove()) {
-            throw ServiceException(QStringLiteral("تعذّر حذف ملف قاعدة البيانات: ") + path + suffix);
+    // The fresh file goes to the first-start place directly: resolving again
+    // would score the remaining candidate files and could pick up an old
+    // database the user meant to leave behind.
+    const QString fresh = DatabaseLocation::fallbackPath();
+    QStringList targets;
+    for (const QString& p : {working, fresh}) {
+        if (!p.isEmpty() && !targets.contains(p)) {
+            targets << p;
         }
     }
+    for (const QString& path : targets) {
+        // The write-ahead log and shared-memory files belong to the file: a
+        // stale log beside the new file would be replayed into it.
+        for (const QString& suffix :
+             {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+            QFile f(path + suffix);
+            if (f.exists() && !f.remove()) {
+                throw ServiceException(QStringLiteral("تعذّر حذف ملف قاعدة البيانات: ") + path + suffix +
+                                       QStringLiteral("\n") + f.errorString());
+            }
+        }
+    }
+    DatabaseMigrateLog::write(QStringLiteral("factory reset: new database ") + fresh);
+    DatabaseLocation::persistDatabasePath(fresh);
     {
         QMutexLocker lock(&_mutex);
-        _preparedPath.reset();
+        _preparedPath = fresh;
     }
     database();
 }
 
-void DatabaseService::prepareSchemaForBackupRestore() { database(); }
+void DatabaseService::prepareSchemaForBackupRestore() {
+    QSqlDatabase db = database();
+    // Rows of newer backups carry these users columns; older files lack them.
+    const std::pair<const char*, const char*> columns[] = {
+        {"jobTitle", "TEXT NOT NULL DEFAULT ''"},
+        {"teamSubscriptionEmail", "TEXT"},
+        {"avatarPath", "TEXT"},
+    };
+    const QString table = QStringLiteral("users");
+    if (!Sql::tableExists(db, table)) {
+        return;
+    }
+    bool changed = false;
+    for (const auto& [name, declaration] : columns) {
+        const QString column = QString::fromLatin1(name);
+        if (Sql::columnNames(db, table).contains(column)) {
+            continue;
+        }
+        QSqlQuery q(db);
+        const QString sql = QStringLiteral("ALTER TABLE users ADD COLUMN ") + Sql::quoteIdentifier(column) +
+                            QLatin1Char(' ') + QString::fromLatin1(declaration);
+        if (!q.exec(sql) && !Sql::columnNames(db, table).contains(column)) {
+            throw DatabaseException(q.lastError().text(), sql);
+        }
+        changed = true;
+    }
+    if (changed) {
+        QMutexLocker lock(&_mutex);
+        _runtime.columnCache.remove(table);
+    }
+}
 
 std::optional<DatabaseOpenReport> DatabaseService::lastOpenReport() const {
     QMutexLocker lock(&_mutex);
