@@ -1,19 +1,35 @@
 #pragma once
 
 #include "models/app_user_session.h"
+#include "security/security_preferences.h"
 #include "utils/ordered_json.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
+#include <QStringList>
+#include <QVariantMap>
+#include <chrono>
+#include <exception>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class DatabaseService;
+class CloudAccountLink;
+class PasswordResetMailer;
 
 // The program's one domain service: every screen holds it and calls it for
-// all domain work. It holds the working session and reaches the database
-// through the one DatabaseService.
+// all domain work. It holds the working session (organization, branch and
+// user every operation runs under), the security settings in force and the
+// activity clock of the idle lock, and reaches the database through the one
+// DatabaseService. Refusals are ServiceExceptions carrying the Arabic text
+// the screen shows.
 class AccountingService {
 public:
     explicit AccountingService(DatabaseService& databaseService);
+    ~AccountingService();
     AccountingService(const AccountingService&) = delete;
     AccountingService& operator=(const AccountingService&) = delete;
 
@@ -24,10 +40,188 @@ public:
     void ensureLocalDatabaseReady();
     OrderedJson logDatabaseStartupDiagnostics();
 
+    // ---- Cloud account and mail (installed by the cloud runtime) ----
+    // Until the cloud runtime installs its own, no server is configured.
+    void setCloudAccountLink(std::shared_ptr<CloudAccountLink> link);
+    CloudAccountLink& cloudAccountLink() { return *_cloudLink; }
+    void setPasswordResetMailer(std::shared_ptr<PasswordResetMailer> mailer);
+    bool cloudAccountSignedIn() const;
+
+    // ---- Working session ----
+    const std::optional<AppUserSession>& session() const { return _session; }
     const std::optional<AppUserSession>& currentSession() const { return _session; }
     void setSession(std::optional<AppUserSession> session) { _session = std::move(session); }
+    AppUserSession requireSession();
+    AppUserSession ensureWorkingSession();
+    void clearSession() { _session.reset(); }
+    QString _effectiveRole() const;
+    bool isGuestSession() const;
+    bool _isGuest() const { return isGuestSession(); }
+    QString appBarDisplayRole() const;
+    bool isDisplayingAsRole(const QString& role) const;
+    bool isStaffSignedInAsRole(const QString& role) const;
+    void reconcileSessionOperationalScope();
+    void _applySessionFromUserRow(const QVariantMap& row);
+    void _applySessionFromUserRowAndReconcile(const QVariantMap& row);
+
+    // ---- Activity clock and idle lock ----
+    void bumpActivity();
+    bool isIdleExceeded(std::chrono::milliseconds duration) const;
+    std::chrono::minutes idleLockDuration() const;
+    bool programUnlockActive() const;
+    QDateTime lastActivityAt() const { return _lastActivityAt; }
+    bool idleLocked() const { return _idleLocked; }
+    void setIdleLocked(bool locked) { _idleLocked = locked; }
+    bool lastLoginOffline() const { return _lastLoginOffline; }
+
+    const SecurityPreferences& security() const { return _security; }
+    void setSecurity(const SecurityPreferences& security) { _security = security; }
+
+    // ---- First-start rows and guest mode ----
+    void bootstrapDefaults();
+    void _insertDefaultOrganization(QSqlDatabase& db);
+    void ensureGuestUserIfMissing();
+    void ensureDefaultOwnerUserIfMissing();
+    void repairBootstrapOwnerDisplayNames();
+    static bool isBootstrapOwnerAccount(const QString& role, const QString& username);
+    void enterGuestMode();
+    struct GuestScope {
+        QVariantMap row;
+        bool repaired = false;
+        qint64 productCount = 0;
+        qint64 customerCount = 0;
+        qint64 invoiceCount = 0;
+    };
+    std::optional<GuestScope> _resolveGuestOperationalScope(QSqlDatabase& db);
+    std::optional<QString> resolvePrimaryBranchId();
+    std::optional<QString> ensurePrimaryBranchForOrganization(const QString& organizationId);
+
+    // ---- Staff sign-in and password checks ----
+    // Throws ServiceException for a password over 72 UTF-8 bytes (bcrypt
+    // cannot check it); otherwise none on any mismatch.
+    std::optional<AppUserSession> login(const QString& identifier, const QString& password,
+                                        const std::optional<QString>& expectedRole = std::nullopt);
+    std::optional<QString> _loginOrganizationScope(QSqlDatabase& db);
+    bool userMatchesActiveSubscriptionTenant(const QVariantMap& userRow);
+    bool _tryMirrorOwnerPasswordFromCloudSubscription(const QString& email, const QString& organizationId,
+                                                      const QString& password, const QString& userId,
+                                                      const QString& username);
+    std::vector<QVariantMap> listStaffLoginQuickPicks();
+    std::vector<QVariantMap> listActiveUsersByRole(const QString& role);
+    bool isOwnerLoginIdentifier(const QString& identifier);
+    QString resetOwnerPasswordByLoginIdentifier(const QString& identifier);
+    static QString _generateTemporaryPassword();
+    bool verifyCurrentUserPassword(const QString& password);
+    bool verifyProgramUnlockPassword(const QString& password) const;
+
+    // ---- Users ----
+    struct NewUser {
+        std::optional<QString> avatarPath;
+        QString branchId;
+        QString fullName;
+        QString password;
+        QString phone;
+        QString role;
+        QString username;
+    };
+    struct UserChanges {
+        std::optional<QString> avatarPath;
+        bool clearAvatar = false;
+        QString fullName;
+        std::optional<QString> password;
+        QString phone;
+        std::optional<QString> role;
+        QString userId;
+        QString username;
+    };
+    std::vector<QVariantMap> listUsers();
+    // Returns the new user's id.
+    QString addUser(const NewUser& user);
+    void updateUser(const UserChanges& changes);
+    void deleteUser(const QString& userId);
+    bool _nonOwnerMustNotTouchOwnerRole(const QString& currentRole, const std::optional<QString>& newRole) const;
+    static bool isHiddenFromEmployeeRoster(const QVariantMap& userRow);
+    void setUserAvatarPath(const QString& storedPath, const QString& userId);
+    std::optional<QString> avatarPathForUser(const QString& userId);
+    std::optional<QString> currentUserAvatarPath();
+    QString displayNameForCurrentStaffSession();
+    static QString resolveStaffDisplayName(const QString& role, const QString& username,
+                                           const std::optional<QString>& fullName = std::nullopt,
+                                           const QString& ownerFallback = QStringLiteral("المدير"));
+    std::optional<QString> currentStaffJobTitle();
+    QHash<QString, QString> userIdToDisplayLabel();
+
+    // ---- Permission checks and guards ----
+    bool canCreateSales() const;
+    bool canCreatePurchases() const;
+    bool canModifyInvoices() const;
+    bool canCreateReturns() const;
+    bool canManageProductsBasic() const;
+    bool canDeleteProducts() const;
+    bool canAccessProductTrash() const;
+    bool canEditProductPrices() const;
+    bool canBulkImportProducts() const;
+    bool canManageCash() const;
+    bool canManageExpenses() const;
+    bool canViewFinancialReports() const;
+    bool canAccessQueries() const;
+    bool canAccessBackup() const;
+    bool canAccessStoreSettings() const;
+    bool canManageUsers() const;
+
+    void _requireModifyInvoices() const;
+    void _requireCreateReturns() const;
+    void _requireManageProductsBasic() const;
+    void _requireEditProductPrices() const;
+    void _requireMoveProductToTrash() const;
+    void _requireProductTrashAccess() const;
+    void _requireDeleteProducts() const;
+    void _requireBulkImportProducts() const;
+    void _requireStaffAdminRole() const;
+
+    // ---- Audit log ----
+    // Writes one auditLogs row for the session. Called after the operation's
+    // own writes have committed, so a failure here is logged and never
+    // reported as the operation failing (a retry would repeat the operation).
+    // Returns whether the row was written.
+    bool _audit(const QString& action, const QString& entityType, const std::optional<QString>& entityId,
+                const QString& details);
+    std::vector<QVariantMap> auditLogsBetween(const QStringList& actions = {},
+                                              const std::optional<QString>& entityType = std::nullopt,
+                                              const std::optional<QDate>& from = std::nullopt,
+                                              const std::optional<QDate>& to = std::nullopt, int limit = 400);
+
+    // ---- Database error messages ----
+    static bool _looksLikeSqliteError(const std::exception& error);
+    static QString _translateDbError(const std::exception& error);
+
+    // ---- Cloud-account owner binding ----
+    static bool _isRealSubscriptionEmail(const QString& text);
+    static QString normalizeSubscriptionIdentity(const std::optional<QString>& email, const QString& username);
+    std::optional<QString> resolveCanonicalSubscriptionEmailForOrg(QSqlDatabase& db, const QString& organizationId);
+    std::optional<QString> activeSubscriptionEmailForSync(const QString& organizationId);
+    std::optional<QString> currentUserSubscriptionEmail();
+    std::optional<QString> subscriptionHolderDisplayName();
+    void _assertOwnerRoleMatchesSubscriptionEmail(QSqlDatabase& db, const QString& organizationId,
+                                                  const QString& email, const QString& username);
+    bool ensureLocalOwnerForSubscription();
+    void enterSubscriptionOwnerSession(const QString& email);
+    bool syncStaffSessionAfterVoucherAuth(const std::optional<QString>& email = std::nullopt,
+                                          const std::optional<QString>& password = std::nullopt);
+    std::optional<QString> ensureLocalOrganizationIdForSubscriberAuth();
+    static bool isUsableLocalOrganizationId(const QString& id);
+    bool _localOrganizationExists(const QString& organizationId);
 
 private:
+    QString hashOrRefuse(const QString& password) const;
+    std::optional<QString> firstOrganizationId(QSqlDatabase& db);
+
     DatabaseService& _databaseService;
     std::optional<AppUserSession> _session;
+    bool _lastLoginOffline = false;
+    QDateTime _lastActivityAt;
+    bool _idleLocked = false;
+    SecurityPreferences _security;
+    std::shared_ptr<CloudAccountLink> _cloudLink;
+    std::shared_ptr<PasswordResetMailer> _mailer;
 };

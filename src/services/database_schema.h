@@ -11,10 +11,16 @@ class DatabaseSchema {
 public:
     static constexpr int kVersion = 84;
 
-    // Runs inside the open transaction for a new file (user version 0).
+    // Runs inside the open transaction for a new file (user version 0): the
+    // version 2 schema, then every upgrade step up to version.
     static void onCreate(QSqlDatabase& db, int version);
     // Runs inside the open transaction for a file below kVersion.
     static void onUpgrade(QSqlDatabase& db, int oldVersion, int newVersion);
-    // Runs on every database() call; must be idempotent and cheap.
+    // Runs on every database() call; must be idempotent and cheap. While the
+    // file's schema is unchanged since the last complete run on this
+    // connection, it costs one PRAGMA; otherwise each table's columns are
+    // read once and only missing columns are added.
     static void applyRuntimePatches(QSqlDatabase& db, DatabaseRuntimeState& state);
+    // The full list, whatever the cached state says.
+    static void runRuntimePatchList(QSqlDatabase& db, DatabaseRuntimeState& state);
 };

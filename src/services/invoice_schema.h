@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+// Sales and purchase invoices with their lines, returns with their lines,
+// payment splits and the receipt and payment vouchers.
+class InvoiceSchema {
+public:
+    static void createSalesInvoices(QSqlDatabase& db);
+    static void createSalesInvoiceItems(QSqlDatabase& db);
+    static void createPurchaseInvoices(QSqlDatabase& db);
+    static void createPurchaseInvoiceItems(QSqlDatabase& db);
+    static void createSalesIndexes(QSqlDatabase& db);    // idx_sales_scope
+    static void createPurchaseIndexes(QSqlDatabase& db); // idx_purchase_scope
+
+    static void createSalesReturns(QSqlDatabase& db);
+    static void createSalesReturnItems(QSqlDatabase& db);
+    static void createPurchaseReturns(QSqlDatabase& db);
+    static void createPurchaseReturnItems(QSqlDatabase& db);
+    static void createInvoicePaymentSplits(QSqlDatabase& db); // with its index
+    static void createCustomerPayments(QSqlDatabase& db);
+    static void createSupplierPayments(QSqlDatabase& db);
+    static void createPaymentIndexes(QSqlDatabase& db); // idx_customer_payments_scope, idx_supplier_payments_scope
+
+    // The line indexes of invoices and returns and idx_product_sale_units_barcode.
+    static void ensureInvoiceItemAndBarcodeIndexes(QSqlDatabase& db);
+};

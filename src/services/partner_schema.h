@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+// Customers, suppliers and the signed partner ledger.
+class PartnerSchema {
+public:
+    static void createCustomers(QSqlDatabase& db);
+    static void createSuppliers(QSqlDatabase& db);
+    static void createPartnerLedger(QSqlDatabase& db);
+
+    static void createCustomerIndexes(QSqlDatabase& db);  // idx_customers_scope, uq_customers_scope_number
+    static void createSupplierIndexes(QSqlDatabase& db);  // idx_suppliers_scope, uq_suppliers_scope_number
+    static void createLedgerIndexes(QSqlDatabase& db);    // idx_partner_ledger_scope, idx_partner_ledger_date
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+struct WarehouseStockApplyResult {
+    QString warehouseId;
+};
+
+// The one writer of per-warehouse stock. product_stock holds one quantity per
+// product and warehouse; products.stockQty mirrors their sum and is
+// recomputed after every change made here. Stateless: every function runs on
+// the caller's connection, inside the caller's transaction. Writes no
+// stockMovements row (each caller records its own movement).
+class WarehouseStockMutator {
+public:
+    static constexpr double kZeroDelta = 1e-12;
+    static constexpr double kNegativeTolerance = 1e-9;
+
+    // Adds delta (negative removes) to the product's row in the warehouse
+    // (the default warehouse when warehouseId is blank). Throws
+    // ServiceException "product_not_found:<id>" for an unknown product and
+    // "insufficient_stock:<id>" when allowNegative is false and the result
+    // would fall below zero.
+    static WarehouseStockApplyResult applyDelta(QSqlDatabase& db, const QString& branchId,
+                                                const QString& organizationId, const QString& productId,
+                                                double delta, const std::optional<QString>& warehouseId = {},
+                                                bool allowNegative = true);
+    // The branch's default active warehouse; creates "MAIN" when the branch
+    // has no active warehouse.
+    static QString resolveDefaultWarehouseId(QSqlDatabase& db, const QString& branchId, const QString& organizationId);
+    static void ensureProductStockRow(QSqlDatabase& db, const QString& branchId, const QString& organizationId,
+                                      const QString& productId, const QString& warehouseId, double qty);
+    static double rebuildProductStockQty(QSqlDatabase& db, const QString& productId);
+    static std::optional<QString> warehouseIdFromStockDocument(QSqlDatabase& db, const QString& documentId,
+                                                               const QString& referenceType);
+    static std::optional<QString> warehouseIdFromOriginalInvoice(QSqlDatabase& db, bool sale, const QString& invoiceId);
+};

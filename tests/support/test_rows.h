@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantMap>
+
+// Inserts a row with the given columns into a table of the real schema;
+// every other NOT NULL column without a default gets 0 or the empty text,
+// so tests name only the columns they care about.
+class TestRows {
+public:
+    static void insert(QSqlDatabase& db, const QString& table, const QVariantMap& values);
+};
