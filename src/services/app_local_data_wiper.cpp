@@ -86,11 +86,13 @@ QStringList AppLocalDataWiper::wipeAll() {
     emptyFolder(AppDataPaths::appExportsDirectoryPath(), failures);
 
     QSettings settings;
-    settings.clear();
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        qWarning().noquote() << "factory reset: clearing the preferences failed:" << settings.fileName();
-        failures << settings.fileName();
+    if (!settings.allKeys().isEmpty() || QFileInfo::exists(settings.fileName())) {
+        settings.clear();
+        settings.sync();
+        if (settings.status() != QSettings::NoError) {
+            qWarning().noquote() << "factory reset: clearing the preferences failed:" << settings.fileName();
+            failures << settings.fileName();
+        }
     }
     return failures;
 }
