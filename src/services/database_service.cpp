@@ -4,7 +4,6 @@
 #include "services/database_location.h"
 #include "services/database_migrate_log.h"
 #include "services/database_schema.h"
-#include "services/sql.h"
 #include "utils/local_timestamp.h"
 
 #include <QDir>
@@ -320,34 +319,8 @@ void DatabaseService::wipeAndRecreateDatabase() {
 
 void DatabaseService::prepareSchemaForBackupRestore() {
     QSqlDatabase db = database();
-    // Rows of newer backups carry these users columns; older files lack them.
-    const std::pair<const char*, const char*> columns[] = {
-        {"jobTitle", "TEXT NOT NULL DEFAULT ''"},
-        {"teamSubscriptionEmail", "TEXT"},
-        {"avatarPath", "TEXT"},
-    };
-    const QString table = QStringLiteral("users");
-    if (!Sql::tableExists(db, table)) {
-        return;
-    }
-    bool changed = false;
-    for (const auto& [name, declaration] : columns) {
-        const QString column = QString::fromLatin1(name);
-        if (Sql::columnNames(db, table).contains(column)) {
-            continue;
-        }
-        QSqlQuery q(db);
-        const QString sql = QStringLiteral("ALTER TABLE users ADD COLUMN ") + Sql::quoteIdentifier(column) +
-                            QLatin1Char(' ') + QString::fromLatin1(declaration);
-        if (!q.exec(sql) && !Sql::columnNames(db, table).contains(column)) {
-            throw DatabaseException(q.lastError().text(), sql);
-        }
-        changed = true;
-    }
-    if (changed) {
-        QMutexLocker lock(&_mutex);
-        _runtime.columnCache.remove(table);
-    }
+    QMutexLocker lock(&_mutex);
+    DatabaseSchema::addRestoreUserColumns(db, _runtime);
 }
 
 std::optional<DatabaseOpenReport> DatabaseService::lastOpenReport() const {
