@@ -3,6 +3,7 @@
 #include "utils/ordered_json.h"
 #include "utils/semantic_version.h"
 
+#include <QMetaType>
 #include <QString>
 #include <optional>
 
