@@ -330,6 +330,7 @@ QWidget* UsersSecurityScreen::buildRosterColumn() {
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setFocusPolicy(Qt::NoFocus);
     _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    _table->horizontalHeader()->setStretchLastSection(true);
     _table->installEventFilter(this);
     inner->addWidget(_table);
     auto* emptyPage = new QWidget;
