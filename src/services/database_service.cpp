@@ -299,7 +299,11 @@ void DatabaseService::wipeAndRecreateDatabase() {
     database();
 }
 
-void DatabaseService::prepareSchemaForBackupRestore() { database(); }
+void DatabaseService::prepareSchemaForBackupRestore() {
+    QSqlDatabase db = database();
+    QMutexLocker lock(&_mutex);
+    DatabaseSchema::addRestoreUserColumns(db, _runtime);
+}
 
 std::optional<DatabaseOpenReport> DatabaseService::lastOpenReport() const {
     QMutexLocker lock(&_mutex);
