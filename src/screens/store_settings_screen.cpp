@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "security/password_crypto.h"
 #include "services/accounting_service.h"
+#include "ui/layout_breakpoints.h"
 #include "models/store_ui_preferences.h"
 
 #include <QApplication>
@@ -41,7 +42,6 @@ namespace {
 
 constexpr int kWideBreakpoint = 960;
 constexpr int kRailExtendedBreakpoint = 1320;
-constexpr int kCompactBreakpoint = 900;
 
 struct Pair {
     const char* background;
@@ -1017,7 +1017,7 @@ void StoreSettingsScreen::resizeEvent(QResizeEvent* event) {
 void StoreSettingsScreen::applyLayout() {
     _wide = width() >= kWideBreakpoint;
     _railExtended = _wide && width() >= kRailExtendedBreakpoint;
-    _compact = window()->width() < kCompactBreakpoint;
+    _compact = LayoutBreakpoints::isCompactLayout(QSizeF(window()->size()));
     _rail->setVisible(_wide);
     _rail->setFixedWidth(_railExtended ? 236 : 84);
     _railTitle->setVisible(_railExtended);
