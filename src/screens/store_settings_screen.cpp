@@ -464,7 +464,14 @@ void StoreSettingsScreen::buildPanels() {
         auto* taxes = new QPushButton(L::secManageTaxesButton());
         taxes->setObjectName(QStringLiteral("manageTaxesButton"));
         connect(taxes, &QPushButton::clicked, this, &StoreSettingsScreen::openManageTaxesFromSettings);
+        // Waits for the catalogue's tax services (see openManageTaxesFromSettings).
+        taxes->setEnabled(false);
+        taxes->setToolTip(L::settingsActionUnavailable());
         r->addWidget(taxes, 0, Qt::AlignLeading);
+        auto* taxesNote = new QLabel(L::settingsActionUnavailable());
+        taxesNote->setObjectName(QStringLiteral("manageTaxesUnavailable"));
+        taxesNote->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+        r->addWidget(taxesNote);
         auto* line = new QFrame;
         line->setFrameShape(QFrame::HLine);
         r->addWidget(line);
@@ -605,7 +612,14 @@ void StoreSettingsScreen::buildPanels() {
         add->setObjectName(QStringLiteral("addWarehouseButton"));
         add->setToolTip(L::settingsActionUnavailable());
         connect(add, &QPushButton::clicked, this, &StoreSettingsScreen::showAddWarehouseDialog);
+        // Waits for the catalogue's warehouse services (see loadWarehouses).
+        add->setEnabled(false);
         r->addWidget(add, 0, Qt::AlignRight | Qt::AlignAbsolute);
+        auto* addNote = new QLabel(L::settingsActionUnavailable());
+        addNote->setObjectName(QStringLiteral("warehousesUnavailable"));
+        addNote->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        addNote->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+        r->addWidget(addNote);
         panels.push_back(f);
     }
     // 11. Inventory & warnings
