@@ -52,7 +52,11 @@ QString AccountingService::createInventoryAdjustment(const QString& reason, cons
     const AppUserSession session = requireSession();
     QSqlDatabase db = database();
     requireStockProduct(db, session, productId);
-    const QString normalized = reason.trimmed().toLower();
+    // The rule of the posting itself: trimmed, lower-cased, "cycle_count"
+    // read as "count".
+    OrderedJson fields = OrderedJson::object();
+    fields["adjustment_reason"] = reason.toStdString();
+    const QString normalized = InventoryAdjustmentPostEffects::normalizeReason(fields);
     if (!InventoryAdjustmentPostEffects::reasons().contains(normalized)) {
         throw ServiceException(QStringLiteral("سبب التعديل غير صالح."));
     }
