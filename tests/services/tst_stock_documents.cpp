@@ -361,6 +361,33 @@ private Q_SLOTS:
         QCOMPARE(w.count("sync_outbox"), qint64(0));
     }
 
+    void integrityRefusesForeignEffects_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cash row") << "cashTransactions" << "Unexpected cash transactions for adjustment: 1";
+        QTest::newRow("ledger row") << "partnerLedger" << "Unexpected ledger entries for adjustment: 1";
+    }
+    void integrityRefusesForeignEffects() {
+        QFETCH(QString, table);
+        QFETCH(QString, message);
+        TestAppData env;
+        World w;
+        Sql::exec(w.db, "INSERT INTO inventoryAdjustments (id, organizationId, branchId, productId, quantityDelta, "
+                        "adjustmentReason, adjustmentDate, createdBy) VALUES ('adj-i', ?, ?, 'p-1', 2, 'gain', "
+                        "'2026-03-05T10:00:00.000', 'u')",
+                  {kOrg, kBranch});
+        TestRows::insert(w.db, table, {{"id", "foreign"}, {"organizationId", kOrg}, {"branchId", kBranch},
+                                       {"referenceType", "inventory_adjustment"}, {"referenceId", "adj-i"}});
+        const QString before = w.footprint();
+        TransactionInventoryAdjustmentSyncService documents(DatabaseService::instance());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("posting_integrity_violation"));
+        const PostingResult r = documents.postDraft("adj-i");
+        QCOMPARE(*r.code(), QStringLiteral("posting_integrity_violation"));
+        QCOMPARE(*r.message(), message);
+        QCOMPARE(*r.failedStage(), QStringLiteral("integrity"));
+        QCOMPARE(w.footprint(), before); // the movement of the inventory stage was rolled back
+    }
+
     void openingStockPostsReplaysAndWritesItsPayloads() {
         TestAppData env;
         World w;
