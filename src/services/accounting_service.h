@@ -232,6 +232,20 @@ public:
     static bool isUsableLocalOrganizationId(const QString& id);
     bool _localOrganizationExists(const QString& organizationId);
 
+    // ---- Stock documents (accounting_service_stock_documents.cpp) ----
+    // Moves one product's stock in one warehouse (blank: the default) by a
+    // signed amount for a reason ("count", "damage", "loss", "gain",
+    // "correction"; trimmed, any case), posted as an inventory adjustment.
+    // Returns the adjustment id; a refused posting raises its failure text.
+    QString createInventoryAdjustment(const QString& reason, const QString& productId,
+                                      const std::optional<QString>& warehouseId, double amount,
+                                      const QString& notes = QString());
+    // Adds a positive quantity of one product to one warehouse (blank: the
+    // default), posted as an opening stock. Returns the document id.
+    QString createOpeningStock(const QString& productId, double quantity,
+                               const std::optional<QString>& warehouseId = std::nullopt);
+    // ---- end of stock documents ----
+
 private:
     QString hashOrRefuse(const QString& password) const;
     std::optional<QString> firstOrganizationId(QSqlDatabase& db);

@@ -14,6 +14,7 @@
 #include "services/accounting_service.h"
 #include "services/database_service.h"
 #include "services/service_exception.h"
+#include "services/store_settings_store.h"
 #include "services/sql.h"
 #include "support/test_app_data.h"
 #include "theme/app_design.h"
@@ -22,6 +23,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,7 +104,7 @@ private:
         return id;
     }
     std::unique_ptr<UsersSecurityScreen> makeScreen(UsersSecurityScreen::Inputs inputs = {}) {
-        auto s = std::make_unique<UsersSecurityScreen>(*_service, SecuritySettingsFile(), std::move(inputs));
+        auto s = std::make_unique<UsersSecurityScreen>(*_service, StoreSettingsStore(), std::move(inputs));
         s->resize(1280, 860);
         s->show();
         return s;
@@ -383,12 +386,15 @@ private slots:
                                "{\n  \"storeName\": \"Dukkan\",\n  \"isDarkMode\": false,\n  \"uiPrefs\": {\"enableSounds\": false},\n"
                                "  \"security\": {\"idleLockMinutes\": 20, \"rolePermissions\": {\"distributor\": {\"createSales\": false}}},\n"
                                "  \"updatedAt\": \"2026-01-01T10:00:00.000\"\n}\n");
-        _service->setSecurity(SecuritySettingsFile().loadSecurity());
+        _service->setSecurity(StoreSettingsStore().loadSettings().security);
         int saves = 0;
         UsersSecurityScreen::Inputs in;
-        in.onSaveSecurity = [&saves](const SecurityPreferences& p) {
+        // The home screen's part: the whole-file save with the value in force.
+        in.onSaveSettings = [&saves, this] {
             ++saves;
-            SecuritySettingsFile().saveSecurity(p);
+            const StoreSettingsStore store;
+            const auto loaded = store.loadSettings();
+            store.saveSettings(loaded, loaded.bundle, _service->security());
         };
         auto s = makeScreen(in);
         QVERIFY(_service->security().permissionForRole("accountant", "editPrices"));
@@ -404,8 +410,10 @@ private slots:
         const OrderedJson file = readSettings(settingsPath());
         std::vector<std::string> keys;
         for (auto it = file.begin(); it != file.end(); ++it) keys.push_back(it.key());
-        QCOMPARE(keys, (std::vector<std::string>{"storeName", "isDarkMode", "uiPrefs", "security", "updatedAt"}));
+        const auto at = std::find(keys.begin(), keys.end(), "security");
+        QVERIFY(at != keys.end() && at + 1 != keys.end() && *(at + 1) == "updatedAt");
         QCOMPARE(file["storeName"].get<std::string>(), std::string("Dukkan"));
+        QCOMPARE(file["uiPrefs"]["enableSounds"].get<bool>(), false);
         QVERIFY(file["updatedAt"].get<std::string>() != "2026-01-01T10:00:00.000");
         const OrderedJson& sec = file["security"];
         QCOMPARE(sec["idleLockMinutes"].get<int>(), 20);
@@ -419,7 +427,7 @@ private slots:
         QCOMPARE(roles["cashier"]["createSales"].get<bool>(), true);
         QCOMPARE(roles["distributor"]["createSales"].get<bool>(), false);
         // The file read back answers the same.
-        QVERIFY(!SecuritySettingsFile().loadSecurity().permissionForRole("accountant", "editPrices"));
+        QVERIFY(!StoreSettingsStore().loadSettings().security.permissionForRole("accountant", "editPrices"));
 
         // An accountant signed in now is refused price edits at once.
         addUser("acc", "Acc", "accountant");
@@ -428,7 +436,8 @@ private slots:
     }
 
     void failedSaveIsUndone() {
-        TestAppData::writeFile(settingsPath(), "[1, 2]"); // not an object: never replaced
+        // A settings "file" that cannot be read: nothing may be written over it.
+        QVERIFY(QDir().mkpath(settingsPath()));
         auto s = makeScreen();
         click(s->findChild<QToolButton*>("permTileHeader_cashier"));
         auto* box = s->findChild<QCheckBox*>("perm_cashier_editPrices");
@@ -436,8 +445,25 @@ private slots:
         QVERIFY(!box->isChecked());
         QVERIFY(!_service->security().permissionForRole("cashier", "editPrices"));
         QVERIFY(_service->security().rolePermissions().empty());
-        QVERIFY(!s->lastSnackMessage().isEmpty());
-        QCOMPARE(TestAppData::readFile(settingsPath()), QByteArray("[1, 2]"));
+        QCOMPARE(s->lastSnackMessage(), L::settingsFileReadFailed());
+        QVERIFY(QFileInfo(settingsPath()).isDir());
+        // The sign-in switch is undone the same way.
+        auto* remember = s->findChild<QCheckBox*>("sw_rememberLoginUsername");
+        click(remember);
+        QVERIFY(!remember->isChecked());
+        QVERIFY(!s->uiPrefs().rememberLoginUsername());
+    }
+
+    void undecodableFileIsKeptAside() {
+        TestAppData::writeFile(settingsPath(), "[1, 2]");
+        auto s = makeScreen();
+        click(s->findChild<QToolButton*>("permTileHeader_cashier"));
+        click(s->findChild<QCheckBox*>("perm_cashier_editPrices"));
+        QVERIFY(_service->security().permissionForRole("cashier", "editPrices"));
+        QVERIFY(readSettings(settingsPath())["security"]["rolePermissions"]["cashier"]["editPrices"].get<bool>());
+        const QStringList aside = QDir(QFileInfo(settingsPath()).absolutePath())
+                                      .entryList({"store_settings.json.corrupt-*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
     }
 
     void securityOptionsSaveAtOnce() {
@@ -476,7 +502,8 @@ private slots:
     }
 
     void signInSwitchesPatchUiPrefs() {
-        TestAppData::writeFile(settingsPath(), "{\"uiPrefs\": {\"enableSounds\": false, \"rememberLoginUsername\": true}}");
+        TestAppData::writeFile(settingsPath(), "{\"uiPrefs\": {\"enableSounds\": false, \"rememberLoginUsername\": true},"
+                                               " \"migratedHideDashboardTileShortcutsV1\": true}");
         auto s = makeScreen();
         auto* remember = s->findChild<QCheckBox*>("sw_rememberLoginUsername");
         QVERIFY(remember->isChecked());
@@ -488,6 +515,21 @@ private slots:
         QCOMPARE(prefs["rememberLoginUsername"].get<bool>(), true);
         QCOMPARE(prefs["secureProgramReminder"].get<bool>(), true);
         QCOMPARE(prefs["enableSounds"].get<bool>(), false);
+    }
+
+    void signInSwitchesHandTheCopyToTheHomeScreen() {
+        std::vector<StoreUiPreferences> handed;
+        UsersSecurityScreen::Inputs in;
+        in.uiPrefs = StoreUiPreferences().withBoolField("rememberLoginUsername", true);
+        in.onUiPrefsChanged = [&handed](const StoreUiPreferences& p) { handed.push_back(p); };
+        auto s = makeScreen(in);
+        auto* remember = s->findChild<QCheckBox*>("sw_rememberLoginUsername");
+        click(remember);
+        click(remember);
+        QCOMPARE(handed.size(), size_t(2));
+        QVERIFY(!handed[0].rememberLoginUsername());
+        QVERIFY(handed[1].rememberLoginUsername());
+        QVERIFY(!QFile::exists(settingsPath())); // the home screen saves, not the page
     }
 
     void layoutFollowsTheWidth() {

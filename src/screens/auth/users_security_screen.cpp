@@ -108,9 +108,10 @@ QString errorText(const std::exception& e) {
 }
 } // namespace
 
-UsersSecurityScreen::UsersSecurityScreen(AccountingService& service, SecuritySettingsFile settingsFile, Inputs inputs,
+UsersSecurityScreen::UsersSecurityScreen(AccountingService& service, StoreSettingsStore settingsStore, Inputs inputs,
                                          QWidget* parent)
-    : QWidget(parent), _service(service), _settingsFile(std::move(settingsFile)), _inputs(std::move(inputs)) {
+    : QWidget(parent), _service(service), _store(std::move(settingsStore)), _inputs(std::move(inputs)) {
+    _uiPrefs = _inputs.uiPrefs ? *_inputs.uiPrefs : _store.loadStoreUiPreferences();
     setObjectName(QStringLiteral("usersSecurityScreen"));
     setLayoutDirection(AppLocaleState::instance().layoutDirection());
     _roleTable = _service.configurableRolePermissionTable();
@@ -935,12 +936,12 @@ QWidget* UsersSecurityScreen::buildSecurityCard() {
 
     QCheckBox* reminder = addSwitch(v, QStringLiteral("sw_secureProgramReminder"), L::usersSecureProgramTitle(),
                                     L::usersSecureProgramSub(),
-                                    _settingsFile.uiPrefBool(QStringLiteral("secureProgramReminder"), false));
+                                    _uiPrefs.secureProgramReminder());
     connect(reminder, &QCheckBox::toggled, this,
             [this, reminder](bool on) { onUiPrefToggled(reminder, QStringLiteral("secureProgramReminder"), on); });
     QCheckBox* remember = addSwitch(v, QStringLiteral("sw_rememberLoginUsername"), L::usersRememberLoginTitle(),
                                     L::usersRememberLoginSub(),
-                                    _settingsFile.uiPrefBool(QStringLiteral("rememberLoginUsername"), false));
+                                    _uiPrefs.rememberLoginUsername());
     connect(remember, &QCheckBox::toggled, this,
             [this, remember](bool on) { onUiPrefToggled(remember, QStringLiteral("rememberLoginUsername"), on); });
 
@@ -1073,10 +1074,12 @@ QWidget* UsersSecurityScreen::buildPermissionTile(const QString& role, const QSt
 
 bool UsersSecurityScreen::saveSecurityOrRestore(const SecurityPreferences& previous) {
     try {
-        if (_inputs.onSaveSecurity) {
-            _inputs.onSaveSecurity(_service.security());
+        if (_inputs.onSaveSettings) {
+            _inputs.onSaveSettings();
         } else {
-            _settingsFile.saveSecurity(_service.security());
+            // Only what changed is written; every other key stays as on disk.
+            const StoreSettingsStore::Loaded loaded = _store.loadSettings();
+            _store.saveSettings(loaded, loaded.bundle, _service.security());
         }
         return true;
     } catch (const std::exception& e) {
@@ -1112,13 +1115,18 @@ void UsersSecurityScreen::onPermissionToggled(const QString& role, const QString
 }
 
 void UsersSecurityScreen::onUiPrefToggled(QCheckBox* box, const QString& key, bool on) {
+    const StoreUiPreferences previous = _uiPrefs;
+    _uiPrefs = _uiPrefs.withBoolField(key, on);
     try {
-        if (_inputs.onUiPrefChanged) {
-            _inputs.onUiPrefChanged(key, on);
+        if (_inputs.onUiPrefsChanged) {
+            _inputs.onUiPrefsChanged(_uiPrefs);
         } else {
-            _settingsFile.patchUiPrefBool(key, on);
+            _store.patchStoreUiPreferences([key, on](const StoreUiPreferences& stored) {
+                return stored.withBoolField(key, on);
+            });
         }
     } catch (const std::exception& e) {
+        _uiPrefs = previous;
         showSnack(errorText(e));
         const QSignalBlocker blocker(box);
         box->setChecked(!on);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "models/store_ui_preferences.h"
 #include "security/security_preferences.h"
-#include "services/security_settings_file.h"
+#include "services/store_settings_store.h"
 
 #include <QHash>
 #include <QString>
@@ -41,18 +42,22 @@ public:
         std::function<void()> onClose;
         // Opens the store settings; called once the page has gone.
         std::function<void()> onOpenSettings;
-        // Saves the security preferences in force to the settings file.
-        // Without it they are written through the page's settings file.
-        std::function<void(const SecurityPreferences&)> onSaveSecurity;
-        // Stores one sign-in preference of "uiPrefs" ("secureProgramReminder",
-        // "rememberLoginUsername"). Without it, through the settings file.
-        std::function<void(const QString& key, bool value)> onUiPrefChanged;
+        // The store preferences in use; without them they are read from the
+        // settings file.
+        std::optional<StoreUiPreferences> uiPrefs;
+        // Takes the page's changed copy of the store preferences and saves
+        // it. Without it only the switched preference is patched into the
+        // settings file.
+        std::function<void(const StoreUiPreferences&)> onUiPrefsChanged;
+        // Saves the settings file with the security preferences in force.
+        // Without it the page saves them through the settings store.
+        std::function<void()> onSaveSettings;
         // Asks for a picture file; an empty text means cancelled. Without it
         // the system's open-file dialog.
         std::function<QString(QWidget* parent)> pickImageFile;
     };
 
-    UsersSecurityScreen(AccountingService& service, SecuritySettingsFile settingsFile, Inputs inputs = {},
+    UsersSecurityScreen(AccountingService& service, StoreSettingsStore settingsStore, Inputs inputs = {},
                         QWidget* parent = nullptr);
     ~UsersSecurityScreen() override;
 
@@ -79,6 +84,7 @@ public:
     bool isSideBySide() const { return _sideBySide; }
     QString lastSnackMessage() const { return _lastSnack; }
     const SecurityPreferences::RoleOverrides& rolePermissionTable() const { return _roleTable; }
+    const StoreUiPreferences& uiPrefs() const { return _uiPrefs; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -117,7 +123,8 @@ private:
     void syncSecurityOptionWidgets();
 
     AccountingService& _service;
-    SecuritySettingsFile _settingsFile;
+    StoreSettingsStore _store;
+    StoreUiPreferences _uiPrefs;
     Inputs _inputs;
 
     // view state
