@@ -7,6 +7,7 @@
 #include "config/bundled_fonts.h"
 #include "l10n/app_locale_state.h"
 #include "services/accounting_service.h"
+#include "services/backup_exit_writer.h"
 #include "services/calendar_appointment_reminders.h"
 #include "services/cloud/cloud_startup.h"
 #include "services/database_service.h"
@@ -41,7 +42,10 @@ int main(int argc, char** argv) {
     CalendarAppointmentReminders::instance().start();
 
     AccountingService service(databaseService);
+    // The exit backup is written through the backup service on a worker.
+    BackupExitWriter exitBackupWriter(service);
     auto* root = new AccountingApp(service, &window);
+    root->homeOptions().exitBackupWriter = std::shared_ptr<ExitBackupWriter>(&exitBackupWriter, [](ExitBackupWriter*) {});
     window.setRoot(root);
 
     QTimer::singleShot(CloudStartup::kDelayMs, &app,

@@ -2,15 +2,18 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 // Writes the backup that the home screen's quit makes when the store asks
 // for one (autoBackupOnExit). The program's backup service stands behind it.
 class ExitBackupWriter {
 public:
     virtual ~ExitBackupWriter() = default;
-    // Writes a full backup to the path and returns the path written. Throws
-    // (with the user message) on failure.
-    virtual QString writeBackup(const QString& path) = 0;
+    // Called once: ok with the path written, or not ok with the error text.
+    using Finished = std::function<void(bool ok, const QString& pathOrError)>;
+    // Starts writing a full backup to the path; the outcome arrives through
+    // `finished` (possibly before this returns). Never throws.
+    virtual void start(const QString& path, Finished finished) = 0;
 
     // "yyyyMMdd_HHmmss" of the local time.
     static QString stamp(const QDateTime& when);

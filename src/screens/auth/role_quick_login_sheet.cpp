@@ -215,7 +215,7 @@ void RoleQuickLoginSheet::addRoleHeader() {
     icon->setFixedSize(44, 44);
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 22px;")
-                            .arg(colors.first.name(), colors.second.name()));
+                            .arg(QColor::fromRgba(colors.first).name(), QColor::fromRgba(colors.second).name()));
     icon->setText(AppLocalizations::securityRole(_role).left(1));
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
@@ -318,7 +318,7 @@ void RoleQuickLoginSheet::buildSignIn() {
         card->setProperty("username", username);
         card->setProperty("selected", selected);
         card->setStyleSheet(selected ? QStringLiteral("QFrame#roleUserCard { background: %1; color: %2; border-radius: 12px; }")
-                                           .arg(colors.first.name(), colors.second.name())
+                                           .arg(QColor::fromRgba(colors.first).name(), QColor::fromRgba(colors.second).name())
                                      : QStringLiteral("QFrame#roleUserCard { border: 1px solid palette(mid); border-radius: 12px; }"));
         auto* line = new QHBoxLayout(card);
         line->setContentsMargins(10, 8, 10, 8);
