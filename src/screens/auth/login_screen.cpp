@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -86,7 +87,10 @@ LoginScreen::LoginScreen(AccountingService& service, bool rememberLoginUsername,
       _onLoginSuccess(std::move(onLoginSuccess)), _isLaunchGate(isLaunchGate) {
     setObjectName(QStringLiteral("loginScreen"));
     build();
-    _remember->setChecked(rememberLoginUsername);
+    {
+        const QSignalBlocker quiet(_remember);
+        _remember->setChecked(rememberLoginUsername);
+    }
     const QString remembered = lastRememberedUsername.trimmed();
     if (rememberLoginUsername && !remembered.isEmpty()) {
         _username->setText(stripBlanks(remembered));

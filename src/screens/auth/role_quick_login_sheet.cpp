@@ -133,8 +133,8 @@ void RoleQuickLoginSheet::loadUsers() {
         _selected = _users.front().value(QStringLiteral("username")).toString().trimmed();
     }
     redraw();
-    if (_users.size() == 1 && _password) {
-        _password->setFocus(Qt::OtherFocusReason);
+    if (_users.size() == 1) {
+        focusPassword();
     }
 }
 
@@ -157,9 +157,16 @@ void RoleQuickLoginSheet::selectUser(const QString& username) {
     _selected = username.trimmed();
     _errorText.clear();
     redraw();
-    if (_password) {
-        _password->setFocus(Qt::OtherFocusReason);
-    }
+    focusPassword();
+}
+
+void RoleQuickLoginSheet::focusPassword() {
+    // The field of the new view is shown once the layout has run.
+    QTimer::singleShot(0, this, [this]() {
+        if (_password) {
+            _password->setFocus(Qt::OtherFocusReason);
+        }
+    });
 }
 
 void RoleQuickLoginSheet::setShowLoginForm(bool show) {

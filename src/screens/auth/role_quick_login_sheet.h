@@ -57,6 +57,7 @@ private:
     void buildSignIn();
     void buildActiveSession();
     void loadActiveName();
+    void focusPassword();
 
     AccountingService& _service;
     LoginSuccess _onLoginSuccess;
