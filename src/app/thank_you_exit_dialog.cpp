@@ -6,9 +6,29 @@
 #include "theme/app_theme.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+QPixmap heartPixmap(const QColor& color, int size) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = size;
+    QPainterPath path;
+    path.moveTo(s * 0.5, s * 0.88);
+    path.cubicTo(s * 0.1, s * 0.6, s * 0.0, s * 0.38, s * 0.12, s * 0.22);
+    path.cubicTo(s * 0.25, s * 0.06, s * 0.45, s * 0.1, s * 0.5, s * 0.28);
+    path.cubicTo(s * 0.55, s * 0.1, s * 0.75, s * 0.06, s * 0.88, s * 0.22);
+    path.cubicTo(s * 1.0, s * 0.38, s * 0.9, s * 0.6, s * 0.5, s * 0.88);
+    p.fillPath(path, color);
+    return pm;
+}
+} // namespace
 
 QString ThankYouExitDialog::bodyText(const QString& message, const QString& storeName) {
     QString body = AppLocalizations::appThankYouDialogBody(storeName);
@@ -29,9 +49,10 @@ ThankYouExitDialog::ThankYouExitDialog(const QString& message, const QString& st
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(12);
 
-    auto* heart = new QLabel(QStringLiteral("♥"), this);
+    const AppColorScheme scheme = AppTheme::instance().themeData().scheme;
+    auto* heart = new QLabel(this);
+    heart->setPixmap(heartPixmap(scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary, 36));
     heart->setAlignment(Qt::AlignCenter);
-    heart->setStyleSheet(QStringLiteral("color: %1; font-size: 36px;").arg(AppTheme::instance().seedColor().name()));
     layout->addWidget(heart);
 
     auto* title = new QLabel(AppLocalizations::appThankYouDialogTitle(), this);
@@ -50,7 +71,7 @@ ThankYouExitDialog::ThankYouExitDialog(const QString& message, const QString& st
     row->addStretch(1);
     _cancel = new QPushButton(AppLocalizations::cancel(), this);
     _cancel->setObjectName(QStringLiteral("thankYouCancel"));
-    _close = new QPushButton(QStringLiteral("⎋  ") + AppLocalizations::close(), this);
+    _close = new QPushButton(AppLocalizations::close(), this);
     _close->setObjectName(QStringLiteral("thankYouClose"));
     _close->setDefault(true);
     row->addWidget(_cancel);

@@ -20,6 +20,7 @@
 #include "ui/product_pick_sound.h"
 #include "ui/ruzidov_brand_lockup.h"
 #include "utils/local_timestamp.h"
+#include "widgets/kit_icons.h"
 #include "widgets/session_identity_bar.h"
 #include "widgets/session_identity_sheet.h"
 
@@ -167,8 +168,8 @@ void HomeScreen::buildFrame() {
     bar->addWidget(_identityHolder);
     _quitButton = new QToolButton(_appBar);
     _quitButton->setObjectName(QStringLiteral("homeQuit"));
-    _quitButton->setText(QStringLiteral("⏻"));
-    ShellFonts::apply(_quitButton, 1.3);
+    _quitButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ShellFonts::apply(_quitButton, 1.0, true);
     connect(_quitButton, &QToolButton::clicked, this, &HomeScreen::_promptCloseApplication);
     bar->addWidget(_quitButton);
     fl->addWidget(_appBar);
@@ -187,7 +188,8 @@ void HomeScreen::buildFrame() {
     const auto applyColours = [this]() {
         const QColor seed = AppTheme::instance().seedColor();
         _appBar->setStyleSheet(QStringLiteral("QWidget#homeAppBar { background: %1; } QWidget#homeAppBar QLabel#homeTitle,"
-                                              " QWidget#homeAppBar QToolButton { color: white; }")
+                                              " QWidget#homeAppBar QToolButton { color: white; background: transparent;"
+                                              " border: 1px solid rgba(255,255,255,140); border-radius: 8px; padding: 4px 12px; }")
                                    .arg(seed.name()));
     };
     applyColours();
@@ -199,6 +201,7 @@ void HomeScreen::buildFrame() {
 void HomeScreen::retranslate() {
     _loadingText->setText(AppLocalizations::splashLoadingHint());
     _title->setText(_storeName);
+    _quitButton->setText(AppLocalizations::quitApp());
     _quitButton->setToolTip(AppLocalizations::quitApp());
     _bodyHint->setText(AppLocalizations::homeFrameEmptyHint());
     if (_appBarRole == QLatin1String("guest") && !_service.cloudAccountSignedIn() &&
@@ -737,9 +740,9 @@ void HomeScreen::_confirmStaffLogout(QWidget* context, std::function<void(bool)>
     dialog->setLayoutDirection(AppLocaleState::instance().layoutDirection());
     dialog->setWindowTitle(AppLocalizations::subscriberAccountSignOutConfirmTitle());
     auto* layout = new QVBoxLayout(dialog);
-    auto* icon = new QLabel(QStringLiteral("⇥"), dialog);
+    auto* icon = new QLabel(dialog);
+    icon->setPixmap(KitIcons::pixmap(QStringLiteral("lock"), QColor(0xFFB3261E), 36));
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("color: #B3261E; font-size: 36px;"));
     layout->addWidget(icon);
     auto* title = new QLabel(AppLocalizations::subscriberAccountSignOutConfirmTitle(), dialog);
     title->setAlignment(Qt::AlignCenter);

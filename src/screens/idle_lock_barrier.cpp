@@ -89,7 +89,7 @@ void IdleLockBarrier::redraw() {
     _error->setText(_errorText);
     _error->setVisible(!_errorText.isEmpty());
     _unlock->setEnabled(!_busy);
-    _unlock->setText(_busy ? QStringLiteral("◌") : AppLocalizations::unlock());
+    _unlock->setText(_busy ? QStringLiteral("…") : AppLocalizations::unlock());
 }
 
 void IdleLockBarrier::tryUnlock() {

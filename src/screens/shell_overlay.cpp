@@ -21,6 +21,11 @@ void ShellOverlay::setCardLimits(int maxWidth, double maxHeightFraction, int sid
     place();
 }
 
+void ShellOverlay::setCardPreferredHeight(int height) {
+    _preferredHeight = height;
+    place();
+}
+
 void ShellOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(255 * _dim)));
@@ -40,7 +45,9 @@ void ShellOverlay::place() {
     const int maxH = static_cast<int>(height() * _maxHeightFraction);
     _card->setFixedWidth(std::max(200, w));
     _card->setMaximumHeight(maxH);
-    const int h = std::min(maxH, std::max(_card->sizeHint().height(), _card->minimumSizeHint().height()));
+    const int wanted = std::max({_card->sizeHint().height(), _card->minimumSizeHint().height(), _preferredHeight});
+    const int h = std::min(maxH, wanted);
+    _card->setMinimumHeight(0);
     _card->resize(_card->width(), h);
-    _card->move((width() - _card->width()) / 2, (height() - h) / 2);
+    _card->move((width() - _card->width()) / 2, (height() - _card->height()) / 2);
 }

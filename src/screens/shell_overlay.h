@@ -11,6 +11,9 @@ public:
     ShellOverlay(QWidget* parent, double dimOpacity);
     QWidget* card() const { return _card; }
     void setCardLimits(int maxWidth, double maxHeightFraction, int sideMargin);
+    // The height the card takes when the window allows (content that scrolls
+    // has no height of its own).
+    void setCardPreferredHeight(int height);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -24,4 +27,5 @@ private:
     int _maxWidth = 420;
     double _maxHeightFraction = 0.9;
     int _sideMargin = 16;
+    int _preferredHeight = 0;
 };

@@ -16,8 +16,8 @@ StaffLoginGateBarrier::StaffLoginGateBarrier(AccountingService& service, bool re
     _form = new LoginScreen(service, rememberLoginUsername, lastRememberedUsername, std::move(onRememberChanged),
                             std::move(onSignedIn), true, card());
     layout->addWidget(_form);
-    card()->setMinimumHeight(520);
     QPointer<QWidget> host(parent);
     connect(_form, &LoginScreen::floatingMessage, this, [host](const QString& text) { AppSnackBar::show(host.data(), text); });
     setCardLimits(440, 0.9, 16);
+    setCardPreferredHeight(640);
 }

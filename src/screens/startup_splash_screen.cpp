@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/package_info.h"
 #include "theme/app_theme.h"
+#include "ui/ruzidov_brand_image.h"
 #include "ui/ruzidov_brand_lockup.h"
 #include "utils/local_timestamp.h"
 #include "widgets/kit_icons.h"
@@ -113,9 +114,14 @@ StartupSplashScreen::StartupSplashScreen(QWidget* parent) : QWidget(parent) {
                                                                                 : QAbstractAnimation::Forward);
         _pulse->start();
     });
-    connect(_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        const int h = static_cast<int>(148 * v.toDouble());
-        _lockup->setFixedSize(_lockup->sizeHint().width() * h / std::max(1, _lockup->sizeHint().height()), h);
+    // The pulse scales the logo picture itself around its centre.
+    QLabel* image = _lockup->image();
+    const QSize base = image->size();
+    image->setScaledContents(true);
+    _lockupBox->setFixedHeight(base.height() + 4);
+    connect(_pulse, &QVariantAnimation::valueChanged, this, [image, base](const QVariant& v) {
+        const double scale = v.toDouble();
+        image->setFixedSize(static_cast<int>(base.width() * scale), static_cast<int>(base.height() * scale));
     });
     _pulse->start();
 

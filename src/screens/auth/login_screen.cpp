@@ -7,6 +7,7 @@
 #include "services/accounting_service.h"
 #include "services/unlock_attempt_throttle.h"
 #include "ui/kit_flow_layout.h"
+#include "widgets/kit_icons.h"
 #include "widgets/user_avatar_widget.h"
 
 #include <QCheckBox>
@@ -261,11 +262,11 @@ void LoginScreen::changeEvent(QEvent* event) {
 
 void LoginScreen::retranslate() {
     if (_isLaunchGate) {
-        _heroIcon->setText(QStringLiteral("🔐"));
+        _heroIcon->setPixmap(KitIcons::pixmap(QStringLiteral("lock"), palette().color(QPalette::Highlight), 40));
         _heroTitle->setText(AppLocalizations::settingsStaffLoginGateTitle());
         _heroBody->setText(AppLocalizations::settingsStaffLoginGateBody());
     } else {
-        _heroIcon->setText(QStringLiteral("🪪"));
+        _heroIcon->setPixmap(KitIcons::pixmap(QStringLiteral("badge"), palette().color(QPalette::Highlight), 40));
         _heroTitle->setText(AppLocalizations::staffLoginHeroTitle());
         _heroBody->setText(AppLocalizations::staffLoginHeroSubtitle());
     }
@@ -277,9 +278,9 @@ void LoginScreen::retranslate() {
     _password->setPlaceholderText(AppLocalizations::password());
     _eye->setToolTip(_passwordHidden ? AppLocalizations::showPassword() : AppLocalizations::hidePassword());
     _forgot->setText(AppLocalizations::authForgotPassword());
-    _remember->setText(QStringLiteral("🔖 ") + AppLocalizations::usersRememberLoginTitle());
+    _remember->setText(AppLocalizations::usersRememberLoginTitle());
     if (!_busy) {
-        _submitButton->setText(QStringLiteral("➜  ") + AppLocalizations::enterAction());
+        _submitButton->setText(AppLocalizations::enterAction());
     }
 }
 
@@ -333,7 +334,7 @@ void LoginScreen::setBusy(bool busy) {
     _submitButton->setEnabled(!busy);
     _remember->setEnabled(!busy);
     _forgot->setEnabled(!busy);
-    _submitButton->setText(busy ? QStringLiteral("…") : QStringLiteral("➜  ") + AppLocalizations::enterAction());
+    _submitButton->setText(busy ? QStringLiteral("…") : AppLocalizations::enterAction());
 }
 
 void LoginScreen::loadQuickPicks() {

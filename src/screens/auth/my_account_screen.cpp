@@ -154,10 +154,10 @@ void MyAccountScreen::redraw() {
         row->addLayout(texts, 1);
         il->addLayout(row);
     };
-    addRow(QStringLiteral("👤"), AppLocalizations::staffLoginUsernameLabel(), shownName());
-    addRow(QStringLiteral("🛡"), AppLocalizations::accountSessionFieldRole(), AppLocalizations::securityRole(role));
+    addRow(QStringLiteral("●"), AppLocalizations::staffLoginUsernameLabel(), shownName());
+    addRow(QStringLiteral("◆"), AppLocalizations::accountSessionFieldRole(), AppLocalizations::securityRole(role));
     if (owner && !_email.isEmpty()) {
-        addRow(QStringLiteral("✉"), AppLocalizations::accountSessionFieldEmail(), _email);
+        addRow(QStringLiteral("@"), AppLocalizations::accountSessionFieldEmail(), _email);
     }
     if (owner && !_holder.isEmpty()) {
         addRow(QStringLiteral("★"), AppLocalizations::accountSessionFieldSubscription(), _holder);

@@ -302,7 +302,7 @@ void RoleQuickLoginSheet::buildSignIn() {
         _body->addWidget(back, 0, Qt::AlignLeading);
     }
     if (_role == QLatin1String("owner")) {
-        auto* hint = new QLabel(QStringLiteral("🛡 ") + AppLocalizations::roleQuickLoginOwnerHint());
+        auto* hint = new QLabel(AppLocalizations::roleQuickLoginOwnerHint());
         hint->setObjectName(QStringLiteral("roleSheetOwnerHint"));
         hint->setWordWrap(true);
         hint->setStyleSheet(QStringLiteral("background: palette(alternate-base); border-radius: 10px; padding: 8px;"));
@@ -357,7 +357,7 @@ void RoleQuickLoginSheet::buildSignIn() {
     _password = new QLineEdit(pwBox);
     _password->setObjectName(QStringLiteral("roleSheetPassword"));
     _password->setEchoMode(_passwordHidden ? QLineEdit::Password : QLineEdit::Normal);
-    _password->setPlaceholderText(QStringLiteral("🔒 ") + AppLocalizations::password());
+    _password->setPlaceholderText(AppLocalizations::password());
     _password->setText(_passwordText);
     pwRow->addWidget(_password, 1);
     auto* eye = new QToolButton(pwBox);
