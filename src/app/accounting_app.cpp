@@ -49,6 +49,7 @@ AccountingApp::AccountingApp(AccountingService& service, QWidget* parent) : QWid
     _splash = new StartupSplashScreen(this);
     _stack->addWidget(_splash);
     _applyDirection();
+    ShellFonts::applyTextScale();
     connect(&AppLocaleState::instance(), &AppLocaleState::languageChanged, this, &AccountingApp::_applyDirection);
     connect(&AppLocaleState::instance(), &AppLocaleState::textScaleChanged, this, []() { ShellFonts::applyTextScale(); });
     connect(&_prepareWatcher, &QFutureWatcher<DatabaseOpenReport>::finished, this,

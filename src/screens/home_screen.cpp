@@ -187,7 +187,7 @@ void HomeScreen::buildFrame() {
 
     const auto applyColours = [this]() {
         const QColor seed = AppTheme::instance().seedColor();
-        _appBar->setStyleSheet(QStringLiteral("QWidget#homeAppBar { background: %1; } QWidget#homeAppBar QLabel#homeTitle,"
+        _appBar->setStyleSheet(QStringLiteral("QWidget#homeAppBar { background: %1; } QWidget#homeAppBar QLabel#homeTitle { color: white; }"
                                               " QWidget#homeAppBar QToolButton { color: white; background: transparent;"
                                               " border: 1px solid rgba(255,255,255,140); border-radius: 8px; padding: 4px 12px; }")
                                    .arg(seed.name()));

@@ -33,7 +33,7 @@ IdleLockBarrier::IdleLockBarrier(AccountingService& service, std::function<void(
     _password = new QLineEdit(card());
     _password->setObjectName(QStringLiteral("idleLockPassword"));
     _password->setEchoMode(QLineEdit::Password);
-    _password->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _password->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     _password->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
     col->addWidget(_password);
     _error = new QLabel(card());
