@@ -1,4 +1,5 @@
 #include "config/remote_update_config.h"
+#include "config/config_file_folders.h"
 
 #include "config/app_data_paths.h"
 #include "config/maker_endpoints.h"
@@ -63,24 +64,7 @@ QStringList RemoteUpdateConfig::fileNames() {
     return {QStringLiteral("update_manifest.json"), QStringLiteral("remote_update.json")};
 }
 
-QStringList RemoteUpdateConfig::candidateFolders() {
-    QStringList folders;
-    auto add = [&folders](const QString& folder) {
-        if (folder.trimmed().isEmpty()) {
-            return;
-        }
-        const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-        if (!folders.contains(clean)) {
-            folders.append(clean);
-        }
-    };
-    add(AppDataPaths::appDataDirectoryPath());
-    add(PlatformEnvironment::workingFolder());
-    if (auto exe = PlatformEnvironment::executableFolder()) {
-        add(*exe);
-    }
-    return folders;
-}
+QStringList RemoteUpdateConfig::candidateFolders() { return ConfigFileFolders::standard(); }
 
 QString RemoteUpdateConfig::fileManifestUrl() {
     QMutexLocker lock(&stateMutex());

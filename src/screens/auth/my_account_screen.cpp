@@ -194,7 +194,7 @@ void MyAccountScreen::pickAvatar() {
     QPointer<MyAccountScreen> self(this);
     const QString path = QFileDialog::getOpenFileName(
         this, QString(), QString(),
-        AppLocalizations::imagesFileFilter() + QStringLiteral(" (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"));
+        AppLocalizations::usersImagesFilter() + QStringLiteral(" (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"));
     if (!self || path.isEmpty()) {
         return;
     }

@@ -1,4 +1,5 @@
 #include "services/cloud/smtp_activation_config.h"
+#include "config/config_file_folders.h"
 
 #include "config/app_data_paths.h"
 #include "config/database_runtime_config.h"
@@ -78,22 +79,8 @@ QStringList SmtpActivationConfig::passwordPlaceholders() {
 }
 
 QStringList SmtpActivationConfig::candidateFolders() {
-    QStringList folders;
-    auto add = [&folders](const QString& folder) {
-        if (folder.trimmed().isEmpty()) {
-            return;
-        }
-        const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-        if (!folders.contains(clean)) {
-            folders.append(clean);
-        }
-    };
-    add(AppDataPaths::appDataDirectoryPath());
-    add(PlatformEnvironment::workingFolder());
-    if (auto exe = PlatformEnvironment::executableFolder()) {
-        add(*exe);
-    }
-    add(DatabaseRuntimeConfig::engineDefaultDatabasesFolder());
+    QStringList folders = ConfigFileFolders::standard();
+    ConfigFileFolders::appendUnique(folders, DatabaseRuntimeConfig::engineDefaultDatabasesFolder());
     return folders;
 }
 
