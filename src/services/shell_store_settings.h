@@ -8,8 +8,8 @@
 
 // What the program's frame (root view, home bootstrap, login barrier, idle
 // lock, exit) reads from store_settings.json, and the one change it writes
-// itself (the remembered sign-in name). Everything else in the file is the
-// store settings' own and is left exactly as it is.
+// itself (the remembered sign-in name), through the one owner of the file,
+// StoreSettingsStore. Every other key of the file is left as it is.
 class ShellStoreSettings {
 public:
     static constexpr const char* kPlaceholderStoreName = "محلات (....) التجارية";
@@ -47,8 +47,8 @@ public:
 
     // A missing or blank file gives the defaults. A file that is not a JSON
     // object gives the defaults with state NotAnObject. A value of the wrong
-    // kind falls back to its default on its own. A read error throws
-    // ServiceException.
+    // kind falls back to its default on its own (security members too). A
+    // read error throws ServiceException.
     static Loaded load(const QString& path = storeSettingsJsonPath());
 
     // The trimmed store name, or the placeholder when the file is missing,
@@ -56,8 +56,9 @@ public:
     static QString readStoreDisplayName(const QString& path = storeSettingsJsonPath());
 
     // Writes rememberLoginUsername and lastRememberedUsername into uiPrefs,
-    // keeping every other key of the file. Throws ServiceException when the
-    // file cannot be read as an object or written.
+    // keeping every other key of the file (an undecodable file is kept aside
+    // by the store first). Throws ServiceException when the file cannot be
+    // read or written.
     static void saveRememberedLogin(bool remember, const QString& lastUsername,
                                     const QString& path = storeSettingsJsonPath());
 

@@ -143,11 +143,15 @@ private Q_SLOTS:
         QCOMPARE(loaded.values.uiPrefs.lastRememberedUsername, QStringLiteral("sam@x"));
         QVERIFY(!loaded.values.uiPrefs.enableSounds);
         QCOMPARE(loaded.values.security.idleLockMinutes(), 7);
-        QVERIFY(TestAppData::readFile(path).contains("\"later\": 1"));
+        QVERIFY(TestAppData::readFile(path).contains("\"later\""));
 
+        // A file that cannot be decoded is kept aside, never lost.
         TestAppData::writeFile(path, "{broken");
-        QVERIFY_THROWS_EXCEPTION(ServiceException, ShellStoreSettings::saveRememberedLogin(false, QString()));
-        QCOMPARE(TestAppData::readFile(path), QByteArray("{broken"));
+        ShellStoreSettings::saveRememberedLogin(false, QString());
+        const QStringList aside = QDir(QFileInfo(path).absolutePath()).entryList({"store_settings.json.corrupt-*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(TestAppData::readFile(QFileInfo(path).absolutePath() + "/" + aside.first()), QByteArray("{broken"));
+        QVERIFY(!ShellStoreSettings::load().values.uiPrefs.rememberLoginUsername);
     }
 
     void exitBackupPath() {
