@@ -14,6 +14,7 @@
 #include "screens/shared/backup_centre_flows.h"
 #include "screens/shared/backup_destination_choice_dialog.h"
 #include "services/accounting_service.h"
+#include "services/backup/backup_operation_guard.h"
 #include "services/database_service.h"
 #include "services/sql.h"
 #include "support/test_app_data.h"
@@ -377,6 +378,23 @@ private Q_SLOTS:
         _flows->backupDirectlyToDevice();
         QVERIFY(_flows->lastNoticeWasError());
         QVERIFY(!QFileInfo(_app->path("plainfile/b.json")).exists());
+        // The worker cannot write the file (a folder holds its name): the
+        // error reaches the snack bar and no saved dialog shows.
+        QVERIFY(QDir().mkpath(_app->path("taken.json")));
+        _picker->answers = {_app->path("taken.json")};
+        script.shown.clear();
+        _flows->backupDirectlyToDevice();
+        QVERIFY(_flows->lastNoticeWasError());
+        QVERIFY(!_flows->lastNotice().isEmpty());
+        QVERIFY(script.shown.contains("backupProgressDialog"));
+        QVERIFY(!script.shown.contains("backupSavedDialog"));
+        // Another backup or restore is running: refused with its message.
+        QVERIFY(BackupOperationGuard::tryAcquire());
+        _picker->answers = {_app->path("busy.json")};
+        _flows->backupDirectlyToDevice();
+        BackupOperationGuard::release();
+        QCOMPARE(_flows->lastNotice(), BackupOperationGuard::busyMessage());
+        QVERIFY(!QFileInfo(_app->path("busy.json")).exists());
     }
 
     void cloudDriveBackupAndRestore() {
@@ -526,6 +544,8 @@ private Q_SLOTS:
         QVERIFY(script.steps.isEmpty());
         QVERIFY(_flows->backupReminderShown());
         script.shown.clear();
+        _flows->onFiguresLoaded(std::nullopt);
+        QTest::qWait(30);
         _flows->maybeShowBackupReminderDialog();
         QCoreApplication::processEvents();
         QVERIFY(!script.shown.contains("backupReminderDialog"));
@@ -534,7 +554,6 @@ private Q_SLOTS:
     void reminderBackUpNow() {
         useOwner();
         _prefs.backupReminderDays = 3;
-        _flows->setLastBackupAudit(std::nullopt);
         int reloads = 0;
         _flows->setReloadFigures([&] { ++reloads; });
         const QString target = _app->path("reminded.json");
@@ -543,8 +562,9 @@ private Q_SLOTS:
         script.click("backupReminderDialog", "choice_backupNow")
             .click("backupDestinationDialog", "backupOption_local")
             .click("backupSavedDialog", "choice_close");
-        _flows->maybeShowBackupReminderDialog();
-        QVERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
+        // Shown by itself after the figures have loaded.
+        _flows->onFiguresLoaded(std::nullopt);
+        QTRY_VERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
         QCOMPARE(reloads, 1);
         QVERIFY(_flows->lastBackupAuditAt());
         QVERIFY(!_flows->backupReminderDue());

@@ -33,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using L = AppLocalizations;
@@ -592,6 +593,13 @@ void BackupCentreFlows::maybeShowBackupReminderDialog() {
             _reloadFigures();
         }
         refreshLastBackupAuditTime();
+    }
+}
+
+void BackupCentreFlows::onFiguresLoaded(const std::optional<QDateTime>& lastBackupAt) {
+    setLastBackupAudit(lastBackupAt);
+    if (!_backupReminderShown && backupReminderDue()) {
+        QTimer::singleShot(0, this, [this] { maybeShowBackupReminderDialog(); });
     }
 }
 

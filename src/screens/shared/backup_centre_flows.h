@@ -52,6 +52,10 @@ public:
     // What the home figures' loading found.
     void setLastBackupAudit(const std::optional<QDateTime>& when);
     bool backupReminderShown() const { return _backupReminderShown; }
+    // The home figures have loaded with this last backup time: stores it
+    // and, when the reminder is due and was not shown yet, shows it once the
+    // current event has been handled (after the dashboard is drawn).
+    void onFiguresLoaded(const std::optional<QDateTime>& lastBackupAt);
 
     // ---- Backup centre ----
     void showBackupCenter();
