@@ -2,10 +2,11 @@
 
 #include <QString>
 
-// The store preferences that the backup flows read. Until the store settings
-// store reads the whole record, BackupPreferences::load reads these keys of
-// the uiPrefs object in store_settings.json itself (read only; it never
-// writes the file). Missing or wrongly typed values take their defaults.
+class StoreUiPreferences;
+
+// The store preferences that the backup flows read, taken from the store
+// preferences record (StoreSettingsStore, the owner of store_settings.json).
+// Missing or wrongly typed values take their defaults there.
 struct BackupPreferences {
     QString backupFolderPath;                 // may be empty
     QString backupDriveLetter = QStringLiteral("C");
@@ -19,6 +20,7 @@ struct BackupPreferences {
     static BackupPreferences load();
     // From a given settings file (tests, other locations).
     static BackupPreferences loadFile(const QString& path);
+    static BackupPreferences from(const StoreUiPreferences& prefs);
     // The upper-case letter when the text is one letter A to Z, else "C".
     static QString sanitizeDriveLetter(const QString& text);
 };
