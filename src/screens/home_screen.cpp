@@ -1,5 +1,7 @@
 #include "screens/home_screen.h"
 
+#include "screens/home_admin_menu.h"
+
 #include "app/app_shutdown.h"
 #include "app/app_snack_bar.h"
 #include "app/shell_fonts.h"
@@ -166,6 +168,11 @@ void HomeScreen::buildFrame() {
     auto* il = new QHBoxLayout(_identityHolder);
     il->setContentsMargins(0, 0, 0, 0);
     bar->addWidget(_identityHolder);
+    _adminMenu = new HomeAdminMenu(_service, this);
+    ShellFonts::apply(_adminMenu->button(), 1.0, true);
+    _adminMenu->button()->setParent(_appBar);
+    bar->addWidget(_adminMenu->button());
+    connect(_adminMenu, &HomeAdminMenu::settingsChanged, this, [this]() { _loadStoreSettings(); });
     _quitButton = new QToolButton(_appBar);
     _quitButton->setObjectName(QStringLiteral("homeQuit"));
     _quitButton->setToolButtonStyle(Qt::ToolButtonTextOnly);

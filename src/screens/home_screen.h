@@ -183,6 +183,7 @@ private:
     QLabel* _loadingText = nullptr;
     QWidget* _frame = nullptr;
     QWidget* _appBar = nullptr;
+    class HomeAdminMenu* _adminMenu = nullptr;
     QLabel* _title = nullptr;
     QWidget* _identityHolder = nullptr;
     SessionIdentityBar* _identityBar = nullptr;

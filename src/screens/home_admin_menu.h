@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class AccountingService;
+class BackupCentreFlows;
+class QToolButton;
+class QWidget;
+
+// The home screen's admin menu: store settings, team and security, backup
+// and restore, printer, program update and a message to the developer. Each
+// entry checks the signed-in user's rights before it opens its screen.
+class HomeAdminMenu : public QObject {
+    Q_OBJECT
+public:
+    HomeAdminMenu(AccountingService& service, QWidget* host);
+    ~HomeAdminMenu() override;
+
+    // The app-bar button that opens the menu (owned by the caller's layout).
+    QToolButton* button() const { return _button; }
+    BackupCentreFlows& backupFlows() { return *_backupFlows; }
+
+    void openStoreSettings();
+    void openUsersAndSecurity();
+    void openBackupCentre();
+    void openPrinterTools();
+    void openProgramUpdate();
+    void openDeveloperFeedback();
+
+Q_SIGNALS:
+    // Settings or data changed: the home screen reloads what it shows.
+    void settingsChanged();
+
+private:
+    void retranslate();
+
+    AccountingService& _service;
+    QWidget* _host;
+    QToolButton* _button = nullptr;
+    std::unique_ptr<BackupCentreFlows> _backupFlows;
+};
