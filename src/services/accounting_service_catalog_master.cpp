@@ -176,18 +176,19 @@ std::optional<QString> AccountingService::_repairedMojibakeUnitName(const QStrin
 
 void AccountingService::_renameUnitStringRefs(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                               const QString& oldName, const QString& newName) {
-    const QString old = oldName.toLower();
+    // Both sides through SQL LOWER, which folds ASCII letters only.
+    const QString old = oldName;
     Sql::exec(db,
               QStringLiteral("UPDATE products SET unitName = ? WHERE organizationId = ? AND branchId = ? "
-                             "AND LOWER(TRIM(unitName)) = ?"),
+                             "AND LOWER(TRIM(unitName)) = LOWER(?)"),
               {newName, organizationId, branchId, old});
     Sql::exec(db,
               QStringLiteral("UPDATE product_sale_units SET unitName = ? WHERE organizationId = ? AND branchId = ? "
-                             "AND LOWER(TRIM(unitName)) = ?"),
+                             "AND LOWER(TRIM(unitName)) = LOWER(?)"),
               {newName, organizationId, branchId, old});
     Sql::exec(db,
               QStringLiteral("UPDATE product_sale_units SET parentUnitName = ? WHERE organizationId = ? AND branchId = ? "
-                             "AND LOWER(TRIM(COALESCE(parentUnitName, ''))) = ?"),
+                             "AND LOWER(TRIM(COALESCE(parentUnitName, ''))) = LOWER(?)"),
               {newName, organizationId, branchId, old});
 }
 
