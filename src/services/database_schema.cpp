@@ -10,6 +10,9 @@
 #include "services/sql.h"
 #include "services/warehouse_schema.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace {
 qint64 schemaVersion(QSqlDatabase& db) {
     const auto v = Sql::scalar(db, QStringLiteral("PRAGMA schema_version"));
@@ -17,7 +20,26 @@ qint64 schemaVersion(QSqlDatabase& db) {
 }
 } // namespace
 
+void DatabaseSchema::ensureWritable(QSqlDatabase& db) {
+    const auto current = Sql::scalar(db, QStringLiteral("PRAGMA user_version"));
+    QSqlQuery q(db);
+    const QString sql = QStringLiteral("PRAGMA user_version = ") + QString::number(current ? current->toLongLong() : 0);
+    if (q.exec(sql)) {
+        return;
+    }
+    const QSqlError error = q.lastError();
+    const int code = error.nativeErrorCode().toInt();
+    if ((code & 0xff) == 8 /* SQLITE_READONLY */ || error.text().contains(QStringLiteral("readonly"))) {
+        throw ServiceException(QStringLiteral("ملف قاعدة البيانات للقراءة فقط، فلا يمكن حفظ أي عملية فيه: ") +
+                               db.databaseName() +
+                               QStringLiteral("\nامنح البرنامج صلاحية الكتابة على الملف ومجلده أو انقله إلى مجلد قابل "
+                                              "للكتابة، ثم أعد تشغيل البرنامج."));
+    }
+    throw DatabaseException(error.text(), sql);
+}
+
 void DatabaseSchema::onCreate(QSqlDatabase& db, int version) {
+    ensureWritable(db);
     SchemaMigrationChain::createV2Schema(db);
     if (version > 2) {
         onUpgrade(db, 2, version);
@@ -26,7 +48,17 @@ void DatabaseSchema::onCreate(QSqlDatabase& db, int version) {
 
 void DatabaseSchema::onUpgrade(QSqlDatabase& db, int oldVersion, int newVersion) {
     Q_UNUSED(newVersion);
+    ensureWritable(db);
     SchemaMigrationChain::upgrade(db, oldVersion);
+}
+
+void DatabaseSchema::addRestoreUserColumns(QSqlDatabase& db, DatabaseRuntimeState& state) {
+    const QString users = QStringLiteral("users");
+    SchemaColumns::addColumnIfMissing(db, users, QStringLiteral("jobTitle"), QStringLiteral("TEXT NOT NULL DEFAULT ''"),
+                                      &state.columnCache);
+    SchemaColumns::addColumnIfMissing(db, users, QStringLiteral("teamSubscriptionEmail"), QStringLiteral("TEXT"),
+                                      &state.columnCache);
+    SchemaColumns::addColumnIfMissing(db, users, QStringLiteral("avatarPath"), QStringLiteral("TEXT"), &state.columnCache);
 }
 
 void DatabaseSchema::applyRuntimePatches(QSqlDatabase& db, DatabaseRuntimeState& state) {
@@ -42,6 +74,9 @@ void DatabaseSchema::runRuntimePatchList(QSqlDatabase& db, DatabaseRuntimeState&
     // filled: start from what the file says now.
     state.columnCache.clear();
     state.patchedSchemaVersion = -1;
+    if (!state.runtimeOnceDone) {
+        ensureWritable(db);
+    }
     SchemaColumns::Cache* cache = &state.columnCache;
     auto add = [&](const char* table, const char* column, const char* decl) {
         SchemaColumns::addColumnIfMissing(db, QString::fromLatin1(table), QString::fromLatin1(column),

@@ -21,6 +21,13 @@ public:
     // connection, it costs one PRAGMA; otherwise each table's columns are
     // read once and only missing columns are added.
     static void applyRuntimePatches(QSqlDatabase& db, DatabaseRuntimeState& state);
+    // Refuses a file the engine cannot write to (read-only file, folder or
+    // medium) with a message naming the file. Writes the user version it
+    // already has, which changes nothing else.
+    static void ensureWritable(QSqlDatabase& db);
+    // Before a restore writes rows: the users columns that restored rows may
+    // carry (jobTitle, teamSubscriptionEmail, avatarPath), each only when missing.
+    static void addRestoreUserColumns(QSqlDatabase& db, DatabaseRuntimeState& state);
     // The full list, whatever the cached state says.
     static void runRuntimePatchList(QSqlDatabase& db, DatabaseRuntimeState& state);
 };

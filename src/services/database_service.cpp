@@ -279,27 +279,49 @@ void DatabaseService::closeDatabase() {
 }
 
 void DatabaseService::wipeAndRecreateDatabase() {
+    const QString working = databasePath();
     closeDatabase();
     {
         QMutexLocker lock(&_mutex);
         _preparedPath.reset();
         _report.reset();
     }
-    const QString path = DatabaseLocation::resolveDatabasePath();
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        QFile f(path + suffix);
-        if (f.exists() && !f.remove()) {
-            throw ServiceException(QStringLiteral("تعذّر حذف ملف قاعدة البيانات: ") + path + suffix);
+    // The fresh file goes to the first-start place directly: resolving again
+    // would score the remaining candidate files and could pick up an old
+    // database the user meant to leave behind.
+    const QString fresh = DatabaseLocation::fallbackPath();
+    QStringList targets;
+    for (const QString& p : {working, fresh}) {
+        if (!p.isEmpty() && !targets.contains(p)) {
+            targets << p;
         }
     }
+    for (const QString& path : targets) {
+        // The write-ahead log and shared-memory files belong to the file: a
+        // stale log beside the new file would be replayed into it.
+        for (const QString& suffix :
+             {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+            QFile f(path + suffix);
+            if (f.exists() && !f.remove()) {
+                throw ServiceException(QStringLiteral("تعذّر حذف ملف قاعدة البيانات: ") + path + suffix +
+                                       QStringLiteral("\n") + f.errorString());
+            }
+        }
+    }
+    DatabaseMigrateLog::write(QStringLiteral("factory reset: new database ") + fresh);
+    DatabaseLocation::persistDatabasePath(fresh);
     {
         QMutexLocker lock(&_mutex);
-        _preparedPath.reset();
+        _preparedPath = fresh;
     }
     database();
 }
 
-void DatabaseService::prepareSchemaForBackupRestore() { database(); }
+void DatabaseService::prepareSchemaForBackupRestore() {
+    QSqlDatabase db = database();
+    QMutexLocker lock(&_mutex);
+    DatabaseSchema::addRestoreUserColumns(db, _runtime);
+}
 
 std::optional<DatabaseOpenReport> DatabaseService::lastOpenReport() const {
     QMutexLocker lock(&_mutex);

@@ -47,7 +47,14 @@ public:
     static void releaseThreadConnection();
 
     void closeDatabase();
+    // Factory reset: closes the connection, deletes the working file and the
+    // file at the first-start path (each with its -wal, -shm and -journal
+    // files) and opens a new database at the first-start path, which the
+    // pointer file then names. Throws when a file cannot be deleted.
     void wipeAndRecreateDatabase();
+    // Before a restore: opens the database and adds the users columns that
+    // rows of newer backups carry (jobTitle, teamSubscriptionEmail,
+    // avatarPath) when they are missing.
     void prepareSchemaForBackupRestore();
 
     std::optional<DatabaseOpenReport> lastOpenReport() const;

@@ -1,5 +1,7 @@
 #include "theme/app_theme.h"
 
+#include "theme/app_design.h"
+
 #include <cmath>
 #include <stdexcept>
 
@@ -33,6 +35,10 @@ QColor AppTheme::seedColorFor(const QString& key) {
 QColor AppTheme::blendTowardsBlack(const QColor& c, double f) {
     auto mix = [f](int from, int to) { return static_cast<int>(std::lround(from + (to - from) * f)); };
     return QColor(mix(c.red(), 0), mix(c.green(), 0), mix(c.blue(), 0), mix(c.alpha(), 255));
+}
+
+AppThemeData AppTheme::themeData() const {
+    return AppDesign::theme(_dark ? AppDesign::Brightness::Dark : AppDesign::Brightness::Light, seedColor());
 }
 
 QColor AppTheme::seedDark() const { return blendTowardsBlack(seedColor(), 0.22); }

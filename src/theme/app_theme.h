@@ -1,5 +1,6 @@
 #pragma once
 
+#include "theme/app_theme_data.h"
 #include "utils/ordered_json.h"
 
 #include <QColor>
@@ -30,6 +31,9 @@ public:
     QColor seedDark() const;   // 22 % towards black
     QColor seedDarker() const; // 35 % towards black
     static QColor blendTowardsBlack(const QColor& color, double fraction);
+    // The theme AppDesign builds from the brightness (dark when dark mode is
+    // on) and the seed colour.
+    AppThemeData themeData() const;
 
     void resetForTesting();
 

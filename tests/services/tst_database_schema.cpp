@@ -18,8 +18,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <QScopeGuard>
+#include <unistd.h>
 
 namespace {
 const QStringList kExpectedTables = {
@@ -64,7 +67,9 @@ struct OpenedFile {
 void loadSql(const QString& fixture, const QString& dbPath) {
     QProcess p;
     p.setStandardInputFile(QStringLiteral(RUZIDOV_TEST_FIXTURES "/schema/") + fixture);
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), dbPath});
+    // Built without syncing to disk: the fixture only has to exist for this test.
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), QStringLiteral("-cmd"), QStringLiteral("PRAGMA synchronous=OFF"),
+                                        QStringLiteral("-cmd"), QStringLiteral("PRAGMA journal_mode=MEMORY"), dbPath});
     QVERIFY2(p.waitForFinished(20000), "sqlite3 did not finish");
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
 }
@@ -156,7 +161,11 @@ QString uuid5p(const QString& name) {
 class TstDatabaseSchema : public QObject {
     Q_OBJECT
 
+    QTemporaryDir _shared;
+    QString _template; // a new file at version 84, created once
+
 private slots:
+    void initTestCase();
     void newFileHasTheWholeSchema();
     void namedIndexesAreUniqueAndPartial_data();
     void namedIndexesAreUniqueAndPartial();
@@ -165,7 +174,24 @@ private slots:
     void ftsFollowsProducts();
     void versionOneFileIsRebuilt();
     void versionTwoFileKeepsDuplicatesApart();
+    void versionFortyFileRepairsLedgerAndStock();
+    void versionEightyThreeFileGetsBankColumns();
+    void placeholderSuffixesAreRenamed();
+    void runtimePatchesAreCachedPerConnection();
+    void runtimePatchesRepairAFileMissingColumns();
+    void runtimeWarehouseBackfillNeverPrunes();
+    void openingTheSameFileTwiceIsHarmless();
+    void corruptFileGivesAClearMessage();
+    void readOnlyFileGivesAClearMessage_data();
+    void readOnlyFileGivesAClearMessage();
 };
+
+void TstDatabaseSchema::initTestCase() {
+    QVERIFY(_shared.isValid());
+    _template = _shared.filePath(QStringLiteral("template.db"));
+    OpenedFile f(_template);
+    QVERIFY(!f.report.blocksWork());
+}
 
 void TstDatabaseSchema::newFileHasTheWholeSchema() {
     TestAppData app;
@@ -254,8 +280,7 @@ void TstDatabaseSchema::namedIndexesAreUniqueAndPartial() {
     QFETCH(QString, table);
     QFETCH(bool, unique);
     QFETCH(bool, partial);
-    TestAppData app;
-    OpenedFile f(app.path(QStringLiteral("new.db")));
+    OpenedFile f(_template, false);
     QSqlQuery q(f.db);
     QVERIFY(q.exec(QStringLiteral("PRAGMA index_list(") + table + QLatin1Char(')')));
     bool found = false;
@@ -306,6 +331,7 @@ void TstDatabaseSchema::uniqueIndexesGuardTheData() {
     QFETCH(QStringList, statements);
     QFETCH(bool, lastAccepted);
     TestAppData app;
+    QVERIFY(QFile::copy(_template, app.path(QStringLiteral("new.db"))));
     OpenedFile f(app.path(QStringLiteral("new.db")));
     for (int i = 0; i + 1 < statements.size(); ++i) {
         QVERIFY2(execOk(f.db, statements[i]), qPrintable(statements[i]));
@@ -426,6 +452,325 @@ void TstDatabaseSchema::versionTwoFileKeepsDuplicatesApart() {
     QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM stockMovements WHERE warehouseId IS NULL")), 0);
     // The full-text index was filled from the existing products.
     QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM products_fts")), 6);
+}
+
+void TstDatabaseSchema::versionFortyFileRepairsLedgerAndStock() {
+    TestAppData app;
+    const QString path = app.path(QStringLiteral("v40.db"));
+    loadSql(QStringLiteral("v40_ledger.sql"), path);
+    const QStringList want = newFileSignature(app, false);
+    OpenedFile f(path);
+    QVERIFY2(!f.report.blocksWork(), qPrintable(f.report.error));
+    QCOMPARE(DatabaseService::userVersion(f.db), 84);
+    compareSignatures(schemaSignature(f.db, false), want);
+
+    // Step 45: the one owner's address for the staff of org-1 (not for the
+    // owner or the guest role); org-2 gives two candidates and gets none.
+    auto team = [&](const char* id) {
+        return value(f.db, QStringLiteral("SELECT teamSubscriptionEmail FROM users WHERE id = ?"), {QString::fromLatin1(id)});
+    };
+    QCOMPARE(team("u-cash").toString(), QStringLiteral("boss@shop.ps"));
+    QCOMPARE(team("u-old").toString(), QStringLiteral("boss@shop.ps"));
+    QVERIFY(team("u-owner").isNull());
+    QVERIFY(team("u-guest").isNull());
+    QVERIFY(team("u-o2c").isNull());
+
+    auto entry = [&](const QString& id) { return Sql::row(f.db, QStringLiteral("SELECT * FROM partnerLedger WHERE id = ?"), {id}); };
+    // Steps 69 and 70: signs and texts.
+    QCOMPARE(entry("l-sign")->value("amountSigned").toDouble(), 40.0);
+    QCOMPARE(entry("l-sign")->value("entryType").toString(), QStringLiteral("purchase_ap"));
+    QCOMPARE(entry("l-sign")->value("notes").toString(), QStringLiteral(" [تصحيح إشارة ذمة]"));
+    QCOMPARE(entry("l-open")->value("amountSigned").toDouble(), 25.0);
+    QCOMPARE(entry("l-open")->value("notes").toString(), QStringLiteral("رصيد افتتاحي (له للمورد) [تصحيح اتجاه]"));
+
+    // Step 71: the overpaid purchase with a blank creator books both sides
+    // under "migration"; the walk-in supplier's overpayment is not booked.
+    const auto credit = entry(uuid5p(QStringLiteral("pi:pu-over:acct:overpay_supplier")));
+    QVERIFY(credit);
+    QCOMPARE(credit->value("amountSigned").toDouble(), -30.0);
+    QCOMPARE(credit->value("partnerId").toString(), QStringLiteral("sup-1"));
+    QCOMPARE(credit->value("createdBy").toString(), QStringLiteral("migration"));
+    const auto clearing = entry(uuid5p(QStringLiteral("pi:pu-over:acct:overpay_clearing")));
+    QVERIFY(clearing);
+    QCOMPARE(clearing->value("amountSigned").toDouble(), 30.0);
+    QCOMPARE(clearing->value("partnerId").toString(), uuid5p(QStringLiteral("pi:purchase-paid-clearing:org-1")));
+    QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM partnerLedger WHERE referenceId = 'pu-walk'")), 0);
+
+    // Step 72: the walk-in supplier's earlier entries are gone.
+    QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM partnerLedger WHERE referenceId = 'pu-walk-old'")), 0);
+
+    // Step 73: 100 with 30 paid leaves 70 on the customer and 30 on clearing;
+    // paid in full removes the debit and books 100 (creator "migration").
+    QCOMPARE(entry("l-part")->value("amountSigned").toDouble(), 70.0);
+    QCOMPARE(entry("l-part")->value("notes").toString(), QStringLiteral("Dr Customer (عليه — متبقي) [ترحيل v73]"));
+    const auto paidPart = entry(uuid5s(QStringLiteral("si:s-part:acct:paid_clearing")));
+    QVERIFY(paidPart);
+    QCOMPARE(paidPart->value("amountSigned").toDouble(), 30.0);
+    QCOMPARE(paidPart->value("partnerKind").toString(), QStringLiteral("supplier"));
+    QCOMPARE(paidPart->value("partnerId").toString(), uuid5s(QStringLiteral("si:sales-paid-clearing:org-1")));
+    QVERIFY(!entry("l-full"));
+    const auto paidFull = entry(uuid5s(QStringLiteral("si:s-full:acct:paid_clearing")));
+    QVERIFY(paidFull);
+    QCOMPARE(paidFull->value("amountSigned").toDouble(), 100.0);
+    QCOMPARE(paidFull->value("createdBy").toString(), QStringLiteral("migration"));
+    const auto overClr = entry(uuid5s(QStringLiteral("si:s-over:acct:overpay_clearing")));
+    QVERIFY(overClr);
+    QCOMPARE(overClr->value("amountSigned").toDouble(), 15.0);
+
+    // Step 77: the empty row of the unused warehouse is pruned, the row
+    // holding 5 is kept; every stocked product has a default-warehouse row.
+    QVERIFY(!Sql::row(f.db, QStringLiteral("SELECT 1 FROM product_stock WHERE id = 'ps-1'")));
+    QCOMPARE(value(f.db, QStringLiteral("SELECT qty FROM product_stock WHERE id = 'ps-2'")).toDouble(), 5.0);
+    QCOMPARE(value(f.db, QStringLiteral("SELECT qty FROM product_stock WHERE productId = 'p-1' AND warehouseId = 'w-main'")).toDouble(), 7.0);
+    QCOMPARE(value(f.db, QStringLiteral("SELECT qty FROM product_stock WHERE productId = 'p-2' AND warehouseId = 'w-main'")).toDouble(), 0.0);
+    QCOMPARE(value(f.db, QStringLiteral("SELECT stockQty FROM products WHERE id = 'p-2'")).toDouble(), 5.0);
+    QCOMPARE(value(f.db, QStringLiteral("SELECT qty FROM product_stock WHERE productId = 'p-3' AND warehouseId = 'w-main'")).toDouble(), 0.0);
+    QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM product_stock WHERE productId = 'p-svc'")), 0);
+    QCOMPARE(value(f.db, QStringLiteral("SELECT warehouseId FROM salesInvoices WHERE id = 's-part'")).toString(), QStringLiteral("w-main"));
+    // org-2's branch got its own default warehouse.
+    QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM warehouses WHERE organizationId = 'org-2' AND isDefault = 1")), 1);
+}
+
+void TstDatabaseSchema::versionEightyThreeFileGetsBankColumns() {
+    TestAppData app;
+    const QString path = app.path(QStringLiteral("v83.db"));
+    loadSql(QStringLiteral("v83_bank_columns.sql"), path);
+    const QStringList want = newFileSignature(app, true);
+    OpenedFile f(path);
+    QVERIFY2(!f.report.blocksWork(), qPrintable(f.report.error));
+    QCOMPARE(DatabaseService::userVersion(f.db), 84);
+    compareSignatures(schemaSignature(f.db, true), want);
+    const auto row = Sql::row(f.db, QStringLiteral("SELECT * FROM bank_movements WHERE id = 'bm-1'"));
+    QVERIFY(row);
+    QCOMPARE(row->value("feeAmount").toDouble(), 0.0);
+    QVERIFY(!row->value("feeAmount").isNull());
+    QVERIFY(row->value("partnerName").isNull());
+    QCOMPARE(row->value("amount").toDouble(), 250.0);
+    // A later run of the banking set-up raises nothing and adds nothing.
+    BankSchema::ensureTables(f.db);
+    QCOMPARE(SchemaColumns::columns(f.db, QStringLiteral("bank_movements")).size(), 21);
+}
+
+void TstDatabaseSchema::placeholderSuffixesAreRenamed() {
+    TestAppData app;
+    OpenedFile f(app.path(QStringLiteral("new.db")));
+    const QString ins = QStringLiteral("INSERT INTO users (id, organizationId, branchId, fullName, username, password, "
+                                       "role, createdAt, email) VALUES (?, 'o', 'b', 'n', ?, 'x', 'cashier', 't', ?)");
+    Sql::exec(f.db, ins, {"1", "a", QStringLiteral("a") + PlaceholderEmail::earlierLegacySuffix()});
+    Sql::exec(f.db, ins, {"2", "b", QStringLiteral("guest") + PlaceholderEmail::earlierLocalSuffix()});
+    Sql::exec(f.db, ins, {"3", "c", QStringLiteral("c") + PlaceholderEmail::earlierTeamSuffix()});
+    Sql::exec(f.db, ins, {"4", "d", QStringLiteral("users.zorv.local@real.ps")});
+    SchemaMigrationChain::runStep(f.db, 24);
+    auto email = [&](const char* id) {
+        return value(f.db, QStringLiteral("SELECT email FROM users WHERE id = ?"), {QString::fromLatin1(id)}).toString();
+    };
+    QCOMPARE(email("1"), QStringLiteral("a") + PlaceholderEmail::legacySuffix());
+    QCOMPARE(email("2"), QStringLiteral("guest") + PlaceholderEmail::localSuffix());
+    QCOMPARE(email("3"), QStringLiteral("c") + PlaceholderEmail::teamSuffix());
+    QCOMPARE(email("4"), QStringLiteral("users.zorv.local@real.ps"));
+}
+
+void TstDatabaseSchema::runtimePatchesAreCachedPerConnection() {
+    TestAppData app;
+    DatabaseService& service = DatabaseService::instance();
+    QSqlDatabase db = service.database();
+    DatabaseRuntimeState& state = service.runtimeState();
+    QCOMPARE(state.fullRuns, 1);
+    QVERIFY(state.runtimeOnceDone);
+    QVERIFY(state.warehouseSchemaReady);
+    for (int i = 0; i < 5; ++i) {
+        service.database();
+    }
+    QCOMPARE(state.fullRuns, 1);
+    QCOMPARE(state.fastRuns, 5);
+
+    // Another connection drops a runtime-only column's table shape: the next
+    // call sees the changed schema and adds the column back.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(service.databasePath());
+        QVERIFY(other.open());
+        Sql::exec(other, QStringLiteral("ALTER TABLE customers DROP COLUMN archivedAt"));
+        Sql::exec(other, QStringLiteral("DROP TABLE field_truck_movements"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    db = service.database();
+    QCOMPARE(state.fullRuns, 2);
+    QVERIFY(SchemaColumns::hasColumn(db, QStringLiteral("customers"), QStringLiteral("archivedAt")));
+    // The truck tables are created once per connection only...
+    QVERIFY(!Sql::tableExists(db, QStringLiteral("field_truck_movements")));
+    // ...so the next open brings them back.
+    db = QSqlDatabase();
+    service.closeDatabase();
+    db = service.database();
+    QVERIFY(Sql::tableExists(db, QStringLiteral("field_truck_movements")));
+    QCOMPARE(service.runtimeState().fullRuns, 1);
+}
+
+void TstDatabaseSchema::runtimePatchesRepairAFileMissingColumns() {
+    TestAppData app;
+    const QString path = DatabaseLocation::fallbackPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    loadSql(QStringLiteral("v83_bank_columns.sql"), path);
+    // As a restore from an older installation leaves it: current version,
+    // users without avatarPath, unit rows without the unit-tree columns.
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(path);
+        QVERIFY(raw.open());
+        Sql::exec(raw, QStringLiteral("ALTER TABLE users DROP COLUMN avatarPath"));
+        Sql::exec(raw, QStringLiteral("ALTER TABLE users DROP COLUMN jobTitle"));
+        Sql::exec(raw, QStringLiteral("DROP TABLE product_units"));
+        Sql::exec(raw, QStringLiteral("CREATE TABLE product_units (id TEXT PRIMARY KEY, organizationId TEXT NOT NULL, "
+                                      "branchId TEXT NOT NULL, name TEXT NOT NULL, createdAt TEXT NOT NULL)"));
+        Sql::exec(raw, QStringLiteral("INSERT INTO product_units VALUES ('u1', 'org-1', 'br-1', 'كرتونة', 't')"));
+        Sql::exec(raw, QStringLiteral("PRAGMA user_version = 84"));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    QSqlDatabase db = DatabaseService::instance().database();
+    QCOMPARE(DatabaseService::instance().databasePath(), path);
+    QVERIFY(SchemaColumns::hasColumn(db, QStringLiteral("users"), QStringLiteral("avatarPath")));
+    const auto unit = Sql::row(db, QStringLiteral("SELECT sortOrder, parentId, cloudRowVersion FROM product_units WHERE id = 'u1'"));
+    QVERIFY(unit);
+    QCOMPARE(unit->value("sortOrder").toInt(), 0);
+    QVERIFY(!unit->value("sortOrder").isNull());
+    QVERIFY(unit->value("parentId").isNull());
+    QCOMPARE(SchemaColumns::columns(db, QStringLiteral("bank_movements")).size(), 21);
+    // jobTitle only comes back when a restore asks for the users columns.
+    QVERIFY(!SchemaColumns::hasColumn(db, QStringLiteral("users"), QStringLiteral("jobTitle")));
+    DatabaseService::instance().prepareSchemaForBackupRestore();
+    QVERIFY(SchemaColumns::hasColumn(db, QStringLiteral("users"), QStringLiteral("jobTitle")));
+}
+
+void TstDatabaseSchema::runtimeWarehouseBackfillNeverPrunes() {
+    TestAppData app;
+    const QString path = DatabaseLocation::fallbackPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    loadSql(QStringLiteral("v83_bank_columns.sql"), path);
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(path);
+        QVERIFY(raw.open());
+        Sql::exec(raw, QStringLiteral("PRAGMA user_version = 84"));
+        // A second branch without warehouses, and a product whose stock sits
+        // only in the unused side warehouse.
+        Sql::exec(raw, QStringLiteral("INSERT INTO branches VALUES ('br-2', 'org-1', 'فرع', 'B2', 't')"));
+        Sql::exec(raw, QStringLiteral("INSERT INTO products (id, organizationId, branchId, name, salePrice, costPrice, "
+                                      "stockQty, createdAt) VALUES ('p-2', 'org-1', 'br-1', 'سكر', 1, 1, 4, 't')"));
+        Sql::exec(raw, QStringLiteral("INSERT INTO product_stock VALUES ('ps-3', 'org-1', 'br-1', 'p-2', 'w-side', 4)"));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    for (int open = 0; open < 2; ++open) {
+        {
+        QSqlDatabase db = DatabaseService::instance().database();
+        QCOMPARE(value(db, QStringLiteral("SELECT qty FROM product_stock WHERE id = 'ps-2'")).toDouble(), 0.0);
+        QCOMPARE(value(db, QStringLiteral("SELECT qty FROM product_stock WHERE id = 'ps-3'")).toDouble(), 4.0);
+        QCOMPARE(value(db, QStringLiteral("SELECT qty FROM product_stock WHERE productId = 'p-2' AND warehouseId = 'w-main'")).toDouble(), 0.0);
+        QCOMPARE(Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM warehouses WHERE branchId = 'br-2' AND isDefault = 1 "
+                                               "AND code = 'MAIN' AND name = 'المستودع الرئيسي'")), 1);
+        QCOMPARE(Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM product_stock")), 4);
+        }
+        DatabaseService::instance().closeDatabase();
+    }
+    // The prune itself, as the upgrade runs it, removes only the empty row.
+    OpenedFile f(path);
+    QCOMPARE(WarehouseSchema::pruneOrphanWarehouseStock(f.db, QStringLiteral("org-1"), QStringLiteral("br-1")), 1);
+    QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM product_stock WHERE warehouseId = 'w-side'")), 1);
+    QCOMPARE(value(f.db, QStringLiteral("SELECT stockQty FROM products WHERE id = 'p-2'")).toDouble(), 4.0);
+}
+
+void TstDatabaseSchema::openingTheSameFileTwiceIsHarmless() {
+    TestAppData app;
+    QSqlDatabase first = DatabaseService::instance().database();
+    QSqlDatabase again = DatabaseService::instance().database();
+    QCOMPARE(first.connectionName(), again.connectionName());
+    const QString path = DatabaseService::instance().databasePath();
+    Sql::exec(first, QStringLiteral("INSERT INTO organizations VALUES ('o', 'n', 't')"));
+    // A second, independent open of the same file while the first is held.
+    {
+        OpenedFile second(path);
+        QCOMPARE(int(second.report.outcome), int(DatabaseOpenReport::Outcome::Current));
+        QCOMPARE(Sql::count(second.db, QStringLiteral("SELECT COUNT(*) FROM organizations")), 1);
+        QCOMPARE(second.state.fullRuns, 1);
+    }
+    QCOMPARE(DatabaseService::userVersion(first), 84);
+    QCOMPARE(Sql::count(first, QStringLiteral("SELECT COUNT(*) FROM warehouses")), 0);
+    DatabaseService::instance().database();
+}
+
+void TstDatabaseSchema::corruptFileGivesAClearMessage() {
+    TestAppData app;
+    const QString path = DatabaseLocation::fallbackPath();
+    QByteArray junk(32768, '\0');
+    for (int i = 0; i < junk.size(); ++i) {
+        junk[i] = char((i * 7919) % 251);
+    }
+    TestAppData::writeFile(path, junk);
+    try {
+        DatabaseService::instance().database();
+        QFAIL("a corrupt file must not open");
+    } catch (const ServiceException& e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("تعذّر")), qPrintable(e.message()));
+    }
+    QVERIFY(!DatabaseService::instance().isOpen());
+    QCOMPARE(TestAppData::readFile(path), junk); // left untouched
+}
+
+void TstDatabaseSchema::readOnlyFileGivesAClearMessage_data() {
+    QTest::addColumn<int>("version");
+    QTest::newRow("file needing an upgrade") << 83;
+    QTest::newRow("file at the current version") << 84;
+}
+
+void TstDatabaseSchema::readOnlyFileGivesAClearMessage() {
+    QFETCH(int, version);
+    TestAppData app;
+    const QString path = DatabaseLocation::fallbackPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    loadSql(QStringLiteral("v83_bank_columns.sql"), path);
+    if (version == 84) {
+        // Bring it to 84 first, then close it so that only the file is left.
+        OpenedFile upgrade(path);
+        QVERIFY(!upgrade.report.blocksWork());
+        Sql::exec(upgrade.db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
+    // Make the file unwritable even for root: the immutable attribute, else
+    // plain permissions for an ordinary user.
+    QProcess chattr;
+    chattr.start(QStringLiteral("chattr"), {QStringLiteral("+i"), path});
+    const bool immutable = chattr.waitForFinished(5000) && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
+    if (!immutable) {
+        if (geteuid() == 0) {
+            QSKIP("cannot make a file read-only for root here");
+        }
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    }
+    auto restore = qScopeGuard([&] {
+        DatabaseService::instance().resetForTesting();
+        if (immutable) {
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+        }
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    });
+    try {
+        DatabaseService::instance().database();
+        QFAIL("a read-only file must be refused with a message");
+    } catch (const ServiceException& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("للقراءة فقط")), qPrintable(e.message()));
+    }
+    // The file kept its version.
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(path);
+        raw.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QVERIFY(raw.open());
+        QCOMPARE(DatabaseService::userVersion(raw), version);
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
 }
 
 QTEST_GUILESS_MAIN(TstDatabaseSchema)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Erases the program's local files for a factory reset: the cloud-account
+// session, the settings and session files of the application-data folder,
+// the content of its "backups" and "exports" folders, and the key-value
+// preferences. Every step goes on past its own failure; what could not be
+// deleted is returned so the reset can name it.
+class AppLocalDataWiper {
+public:
+    // Files of the application-data folder removed by wipeAll.
+    static const QStringList& wipedFileNames();
+
+    // The cloud runtime installs the clearing of its session store (stored
+    // session, offline credentials, remembered e-mail); until then there is
+    // none to clear.
+    static void setCloudSessionClearer(std::function<void()> clearer);
+
+    // Returns the paths (or stores) that could not be deleted; never throws.
+    static QStringList wipeAll();
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class AccountingService;
+
+// What a factory reset could not delete; the reset itself went through.
+struct FactoryResetReport {
+    QStringList notDeleted;
+
+    // The success notice, naming what is left on disk.
+    QString noticeText(bool english) const;
+};
+
+// The two destructive operations of the administration menu: clearing the
+// working branch's business history, and the factory reset.
+class DataResetService {
+public:
+    explicit DataResetService(AccountingService& accounting);
+
+    // Deletes the working branch's invoices, returns, payment splits,
+    // partner ledger, stock movements, cash rows, expenses and audit rows in
+    // one transaction, keeping master data and stock quantities; then writes
+    // the "Cleared operational data" audit row. Refused for a guest.
+    void clearOperationalData();
+
+    // Deletes the rows of table whose column is one of ids, in statements of
+    // at most kIdsPerStatement bound ids; nothing for an empty list.
+    static void deleteByIds(QSqlDatabase& db, const QString& column, const QStringList& ids, const QString& table);
+    static constexpr int kIdsPerStatement = 500;
+
+    // Erases the program's data on this computer and starts over in guest
+    // mode on a new database with the first-start rows. Only for a guest or
+    // the owner.
+    FactoryResetReport factoryResetAllData();
+
+    // Signs the cloud account out during a reset; installed by the cloud
+    // runtime. Its failure is ignored.
+    void setCloudSignOut(std::function<void()> signOut) { _cloudSignOut = std::move(signOut); }
+
+private:
+    AccountingService& _accounting;
+    std::function<void()> _cloudSignOut;
+};

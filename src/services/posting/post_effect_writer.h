@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+class PostInventoryEffect;
+class PostAccountingEffect;
+class PostCashEffect;
+
+// The idempotent row writers of posting: each effect row is inserted only
+// when no row with its id exists, so a repeated post never duplicates rows.
+// All calls run on the posting transaction's connection.
+class PostEffectWriter {
+public:
+    static bool stockMovementExists(QSqlDatabase& db, const QString& id);
+    static bool ledgerEntryExists(QSqlDatabase& db, const QString& id);
+    static bool cashTransactionExists(QSqlDatabase& db, const QString& id);
+    static bool productExists(QSqlDatabase& db, const QString& productId);
+
+    // True when the row was inserted, false when its id was already there.
+    static bool insertStockMovement(QSqlDatabase& db, const PostInventoryEffect& effect,
+                                    const QString& organizationId, const QString& branchId,
+                                    const QString& warehouseId);
+    static bool insertLedgerEntry(QSqlDatabase& db, const PostAccountingEffect& effect,
+                                  const QString& organizationId, const QString& branchId);
+    static bool insertCashTransaction(QSqlDatabase& db, const PostCashEffect& effect,
+                                      const QString& organizationId, const QString& branchId);
+
+    // Number of rows of a document already in `stockMovements` /
+    // `partnerLedger` ("referenceType = ? AND referenceId = ?").
+    static qint64 countStockMovementsFor(QSqlDatabase& db, const QString& referenceType, const QString& referenceId);
+    static qint64 countLedgerEntriesFor(QSqlDatabase& db, const QString& referenceType, const QString& referenceId);
+};

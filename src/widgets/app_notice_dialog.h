@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QPushButton;
+
+// The shared small notice: an error or an information message with an
+// optional action that leads on. Laid out right to left when the interface
+// is Arabic.
+class AppNoticeDialog : public QDialog {
+    Q_OBJECT
+public:
+    AppNoticeDialog(QWidget* parent, bool isError, const QString& message, const QString& actionLabel = {},
+                    std::function<void()> onAction = {});
+
+    QString titleText() const { return _title; }
+    QPushButton* actionButton() const { return _actionButton; }
+    QPushButton* closeButton() const { return _closeButton; }
+
+    // A notice whose action button runs the action only after the dialog has
+    // closed; the dialog's completion does not wait for the action.
+    static void showNotice(QWidget* parent, bool isError, const QString& message, const QString& actionLabel = {},
+                     std::function<void()> onAction = {});
+
+    // The one refusal shown when the role lacks a permission.
+    static QDialog* createNoPermissionDialog(QWidget* parent);
+
+private:
+    QString _title;
+    QPushButton* _actionButton = nullptr;
+    QPushButton* _closeButton = nullptr;
+};
+
+void showAppNoticeDialog(QWidget* parent, bool isError, const QString& message, const QString& actionLabel = {},
+                         std::function<void()> onAction = {});
+void showNoPermissionDialog(QWidget* parent);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+// The program's own line icons, drawn from small vector shapes in one
+// colour. Names: close, check, check_circle, radio_unchecked, chevron_right,
+// chevron_left, chevron_forward (follows the layout direction), expand_more,
+// info, error, lock, search, person, group, camera, globe, shield, store,
+// calculator, truck, point_of_sale, desktop, phone, warehouse, badge, sell,
+// music_note, play, facebook, arrow_forward.
+class KitIcons {
+public:
+    static QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 1.0,
+                          Qt::LayoutDirection direction = Qt::LeftToRight);
+    static QIcon icon(const QString& name, const QColor& color, int size = 24,
+                      Qt::LayoutDirection direction = Qt::LeftToRight);
+    static bool has(const QString& name);
+};
