@@ -13,11 +13,6 @@
 #include <cmath>
 
 namespace {
-int nextEdge(int edge) {
-    return std::clamp(static_cast<int>(std::lround(edge * 0.75)), ProductImageOptimizer::kMinEdge,
-                      ProductImageOptimizer::kMaxEdge);
-}
-
 void writeWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
@@ -25,6 +20,20 @@ void writeWhole(const QString& path, const QByteArray& bytes) {
     }
 }
 } // namespace
+
+int ProductImageOptimizer::_nextEdge(int edge) {
+    return std::clamp(static_cast<int>(std::lround(edge * 0.75)), kMinEdge, kMaxEdge);
+}
+
+std::optional<ProductImageOptimizer::JpegStep> ProductImageOptimizer::_nextJpegStep(int quality, int edge) {
+    if (quality > kMinQuality) {
+        return JpegStep{quality - kQualityStep, edge};
+    }
+    if (edge > kMinEdge) {
+        return JpegStep{quality, _nextEdge(edge)};
+    }
+    return std::nullopt;
+}
 
 QImage ProductImageOptimizer::_decode(const QByteArray& bytes) {
     QBuffer buffer;
@@ -151,7 +160,7 @@ QString ProductImageOptimizer::optimizeFile(const QString& path) {
     if (_hasMeaningfulAlpha(image)) {
         bytes = PngEncoder::encode(image, PngEncoder::Filter::Paeth, 6);
         while (bytes.size() > kTargetBytes && edge > kMinEdge) {
-            edge = nextEdge(edge);
+            edge = _nextEdge(edge);
             image = _resizeToMaxEdge(image, edge);
             bytes = PngEncoder::encode(image, PngEncoder::Filter::Paeth, 6);
         }
@@ -159,13 +168,16 @@ QString ProductImageOptimizer::optimizeFile(const QString& path) {
     } else {
         int quality = kStartQuality;
         bytes = _encodeJpeg(image, quality);
-        while (bytes.size() > kTargetBytes && (quality > kMinQuality || edge > kMinEdge)) {
-            if (quality > kMinQuality) {
-                quality -= kQualityStep;
-            } else {
-                edge = nextEdge(edge);
-                image = _resizeToMaxEdge(image, edge);
+        while (bytes.size() > kTargetBytes) {
+            const auto step = _nextJpegStep(quality, edge);
+            if (!step) {
+                break;
             }
+            if (step->edge != edge) {
+                image = _resizeToMaxEdge(image, step->edge);
+            }
+            quality = step->quality;
+            edge = step->edge;
             bytes = _encodeJpeg(image, quality);
         }
         extension = QStringLiteral(".jpg");

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <optional>
 
 // Shrinks and cleans every imported picture: EXIF orientation applied, the
 // longer edge at most 1024 pixels, near-white pixels made transparent and
@@ -23,6 +24,17 @@ public:
     // undecodable file is left alone and its path returned. Throws
     // ServiceException when the result cannot be written.
     static QString optimizeFile(const QString& path);
+
+    // One more round of the JPEG search: the quality drops by 8 while above
+    // 55, then the edge shrinks by a quarter (never below 320); none when
+    // neither can go lower.
+    struct JpegStep {
+        int quality;
+        int edge;
+    };
+    static std::optional<JpegStep> _nextJpegStep(int quality, int edge);
+    // The next, smaller working edge: round(edge * 0.75) within 320..1024.
+    static int _nextEdge(int edge);
 
     // Decodes bytes by their content, with EXIF orientation applied.
     static QImage _decode(const QByteArray& bytes);
