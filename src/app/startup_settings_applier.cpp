@@ -1,25 +1,18 @@
 #include "app/startup_settings_applier.h"
 
-#include "config/app_data_paths.h"
 #include "l10n/app_locale_state.h"
+#include "services/store_settings_store.h"
 #include "theme/app_theme.h"
 #include "utils/ordered_json.h"
 
-#include <QFile>
-
-void StartupSettingsApplier::applyFromDisk() {
-    applyFromFile(AppDataPaths::appDataFilePath(QStringLiteral("store_settings.json")));
-}
+void StartupSettingsApplier::applyFromDisk() { applyFromFile(StoreSettingsStore::storeSettingsJsonPath()); }
 
 void StartupSettingsApplier::applyFromFile(const QString& path) {
-    QFile f(path);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly)) {
+    const StoreSettingsStore::FileContent content = StoreSettingsStore(path).readFile();
+    if (content.state != StoreSettingsStore::FileState::Object) {
         return;
     }
-    auto settings = JsonText::parseObject(f.readAll());
-    if (!settings) {
-        return;
-    }
+    const OrderedJson* settings = &content.object;
     try {
         AppTheme::instance().applyFromSettingsMap(*settings);
         const auto it = settings->find("uiPrefs");

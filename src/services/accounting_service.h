@@ -2,8 +2,8 @@
 
 #include "models/app_user_session.h"
 #include "models/product_details_change.h"
-#include "models/product_entity.h"
 #include "models/product_sale_unit_input.h"
+#include "services/outbox/product_entity.h"
 #include "models/warehouse_transfer_line_input.h"
 #include "security/security_preferences.h"
 #include "utils/ordered_json.h"
@@ -23,8 +23,6 @@
 class DatabaseService;
 class CloudAccountLink;
 class PasswordResetMailer;
-class StockDocumentPosting;
-class CatalogOutboxSink;
 
 // The program's one domain service: every screen holds it and calls it for
 // all domain work. It holds the working session (organization, branch and
@@ -218,16 +216,23 @@ public:
     static bool isUsableLocalOrganizationId(const QString& id);
     bool _localOrganizationExists(const QString& organizationId);
 
+    // ---- Stock documents (accounting_service_stock_documents.cpp) ----
+    // Moves one product's stock in one warehouse (blank: the default) by a
+    // signed amount for a reason ("count", "damage", "loss", "gain",
+    // "correction"; trimmed, any case), posted as an inventory adjustment.
+    // Returns the adjustment id; a refused posting raises its failure text.
+    QString createInventoryAdjustment(const QString& reason, const QString& productId,
+                                      const std::optional<QString>& warehouseId, double amount,
+                                      const QString& notes = QString());
+    // Adds a positive quantity of one product to one warehouse (blank: the
+    // default), posted as an opening stock. Returns the document id.
+    QString createOpeningStock(const QString& productId, double quantity,
+                               const std::optional<QString>& warehouseId = std::nullopt);
+    // ---- end of stock documents ----
+
     // ==== Catalog and stock: products, search, sale units, units, categories,
     // taxes, price lists, warehouses, transfers, stock documents, trash ====
     // (accounting_service_catalog*.cpp)
-
-    // The draft-and-post services of opening stock and adjustments, and the
-    // outbox of catalogue changes. Until they are installed no stock document
-    // can be posted (the operations refuse) and no outbox row is written.
-    void setStockDocumentPosting(std::shared_ptr<StockDocumentPosting> posting);
-    bool hasStockDocumentPosting() const { return static_cast<bool>(_stockDocuments); }
-    void setCatalogOutboxSink(std::shared_ptr<CatalogOutboxSink> sink);
 
     // -- Search and listing --
     std::vector<QVariantMap> searchProducts(const QString& query, int limit, bool forSaleOrPurchasePicker = true,
@@ -285,18 +290,14 @@ public:
     static QString productPermanentDeleteBlockedMessage(qint64 count);
     static QVariantMap _productTrashRowFromProduct(const QVariantMap& product);
 
-    // -- Warehouses, stock rows, transfers and stock documents --
+    // -- Warehouses, stock rows, transfers, damaged stock (opening stock and
+    // adjustments are the stock-document operations below) --
     QString getDefaultWarehouseId();
     QString ensureDefaultWarehouse(const QString& organizationId, const QString& branchId);
     std::vector<QVariantMap> listWarehouses(bool activeOnly = true);
     std::vector<QVariantMap> listProductStock(const std::optional<QString>& productId = std::nullopt,
                                               const std::optional<QString>& warehouseId = std::nullopt);
     std::vector<QVariantMap> listWarehouseTransfers();
-    QString createOpeningStock(const QString& productId, double quantity,
-                               const std::optional<QString>& warehouseId = std::nullopt);
-    QString createInventoryAdjustment(const QString& reason, const QString& productId,
-                                      const std::optional<QString>& warehouseId, double quantityDelta,
-                                      const QString& notes = QString());
     QString recordDamagedStock(const QString& reason, const QString& productId,
                                const std::optional<QString>& warehouseId, double damagedQuantity);
     std::vector<QVariantMap> listDamagedStockHistory();
@@ -355,8 +356,6 @@ private:
     std::shared_ptr<PasswordResetMailer> _mailer;
 
     // ==== Catalog and stock ====
-    std::shared_ptr<StockDocumentPosting> _stockDocuments;
-    std::shared_ptr<CatalogOutboxSink> _catalogOutbox;
     // The one place where a new stock product's starting quantity becomes an
     // opening-stock document (runs inside addProduct's transaction).
     void _postOpeningStockForNewProduct(const ProductEntity& product, const QString& warehouseId);

@@ -3,7 +3,8 @@
 // entry through which master-data changes reach the outbox.
 #include "services/accounting_service.h"
 
-#include "services/catalog_outbox_sink.h"
+#include "services/outbox/master_data_cloud_payloads.h"
+#include "services/outbox/master_data_sync_outbox.h"
 #include "services/catalog_text.h"
 #include "services/service_exception.h"
 #include "services/sql.h"
@@ -59,25 +60,13 @@ const QHash<QString, QString>& repairTable() {
     return table;
 }
 
-OrderedJson scopedPayload(const QString& id, const AppUserSession& s, const QString& name) {
-    OrderedJson p = OrderedJson::object();
-    p["id"] = id.toStdString();
-    p["company_id"] = s.organizationId.toStdString();
-    p["branch_id"] = s.branchId.toStdString();
-    p["name"] = name.toStdString();
-    return p;
+OrderedJson namedPayload(const QString& id, const AppUserSession& s, const QString& name, bool deleted = false) {
+    return namedEntityCloudPayload({id, s.organizationId, s.branchId, name, deleted});
 }
 
 OrderedJson taxPayload(const QString& id, const AppUserSession& s, const QString& name, double percent, bool isDefault,
                        bool deleted) {
-    OrderedJson p = scopedPayload(id, s, name);
-    p["percent"] = percent;
-    p["is_default"] = isDefault;
-    p["sort_order"] = 0;
-    if (deleted) {
-        p["deleted"] = true;
-    }
-    return p;
+    return taxEntityCloudPayload({id, s.organizationId, s.branchId, name, percent, isDefault, deleted});
 }
 
 QVariant itemValue(const QVariantMap& item, const char* first, const char* second) {
@@ -101,17 +90,22 @@ QSqlQuery execTranslated(QSqlDatabase& db, const QString& sql, const QVariantLis
 
 void AccountingService::_syncCatalogOutbox(const QString& entityId, const QString& entityType, const QString& operation,
                                            const OrderedJson& payload) {
-    if (!_session || !_catalogOutbox) {
+    if (!_session) {
         return;
     }
     try {
         QSqlDatabase db = database();
-        _catalogOutbox->recordMasterData(db, _session->organizationId, _session->branchId, entityId, entityType,
-                                         operation, payload);
+        MasterDataOutboxEntry entry;
+        entry.organizationId = _session->organizationId;
+        entry.branchId = _session->branchId;
+        entry.entityType = entityType;
+        entry.entityId = entityId;
+        entry.operation = operation;
+        entry.payload = payload;
+        // Logs and reports its own failures; the change stays saved.
+        MasterDataSyncOutbox::record(db, entry);
     } catch (const std::exception& e) {
         qWarning().noquote() << "outbox row not written for" << entityType << entityId << ":" << e.what();
-    } catch (...) {
-        qWarning().noquote() << "outbox row not written for" << entityType << entityId;
     }
 }
 
@@ -242,7 +236,7 @@ QString AccountingService::addProductUnit(const QString& name) {
                                   "VALUES (?, ?, ?, ?, NULL, NULL, NULL, NULL, NULL, 0, ?)"),
                    {id, s.organizationId, s.branchId, n, LocalTimestamp::now()});
     _audit(QStringLiteral("create"), QStringLiteral("product_unit"), id, QStringLiteral("Created unit ") + n);
-    _syncCatalogOutbox(id, QStringLiteral("product_unit"), QStringLiteral("create"), scopedPayload(id, s, n));
+    _syncCatalogOutbox(id, QStringLiteral("product_unit"), QStringLiteral("create"), namedPayload(id, s, n));
     return id;
 }
 
@@ -272,7 +266,7 @@ void AccountingService::updateProductUnitDetails(const QString& name, const QStr
         throw ServiceException(_translateDbError(e));
     }
     _audit(QStringLiteral("update"), QStringLiteral("product_unit"), unitId, QStringLiteral("Updated unit ") + n);
-    _syncCatalogOutbox(unitId, QStringLiteral("product_unit"), QStringLiteral("update"), scopedPayload(unitId, s, n));
+    _syncCatalogOutbox(unitId, QStringLiteral("product_unit"), QStringLiteral("update"), namedPayload(unitId, s, n));
 }
 
 void AccountingService::deleteProductUnit(const QString& unitId) {
@@ -303,9 +297,7 @@ void AccountingService::deleteProductUnit(const QString& unitId) {
         tx.commit();
     }
     _audit(QStringLiteral("delete"), QStringLiteral("product_unit"), unitId, QStringLiteral("Deleted unit"));
-    OrderedJson payload = scopedPayload(unitId, s, name);
-    payload["deleted"] = true;
-    _syncCatalogOutbox(unitId, QStringLiteral("product_unit"), QStringLiteral("delete"), payload);
+    _syncCatalogOutbox(unitId, QStringLiteral("product_unit"), QStringLiteral("delete"), namedPayload(unitId, s, name, true));
 }
 
 // ---- Categories ----
@@ -332,7 +324,7 @@ void AccountingService::addProductCategory(const QString& name) {
                    QStringLiteral("INSERT INTO product_categories (id, organizationId, branchId, name, createdAt) VALUES (?, ?, ?, ?, ?)"),
                    {id, s.organizationId, s.branchId, n, LocalTimestamp::now()});
     _audit(QStringLiteral("create"), QStringLiteral("product_category"), id, QStringLiteral("Created category ") + n);
-    _syncCatalogOutbox(id, QStringLiteral("product_category"), QStringLiteral("create"), scopedPayload(id, s, n));
+    _syncCatalogOutbox(id, QStringLiteral("product_category"), QStringLiteral("create"), namedPayload(id, s, n));
 }
 
 void AccountingService::updateProductCategoryName(const QString& categoryId, const QString& name) {
@@ -352,7 +344,7 @@ void AccountingService::updateProductCategoryName(const QString& categoryId, con
     _audit(QStringLiteral("update"), QStringLiteral("product_category"), categoryId,
            QStringLiteral("Renamed category to ") + n);
     _syncCatalogOutbox(categoryId, QStringLiteral("product_category"), QStringLiteral("update"),
-                       scopedPayload(categoryId, s, n));
+                       namedPayload(categoryId, s, n));
 }
 
 void AccountingService::deleteProductCategory(const QString& categoryId) {
@@ -371,9 +363,8 @@ void AccountingService::deleteProductCategory(const QString& categoryId) {
         tx.commit();
     }
     _audit(QStringLiteral("delete"), QStringLiteral("product_category"), categoryId, QStringLiteral("Deleted category"));
-    OrderedJson payload = scopedPayload(categoryId, s, QString());
-    payload["deleted"] = true;
-    _syncCatalogOutbox(categoryId, QStringLiteral("product_category"), QStringLiteral("delete"), payload);
+    _syncCatalogOutbox(categoryId, QStringLiteral("product_category"), QStringLiteral("delete"),
+                       namedPayload(categoryId, s, QString(), true));
 }
 
 // ---- Taxes ----
@@ -529,16 +520,17 @@ void AccountingService::deletePriceList(const QString& priceListId) {
         tx.commit();
     }
     _audit(QStringLiteral("delete"), QStringLiteral("price_list"), priceListId, QStringLiteral("Deleted price list"));
-    OrderedJson payload = scopedPayload(priceListId, s, QString());
-    payload["is_default"] = false;
-    payload["sort_order"] = 0;
-    payload["items"] = OrderedJson::array();
-    payload["deleted"] = true;
-    _syncCatalogOutbox(priceListId, QStringLiteral("price_list"), QStringLiteral("delete"), payload);
+    PriceListPayloadInput removed;
+    removed.id = priceListId;
+    removed.organizationId = s.organizationId;
+    removed.branchId = s.branchId;
+    removed.deleted = true;
+    _syncCatalogOutbox(priceListId, QStringLiteral("price_list"), QStringLiteral("delete"),
+                       priceListEntityCloudPayload(removed));
 }
 
 void AccountingService::_syncPriceListOutbox(const QString& priceListId, const QString& operation) {
-    if (!_session || !_catalogOutbox) {
+    if (!_session) {
         return;
     }
     try {
@@ -558,12 +550,16 @@ void AccountingService::_syncPriceListOutbox(const QString& priceListId, const Q
             i["sale_price"] = price.isNull() ? 0.0 : price.toDouble();
             items.push_back(i);
         }
-        OrderedJson payload = scopedPayload(priceListId, s, CatalogText::text(list->value(QStringLiteral("name"))));
-        payload["is_default"] = list->value(QStringLiteral("isDefault")).toInt() != 0;
+        PriceListPayloadInput in;
+        in.id = priceListId;
+        in.organizationId = s.organizationId;
+        in.branchId = s.branchId;
+        in.name = CatalogText::text(list->value(QStringLiteral("name")));
+        in.isDefault = list->value(QStringLiteral("isDefault")).toInt() != 0;
         const QVariant sort = list->value(QStringLiteral("sortOrder"));
-        payload["sort_order"] = sort.isNull() ? 0 : sort.toLongLong();
-        payload["items"] = items;
-        _syncCatalogOutbox(priceListId, QStringLiteral("price_list"), operation, payload);
+        in.sortOrder = sort.isNull() ? 0 : sort.toLongLong();
+        in.items = items;
+        _syncCatalogOutbox(priceListId, QStringLiteral("price_list"), operation, priceListEntityCloudPayload(in));
     } catch (const std::exception& e) {
         qWarning().noquote() << "price-list outbox row not written:" << e.what();
     }

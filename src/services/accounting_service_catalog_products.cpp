@@ -3,13 +3,12 @@
 // flag, barcode, prices and stock quantity, the trash, restore and purge.
 #include "services/accounting_service.h"
 
-#include "services/catalog_outbox_sink.h"
+#include "services/outbox/master_data_sync_outbox.h"
 #include "services/catalog_text.h"
 #include "services/database_error_messages.h"
 #include "services/service_exception.h"
 #include "services/sql.h"
 #include "services/sql_transaction.h"
-#include "services/stock_document_posting.h"
 #include "services/warehouse_stock_mutator.h"
 #include "utils/double_text.h"
 #include "utils/local_timestamp.h"
@@ -95,12 +94,6 @@ void assertWarehouseInScope(QSqlDatabase& db, const QString& organizationId, con
 }
 } // namespace
 
-void AccountingService::setStockDocumentPosting(std::shared_ptr<StockDocumentPosting> posting) {
-    _stockDocuments = std::move(posting);
-}
-
-void AccountingService::setCatalogOutboxSink(std::shared_ptr<CatalogOutboxSink> sink) { _catalogOutbox = std::move(sink); }
-
 // ---- Shared checks ----
 
 qint64 AccountingService::_nextProductSortOrder(QSqlDatabase& db, const QString& organizationId,
@@ -167,17 +160,26 @@ void AccountingService::_rethrowCatalogPersistenceError() {
 
 void AccountingService::_syncOutboxAfterProductChange(const QString& operation, const QString& productId,
                                                       const ProductEntity* product, const QVariantMap* deletedSnapshot) {
-    if (!_session || !_catalogOutbox) {
+    if (!_session) {
         return;
     }
     try {
         QSqlDatabase db = database();
-        _catalogOutbox->recordProductChange(db, _session->organizationId, _session->branchId, operation, productId,
-                                            product, deletedSnapshot);
+        ProductSyncOutboxWriter::Request request;
+        request.organizationId = _session->organizationId;
+        request.branchId = _session->branchId;
+        request.productId = productId;
+        request.operation = operation;
+        if (product) {
+            request.product = *product;
+        }
+        if (deletedSnapshot) {
+            request.deletedSnapshot = *deletedSnapshot;
+        }
+        // Logs and reports its own failures; the product change stays saved.
+        MasterDataSyncOutbox::recordProduct(db, request);
     } catch (const std::exception& e) {
         qWarning().noquote() << "product outbox row not written:" << e.what();
-    } catch (...) {
-        qWarning().noquote() << "product outbox row not written";
     }
 }
 
@@ -223,7 +225,7 @@ void AccountingService::addProduct(const ProductEntity& product, const std::opti
                   {product.id, org, branch, product.name, product.salePrice, product.costPrice, storedQty,
                    CatalogText::trimmedOrNull(barcode), CatalogText::trimmedOrNull(categoryId),
                    CatalogText::trimmedOrNull(product.description), CatalogText::trimmedOrNull(product.unitName),
-                   CatalogText::trimmedOrNull(product.imagePath), _productExpiryDayForSql(product.expiryDate),
+                   CatalogText::trimmedOrNull(product.imagePath), _productExpiryDayForSql(product.expiryDate ? std::optional<QDate>(product.expiryDate->date()) : std::nullopt),
                    product.isHidden ? 1 : 0, product.isFrozen ? 1 : 0, product.isService ? 1 : 0, sortOrder,
                    LocalTimestamp::now()});
         if (!product.isService) {
@@ -250,13 +252,8 @@ void AccountingService::addProduct(const ProductEntity& product, const std::opti
 }
 
 void AccountingService::_postOpeningStockForNewProduct(const ProductEntity& product, const QString& warehouseId) {
-    if (!_stockDocuments) {
-        // Until the stock-document posting service is installed the product
-        // keeps quantity 0: stock is never written around the stock writer.
-        qWarning().noquote() << "opening stock not posted (no stock-document posting installed) for product"
-                             << product.id << "quantity" << DoubleText::toQString(product.stockQty);
-        return;
-    }
+    // Inside addProduct's transaction: the draft, its outbox rows and the
+    // stock it moves go away with the product when anything fails.
     createOpeningStock(product.id, product.stockQty, warehouseId);
 }
 

@@ -4,16 +4,15 @@
 // default warehouse, and posted transfers between two warehouses.
 #include "services/accounting_service.h"
 
-#include "services/catalog_outbox_sink.h"
+#include "services/outbox/master_data_cloud_payloads.h"
+#include "services/outbox/warehouse_transfer_outbox.h"
 #include "services/catalog_text.h"
 #include "services/database_service.h"
 #include "services/service_exception.h"
 #include "services/sql.h"
 #include "services/sql_transaction.h"
-#include "services/stock_document_posting.h"
 #include "services/warehouse_schema.h"
 #include "services/warehouse_stock_mutator.h"
-#include "utils/double_text.h"
 #include "utils/local_timestamp.h"
 #include "utils/uuid_text.h"
 
@@ -33,19 +32,17 @@ QString msg(const char* text) { return QString::fromUtf8(text); }
 
 OrderedJson warehousePayload(const QString& id, const AppUserSession& s, const QString& name, const QString& code,
                              bool isDefault, bool isActive, qint64 sortOrder, bool deleted = false) {
-    OrderedJson p = OrderedJson::object();
-    p["id"] = id.toStdString();
-    p["company_id"] = s.organizationId.toStdString();
-    p["branch_id"] = s.branchId.toStdString();
-    p["name"] = name.toStdString();
-    p["code"] = code.toStdString();
-    p["is_default"] = isDefault;
-    p["is_active"] = isActive;
-    p["sort_order"] = sortOrder;
-    if (deleted) {
-        p["deleted"] = true;
-    }
-    return p;
+    WarehousePayloadInput in;
+    in.id = id;
+    in.organizationId = s.organizationId;
+    in.branchId = s.branchId;
+    in.name = name;
+    in.code = code;
+    in.isDefault = isDefault;
+    in.isActive = isActive;
+    in.sortOrder = sortOrder;
+    in.deleted = deleted;
+    return warehouseEntityCloudPayload(in);
 }
 
 bool flag(const QVariant& v, bool absent) { return (!v.isValid() || v.isNull()) ? absent : v.toInt() != 0; }
@@ -151,86 +148,6 @@ std::vector<QVariantMap> AccountingService::listWarehouseTransfers() {
 
 // ---- Stock documents ----
 
-QString AccountingService::createOpeningStock(const QString& productId, double quantity,
-                                              const std::optional<QString>& warehouseId) {
-    _requireManageProductsBasic();
-    if (!(quantity >= CatalogText::kZero)) {
-        throw ServiceException(QStringLiteral("كمية الرصيد الافتتاحي يجب أن تكون موجبة."));
-    }
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
-    checkedStockProduct(db, s, productId);
-    QString warehouse = warehouseId ? warehouseId->trimmed() : QString();
-    if (warehouse.isEmpty()) {
-        warehouse = getDefaultWarehouseId();
-    }
-    if (!_stockDocuments) {
-        throw ServiceException(QStringLiteral("تعذر ترحيل مستند المخزون: خدمة ترحيل المستندات غير مهيأة."));
-    }
-    OpeningStockDocumentRequest request;
-    request.id = UuidText::v4();
-    request.organizationId = s.organizationId;
-    request.branchId = s.branchId;
-    request.productId = productId;
-    request.warehouseId = warehouse;
-    request.quantity = quantity;
-    request.openingDate = LocalTimestamp::now();
-    request.createdBy = s.userId;
-    const StockDocumentPostOutcome outcome = _stockDocuments->createOpeningStockDraftAndPost(db, request);
-    if (!outcome.success) {
-        throw ServiceException(outcome.failureMessage());
-    }
-    _audit(QStringLiteral("create"), QStringLiteral("opening_stock"), request.id,
-           QStringLiteral("Opening stock quantity ") + DoubleText::toQString(quantity));
-    return request.id;
-}
-
-QString AccountingService::createInventoryAdjustment(const QString& reason, const QString& productId,
-                                                     const std::optional<QString>& warehouseId, double quantityDelta,
-                                                     const QString& notes) {
-    _requireManageProductsBasic();
-    if (!(std::fabs(quantityDelta) >= CatalogText::kZero)) {
-        throw ServiceException(QStringLiteral("كمية التعديل يجب أن تكون غير صفرية."));
-    }
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
-    checkedStockProduct(db, s, productId);
-    const QString normalizedReason = reason.trimmed().toLower();
-    static const QSet<QString> kReasons{QStringLiteral("count"), QStringLiteral("damage"), QStringLiteral("loss"),
-                                        QStringLiteral("gain"), QStringLiteral("correction")};
-    if (!kReasons.contains(normalizedReason)) {
-        throw ServiceException(QStringLiteral("سبب التعديل غير صالح."));
-    }
-    QString warehouse = warehouseId ? warehouseId->trimmed() : QString();
-    if (warehouse.isEmpty()) {
-        warehouse = getDefaultWarehouseId();
-    }
-    if (!_stockDocuments) {
-        throw ServiceException(QStringLiteral("تعذر ترحيل مستند المخزون: خدمة ترحيل المستندات غير مهيأة."));
-    }
-    InventoryAdjustmentDocumentRequest request;
-    request.id = UuidText::v4();
-    request.organizationId = s.organizationId;
-    request.branchId = s.branchId;
-    request.productId = productId;
-    request.warehouseId = warehouse;
-    request.quantityDelta = quantityDelta;
-    request.reason = normalizedReason;
-    request.adjustmentDate = LocalTimestamp::now();
-    if (!notes.isEmpty()) {
-        request.notes = notes;
-    }
-    request.createdBy = s.userId;
-    const StockDocumentPostOutcome outcome = _stockDocuments->createInventoryAdjustmentDraftAndPost(db, request);
-    if (!outcome.success) {
-        throw ServiceException(outcome.failureMessage());
-    }
-    _audit(QStringLiteral("create"), QStringLiteral("inventory_adjustment"), request.id,
-           QStringLiteral("Stock adjustment delta ") + DoubleText::toQString(quantityDelta) + QStringLiteral(" (") +
-               normalizedReason + QLatin1Char(')'));
-    return request.id;
-}
-
 QString AccountingService::recordDamagedStock(const QString& reason, const QString& productId,
                                               const std::optional<QString>& warehouseId, double damagedQuantity) {
     _requireManageProductsBasic();
@@ -252,7 +169,8 @@ std::vector<QVariantMap> AccountingService::_queryDamagedStockRows(const std::op
     QSqlDatabase db = database();
     WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
     QString sql = QStringLiteral(
-        "SELECT m.movementDate AS movementDate, m.quantity AS quantity, "
+        "SELECT m.movementDate AS movementDate, "
+        "CASE WHEN m.movementType = 'out' THEN -ABS(m.quantity) ELSE m.quantity END AS quantity, "
         "COALESCE(p.name, '?') AS productName, COALESCE(w.name, '') AS warehouseName, "
         "COALESCE(NULLIF(TRIM(COALESCE(a.notes, '')), ''), "
         "(SELECT TRIM(l.details) FROM auditLogs l WHERE l.action = 'damage' AND l.entityId = m.referenceId "
@@ -532,9 +450,11 @@ QString AccountingService::createWarehouseTransfer(const QString& fromWarehouseI
         }
     }
     const QString transferId = UuidText::v4();
-    const QString now = LocalTimestamp::now();
+    const QDateTime when = LocalTimestamp::currentDateTime();
+    const QString now = LocalTimestamp::format(when);
     const auto trimmedNotes = CatalogText::trimmedOrNone(notes);
-    PostedWarehouseTransfer posted{transferId, s.organizationId, s.branchId, from, to, {}, trimmedNotes, now, s.userId};
+    WarehouseTransferOutbox::Transfer posted{transferId, s.organizationId, s.branchId, from, to, when,
+                                             trimmedNotes, s.userId, {}};
     try {
         SqlTransaction tx(db);
         Sql::exec(db,
@@ -577,15 +497,8 @@ QString AccountingService::createWarehouseTransfer(const QString& fromWarehouseI
     _audit(QStringLiteral("create"), QStringLiteral("warehouse_transfer"), transferId,
            QStringLiteral("Transfer from ") + from + QStringLiteral(" to ") + to + QStringLiteral(" (") +
                QString::number(kept.size()) + QStringLiteral(" lines)"));
-    if (_catalogOutbox) {
-        try {
-            _catalogOutbox->recordPostedTransfer(db, posted);
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "transfer outbox row not written:" << e.what();
-        } catch (...) {
-            qWarning().noquote() << "transfer outbox row not written";
-        }
-    }
+    // Logs and reports its own failures; the transfer stays saved.
+    WarehouseTransferOutbox::record(_databaseService, posted);
     return transferId;
 }
 

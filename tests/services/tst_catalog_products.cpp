@@ -62,7 +62,7 @@ private slots:
         const ProductEntity p = entity("Rice 5kg", 10);
         svc().addProduct(p);
         const QString main = svc().getDefaultWarehouseId();
-        QCOMPARE(_s->posting().openingCalls, 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM openingStocks WHERE productId = ?", {p.id}), qint64(1));
         // Inserted with 0, raised once by the posted document: 10, not 20.
         QCOMPARE(_s->qty(p.id, main), 10.0);
         QCOMPARE(_s->stockQty(p.id), 10.0);
@@ -72,6 +72,12 @@ private slots:
                  qint64(1));
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs WHERE entityId = ? AND details = 'Created Rice 5kg'", {p.id}),
                  qint64(1));
+        // The product's own outbox row, and the document's "create" and "post".
+        QCOMPARE(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'product' AND entity_id = ? "
+                       "AND operation = 'create'",
+                       {p.id}),
+                 qint64(1));
+        QCOMPARE(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'opening_stock'"), qint64(2));
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs WHERE entityType = 'opening_stock' AND "
                        "details = 'Opening stock quantity 10.0'"),
                  qint64(1));
@@ -86,7 +92,7 @@ private slots:
         const ProductEntity zero = entity("Zero");
         svc().addProduct(zero);
         QCOMPARE(count("SELECT COUNT(*) FROM product_stock WHERE productId = ? AND qty = 0", {zero.id}), qint64(1));
-        QCOMPARE(_s->posting().openingCalls, 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM openingStocks"), qint64(0));
     }
 
     void negativeStartingQuantityIsRefused() {
@@ -105,27 +111,22 @@ private slots:
         _s->addProduct("Taken");
         const qint64 productsBefore = count("SELECT COUNT(*) FROM products");
         const qint64 stockBefore = count("SELECT COUNT(*) FROM product_stock");
+        const qint64 outboxBefore = count("SELECT COUNT(*) FROM sync_outbox");
         ProductEntity p = entity(failure == "name" ? "TAKEN" : "Flour", 4);
-        QString expected = "اسم الصنف موجود بالفعل.";
         if (failure == "posting") {
-            _s->posting().failNextWith = "رفض الترحيل";
-            expected = "رفض الترحيل";
+            // The posting's stock movement is refused by the database.
+            QSqlDatabase d = _s->db();
+            Sql::exec(d, "CREATE TRIGGER refuse_moves BEFORE INSERT ON stockMovements "
+                         "BEGIN SELECT RAISE(ABORT, 'movements refused'); END");
+            QVERIFY(refusal([&] { svc().addProduct(p); }) != kNoRefusal);
+        } else {
+            QCOMPARE(refusal([&] { svc().addProduct(p); }), QString("اسم الصنف موجود بالفعل."));
         }
-        QCOMPARE(refusal([&] { svc().addProduct(p); }), expected);
         QCOMPARE(count("SELECT COUNT(*) FROM products"), productsBefore);
         QCOMPARE(count("SELECT COUNT(*) FROM product_stock"), stockBefore);
         QCOMPARE(count("SELECT COUNT(*) FROM openingStocks"), qint64(0));
-        QCOMPARE(count("SELECT COUNT(*) FROM sync_outbox"), qint64(0));
+        QCOMPARE(count("SELECT COUNT(*) FROM sync_outbox"), outboxBefore);
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs WHERE entityId = ?", {p.id}), qint64(0));
-    }
-
-    void withoutPostingServiceQuantityStaysZero() {
-        _s = std::make_unique<CatalogTestScope>(false);
-        const ProductEntity p = entity("Pending", 6);
-        svc().addProduct(p);
-        QCOMPARE(_s->stockQty(p.id), 0.0);
-        QCOMPARE(count("SELECT COUNT(*) FROM openingStocks"), qint64(0));
-        QVERIFY(refusal([&] { svc().createOpeningStock(p.id, 6); }) != kNoRefusal);
     }
 
     void barcodeAndCategoryChecks() {
@@ -298,7 +299,6 @@ private slots:
         QCOMPARE(history[0].value("reason").toString(), QString("broken jars"));
         QCOMPARE(history[0].value("productName").toString(), QString("Beans"));
         QCOMPARE(refusal([&] { svc().recordDamagedStock("x", id, {}, 0); }), QString("كمية التالف يجب أن تكون أكبر من صفر."));
-        _s->posting().failNextWith = "";
         QCOMPARE(_s->stockQty(id), 1.0);
     }
 

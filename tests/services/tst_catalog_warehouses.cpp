@@ -1,7 +1,6 @@
 // Warehouses (default, create, rename, delete, default switch), posted
 // transfers, the product trash, restore and permanent deletion.
 #include "services/accounting_service.h"
-#include "services/catalog_outbox_sink.h"
 #include "services/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
@@ -10,38 +9,12 @@
 #include <memory>
 #include <stdexcept>
 
-namespace {
-// Keeps what reaches the outbox; can be made to fail.
-class RecordingOutbox : public CatalogOutboxSink {
-public:
-    bool fail = false;
-    std::vector<std::pair<QString, OrderedJson>> masterData;
-    std::vector<PostedWarehouseTransfer> transfers;
-    QStringList productChanges;
-
-    void recordMasterData(QSqlDatabase&, const QString&, const QString&, const QString& entityId, const QString& type,
-                          const QString& operation, const OrderedJson& payload) override {
-        if (fail) throw std::runtime_error("outbox down");
-        masterData.emplace_back(type + ":" + operation + ":" + entityId, payload);
-    }
-    void recordProductChange(QSqlDatabase&, const QString&, const QString&, const QString& operation,
-                             const QString& productId, const ProductEntity*, const QVariantMap*) override {
-        if (fail) throw std::runtime_error("outbox down");
-        productChanges << operation + ":" + productId;
-    }
-    void recordPostedTransfer(QSqlDatabase&, const PostedWarehouseTransfer& t) override {
-        if (fail) throw std::runtime_error("outbox down");
-        transfers.push_back(t);
-    }
-};
-} // namespace
 
 class TstCatalogWarehouses : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<CatalogTestScope> _s;
-    std::shared_ptr<RecordingOutbox> _outbox;
     AccountingService& svc() { return _s->service(); }
     QString refusal(const std::function<void()>& f) { return CatalogTestScope::refusal(f); }
     qint64 count(const QString& sql, const QVariantList& b = {}) { return _s->count(sql, b); }
@@ -49,8 +22,6 @@ private:
 private slots:
     void init() {
         _s = std::make_unique<CatalogTestScope>();
-        _outbox = std::make_shared<RecordingOutbox>();
-        svc().setCatalogOutboxSink(_outbox);
     }
     void cleanup() { _s.reset(); }
 
@@ -65,11 +36,15 @@ private slots:
         QCOMPARE(rows[1].value("name").toString(), QString("Back store"));
         QCOMPARE(rows[1].value("sortOrder").toInt(), 1);
         QCOMPARE(rows[1].value("isDefault").toInt(), 0);
-        QCOMPARE(_outbox->masterData.back().first, "warehouse:create:" + second);
-        const OrderedJson& payload = _outbox->masterData.back().second;
-        QCOMPARE(QString::fromStdString(payload.begin().key()), QString("id"));
-        QCOMPARE(payload["code"].get<std::string>(), std::string("STORE-B"));
-        QCOMPARE(payload["is_default"].get<bool>(), false);
+        QSqlDatabase d = _s->db();
+        const auto row = Sql::row(d, "SELECT operation, payload_json FROM sync_outbox WHERE entity_type = 'warehouse' "
+                                     "AND entity_id = ?",
+                                  {second});
+        QVERIFY(row);
+        QCOMPARE(row->value("operation").toString(), QString("create"));
+        const QString payload = row->value("payload_json").toString();
+        QVERIFY(payload.contains("\"code\":\"STORE-B\""));
+        QVERIFY(payload.contains("\"is_default\":false"));
         QCOMPARE(refusal([&] { svc().createWarehouse("x", " "); }), QString("اسم المخزن مطلوب."));
         QCOMPARE(refusal([&] { svc().createWarehouse(" ", "x"); }), QString("رمز المخزن مطلوب."));
         QCOMPARE(refusal([&] { svc().createWarehouse("Store-B", "Dup"); }), QString("القيمة المدخلة مكررة ولا يمكن حفظها."));
@@ -79,7 +54,7 @@ private slots:
                  QString("رمز المخزن مستخدم مسبقاً في هذا الفرع."));
         QCOMPARE(refusal([&] { svc().updateWarehouse("z", "z", "nope"); }), QString("المخزن غير موجود."));
         // A failing outbox never fails the change.
-        _outbox->fail = true;
+        Sql::exec(d, "DROP TABLE sync_outbox");
         svc().updateWarehouse("STORE-C", "Again", second);
         QCOMPARE(count("SELECT COUNT(*) FROM warehouses WHERE code = 'STORE-C'"), qint64(1));
     }
@@ -91,11 +66,12 @@ private slots:
         Sql::exec(d, "UPDATE warehouses SET isActive = 0 WHERE id = ?", {other});
         QCOMPARE(svc().listWarehouses(true).size(), size_t(1));
         QCOMPARE(svc().listWarehouses(false).size(), size_t(2));
-        _outbox->masterData.clear();
+        Sql::exec(d, "DELETE FROM sync_outbox");
         svc().setDefaultWarehouse(other);
         QCOMPARE(svc().getDefaultWarehouseId(), other);
         QCOMPARE(count("SELECT COUNT(*) FROM warehouses WHERE id = ? AND isActive = 1", {other}), qint64(1));
-        QCOMPARE(_outbox->masterData.size(), size_t(2));
+        QCOMPARE(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'warehouse' AND operation = 'update'"),
+                 qint64(2));
         QCOMPARE(refusal([&] { svc().deleteWarehouse(other); }),
                  QString("لا يمكن حذف المخزن الافتراضي — عيّن مخزناً آخر افتراضياً أولاً."));
         Q_UNUSED(main);
@@ -158,8 +134,10 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs WHERE entityId = ? AND details = ?",
                        {id, "Transfer from " + main + " to " + other + " (3 lines)"}),
                  qint64(1));
-        QCOMPARE(_outbox->transfers.size(), size_t(1));
-        QCOMPARE(_outbox->transfers[0].lines.size(), size_t(3));
+        QCOMPARE(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'warehouse_transfer' AND entity_id = ? "
+                       "AND operation = 'post'",
+                       {id}),
+                 qint64(1));
         const auto list = svc().listWarehouseTransfers();
         QCOMPARE(list.front().value("lineCount").toInt(), 3);
         QCOMPARE(list.front().value("toWarehouseCode").toString(), QString("B"));
@@ -203,7 +181,10 @@ private slots:
         svc().replaceProductSaleUnits(p, {box});
         const QVariantMap snapshot = svc().deleteProduct(p);
         QCOMPARE(snapshot.value("name").toString(), QString("Lamp"));
-        QCOMPARE(_outbox->productChanges.back(), "delete:" + p);
+        QCOMPARE(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'product' AND entity_id = ? "
+                       "AND operation = 'delete'",
+                       {p}),
+                 qint64(1));
         QCOMPARE(count("SELECT COUNT(*) FROM product_sale_units WHERE productId = ?", {p}), qint64(0));
         QCOMPARE(count("SELECT COUNT(*) FROM product_stock WHERE productId = ?", {p}), qint64(1));
         QCOMPARE(refusal([&] { svc().deleteProduct(p); }), QString("الصنف غير موجود."));

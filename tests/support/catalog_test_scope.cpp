@@ -8,14 +8,10 @@
 
 #include <cmath>
 
-CatalogTestScope::CatalogTestScope(bool withStockPosting)
+CatalogTestScope::CatalogTestScope()
     : _app(std::make_unique<TestAppData>()),
-      _service(std::make_unique<AccountingService>(DatabaseService::instance())),
-      _posting(std::make_shared<LedgerStockDocumentPosting>()) {
+      _service(std::make_unique<AccountingService>(DatabaseService::instance())) {
     signInAs(QStringLiteral("owner"));
-    if (withStockPosting) {
-        _service->setStockDocumentPosting(_posting);
-    }
 }
 
 CatalogTestScope::~CatalogTestScope() {

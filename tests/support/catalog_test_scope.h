@@ -1,7 +1,6 @@
 #pragma once
 
 #include "services/accounting_service.h"
-#include "support/ledger_stock_document_posting.h"
 #include "support/test_app_data.h"
 
 #include <QString>
@@ -16,11 +15,10 @@ public:
     static inline const QString kOrg = QStringLiteral("org-1");
     static inline const QString kBranch = QStringLiteral("br-1");
 
-    explicit CatalogTestScope(bool withStockPosting = true);
+    CatalogTestScope();
     ~CatalogTestScope();
 
     AccountingService& service() { return *_service; }
-    LedgerStockDocumentPosting& posting() { return *_posting; }
     QSqlDatabase db();
     TestAppData& app() { return *_app; }
 
@@ -38,5 +36,4 @@ public:
 private:
     std::unique_ptr<TestAppData> _app;
     std::unique_ptr<AccountingService> _service;
-    std::shared_ptr<LedgerStockDocumentPosting> _posting;
 };

@@ -24,7 +24,7 @@ QString SyncOutboxRowWriter::idempotencyKey(const QString& deviceId, const QStri
 
 bool SyncOutboxRowWriter::insert(QSqlDatabase& db, const Row& row, const QString& deviceId,
                                  const QString& installationId) {
-    const qint64 counter = nextClientRowVersion(db, row.entityId);
+    const qint64 counter = row.clientRowVersion ? *row.clientRowVersion : nextClientRowVersion(db, row.entityId);
     const QString rowId = UuidText::v4();
     const QString key = idempotencyKey(deviceId, row.keySubject.isEmpty() ? row.entityId : row.keySubject,
                                        row.operation, rowId, row.keyWithRowId);

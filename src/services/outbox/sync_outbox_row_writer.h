@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 // Inserts one `sync_outbox` row the way every outbox writer fills it: a new
 // v4 row id, state "pending", the payload as compact JSON in insertion order
@@ -25,6 +26,9 @@ public:
         // Written in place of the entity id in the key when not empty (the
         // product writer keys on the entity type).
         QString keySubject;
+        // The counter to store; the entity's next counter when not given (a
+        // writer that replaces older rows counts before removing them).
+        std::optional<qint64> clientRowVersion;
     };
 
     // The largest client_row_version of the entity id over all rows, + 1.

@@ -51,15 +51,23 @@ PostingResult DocumentPostingService::postDraft(const PostSpec& spec, const QStr
         recorded = pipeline.run(context);
         PostingTransactionGuard::abortPostingTransactionIfFailed(*recorded);
 
-        const MapTransactionAggregate posted =
-            spec.buildPostAggregate ? spec.buildPostAggregate(context) : defaultPostAggregate(context);
         TransactionSyncOutboxWriter::Entry entry;
-        entry.organizationId = posted.header.companyId;
-        entry.branchId = posted.header.branchId;
         entry.entityType = spec.entityType;
-        entry.entityId = posted.header.id;
         entry.operation = QStringLiteral("post");
-        entry.payload = TransactionPayloadSerializer::envelope(posted, posted.header.rowVersion, entry.operation);
+        if (spec.buildPostEnvelope) {
+            const MapTransactionHeader& header = context.aggregate().header;
+            entry.organizationId = header.companyId;
+            entry.branchId = header.branchId;
+            entry.entityId = header.id;
+            entry.payload = spec.buildPostEnvelope(context);
+        } else {
+            const MapTransactionAggregate posted =
+                spec.buildPostAggregate ? spec.buildPostAggregate(context) : defaultPostAggregate(context);
+            entry.organizationId = posted.header.companyId;
+            entry.branchId = posted.header.branchId;
+            entry.entityId = posted.header.id;
+            entry.payload = TransactionPayloadSerializer::envelope(posted, posted.header.rowVersion, entry.operation);
+        }
         postEntry = std::move(entry);
         tx.commit();
     } catch (const PostingPipelineAbortException& abort) {

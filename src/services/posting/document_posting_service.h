@@ -46,6 +46,11 @@ public:
         // Optional: the kind's post aggregate from the context after a
         // successful run; defaultPostAggregate when not given.
         std::function<MapTransactionAggregate(const PostingContext&)> buildPostAggregate;
+        // Optional: the whole "post" payload, for kinds whose envelope
+        // carries more than the aggregate (the stock documents add their
+        // movement list beside it). Its "client_row_version" is the one
+        // journaled; the row's scope and id come from the loaded header.
+        std::function<OrderedJson(const PostingContext&)> buildPostEnvelope;
     };
 
     DocumentPostingService(DatabaseService& databaseService, TransactionSyncOutboxWriter& outbox);
