@@ -81,6 +81,26 @@ public:
     const SecurityPreferences& security() const { return _security; }
     void setSecurity(const SecurityPreferences& security) { _security = security; }
 
+    // ---- Users and security screen: security preferences in force ----
+    // Each operation replaces the value in force at once (permission checks
+    // see it before any file is written) and returns the new value. All of
+    // them are refused without the right to manage staff.
+    // Full permission maps of the configurable roles: every catalogue key of
+    // each role named is written, missing keys taking the value in force.
+    // Overrides held for the other roles (distributor, guest) are kept.
+    SecurityPreferences replaceConfigurableRolePermissions(
+        const SecurityPreferences::RoleOverrides& configurableRoleMaps);
+    // The table the page edits: permissionForRole of each configurable role
+    // and each of the 18 keys, in catalogue order.
+    SecurityPreferences::RoleOverrides configurableRolePermissionTable() const;
+    // Idle lock (minutes clamped to 1..480) and the staff sign-in on launch.
+    SecurityPreferences applySecurityOptions(bool idleLockEnabled, int idleLockMinutes,
+                                             bool requireStaffLoginOnLaunch);
+    // Sets the program unlock password (hashed here) or, with none, turns
+    // the program unlock off and forgets the hash. Owner only.
+    SecurityPreferences setProgramUnlockPassword(const std::optional<QString>& plainPassword);
+    // ---- end of the users and security screen block ----
+
     // ---- First-start rows and guest mode ----
     void bootstrapDefaults();
     void _insertDefaultOrganization(QSqlDatabase& db);

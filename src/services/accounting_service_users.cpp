@@ -163,6 +163,11 @@ void AccountingService::updateUser(const UserChanges& c) {
     if (c.userId == guestUserId()) {
         throw ServiceException(QStringLiteral("لا يمكن تعديل حساب الزائر."));
     }
+    // The reserved name stays reserved on a rename too, whichever
+    // organization the built-in guest row belongs to.
+    if (username.toLower() == QLatin1String("guest")) {
+        throw ServiceException(QStringLiteral("اسم الدخول «guest» محجوز."));
+    }
     // Compared here rather than with SQL LOWER(), which folds ASCII only.
     for (const auto& other : Sql::rows(db, QStringLiteral("SELECT username FROM users WHERE organizationId = ? AND id <> ?"),
                                        {s.organizationId, c.userId})) {
