@@ -1,16 +1,20 @@
 #include "app/accounting_app.h"
 
 #include "app/app_shutdown.h"
+#include "app/shell_fonts.h"
+#include "app/thank_you_exit_dialog.h"
 #include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
+#include "screens/startup_splash_screen.h"
 #include "services/accounting_service.h"
 #include "services/database_service.h"
-#include "theme/app_theme.h"
+#include "services/shell_store_settings.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProgressBar>
+#include <QMouseEvent>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,52 +24,21 @@ namespace {
 // Start-up dialogs wait for the user, except in headless runs.
 bool interactiveDialogs() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
 
-QWidget* buildSplash(QWidget* parent) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("splash"));
-    auto* layout = new QVBoxLayout(page);
-    layout->addStretch(2);
-    auto* brand = new QLabel(QStringLiteral("RuziDov"), page);
-    brand->setObjectName(QStringLiteral("splashBrand"));
-    brand->setAlignment(Qt::AlignCenter);
-    QFont f = brand->font();
-    f.setPointSizeF(f.pointSizeF() * 3.0);
-    f.setBold(true);
-    brand->setFont(f);
-    const QColor seed = AppTheme::instance().seedColor();
-    brand->setStyleSheet(QStringLiteral("color: %1;").arg(seed.name()));
-    layout->addWidget(brand);
-    auto* tagline = new QLabel(AppLocaleState::instance().isArabic()
-                                   ? QStringLiteral("نقاط البيع والمحاسبة والمخزون")
-                                   : QStringLiteral("Point of sale, accounting and inventory"),
-                               page);
-    tagline->setAlignment(Qt::AlignCenter);
-    layout->addWidget(tagline);
-    auto* progress = new QProgressBar(page);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setMaximumWidth(320);
-    layout->addWidget(progress, 0, Qt::AlignHCenter);
-    layout->addStretch(3);
-    return page;
-}
-
-QWidget* buildHomeFrame(QWidget* parent) {
+// What stands in for the home screen when the database could not be
+// opened: the program does not work on a file it could not bring up to date.
+QWidget* buildBlockedFrame(QWidget* parent, const QString& problem) {
     auto* page = new QWidget(parent);
     page->setObjectName(QStringLiteral("homeFrame"));
     auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QLabel(AppLocaleState::instance().isArabic() ? QStringLiteral("الشاشة الرئيسية — RuziDov")
-                                                                 : QStringLiteral("RuziDov — Home"),
-                           page);
+    auto* bar = new QLabel(QStringLiteral("RuziDov"), page);
     bar->setObjectName(QStringLiteral("homeAppBar"));
-    bar->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     bar->setMinimumHeight(56);
-    bar->setContentsMargins(16, 0, 16, 0);
-    const QColor seed = AppTheme::instance().seedColor();
-    bar->setStyleSheet(QStringLiteral("background: %1; color: white; font-size: 18pt; font-weight: bold;").arg(seed.name()));
     layout->addWidget(bar);
-    layout->addStretch(1);
+    auto* text = new QLabel(problem, page);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text, 1);
+    page->setEnabled(false);
     return page;
 }
 } // namespace
@@ -73,32 +46,56 @@ QWidget* buildHomeFrame(QWidget* parent) {
 AccountingApp::AccountingApp(AccountingService& service, QWidget* parent) : QWidget(parent), _service(service) {
     setObjectName(QStringLiteral("accountingApp"));
     _stack = new QStackedLayout(this);
-    _splash = buildSplash(this);
+    _splash = new StartupSplashScreen(this);
     _stack->addWidget(_splash);
     _applyDirection();
+    ShellFonts::applyTextScale();
     connect(&AppLocaleState::instance(), &AppLocaleState::languageChanged, this, &AccountingApp::_applyDirection);
+    connect(&AppLocaleState::instance(), &AppLocaleState::textScaleChanged, this, []() { ShellFonts::applyTextScale(); });
     connect(&_prepareWatcher, &QFutureWatcher<DatabaseOpenReport>::finished, this,
             &AccountingApp::_onDatabasePrepared);
+    qApp->installEventFilter(this);
     QTimer::singleShot(0, this, &AccountingApp::_runStartup);
 }
 
-AccountingApp::~AccountingApp() { _prepareWatcher.waitForFinished(); }
+AccountingApp::~AccountingApp() {
+    qApp->removeEventFilter(this);
+    _prepareWatcher.waitForFinished();
+}
 
 void AccountingApp::_applyDirection() {
     const Qt::LayoutDirection dir = AppLocaleState::instance().layoutDirection();
     QApplication::setLayoutDirection(dir);
+    // Every open window, dialogs included, turns at once.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        top->setLayoutDirection(dir);
+    }
     setLayoutDirection(dir);
 }
 
+bool AccountingApp::eventFilter(QObject* watched, QEvent* event) {
+    // Pointer presses anywhere count as activity for the idle lock; keys and
+    // scanner input do not. The press goes on to its control unchanged.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        _service.bumpActivity();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString AccountingApp::readStoreDisplayNameFromSettings() { return ShellStoreSettings::readStoreDisplayName(); }
+
 void AccountingApp::_runStartup() {
+    _storeDisplayName = readStoreDisplayNameFromSettings();
     _sinceStart.start();
     // Migrations run on a worker with a connection of its own; the window
     // stays responsive behind the splash.
     _prepareWatcher.setFuture(QtConcurrent::run([this]() { return _service.databaseService().prepareOnCurrentThread(); }));
     QTimer::singleShot(kDatabaseWaitLimitMs, this, [this]() {
         if (!_databaseDone) {
+            qWarning() << "ensureLocalDatabaseReady timed out after 90s";
+            // The open goes on in the background; the home screen is not
+            // started on a database that is still being migrated.
             _startupProblem = QStringLiteral("انتهت مهلة انتظار قاعدة البيانات.");
-            qWarning() << "RuziDov startup: database wait timed out";
             _finishStartup();
         }
     });
@@ -106,12 +103,18 @@ void AccountingApp::_runStartup() {
 
 void AccountingApp::_onDatabasePrepared() {
     _databaseDone = true;
+    if (_started) {
+        return;
+    }
     try {
         _service.ensureLocalDatabaseReady();
         _service.logDatabaseStartupDiagnostics();
     } catch (const std::exception& e) {
         _startupProblem = QString::fromUtf8(e.what());
-        qWarning().noquote() << "RuziDov deferred DB startup:" << _startupProblem;
+        qWarning().noquote() << "_runStartup: " + _startupProblem;
+        // A failed open skips the rest of the wait.
+        _finishStartup();
+        return;
     }
     const qint64 left = kMinSplashMs - _sinceStart.elapsed();
     QTimer::singleShot(std::max<qint64>(0, left), this, &AccountingApp::_finishStartup);
@@ -122,16 +125,19 @@ void AccountingApp::_finishStartup() {
         return;
     }
     _started = true;
-    _home = buildHomeFrame(this);
+    _splashShownMs = _sinceStart.elapsed();
+    if (_startupProblem.isEmpty()) {
+        _homeScreen = new HomeScreen(_service, _homeOptions, this);
+        _home = _homeScreen;
+    } else {
+        _home = buildBlockedFrame(this, _startupProblem);
+    }
     _stack->addWidget(_home);
     _stack->setCurrentWidget(_home);
     Q_EMIT startupFinished();
 
     const auto report = _service.databaseService().lastOpenReport();
     if (!_startupProblem.isEmpty()) {
-        // The program cannot work without its database; it does not go on
-        // with a file it could not open or bring up to date.
-        _home->setEnabled(false);
         QMessageBox box(QMessageBox::Critical, QStringLiteral("RuziDov"), _startupProblem, QMessageBox::Ok, this);
         box.setLayoutDirection(AppLocaleState::instance().layoutDirection());
         if (interactiveDialogs()) {
@@ -150,3 +156,29 @@ void AccountingApp::_finishStartup() {
         }
     }
 }
+
+ThankYouExitDialog* AccountingApp::closeDialog() const { return _closeDialog.data(); }
+
+void AccountingApp::onWindowClose() {
+    if (_closeDialogOpen) {
+        return;
+    }
+    _showCloseConfirmation();
+}
+
+void AccountingApp::_showCloseConfirmation() {
+    _closeDialogOpen = true;
+    QPointer<AccountingApp> self(this);
+    _closeDialog = ThankYouExitDialog::ask(this, AppLocalizations::appCloseConfirmBody(), _storeDisplayName,
+                                           [self](bool close) {
+                                               if (!self) {
+                                                   return;
+                                               }
+                                               self->_closeDialogOpen = false;
+                                               if (close) {
+                                                   self->_exitDesktopApp();
+                                               }
+                                           });
+}
+
+void AccountingApp::_exitDesktopApp() { AppShutdown::exitApplication(window()); }

@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QWidget>
 
 namespace {
 bool g_prepared = false;
-}
+std::function<void(int)> g_exit;
+} // namespace
 
 void AppShutdown::prepare() {
     if (g_prepared) {
@@ -23,7 +25,12 @@ void AppShutdown::prepare() {
     try {
         // Closing a SQLite connection is immediate; WAL content is
         // checkpointed by the engine on the last close.
+        QElapsedTimer timer;
+        timer.start();
         DatabaseService::instance().closeDatabase();
+        if (timer.elapsed() > kDatabaseCloseLimitMs) {
+            qWarning() << "AppShutdown close database took" << timer.elapsed() << "ms";
+        }
     } catch (const std::exception& e) {
         qWarning() << "AppShutdown close database:" << e.what();
     }
@@ -35,9 +42,15 @@ void AppShutdown::exitApplication(QWidget* window) {
         window->hide();
         window->deleteLater();
     }
-    QCoreApplication::exit(0);
+    if (g_exit) {
+        g_exit(0);
+    } else {
+        QCoreApplication::exit(0);
+    }
 }
 
 bool AppShutdown::isPrepared() { return g_prepared; }
 
 void AppShutdown::resetForTesting() { g_prepared = false; }
+
+void AppShutdown::setExitForTesting(std::function<void(int)> exit) { g_exit = std::move(exit); }

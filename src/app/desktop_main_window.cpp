@@ -15,6 +15,13 @@ void DesktopMainWindow::setRoot(AccountingApp* root) {
 }
 
 void DesktopMainWindow::closeEvent(QCloseEvent* event) {
-    AppShutdown::prepare();
+    if (_root) {
+        // The root asks first; it ends the program itself when confirmed.
+        event->ignore();
+        _root->onWindowClose();
+        return;
+    }
+    // Nothing to ask on yet: exit at once.
     event->accept();
+    AppShutdown::exitApplication(nullptr);
 }

@@ -2,11 +2,13 @@
 #include "app/desktop_main_window.h"
 #include "app/desktop_window_setup.h"
 #include "app/ruzidov_application.h"
+#include "app/shell_fonts.h"
 #include "app/startup_settings_applier.h"
 #include "config/app_data_paths.h"
 #include "config/bundled_fonts.h"
 #include "l10n/app_locale_state.h"
 #include "services/accounting_service.h"
+#include "services/backup_exit_writer.h"
 #include "services/calendar_appointment_reminders.h"
 #include "services/cloud/cloud_startup.h"
 #include "services/database_service.h"
@@ -14,6 +16,7 @@
 
 #include <QDebug>
 #include <QFont>
+#include <QPointer>
 #include <QTimer>
 
 int main(int argc, char** argv) {
@@ -25,27 +28,38 @@ int main(int argc, char** argv) {
     QFont font(BundledFonts::arabicFamily());
     font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
     app.setFont(font);
+    ShellFonts::setBasePointSize(app.font().pointSizeF());
 
-    DesktopMainWindow window;
+    // The window is destroyed by the exit path (AppShutdown) or at the end
+    // of main, whichever comes first; it never lives on the stack.
+    auto* window = new DesktopMainWindow;
+    QPointer<DesktopMainWindow> windowGuard(window);
     try {
-        DesktopWindowSetup::configure(window);
+        DesktopWindowSetup::configure(*window);
     } catch (const std::exception& e) {
         qWarning().noquote() << "_configureDesktopWindow failed:" << e.what();
-        window.show();
+        window->show();
     }
 
     DatabaseService& databaseService = DatabaseService::instance();
     StartupSettingsApplier::applyFromDisk();
     app.setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    ShellFonts::applyTextScale();
     LocalNotificationsService::instance().init();
     CalendarAppointmentReminders::instance().start();
 
     AccountingService service(databaseService);
-    auto* root = new AccountingApp(service, &window);
-    window.setRoot(root);
+    // The exit backup is written through the backup service on a worker.
+    BackupExitWriter exitBackupWriter(service);
+    auto* root = new AccountingApp(service, window);
+    root->homeOptions().exitBackupWriter = std::shared_ptr<ExitBackupWriter>(&exitBackupWriter, [](ExitBackupWriter*) {});
+    window->setRoot(root);
 
     QTimer::singleShot(CloudStartup::kDelayMs, &app,
                        [&service, &databaseService]() { CloudStartup::deferredBootstrap(service, databaseService); });
 
-    return app.exec();
+    const int code = app.exec();
+    // The root holds the service: it goes before the service does.
+    delete windowGuard.data();
+    return code;
 }

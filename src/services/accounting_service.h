@@ -6,6 +6,7 @@
 #include "services/outbox/product_entity.h"
 #include "models/warehouse_transfer_line_input.h"
 #include "security/security_preferences.h"
+#include "services/backup/backup_progress.h"
 #include "utils/ordered_json.h"
 
 #include <QDate>
@@ -16,6 +17,7 @@
 #include <QVariantMap>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,6 +25,8 @@
 class DatabaseService;
 class CloudAccountLink;
 class PasswordResetMailer;
+struct BackupRestoreReport;
+struct FactoryResetReport;
 
 // The program's one domain service: every screen holds it and calls it for
 // all domain work. It holds the working session (organization, branch and
@@ -236,6 +240,24 @@ public:
     static bool isUsableLocalOrganizationId(const QString& id);
     bool _localOrganizationExists(const QString& organizationId);
 
+    // ---- Backup, restore and data reset (accounting_service_backup.cpp) ----
+    // Forwarded to BackupService and DataResetService. They check no
+    // permission themselves: the screens ask canAccessBackup first, and the
+    // automatic backups (exit, before an update) run without asking.
+    // Writes the backup file (and its photos folder) and returns the path.
+    QString backupToJson(const QString& path, const BackupProgressCallback& progress = {});
+    // Time of the working branch's newest recorded backup.
+    std::optional<QDateTime> lastBackupAuditTime();
+    // Replaces the data by the backup's; a guest session of the restored
+    // organization follows.
+    BackupRestoreReport restoreFromJson(const QString& path, const BackupProgressCallback& progress = {});
+    void clearOperationalData();
+    FactoryResetReport factoryResetAllData();
+    // Signs the cloud account out during a factory reset; installed by the
+    // cloud runtime.
+    void setCloudSignOutForReset(std::function<void()> signOut) { _cloudSignOutForReset = std::move(signOut); }
+    // ---- end of backup, restore and data reset ----
+
     // ---- Stock documents (accounting_service_stock_documents.cpp) ----
     // Moves one product's stock in one warehouse (blank: the default) by a
     // signed amount for a reason ("count", "damage", "loss", "gain",
@@ -374,6 +396,7 @@ private:
     SecurityPreferences _security;
     std::shared_ptr<CloudAccountLink> _cloudLink;
     std::shared_ptr<PasswordResetMailer> _mailer;
+    std::function<void()> _cloudSignOutForReset; // backup block: factory reset
 
     // ==== Catalog and stock ====
     // The one place where a new stock product's starting quantity becomes an

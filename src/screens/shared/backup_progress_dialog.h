@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+// Shown while a backup or a restore runs on the worker: the step being
+// worked on and how far it got. It cannot be closed by the user; the flow
+// closes it when the worker reports its outcome.
+class BackupProgressDialog : public QDialog {
+    Q_OBJECT
+public:
+    BackupProgressDialog(const QString& title, QWidget* parent = nullptr);
+
+    void setProgress(int done, int total, const QString& step);
+    int value() const;
+    int maximum() const;
+
+protected:
+    void reject() override {} // Escape does not close it
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QLabel* _step = nullptr;
+    QProgressBar* _bar = nullptr;
+};

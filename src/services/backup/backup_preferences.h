@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class StoreUiPreferences;
+
+// The store preferences that the backup flows read, taken from the store
+// preferences record (StoreSettingsStore, the owner of store_settings.json).
+// Missing or wrongly typed values take their defaults there.
+struct BackupPreferences {
+    QString backupFolderPath;                 // may be empty
+    QString backupDriveLetter = QStringLiteral("C");
+    qint64 backupReminderDays = 2;            // 0 = no reminder, held to 0..90
+    bool enableSounds = true;
+    bool autoBackupOnExit = true;
+
+    static constexpr qint64 kMaxReminderDays = 90;
+
+    // From store_settings.json in the application-data folder.
+    static BackupPreferences load();
+    // From a given settings file (tests, other locations).
+    static BackupPreferences loadFile(const QString& path);
+    static BackupPreferences from(const StoreUiPreferences& prefs);
+    // The upper-case letter when the text is one letter A to Z, else "C".
+    static QString sanitizeDriveLetter(const QString& text);
+};
