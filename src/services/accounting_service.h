@@ -1,6 +1,10 @@
 #pragma once
 
 #include "models/app_user_session.h"
+#include "models/product_details_change.h"
+#include "models/product_sale_unit_input.h"
+#include "services/outbox/product_entity.h"
+#include "models/warehouse_transfer_line_input.h"
 #include "security/security_preferences.h"
 #include "services/backup/backup_progress.h"
 #include "utils/ordered_json.h"
@@ -268,6 +272,118 @@ public:
                                const std::optional<QString>& warehouseId = std::nullopt);
     // ---- end of stock documents ----
 
+    // ==== Catalog and stock: products, search, sale units, units, categories,
+    // taxes, price lists, warehouses, transfers, stock documents, trash ====
+    // (accounting_service_catalog*.cpp)
+
+    // -- Search and listing --
+    std::vector<QVariantMap> searchProducts(const QString& query, int limit, bool forSaleOrPurchasePicker = true,
+                                            bool includeSaleUnits = true);
+    std::vector<QVariantMap> listProductsPage(bool forSaleOrPurchasePicker, int limit, bool favoritesOnly = false,
+                                              int offset = 0);
+    std::vector<QVariantMap> listProducts(bool forSaleOrPurchasePicker = false, bool includeSaleUnits = true);
+    qint64 countProducts(bool forSaleOrPurchasePicker);
+    std::vector<QVariantMap> findProductsByExactBarcode(const QString& code, bool forSaleOrPurchasePicker = true);
+    // categoryId "__none__" lists the products without a category.
+    std::vector<QVariantMap> listProductsByCategory(const QString& categoryId);
+    std::optional<QVariantMap> getProductById(const QString& productId);
+    std::vector<QVariantMap> listProductSaleUnits(const QString& productId);
+    static QHash<QString, QVariantList> _productSaleUnitsForIds(QSqlDatabase& db, const QString& organizationId,
+                                                                const QString& branchId, const QStringList& productIds);
+    // The FTS5 expression: the query as one phrase (quotes doubled), its last
+    // token a prefix, in the name or the barcode column. Always bound.
+    static QString _productsFtsMatchQuery(const QString& trimmedQuery);
+    QHash<QString, double> warehouseStockQtyByProductId(const QString& warehouseId);
+    void setProductFavorite(const QString& productId, bool favorite);
+    std::optional<QString> productIdByName(const QString& name);
+
+    // -- Adding products, sale units, barcodes --
+    void addProduct(const ProductEntity& product, const std::optional<QString>& warehouseId = std::nullopt);
+    void replaceProductSaleUnits(const QString& productId, const std::vector<ProductSaleUnitInput>& units);
+    QString generateNextProductBarcode();
+    static qint64 _nextProductSortOrder(QSqlDatabase& db, const QString& organizationId, const QString& branchId);
+    static void _assertCategoryBelongsToBranch(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                               const std::optional<QString>& categoryId);
+    static void _assertBarcodeUniqueForBranch(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                              const std::optional<QString>& barcode,
+                                              const std::optional<QString>& excludeProductId = std::nullopt);
+    // Rethrows the exception being handled (call inside a catch block): a
+    // plain refusal unchanged, a database failure as its translated text.
+    [[noreturn]] static void _rethrowCatalogPersistenceError();
+    void _syncOutboxAfterProductChange(const QString& operation, const QString& productId,
+                                       const ProductEntity* product = nullptr,
+                                       const QVariantMap* deletedSnapshot = nullptr);
+    static QVariant _productExpiryDayForSql(const std::optional<QDate>& date);
+
+    // -- Product maintenance --
+    void updateProductDetails(const ProductDetailsChange& change);
+    void setProductFrozen(bool frozen, const QString& productId);
+    void setProductBarcode(const QString& barcode, const QString& productId);
+    void restoreProduct(const QVariantMap& trashRow);
+    void updateProductPrices(const QString& productId, double costPrice, double salePrice);
+    void setProductStockQuantity(const QString& productId, const std::optional<QString>& warehouseId,
+                                 double targetQuantity);
+
+    // -- Trash and permanent deletion --
+    QVariantMap deleteProduct(const QString& productId);
+    std::vector<QVariantMap> listTrashedProducts();
+    void permanentlyDeleteProduct(const QString& productId, bool forceIfReferenced = false);
+    qint64 productTransactionalReferenceCount(const QString& productId);
+    static QString productPermanentDeleteBlockedMessage(qint64 count);
+    static QVariantMap _productTrashRowFromProduct(const QVariantMap& product);
+
+    // -- Warehouses, stock rows, transfers, damaged stock (opening stock and
+    // adjustments are the stock-document operations below) --
+    QString getDefaultWarehouseId();
+    QString ensureDefaultWarehouse(const QString& organizationId, const QString& branchId);
+    std::vector<QVariantMap> listWarehouses(bool activeOnly = true);
+    std::vector<QVariantMap> listProductStock(const std::optional<QString>& productId = std::nullopt,
+                                              const std::optional<QString>& warehouseId = std::nullopt);
+    std::vector<QVariantMap> listWarehouseTransfers();
+    QString recordDamagedStock(const QString& reason, const QString& productId,
+                               const std::optional<QString>& warehouseId, double damagedQuantity);
+    std::vector<QVariantMap> listDamagedStockHistory();
+    std::vector<QVariantMap> _queryDamagedStockRows(const std::optional<QString>& warehouseId = std::nullopt,
+                                                    const std::optional<QDate>& from = std::nullopt,
+                                                    const std::optional<QDate>& to = std::nullopt,
+                                                    std::optional<int> limit = std::nullopt);
+    QString createWarehouse(const QString& code, const QString& name);
+    void updateWarehouse(const QString& code, const QString& name, const QString& warehouseId);
+    void deleteWarehouse(const QString& warehouseId);
+    void setDefaultWarehouse(const QString& warehouseId);
+    QString createWarehouseTransfer(const QString& fromWarehouseId, const std::vector<WarehouseTransferLineInput>& lines,
+                                    const QString& notes, const QString& toWarehouseId);
+    std::vector<QVariantMap> listWarehouseTransferLines(const QString& transferId);
+
+    // -- Units, categories, taxes, price lists --
+    std::vector<QVariantMap> listProductUnits();
+    std::vector<QVariantMap> listProductCategories();
+    std::vector<QVariantMap> listTaxes();
+    std::vector<QVariantMap> listPriceLists();
+    std::vector<QVariantMap> listPriceListItems(const QString& priceListId);
+    static void _ensureDefaultProductUnits(QSqlDatabase& db, const QString& organizationId, const QString& branchId);
+    static void _repairProductUnitCatalog(QSqlDatabase& db, const QString& organizationId, const QString& branchId);
+    static std::optional<QString> _repairedMojibakeUnitName(const QString& name);
+    static void _renameUnitStringRefs(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                      const QString& oldName, const QString& newName);
+    void _syncCatalogOutbox(const QString& entityId, const QString& entityType, const QString& operation,
+                            const OrderedJson& payload);
+    void addProductCategory(const QString& name);
+    void updateProductCategoryName(const QString& categoryId, const QString& name);
+    void deleteProductCategory(const QString& categoryId);
+    QString addProductUnit(const QString& name);
+    void updateProductUnitDetails(const QString& name, const QString& unitId);
+    void deleteProductUnit(const QString& unitId);
+    void addPriceList(bool isDefault, const QString& name);
+    void updatePriceList(bool isDefault, const std::vector<QVariantMap>& items, const QString& name,
+                         const QString& priceListId);
+    void deletePriceList(const QString& priceListId);
+    void _syncPriceListOutbox(const QString& priceListId, const QString& operation);
+    void addTax(bool isDefault, const QString& name, double percent);
+    void updateTax(bool isDefault, const QString& name, const QString& taxId, double percent);
+    void deleteTax(const QString& taxId);
+    // ==== end of catalog and stock ====
+
 private:
     QString hashOrRefuse(const QString& password) const;
     std::optional<QString> firstOrganizationId(QSqlDatabase& db);
@@ -281,4 +397,10 @@ private:
     std::shared_ptr<CloudAccountLink> _cloudLink;
     std::shared_ptr<PasswordResetMailer> _mailer;
     std::function<void()> _cloudSignOutForReset; // backup block: factory reset
+
+    // ==== Catalog and stock ====
+    // The one place where a new stock product's starting quantity becomes an
+    // opening-stock document (runs inside addProduct's transaction).
+    void _postOpeningStockForNewProduct(const ProductEntity& product, const QString& warehouseId);
+    // ==== end of catalog and stock ====
 };

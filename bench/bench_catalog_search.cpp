@@ -1,0 +1,167 @@
+// Catalogue look-ups on a generated catalogue of 100,000 products (Arabic
+// and English names, barcodes, a third of them with packing units that have
+// their own barcodes): the scanner's exact barcode lookup (found on the
+// product, found on a sale unit, not found) and the invoice editor's
+// as-you-type search, one call per typed prefix, with and without the
+// substring fall-back. Both run on the UI thread, so each call must stay
+// well inside one keystroke (~20 ms).
+#include "config/app_data_paths.h"
+#include "services/accounting_service.h"
+#include "services/database_service.h"
+#include "services/sql.h"
+#include "utils/local_timestamp.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <memory>
+
+namespace {
+constexpr int kProducts = 100000;
+const QString kOrg = QStringLiteral("org-bench");
+const QString kBranch = QStringLiteral("br-bench");
+
+const QStringList kArabic{QStringLiteral("حليب"), QStringLiteral("أرز"),   QStringLiteral("سكر"),  QStringLiteral("زيت"),
+                          QStringLiteral("شاي"),  QStringLiteral("قهوة"), QStringLiteral("عصير"), QStringLiteral("جبنة"),
+                          QStringLiteral("معكرونة"), QStringLiteral("صابون"), QStringLiteral("منظف"), QStringLiteral("بسكويت")};
+const QStringList kEnglish{"Milk", "Rice", "Sugar", "Oil", "Tea", "Coffee", "Juice", "Cheese", "Pasta", "Soap",
+                           "Detergent", "Biscuit"};
+const QStringList kBrands{QStringLiteral("المراعي"), QStringLiteral("نادك"), "Almarai", "Nestle", "Lipton",
+                          QStringLiteral("الوطنية"), "Heinz", "Kiri"};
+
+AccountingService* g_service = nullptr;
+
+QString barcodeOf(int i) { return QString::number(6281000000000LL + i); }
+QString unitBarcodeOf(int i) { return QStringLiteral("C") + QString::number(7000000000LL + i); }
+
+void buildCatalogue(QSqlDatabase& db) {
+    const QString now = LocalTimestamp::now();
+    Sql::exec(db, QStringLiteral("BEGIN"));
+    QSqlQuery product(db);
+    product.prepare(QStringLiteral("INSERT INTO products (id, organizationId, branchId, name, salePrice, costPrice, "
+                                   "stockQty, barcode, unitName, sortOrder, createdAt) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)"));
+    QSqlQuery unit(db);
+    unit.prepare(QStringLiteral("INSERT INTO product_sale_units (id, organizationId, branchId, productId, unitName, "
+                                "toBaseFactor, barcode, sortOrder, createdAt) VALUES (?, ?, ?, ?, ?, 12, ?, 1, ?)"));
+    for (int i = 0; i < kProducts; ++i) {
+        const bool arabic = i % 2 == 0;
+        const QString word = arabic ? kArabic[i % kArabic.size()] : kEnglish[i % kEnglish.size()];
+        const QString name = word + QLatin1Char(' ') + kBrands[(i / 7) % kBrands.size()] + QLatin1Char(' ') +
+                             QString::number(100 + i % 900) + (arabic ? QStringLiteral(" غ ") : QStringLiteral(" g ")) +
+                             QString::number(i);
+        const QString id = QStringLiteral("p-") + QString::number(i);
+        product.bindValue(0, id);
+        product.bindValue(1, kOrg);
+        product.bindValue(2, kBranch);
+        product.bindValue(3, name);
+        product.bindValue(4, 5.0 + i % 50);
+        product.bindValue(5, 3.0 + i % 30);
+        product.bindValue(6, barcodeOf(i));
+        product.bindValue(7, arabic ? QStringLiteral("حبة") : QStringLiteral("piece"));
+        product.bindValue(8, i);
+        product.bindValue(9, now);
+        product.exec();
+        if (i % 3 == 0) {
+            unit.bindValue(0, QStringLiteral("su-") + QString::number(i));
+            unit.bindValue(1, kOrg);
+            unit.bindValue(2, kBranch);
+            unit.bindValue(3, id);
+            unit.bindValue(4, arabic ? QStringLiteral("كرتونة") : QStringLiteral("carton"));
+            unit.bindValue(5, unitBarcodeOf(i));
+            unit.bindValue(6, now);
+            unit.exec();
+        }
+    }
+    Sql::exec(db, QStringLiteral("COMMIT"));
+    Sql::exec(db, QStringLiteral("ANALYZE"));
+}
+
+void BM_BarcodeOnProduct(benchmark::State& state) {
+    int i = 0;
+    for (auto _ : state) {
+        const auto rows = g_service->findProductsByExactBarcode(barcodeOf((i++ * 7919) % kProducts));
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+BENCHMARK(BM_BarcodeOnProduct)->Unit(benchmark::kMillisecond);
+
+void BM_BarcodeOnSaleUnit(benchmark::State& state) {
+    int i = 0;
+    for (auto _ : state) {
+        const auto rows = g_service->findProductsByExactBarcode(unitBarcodeOf(((i++ * 7919) % kProducts) / 3 * 3));
+        if (rows.empty()) state.SkipWithError("sale-unit barcode not found");
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+BENCHMARK(BM_BarcodeOnSaleUnit)->Unit(benchmark::kMillisecond);
+
+void BM_BarcodeMiss(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(g_service->findProductsByExactBarcode(QStringLiteral("0000000000000")).size());
+    }
+}
+BENCHMARK(BM_BarcodeMiss)->Unit(benchmark::kMillisecond);
+
+// One iteration types a whole word: one search per prefix, as the editor
+// does; the counters give the mean and the slowest single keystroke.
+void typeWord(benchmark::State& state, const QString& word, int limit) {
+    qint64 calls = 0;
+    double totalMs = 0;
+    double worstMs = 0;
+    for (auto _ : state) {
+        for (int n = 1; n <= word.size(); ++n) {
+            QElapsedTimer timer;
+            timer.start();
+            benchmark::DoNotOptimize(g_service->searchProducts(word.left(n), limit).size());
+            const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            totalMs += ms;
+            worstMs = std::max(worstMs, ms);
+            ++calls;
+        }
+    }
+    state.counters["mean_keystroke_ms"] = calls ? totalMs / static_cast<double>(calls) : 0.0;
+    state.counters["worst_keystroke_ms"] = worstMs;
+}
+
+void BM_TypeArabicName(benchmark::State& state) { typeWord(state, QStringLiteral("حليب المراعي"), 80); }
+BENCHMARK(BM_TypeArabicName)->Unit(benchmark::kMillisecond);
+
+void BM_TypeEnglishName(benchmark::State& state) { typeWord(state, QStringLiteral("Coffee Nestle"), 80); }
+BENCHMARK(BM_TypeEnglishName)->Unit(benchmark::kMillisecond);
+
+void BM_TypeBarcodePrefix(benchmark::State& state) { typeWord(state, QStringLiteral("628100001"), 80); }
+BENCHMARK(BM_TypeBarcodePrefix)->Unit(benchmark::kMillisecond);
+
+// Text found only inside words: the full-text step finds nothing and the
+// substring scan answers.
+void BM_SubstringFallback(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(g_service->searchProducts(QStringLiteral("ffee Nes"), 80).size());
+    }
+}
+BENCHMARK(BM_SubstringFallback)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("LOCALAPPDATA", dir.path().toUtf8());
+    AppDataPaths::resetForTesting();
+    DatabaseService::instance().resetForTesting();
+    QSqlDatabase db = DatabaseService::instance().database();
+    buildCatalogue(db);
+    AccountingService service(DatabaseService::instance());
+    service.setSession(AppUserSession{kOrg, kBranch, QStringLiteral("bench-user"), QStringLiteral("owner"),
+                                      QStringLiteral("owner")});
+    g_service = &service;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_service = nullptr;
+    db = QSqlDatabase();
+    DatabaseService::instance().closeDatabase();
+    return 0;
+}

@@ -1,0 +1,73 @@
+#include "support/catalog_test_scope.h"
+
+#include "services/database_service.h"
+#include "services/service_exception.h"
+#include "services/sql.h"
+#include "utils/local_timestamp.h"
+#include "utils/uuid_text.h"
+
+#include <cmath>
+
+CatalogTestScope::CatalogTestScope()
+    : _app(std::make_unique<TestAppData>()),
+      _service(std::make_unique<AccountingService>(DatabaseService::instance())) {
+    signInAs(QStringLiteral("owner"));
+}
+
+CatalogTestScope::~CatalogTestScope() {
+    _service.reset();
+    _app.reset();
+    LocalTimestamp::resetClock();
+}
+
+QSqlDatabase CatalogTestScope::db() { return DatabaseService::instance().database(); }
+
+void CatalogTestScope::signInAs(const QString& role) {
+    _service->setSession(AppUserSession{kOrg, kBranch, QStringLiteral("user-1"), role, role});
+}
+
+QString CatalogTestScope::addProduct(const QString& name, const QString& barcode, double qty, bool service) {
+    ProductEntity p;
+    p.id = UuidText::v4();
+    p.organizationId = kOrg;
+    p.branchId = kBranch;
+    p.name = name;
+    p.salePrice = 10;
+    p.costPrice = 6;
+    p.stockQty = qty;
+    p.isService = service;
+    if (!barcode.isEmpty()) {
+        p.barcode = barcode;
+    }
+    _service->addProduct(p);
+    return p.id;
+}
+
+QString CatalogTestScope::addWarehouse(const QString& code) { return _service->createWarehouse(code, QStringLiteral("W ") + code); }
+
+double CatalogTestScope::qty(const QString& productId, const QString& warehouseId) {
+    QSqlDatabase d = db();
+    const auto v = Sql::scalar(d, "SELECT qty FROM product_stock WHERE productId = ? AND warehouseId = ?",
+                               {productId, warehouseId});
+    return v ? v->toDouble() : std::nan("");
+}
+
+double CatalogTestScope::stockQty(const QString& productId) {
+    QSqlDatabase d = db();
+    const auto v = Sql::scalar(d, "SELECT stockQty FROM products WHERE id = ?", {productId});
+    return v ? v->toDouble() : std::nan("");
+}
+
+qint64 CatalogTestScope::count(const QString& sql, const QVariantList& binds) {
+    QSqlDatabase d = db();
+    return Sql::count(d, sql, binds);
+}
+
+QString CatalogTestScope::refusal(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ServiceException& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no refusal>");
+}
