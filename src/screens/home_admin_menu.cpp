@@ -14,10 +14,14 @@
 #include "services/accounting_service.h"
 #include "services/app_update_service.h"
 #include "services/store_settings_store.h"
+#include "services/update_check_controller.h"
+#include "config/maker_endpoints.h"
+#include "config/remote_update_config.h"
 #include "widgets/app_notice_dialog.h"
 #include "widgets/qt_backup_file_picker.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,6 +35,22 @@ HomeAdminMenu::HomeAdminMenu(AccountingService& service, QWidget* host)
     _backupFlows = std::make_unique<BackupCentreFlows>(service, host, QtBackupFilePicker::instance(),
                                                        DesktopUrlOpener::instance());
     _backupFlows->setAfterRestore([this]() { Q_EMIT settingsChanged(); });
+    const QString source = RemoteUpdateConfig::manifestUrl();
+    if (!source.isEmpty() && source != MakerEndpoints::current().defaultManifestUrl().trimmed()) {
+        _updates = new UpdateCheckController(AppUpdateService(), UpdateCheckController::kDefaultInterval, this);
+        connect(_updates, &UpdateCheckController::availableUpdateChanged, this, &HomeAdminMenu::retranslate);
+        connect(_updates, &UpdateCheckController::updateAvailable, this, [this]() {
+            if (!_updateDialogShown) {
+                _updateDialogShown = true;
+                QMetaObject::invokeMethod(this, &HomeAdminMenu::openProgramUpdate, Qt::QueuedConnection);
+            }
+        });
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) {
+                _updates->onResumed();
+            }
+        });
+    }
     retranslate();
     connect(&AppLocaleState::instance(), &AppLocaleState::languageChanged, this, &HomeAdminMenu::retranslate);
 }
@@ -51,7 +71,21 @@ void HomeAdminMenu::retranslate() {
     QMenu* old = _button->menu();
     _button->setMenu(menu);
     delete old;
-    _button->setText(QStringLiteral("☰ ") + AppLocalizations::settingsHomeActionsMenu());
+    const bool updateFound = _updates && _updates->availableUpdate().has_value();
+    _button->setText(QStringLiteral("☰ ") + AppLocalizations::settingsHomeActionsMenu() +
+                     (updateFound ? QStringLiteral(" •") : QString()));
+}
+
+void HomeAdminMenu::onHomeReady() {
+    if (_updates) {
+        _updates->onStartupFinished();
+    }
+}
+
+void HomeAdminMenu::onStaffSignedIn() {
+    if (_updates) {
+        _updates->onStaffSignedIn();
+    }
 }
 
 void HomeAdminMenu::openStoreSettings() {

@@ -6,6 +6,7 @@
 class AccountingService;
 class BackupCentreFlows;
 class QToolButton;
+class UpdateCheckController;
 class QWidget;
 
 // The home screen's admin menu: store settings, team and security, backup
@@ -28,6 +29,15 @@ public:
     void openProgramUpdate();
     void openDeveloperFeedback();
 
+    // The silent update check: after start-up, after a staff sign-in, when
+    // the program comes back to the foreground, and hourly. It runs only
+    // when an update source is configured (environment or update file), so
+    // an unconfigured program never contacts a server. A found update marks
+    // the menu and opens the update dialog once.
+    void onHomeReady();
+    void onStaffSignedIn();
+    UpdateCheckController* updateChecks() const { return _updates; }
+
 Q_SIGNALS:
     // Settings or data changed: the home screen reloads what it shows.
     void settingsChanged();
@@ -39,4 +49,6 @@ private:
     QWidget* _host;
     QToolButton* _button = nullptr;
     std::unique_ptr<BackupCentreFlows> _backupFlows;
+    UpdateCheckController* _updates = nullptr;
+    bool _updateDialogShown = false;
 };

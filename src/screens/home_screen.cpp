@@ -442,6 +442,9 @@ void HomeScreen::afterSession(bool guestOk) {
         }
     });
     _finishBootstrap();
+    if (_adminMenu) {
+        _adminMenu->onHomeReady();
+    }
     Q_EMIT bootstrapFinished();
 }
 
@@ -541,6 +544,9 @@ void HomeScreen::saveRememberedLogin() {
 
 void HomeScreen::_completeLoginAfterSuccess(const QString& username, const AppUserSession& session) {
     _sessionReady = true;
+    if (_adminMenu) {
+        _adminMenu->onStaffSignedIn();
+    }
     _service.setIdleLocked(false);
     showIdleLock(false);
     showLoginBarrier(false);
