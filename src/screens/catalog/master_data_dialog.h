@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <exception>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+// The frame the small catalogue dialogs (taxes, categories, units, price
+// lists) share: a header band in the dialog's accent colour with title,
+// subtitle and close button, a progress bar shown while loading, the add
+// button, and the list of rows (or the empty text when there are none).
+class MasterDataDialog : public QDialog {
+    Q_OBJECT
+public:
+    MasterDataDialog(QWidget* parent, const QString& title, const QString& subtitle, const QString& accentColor,
+                     const QString& addLabel, const QString& emptyText);
+
+    QPushButton* addButton() const { return _addButton; }
+    QProgressBar* loadingBar() const { return _loadingBar; }
+    QLabel* emptyLabel() const { return _emptyLabel; }
+    QPushButton* closeButton() const { return _closeButton; }
+    // The row widgets currently listed, in order.
+    QList<QWidget*> rowWidgets() const;
+
+    // The delete confirmation: "Delete" titled, the question as content,
+    // Cancel answers no, the filled Delete answers yes; closing it any other
+    // way answers no.
+    static bool confirmDelete(QWidget* parent, const QString& question);
+    // A failure in its text form: a refusal of the service as
+    // "Exception: " followed by its message, anything else as its own text.
+    static QString failureText(const std::exception& error);
+
+protected:
+    void setLoading(bool loading);
+    // Replaces the listed rows (the widgets are taken over).
+    void setRows(const QList<QWidget*>& rows);
+    // One row: a delete button at the start, a title with a line under it,
+    // an edit button at the end (either button may be left out).
+    QWidget* makeRow(const QString& title, const QString& subtitle, const QString& editTooltip,
+                     std::function<void()> onEdit, std::function<void()> onDelete);
+    // Reports one text in the snack bar while the dialog is open.
+    void toast(const QString& text, bool isError = false);
+
+private:
+    QString _accent;
+    QPushButton* _addButton = nullptr;
+    QPushButton* _closeButton = nullptr;
+    QProgressBar* _loadingBar = nullptr;
+    QLabel* _emptyLabel = nullptr;
+    QWidget* _rowsHost = nullptr;
+    QVBoxLayout* _rowsLayout = nullptr;
+};
