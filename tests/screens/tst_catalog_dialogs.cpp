@@ -2,7 +2,9 @@
 // strict rate parser of the taxes dialog, and adding, editing and deleting
 // taxes through it on a real database signed in as the owner.
 #include "l10n/app_locale_state.h"
+#include "screens/catalog/manage_product_categories_dialog.h"
 #include "screens/catalog/manage_taxes_dialog.h"
+#include "services/sql.h"
 #include "services/accounting_service.h"
 #include "support/catalog_test_scope.h"
 #include "widgets/snack_bar.h"
@@ -324,6 +326,74 @@ private slots:
         QWidget opener;
         showManageTaxesDialog(svc(), &opener);
         QVERIFY(refusedWithNotice);
+    }
+
+    // Categories: trimmed names inside the saved report, renaming to the same
+    // name still goes to the service, a blank name does nothing, deleting a
+    // used category leaves its products without one.
+    void categoriesThroughTheDialog() {
+        QWidget opener;
+        ManageProductCategoriesDialog dialog(svc(), &opener);
+        dialog.show();
+        QCOMPARE(dialog.emptyLabel()->text(), QString("No categories yet."));
+        QVERIFY(dialog.emptyLabel()->isVisible());
+        ModalScript script;
+        auto typeName = [](const QString& name) {
+            return [name](QWidget* p) {
+                auto* f = p->findChild<QLineEdit*>("categoryName");
+                f->clear();
+                f->insert(name);
+                click(p, "categorySave");
+            };
+        };
+        script.then("categoryPrompt", typeName("  Drinks  "));
+        drive(script, [&] { click(&dialog, "masterDataAdd"); });
+        QCOMPARE(SnackBar::lastMessage(), QString("Category saved (Drinks)."));
+        script.then("categoryPrompt", typeName("bakery"));
+        drive(script, [&] { click(&dialog, "masterDataAdd"); });
+        QCOMPARE(rowTexts(dialog), (QStringList{"bakery | ", "Drinks | "}));
+        QVERIFY(dialog.addButton()->isEnabled());
+        QVERIFY(rowButton(dialog, 0, "rowEdit")->isEnabled());
+
+        SnackBar::show(&opener, "before");
+        script.then("categoryPrompt", typeName("   "));
+        drive(script, [&] { click(&dialog, "masterDataAdd"); });
+        QCOMPARE(SnackBar::lastMessage(), QString("before"));
+        QCOMPARE(_s->count("SELECT COUNT(*) FROM product_categories"), qint64(2));
+
+        // Same name: still an update.
+        QString shown;
+        script.then("categoryPrompt", [&](QWidget* p) {
+            shown = p->findChild<QLineEdit*>("categoryName")->text();
+            click(p, "categorySave");
+        });
+        drive(script, [&] { QTest::mouseClick(rowButton(dialog, 1, "rowEdit"), Qt::LeftButton); });
+        QCOMPARE(shown, QString("Drinks"));
+        QCOMPARE(SnackBar::lastMessage(), QString("Category updated."));
+
+        // A duplicate name is refused by the service and reported as is.
+        const QString duplicate = CatalogTestScope::refusal([&] { svc().addProductCategory("Drinks"); });
+        QVERIFY(duplicate != "<no refusal>");
+        script.then("categoryPrompt", typeName("Drinks"));
+        drive(script, [&] { click(&dialog, "masterDataAdd"); });
+        QCOMPARE(SnackBar::lastMessage(), "Exception: " + duplicate);
+        QVERIFY(dialog.addButton()->isEnabled());
+
+        // Deleting a category in use: the product stays, without category.
+        const QString drinksId = dialog.rows()[1].value("id").toString();
+        const QString product = _s->addProduct("Juice");
+        QSqlDatabase db = _s->db();
+        Sql::exec(db, "UPDATE products SET categoryId = ? WHERE id = ?", {drinksId, product});
+        QString question;
+        script.then("deleteConfirmDialog", [&](QWidget* box) {
+            question = box->findChild<QLabel*>("deleteConfirmText")->text();
+            click(box, "deleteConfirmYes");
+        });
+        drive(script, [&] { QTest::mouseClick(rowButton(dialog, 1, "rowDelete"), Qt::LeftButton); });
+        QCOMPARE(question, QString("Delete this category? Linked products will have no category."));
+        QCOMPARE(SnackBar::lastMessage(), QString("Category deleted."));
+        QCOMPARE(rowTexts(dialog), QStringList{"bakery | "});
+        QCOMPARE(_s->count("SELECT COUNT(*) FROM products WHERE id = ? AND categoryId IS NULL", {product}), qint64(1));
     }
 };
 

@@ -99,8 +99,19 @@ QList<QWidget*> MasterDataDialog::rowWidgets() const {
     return out;
 }
 
+void MasterDataDialog::setBusy(bool busy) {
+    _busy = busy;
+    _loadingBar->setVisible(_loading || _busy);
+    _addButton->setEnabled(!busy);
+    for (QWidget* row : rowWidgets()) {
+        for (auto* b : row->findChildren<QPushButton*>())
+            b->setEnabled(!busy);
+    }
+}
+
 void MasterDataDialog::setLoading(bool loading) {
-    _loadingBar->setVisible(loading);
+    _loading = loading;
+    _loadingBar->setVisible(_loading || _busy);
     if (loading)
         _emptyLabel->setVisible(false);
 }
@@ -115,6 +126,8 @@ void MasterDataDialog::setRows(const QList<QWidget*>& rows) {
     for (QWidget* w : rows) {
         w->setParent(_rowsHost);
         _rowsLayout->insertWidget(at++, w);
+        for (auto* b : w->findChildren<QPushButton*>())
+            b->setEnabled(!_busy);
         w->show();
     }
     _emptyLabel->setVisible(rows.isEmpty() && !_loadingBar->isVisible());

@@ -38,6 +38,10 @@ public:
 
 protected:
     void setLoading(bool loading);
+    // While busy the progress bar shows and the add control and the row
+    // buttons are disabled.
+    void setBusy(bool busy);
+    bool isBusy() const { return _busy; }
     // Replaces the listed rows (the widgets are taken over).
     void setRows(const QList<QWidget*>& rows);
     // One row: a delete button at the start, a title with a line under it,
@@ -49,6 +53,8 @@ protected:
 
 private:
     QString _accent;
+    bool _busy = false;
+    bool _loading = false;
     QPushButton* _addButton = nullptr;
     QPushButton* _closeButton = nullptr;
     QProgressBar* _loadingBar = nullptr;
