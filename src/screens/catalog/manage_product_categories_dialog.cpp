@@ -68,20 +68,7 @@ std::optional<QString> ManageProductCategoriesDialog::_promptName(const QString&
     name->setObjectName(QStringLiteral("categoryName"));
     UiStyleTokens::applyFormFieldDecoration(name, L::invCategoryName());
     v->addWidget(name);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(L::cancel(), &prompt);
-    cancel->setObjectName(QStringLiteral("categoryCancel"));
-    UiStyleTokens::applyOutlinedButtonStyle(cancel);
-    auto* save = new QPushButton(L::save(), &prompt);
-    save->setObjectName(QStringLiteral("categorySave"));
-    save->setDefault(true);
-    UiStyleTokens::applyPrimaryButtonStyle(save);
-    connect(cancel, &QPushButton::clicked, &prompt, &QDialog::reject);
-    connect(save, &QPushButton::clicked, &prompt, &QDialog::accept);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-    v->addLayout(buttons);
+    MasterDataDialog::addPromptButtons(prompt, v, QStringLiteral("category"));
     name->setFocus();
     if (prompt.exec() != QDialog::Accepted)
         return std::nullopt;

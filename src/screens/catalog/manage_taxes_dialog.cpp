@@ -122,20 +122,7 @@ std::optional<ManageTaxesDialog::TaxInput> ManageTaxesDialog::_promptTax(const Q
     isDefault->setChecked(initialDefault);
     v->addWidget(isDefault);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(L::cancel(), &prompt);
-    cancel->setObjectName(QStringLiteral("taxCancel"));
-    UiStyleTokens::applyOutlinedButtonStyle(cancel);
-    auto* save = new QPushButton(L::save(), &prompt);
-    save->setObjectName(QStringLiteral("taxSave"));
-    save->setDefault(true);
-    UiStyleTokens::applyPrimaryButtonStyle(save);
-    connect(cancel, &QPushButton::clicked, &prompt, &QDialog::reject);
-    connect(save, &QPushButton::clicked, &prompt, &QDialog::accept);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-    v->addLayout(buttons);
+    MasterDataDialog::addPromptButtons(prompt, v, QStringLiteral("tax"));
     name->setFocus();
 
     if (prompt.exec() != QDialog::Accepted)

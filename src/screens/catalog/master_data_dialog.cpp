@@ -217,3 +217,20 @@ QString MasterDataDialog::failureText(const std::exception& error) {
         return refusal->printable();
     return QString::fromStdString(error.what());
 }
+
+void MasterDataDialog::addPromptButtons(QDialog& prompt, QVBoxLayout* layout, const QString& objectPrefix) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(AppLocalizations::cancel(), &prompt);
+    cancel->setObjectName(objectPrefix + QStringLiteral("Cancel"));
+    UiStyleTokens::applyOutlinedButtonStyle(cancel);
+    auto* save = new QPushButton(AppLocalizations::save(), &prompt);
+    save->setObjectName(objectPrefix + QStringLiteral("Save"));
+    save->setDefault(true);
+    UiStyleTokens::applyPrimaryButtonStyle(save);
+    QObject::connect(cancel, &QPushButton::clicked, &prompt, &QDialog::reject);
+    QObject::connect(save, &QPushButton::clicked, &prompt, &QDialog::accept);
+    buttons->addWidget(cancel);
+    buttons->addWidget(save);
+    layout->addLayout(buttons);
+}

@@ -35,6 +35,9 @@ public:
     // A failure in its text form: a refusal of the service as
     // "Exception: " followed by its message, anything else as its own text.
     static QString failureText(const std::exception& error);
+    // Adds the Cancel / Save row of an edit prompt (object names
+    // <prefix>Cancel and <prefix>Save); Save is the default button.
+    static void addPromptButtons(QDialog& prompt, class QVBoxLayout* layout, const QString& objectPrefix);
 
 protected:
     void setLoading(bool loading);
