@@ -3,6 +3,7 @@
 #include "config/app_data_paths.h"
 #include "l10n/app_localizations.h"
 #include "security/password_crypto.h"
+#include "screens/catalog/manage_taxes_dialog.h"
 #include "services/accounting_service.h"
 #include "ui/layout_breakpoints.h"
 #include "models/store_ui_preferences.h"
@@ -17,6 +18,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QImage>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +26,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
@@ -464,14 +468,7 @@ void StoreSettingsScreen::buildPanels() {
         auto* taxes = new QPushButton(L::secManageTaxesButton());
         taxes->setObjectName(QStringLiteral("manageTaxesButton"));
         connect(taxes, &QPushButton::clicked, this, &StoreSettingsScreen::openManageTaxesFromSettings);
-        // Waits for the catalogue's tax services (see openManageTaxesFromSettings).
-        taxes->setEnabled(false);
-        taxes->setToolTip(L::settingsActionUnavailable());
         r->addWidget(taxes, 0, Qt::AlignLeading);
-        auto* taxesNote = new QLabel(L::settingsActionUnavailable());
-        taxesNote->setObjectName(QStringLiteral("manageTaxesUnavailable"));
-        taxesNote->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
-        r->addWidget(taxesNote);
         auto* line = new QFrame;
         line->setFrameShape(QFrame::HLine);
         r->addWidget(line);
@@ -604,22 +601,27 @@ void StoreSettingsScreen::buildPanels() {
     {
         QFrame* f = panel(QStringLiteral("panelWarehouses"), QStringLiteral("warehouse"), QStringLiteral("المخازن"));
         QVBoxLayout* r = rowsOf(f);
-        auto* empty = new QLabel(QStringLiteral("لا توجد مخازن بعد — سيُنشأ المخزن الرئيسي تلقائياً."));
-        empty->setObjectName(QStringLiteral("warehousesEmpty"));
-        empty->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-        r->addWidget(empty);
-        auto* add = new QPushButton(QStringLiteral("إضافة مخزن"));
+        _warehousesBusy = new QProgressBar;
+        _warehousesBusy->setObjectName(QStringLiteral("warehousesLoading"));
+        _warehousesBusy->setRange(0, 0);
+        _warehousesBusy->setMaximumHeight(4);
+        _warehousesBusy->setTextVisible(false);
+        _warehousesBusy->hide();
+        r->addWidget(_warehousesBusy);
+        _warehousesEmpty = new QLabel(QStringLiteral("لا توجد مخازن بعد — سيُنشأ المخزن الرئيسي تلقائياً."));
+        _warehousesEmpty->setObjectName(QStringLiteral("warehousesEmpty"));
+        _warehousesEmpty->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        r->addWidget(_warehousesEmpty);
+        auto* rowsHost = new QWidget;
+        rowsHost->setObjectName(QStringLiteral("warehouseRows"));
+        _warehouseRows = new QVBoxLayout(rowsHost);
+        _warehouseRows->setContentsMargins(0, 0, 0, 0);
+        _warehouseRows->setSpacing(6);
+        r->addWidget(rowsHost);
+        auto* add = new QPushButton(QStringLiteral("＋ إضافة مخزن"));
         add->setObjectName(QStringLiteral("addWarehouseButton"));
-        add->setToolTip(L::settingsActionUnavailable());
         connect(add, &QPushButton::clicked, this, &StoreSettingsScreen::showAddWarehouseDialog);
-        // Waits for the catalogue's warehouse services (see loadWarehouses).
-        add->setEnabled(false);
         r->addWidget(add, 0, Qt::AlignRight | Qt::AlignAbsolute);
-        auto* addNote = new QLabel(L::settingsActionUnavailable());
-        addNote->setObjectName(QStringLiteral("warehousesUnavailable"));
-        addNote->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-        addNote->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
-        r->addWidget(addNote);
         panels.push_back(f);
     }
     // 11. Inventory & warnings
@@ -1291,19 +1293,268 @@ void StoreSettingsScreen::invokeFactoryReset() {
 }
 
 void StoreSettingsScreen::loadWarehouses() {
-    // The warehouse list comes from the catalogue services; until they are
-    // part of the program the panel shows its empty text and the add button
-    // tells the user the action is not available.
+    if (!_service.currentSession()) {
+        return;
+    }
+    QPointer<StoreSettingsScreen> self(this);
+    _warehousesBusy->show();
+    try {
+        auto rows = _service.listWarehouses(false);
+        if (!self) {
+            return;
+        }
+        _warehouses = std::move(rows);
+    } catch (const std::exception&) {
+        // A failed load keeps the previous list without a message.
+    }
+    if (!self) {
+        return;
+    }
+    _warehousesBusy->hide();
+    showWarehouseRows();
 }
 
-void StoreSettingsScreen::showAddWarehouseDialog() { showNotice(L::settingsActionUnavailable()); }
+void StoreSettingsScreen::showWarehouseRows() {
+    while (QLayoutItem* item = _warehouseRows->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            // A row's own button may be the one being handled: take the row
+            // out now, free it later.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    _warehousesEmpty->setVisible(_warehouses.empty());
+    int index = 0;
+    for (const QVariantMap& row : _warehouses) {
+        auto* tile = new QFrame;
+        tile->setObjectName(QStringLiteral("warehouseRow%1").arg(index));
+        tile->setLayoutDirection(Qt::RightToLeft);
+        tile->setStyleSheet(QStringLiteral("QFrame#%1{border:1px solid #E2E8F0;border-radius:10px;}")
+                                .arg(tile->objectName()));
+        auto* h = new QHBoxLayout(tile);
+        h->setContentsMargins(12, 8, 12, 8);
+        auto* texts = new QVBoxLayout;
+        const QString name = row.value(QStringLiteral("name")).toString();
+        auto* title = new QLabel(name.isEmpty() ? QStringLiteral("-") : name);
+        title->setStyleSheet(QStringLiteral("font-weight:600;"));
+        texts->addWidget(title);
+        QStringList parts;
+        const QString code = row.value(QStringLiteral("code")).toString();
+        if (!code.isEmpty()) {
+            parts << code;
+        }
+        const bool isDefault = row.value(QStringLiteral("isDefault")).toInt() == 1;
+        if (isDefault) {
+            parts << QStringLiteral("افتراضي");
+        }
+        const QVariant active = row.value(QStringLiteral("isActive"));
+        if ((active.isNull() ? 1 : active.toInt()) != 1) {
+            parts << QStringLiteral("معطّل");
+        }
+        if (!parts.isEmpty()) {
+            auto* sub = new QLabel(parts.join(QStringLiteral(" · ")));
+            sub->setObjectName(QStringLiteral("warehouseSubtitle%1").arg(index));
+            sub->setStyleSheet(QStringLiteral("color:#64748B;font-size:12px;"));
+            texts->addWidget(sub);
+        }
+        h->addLayout(texts, 1);
+        auto* edit = new QToolButton;
+        edit->setObjectName(QStringLiteral("warehouseEdit%1").arg(index));
+        edit->setText(QStringLiteral("✎"));
+        edit->setToolTip(QStringLiteral("تعديل"));
+        connect(edit, &QToolButton::clicked, this, [this, row] { showEditWarehouseDialog(row); });
+        h->addWidget(edit);
+        if (isDefault) {
+            auto* mark = new QLabel(QStringLiteral("✔"));
+            mark->setObjectName(QStringLiteral("warehouseDefaultMark%1").arg(index));
+            mark->setStyleSheet(QStringLiteral("color:#1565C0;font-size:18px;"));
+            h->addWidget(mark);
+        } else {
+            auto* del = new QToolButton;
+            del->setObjectName(QStringLiteral("warehouseDelete%1").arg(index));
+            del->setText(QStringLiteral("🗑"));
+            del->setToolTip(QStringLiteral("حذف"));
+            del->setStyleSheet(QStringLiteral("color:#C62828;"));
+            connect(del, &QToolButton::clicked, this, [this, row] { confirmDeleteWarehouse(row); });
+            h->addWidget(del);
+            auto* makeDefault = new QPushButton(QStringLiteral("تعيين افتراضي"));
+            makeDefault->setObjectName(QStringLiteral("warehouseSetDefault%1").arg(index));
+            makeDefault->setFlat(true);
+            const QString id = row.value(QStringLiteral("id")).toString();
+            connect(makeDefault, &QPushButton::clicked, this, [this, id] { setDefaultWarehouse(id); });
+            h->addWidget(makeDefault);
+        }
+        _warehouseRows->addWidget(tile);
+        ++index;
+    }
+}
+
+std::optional<std::pair<QString, QString>> StoreSettingsScreen::promptWarehouse(const QString& title,
+                                                                                const QString& name,
+                                                                                const QString& code) {
+    QDialog prompt(this);
+    prompt.setObjectName(QStringLiteral("warehousePrompt"));
+    prompt.setWindowTitle(title);
+    prompt.setLayoutDirection(Qt::RightToLeft);
+    auto* v = new QVBoxLayout(&prompt);
+    auto* heading = new QLabel(title);
+    heading->setStyleSheet(QStringLiteral("font-weight:700;font-size:16px;"));
+    v->addWidget(heading);
+    auto* nameField = new QLineEdit(name);
+    nameField->setObjectName(QStringLiteral("warehouseNameField"));
+    nameField->setPlaceholderText(QStringLiteral("اسم المخزن"));
+    v->addWidget(new QLabel(QStringLiteral("اسم المخزن")));
+    v->addWidget(nameField);
+    auto* codeField = new QLineEdit(code);
+    codeField->setObjectName(QStringLiteral("warehouseCodeField"));
+    codeField->setPlaceholderText(QStringLiteral("الرمز"));
+    // Codes are typed in capitals.
+    connect(codeField, &QLineEdit::textEdited, codeField, [codeField](const QString& text) {
+        const int pos = codeField->cursorPosition();
+        codeField->setText(text.toUpper());
+        codeField->setCursorPosition(pos);
+    });
+    v->addWidget(new QLabel(QStringLiteral("الرمز")));
+    v->addWidget(codeField);
+    auto* buttons = new QHBoxLayout;
+    auto* cancel = new QPushButton(QStringLiteral("إلغاء"));
+    cancel->setObjectName(QStringLiteral("warehousePromptCancel"));
+    auto* save = new QPushButton(QStringLiteral("حفظ"));
+    save->setObjectName(QStringLiteral("warehousePromptSave"));
+    save->setDefault(true);
+    connect(cancel, &QPushButton::clicked, &prompt, &QDialog::reject);
+    connect(save, &QPushButton::clicked, &prompt, &QDialog::accept);
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(save);
+    v->addLayout(buttons);
+    nameField->setFocus();
+    if (prompt.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return std::make_pair(nameField->text(), codeField->text());
+}
+
+void StoreSettingsScreen::showAddWarehouseDialog() {
+    QPointer<StoreSettingsScreen> self(this);
+    const auto typed = promptWarehouse(QStringLiteral("مخزن جديد"), QString(), QString());
+    if (!typed || !self) {
+        return;
+    }
+    try {
+        _service.createWarehouse(typed->second, typed->first);
+    } catch (const std::exception& e) {
+        showNotice(QString::fromUtf8(e.what()));
+        return;
+    }
+    loadWarehouses();
+    showNotice(QStringLiteral("تم إنشاء المخزن"));
+}
+
+void StoreSettingsScreen::showEditWarehouseDialog(const QVariantMap& row) {
+    QPointer<StoreSettingsScreen> self(this);
+    const auto typed = promptWarehouse(QStringLiteral("تعديل المخزن"), row.value(QStringLiteral("name")).toString(),
+                                       row.value(QStringLiteral("code")).toString());
+    if (!typed || !self) {
+        return;
+    }
+    try {
+        _service.updateWarehouse(typed->second, typed->first, row.value(QStringLiteral("id")).toString());
+    } catch (const std::exception& e) {
+        showNotice(QString::fromUtf8(e.what()));
+        return;
+    }
+    loadWarehouses();
+    showNotice(QStringLiteral("تم تحديث المخزن"));
+}
+
+void StoreSettingsScreen::confirmDeleteWarehouse(const QVariantMap& row) {
+    if (row.value(QStringLiteral("isDefault")).toInt() == 1) {
+        showNotice(QStringLiteral("لا يمكن حذف المخزن الافتراضي."));
+        return;
+    }
+    QString name = row.value(QStringLiteral("name")).toString();
+    if (name.isEmpty()) {
+        name = QStringLiteral("-");
+    }
+    QPointer<StoreSettingsScreen> self(this);
+    QDialog ask(this);
+    ask.setObjectName(QStringLiteral("warehouseDeleteConfirm"));
+    ask.setWindowTitle(QStringLiteral("حذف المخزن"));
+    ask.setLayoutDirection(Qt::RightToLeft);
+    auto* v = new QVBoxLayout(&ask);
+    auto* heading = new QLabel(QStringLiteral("حذف المخزن"));
+    heading->setStyleSheet(QStringLiteral("font-weight:700;font-size:16px;"));
+    v->addWidget(heading);
+    auto* question = new QLabel(QStringLiteral("حذف «") + name + QStringLiteral("»؟\n") +
+                                QStringLiteral("يُسمح فقط للمخازن الفارغة غير المرتبطة بفواتير أو حركات."));
+    question->setWordWrap(true);
+    v->addWidget(question);
+    auto* buttons = new QHBoxLayout;
+    auto* cancel = new QPushButton(QStringLiteral("إلغاء"));
+    cancel->setObjectName(QStringLiteral("warehouseDeleteCancel"));
+    auto* del = new QPushButton(QStringLiteral("حذف"));
+    del->setObjectName(QStringLiteral("warehouseDeleteYes"));
+    del->setStyleSheet(QStringLiteral("background:#C62828;color:white;border-radius:8px;padding:6px 16px;"));
+    connect(cancel, &QPushButton::clicked, &ask, &QDialog::reject);
+    connect(del, &QPushButton::clicked, &ask, &QDialog::accept);
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(del);
+    v->addLayout(buttons);
+    if (ask.exec() != QDialog::Accepted || !self) {
+        return;
+    }
+    try {
+        _service.deleteWarehouse(row.value(QStringLiteral("id")).toString());
+    } catch (const std::exception& e) {
+        showNotice(QString::fromUtf8(e.what()));
+        return;
+    }
+    loadWarehouses();
+    showNotice(QStringLiteral("تم حذف المخزن"));
+}
+
+void StoreSettingsScreen::setDefaultWarehouse(const QString& warehouseId) {
+    try {
+        _service.setDefaultWarehouse(warehouseId);
+    } catch (const std::exception& e) {
+        showNotice(QString::fromUtf8(e.what()));
+        return;
+    }
+    loadWarehouses();
+}
 
 void StoreSettingsScreen::openManageTaxesFromSettings() {
     if (!_service.canManageProductsBasic()) {
         showNotice(L::invNoCategoryPerm());
         return;
     }
-    showNotice(L::settingsActionUnavailable());
+    QPointer<StoreSettingsScreen> self(this);
+    showManageTaxesDialog(_service, this);
+    if (!self) {
+        return;
+    }
+    try {
+        const auto taxes = _service.listTaxes();
+        if (taxes.empty()) {
+            return;
+        }
+        const QVariantMap* chosen = &taxes.front();
+        for (const QVariantMap& tax : taxes) {
+            if (tax.value(QStringLiteral("isDefault")).toInt() != 0) {
+                chosen = &tax;
+                break;
+            }
+        }
+        const double percent = chosen->value(QStringLiteral("percent")).toDouble();
+        _taxPercent->setText(twoDecimals(percent));
+        _b.taxPercent = percent;
+    } catch (const std::exception&) {
+        // The field keeps its value.
+    }
 }
 
 void StoreSettingsScreen::openExcelImport() {

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -111,11 +112,19 @@ private:
     void pickBackupFolder();
     void pickImageFor(QLineEdit* field);
     void invokeFactoryReset();
-    // Call points of the catalogue services (warehouses, taxes) and of the
-    // spreadsheet import; until those services exist they tell the user so.
+    // The warehouses panel acts on the database at once.
     void loadWarehouses();
+    void showWarehouseRows();
+    // Name and code as typed; none when cancelled.
+    std::optional<std::pair<QString, QString>> promptWarehouse(const QString& title, const QString& name,
+                                                               const QString& code);
     void showAddWarehouseDialog();
+    void showEditWarehouseDialog(const QVariantMap& row);
+    void confirmDeleteWarehouse(const QVariantMap& row);
+    void setDefaultWarehouse(const QString& warehouseId);
+    // Opens the taxes dialog, then takes the default (else first) tax's rate.
     void openManageTaxesFromSettings();
+    // The spreadsheet import comes with its own screen; until then it says so.
     void openExcelImport();
     bool canFactoryReset() const;
     StoreSettingsSearch::Access searchAccess() const;
@@ -135,6 +144,10 @@ private:
     bool _railExtended = false;
     bool _compact = false;
     QString _lastNotice;
+    std::vector<QVariantMap> _warehouses;
+    class QVBoxLayout* _warehouseRows = nullptr;
+    QLabel* _warehousesEmpty = nullptr;
+    class QProgressBar* _warehousesBusy = nullptr;
     QList<SettingsSearchEntry> _results;
 
     // text fields

@@ -79,11 +79,8 @@ private Q_SLOTS:
         QVERIFY(!cashier->findChild<QWidget*>("factoryResetCard"));
         QVERIFY(!cashier->findChild<QWidget*>("factoryResetHeading"));
         QVERIFY(cashier->findChild<QWidget*>("clearOperationalDataCard"));
-        // Warehouse and tax management wait for the catalogue services: the
-        // buttons are there, disabled, with the reason beside them.
-        QVERIFY(!owner->findChild<QWidget*>("addWarehouseButton")->isEnabled());
-        QVERIFY(!owner->findChild<QWidget*>("manageTaxesButton")->isEnabled());
-        QCOMPARE(owner->findChild<QLabel*>("warehousesUnavailable")->text(), AppLocalizations::settingsActionUnavailable());
+        QVERIFY(owner->findChild<QWidget*>("addWarehouseButton")->isEnabled());
+        QVERIFY(owner->findChild<QWidget*>("manageTaxesButton")->isEnabled());
     }
 
     void layoutByWidth_data() {
