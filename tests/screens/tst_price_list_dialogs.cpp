@@ -7,6 +7,7 @@
 #include "screens/catalog/manage_product_units_dialog.h"
 #include "services/accounting_service.h"
 #include "services/sql.h"
+#include "support/modal_script.h"
 #include "support/catalog_test_scope.h"
 #include "widgets/app_notice_dialog.h"
 #include "widgets/snack_bar.h"
@@ -27,40 +28,6 @@
 #include <memory>
 
 namespace {
-
-// Answers the next modal dialogs in order: each step waits for the modal
-// widget with its object name and then acts on it.
-class ModalScript : public QObject {
-public:
-    using Act = std::function<void(QWidget*)>;
-    ModalScript() {
-        connect(&_timer, &QTimer::timeout, this, [this] { tick(); });
-        _timer.start(5);
-    }
-    void then(const QString& name, Act act) { _steps.append({name, std::move(act)}); }
-    bool finished() const { return _steps.isEmpty(); }
-
-private:
-    struct Step {
-        QString name;
-        Act act;
-    };
-    void tick() {
-        if (_steps.isEmpty())
-            return;
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || w->objectName() != _steps.first().name)
-            return;
-        const Step step = _steps.takeFirst();
-        QPointer<QWidget> target(w);
-        QTimer::singleShot(0, this, [step, target] {
-            if (target)
-                step.act(target);
-        });
-    }
-    QList<Step> _steps;
-    QTimer _timer;
-};
 
 void click(QWidget* root, const QString& name) {
     auto* b = root->findChild<QPushButton*>(name);
