@@ -69,6 +69,8 @@ private Q_SLOTS:
     void init() {
         _s = std::make_unique<CatalogTestScope>();
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        // The branch's main warehouse, as the first start creates it.
+        _s->service().getDefaultWarehouseId();
     }
     void cleanup() { _s.reset(); }
 
