@@ -135,11 +135,28 @@ UnitTree unitTreeFromProductStored(const QString& barcode, const QString& unitNa
         std::any_of(records.begin(), records.end(), [](const Record& r) { return !r.parent.isEmpty(); });
     const QString stockKey = stockName.toLower();
     if (withParents) {
+        // The stock unit sits inside the smallest stored unit that holds it:
+        // the smallest one that does not name the stock unit as its parent
+        // (counted by its factor), or a packing larger than the stock unit
+        // (factor above 1) whose row names the stock unit as its parent,
+        // counted by its stored quantity. Units that name the stock unit and
+        // are not larger than it stay inside the stock unit.
+        const Record* holder = nullptr;
+        bool holderNamesStock = false;
+        for (const Record& r : records) {
+            const bool namesStock = r.parent.toLower() == stockKey;
+            if (!namesStock || r.factor > 1) {
+                holder = &r;
+                holderNamesStock = namesStock;
+                break;
+            }
+        }
         for (const Record& r : records) {
             UnitTreeNode n;
             n.id = QStringLiteral("n-") + r.name.toLower();
             n.name = r.name;
-            if (!r.parent.isEmpty()) {
+            // The holder's own link to the stock unit would close a loop.
+            if (!r.parent.isEmpty() && !(&r == holder && holderNamesStock)) {
                 n.parentId = r.parent.toLower() == stockKey ? kBaseId : QStringLiteral("n-") + r.parent.toLower();
             }
             n.qtyInParent = r.qty ? r.qty : std::optional<double>(r.factor);
@@ -149,14 +166,10 @@ UnitTree unitTreeFromProductStored(const QString& barcode, const QString& unitNa
             n.sortOrder = r.sortOrder;
             tree.push_back(n);
         }
-        // The stock unit sits inside the smallest stored unit that is not a
-        // child of the stock unit itself.
-        for (const Record& r : records) {
-            if (r.parent.toLower() != stockKey) {
-                tree.front().parentId = QStringLiteral("n-") + r.name.toLower();
-                tree.front().qtyInParent = r.factor;
-                break;
-            }
+        if (holder) {
+            tree.front().parentId = QStringLiteral("n-") + holder->name.toLower();
+            tree.front().qtyInParent =
+                (holderNamesStock && holder->qty && *holder->qty > 0) ? *holder->qty : holder->factor;
         }
         return tree;
     }

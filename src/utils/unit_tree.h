@@ -26,7 +26,11 @@ using UnitTree = std::vector<UnitTreeNode>;
 std::optional<UnitTreeNode> unitTreeStock(const UnitTree& nodes);
 // The nodes whose parent is parentId, by sortOrder (ties keep list order).
 UnitTree unitTreeChildren(const UnitTree& nodes, const QString& parentId);
-// A tree read from a product's stored sale-unit rows.
+// A tree read from a product's stored sale-unit rows. Rows without parent
+// names form a chain outward from the stock unit by their factors; rows that
+// name their parents are linked by those names, and the stock unit is put
+// inside the smallest stored unit that holds it, so the packings read back
+// as one chain.
 UnitTree unitTreeFromProductStored(const QString& barcode, const QString& unitName,
                                    const std::vector<QVariantMap>& saleUnitRows, std::optional<double> costPrice,
                                    double salePrice);
