@@ -15,11 +15,8 @@
 #include "widgets/product_image_picker.h"
 #include "widgets/snack_bar.h"
 
-#if __has_include("screens/catalog/product_inline_sub_units_panel.h")
 #include "models/product_units_inline_result.h"
 #include "screens/catalog/product_inline_sub_units_panel.h"
-#define EDITOR_TEST_HAS_PANEL 1
-#endif
 #if __has_include("widgets/hardware_barcode_scanner.h")
 #include "widgets/hardware_barcode_scanner.h"
 #define EDITOR_TEST_HAS_SCANNER 1
@@ -107,6 +104,15 @@ void typeInto(QLineEdit* field, const QString& text) {
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClicks(field, text);
+}
+
+// A double click as a mouse delivers it: press, release, double-click
+// (a second press) and release. QTest::mouseDClick sends only the third.
+void doubleClick(QWidget* w) {
+    QTest::mousePress(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton);
+    QTest::mouseDClick(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton);
 }
 
 // Lets the deferred loads and the barcode proposal run.
@@ -450,7 +456,6 @@ private slots:
         const QString firstId = d->unitTree().front().id;
         d->selectMainUnit(QStringLiteral("BOX"));
         QCOMPARE(d->unitTree().front().id, firstId);
-#ifdef EDITOR_TEST_HAS_PANEL
         QVERIFY(d->subUnitsPanel());
         QVERIFY(d->subUnitsPanel()->isVisible());
         ProductUnitsInlineResult report;
@@ -478,10 +483,6 @@ private slots:
         QCOMPARE(r->saleUnits[0].unitName, QStringLiteral("box"));
         QCOMPARE(r->saleUnits[0].toBaseFactor, 12.0);
         QCOMPARE(r->stockQty, 24.0);
-#else
-        clickSubmit(*d);
-        QCOMPARE(d->submittedResult()->unitName.value_or(QString()), QStringLiteral("box"));
-#endif
     }
 
     void noUnitEmptiesTheTree() {
@@ -687,7 +688,8 @@ private slots:
         fillEssentials(*d);
         QSignalSpy accepted(d.get(), &QDialog::accepted);
         QSignalSpy submitted(d.get(), &AddProductDialog::submitted);
-        QTest::mouseDClick(submitButton(*d), Qt::LeftButton);
+        doubleClick(submitButton(*d));
+        QCOMPARE(submitted.count(), 1);
         QTest::mouseClick(submitButton(*d), Qt::LeftButton);
         d->submit();
         QCOMPARE(submitted.count(), 1);
@@ -700,7 +702,7 @@ private slots:
         script.then("addProductDialog", [](QWidget* w) {
             auto* d = static_cast<AddProductDialog*>(w);
             d->findChild<QLineEdit*>("productName")->setText("Salt");
-            QTest::mouseDClick(d->findChild<QPushButton*>("editorSubmit"), Qt::LeftButton);
+            doubleClick(d->findChild<QPushButton*>("editorSubmit"));
         });
         const auto r = showAddProductDialog(parent, svc(), AddProductDialogVariant::inventory);
         QVERIFY(script.finished());
@@ -746,7 +748,6 @@ private slots:
                 typeInto(field(*d, "quantity"), "24");
                 const QString piece = arabic ? QStringLiteral("قطعة") : QStringLiteral("piece");
                 const QString box = arabic ? QStringLiteral("علبة") : QStringLiteral("box");
-#ifdef EDITOR_TEST_HAS_PANEL
                 ProductUnitsInlineResult report;
                 ProductPackingDraft packing;
                 packing.outer = box;
@@ -755,9 +756,6 @@ private slots:
                 report.tree = productUnitChainToTree(QString(), 1.25, piece, {packing}, 2);
                 report.stockSalePrice = 2;
                 d->applyUnitTree(report);
-#else
-                d->selectMainUnit(box);
-#endif
                 settle();
                 const QString name = QStringLiteral("%1/editor-%2-%3.png").arg(folder, arabic ? "ar" : "en").arg(width);
                 QVERIFY(d->grab().save(name));

@@ -19,11 +19,6 @@
 #include "widgets/select_all_numeric_text_field.h"
 #include "widgets/snack_bar.h"
 
-#if __has_include("screens/catalog/product_inline_sub_units_panel.h")
-#include "models/product_units_inline_result.h"
-#include "screens/catalog/product_inline_sub_units_panel.h"
-#define PRODUCT_EDITOR_HAS_SUB_UNITS_PANEL 1
-#endif
 #if __has_include("widgets/hardware_barcode_scan_host.h")
 #include "widgets/hardware_barcode_scan_host.h"
 #include "widgets/hardware_barcode_scanner.h"
@@ -610,7 +605,6 @@ void AddProductDialog::selectMainUnit(const std::optional<QString>& name) {
 }
 
 void AddProductDialog::applyUnitTree(const ProductUnitsInlineResult& result) {
-#ifdef PRODUCT_EDITOR_HAS_SUB_UNITS_PANEL
     _unitTree = result.tree;
     if (const auto text = R::unitTextForTree(_unitTree)) {
         _unitText = *text;
@@ -625,13 +619,9 @@ void AddProductDialog::applyUnitTree(const ProductUnitsInlineResult& result) {
         _setNumericField(_qty, *result.stockQty);
     }
     _refresh();
-#else
-    Q_UNUSED(result);
-#endif
 }
 
 void AddProductDialog::_refreshSubUnitsPanel() {
-#ifdef PRODUCT_EDITOR_HAS_SUB_UNITS_PANEL
     const QString outer = productUnitOuterName(_unitTree);
     if (outer.isEmpty()) {
         if (_subUnitsPanel) {
@@ -651,8 +641,7 @@ void AddProductDialog::_refreshSubUnitsPanel() {
     config.stockCostPrice = R::panelStockCost(_cost->text());
     config.stockQty = R::panelStockQty(_qty->text());
     config.compact = _compact;
-    const bool fresh = !_subUnitsPanel || outer != _panelOuterName ||
-                       _subUnitsPanel->property("compactLayout").toBool() != _compact;
+    const bool fresh = !_subUnitsPanel || outer != _panelOuterName;
     if (fresh) {
         // Another main unit starts a fresh panel. The old one may be the
         // one reporting right now: it goes once its report is done.
@@ -662,7 +651,6 @@ void AddProductDialog::_refreshSubUnitsPanel() {
         }
         auto* panel = new ProductInlineSubUnitsPanel(config, _subUnitsHost);
         panel->setObjectName(QStringLiteral("subs-") + outer);
-        panel->setProperty("compactLayout", _compact);
         _subUnitsHostLayout->addWidget(panel);
         _subUnitsPanel = panel;
         _panelOuterName = outer;
@@ -676,9 +664,6 @@ void AddProductDialog::_refreshSubUnitsPanel() {
         _subUnitsPanel->setConfiguration(config);
     }
     _subUnitsHost->setVisible(true);
-#else
-    _subUnitsHost->setVisible(false);
-#endif
 }
 
 // --- Categories, units and image management -----------------------------
@@ -821,6 +806,7 @@ void AddProductDialog::_arrange() {
 
     _arrangement = _compact ? _buildCompact() : _buildDesktop();
     layout()->addWidget(_arrangement);
+    _arrangement->show();
     for (QWidget* w : kept) {
         w->show();
     }

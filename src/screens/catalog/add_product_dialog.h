@@ -2,6 +2,8 @@
 
 #include "models/add_product_dialog_result.h"
 #include "models/add_product_dialog_variant.h"
+#include "models/product_units_inline_result.h"
+#include "screens/catalog/product_inline_sub_units_panel.h"
 #include "utils/unit_tree.h"
 
 #include <QDialog>
@@ -12,12 +14,10 @@
 #include <vector>
 
 class AccountingService;
-struct ProductUnitsInlineResult;
 class HardwareBarcodeScanHost;
 class ProductExpiryStrip;
 class ProductImagePicker;
 class ProductImagePreview;
-class ProductInlineSubUnitsPanel;
 class ProductUnitsSummary;
 class QCheckBox;
 class QComboBox;
