@@ -742,7 +742,7 @@ private slots:
                                                           : AppLocaleState::Language::English);
             for (const int width : {600, 1280}) {
                 auto d = open(AddProductDialogVariant::inventory, std::nullopt, std::nullopt, nullptr, width);
-                typeInto(field(*d, "productName"), arabic ? QStringLiteral("شاي أخضر") : QStringLiteral("Green tea"));
+                field(*d, "productName")->setText(arabic ? QStringLiteral("شاي أخضر") : QStringLiteral("Green tea"));
                 typeInto(field(*d, "salePrice"), "2");
                 typeInto(field(*d, "costPrice"), "1,25");
                 typeInto(field(*d, "quantity"), "24");
@@ -753,6 +753,7 @@ private slots:
                 packing.outer = box;
                 packing.qty = 12;
                 packing.salePrice = 24;
+                packing.costPrice = 15;
                 report.tree = productUnitChainToTree(QString(), 1.25, piece, {packing}, 2);
                 report.stockSalePrice = 2;
                 d->applyUnitTree(report);

@@ -151,6 +151,9 @@ QString dialogStyle(bool compact) {
                " QComboBox { background: %3; color: #0F172A; border: 1px solid #B8C4D2; border-radius: 10px;"
                " padding: 6px 10px; min-height: 22px; }"
                " QComboBox:focus { border: 2px solid %1; padding: 5px 9px; }"
+               " QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 22px;"
+               " border: none; }"
+               " QComboBox::down-arrow { image: url(%5); width: 18px; height: 18px; }"
                " QComboBox:disabled { background: #ECEFF3; color: #8A97A6; }"
                " QComboBox QAbstractItemView { background: white; selection-background-color: %4; }"
                " QFrame#editorCard { background: white; border: 1px solid #E1E7EF; border-radius: 14px; }"
@@ -164,7 +167,8 @@ QString dialogStyle(bool compact) {
                " QProgressBar { border: none; background: #E3E8EF; }"
                " QProgressBar::chunk { background: %1; }"
                " QCheckBox { color: #0F172A; font-weight: 600; spacing: 8px; }")
-        .arg(s, muted(), fieldBg, ModuleScreenChrome::mix(seed(), Qt::white, 0.92).name());
+        .arg(s, muted(), fieldBg, ModuleScreenChrome::mix(seed(), Qt::white, 0.92).name(),
+             ProductEditorIcons::filePath(QStringLiteral("expand"), QColor(0x47, 0x55, 0x69), 18));
 }
 
 void setLines(QPlainTextEdit* edit, int lines) {
@@ -791,6 +795,10 @@ void AddProductDialog::_arrange() {
     setStyleSheet(dialogStyle(_compact));
     setLines(_description, _compact ? 3 : 2);
     _descriptionCaption->setText(_compact ? L::productEditorDescriptionCompact() : L::productEditorDescription());
+    // The Arabic label of the compact form keeps to the start of the line
+    // in English too.
+    _descriptionCaption->setWordWrap(false);
+    _descriptionCaption->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     if (!_compact) {
         // Desktop fields carry a leading icon; the barcode's own buttons
         // stand in its place.
@@ -858,7 +866,8 @@ QWidget* AddProductDialog::_buildCompactImageBox() {
     auto* title = new QLabel(L::productEditorImageTitleCompact(), box);
     title->setProperty("role", QStringLiteral("fieldCaption"));
     title->setObjectName(QStringLiteral("imageTitle"));
-    row->addWidget(title, 1);
+    row->addWidget(title);
+    row->addStretch(1);
     auto* choose = iconButton(QStringLiteral("imageChooseButton"), QStringLiteral("add_photo"),
                               L::productEditorImageChooseCompact(), box);
     connect(choose, &QToolButton::clicked, this, [this] { _pickImage(); });
@@ -944,7 +953,7 @@ QWidget* AddProductDialog::_buildCompact() {
 
     auto* content = new QWidget();
     auto* f = new QVBoxLayout(content);
-    f->setContentsMargins(2, 2, 6, 2);
+    f->setContentsMargins(8, 2, 8, 2);
     f->setSpacing(12);
     f->addWidget(_nameBlock);
     f->addWidget(_barcodeBlock);

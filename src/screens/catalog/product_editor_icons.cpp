@@ -1,6 +1,9 @@
 #include "screens/catalog/product_editor_icons.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QStandardPaths>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -9,6 +12,7 @@ namespace {
 // Shapes in a 24 × 24 box; "C" is replaced by the colour.
 const QHash<QString, QString>& shapes() {
     static const QHash<QString, QString> map = {
+        {"expand", "<path fill='C' d='M16.59 8.59L12 13.17 7.41 8.59 6 10l6 6 6-6z'/>"},
         {"add", "<path fill='C' d='M19 13h-6v6h-2v-6H5v-2h6V5h2v6h6z'/>"},
         {"edit", "<path fill='C' d='M3 17.25V21h3.75L17.81 9.94l-3.75-3.75zM20.71 7.04a1 1 0 0 0 0-1.41l-2.34-2.34a1 1 0 0 0-1.41 0l-1.83 1.83 3.75 3.75z'/>"},
         {"barcode", "<path fill='C' d='M3 5h2v14H3zm3 0h1v14H6zm2 0h2v14H8zm3 0h1v14h-1zm2 0h3v14h-3zm4 0h1v14h-1zm2 0h2v14h-2z'/>"},
@@ -60,4 +64,18 @@ QIcon ProductEditorIcons::icon(const QString& name, const QColor& color, int siz
     icon.addPixmap(pixmap(name, color, size, 1.0));
     icon.addPixmap(pixmap(name, color, size, 2.0));
     return icon;
+}
+
+QString ProductEditorIcons::filePath(const QString& name, const QColor& color, int size) {
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                               .filePath(QStringLiteral("ruzidov-icons"));
+    const QString file = QDir(folder).filePath(
+        QStringLiteral("%1-%2-%3.png").arg(name, color.name(QColor::HexArgb).mid(1)).arg(size));
+    if (QFileInfo::exists(file)) {
+        return file;
+    }
+    if (!QDir().mkpath(folder) || !pixmap(name, color, size, 2.0).save(file, "PNG")) {
+        return QString();
+    }
+    return file;
 }
