@@ -22,6 +22,7 @@
 #include "ui/product_pick_sound.h"
 #include "ui/ruzidov_brand_lockup.h"
 #include "utils/local_timestamp.h"
+#include "widgets/hardware_barcode_scanner.h"
 #include "widgets/kit_icons.h"
 #include "widgets/session_identity_bar.h"
 #include "widgets/session_identity_sheet.h"
@@ -509,6 +510,9 @@ void HomeScreen::applyLoadedSettings(const ShellStoreSettings::Values& values) {
     _storeName = values.storeName;
     _uiPrefs = values.uiPrefs;
     _service.setSecurity(values.security);
+    // The store preference owns the scanner switch; screens that need scans
+    // whatever the preference turn it on for themselves.
+    HardwareBarcodeScanner::instance().setEnabled(values.uiPrefs.hardwareBarcodeScannerEnabled);
     AppTheme::instance().apply(values.isDarkMode, values.themeColorKey);
     if (values.uiTextScale) {
         AppLocaleState::instance().applySavedTextScale(OrderedJson(*values.uiTextScale));

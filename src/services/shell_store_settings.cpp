@@ -47,6 +47,7 @@ ShellStoreSettings::Loaded ShellStoreSettings::load(const QString& path) {
     u.rememberLoginUsername = p.rememberLoginUsername();
     u.lastRememberedUsername = p.lastRememberedUsername();
     u.enableSounds = p.enableSounds();
+    u.hardwareBarcodeScannerEnabled = p.hardwareBarcodeScannerEnabled();
     v.security = file.security;
     return loaded;
 }

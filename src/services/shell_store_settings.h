@@ -26,6 +26,7 @@ public:
         bool rememberLoginUsername = false;
         QString lastRememberedUsername;
         bool enableSounds = true;
+        bool hardwareBarcodeScannerEnabled = true;
     };
 
     struct Values {

@@ -10,7 +10,7 @@
 // chevron_left, chevron_forward (follows the layout direction), expand_more,
 // info, error, lock, search, person, group, camera, globe, shield, store,
 // calculator, truck, point_of_sale, desktop, phone, warehouse, badge, sell,
-// music_note, play, facebook, arrow_forward, save, cloud_upload, folder,
+// music_note, play, facebook, arrow_forward, save, cloud_upload, folder, add_circle,
 // restore, drive.
 class KitIcons {
 public:

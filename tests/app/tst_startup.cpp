@@ -20,6 +20,7 @@
 #include "support/test_app_data.h"
 #include "theme/app_theme.h"
 #include "utils/local_timestamp.h"
+#include "widgets/hardware_barcode_scanner.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -216,6 +217,29 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[0].endsWith(" bootstrapDefaults: no default rows"));
         QVERIFY(lines[1].endsWith(" done guestOk=true err=no default rows"));
+    }
+
+    // The store preference switches the barcode scanner when the home loads
+    // the store settings, and again when changed settings come back.
+    void scannerSwitchFollowsStorePreference() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        TestAppData::writeFile(env.appDataFolder() + "/store_settings.json",
+                               R"({"uiPrefs": {"hardwareBarcodeScannerEnabled": false}})");
+        AccountingService service(DatabaseService::instance());
+        service.ensureLocalDatabaseReady();
+        HardwareBarcodeScanner::instance().setEnabled(true);
+        HomeScreen home(service);
+        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
+        home.show();
+        QVERIFY(booted.wait(10000));
+        QVERIFY(!HardwareBarcodeScanner::instance().enabled());
+        QVERIFY(!home.uiPrefs().hardwareBarcodeScannerEnabled);
+        // What a settings screen saved is read again when it reports back.
+        TestAppData::writeFile(env.appDataFolder() + "/store_settings.json",
+                               R"({"uiPrefs": {"hardwareBarcodeScannerEnabled": true}})");
+        home._loadStoreSettings();
+        QVERIFY(HardwareBarcodeScanner::instance().enabled());
     }
 
     // The watchdog opens the interface when a step hangs past it.

@@ -284,6 +284,42 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs WHERE entityType = 'product_price'"), qint64(1));
     }
 
+    // A product kept from before the stock rows (no row in any warehouse)
+    // holds its total in the default warehouse, as the stock postings read
+    // it: the target is reached exactly, and its own total writes nothing.
+    void stockQuantityOfAProductWithoutStockRows() {
+        const QString main = svc().getDefaultWarehouseId();
+        const QString id = _s->addProduct("Rice");
+        QSqlDatabase d = _s->db();
+        Sql::exec(d, "UPDATE products SET stockQty = 4 WHERE id = ?", {id});
+        Sql::exec(d, "DELETE FROM product_stock WHERE productId = ?", {id});
+        const qint64 audits = count("SELECT COUNT(*) FROM auditLogs");
+        svc().setProductStockQuantity(id, main, 4);
+        QCOMPARE(count("SELECT COUNT(*) FROM auditLogs"), audits);
+        QCOMPARE(count("SELECT COUNT(*) FROM openingStocks WHERE productId = ?", {id}), qint64(0));
+        svc().setProductStockQuantity(id, main, 6);
+        QCOMPARE(count("SELECT COUNT(*) FROM openingStocks WHERE productId = ? AND openingQuantity = 2", {id}), qint64(1));
+        QCOMPARE(_s->qty(id, main), 6.0);
+        QCOMPARE(count("SELECT COUNT(*) FROM auditLogs WHERE entityId = ? AND details = 'Set stock quantity to 6.0'", {id}),
+                 qint64(1));
+        // A product of another branch is not found.
+        Sql::exec(d, "UPDATE products SET branchId = 'br-2' WHERE id = ?", {id});
+        QCOMPARE(refusal([&] { svc().setProductStockQuantity(id, main, 1); }), QString("الصنف غير موجود."));
+    }
+
+    // Each operation asks for its own permission first.
+    void pricesAndStockPermissions() {
+        const QString id = _s->addProduct("Sugar", {}, 2);
+        _s->signInAs("cashier");
+        QCOMPARE(refusal([&] { svc().updateProductPrices(id, 1, 2); }), QString("ليس لديك صلاحية تعديل أسعار المنتجات."));
+        QCOMPARE(refusal([&] { svc().setProductStockQuantity(id, std::nullopt, -1); }),
+                 QString("ليس لديك صلاحية إدارة أصناف المخزون."));
+        _s->signInAs("owner");
+        // A missing product changes nothing and raises nothing.
+        svc().updateProductPrices("missing", 1, 2);
+        QCOMPARE(svc().getProductById(id)->value("salePrice").toDouble(), 10.0);
+    }
+
     void stockDocumentChecks() {
         const QString id = _s->addProduct("Beans");
         QCOMPARE(refusal([&] { svc().createOpeningStock(id, 1e-10); }), QString("كمية الرصيد الافتتاحي يجب أن تكون موجبة."));
