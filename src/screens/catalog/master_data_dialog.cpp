@@ -4,11 +4,16 @@
 #include "screens/shared/ui_style_tokens.h"
 #include "services/service_exception.h"
 #include "widgets/kit_icons.h"
+#include "widgets/progress_ring.h"
 #include "widgets/snack_bar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QToolButton>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -51,6 +56,8 @@ MasterDataDialog::MasterDataDialog(QWidget* parent, const QString& title, const 
     _closeButton->setIcon(KitIcons::icon(QStringLiteral("close"), Qt::white, 20));
     _closeButton->setToolTip(L::close());
     _closeButton->setFlat(true);
+    // Enter in a field of the dialog must not press a button of the frame.
+    _closeButton->setAutoDefault(false);
     connect(_closeButton, &QPushButton::clicked, this, &QDialog::reject);
     headerRow->addWidget(_closeButton, 0, Qt::AlignTop);
     outer->addWidget(header);
@@ -68,16 +75,30 @@ MasterDataDialog::MasterDataDialog(QWidget* parent, const QString& title, const 
     body->setSpacing(10);
     _addButton = new QPushButton(addLabel, this);
     _addButton->setObjectName(QStringLiteral("masterDataAdd"));
+    _addButton->setIcon(KitIcons::icon(QStringLiteral("add"), Qt::white, 18));
+    _addButton->setAutoDefault(false);
     UiStyleTokens::applyPrimaryButtonStyle(_addButton);
-    body->addWidget(_addButton);
+    _addRow = new QHBoxLayout;
+    _addRow->setSpacing(8);
+    _addRow->addWidget(_addButton);
+    _addRow->addStretch(1);
+    body->addLayout(_addRow);
+
+    // The body shows one of: the ring while loading, the empty text, or the
+    // rows; each fills the free height.
+    _loadingRing = new ProgressRing(this);
+    _loadingRing->setColor(QColor(_accent));
+    _loadingRing->setVisible(false);
+    body->addWidget(_loadingRing, 1, Qt::AlignCenter);
 
     _emptyLabel = new QLabel(emptyText, this);
     _emptyLabel->setObjectName(QStringLiteral("masterDataEmpty"));
     _emptyLabel->setAlignment(Qt::AlignCenter);
     _emptyLabel->setVisible(false);
-    body->addWidget(_emptyLabel);
+    body->addWidget(_emptyLabel, 1);
 
     auto* scroll = new QScrollArea(this);
+    _scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     _rowsHost = new QWidget(scroll);
@@ -112,8 +133,45 @@ void MasterDataDialog::setBusy(bool busy) {
 void MasterDataDialog::setLoading(bool loading) {
     _loading = loading;
     _loadingBar->setVisible(_loading || _busy);
+    // The body shows only the ring while the rows are read.
+    _loadingRing->setVisible(loading);
+    _scroll->setVisible(!loading);
     if (loading)
         _emptyLabel->setVisible(false);
+}
+
+void MasterDataDialog::setWidthLimit(int wide, int narrow) {
+    _wideLimit = wide;
+    _narrowLimit = narrow;
+}
+
+int MasterDataDialog::widthLimitFor(int windowWidth, int wide, int narrow) {
+    return windowWidth >= 720 ? wide : narrow;
+}
+
+QSize MasterDataDialog::sizeLimitFor(const QSize& window) const {
+    const int width = qMax(1, qMin(widthLimitFor(window.width(), _wideLimit, _narrowLimit), window.width() - 32));
+    const int height = qMax(1, qMin(int(window.height() * 0.86), window.height() - 40));
+    return {width, height};
+}
+
+void MasterDataDialog::showEvent(QShowEvent* event) {
+    // Limited by the window that opened it, or by the screen without one.
+    QSize window;
+    if (parentWidget() && parentWidget()->window()->isVisible())
+        window = parentWidget()->window()->size();
+    else if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        window = screen->availableSize();
+    if (window.isValid()) {
+        const QSize limit = sizeLimitFor(window);
+        setMinimumSize(qMin(420, limit.width()), qMin(480, limit.height()));
+        setMaximumSize(limit);
+        if (!_sized) {
+            _sized = true;
+            resize(limit.width(), qMin(limit.height(), qMax(560, sizeHint().height())));
+        }
+    }
+    QDialog::showEvent(event);
 }
 
 void MasterDataDialog::setRows(const QList<QWidget*>& rows) {
@@ -130,7 +188,9 @@ void MasterDataDialog::setRows(const QList<QWidget*>& rows) {
             b->setEnabled(!_busy);
         w->show();
     }
-    _emptyLabel->setVisible(rows.isEmpty() && !_loadingBar->isVisible());
+    const bool showEmpty = rows.isEmpty() && !_loading && !_busy;
+    _emptyLabel->setVisible(showEmpty);
+    _scroll->setVisible(!_loading && !showEmpty);
 }
 
 QWidget* MasterDataDialog::makeRow(const QString& title, const QString& subtitle, const QString& editTooltip,
@@ -146,11 +206,16 @@ QWidget* MasterDataDialog::makeRow(const QString& title, const QString& subtitle
         del->setIcon(KitIcons::icon(QStringLiteral("delete_outline"), QColor(QStringLiteral("#C62828")), 20));
         del->setToolTip(L::delete_());
         del->setFlat(true);
+        del->setAutoDefault(false);
         connect(del, &QPushButton::clicked, row, [onDelete] { onDelete(); });
         h->addWidget(del);
     }
     auto* texts = new QVBoxLayout;
+    // Names keep to the start side whatever their script.
+    const Qt::Alignment start =
+        Qt::AlignAbsolute | Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     auto* t = new QLabel(title, row);
+    t->setAlignment(start);
     t->setObjectName(QStringLiteral("rowTitle"));
     QFont f = t->font();
     f.setBold(true);
@@ -159,6 +224,7 @@ QWidget* MasterDataDialog::makeRow(const QString& title, const QString& subtitle
     if (!subtitle.isNull()) {
         auto* s = new QLabel(subtitle, row);
         s->setObjectName(QStringLiteral("rowSubtitle"));
+        s->setAlignment(start);
         texts->addWidget(s);
     }
     h->addLayout(texts, 1);
@@ -168,9 +234,31 @@ QWidget* MasterDataDialog::makeRow(const QString& title, const QString& subtitle
         edit->setIcon(KitIcons::icon(QStringLiteral("edit"), QColor(_accent), 20));
         edit->setToolTip(editTooltip);
         edit->setFlat(true);
+        edit->setAutoDefault(false);
         connect(edit, &QPushButton::clicked, row, [onEdit] { onEdit(); });
         h->addWidget(edit);
     }
+    return row;
+}
+
+QWidget* MasterDataDialog::makeMenuRow(const QString& title, const QString& subtitle, const QString& menuTooltip,
+                                       const QList<RowAction>& actions) {
+    QWidget* row = makeRow(title, subtitle, QString(), {}, {});
+    auto* menuButton = new QToolButton(row);
+    menuButton->setObjectName(QStringLiteral("rowActions"));
+    menuButton->setIcon(KitIcons::icon(QStringLiteral("more_vert"), QColor(_accent), 20));
+    menuButton->setToolTip(menuTooltip);
+    menuButton->setAutoRaise(true);
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    auto* menu = new QMenu(menuButton);
+    menu->setObjectName(QStringLiteral("rowActionsMenu"));
+    for (const RowAction& action : actions) {
+        const auto run = action.run;
+        connect(menu->addAction(action.label), &QAction::triggered, row, [run] { run(); });
+    }
+    menuButton->setMenu(menu);
+    row->layout()->addWidget(menuButton);
     return row;
 }
 
