@@ -17,10 +17,7 @@
 
 #include "models/product_units_inline_result.h"
 #include "screens/catalog/product_inline_sub_units_panel.h"
-#if __has_include("widgets/hardware_barcode_scanner.h")
 #include "widgets/hardware_barcode_scanner.h"
-#define EDITOR_TEST_HAS_SCANNER 1
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -579,6 +576,26 @@ private slots:
         QVERIFY(!d->submittedResult()->categoryId);
     }
 
+    void unitAddedInTheManagerIsOffered() {
+        auto d = open();
+        auto* manage = child<QToolButton>(d.get(), "manageUnitsButton");
+        QVERIFY(manage->isVisible());
+        QCOMPARE(manage->toolTip(), QStringLiteral("Manage units"));
+        QVERIFY(!child<ProductUnitsSummary>(d.get(), "productUnitsSummary")->entryValues().contains("crate"));
+        ModalScript script;
+        script.then("manageUnitsDialog", [](QWidget* manager) {
+            manager->findChild<QLineEdit*>("unitNewName")->setText("crate");
+            QTest::mouseClick(manager->findChild<QPushButton*>("masterDataAdd"), Qt::LeftButton);
+        });
+        script.then("appNoticeDialog", [](QWidget* notice) { static_cast<QDialog*>(notice)->accept(); });
+        script.then("manageUnitsDialog", [](QWidget* manager) {
+            QTest::mouseClick(manager->findChild<QPushButton*>("masterDataClose"), Qt::LeftButton);
+        });
+        QTest::mouseClick(manage, Qt::LeftButton);
+        QVERIFY(script.finished());
+        QVERIFY(child<ProductUnitsSummary>(d.get(), "productUnitsSummary")->entryValues().contains("crate"));
+    }
+
     void manageButtonsNeedThePermission() {
         _s->signInAs("cashier");
         if (svc().canManageProductsBasic())
@@ -717,7 +734,30 @@ private slots:
         QVERIFY(cancel.finished());
     }
 
-#ifdef EDITOR_TEST_HAS_SCANNER
+    void scannedCodeFillsTheBarcodeThenTheNameHasFocus() {
+        qint64 now = 50'000'000;
+        HardwareBarcodeScanner::instance().setClockForTesting([&now] { return now; });
+        auto d = open();
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        auto* service = child<QCheckBox>(d.get(), "serviceSwitch");
+        service->setFocus();
+        now += 2'000'000; // long after any typing in a field
+        bool first = true;
+        for (const char c : QByteArray("4001")) {
+            now += first ? 0 : 30'000;
+            first = false;
+            QTest::keyClick(QApplication::focusWidget(), c);
+        }
+        now += 30'000;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(field(*d, "productBarcode")->text(), QStringLiteral("4001"));
+        QTRY_VERIFY(field(*d, "productName")->hasFocus());
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->submittedResult());
+        HardwareBarcodeScanner::instance().setClockForTesting({});
+    }
+
     void scannerSwitchIsRestored() {
         HardwareBarcodeScanner::instance().setEnabled(false);
         {
@@ -726,7 +766,6 @@ private slots:
         }
         QVERIFY(!HardwareBarcodeScanner::instance().enabled());
     }
-#endif
 
     // --- Pictures for a person to look at --------------------------------------
 

@@ -19,15 +19,9 @@
 #include "widgets/select_all_numeric_text_field.h"
 #include "widgets/snack_bar.h"
 
-#if __has_include("widgets/hardware_barcode_scan_host.h")
+#include "screens/catalog/manage_product_units_dialog.h"
 #include "widgets/hardware_barcode_scan_host.h"
 #include "widgets/hardware_barcode_scanner.h"
-#define PRODUCT_EDITOR_HAS_SCANNER 1
-#endif
-#if __has_include("screens/catalog/manage_product_units_dialog.h")
-#include "screens/catalog/manage_product_units_dialog.h"
-#define PRODUCT_EDITOR_HAS_UNITS_MANAGER 1
-#endif
 
 #include <QAction>
 #include <QCheckBox>
@@ -189,11 +183,9 @@ AddProductDialog::AddProductDialog(AccountingService& service, AddProductDialogV
     setLayoutDirection(AppLocaleState::instance().layoutDirection());
     setWindowTitle(existingProduct ? L::invEditProductFullTitle() : L::productEditorAddTitle());
 
-#ifdef PRODUCT_EDITOR_HAS_SCANNER
     // A scanner works in the editor whatever the store's scanner setting.
     _scannerWasEnabled = HardwareBarcodeScanner::instance().enabled();
     HardwareBarcodeScanner::instance().setEnabled(true);
-#endif
 
     _buildFields();
     connect(this, &QDialog::finished, this, [this] { _closed = true; });
@@ -240,11 +232,9 @@ AddProductDialog::~AddProductDialog() {
     if (parentWidget()) {
         parentWidget()->window()->removeEventFilter(this);
     }
-#ifdef PRODUCT_EDITOR_HAS_SCANNER
     if (_scannerWasEnabled) {
         HardwareBarcodeScanner::instance().setEnabled(*_scannerWasEnabled);
     }
-#endif
 }
 
 // --- Fields ---------------------------------------------------------------
@@ -411,14 +401,12 @@ void AddProductDialog::_buildFields() {
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
 
-#ifdef PRODUCT_EDITOR_HAS_SCANNER
     _scanHost = new HardwareBarcodeScanHost(this, _barcode, [self = QPointer<AddProductDialog>(this)](const QString&) {
         if (self && !self->_closed) {
             self->_name->setFocus();
         }
     }, !_existingProduct.has_value());
     _scanHost->setEnabled(true);
-#endif
 }
 
 void AddProductDialog::_applyExistingProduct(const QVariantMap& row) {
@@ -711,14 +699,12 @@ void AddProductDialog::_manageUnits() {
         SnackBar::show(this, L::invNoCategoryPerm(), SnackBar::Kind::Error);
         return;
     }
-#ifdef PRODUCT_EDITOR_HAS_UNITS_MANAGER
     QPointer<AddProductDialog> self(this);
     showManageProductUnitsDialog(_service, this);
     if (!self || _closed) {
         return;
     }
     _loadUnits();
-#endif
 }
 
 void AddProductDialog::_pickImage() {
