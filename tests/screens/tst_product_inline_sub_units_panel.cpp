@@ -6,6 +6,8 @@
 #include "l10n/app_locale_state.h"
 #include "screens/catalog/product_inline_sub_units_panel.h"
 #include "services/accounting_service.h"
+#include "theme/app_design.h"
+#include "theme/app_theme.h"
 #include "support/catalog_test_scope.h"
 #include "utils/unit_tree.h"
 
@@ -391,6 +393,8 @@ private slots:
             QSKIP("set RUZIDOV_SCREENSHOT_DIR to keep screenshots");
         }
         QDir().mkpath(out);
+        // In the program's own look (the last test: the style stays on).
+        AppDesign::applyTo(*qApp, AppDesign::lightTheme(AppTheme::instance().seedColor()));
         for (const bool english : {false, true}) {
             useLanguage(english ? AppLocaleState::Language::English : AppLocaleState::Language::Arabic);
             for (const bool compact : {false, true}) {
@@ -408,7 +412,7 @@ private slots:
                 add();
                 choose(1, english ? QStringLiteral("Piece") : QString::fromUtf8("حبة"));
                 type("subUnitPrice_0", "40");
-                _panel->adjustSize();
+                _panel->resize(_panel->width(), _panel->sizeHint().height());
                 QTest::qWait(20);
                 _panel->grab().save(out + QStringLiteral("/subunits_%1_%2.png")
                                               .arg(english ? "en" : "ar", compact ? "compact" : "wide"));

@@ -187,7 +187,11 @@ private slots:
             QCOMPARE(again[i].value("unitName").toString(), stored[i].value("unitName").toString());
             QCOMPARE(again[i].value("toBaseFactor").toDouble(), stored[i].value("toBaseFactor").toDouble());
             QCOMPARE(again[i].value("parentUnitName").toString(), stored[i].value("parentUnitName").toString());
-            QCOMPARE(again[i].value("qtyInParent").toDouble(), stored[i].value("qtyInParent").toDouble());
+            if (!stored[i].value("parentUnitName").isNull()) {
+                QCOMPARE(again[i].value("qtyInParent").toDouble(), stored[i].value("qtyInParent").toDouble());
+            }
+            QCOMPARE(again[i].value("barcode").toString(), stored[i].value("barcode").toString());
+            QCOMPARE(again[i].value("salePrice").toString(), stored[i].value("salePrice").toString());
         }
     }
 };

@@ -206,6 +206,7 @@ void ProductInlineSubUnitsPanel::buildLayout() {
     _rowsLayout = new QVBoxLayout();
     _rowsLayout->setSpacing(8);
     root->addLayout(_rowsLayout);
+    root->addStretch(1); // a taller panel keeps its content at the top
 
     connect(_addButton, &QPushButton::clicked, this, [this] {
         const bool tell = _cascade.addRow();
@@ -311,8 +312,11 @@ ProductInlineSubUnitsPanel::RowWidgets ProductInlineSubUnitsPanel::makeRow(int i
 
 void ProductInlineSubUnitsPanel::rebuildRows() {
     for (RowWidgets& w : _rowWidgets) {
+        // Out of the panel at once (its fields must not be found again), but
+        // deleted later: it may hold the button whose click is being handled.
         w.card->hide();
-        w.card->deleteLater(); // may be the sender of the click being handled
+        w.card->setParent(nullptr);
+        w.card->deleteLater();
     }
     _rowWidgets.clear();
     for (int i = 0; i < int(_cascade.rows().size()); ++i) {

@@ -37,9 +37,10 @@ struct ProductInlineSubUnitsConfig {
 // It writes nothing to the database.
 //
 // Object names: subUnitsAdd, subUnitsOuterPrice, subUnitsOuterCost,
-// subUnitsOuterQty, subUnitsExample, and per row i (from 0) subUnitRow_i,
-// subUnitName_i, subUnitCount_i, subUnitCountNote_i, subUnitPrice_i,
-// subUnitCost_i, subUnitRemove_i.
+// subUnitsOuterQty (their labels with the suffix "Label"), subUnitsTitle,
+// subUnitsHint, subUnitsExample, and per row i (from 0) subUnitRow_i (the
+// card), subUnitName_i (the unit dropdown), subUnitCount_i,
+// subUnitCountNote_i, subUnitPrice_i, subUnitCost_i, subUnitRemove_i.
 class ProductInlineSubUnitsPanel : public QWidget {
     Q_OBJECT
 public:
