@@ -770,6 +770,7 @@ private slots:
     // --- Pictures for a person to look at --------------------------------------
 
     void screenshots() {
+        QTemporaryDir pictures;
         const QString folder = qEnvironmentVariable("RUZIDOV_EDITOR_SHOTS");
         if (folder.isEmpty())
             QSKIP("set RUZIDOV_EDITOR_SHOTS to a folder to write the screenshots");
@@ -803,6 +804,33 @@ private slots:
                 if (scroll)
                     QVERIFY(scroll->grab().save(
                         QStringLiteral("%1/editor-%2-%3-form.png").arg(folder, arabic ? "ar" : "en").arg(width)));
+            }
+            // Editing a product with a picture and a stored box of 12.
+            const QString png = QDir(pictures.path()).filePath("tea.png");
+            QImage img(300, 200, QImage::Format_RGB32);
+            img.fill(QColor(46, 125, 50));
+            QVERIFY(img.save(png));
+            const QString stored = ProductImageStorage::importFromPicker(png).value();
+            const QString id = _s->addProduct(arabic ? QStringLiteral("شاي") : QStringLiteral("Tea"), arabic ? "T-1" : "T-2", 24);
+            QSqlDatabase db = _s->db();
+            QSqlQuery q(db);
+            q.prepare("UPDATE products SET unitName = ?, imagePath = ? WHERE id = ?");
+            q.addBindValue(arabic ? QStringLiteral("قطعة") : QStringLiteral("piece"));
+            q.addBindValue(stored);
+            q.addBindValue(id);
+            QVERIFY(q.exec());
+            ProductSaleUnitInput box;
+            box.unitName = arabic ? QStringLiteral("علبة") : QStringLiteral("box");
+            box.toBaseFactor = 12;
+            box.salePrice = 110;
+            svc().replaceProductSaleUnits(id, {box});
+            for (const int width : {600, 1280}) {
+                auto d = open(AddProductDialogVariant::inventory, storedRow(id), std::nullopt, nullptr, width);
+                QVERIFY(d->grab().save(
+                    QStringLiteral("%1/editor-edit-%2-%3.png").arg(folder, arabic ? "ar" : "en").arg(width)));
+                if (QWidget* form = d->findChild<QWidget*>("editorFormContent"))
+                    QVERIFY(form->grab().save(
+                        QStringLiteral("%1/editor-edit-%2-%3-form.png").arg(folder, arabic ? "ar" : "en").arg(width)));
             }
         }
     }

@@ -784,7 +784,8 @@ void AddProductDialog::_arrange() {
     // The Arabic label of the compact form keeps to the start of the line
     // in English too.
     _descriptionCaption->setWordWrap(false);
-    _descriptionCaption->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    _descriptionCaption->setAlignment((layoutDirection() == Qt::LeftToRight ? Qt::AlignLeft : Qt::AlignRight) |
+                                      Qt::AlignAbsolute | Qt::AlignVCenter);
     if (!_compact) {
         // Desktop fields carry a leading icon; the barcode's own buttons
         // stand in its place.
