@@ -6,6 +6,7 @@
 #include "platform/desktop_url_opener.h"
 #include "platform/installer_launcher.h"
 #include "screens/auth/users_security_screen.h"
+#include "screens/catalog/product_catalog_screen.h"
 #include "screens/printer_tools_screen.h"
 #include "screens/shared/backup_centre_flows.h"
 #include "screens/shared/developer_feedback_dialog.h"
@@ -61,6 +62,8 @@ void HomeAdminMenu::retranslate() {
     auto* menu = new QMenu(_button);
     menu->setObjectName(QStringLiteral("homeAdminMenuItems"));
     menu->setMinimumWidth(300);
+    menu->addAction(AppLocalizations::navInventory(), this, &HomeAdminMenu::openInventory);
+    menu->addSeparator();
     menu->addAction(AppLocalizations::settingsScreenTitle(), this, &HomeAdminMenu::openStoreSettings);
     menu->addAction(AppLocalizations::usersSecurityScreenTitle(), this, &HomeAdminMenu::openUsersAndSecurity);
     menu->addAction(AppLocalizations::menuBackup(), this, &HomeAdminMenu::openBackupCentre);
@@ -86,6 +89,13 @@ void HomeAdminMenu::onStaffSignedIn() {
     if (_updates) {
         _updates->onStaffSignedIn();
     }
+}
+
+void HomeAdminMenu::openInventory() {
+    StoreSettingsStore store;
+    const bool scanner = store.loadSettings().bundle.uiPrefs.hardwareBarcodeScannerEnabled();
+    showProductCatalogScreen(_service, _host, scanner);
+    Q_EMIT settingsChanged();
 }
 
 void HomeAdminMenu::openStoreSettings() {

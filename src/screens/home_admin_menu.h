@@ -9,7 +9,7 @@ class QToolButton;
 class UpdateCheckController;
 class QWidget;
 
-// The home screen's admin menu: store settings, team and security, backup
+// The home screen's admin menu: products, store settings, team and security, backup
 // and restore, printer, program update and a message to the developer. Each
 // entry checks the signed-in user's rights before it opens its screen.
 class HomeAdminMenu : public QObject {
@@ -22,6 +22,8 @@ public:
     QToolButton* button() const { return _button; }
     BackupCentreFlows& backupFlows() { return *_backupFlows; }
 
+    // The products window (search, add and edit products, catalogue tools).
+    void openInventory();
     void openStoreSettings();
     void openUsersAndSecurity();
     void openBackupCentre();
