@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
+#include "l10n/app_localizations.h"
 #include <QtTest>
 
 class TestHomeAdminMenu : public QObject {
@@ -24,11 +25,15 @@ private Q_SLOTS:
         QWidget host;
         HomeAdminMenu menu(service, &host);
         QVERIFY(menu.button()->menu());
-        int entries = 0;
+        QStringList entries;
         for (QAction* a : menu.button()->menu()->actions()) {
-            entries += a->isSeparator() ? 0 : 1;
+            if (!a->isSeparator()) {
+                entries << a->text();
+            }
         }
-        QCOMPARE(entries, 6);
+        QCOMPARE(entries.size(), 7);
+        // The products window comes first.
+        QCOMPARE(entries.first(), AppLocalizations::navInventory());
         // Without a configured update source no check is ever made.
         QVERIFY(menu.updateChecks() == nullptr);
     }
