@@ -1,5 +1,7 @@
 #include "utils/inline_sub_units_cascade.h"
 
+#include "utils/product_editor_rules.h"
+
 #include <QLocale>
 #include <QSet>
 #include <chrono>
@@ -27,17 +29,8 @@ std::optional<UnitTreeNode> nodeById(const UnitTree& tree, const QString& id) {
 InlineSubUnitsCascade::InlineSubUnitsCascade(const InlineSubUnitsSource& source) { startFrom(source); }
 
 std::optional<double> InlineSubUnitsCascade::readNumber(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty()) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const double value = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    // The same reading as every number field of the product editor.
+    return ProductEditorRules::readNumber(text);
 }
 
 std::optional<double> InlineSubUnitsCascade::parsePositive(const QString& text) {

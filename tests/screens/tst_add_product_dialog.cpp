@@ -10,6 +10,7 @@
 #include "screens/catalog/product_units_summary.h"
 #include "services/accounting_service.h"
 #include "services/product_image_storage.h"
+#include "support/modal_script.h"
 #include "support/catalog_test_scope.h"
 #include "utils/unit_tree.h"
 #include "widgets/product_image_picker.h"
@@ -43,40 +44,6 @@
 #include <memory>
 
 namespace {
-
-// Answers the next modal dialogs in order: each step waits for the modal
-// widget with its object name and then acts on it.
-class ModalScript : public QObject {
-public:
-    using Act = std::function<void(QWidget*)>;
-    ModalScript() {
-        connect(&_timer, &QTimer::timeout, this, [this] { tick(); });
-        _timer.start(5);
-    }
-    void then(const QString& name, Act act) { _steps.append({name, std::move(act)}); }
-    bool finished() const { return _steps.isEmpty(); }
-
-private:
-    struct Step {
-        QString name;
-        Act act;
-    };
-    void tick() {
-        if (_steps.isEmpty())
-            return;
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || w->objectName() != _steps.first().name)
-            return;
-        const Step step = _steps.takeFirst();
-        QPointer<QWidget> target(w);
-        QTimer::singleShot(0, this, [step, target] {
-            if (target)
-                step.act(target);
-        });
-    }
-    QList<Step> _steps;
-    QTimer _timer;
-};
 
 // Hands the editor a path instead of showing the file dialog.
 class FixedImagePicker : public ProductImagePicker {

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using L = AppLocalizations;
 
@@ -39,7 +40,12 @@ ProductCatalogScreen::ProductCatalogScreen(AccountingService& service, bool hard
     : QDialog(parent), _service(service), _scannerEnabled(hardwareScannerEnabled) {
     setObjectName(QStringLiteral("productCatalogScreen"));
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
-    resize(1100, 680);
+    // Most of the window it is opened from, so the product editor inside it
+    // gets room for its desktop arrangement.
+    const QWidget* host = parent ? parent->window() : nullptr;
+    resize(host && host->width() > 0 ? QSize(std::max(1100, int(host->width() * 0.9)),
+                                             std::max(680, int(host->height() * 0.9)))
+                                     : QSize(1100, 680));
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(16, 16, 16, 16);
@@ -112,6 +118,7 @@ ProductCatalogScreen::ProductCatalogScreen(AccountingService& service, bool hard
 
     auto* menu = new QMenu(_tools);
     menu->setObjectName(QStringLiteral("catalogToolsMenu"));
+    menu->setMinimumWidth(280);
     auto guardedOpen = [this](auto open) {
         return [this, open] {
             QPointer<ProductCatalogScreen> self(this);
