@@ -108,15 +108,12 @@ void ManagePriceListsDialog::_add() {
     const auto input = _promptPriceList(L::invPriceListAddTitle());
     if (!input || _closed)
         return;
-    try {
-        _service.addPriceList(input->isDefault, input->name);
-        reload();
-        if (!_closed)
-            toast(L::invPriceListSaved());
-    } catch (const std::exception& e) {
-        if (!_closed)
-            toast(failureText(e), true);
-    }
+    applyChange(
+        [&] {
+            _service.addPriceList(input->isDefault, input->name);
+            reload();
+        },
+        L::invPriceListSaved());
 }
 
 void ManagePriceListsDialog::_edit(const QVariantMap& row) {
@@ -125,32 +122,26 @@ void ManagePriceListsDialog::_edit(const QVariantMap& row) {
     if (!input || _closed)
         return;
     const QString id = row.value(QStringLiteral("id")).toString();
-    try {
-        // The update replaces the list's items, so its stored prices go
-        // along with the new name.
-        const auto items = itemsFromRows(_service.listPriceListItems(id));
-        _service.updatePriceList(input->isDefault, items, input->name, id);
-        reload();
-        if (!_closed)
-            toast(L::invPriceListUpdated());
-    } catch (const std::exception& e) {
-        if (!_closed)
-            toast(failureText(e), true);
-    }
+    applyChange(
+        [&] {
+            // The update replaces the list's items, so its stored prices go
+            // along with the new name.
+            const auto items = itemsFromRows(_service.listPriceListItems(id));
+            _service.updatePriceList(input->isDefault, items, input->name, id);
+            reload();
+        },
+        L::invPriceListUpdated());
 }
 
 void ManagePriceListsDialog::_delete(const QVariantMap& row) {
     if (!confirmDelete(this, L::invPriceListDeleteConfirm()) || _closed)
         return;
-    try {
-        _service.deletePriceList(row.value(QStringLiteral("id")).toString());
-        reload();
-        if (!_closed)
-            toast(L::invPriceListDeleted());
-    } catch (const std::exception& e) {
-        if (!_closed)
-            toast(failureText(e), true);
-    }
+    applyChange(
+        [&] {
+            _service.deletePriceList(row.value(QStringLiteral("id")).toString());
+            reload();
+        },
+        L::invPriceListDeleted());
 }
 
 void ManagePriceListsDialog::_editItems(const QVariantMap& row) {

@@ -140,15 +140,12 @@ void ManageTaxesDialog::_add() {
     const auto input = _promptTax(L::invTaxAddTitle());
     if (!input || _closed)
         return;
-    try {
-        _service.addTax(input->isDefault, input->name, input->percent);
-        reload();
-        if (!_closed)
-            toast(L::invTaxSaved());
-    } catch (const std::exception& e) {
-        if (!_closed)
-            toast(failureText(e), true);
-    }
+    applyChange(
+        [&] {
+            _service.addTax(input->isDefault, input->name, input->percent);
+            reload();
+        },
+        L::invTaxSaved());
 }
 
 void ManageTaxesDialog::_edit(const QVariantMap& row) {
@@ -157,29 +154,23 @@ void ManageTaxesDialog::_edit(const QVariantMap& row) {
                                   row.value(QStringLiteral("isDefault")).toDouble() != 0);
     if (!input || _closed)
         return;
-    try {
-        _service.updateTax(input->isDefault, input->name, row.value(QStringLiteral("id")).toString(), input->percent);
-        reload();
-        if (!_closed)
-            toast(L::invTaxUpdated());
-    } catch (const std::exception& e) {
-        if (!_closed)
-            toast(failureText(e), true);
-    }
+    applyChange(
+        [&] {
+            _service.updateTax(input->isDefault, input->name, row.value(QStringLiteral("id")).toString(), input->percent);
+            reload();
+        },
+        L::invTaxUpdated());
 }
 
 void ManageTaxesDialog::_delete(const QVariantMap& row) {
     if (!confirmDelete(this, L::invTaxDeleteConfirm()) || _closed)
         return;
-    try {
-        _service.deleteTax(row.value(QStringLiteral("id")).toString());
-        reload();
-        if (!_closed)
-            toast(L::invTaxDeleted());
-    } catch (const std::exception& e) {
-        if (!_closed)
-            toast(failureText(e), true);
-    }
+    applyChange(
+        [&] {
+            _service.deleteTax(row.value(QStringLiteral("id")).toString());
+            reload();
+        },
+        L::invTaxDeleted());
 }
 
 void showManageTaxesDialog(AccountingService& service, QWidget* parent) {

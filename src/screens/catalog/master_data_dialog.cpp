@@ -24,6 +24,7 @@ using L = AppLocalizations;
 MasterDataDialog::MasterDataDialog(QWidget* parent, const QString& title, const QString& subtitle,
                                    const QString& accentColor, const QString& addLabel, const QString& emptyText)
     : QDialog(parent), _accent(accentColor) {
+    connect(this, &QDialog::finished, this, [this] { _finished = true; });
     setModal(true);
     setWindowTitle(title);
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
@@ -260,6 +261,17 @@ QWidget* MasterDataDialog::makeMenuRow(const QString& title, const QString& subt
     menuButton->setMenu(menu);
     row->layout()->addWidget(menuButton);
     return row;
+}
+
+void MasterDataDialog::applyChange(const std::function<void()>& changeAndReload, const QString& done) {
+    try {
+        changeAndReload();
+        if (!_finished)
+            toast(done);
+    } catch (const std::exception& e) {
+        if (!_finished)
+            toast(failureText(e), true);
+    }
 }
 
 void MasterDataDialog::toast(const QString& text, bool isError) {

@@ -82,10 +82,15 @@ protected:
                          const QList<RowAction>& actions);
     // Reports one text in the snack bar while the dialog is open.
     void toast(const QString& text, bool isError = false);
+    // Runs one change (which reloads the rows itself) and reports `done`;
+    // a failure is reported by its text. Nothing is reported once the
+    // dialog has closed.
+    void applyChange(const std::function<void()>& changeAndReload, const QString& done);
 
 private:
     QString _accent;
     bool _busy = false;
+    bool _finished = false;
     bool _loading = false;
     QPushButton* _addButton = nullptr;
     QPushButton* _closeButton = nullptr;
