@@ -76,16 +76,7 @@ void ManagePriceListsDialog::_showRows() {
 std::optional<ManagePriceListsDialog::PriceListInput>
 ManagePriceListsDialog::_promptPriceList(const QString& title, const QString& initialName, bool initialDefault) {
     QDialog prompt(this);
-    prompt.setObjectName(QStringLiteral("priceListPrompt"));
-    prompt.setWindowTitle(title);
-    prompt.setLayoutDirection(layoutDirection());
-    prompt.setMinimumWidth(360);
-    auto* v = new QVBoxLayout(&prompt);
-    auto* heading = new QLabel(title, &prompt);
-    QFont f = heading->font();
-    f.setBold(true);
-    heading->setFont(f);
-    v->addWidget(heading);
+    QVBoxLayout* v = beginPrompt(prompt, QStringLiteral("priceListPrompt"), title, 360);
     auto* name = new QLineEdit(initialName, &prompt);
     name->setObjectName(QStringLiteral("priceListName"));
     UiStyleTokens::applyFormFieldDecoration(name, L::invPriceListNameLabel());

@@ -55,15 +55,7 @@ void ManageProductCategoriesDialog::_showRows() {
 
 std::optional<QString> ManageProductCategoriesDialog::_promptName(const QString& title, const QString& initialName) {
     QDialog prompt(this);
-    prompt.setObjectName(QStringLiteral("categoryPrompt"));
-    prompt.setWindowTitle(title);
-    prompt.setLayoutDirection(layoutDirection());
-    auto* v = new QVBoxLayout(&prompt);
-    auto* heading = new QLabel(title, &prompt);
-    QFont f = heading->font();
-    f.setBold(true);
-    heading->setFont(f);
-    v->addWidget(heading);
+    QVBoxLayout* v = beginPrompt(prompt, QStringLiteral("categoryPrompt"), title);
     auto* name = new QLineEdit(initialName, &prompt);
     name->setObjectName(QStringLiteral("categoryName"));
     UiStyleTokens::applyFormFieldDecoration(name, L::invCategoryName());

@@ -98,16 +98,7 @@ void ManageProductUnitsDialog::_notice(const QString& text, bool isError) {
 
 std::optional<QString> ManageProductUnitsDialog::_promptRename(const QString& currentName) {
     QDialog prompt(this);
-    prompt.setObjectName(QStringLiteral("unitRenamePrompt"));
-    prompt.setWindowTitle(L::invUnitRenameTitle());
-    prompt.setLayoutDirection(layoutDirection());
-    prompt.setMinimumWidth(340);
-    auto* v = new QVBoxLayout(&prompt);
-    auto* heading = new QLabel(L::invUnitRenameTitle(), &prompt);
-    QFont f = heading->font();
-    f.setBold(true);
-    heading->setFont(f);
-    v->addWidget(heading);
+    QVBoxLayout* v = beginPrompt(prompt, QStringLiteral("unitRenamePrompt"), L::invUnitRenameTitle(), 340);
     auto* name = new QLineEdit(currentName, &prompt);
     name->setObjectName(QStringLiteral("unitRenameName"));
     UiStyleTokens::applyFormFieldDecoration(name, L::invManageUnitsCustomHint());

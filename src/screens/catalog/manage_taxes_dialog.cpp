@@ -97,15 +97,7 @@ std::optional<ManageTaxesDialog::TaxInput> ManageTaxesDialog::_promptTax(const Q
                                                                          const QString& initialName,
                                                                          double initialPercent, bool initialDefault) {
     QDialog prompt(this);
-    prompt.setObjectName(QStringLiteral("taxPrompt"));
-    prompt.setWindowTitle(title);
-    prompt.setLayoutDirection(layoutDirection());
-    auto* v = new QVBoxLayout(&prompt);
-    auto* heading = new QLabel(title, &prompt);
-    QFont f = heading->font();
-    f.setBold(true);
-    heading->setFont(f);
-    v->addWidget(heading);
+    QVBoxLayout* v = beginPrompt(prompt, QStringLiteral("taxPrompt"), title);
 
     auto* name = new QLineEdit(initialName, &prompt);
     name->setObjectName(QStringLiteral("taxName"));

@@ -263,6 +263,22 @@ QWidget* MasterDataDialog::makeMenuRow(const QString& title, const QString& subt
     return row;
 }
 
+QVBoxLayout* MasterDataDialog::beginPrompt(QDialog& prompt, const QString& objectName, const QString& title,
+                                          int minWidth) const {
+    prompt.setObjectName(objectName);
+    prompt.setWindowTitle(title);
+    prompt.setLayoutDirection(layoutDirection());
+    if (minWidth > 0)
+        prompt.setMinimumWidth(minWidth);
+    auto* v = new QVBoxLayout(&prompt);
+    auto* heading = new QLabel(title, &prompt);
+    QFont f = heading->font();
+    f.setBold(true);
+    heading->setFont(f);
+    v->addWidget(heading);
+    return v;
+}
+
 void MasterDataDialog::applyChange(const std::function<void()>& changeAndReload, const QString& done) {
     try {
         changeAndReload();

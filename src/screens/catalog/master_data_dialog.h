@@ -46,6 +46,10 @@ public:
     static QString failureText(const std::exception& error);
     // Adds the Cancel / Save row of an edit prompt (object names
     // <prefix>Cancel and <prefix>Save); Save is the default button.
+    // Sets up an edit prompt owned by this dialog: object name, title, the
+    // dialog's direction, an optional minimum width, and a bold heading;
+    // returns the layout its fields go into.
+    QVBoxLayout* beginPrompt(QDialog& prompt, const QString& objectName, const QString& title, int minWidth = 0) const;
     static void addPromptButtons(QDialog& prompt, class QVBoxLayout* layout, const QString& objectPrefix);
 
     // The width limit for a window of the given width: `wide` from 720
