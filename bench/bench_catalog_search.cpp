@@ -5,11 +5,11 @@
 // as-you-type search, one call per typed prefix, with and without the
 // substring fall-back. Both run on the UI thread, so each call must stay
 // well inside one keystroke (~20 ms).
-#include "config/app_data_paths.h"
-#include "services/accounting_service.h"
-#include "services/database_service.h"
-#include "services/sql.h"
-#include "utils/local_timestamp.h"
+#include "platform/app_data_paths.h"
+#include "core/accounting_service.h"
+#include "storage/database_service.h"
+#include "storage/sql.h"
+#include "foundation/local_timestamp.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 // complete run the call costs one PRAGMA; the full list (every table's
 // columns read once, the banking set-up, nothing to add) is measured beside
 // it for comparison.
-#include "services/database_runtime_state.h"
-#include "services/database_schema.h"
-#include "services/database_service.h"
+#include "storage/database_runtime_state.h"
+#include "storage/schema/database_schema.h"
+#include "storage/database_service.h"
 
 #include <QCoreApplication>
 #include <QDir>

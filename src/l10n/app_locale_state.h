@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/ordered_json.h"
+#include "foundation/ordered_json.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "l10n/app_localizations.h"
 
-#include "constants/zorv_payment_types.h"
-#include "utils/double_text.h"
+#include "core/zorv_payment_types.h"
+#include "foundation/double_text.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "printing/printer_test_page.h"
 
-#include "config/bundled_fonts.h"
+#include "foundation/bundled_fonts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 

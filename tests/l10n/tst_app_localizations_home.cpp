@@ -1,5 +1,5 @@
 // The home group of texts (AppLocalizationsHome) and the calling-code table.
-#include "constants/dial_code_table.h"
+#include "l10n/dial_code_table.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations_home.h"
 

@@ -1,10 +1,10 @@
 #include "support/catalog_test_scope.h"
 
-#include "services/database_service.h"
-#include "services/service_exception.h"
-#include "services/sql.h"
-#include "utils/local_timestamp.h"
-#include "utils/uuid_text.h"
+#include "storage/database_service.h"
+#include "core/service_exception.h"
+#include "storage/sql.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/uuid_text.h"
 
 #include <cmath>
 

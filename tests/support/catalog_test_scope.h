@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/accounting_service.h"
+#include "core/accounting_service.h"
 #include "support/test_app_data.h"
 
 #include <QString>

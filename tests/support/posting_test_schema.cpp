@@ -1,6 +1,6 @@
 #include "support/posting_test_schema.h"
 
-#include "services/sql.h"
+#include "storage/sql.h"
 
 void PostingTestSchema::ensure(QSqlDatabase& db) {
     const QStringList statements = {

@@ -1,7 +1,7 @@
 #include "support/test_app_data.h"
 
-#include "config/app_data_paths.h"
-#include "services/database_service.h"
+#include "platform/app_data_paths.h"
+#include "storage/database_service.h"
 
 #include <QDir>
 #include <QFile>

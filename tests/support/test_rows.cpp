@@ -1,6 +1,6 @@
 #include "support/test_rows.h"
 
-#include "services/sql.h"
+#include "storage/sql.h"
 
 #include <QStringList>
 

@@ -1,0 +1,33 @@
+#include "backup/backup_operation_guard.h"
+
+#include "core/service_exception.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<bool>& busyFlag() {
+    static std::atomic<bool> flag{false};
+    return flag;
+}
+} // namespace
+
+bool BackupOperationGuard::tryAcquire() {
+    bool expected = false;
+    return busyFlag().compare_exchange_strong(expected, true);
+}
+
+void BackupOperationGuard::release() { busyFlag().store(false); }
+
+bool BackupOperationGuard::isBusy() { return busyFlag().load(); }
+
+QString BackupOperationGuard::busyMessage() {
+    return QStringLiteral("نسخ احتياطي أو استعادة قيد التنفيذ الآن. انتظر حتى ينتهي ثم أعد المحاولة.");
+}
+
+BackupOperationGuard::Lease::Lease() {
+    if (!tryAcquire()) {
+        throw ServiceException(busyMessage());
+    }
+}
+
+BackupOperationGuard::Lease::~Lease() { release(); }

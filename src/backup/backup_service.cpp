@@ -1,0 +1,202 @@
+#include "backup/backup_service.h"
+
+#include "platform/app_data_paths.h"
+#include "identity/user_account_constants.h"
+#include "core/accounting_service.h"
+#include "backup/backup_file_names.h"
+#include "backup/backup_json_writer.h"
+#include "backup/backup_operation_guard.h"
+#include "backup/backup_table_restorer.h"
+#include "backup/backup_zip_extractor.h"
+#include "storage/database_service.h"
+#include "catalog/product_image_storage.h"
+#include "core/service_exception.h"
+#include "storage/sql.h"
+#include "foundation/local_timestamp.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+// Removes the restore's extraction folder whatever the outcome.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(QString path) : _path(std::move(path)) {}
+    ~TemporaryFolder() {
+        if (!_path.isEmpty() && !QDir(_path).removeRecursively()) {
+            qWarning().noquote() << "restore: temporary folder not removed:" << _path;
+        }
+    }
+    const QString& path() const { return _path; }
+
+private:
+    QString _path;
+};
+
+// The metadata id as text; absent, null or another type count as unknown
+// (a broken id must not stop the session from being rebuilt).
+QString metadataText(const OrderedJson& metadata, const char* key) {
+    if (!metadata.is_object()) {
+        return {};
+    }
+    const auto it = metadata.find(key);
+    if (it == metadata.end() || !it->is_string()) {
+        if (it != metadata.end() && !it->is_null()) {
+            qWarning().noquote() << "restore: metadata" << key << "is not text; using the database's first one";
+        }
+        return {};
+    }
+    return QString::fromStdString(it->get<std::string>()).trimmed();
+}
+} // namespace
+
+QString BackupRestoreReport::warningMessage() const {
+    if (photosRestored) {
+        return {};
+    }
+    return QStringLiteral("تمت استعادة البيانات، لكن تعذّر نسخ صور المنتجات:\n") + photosError;
+}
+
+BackupService::BackupService(AccountingService& accounting) : _accounting(accounting) {}
+
+BackupService::BackupPlan BackupService::prepareBackup(const QString& path) {
+    const AppUserSession session = _accounting.requireSession();
+    _accounting.database();
+    BackupPlan plan;
+    plan.path = path;
+    plan.metadata = OrderedJson::object();
+    plan.metadata["organizationId"] = session.organizationId.toStdString();
+    plan.metadata["branchId"] = session.branchId.toStdString();
+    plan.metadata["exportedAt"] = LocalTimestamp::now().toStdString();
+    plan.metadata["backupSchemaVersion"] = kBackupSchemaVersion;
+    plan.auditStamp = BackupFileNames::stamp(LocalTimestamp::currentDateTime());
+    return plan;
+}
+
+void BackupService::writeBackup(QSqlDatabase& db, const BackupPlan& plan, const BackupProgressCallback& progress) {
+    BackupJsonWriter::writeBackupFile(db, plan.metadata, plan.path, progress);
+    ProductImageStorage::exportForBackup(plan.path);
+}
+
+void BackupService::recordBackup(const BackupPlan& plan) {
+    _accounting._audit(QStringLiteral("backup"), QStringLiteral("system"), plan.auditStamp,
+                       QStringLiteral("Backup created at ") + plan.path);
+}
+
+QString BackupService::backupToJson(const QString& path, const BackupProgressCallback& progress) {
+    BackupOperationGuard::Lease lease;
+    const BackupPlan plan = prepareBackup(path);
+    QSqlDatabase db = _accounting.database();
+    writeBackup(db, plan, progress);
+    recordBackup(plan);
+    return path;
+}
+
+std::optional<QDateTime> BackupService::lastBackupAuditTime() {
+    const auto rows = _accounting.auditLogsBetween({QStringLiteral("backup")}, std::nullopt, std::nullopt,
+                                                   std::nullopt, 1);
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    const QDateTime when = LocalTimestamp::parse(rows.front().value(QStringLiteral("createdAt")).toString());
+    if (!when.isValid()) {
+        return std::nullopt;
+    }
+    return when;
+}
+
+void BackupService::prepareRestore() {
+    _accounting.requireSession();
+    _accounting.databaseService().prepareSchemaForBackupRestore();
+}
+
+BackupService::RestoreData BackupService::restoreData(QSqlDatabase& db, const QString& path,
+                                                      const BackupProgressCallback& progress) {
+    if (!QFileInfo(path).isFile()) {
+        throw ServiceException(QStringLiteral("Backup file not found"));
+    }
+    QString jsonPath = path;
+    QString imagesFolder;
+    std::optional<TemporaryFolder> extraction;
+    if (BackupFileNames::isZipPath(path)) {
+        extraction.emplace(AppDataPaths::appDataFilePath(QStringLiteral("restore_temp_") +
+                                                         QString::number(QDateTime::currentMSecsSinceEpoch())));
+        const auto unpacked = BackupZipExtractor::extract(path, extraction->path());
+        jsonPath = unpacked.backupJsonPath;
+        imagesFolder = unpacked.productImagesFolder;
+    } else {
+        const QString sibling = ProductImageStorage::siblingImagesFolderPath(path);
+        if (QFileInfo(sibling).isDir()) {
+            imagesFolder = sibling;
+        }
+    }
+    RestoreData data;
+    {
+        const OrderedJson backup = BackupTableRestorer::readBackupFile(jsonPath);
+        data.report.rowCounts = BackupTableRestorer::restoreTables(db, backup, progress);
+        const auto meta = backup.find("metadata");
+        if (meta != backup.end() && meta->is_object()) {
+            data.metadata = *meta;
+        }
+    }
+    // Photos are copied only once the data are in: a refused restore leaves
+    // the photo folder as it was.
+    if (!imagesFolder.isEmpty()) {
+        try {
+            ProductImageStorage::importFolder(imagesFolder);
+        } catch (const std::exception& e) {
+            data.report.photosRestored = false;
+            const auto* service = dynamic_cast<const ServiceException*>(&e);
+            data.report.photosError = service ? service->message() : QString::fromUtf8(e.what());
+        }
+    }
+    return data;
+}
+
+void BackupService::finalizeLocalRestore(const OrderedJson& metadata, BackupRestoreReport& report) {
+    QSqlDatabase db = _accounting.database();
+    QString organizationId = metadataText(metadata, "organizationId");
+    QString branchId = metadataText(metadata, "branchId");
+    if (organizationId.isEmpty()) {
+        if (auto id = Sql::scalar(db, QStringLiteral("SELECT id FROM organizations LIMIT 1"))) {
+            organizationId = id->toString().trimmed();
+        }
+    }
+    if (branchId.isEmpty() && !organizationId.isEmpty()) {
+        if (auto id = Sql::scalar(db, QStringLiteral("SELECT id FROM branches WHERE organizationId = ? LIMIT 1"),
+                                  {organizationId})) {
+            branchId = id->toString().trimmed();
+        }
+    }
+    _accounting.ensureGuestUserIfMissing();
+    if (!organizationId.isEmpty() && !branchId.isEmpty()) {
+        const QString guestId = UserAccountConstants::guestUserId();
+        if (auto guest = Sql::row(db, QStringLiteral("SELECT organizationId, branchId FROM users WHERE id = ?"),
+                                  {guestId})) {
+            const QString org = guest->value(QStringLiteral("organizationId")).toString().trimmed();
+            const QString branch = guest->value(QStringLiteral("branchId")).toString().trimmed();
+            if (org != organizationId || branch != branchId) {
+                Sql::exec(db, QStringLiteral("UPDATE users SET organizationId = ?, branchId = ? WHERE id = ?"),
+                          {organizationId, branchId, guestId});
+            }
+        }
+    }
+    _accounting.clearSession();
+    _accounting.enterGuestMode();
+    _accounting.reconcileSessionOperationalScope();
+    if (const auto& s = _accounting.session()) {
+        report.organizationId = s->organizationId;
+        report.branchId = s->branchId;
+    }
+}
+
+BackupRestoreReport BackupService::restoreFromJson(const QString& path, const BackupProgressCallback& progress) {
+    BackupOperationGuard::Lease lease;
+    prepareRestore();
+    QSqlDatabase db = _accounting.database();
+    RestoreData data = restoreData(db, path, progress);
+    finalizeLocalRestore(data.metadata, data.report);
+    return data.report;
+}

@@ -1,0 +1,157 @@
+#include "backup/backup_task_runner.h"
+
+#include "backup/backup_operation_guard.h"
+#include "storage/database_service.h"
+#include "core/service_exception.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QtConcurrent>
+
+namespace {
+QString messageOf(const std::exception& e) {
+    if (const auto* s = dynamic_cast<const ServiceException*>(&e)) {
+        return s->message();
+    }
+    return QString::fromUtf8(e.what());
+}
+
+// The pool thread's own connection, released on that thread.
+template <typename F>
+void withThreadConnection(F&& f) {
+    struct Release {
+        ~Release() { DatabaseService::releaseThreadConnection(); }
+    } release;
+    QSqlDatabase db = DatabaseService::instance().openThreadConnection();
+    f(db);
+}
+} // namespace
+
+BackupTaskRunner::BackupTaskRunner(AccountingService& accounting, QObject* parent)
+    : QObject(parent), _accounting(accounting), _service(accounting) {
+    qRegisterMetaType<BackupRestoreReport>();
+}
+
+BackupTaskRunner::~BackupTaskRunner() { waitForFinished(); }
+
+BackupProgressCallback BackupTaskRunner::progressCallback() {
+    QPointer<BackupTaskRunner> self(this);
+    return [self](int done, int total, const QString& step) {
+        if (self) {
+            Q_EMIT self->progress(done, total, step);
+        }
+    };
+}
+
+void BackupTaskRunner::fail(const QString& message) {
+    _running = false;
+    BackupOperationGuard::release();
+    Q_EMIT failed(message);
+}
+
+bool BackupTaskRunner::startBackup(const QString& path) {
+    if (_running || !BackupOperationGuard::tryAcquire()) {
+        return false;
+    }
+    _running = true;
+    BackupService::BackupPlan plan;
+    try {
+        plan = _service.prepareBackup(path);
+    } catch (const std::exception& e) {
+        const QString message = messageOf(e);
+        QMetaObject::invokeMethod(this, [this, message] { fail(message); }, Qt::QueuedConnection);
+        return true;
+    }
+    const BackupProgressCallback report = progressCallback();
+    _watcher = new QFutureWatcher<WorkResult>(this);
+    connect(_watcher, &QFutureWatcher<WorkResult>::finished, this, [this, plan] {
+        const WorkResult result = _watcher->result();
+        _watcher->deleteLater();
+        _watcher = nullptr;
+        finishBackup(plan, result);
+    });
+    _watcher->setFuture(QtConcurrent::run([plan, report] {
+        WorkResult result;
+        try {
+            withThreadConnection([&](QSqlDatabase& db) { BackupService::writeBackup(db, plan, report); });
+            result.ok = true;
+        } catch (const std::exception& e) {
+            result.error = messageOf(e);
+        }
+        return result;
+    }));
+    return true;
+}
+
+void BackupTaskRunner::finishBackup(const BackupService::BackupPlan& plan, const WorkResult& result) {
+    if (!result.ok) {
+        fail(result.error);
+        return;
+    }
+    _service.recordBackup(plan);
+    _running = false;
+    BackupOperationGuard::release();
+    Q_EMIT backupFinished(plan.path);
+}
+
+bool BackupTaskRunner::startRestore(const QString& path) {
+    if (_running || !BackupOperationGuard::tryAcquire()) {
+        return false;
+    }
+    _running = true;
+    try {
+        _service.prepareRestore();
+    } catch (const std::exception& e) {
+        const QString message = messageOf(e);
+        QMetaObject::invokeMethod(this, [this, message] { fail(message); }, Qt::QueuedConnection);
+        return true;
+    }
+    const BackupProgressCallback report = progressCallback();
+    _watcher = new QFutureWatcher<WorkResult>(this);
+    connect(_watcher, &QFutureWatcher<WorkResult>::finished, this, [this] {
+        const WorkResult result = _watcher->result();
+        _watcher->deleteLater();
+        _watcher = nullptr;
+        finishRestore(result);
+    });
+    _watcher->setFuture(QtConcurrent::run([path, report] {
+        WorkResult result;
+        try {
+            withThreadConnection(
+                [&](QSqlDatabase& db) { result.restore = BackupService::restoreData(db, path, report); });
+            result.ok = true;
+        } catch (const std::exception& e) {
+            result.error = messageOf(e);
+        }
+        return result;
+    }));
+    return true;
+}
+
+void BackupTaskRunner::finishRestore(const WorkResult& result) {
+    if (!result.ok) {
+        fail(result.error);
+        return;
+    }
+    BackupRestoreReport report = result.restore.report;
+    try {
+        _service.finalizeLocalRestore(result.restore.metadata, report);
+    } catch (const std::exception& e) {
+        // The data are replaced; only the new session could not be built.
+        fail(messageOf(e));
+        return;
+    }
+    _running = false;
+    BackupOperationGuard::release();
+    Q_EMIT restoreFinished(report);
+}
+
+void BackupTaskRunner::waitForFinished() {
+    while (_running) {
+        if (_watcher) {
+            _watcher->waitForFinished();
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "backup/backup_service.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QString>
+
+class AccountingService;
+
+// Runs a backup or a restore off the calling (UI) thread. The session and
+// audit steps run on the calling thread; reading and writing the data runs
+// on a pool thread with its own database connection and reports progress.
+// Only one backup or restore runs at a time in the whole process.
+class BackupTaskRunner : public QObject {
+    Q_OBJECT
+public:
+    explicit BackupTaskRunner(AccountingService& accounting, QObject* parent = nullptr);
+    ~BackupTaskRunner() override;
+
+    // False (and nothing started) while another backup or restore runs.
+    // Otherwise the outcome arrives as backupFinished or failed.
+    bool startBackup(const QString& path);
+    // Outcome: restoreFinished (check its report for the photo warning) or
+    // failed.
+    bool startRestore(const QString& path);
+
+    bool isRunning() const { return _running; }
+    // Blocks until the running task has finished and its signal was sent
+    // (shut-down and tests).
+    void waitForFinished();
+
+Q_SIGNALS:
+    // From the worker thread; queued to receivers on other threads.
+    void progress(int done, int total, const QString& step);
+    void backupFinished(const QString& path);
+    void restoreFinished(const BackupRestoreReport& report);
+    void failed(const QString& message);
+
+private:
+    struct WorkResult {
+        bool ok = false;
+        QString error;
+        BackupService::RestoreData restore;
+    };
+    void finishBackup(const BackupService::BackupPlan& plan, const WorkResult& result);
+    void finishRestore(const WorkResult& result);
+    void fail(const QString& message);
+    BackupProgressCallback progressCallback();
+
+    AccountingService& _accounting;
+    BackupService _service;
+    QFutureWatcher<WorkResult>* _watcher = nullptr;
+    bool _running = false;
+};

@@ -1,0 +1,156 @@
+#include "backup/backup_zip_extractor.h"
+
+#include "core/service_exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <zip.h>
+
+namespace {
+const QString kMissingJson = QStringLiteral("Invalid backup zip: missing backup.json");
+const QString kImagesPrefix = QStringLiteral("product_images/");
+
+QString zipErrorText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+struct ArchiveCloser {
+    zip_t* archive = nullptr;
+    ~ArchiveCloser() {
+        if (archive) {
+            zip_discard(archive);
+        }
+    }
+};
+
+struct EntryCloser {
+    zip_file_t* file = nullptr;
+    ~EntryCloser() {
+        if (file) {
+            zip_fclose(file);
+        }
+    }
+};
+} // namespace
+
+QString BackupZipExtractor::safeRelativePath(const QString& entryName) {
+    QString name = entryName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QChar(0)) ||
+        name.contains(QLatin1Char(':'))) {
+        // ':' covers drive letters (C:/…, C:x) and alternate data streams.
+        return {};
+    }
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        if (part == QLatin1String("..")) {
+            return {};
+        }
+        if ((part.isEmpty() || part == QLatin1String(".")) && i != parts.size() - 1) {
+            // "a//b" and "./a" are not how archivers write names.
+            return {};
+        }
+    }
+    return name;
+}
+
+BackupZipExtractor::Result BackupZipExtractor::extract(const QString& zipPath, const QString& destination,
+                                                       const Limits& limits) {
+    int errorCode = 0;
+    ArchiveCloser archive;
+    archive.archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &errorCode);
+    if (!archive.archive) {
+        throw ServiceException(QStringLiteral("Invalid backup zip: ") + zipErrorText(errorCode));
+    }
+    const zip_int64_t entries = zip_get_num_entries(archive.archive, 0);
+    if (entries < 0 || entries > limits.maxEntries) {
+        throw ServiceException(QStringLiteral("Invalid backup zip: too many entries"));
+    }
+    if (!QDir().mkpath(destination)) {
+        throw ServiceException(QStringLiteral("تعذّر إنشاء مجلد مؤقت للاستعادة: ") + destination);
+    }
+    const QDir dest(destination);
+    const QString destRoot = QDir::cleanPath(dest.absolutePath()) + QLatin1Char('/');
+
+    Result result;
+    qint64 totalBytes = 0;
+    for (zip_int64_t index = 0; index < entries; ++index) {
+        const char* rawName = zip_get_name(archive.archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+        if (!rawName) {
+            throw ServiceException(QStringLiteral("Invalid backup zip: ") +
+                                   QString::fromUtf8(zip_strerror(archive.archive)));
+        }
+        const QString entryName = QString::fromUtf8(rawName);
+        const QString relative = safeRelativePath(entryName);
+        if (relative.isEmpty()) {
+            throw ServiceException(QStringLiteral("Invalid backup zip: unsafe entry ") + entryName);
+        }
+        if (relative.endsWith(QLatin1Char('/'))) {
+            continue; // folders are made as their files need them
+        }
+        const bool isJson = relative == QLatin1String("backup.json");
+        const bool isImage = relative.startsWith(kImagesPrefix) && relative.size() > kImagesPrefix.size();
+        if (!isJson && !isImage) {
+            continue;
+        }
+        const qint64 cap = isJson ? limits.maxJsonBytes : limits.maxImageBytes;
+
+        const QString target = QDir::cleanPath(dest.absoluteFilePath(relative));
+        if (!target.startsWith(destRoot)) {
+            throw ServiceException(QStringLiteral("Invalid backup zip: unsafe entry ") + entryName);
+        }
+        QDir().mkpath(QFileInfo(target).absolutePath());
+
+        EntryCloser entry;
+        entry.file = zip_fopen_index(archive.archive, zip_uint64_t(index), 0);
+        if (!entry.file) {
+            throw ServiceException(QStringLiteral("Invalid backup zip: ") +
+                                   QString::fromUtf8(zip_strerror(archive.archive)));
+        }
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            throw ServiceException(QStringLiteral("تعذّر استخراج الملف: ") + target + QStringLiteral("\n") +
+                                   out.errorString());
+        }
+        QByteArray buffer(64 * 1024, Qt::Uninitialized);
+        qint64 written = 0;
+        for (;;) {
+            const zip_int64_t n = zip_fread(entry.file, buffer.data(), zip_uint64_t(buffer.size()));
+            if (n < 0) {
+                throw ServiceException(QStringLiteral("Invalid backup zip: ") +
+                                       QString::fromUtf8(zip_file_strerror(entry.file)));
+            }
+            if (n == 0) {
+                break;
+            }
+            written += n;
+            totalBytes += n;
+            if (written > cap || totalBytes > limits.maxTotalBytes) {
+                throw ServiceException(QStringLiteral("Invalid backup zip: entry too large ") + entryName);
+            }
+            if (out.write(buffer.constData(), n) != n) {
+                throw ServiceException(QStringLiteral("تعذّر استخراج الملف: ") + target + QStringLiteral("\n") +
+                                       out.errorString());
+            }
+        }
+        out.close();
+        if (isJson) {
+            result.backupJsonPath = target;
+        } else {
+            ++result.imageFiles;
+        }
+    }
+    if (result.backupJsonPath.isEmpty()) {
+        throw ServiceException(kMissingJson);
+    }
+    if (result.imageFiles > 0) {
+        result.productImagesFolder = dest.absoluteFilePath(QStringLiteral("product_images"));
+    }
+    return result;
+}

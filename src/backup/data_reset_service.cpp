@@ -1,0 +1,124 @@
+#include "backup/data_reset_service.h"
+
+#include "identity/security_preferences.h"
+#include "core/accounting_service.h"
+#include "backup/app_local_data_wiper.h"
+#include "backup/backup_operation_guard.h"
+#include "storage/database_service.h"
+#include "core/service_exception.h"
+#include "storage/sql.h"
+#include "storage/sql_transaction.h"
+
+#include <QDebug>
+
+namespace {
+QStringList scopeIds(QSqlDatabase& db, const QString& table, const QString& organizationId, const QString& branchId) {
+    QStringList ids;
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT id FROM ") + Sql::quoteIdentifier(table) +
+                                QStringLiteral(" WHERE organizationId = ? AND branchId = ?"),
+                            {organizationId, branchId});
+    while (q.next()) {
+        ids << q.value(0).toString();
+    }
+    return ids;
+}
+
+void deleteScope(QSqlDatabase& db, const QString& table, const QString& organizationId, const QString& branchId) {
+    Sql::exec(db,
+              QStringLiteral("DELETE FROM ") + Sql::quoteIdentifier(table) +
+                  QStringLiteral(" WHERE organizationId = ? AND branchId = ?"),
+              {organizationId, branchId});
+}
+} // namespace
+
+QString FactoryResetReport::noticeText(bool english) const {
+    QString text = english ? QStringLiteral("All data was erased. You can start fresh — sign in as owner or continue as guest.")
+                           : QStringLiteral("تم مسح البيانات. البرنامج جاهز للبدء من جديد — سجّل حساب المالك أو استخدم وضع الزائر.");
+    if (!notDeleted.isEmpty()) {
+        text += english ? QStringLiteral("\n\nThese could not be deleted:\n")
+                        : QStringLiteral("\n\nتعذّر حذف ما يلي:\n");
+        text += notDeleted.join(QLatin1Char('\n'));
+    }
+    return text;
+}
+
+DataResetService::DataResetService(AccountingService& accounting) : _accounting(accounting) {}
+
+void DataResetService::deleteByIds(QSqlDatabase& db, const QString& column, const QStringList& ids,
+                                   const QString& table) {
+    for (qsizetype start = 0; start < ids.size(); start += kIdsPerStatement) {
+        const QStringList chunk = ids.mid(start, kIdsPerStatement);
+        QStringList marks;
+        QVariantList binds;
+        for (const QString& id : chunk) {
+            marks << QStringLiteral("?");
+            binds << id;
+        }
+        Sql::exec(db,
+                  QStringLiteral("DELETE FROM ") + Sql::quoteIdentifier(table) + QStringLiteral(" WHERE ") +
+                      Sql::quoteIdentifier(column) + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) +
+                      QLatin1Char(')'),
+                  binds);
+    }
+}
+
+void DataResetService::clearOperationalData() {
+    const AppUserSession session = _accounting.requireSession();
+    if (_accounting._effectiveRole() == QLatin1String("guest")) {
+        throw ServiceException(QStringLiteral("سجّل الدخول لتنفيذ هذه العملية."));
+    }
+    BackupOperationGuard::Lease lease;
+    const QString org = session.organizationId;
+    const QString branch = session.branchId;
+    QSqlDatabase db = _accounting.database();
+    {
+        SqlTransaction tx(db);
+        deleteByIds(db, QStringLiteral("returnId"), scopeIds(db, QStringLiteral("salesReturns"), org, branch),
+                    QStringLiteral("salesReturnItems"));
+        deleteScope(db, QStringLiteral("salesReturns"), org, branch);
+        deleteByIds(db, QStringLiteral("returnId"), scopeIds(db, QStringLiteral("purchaseReturns"), org, branch),
+                    QStringLiteral("purchaseReturnItems"));
+        deleteScope(db, QStringLiteral("purchaseReturns"), org, branch);
+        deleteScope(db, QStringLiteral("partnerLedger"), org, branch);
+        deleteByIds(db, QStringLiteral("invoiceId"), scopeIds(db, QStringLiteral("salesInvoices"), org, branch),
+                    QStringLiteral("salesInvoiceItems"));
+        deleteScope(db, QStringLiteral("invoice_payment_splits"), org, branch);
+        deleteScope(db, QStringLiteral("salesInvoices"), org, branch);
+        deleteByIds(db, QStringLiteral("invoiceId"), scopeIds(db, QStringLiteral("purchaseInvoices"), org, branch),
+                    QStringLiteral("purchaseInvoiceItems"));
+        deleteScope(db, QStringLiteral("purchaseInvoices"), org, branch);
+        deleteScope(db, QStringLiteral("stockMovements"), org, branch);
+        deleteScope(db, QStringLiteral("cashTransactions"), org, branch);
+        deleteScope(db, QStringLiteral("expenses"), org, branch);
+        deleteScope(db, QStringLiteral("auditLogs"), org, branch);
+        tx.commit();
+    }
+    _accounting._audit(QStringLiteral("delete"), QStringLiteral("system_data"), branch,
+                       QStringLiteral("Cleared operational data"));
+}
+
+FactoryResetReport DataResetService::factoryResetAllData() {
+    const QString role = _accounting._effectiveRole();
+    if (role != QLatin1String("guest") && role != QLatin1String("owner")) {
+        throw ServiceException(QStringLiteral("إعادة الضبط الكامل متاحة لوضع الزائر أو حساب المالك فقط."));
+    }
+    BackupOperationGuard::Lease lease;
+    _accounting.clearSession();
+    if (_cloudSignOut) {
+        try {
+            _cloudSignOut();
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "factory reset: cloud sign-out failed:" << e.what();
+        } catch (...) {
+            qWarning().noquote() << "factory reset: cloud sign-out failed";
+        }
+    }
+    FactoryResetReport report;
+    report.notDeleted = AppLocalDataWiper::wipeAll();
+    _accounting.databaseService().wipeAndRecreateDatabase();
+    _accounting.setSecurity(SecurityPreferences::defaults());
+    _accounting.bootstrapDefaults();
+    _accounting.enterGuestMode();
+    return report;
+}

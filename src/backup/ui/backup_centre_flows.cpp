@@ -1,0 +1,606 @@
+#include "backup/ui/backup_centre_flows.h"
+
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_home.h"
+#include "platform/url_opener.h"
+#include "backup/ui/backup_centre_dialog.h"
+#include "backup/ui/backup_destination_choice_dialog.h"
+#include "backup/ui/backup_progress_dialog.h"
+#include "backup/ui/google_drive_backup_pick_dialog.h"
+#include "ui_kit/ui_style_tokens.h"
+#include "core/accounting_service.h"
+#include "backup/backup_destination.h"
+#include "backup/backup_file_names.h"
+#include "backup/backup_operation_guard.h"
+#include "backup/backup_reminder.h"
+#include "backup/pre_update_backup.h"
+#include "cloud/cloud_account_link.h"
+#include "cloud/voucher_api_exception.h"
+#include "cloud/voucher_offline_exception.h"
+#include "core/service_exception.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/product_pick_sound.h"
+#include "foundation/local_timestamp.h"
+#include "l10n/ui_date_time_format.h"
+#include "ui_kit/app_notice_dialog.h"
+#include "backup/ui/backup_file_picker.h"
+#include "ui_kit/kit_icons.h"
+#include "ui_kit/snack_bar.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+using H = AppLocalizationsHome;
+
+namespace {
+// A titled message with a row of buttons. A button's action answers whether
+// the dialog closes; the result is the id of the button that closed it, or
+// empty when the dialog was closed another way.
+struct ChoiceButton {
+    QString id;
+    QString label;
+    bool primary = false;
+    std::function<bool()> action; // none: close
+};
+
+QString askChoice(QWidget* parent, const QString& objectName, const QString& icon, const QString& title,
+                  const QString& text, const QList<ChoiceButton>& buttons) {
+    QDialog dialog(parent);
+    dialog.setObjectName(objectName);
+    dialog.setWindowTitle(title);
+    dialog.setMinimumWidth(380);
+    dialog.setMaximumWidth(520);
+    const AppThemeData theme = AppTheme::instance().themeData();
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(22, 20, 22, 16);
+    layout->setSpacing(12);
+    auto* head = new QHBoxLayout();
+    if (!icon.isEmpty()) {
+        auto* iconLabel = new QLabel(&dialog);
+        iconLabel->setPixmap(KitIcons::pixmap(icon, theme.scheme.primary, 24, dialog.devicePixelRatioF()));
+        head->addWidget(iconLabel);
+    }
+    auto* titleLabel = new QLabel(title, &dialog);
+    titleLabel->setObjectName(QStringLiteral("choiceTitle"));
+    titleLabel->setWordWrap(true);
+    titleLabel->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: 800;"));
+    head->addWidget(titleLabel, 1);
+    layout->addLayout(head);
+    auto* body = new QLabel(text, &dialog);
+    body->setObjectName(QStringLiteral("choiceText"));
+    body->setWordWrap(true);
+    body->setTextFormat(Qt::PlainText);
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(body);
+    auto* row = new QHBoxLayout();
+    row->addStretch();
+    QString result;
+    for (const ChoiceButton& b : buttons) {
+        auto* button = new QPushButton(b.label, &dialog);
+        button->setObjectName(QStringLiteral("choice_") + b.id);
+        button->setProperty("variant", b.primary ? "filled" : "text");
+        if (b.primary) {
+            button->setDefault(true);
+        }
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &result, b] {
+            if (!b.action || b.action()) {
+                result = b.id;
+                dialog.accept();
+            }
+        });
+        row->addWidget(button);
+    }
+    layout->addLayout(row);
+    UiStyleTokens::rtlArabicShell(&dialog);
+    dialog.exec();
+    return result;
+}
+} // namespace
+
+BackupCentreFlows::BackupCentreFlows(AccountingService& accounting, QWidget* screen, BackupFilePicker& picker,
+                                     UrlOpener& opener, QObject* parent)
+    : QObject(parent), _accounting(accounting), _screen(screen), _picker(picker), _opener(opener),
+      _runner(accounting) {}
+
+BackupCentreFlows::~BackupCentreFlows() = default;
+
+QWidget* BackupCentreFlows::dialogParent() const { return _screen ? _screen->window() : nullptr; }
+
+BackupPreferences BackupCentreFlows::preferences() const {
+    return _preferences ? _preferences() : BackupPreferences::load();
+}
+
+bool BackupCentreFlows::serverAvailable() const { return _accounting.cloudAccountSignedIn(); }
+
+void BackupCentreFlows::errorNotice(const QString& text) {
+    _lastNotice = text;
+    _lastNoticeError = true;
+    SnackBar::show(_screen, text, SnackBar::Kind::Error);
+    Q_EMIT noticeShown(text, true);
+}
+
+void BackupCentreFlows::successNotice(const QString& text) {
+    _lastNotice = text;
+    _lastNoticeError = false;
+    ProductPickSound::playIfEnabled(preferences().enableSounds);
+    SnackBar::show(_screen, text, SnackBar::Kind::Success);
+    Q_EMIT noticeShown(text, false);
+}
+
+QString BackupCentreFlows::friendlyError(const QString& error) {
+    static const QString prefix = QStringLiteral("Exception: ");
+    return error.startsWith(prefix) ? error.mid(prefix.size()) : error;
+}
+
+QString BackupCentreFlows::friendlyError(const std::exception& error) {
+    if (const auto* s = dynamic_cast<const ServiceException*>(&error)) {
+        return friendlyError(s->message());
+    }
+    return friendlyError(QString::fromUtf8(error.what()));
+}
+
+QString BackupCentreFlows::timeStamp() { return BackupFileNames::stamp(LocalTimestamp::currentDateTime()); }
+
+QUrl BackupCentreFlows::googleDriveWebUrl() { return QUrl(QStringLiteral("https://drive.google.com")); }
+
+QUrl BackupCentreFlows::googleDriveMyFilesUrl() {
+    return QUrl(QStringLiteral("https://drive.google.com/drive/my-drive"));
+}
+
+// ---- Worker with progress ----
+
+QString BackupCentreFlows::runBackup(const QString& path) {
+    BackupProgressDialog dialog(L::backupProgressCreating(), dialogParent());
+    bool done = false;
+    std::optional<QString> error;
+    connect(&_runner, &BackupTaskRunner::progress, &dialog, &BackupProgressDialog::setProgress);
+    connect(&_runner, &BackupTaskRunner::backupFinished, &dialog, [&](const QString&) {
+        done = true;
+        dialog.accept();
+    });
+    connect(&_runner, &BackupTaskRunner::failed, &dialog, [&](const QString& message) {
+        error = message;
+        done = true;
+        dialog.accept();
+    });
+    if (!_runner.startBackup(path)) {
+        throw ServiceException(BackupOperationGuard::busyMessage());
+    }
+    if (!done) {
+        dialog.exec();
+    }
+    if (error) {
+        throw ServiceException(*error);
+    }
+    Q_EMIT backupWritten(path);
+    return path;
+}
+
+BackupRestoreReport BackupCentreFlows::runRestore(const QString& path) {
+    BackupProgressDialog dialog(L::backupProgressRestoring(), dialogParent());
+    bool done = false;
+    std::optional<QString> error;
+    BackupRestoreReport report;
+    connect(&_runner, &BackupTaskRunner::progress, &dialog, &BackupProgressDialog::setProgress);
+    connect(&_runner, &BackupTaskRunner::restoreFinished, &dialog, [&](const BackupRestoreReport& r) {
+        report = r;
+        done = true;
+        dialog.accept();
+    });
+    connect(&_runner, &BackupTaskRunner::failed, &dialog, [&](const QString& message) {
+        error = message;
+        done = true;
+        dialog.accept();
+    });
+    if (!_runner.startRestore(path)) {
+        throw ServiceException(BackupOperationGuard::busyMessage());
+    }
+    if (!done) {
+        dialog.exec();
+    }
+    if (error) {
+        throw ServiceException(*error);
+    }
+    return report;
+}
+
+// ---- System dialogs ----
+
+std::optional<QString> BackupCentreFlows::pickSavePath(const QString& stamp,
+                                                       const std::optional<QString>& initialDirectory) {
+    BackupFilePicker::Request request;
+    request.title = L::backupCenterCreateTitle();
+    request.suggestedName = BackupDestination::suggestedSaveFileName(stamp);
+    request.filter = BackupDestination::saveDialogFilter();
+    request.initialDirectory = initialDirectory ? *initialDirectory
+                                                : BackupDestination::pickerInitialDirectory(std::nullopt).value_or(QString());
+    return _picker.saveFile(dialogParent(), request);
+}
+
+std::optional<QString> BackupCentreFlows::pickRestorePath(const std::optional<QString>& configuredFolder) {
+    BackupFilePicker::Request request;
+    request.title = L::secRestoreFromFile();
+    request.filter = BackupDestination::restoreDialogFilter();
+    request.initialDirectory = BackupDestination::pickerInitialDirectory(configuredFolder).value_or(QString());
+    auto path = _picker.openFile(dialogParent(), request);
+    if (path && path->isEmpty()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+std::optional<QString> BackupCentreFlows::pickRestorePathFromGoogleDrive() {
+    const auto folder = BackupDestination::googleDriveMyDriveFolder();
+    if (!folder) {
+        return std::nullopt;
+    }
+    BackupFilePicker::Request request;
+    request.title = L::secRestoreFromGoogleDrive();
+    request.filter = BackupDestination::restoreDialogFilter();
+    request.initialDirectory = *folder;
+    auto path = _picker.openFile(dialogParent(), request);
+    if (path && path->isEmpty()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+// ---- Backup centre ----
+
+void BackupCentreFlows::setLastBackupAudit(const std::optional<QDateTime>& when) {
+    _lastBackupAuditAt = when;
+    _lastBackupAuditLoaded = true;
+}
+
+void BackupCentreFlows::refreshLastBackupAuditTime() {
+    try {
+        const auto when = _accounting.lastBackupAuditTime();
+        if (screenShown()) {
+            _lastBackupAuditAt = when;
+            _lastBackupAuditLoaded = true;
+        }
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "last backup time:" << e.what();
+        _lastBackupAuditLoaded = true;
+    }
+}
+
+void BackupCentreFlows::showBackupCenter() {
+    if (!_accounting.canAccessBackup()) {
+        showNoPermissionDialog(dialogParent());
+        return;
+    }
+    refreshLastBackupAuditTime();
+    std::optional<QString> label;
+    if (_lastBackupAuditAt) {
+        label = UiDateTimeFormat::formatCalendarDateTime(*_lastBackupAuditAt, !L::isEnglish());
+    }
+    const auto action = BackupCentreDialog::ask(dialogParent(), label, serverAvailable());
+    if (!screenShown() || !action) {
+        return;
+    }
+    switch (*action) {
+    case BackupCenterAction::create: backupDirectlyToDevice(); break;
+    case BackupCenterAction::restoreFile: restoreBackupFromPickedFile(); break;
+    case BackupCenterAction::server: openSubscriberCloudBackups(); break;
+    case BackupCenterAction::googleBackup: backupToGoogleDriveFromCenter(); break;
+    case BackupCenterAction::googleRestore: restoreBackupFromGoogleDrive(); break;
+    }
+}
+
+void BackupCentreFlows::backupDirectlyToDevice() {
+    if (!_accounting.canAccessBackup()) {
+        showNoPermissionDialog(dialogParent());
+        return;
+    }
+    const QString stamp = timeStamp();
+    const QString configured = preferences().backupFolderPath.trimmed();
+    // The configured folder is offered as given, even when it has gone.
+    const std::optional<QString> initial =
+        configured.isEmpty() ? BackupDestination::pickerInitialDirectory(std::nullopt) : std::optional(configured);
+    try {
+        const auto path = pickSavePath(stamp, initial.value_or(QString()));
+        if (!path || !screenShown()) {
+            return;
+        }
+        const QString folder = QFileInfo(*path).absolutePath();
+        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+            throw ServiceException(QStringLiteral("تعذّر إنشاء مجلد النسخة الاحتياطية: ") + folder);
+        }
+        const QString written = runBackup(*path);
+        refreshLastBackupAuditTime();
+        showBackupCreatedDialog(written);
+    } catch (const std::exception& e) {
+        errorNotice(friendlyError(e));
+    }
+}
+
+void BackupCentreFlows::backupToGoogleDriveFromCenter() {
+    const QString stamp = timeStamp();
+    try {
+        const auto folder = BackupDestination::googleDriveMyDriveFolder();
+        if (!folder) {
+            showGoogleDriveNotFoundDialog(stamp);
+            return;
+        }
+        const QString written = runBackup(BackupDestination::googleDriveBackupPath(*folder, stamp));
+        refreshLastBackupAuditTime();
+        showBackupCreatedDialog(written);
+    } catch (const std::exception& e) {
+        errorNotice(friendlyError(e));
+    }
+}
+
+void BackupCentreFlows::openSubscriberCloudBackups() {
+    if (!serverAvailable() || !_openServerBackups) {
+        errorNotice(L::subscriberBackupNeedLogin());
+        return;
+    }
+    _openServerBackups(dialogParent());
+}
+
+bool BackupCentreFlows::confirmRestore() {
+    const QString answer = askChoice(dialogParent(), QStringLiteral("restoreConfirmDialog"), QStringLiteral("restore"),
+                                     L::secRestoreFromFile(), L::backupCenterRestoreConfirm(),
+                                     {{QStringLiteral("no"), L::cancel(), false, {}},
+                                      {QStringLiteral("yes"), L::secRestoreFromFile(), true, {}}});
+    return answer == QLatin1String("yes");
+}
+
+void BackupCentreFlows::restoreBackupFromPickedFile(const std::optional<QString>& path) {
+    std::optional<QString> chosen = path;
+    try {
+        if (!chosen) {
+            const QString configured = preferences().backupFolderPath;
+            chosen = pickRestorePath(configured.trimmed().isEmpty() ? std::nullopt : std::optional(configured));
+        }
+        if (!chosen || chosen->isEmpty() || !screenShown()) {
+            return;
+        }
+        if (!confirmRestore() || !screenShown()) {
+            return;
+        }
+        const BackupRestoreReport report = runRestore(*chosen);
+        if (_afterRestore) {
+            _afterRestore();
+        }
+        refreshLastBackupAuditTime();
+        Q_EMIT restoreCompleted();
+        successNotice(L::restoreOk());
+        if (report.hasWarning()) {
+            showAppNoticeDialog(dialogParent(), true, report.warningMessage());
+        }
+    } catch (const std::exception& e) {
+        errorNotice(friendlyError(e));
+    }
+}
+
+void BackupCentreFlows::restoreBackupFromGoogleDrive() {
+    try {
+        const auto path = pickGoogleDriveBackupForRestore();
+        if (!screenShown() || !path || path->isEmpty()) {
+            return;
+        }
+        restoreBackupFromPickedFile(*path);
+    } catch (const std::exception& e) {
+        errorNotice(friendlyError(e));
+    }
+}
+
+void BackupCentreFlows::showDriveRestoreNeedSync() {
+    askChoice(dialogParent(), QStringLiteral("googleDriveNeedSyncDialog"), QStringLiteral("drive"),
+              L::backupGoogleDriveNotFoundTitle(), L::backupCenterDriveRestoreNeedSync(),
+              {{QStringLiteral("close"), L::close(), false, {}},
+               {QStringLiteral("openWeb"), L::backupOpenDriveWeb(), true, [this] {
+                    _opener.openUrl(googleDriveMyFilesUrl());
+                    return false; // the dialog stays
+                }}});
+}
+
+std::optional<QString> BackupCentreFlows::pickGoogleDriveBackupForRestore() {
+    const auto folder = BackupDestination::googleDriveMyDriveFolder();
+    if (!folder) {
+        showDriveRestoreNeedSync();
+        return std::nullopt;
+    }
+    const QList<GoogleDriveBackupFile> files = BackupDestination::listGoogleDriveBackupFiles();
+    GoogleDriveBackupPickDialog dialog(
+        files,
+        [this]() -> std::optional<QString> {
+            try {
+                const auto picked = pickRestorePathFromGoogleDrive();
+                if (!picked) {
+                    return std::nullopt;
+                }
+                if (!BackupDestination::isPathInsideGoogleDrive(*picked)) {
+                    errorNotice(L::backupCenterDriveFileRequired());
+                    return std::nullopt;
+                }
+                return picked;
+            } catch (const std::exception& e) {
+                errorNotice(friendlyError(e));
+                return std::nullopt;
+            }
+        },
+        dialogParent());
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.chosenPath();
+}
+
+void BackupCentreFlows::showBackupCreatedDialog(const QString& path) {
+    if (!screenShown()) {
+        return;
+    }
+    ProductPickSound::playIfEnabled(preferences().enableSounds);
+    askChoice(dialogParent(), QStringLiteral("backupSavedDialog"), QStringLiteral("check_circle"), L::backupSavedTitle(),
+              L::backupSavedBody(QDir::toNativeSeparators(path)), {{QStringLiteral("close"), L::close(), true, {}}});
+}
+
+bool BackupCentreFlows::showGoogleDriveNotFoundDialog(const QString& stamp) {
+    const QString body = L::backupGoogleDriveNotFoundBody() + QStringLiteral("\n") + googleDriveWebUrl().toString();
+    const QString answer = askChoice(
+        dialogParent(), QStringLiteral("googleDriveNotFoundDialog"), QStringLiteral("drive"),
+        L::backupGoogleDriveNotFoundTitle(), body,
+        {{QStringLiteral("close"), L::close(), false, {}},
+         {QStringLiteral("openWeb"), L::backupOpenDriveWeb(), false, [this] {
+              _opener.openUrl(googleDriveMyFilesUrl());
+              return false;
+          }},
+         {QStringLiteral("pickFolder"), L::backupPickFolderSave(), true, {}}});
+    if (answer != QLatin1String("pickFolder")) {
+        return false;
+    }
+    try {
+        const auto path = pickSavePath(stamp, std::nullopt);
+        if (!path || !screenShown()) {
+            return false;
+        }
+        const QString written = runBackup(*path);
+        showBackupCreatedDialog(written);
+        return true;
+    } catch (const std::exception& e) {
+        errorNotice(friendlyError(e));
+        return false;
+    }
+}
+
+// ---- Quick backup ----
+
+bool BackupCentreFlows::interactiveBackup() {
+    if (!_accounting.canAccessBackup()) {
+        showNoPermissionDialog(dialogParent());
+        return false;
+    }
+    const QString stamp = timeStamp();
+    const auto choice = BackupDestinationChoiceDialog::ask(dialogParent(), serverAvailable());
+    if (!choice || !screenShown()) {
+        return false;
+    }
+    if (*choice == QLatin1String("server")) {
+        return uploadBackupToServer();
+    }
+    try {
+        if (*choice == QLatin1String("local")) {
+            const auto path = pickSavePath(stamp, std::nullopt);
+            if (!path || !screenShown()) {
+                return false;
+            }
+            const QString written = runBackup(*path);
+            if (!screenShown()) {
+                return true;
+            }
+            showBackupCreatedDialog(written);
+            return true;
+        }
+        const auto folder = BackupDestination::googleDriveMyDriveFolder();
+        if (!folder) {
+            return screenShown() && showGoogleDriveNotFoundDialog(stamp);
+        }
+        const QString written = runBackup(BackupDestination::googleDriveBackupPath(*folder, stamp));
+        showBackupCreatedDialog(written);
+        return true;
+    } catch (const std::exception& e) {
+        errorNotice(friendlyError(e));
+        return false;
+    }
+}
+
+bool BackupCentreFlows::uploadBackupToServer() {
+    if (!_accounting.cloudAccountLink().session()) {
+        errorNotice(L::subscriberBackupNeedLogin());
+        return false;
+    }
+    if (!_accounting.cloudAccountLink().activationServerEnabled() || !_uploadToServer) {
+        errorNotice(L::subscriberBackupNoServer());
+        return false;
+    }
+    BackupProgressDialog progress(L::subscriberBackupCreate(), dialogParent());
+    progress.setModal(true);
+    progress.show();
+    try {
+        _uploadToServer();
+        progress.hide();
+        if (!screenShown()) {
+            return false;
+        }
+        showBackupUploadedDialog();
+        return true;
+    } catch (const VoucherOfflineException&) {
+        progress.hide();
+        if (screenShown()) {
+            errorNotice(L::subscriberBackupOffline());
+        }
+    } catch (const VoucherApiException& e) {
+        progress.hide();
+        if (screenShown()) {
+            errorNotice(L::subscriberBackupError(e.error()));
+        }
+    } catch (const std::exception& e) {
+        progress.hide();
+        if (screenShown()) {
+            errorNotice(friendlyError(e));
+        }
+    }
+    return false;
+}
+
+void BackupCentreFlows::showBackupUploadedDialog() {
+    if (!screenShown()) {
+        return;
+    }
+    ProductPickSound::playIfEnabled(preferences().enableSounds);
+    askChoice(dialogParent(), QStringLiteral("backupUploadedDialog"), QStringLiteral("cloud_upload"),
+              H::notificationsSectionBackup(), L::subscriberBackupUploadedOk(),
+              {{QStringLiteral("close"), L::close(), true, {}}});
+}
+
+// ---- Reminder ----
+
+bool BackupCentreFlows::backupReminderDue() const {
+    BackupReminder::State state;
+    state.lastBackupLoaded = _lastBackupAuditLoaded;
+    state.guestSession = _accounting.isGuestSession();
+    state.backupPermitted = _accounting.canAccessBackup();
+    state.reminderDays = preferences().backupReminderDays;
+    state.lastBackupAt = _lastBackupAuditAt;
+    return BackupReminder::isDueNow(state);
+}
+
+void BackupCentreFlows::maybeShowBackupReminderDialog() {
+    if (!screenShown() || _backupReminderShown || !backupReminderDue()) {
+        return;
+    }
+    _backupReminderShown = true;
+    const QString answer =
+        askChoice(dialogParent(), QStringLiteral("backupReminderDialog"), QStringLiteral("save"),
+                  H::notificationsSectionBackup(), H::notificationsBackupDue(preferences().backupReminderDays),
+                  {{QStringLiteral("close"), L::close(), false, {}},
+                   {QStringLiteral("backupNow"), H::updateBackupRequiredAction(), true, {}}});
+    if (answer != QLatin1String("backupNow")) {
+        return;
+    }
+    if (interactiveBackup() && screenShown()) {
+        if (_reloadFigures) {
+            _reloadFigures();
+        }
+        refreshLastBackupAuditTime();
+    }
+}
+
+void BackupCentreFlows::onFiguresLoaded(const std::optional<QDateTime>& lastBackupAt) {
+    setLastBackupAudit(lastBackupAt);
+    if (!_backupReminderShown && backupReminderDue()) {
+        QTimer::singleShot(0, this, [this] { maybeShowBackupReminderDialog(); });
+    }
+}
+
+bool BackupCentreFlows::autoBackupBeforeUpdate() { return PreUpdateBackup::run(_accounting); }

@@ -1,0 +1,43 @@
+#include "backup/ui/backup_progress_dialog.h"
+
+#include "ui_kit/ui_style_tokens.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+BackupProgressDialog::BackupProgressDialog(const QString& title, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("backupProgressDialog"));
+    setWindowTitle(title);
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setMinimumWidth(360);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 22, 24, 22);
+    layout->setSpacing(10);
+    auto* heading = new QLabel(title, this);
+    heading->setStyleSheet(QStringLiteral("font-size: 13pt; font-weight: 800;"));
+    layout->addWidget(heading);
+    _bar = new QProgressBar(this);
+    _bar->setObjectName(QStringLiteral("backupProgressBar"));
+    _bar->setRange(0, 0); // busy until the first report
+    layout->addWidget(_bar);
+    _step = new QLabel(this);
+    _step->setObjectName(QStringLiteral("backupProgressStep"));
+    layout->addWidget(_step);
+    UiStyleTokens::rtlArabicShell(this);
+}
+
+void BackupProgressDialog::setProgress(int done, int total, const QString& step) {
+    if (total > 0) {
+        _bar->setRange(0, total);
+        _bar->setValue(qBound(0, done, total));
+    }
+    _step->setText(step);
+}
+
+int BackupProgressDialog::value() const { return _bar->value(); }
+
+int BackupProgressDialog::maximum() const { return _bar->maximum(); }
+
+void BackupProgressDialog::closeEvent(QCloseEvent* event) { event->ignore(); }

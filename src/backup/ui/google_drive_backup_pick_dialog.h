@@ -1,0 +1,33 @@
+#pragma once
+
+#include "backup/google_drive_backup_file.h"
+
+#include <QDialog>
+#include <QList>
+#include <functional>
+#include <optional>
+
+class QListWidget;
+
+// The list of backups found in the cloud-drive folder: a tap on a file
+// closes the dialog with its path. "Browse Drive folder…" asks `browse` for a
+// path; none keeps the list open, a path closes the dialog with it.
+class GoogleDriveBackupPickDialog : public QDialog {
+    Q_OBJECT
+public:
+    GoogleDriveBackupPickDialog(const QList<GoogleDriveBackupFile>& files,
+                                std::function<std::optional<QString>()> browse, QWidget* parent = nullptr);
+
+    std::optional<QString> chosenPath() const { return _chosen; }
+    QListWidget* list() const { return _list; }
+
+    static constexpr int kWidth = 460;
+    static constexpr int kListHeight = 320;
+
+private:
+    void choose(const QString& path);
+
+    std::function<std::optional<QString>()> _browse;
+    std::optional<QString> _chosen;
+    QListWidget* _list = nullptr;
+};

@@ -1,0 +1,309 @@
+// The read side of the product catalogue: full-text and substring search,
+// exact barcode lookup through products and their sale units, lists, counts,
+// one product, sale units, per-warehouse quantities and the favourite flag.
+// Every query is scoped to the working session's organization and branch.
+#include "core/accounting_service.h"
+
+#include "catalog/catalog_text.h"
+#include "storage/database_service.h"
+#include "core/service_exception.h"
+#include "storage/sql.h"
+#include "storage/schema/warehouse_schema.h"
+
+#include <QDebug>
+#include <algorithm>
+
+namespace {
+const QString kNoCategory = QStringLiteral("__none__");
+
+int clampLimit(int limit) { return std::clamp(limit, 1, 200); }
+
+std::vector<QVariantMap> withSaleUnits(QSqlDatabase& db, const AppUserSession& s, std::vector<QVariantMap> rows) {
+    QStringList ids;
+    ids.reserve(static_cast<qsizetype>(rows.size()));
+    for (const QVariantMap& r : rows) {
+        ids << CatalogText::text(r.value(QStringLiteral("id")));
+    }
+    const auto units = AccountingService::_productSaleUnitsForIds(db, s.organizationId, s.branchId, ids);
+    for (QVariantMap& r : rows) {
+        r.insert(QStringLiteral("saleUnits"), units.value(CatalogText::text(r.value(QStringLiteral("id")))));
+    }
+    return rows;
+}
+} // namespace
+
+QString AccountingService::_productsFtsMatchQuery(const QString& trimmedQuery) {
+    QString escaped = trimmedQuery;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    if (escaped.isEmpty()) {
+        return QString();
+    }
+    return QStringLiteral("name:\"%1\"* OR barcode:\"%1\"*").arg(escaped);
+}
+
+std::vector<QVariantMap> AccountingService::searchProducts(const QString& query, int limit,
+                                                           bool forSaleOrPurchasePicker, bool includeSaleUnits) {
+    const QString q = query.trimmed();
+    if (q.isEmpty()) {
+        return {};
+    }
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    const int n = clampLimit(limit);
+    const QString picker = forSaleOrPurchasePicker ? CatalogText::pickerFilter() : QString();
+
+    std::vector<QVariantMap> rows;
+    const QString match = _productsFtsMatchQuery(q);
+    if (!match.isEmpty()) {
+        try {
+            rows = Sql::rows(db,
+                             QStringLiteral("SELECT p.* FROM products_fts f JOIN products p ON p.id = f.productId "
+                                            "WHERE p.organizationId = ? AND p.branchId = ?") +
+                                 picker + QStringLiteral(" AND products_fts MATCH ?") + CatalogText::catalogueOrder() +
+                                 QStringLiteral(" LIMIT ?"),
+                             {s.organizationId, s.branchId, match, n});
+        } catch (const std::exception& e) {
+            // A missing index or an expression the engine rejects: the
+            // substring search below still answers.
+            qDebug().noquote() << "[catalog] full-text search fell back:" << e.what();
+            rows.clear();
+        }
+    }
+    if (rows.empty()) {
+        const QString pattern = QLatin1Char('%') + q + QLatin1Char('%');
+        rows = Sql::rows(db,
+                         QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ?") +
+                             picker + QStringLiteral(" AND (p.name LIKE ? OR COALESCE(p.barcode, '') LIKE ?)") +
+                             CatalogText::catalogueOrder() + QStringLiteral(" LIMIT ?"),
+                         {s.organizationId, s.branchId, pattern, pattern, n});
+    }
+    if (!includeSaleUnits) {
+        return rows;
+    }
+    return withSaleUnits(db, s, std::move(rows));
+}
+
+QHash<QString, QVariantList> AccountingService::_productSaleUnitsForIds(QSqlDatabase& db,
+                                                                       const QString& organizationId,
+                                                                       const QString& branchId,
+                                                                       const QStringList& productIds) {
+    QHash<QString, QVariantList> out;
+    if (productIds.isEmpty()) {
+        return out;
+    }
+    constexpr qsizetype kSlice = 400;
+    for (qsizetype start = 0; start < productIds.size(); start += kSlice) {
+        const QStringList slice = productIds.mid(start, kSlice);
+        QVariantList binds{organizationId, branchId};
+        QStringList marks;
+        for (const QString& id : slice) {
+            marks << QStringLiteral("?");
+            binds << id;
+        }
+        const auto rows = Sql::rows(db,
+                                    QStringLiteral("SELECT * FROM product_sale_units WHERE organizationId = ? AND "
+                                                   "branchId = ? AND productId IN (") +
+                                        marks.join(QLatin1Char(',')) +
+                                        QStringLiteral(") ORDER BY sortOrder ASC, unitName COLLATE NOCASE ASC"),
+                                    binds);
+        for (const QVariantMap& r : rows) {
+            out[CatalogText::text(r.value(QStringLiteral("productId")))].append(r);
+        }
+    }
+    return out;
+}
+
+std::vector<QVariantMap> AccountingService::listProductsPage(bool forSaleOrPurchasePicker, int limit,
+                                                             bool favoritesOnly, int offset) {
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    QString sql = QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ?");
+    if (forSaleOrPurchasePicker) {
+        sql += CatalogText::pickerFilter();
+    }
+    if (favoritesOnly) {
+        sql += QStringLiteral(" AND COALESCE(p.isFavorite, 0) = 1");
+    }
+    sql += CatalogText::catalogueOrder() + QStringLiteral(" LIMIT ? OFFSET ?");
+    return Sql::rows(db, sql, {s.organizationId, s.branchId, clampLimit(limit), std::max(0, offset)});
+}
+
+std::vector<QVariantMap> AccountingService::listProducts(bool forSaleOrPurchasePicker, bool includeSaleUnits) {
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    QString sql = QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ?");
+    if (forSaleOrPurchasePicker) {
+        sql += CatalogText::pickerFilter();
+    }
+    sql += CatalogText::catalogueOrder();
+    auto rows = Sql::rows(db, sql, {s.organizationId, s.branchId});
+    return includeSaleUnits ? withSaleUnits(db, s, std::move(rows)) : rows;
+}
+
+qint64 AccountingService::countProducts(bool forSaleOrPurchasePicker) {
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM products p WHERE p.organizationId = ? AND p.branchId = ?");
+    if (forSaleOrPurchasePicker) {
+        sql += CatalogText::pickerFilter();
+    }
+    return Sql::count(db, sql, {s.organizationId, s.branchId});
+}
+
+std::vector<QVariantMap> AccountingService::findProductsByExactBarcode(const QString& code,
+                                                                       bool forSaleOrPurchasePicker) {
+    const QString c = code.trimmed();
+    if (c.isEmpty()) {
+        return {};
+    }
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    const QString picker = forSaleOrPurchasePicker ? CatalogText::pickerFilter() : QString();
+    // LOWER(TRIM(barcode)) repeats what the equality already implies for a
+    // trimmed input; it lets the branch's barcode index answer the lookup.
+    const auto byProduct =
+        Sql::rows(db,
+                  QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ?") + picker +
+                      QStringLiteral(" AND p.barcode IS NOT NULL AND TRIM(p.barcode) != '' "
+                                     "AND LOWER(TRIM(p.barcode)) = LOWER(?) AND LOWER(p.barcode) = LOWER(?) LIMIT 8"),
+                  {s.organizationId, s.branchId, c, c});
+    const auto bySaleUnit =
+        Sql::rows(db,
+                  QStringLiteral("SELECT p.*, su.unitName AS matchedSaleUnit FROM product_sale_units su "
+                                 "JOIN products p ON p.id = su.productId "
+                                 "WHERE su.organizationId = ? AND su.branchId = ? "
+                                 "AND p.organizationId = ? AND p.branchId = ?") +
+                      picker +
+                      QStringLiteral(" AND su.barcode IS NOT NULL AND TRIM(su.barcode) != '' "
+                                     "AND LOWER(su.barcode) = LOWER(?) LIMIT 8"),
+                  {s.organizationId, s.branchId, s.organizationId, s.branchId, c});
+
+    QStringList order;
+    QHash<QString, QVariantMap> byId;
+    const QString kMatched = QStringLiteral("matchedSaleUnit");
+    for (const QVariantMap& r : byProduct) {
+        const QVariant id = r.value(QStringLiteral("id"));
+        if (id.isNull()) {
+            continue;
+        }
+        const QString key = id.toString();
+        if (!byId.contains(key)) {
+            order << key;
+            byId.insert(key, r);
+        }
+    }
+    for (const QVariantMap& r : bySaleUnit) {
+        const QVariant id = r.value(QStringLiteral("id"));
+        if (id.isNull()) {
+            continue;
+        }
+        const QString key = id.toString();
+        const QString matched = CatalogText::text(r.value(kMatched));
+        auto found = byId.find(key);
+        if (found == byId.end()) {
+            order << key;
+            byId.insert(key, r);
+        } else if (CatalogText::text(found->value(kMatched)).isEmpty() && !matched.isEmpty()) {
+            found->insert(kMatched, matched);
+        }
+    }
+    if (order.isEmpty()) {
+        return {};
+    }
+    const auto units = _productSaleUnitsForIds(db, s.organizationId, s.branchId, order);
+    std::vector<QVariantMap> out;
+    out.reserve(static_cast<std::size_t>(order.size()));
+    for (const QString& id : order) {
+        QVariantMap row = byId.value(id);
+        row.insert(QStringLiteral("saleUnits"), units.value(id));
+        out.push_back(row);
+    }
+    return out;
+}
+
+std::vector<QVariantMap> AccountingService::listProductsByCategory(const QString& categoryId) {
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    const QString id = categoryId.trimmed();
+    if (id.isEmpty()) {
+        return {};
+    }
+    if (id == kNoCategory) {
+        return Sql::rows(db,
+                         QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ? "
+                                        "AND (p.categoryId IS NULL OR p.categoryId = '')") +
+                             CatalogText::catalogueOrder() + QStringLiteral(" LIMIT 250"),
+                         {s.organizationId, s.branchId});
+    }
+    return Sql::rows(db,
+                     QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ? "
+                                    "AND p.categoryId = ?") +
+                         CatalogText::catalogueOrder() + QStringLiteral(" LIMIT 250"),
+                     {s.organizationId, s.branchId, id});
+}
+
+std::optional<QVariantMap> AccountingService::getProductById(const QString& productId) {
+    const QString id = productId.trimmed();
+    if (id.isEmpty()) {
+        return std::nullopt;
+    }
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    return Sql::row(db, QStringLiteral("SELECT * FROM products WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+                    {id, s.organizationId, s.branchId});
+}
+
+std::vector<QVariantMap> AccountingService::listProductSaleUnits(const QString& productId) {
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    return Sql::rows(db,
+                     QStringLiteral("SELECT * FROM product_sale_units WHERE organizationId = ? AND branchId = ? "
+                                    "AND productId = ? ORDER BY sortOrder ASC, unitName COLLATE NOCASE ASC"),
+                     {s.organizationId, s.branchId, productId});
+}
+
+QHash<QString, double> AccountingService::warehouseStockQtyByProductId(const QString& warehouseId) {
+    QHash<QString, double> out;
+    const QString w = warehouseId.trimmed();
+    if (w.isEmpty()) {
+        return out;
+    }
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    const auto rows = Sql::rows(db,
+                                QStringLiteral("SELECT productId, qty FROM product_stock WHERE organizationId = ? AND "
+                                               "branchId = ? AND warehouseId = ?"),
+                                {s.organizationId, s.branchId, w});
+    for (const QVariantMap& r : rows) {
+        const QVariant q = r.value(QStringLiteral("qty"));
+        out.insert(CatalogText::text(r.value(QStringLiteral("productId"))), q.isNull() ? 0.0 : q.toDouble());
+    }
+    return out;
+}
+
+void AccountingService::setProductFavorite(const QString& productId, bool favorite) {
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    Sql::exec(db, QStringLiteral("UPDATE products SET isFavorite = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
+              {favorite ? 1 : 0, productId, s.organizationId, s.branchId});
+    _audit(QStringLiteral("update"), QStringLiteral("product"), productId,
+           favorite ? QStringLiteral("Set product favorite") : QStringLiteral("Unset product favorite"));
+}
+
+std::optional<QString> AccountingService::productIdByName(const QString& name) {
+    const QString n = name.trimmed();
+    if (n.isEmpty()) {
+        return std::nullopt;
+    }
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    const auto v = Sql::scalar(db,
+                               QStringLiteral("SELECT id FROM products WHERE organizationId = ? AND branchId = ? "
+                                              "AND LOWER(TRIM(name)) = LOWER(?) LIMIT 1"),
+                               {s.organizationId, s.branchId, n});
+    if (!v || v->isNull()) {
+        return std::nullopt;
+    }
+    return v->toString();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "cloud/outbox/master_data_outbox_entry.h"
+#include "catalog/product_sync_outbox_writer.h"
+
+#include <QSqlDatabase>
+
+class DeviceIdentityStore;
+
+// The entry point of the catalog and partner operations after a master-data
+// change has been written and audited: picks the writer of the entity type
+// and records the change. An outbox problem never fails or undoes the
+// change, so every failure is logged and reported as false.
+//
+// "customer"/"supplier" go to the partner writer, "product_category" to the
+// category writer, "product_unit", "tax", "price_list" and "warehouse" to
+// theirs, every other type to the general catalog writer. Must not be called
+// inside an open transaction of the change.
+class MasterDataSyncOutbox {
+public:
+    static bool record(QSqlDatabase& db, const MasterDataOutboxEntry& entry,
+                       const DeviceIdentityStore* store = nullptr) noexcept;
+    // A product change through the product writer.
+    static bool recordProduct(QSqlDatabase& db, const ProductSyncOutboxWriter::Request& request,
+                              const DeviceIdentityStore* store = nullptr) noexcept;
+};

@@ -1,0 +1,73 @@
+#include "catalog/product_editor_save.h"
+
+#include "catalog/product_details_change.h"
+#include "core/accounting_service.h"
+#include "catalog/product_entity.h"
+#include "foundation/uuid_text.h"
+
+#include <QTime>
+
+namespace {
+
+std::optional<QString> nonBlank(const std::optional<QString>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    const QString t = text->trimmed();
+    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
+
+}  // namespace
+
+QString ProductEditorSave::createProduct(AccountingService& service, const AddProductDialogResult& result,
+                                         const QString& fallbackWarehouseId) {
+    const AppUserSession session = service.requireSession();
+    ProductEntity product;
+    product.id = UuidText::v4();
+    product.organizationId = session.organizationId;
+    product.branchId = session.branchId;
+    product.name = result.name.trimmed();
+    product.salePrice = result.salePrice;
+    product.costPrice = result.costPrice;
+    product.stockQty = result.isService ? 0.0 : result.stockQty;
+    product.barcode = nonBlank(result.barcode);
+    product.categoryId = nonBlank(result.categoryId);
+    product.description = nonBlank(result.description);
+    product.unitName = nonBlank(result.unitName);
+    product.imagePath = nonBlank(result.imagePath);
+    if (result.expiryDate && result.expiryDate->isValid()) {
+        product.expiryDate = QDateTime(*result.expiryDate, QTime(0, 0));
+    }
+    product.isService = result.isService;
+    product.isHidden = result.isHidden;
+    product.isFrozen = result.isFrozen;
+
+    std::optional<QString> warehouse = nonBlank(result.warehouseId);
+    if (!warehouse) {
+        warehouse = nonBlank(std::optional<QString>(fallbackWarehouseId));
+    }
+    service.addProduct(product, warehouse);
+    service.replaceProductSaleUnits(product.id, result.saleUnits);
+    return product.id;
+}
+
+void ProductEditorSave::updateProduct(AccountingService& service, const QString& productId,
+                                      const AddProductDialogResult& result, const QString& warehouseId) {
+    ProductDetailsChange change;
+    change.productId = productId;
+    change.name = result.name.trimmed();
+    change.salePrice = result.salePrice;
+    change.costPrice = result.costPrice;
+    change.quantity = result.isService ? 0.0 : result.stockQty;
+    change.barcode = nonBlank(result.barcode);
+    change.categoryId = nonBlank(result.categoryId);
+    change.description = nonBlank(result.description);
+    change.unitName = nonBlank(result.unitName);
+    change.imagePath = nonBlank(result.imagePath);
+    change.expiryDate = result.expiryDate;
+    change.isService = result.isService;
+    change.isFrozen = result.isFrozen;
+    change.warehouseId = nonBlank(std::optional<QString>(warehouseId));
+    service.updateProductDetails(change);
+    service.replaceProductSaleUnits(productId, result.saleUnits);
+}

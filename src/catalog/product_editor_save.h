@@ -1,0 +1,22 @@
+#pragma once
+
+#include "catalog/add_product_dialog_result.h"
+
+#include <QString>
+#include <QVariantMap>
+
+class AccountingService;
+
+// Writes what the product editor returned: a new product (with its opening
+// stock and sale units) or the changes to an existing one.
+class ProductEditorSave {
+public:
+    // Creates the product in the working organization and branch, posts its
+    // opening quantity into the result's warehouse (or fallbackWarehouseId,
+    // else the default one) and stores its sale units. Returns the new id.
+    static QString createProduct(AccountingService& service, const AddProductDialogResult& result,
+                                 const QString& fallbackWarehouseId = QString());
+    // Saves the editor's fields over the product and replaces its sale units.
+    static void updateProduct(AccountingService& service, const QString& productId,
+                              const AddProductDialogResult& result, const QString& warehouseId = QString());
+};

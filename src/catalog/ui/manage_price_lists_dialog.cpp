@@ -1,0 +1,153 @@
+#include "catalog/ui/manage_price_lists_dialog.h"
+
+#include "l10n/app_localizations.h"
+#include "catalog/ui/edit_price_list_items_dialog.h"
+#include "ui_kit/ui_style_tokens.h"
+#include "core/accounting_service.h"
+#include "ui_kit/app_notice_dialog.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+
+namespace {
+const QString kAccent = QStringLiteral("#1565C0");
+
+bool isDefaultRow(const QVariantMap& row) { return row.value(QStringLiteral("isDefault")).toDouble() != 0; }
+} // namespace
+
+ManagePriceListsDialog::ManagePriceListsDialog(AccountingService& service, QWidget* parent)
+    : MasterDataDialog(parent, L::invManagePriceListsOption(), L::invPriceListsSubtitle(), kAccent,
+                       L::invPriceListAddButton(), L::invNoPriceLists()),
+      _service(service) {
+    setObjectName(QStringLiteral("managePriceListsDialog"));
+    setWidthLimit(640, 560);
+    connect(addButton(), &QPushButton::clicked, this, [this] { _add(); });
+    connect(this, &QDialog::finished, this, [this] { _closed = true; });
+    reload();
+}
+
+void ManagePriceListsDialog::reload() {
+    _loading = true;
+    setLoading(true);
+    std::vector<QVariantMap> rows;
+    try {
+        rows = _service.listPriceLists();
+    } catch (const std::exception&) {
+        // Stays in its loading state; the dialog can still be closed.
+        return;
+    }
+    if (_closed)
+        return;
+    // Kept in the service's order: sortOrder, then name.
+    _rows = std::move(rows);
+    _loading = false;
+    setLoading(false);
+    _showRows();
+}
+
+std::vector<QVariantMap> ManagePriceListsDialog::itemsFromRows(const std::vector<QVariantMap>& rows) {
+    std::vector<QVariantMap> items;
+    items.reserve(rows.size());
+    for (const QVariantMap& row : rows) {
+        const QVariant price = row.value(QStringLiteral("salePrice"));
+        items.push_back({{QStringLiteral("productId"), row.value(QStringLiteral("productId"))},
+                         {QStringLiteral("salePrice"), price.isNull() ? 0.0 : price.toDouble()}});
+    }
+    return items;
+}
+
+void ManagePriceListsDialog::_showRows() {
+    QList<QWidget*> widgets;
+    for (const QVariantMap& row : _rows) {
+        const QString subtitle = isDefaultRow(row) ? L::invPriceListDefaultLabel() : QString();
+        widgets.append(makeMenuRow(row.value(QStringLiteral("name")).toString(), subtitle, L::invTableActionColumn(),
+                                   {{L::invPriceListEditItemsButton(), [this, row] { _editItems(row); }},
+                                    {L::invPriceListEditTitle(), [this, row] { _edit(row); }},
+                                    {L::delete_(), [this, row] { _delete(row); }}}));
+    }
+    setRows(widgets);
+}
+
+std::optional<ManagePriceListsDialog::PriceListInput>
+ManagePriceListsDialog::_promptPriceList(const QString& title, const QString& initialName, bool initialDefault) {
+    QDialog prompt(this);
+    QVBoxLayout* v = beginPrompt(prompt, QStringLiteral("priceListPrompt"), title, 360);
+    auto* name = new QLineEdit(initialName, &prompt);
+    name->setObjectName(QStringLiteral("priceListName"));
+    UiStyleTokens::applyFormFieldDecoration(name, L::invPriceListNameLabel());
+    v->addWidget(name);
+    auto* isDefault = new QCheckBox(L::invPriceListDefaultLabel(), &prompt);
+    isDefault->setObjectName(QStringLiteral("priceListDefault"));
+    isDefault->setChecked(initialDefault);
+    v->addWidget(isDefault);
+    MasterDataDialog::addPromptButtons(prompt, v, QStringLiteral("priceList"));
+    name->setFocus();
+    if (prompt.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QString trimmed = name->text().trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return PriceListInput{isDefault->isChecked(), trimmed};
+}
+
+void ManagePriceListsDialog::_add() {
+    const auto input = _promptPriceList(L::invPriceListAddTitle());
+    if (!input || _closed)
+        return;
+    applyChange(
+        [&] {
+            _service.addPriceList(input->isDefault, input->name);
+            reload();
+        },
+        L::invPriceListSaved());
+}
+
+void ManagePriceListsDialog::_edit(const QVariantMap& row) {
+    const auto input = _promptPriceList(L::invPriceListEditTitle(), row.value(QStringLiteral("name")).toString(),
+                                        isDefaultRow(row));
+    if (!input || _closed)
+        return;
+    const QString id = row.value(QStringLiteral("id")).toString();
+    applyChange(
+        [&] {
+            // The update replaces the list's items, so its stored prices go
+            // along with the new name.
+            const auto items = itemsFromRows(_service.listPriceListItems(id));
+            _service.updatePriceList(input->isDefault, items, input->name, id);
+            reload();
+        },
+        L::invPriceListUpdated());
+}
+
+void ManagePriceListsDialog::_delete(const QVariantMap& row) {
+    if (!confirmDelete(this, L::invPriceListDeleteConfirm()) || _closed)
+        return;
+    applyChange(
+        [&] {
+            _service.deletePriceList(row.value(QStringLiteral("id")).toString());
+            reload();
+        },
+        L::invPriceListDeleted());
+}
+
+void ManagePriceListsDialog::_editItems(const QVariantMap& row) {
+    const std::optional<bool> saved =
+        showEditPriceListItemsDialog(_service, this, isDefaultRow(row), row.value(QStringLiteral("id")).toString(),
+                                     row.value(QStringLiteral("name")).toString());
+    if (saved.value_or(false) && !_closed)
+        reload();
+}
+
+void showManagePriceListsDialog(AccountingService& service, QWidget* parent) {
+    if (!service.canManageProductsBasic()) {
+        showNoPermissionDialog(parent);
+        return;
+    }
+    ManagePriceListsDialog dialog(service, parent);
+    dialog.exec();
+}

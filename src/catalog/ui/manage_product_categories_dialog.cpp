@@ -1,0 +1,136 @@
+#include "catalog/ui/manage_product_categories_dialog.h"
+
+#include "l10n/app_localizations.h"
+#include "ui_kit/ui_style_tokens.h"
+#include "core/accounting_service.h"
+#include "ui_kit/app_notice_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using L = AppLocalizations;
+
+ManageProductCategoriesDialog::ManageProductCategoriesDialog(AccountingService& service, QWidget* parent)
+    : MasterDataDialog(parent, L::invManageCategoriesOption(), L::invCategoriesSubtitle(), QStringLiteral("#5E35B1"),
+                       L::invAddCategory(), L::invNoCategories()),
+      _service(service) {
+    setObjectName(QStringLiteral("manageCategoriesDialog"));
+    connect(addButton(), &QPushButton::clicked, this, [this] { _add(); });
+    connect(this, &QDialog::finished, this, [this] { _closed = true; });
+    reload();
+}
+
+void ManageProductCategoriesDialog::reload() {
+    setLoading(true);
+    std::vector<QVariantMap> rows;
+    try {
+        rows = _service.listProductCategories();
+    } catch (const std::exception&) {
+        // Stays in its loading state; the dialog can still be closed.
+        return;
+    }
+    if (_closed)
+        return;
+    std::stable_sort(rows.begin(), rows.end(), [](const QVariantMap& a, const QVariantMap& b) {
+        return a.value(QStringLiteral("name")).toString().compare(b.value(QStringLiteral("name")).toString(),
+                                                                  Qt::CaseInsensitive) < 0;
+    });
+    _rows = std::move(rows);
+    setLoading(false);
+    _showRows();
+}
+
+void ManageProductCategoriesDialog::_showRows() {
+    QList<QWidget*> widgets;
+    for (const QVariantMap& row : _rows) {
+        widgets.append(makeRow(row.value(QStringLiteral("name")).toString(), QString(), L::invCategoryEditTitle(),
+                               [this, row] { _edit(row); }, [this, row] { _delete(row); }));
+    }
+    setRows(widgets);
+}
+
+std::optional<QString> ManageProductCategoriesDialog::_promptName(const QString& title, const QString& initialName) {
+    QDialog prompt(this);
+    QVBoxLayout* v = beginPrompt(prompt, QStringLiteral("categoryPrompt"), title);
+    auto* name = new QLineEdit(initialName, &prompt);
+    name->setObjectName(QStringLiteral("categoryName"));
+    UiStyleTokens::applyFormFieldDecoration(name, L::invCategoryName());
+    v->addWidget(name);
+    MasterDataDialog::addPromptButtons(prompt, v, QStringLiteral("category"));
+    name->setFocus();
+    if (prompt.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return name->text();
+}
+
+void ManageProductCategoriesDialog::_add() {
+    const auto entered = _promptName(L::invAddCategory(), QString());
+    if (!entered || _closed)
+        return;
+    const QString name = entered->trimmed();
+    if (name.isEmpty())
+        return;
+    setBusy(true);
+    try {
+        _service.addProductCategory(name);
+        reload();
+        if (!_closed)
+            toast(L::categorySaved(name));
+    } catch (const std::exception& e) {
+        if (!_closed)
+            toast(failureText(e), true);
+    }
+    if (!_closed)
+        setBusy(false);
+}
+
+void ManageProductCategoriesDialog::_edit(const QVariantMap& row) {
+    const auto entered = _promptName(L::invCategoryEditTitle(), row.value(QStringLiteral("name")).toString());
+    if (!entered || _closed)
+        return;
+    const QString name = entered->trimmed();
+    if (name.isEmpty())
+        return;
+    setBusy(true);
+    try {
+        _service.updateProductCategoryName(row.value(QStringLiteral("id")).toString(), name);
+        reload();
+        if (!_closed)
+            toast(L::invCategoryUpdated());
+    } catch (const std::exception& e) {
+        if (!_closed)
+            toast(failureText(e), true);
+    }
+    if (!_closed)
+        setBusy(false);
+}
+
+void ManageProductCategoriesDialog::_delete(const QVariantMap& row) {
+    if (!confirmDelete(this, L::invCategoryDeleteConfirm()) || _closed)
+        return;
+    setBusy(true);
+    try {
+        _service.deleteProductCategory(row.value(QStringLiteral("id")).toString());
+        reload();
+        if (!_closed)
+            toast(L::invCategoryDeleted());
+    } catch (const std::exception& e) {
+        if (!_closed)
+            toast(failureText(e), true);
+    }
+    if (!_closed)
+        setBusy(false);
+}
+
+void showManageProductCategoriesDialog(AccountingService& service, QWidget* parent) {
+    if (!service.canManageProductsBasic()) {
+        showNoPermissionDialog(parent);
+        return;
+    }
+    ManageProductCategoriesDialog dialog(service, parent);
+    dialog.exec();
+}

@@ -1,0 +1,172 @@
+#include "catalog/ui/manage_product_units_dialog.h"
+
+#include "l10n/app_localizations.h"
+#include "ui_kit/ui_style_tokens.h"
+#include "core/accounting_service.h"
+#include "ui_kit/app_notice_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+
+namespace {
+const QString kAccent = QStringLiteral("#2E7D32");
+}
+
+ManageProductUnitsDialog::ManageProductUnitsDialog(AccountingService& service, QWidget* parent)
+    : MasterDataDialog(parent, L::invManageUnitsOption(), L::invUnitsSubtitle(), kAccent, L::invUnitAddButton(),
+                       L::invNoCommonUnits()),
+      _service(service) {
+    setObjectName(QStringLiteral("manageUnitsDialog"));
+    // The add control: the name field and beside it the Add button.
+    addButton()->setIcon(QIcon());
+    auto* field = new QWidget(this);
+    auto* fv = new QVBoxLayout(field);
+    fv->setContentsMargins(0, 0, 0, 0);
+    fv->setSpacing(2);
+    auto* caption = new QLabel(L::invUnitNameLabel(), field);
+    caption->setObjectName(QStringLiteral("unitNameCaption"));
+    caption->setStyleSheet(QStringLiteral("color: #5F6B7A;"));
+    fv->addWidget(caption);
+    _nameField = new QLineEdit(field);
+    _nameField->setObjectName(QStringLiteral("unitNewName"));
+    UiStyleTokens::applyFormFieldDecoration(_nameField, L::invManageUnitsCustomHint());
+    _nameField->setToolTip(L::invUnitNameLabel());
+    _nameField->setAccessibleName(L::invUnitNameLabel());
+    fv->addWidget(_nameField);
+    QHBoxLayout* row = addControlRow();
+    row->insertWidget(0, field, 1);
+    row->setAlignment(addButton(), Qt::AlignBottom);
+    // The field takes the free width, so the row needs no stretch.
+    if (QLayoutItem* stretch = row->itemAt(row->count() - 1); stretch && stretch->spacerItem()) {
+        row->removeItem(stretch);
+        delete stretch;
+    }
+    connect(_nameField, &QLineEdit::returnPressed, this, [this] { _add(); });
+    connect(addButton(), &QPushButton::clicked, this, [this] { _add(); });
+    connect(this, &QDialog::finished, this, [this] { _closed = true; });
+    reload();
+}
+
+void ManageProductUnitsDialog::reload() {
+    _loading = true;
+    setLoading(true);
+    std::vector<QVariantMap> rows;
+    try {
+        // Also seeds the starter names of a branch without units.
+        rows = _service.listProductUnits();
+    } catch (const std::exception& e) {
+        if (_closed)
+            return;
+        _loading = false;
+        setLoading(false);
+        _showRows();
+        _notice(failureText(e), true);
+        return;
+    }
+    if (_closed)
+        return;
+    // Kept in the service's order: sortOrder, then name.
+    _rows = std::move(rows);
+    _loading = false;
+    setLoading(false);
+    _showRows();
+}
+
+void ManageProductUnitsDialog::_showRows() {
+    QList<QWidget*> widgets;
+    for (const QVariantMap& row : _rows) {
+        widgets.append(makeRow(row.value(QStringLiteral("name")).toString(), QString(), L::invUnitRenameTooltip(),
+                               [this, row] { _rename(row); }, [this, row] { _delete(row); }));
+    }
+    setRows(widgets);
+}
+
+void ManageProductUnitsDialog::_setBusy(bool busy) {
+    setBusy(busy);
+    _nameField->setEnabled(!busy);
+}
+
+void ManageProductUnitsDialog::_notice(const QString& text, bool isError) {
+    if (!_closed)
+        showAppNoticeDialog(this, isError, text);
+}
+
+std::optional<QString> ManageProductUnitsDialog::_promptRename(const QString& currentName) {
+    QDialog prompt(this);
+    QVBoxLayout* v = beginPrompt(prompt, QStringLiteral("unitRenamePrompt"), L::invUnitRenameTitle(), 340);
+    auto* name = new QLineEdit(currentName, &prompt);
+    name->setObjectName(QStringLiteral("unitRenameName"));
+    UiStyleTokens::applyFormFieldDecoration(name, L::invManageUnitsCustomHint());
+    v->addWidget(name);
+    MasterDataDialog::addPromptButtons(prompt, v, QStringLiteral("unitRename"));
+    name->setFocus();
+    if (prompt.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return name->text().trimmed();
+}
+
+void ManageProductUnitsDialog::_add() {
+    if (isBusy() || _closed)
+        return;
+    const QString name = _nameField->text().trimmed();
+    if (name.isEmpty())
+        return;
+    _setBusy(true);
+    try {
+        _service.addProductUnit(name);
+        if (!_closed)
+            _nameField->clear();
+        reload();
+        _notice(L::invUnitSaved(), false);
+    } catch (const std::exception& e) {
+        // The typed name stays in the field.
+        _notice(failureText(e), true);
+    }
+    if (!_closed)
+        _setBusy(false);
+}
+
+void ManageProductUnitsDialog::_rename(const QVariantMap& row) {
+    const QString current = row.value(QStringLiteral("name")).toString();
+    const auto entered = _promptRename(current);
+    // Exact comparison: a change of letter case is a change.
+    if (!entered || entered->isEmpty() || *entered == current || _closed)
+        return;
+    _setBusy(true);
+    try {
+        _service.updateProductUnitDetails(*entered, row.value(QStringLiteral("id")).toString());
+        reload();
+        _notice(L::invUnitUpdated(), false);
+    } catch (const std::exception& e) {
+        _notice(failureText(e), true);
+    }
+    if (!_closed)
+        _setBusy(false);
+}
+
+void ManageProductUnitsDialog::_delete(const QVariantMap& row) {
+    if (!confirmDelete(this, L::invUnitDeleteConfirm()) || _closed)
+        return;
+    // A deletion does not set the busy flag.
+    try {
+        _service.deleteProductUnit(row.value(QStringLiteral("id")).toString());
+        reload();
+        _notice(L::invUnitDeleted(), false);
+    } catch (const std::exception& e) {
+        _notice(failureText(e), true);
+    }
+}
+
+void showManageProductUnitsDialog(AccountingService& service, QWidget* parent) {
+    if (!service.canManageProductsBasic()) {
+        showNoPermissionDialog(parent);
+        return;
+    }
+    ManageProductUnitsDialog dialog(service, parent);
+    dialog.exec();
+}

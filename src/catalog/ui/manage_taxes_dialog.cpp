@@ -1,0 +1,175 @@
+#include "catalog/ui/manage_taxes_dialog.h"
+
+#include "l10n/app_localizations.h"
+#include "ui_kit/ui_style_tokens.h"
+#include "core/accounting_service.h"
+#include "foundation/double_text.h"
+#include "ui_kit/app_notice_dialog.h"
+
+#include <QCheckBox>
+#include <QDoubleValidator>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using L = AppLocalizations;
+
+namespace {
+const QString kAccent = QStringLiteral("#00796B");
+}
+
+ManageTaxesDialog::ManageTaxesDialog(AccountingService& service, QWidget* parent)
+    : MasterDataDialog(parent, L::invManageTaxesOption(), L::invTaxesSubtitle(),
+                       kAccent, L::invTaxAddTitle(), L::invNoTaxes()),
+      _service(service) {
+    setObjectName(QStringLiteral("manageTaxesDialog"));
+    connect(addButton(), &QPushButton::clicked, this, [this] { _add(); });
+    connect(this, &QDialog::finished, this, [this] { _closed = true; });
+    reload();
+}
+
+std::optional<double> ManageTaxesDialog::parsePercent(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    // ASCII digits only: Arabic-Indic digits, "inf" and "nan" are not rates.
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+    if (!number.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(t, &ok);
+    if (!ok || !(value >= 0.0 && value <= 100.0))
+        return std::nullopt;
+    return value;
+}
+
+QString ManageTaxesDialog::percentSummary(double percent, bool isDefault) {
+    QString line = L::invTaxPercentSummary(percent);
+    if (isDefault)
+        line += QStringLiteral(" • ") + L::invTaxDefaultLabel();
+    return line;
+}
+
+void ManageTaxesDialog::reload() {
+    _loading = true;
+    setLoading(true);
+    std::vector<QVariantMap> rows;
+    try {
+        rows = _service.listTaxes();
+    } catch (const std::exception&) {
+        // The dialog stays in its loading state; it can still be closed.
+        return;
+    }
+    if (_closed)
+        return;
+    std::stable_sort(rows.begin(), rows.end(), [](const QVariantMap& a, const QVariantMap& b) {
+        const qint64 sa = a.value(QStringLiteral("sortOrder")).toLongLong();
+        const qint64 sb = b.value(QStringLiteral("sortOrder")).toLongLong();
+        if (sa != sb)
+            return sa < sb;
+        return a.value(QStringLiteral("name")).toString().compare(b.value(QStringLiteral("name")).toString(),
+                                                                  Qt::CaseInsensitive) < 0;
+    });
+    _rows = std::move(rows);
+    _loading = false;
+    setLoading(false);
+    _showRows();
+}
+
+void ManageTaxesDialog::_showRows() {
+    QList<QWidget*> widgets;
+    for (const QVariantMap& row : _rows) {
+        const double percent = row.value(QStringLiteral("percent")).toDouble();
+        const bool isDefault = row.value(QStringLiteral("isDefault")).toDouble() != 0;
+        widgets.append(makeRow(row.value(QStringLiteral("name")).toString(), percentSummary(percent, isDefault),
+                               L::invTaxEditTitle(), [this, row] { _edit(row); }, [this, row] { _delete(row); }));
+    }
+    setRows(widgets);
+}
+
+std::optional<ManageTaxesDialog::TaxInput> ManageTaxesDialog::_promptTax(const QString& title,
+                                                                         const QString& initialName,
+                                                                         double initialPercent, bool initialDefault) {
+    QDialog prompt(this);
+    QVBoxLayout* v = beginPrompt(prompt, QStringLiteral("taxPrompt"), title);
+
+    auto* name = new QLineEdit(initialName, &prompt);
+    name->setObjectName(QStringLiteral("taxName"));
+    UiStyleTokens::applyFormFieldDecoration(name, L::invTaxNameLabel());
+    v->addWidget(name);
+    v->addSpacing(12);
+    auto* percent = new QLineEdit(QString::number(initialPercent, 'f', 2), &prompt);
+    percent->setObjectName(QStringLiteral("taxPercent"));
+    percent->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    UiStyleTokens::applyFormFieldDecoration(percent, L::invTaxPercentLabel());
+    v->addWidget(percent);
+    auto* isDefault = new QCheckBox(L::invTaxDefaultLabel(), &prompt);
+    isDefault->setObjectName(QStringLiteral("taxDefault"));
+    isDefault->setChecked(initialDefault);
+    v->addWidget(isDefault);
+
+    MasterDataDialog::addPromptButtons(prompt, v, QStringLiteral("tax"));
+    name->setFocus();
+
+    if (prompt.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QString trimmed = name->text().trimmed();
+    const std::optional<double> rate = parsePercent(percent->text());
+    if (trimmed.isEmpty() || !rate) {
+        toast(L::invTaxPercentInvalid(), true);
+        return std::nullopt;
+    }
+    return TaxInput{isDefault->isChecked(), trimmed, *rate};
+}
+
+void ManageTaxesDialog::_add() {
+    const auto input = _promptTax(L::invTaxAddTitle());
+    if (!input || _closed)
+        return;
+    applyChange(
+        [&] {
+            _service.addTax(input->isDefault, input->name, input->percent);
+            reload();
+        },
+        L::invTaxSaved());
+}
+
+void ManageTaxesDialog::_edit(const QVariantMap& row) {
+    const auto input = _promptTax(L::invTaxEditTitle(), row.value(QStringLiteral("name")).toString(),
+                                  row.value(QStringLiteral("percent")).toDouble(),
+                                  row.value(QStringLiteral("isDefault")).toDouble() != 0);
+    if (!input || _closed)
+        return;
+    applyChange(
+        [&] {
+            _service.updateTax(input->isDefault, input->name, row.value(QStringLiteral("id")).toString(), input->percent);
+            reload();
+        },
+        L::invTaxUpdated());
+}
+
+void ManageTaxesDialog::_delete(const QVariantMap& row) {
+    if (!confirmDelete(this, L::invTaxDeleteConfirm()) || _closed)
+        return;
+    applyChange(
+        [&] {
+            _service.deleteTax(row.value(QStringLiteral("id")).toString());
+            reload();
+        },
+        L::invTaxDeleted());
+}
+
+void showManageTaxesDialog(AccountingService& service, QWidget* parent) {
+    if (!service.canManageProductsBasic()) {
+        showNoPermissionDialog(parent);
+        return;
+    }
+    ManageTaxesDialog dialog(service, parent);
+    dialog.exec();
+}

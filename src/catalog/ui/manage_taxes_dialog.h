@@ -1,0 +1,49 @@
+#pragma once
+
+#include "catalog/ui/master_data_dialog.h"
+
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+class AccountingService;
+
+// The taxes of the working branch: name, rate in percent and the default
+// flag; adds, edits and deletes them through the accounting service.
+class ManageTaxesDialog : public MasterDataDialog {
+    Q_OBJECT
+public:
+    struct TaxInput {
+        bool isDefault = false;
+        QString name;
+        double percent = 0;
+    };
+
+    ManageTaxesDialog(AccountingService& service, QWidget* parent = nullptr);
+
+    // A rate as typed: trimmed, "," read as ".", then a plain decimal number
+    // (sign, digits with at most one point, optional exponent) from 0 to 100.
+    static std::optional<double> parsePercent(const QString& text);
+    // "15.0%" and, for a default tax, "15.0% • Default".
+    static QString percentSummary(double percent, bool isDefault);
+
+    const std::vector<QVariantMap>& rows() const { return _rows; }
+    void reload();
+
+private:
+    void _add();
+    void _edit(const QVariantMap& row);
+    void _delete(const QVariantMap& row);
+    // The tax prompt; nothing when cancelled, or (after a message) when the
+    // name is blank or the rate is not valid.
+    std::optional<TaxInput> _promptTax(const QString& title, const QString& initialName = {},
+                                       double initialPercent = 0, bool initialDefault = false);
+    void _showRows();
+
+    AccountingService& _service;
+    std::vector<QVariantMap> _rows;
+    bool _loading = true;
+    bool _closed = false;
+};
+
+void showManageTaxesDialog(AccountingService& service, QWidget* parent);

@@ -1,0 +1,52 @@
+#include "cloud/outbox/device_binding.h"
+
+#include "platform/app_data_paths.h"
+#include "core/service_exception.h"
+#include "foundation/uuid_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+constexpr int kMinimumLength = 16;
+
+QString readTrimmed(const QString& path) {
+    QFile f(path);
+    if (!f.exists() || !f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+void writeId(const QString& path, const QString& id) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(id.toUtf8()) < 0 || !f.commit()) {
+        throw ServiceException(QStringLiteral("تعذر حفظ معرّف التثبيت في ملف بيانات البرنامج"));
+    }
+}
+} // namespace
+
+QString DeviceBinding::installationId() {
+    // The id belongs in the application-data folder even when it is asked
+    // for before start-up has created that folder.
+    AppDataPaths::initAppDataDirectory();
+    const QString current = AppDataPaths::appDataFilePath(QString::fromLatin1(kCurrentFileName));
+    const QString legacy = AppDataPaths::appDataFilePath(QString::fromLatin1(kLegacyFileName));
+
+    const QString stored = readTrimmed(current);
+    if (stored.size() >= kMinimumLength) {
+        return stored;
+    }
+    const QString legacyId = readTrimmed(legacy);
+    if (legacyId.size() >= kMinimumLength) {
+        writeId(current, legacyId);
+        QFile::remove(legacy); // a failure to delete is harmless
+        return legacyId;
+    }
+    const QString fresh = UuidText::v4();
+    writeId(current, fresh);
+    return fresh;
+}

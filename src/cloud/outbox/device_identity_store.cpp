@@ -1,0 +1,73 @@
+#include "cloud/outbox/device_identity_store.h"
+
+#include "platform/app_data_paths.h"
+#include "core/service_exception.h"
+#include "foundation/ordered_json.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+Q_LOGGING_CATEGORY(lcDeviceIdentity, "ruzidov.outbox.identity")
+
+namespace {
+OrderedJson load(const QString& path) {
+    QFile f(path);
+    if (!f.exists()) {
+        return OrderedJson::object();
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        qCWarning(lcDeviceIdentity) << "cannot read" << path;
+        return OrderedJson::object();
+    }
+    auto parsed = JsonText::parseObject(f.readAll());
+    if (!parsed) {
+        qCWarning(lcDeviceIdentity) << "ignoring unreadable" << path;
+        return OrderedJson::object();
+    }
+    return *parsed;
+}
+} // namespace
+
+DeviceIdentityStore& DeviceIdentityStore::production() {
+    static DeviceIdentityStore store;
+    return store;
+}
+
+QString DeviceIdentityStore::filePath() const {
+    AppDataPaths::initAppDataDirectory();
+    return AppDataPaths::appDataFilePath(QString::fromLatin1(kFileName));
+}
+
+std::optional<QString> DeviceIdentityStore::read(const QString& key) const {
+    const OrderedJson data = load(filePath());
+    const auto it = data.find(key.toStdString());
+    if (it == data.end() || !it->is_string()) {
+        return std::nullopt;
+    }
+    const QString value = QString::fromStdString(it->get<std::string>()).trimmed();
+    if (value.isEmpty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<QString> DeviceIdentityStore::readDeviceId() const { return read(QString::fromLatin1(kDeviceIdKey)); }
+std::optional<QString> DeviceIdentityStore::readUserId() const { return read(QString::fromLatin1(kUserIdKey)); }
+
+void DeviceIdentityStore::write(const QString& key, const QString& value) {
+    const QString path = filePath();
+    OrderedJson data = load(path);
+    if (value.trimmed().isEmpty()) {
+        data.erase(key.toStdString());
+    } else {
+        data[key.toStdString()] = value.trimmed().toStdString();
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(JsonText::dumpIndented(data)) < 0 || !f.commit()) {
+        throw ServiceException(QStringLiteral("تعذر حفظ معرّفات الحساب السحابي"));
+    }
+}

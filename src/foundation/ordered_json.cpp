@@ -1,0 +1,46 @@
+#include "foundation/ordered_json.h"
+
+std::optional<OrderedJson> JsonText::parse(const QByteArray& bytes, QString* error) {
+    QByteArray data = bytes;
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        data.remove(0, 3);
+    }
+    try {
+        return OrderedJson::parse(data.constBegin(), data.constEnd());
+    } catch (const std::exception& e) {
+        if (error) {
+            *error = QString::fromUtf8(e.what());
+        }
+        return std::nullopt;
+    }
+}
+
+std::optional<OrderedJson> JsonText::parseObject(const QByteArray& bytes, QString* error) {
+    auto value = parse(bytes, error);
+    if (!value || !value->is_object()) {
+        if (value && error) {
+            *error = QStringLiteral("top level is not a JSON object");
+        }
+        return std::nullopt;
+    }
+    return value;
+}
+
+QByteArray JsonText::dumpIndented(const OrderedJson& value, int indent) {
+    const std::string s = value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return QByteArray::fromStdString(s);
+}
+
+QByteArray JsonText::dumpCompact(const OrderedJson& value) {
+    return QByteArray::fromStdString(
+        value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+QString JsonText::toQString(const OrderedJson& value, const QString& fallback) {
+    if (value.is_string()) {
+        return QString::fromStdString(value.get<std::string>());
+    }
+    return fallback;
+}
+
+OrderedJson JsonText::fromQString(const QString& text) { return OrderedJson(text.toStdString()); }

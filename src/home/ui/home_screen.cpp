@@ -1,0 +1,950 @@
+#include "home/ui/home_screen.h"
+
+#include "home/ui/home_admin_menu.h"
+
+#include "shell/ui/app_shutdown.h"
+#include "ui_kit/app_snack_bar.h"
+#include "shell/ui/shell_fonts.h"
+#include "shell/ui/thank_you_exit_dialog.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
+#include "platform/startup_registration.h"
+#include "identity/ui/my_account_screen.h"
+#include "identity/ui/role_quick_login_sheet.h"
+#include "identity/ui/staff_login_dialog.h"
+#include "shell/ui/idle_lock_barrier.h"
+#include "shell/ui/staff_login_gate_barrier.h"
+#include "core/accounting_service.h"
+#include "shell/bootstrap_diag_log.h"
+#include "cloud/cloud_account_link.h"
+#include "backup/exit_backup_writer.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/product_pick_sound.h"
+#include "ui_kit/ruzidov_brand_lockup.h"
+#include "foundation/local_timestamp.h"
+#include "ui_kit/hardware_barcode_scanner.h"
+#include "ui_kit/kit_icons.h"
+#include "identity/ui/session_identity_bar.h"
+#include "identity/ui/session_identity_sheet.h"
+
+#include <QDebug>
+#include <QDialog>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+QString errorText(std::exception_ptr error) {
+    if (!error) {
+        return QString();
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+class StepTimeout : public std::runtime_error {
+public:
+    StepTimeout(const QString& what, int ms)
+        : std::runtime_error((QStringLiteral("TimeoutException: ") + what + QStringLiteral(" did not complete within ") +
+                              QString::number(ms / 1000.0) + QStringLiteral(" s"))
+                                 .toStdString()) {}
+};
+
+std::optional<QString> cloudDisplayName(AccountingService& service) {
+    const auto cloud = service.cloudAccountLink().session();
+    if (!cloud) {
+        return std::nullopt;
+    }
+    const QString full = cloud->fullName.trimmed();
+    if (!full.isEmpty()) {
+        return full;
+    }
+    const QString email = cloud->email.trimmed();
+    if (!email.isEmpty()) {
+        return email;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+HomeScreen::HomeScreen(AccountingService& service, QWidget* parent) : HomeScreen(service, Options(), parent) {}
+
+HomeScreen::HomeScreen(AccountingService& service, Options options, QWidget* parent)
+    : QWidget(parent), _service(service), _options(std::move(options)), _clock(LocalTimestamp::currentDateTime()) {
+    setObjectName(QStringLiteral("homeScreen"));
+    if (!_options.startupRegistration) {
+        _options.startupRegistration = StartupRegistration::createDefault();
+    }
+    buildFrame();
+    connect(&AppLocaleState::instance(), &AppLocaleState::languageChanged, this, &HomeScreen::retranslate);
+
+    _clockTimer = new QTimer(this);
+    _clockTimer->setInterval(_options.timings.clockTickMs);
+    connect(_clockTimer, &QTimer::timeout, this, [this]() { _clock = LocalTimestamp::currentDateTime(); });
+    _clockTimer->start();
+
+    _idleWatcher = new QTimer(this);
+    _idleWatcher->setInterval(_options.timings.idleTickMs);
+    connect(_idleWatcher, &QTimer::timeout, this, &HomeScreen::_idleTick);
+
+    _watchdog = new QTimer(this);
+    _watchdog->setSingleShot(true);
+    connect(_watchdog, &QTimer::timeout, this, [this]() {
+        if (_bootstrapUiOpened) {
+            return;
+        }
+        _watchdogFired = true;
+        qWarning().noquote() << "HomeScreen bootstrap watchdog: opening UI without hard fail";
+        _openBootstrapUi();
+        _finishBootstrap();
+    });
+    _watchdog->start(_options.timings.watchdogMs);
+    QTimer::singleShot(0, this, &HomeScreen::_bootstrap);
+}
+
+HomeScreen::~HomeScreen() {
+    _watchdog->stop();
+    _clockTimer->stop();
+    _idleWatcher->stop();
+}
+
+StaffLoginGateBarrier* HomeScreen::loginBarrier() const { return _loginBarrier.data(); }
+IdleLockBarrier* HomeScreen::idleLockBarrier() const { return _idleLockBarrier.data(); }
+
+bool HomeScreen::idleWatcherRunning() const { return _idleWatcher->isActive(); }
+
+// ---------------------------------------------------------------- frame --
+
+void HomeScreen::buildFrame() {
+    _stack = new QStackedLayout(this);
+
+    _loadingView = new QWidget(this);
+    _loadingView->setObjectName(QStringLiteral("homeLoadingView"));
+    auto* lv = new QVBoxLayout(_loadingView);
+    lv->addStretch(1);
+    lv->addWidget(new RuziDovBrandLockup(168, _loadingView), 0, Qt::AlignHCenter);
+    auto* ring = new QProgressBar(_loadingView);
+    ring->setRange(0, 0);
+    ring->setTextVisible(false);
+    ring->setFixedSize(120, 6);
+    lv->addSpacing(16);
+    lv->addWidget(ring, 0, Qt::AlignHCenter);
+    _loadingText = new QLabel(_loadingView);
+    _loadingText->setAlignment(Qt::AlignCenter);
+    _loadingText->setStyleSheet(QStringLiteral("color: rgba(0,0,0,153);"));
+    lv->addWidget(_loadingText);
+    lv->addStretch(1);
+    _stack->addWidget(_loadingView);
+
+    _frame = new QWidget(this);
+    _frame->setObjectName(QStringLiteral("homeFrame"));
+    auto* fl = new QVBoxLayout(_frame);
+    fl->setContentsMargins(0, 0, 0, 0);
+    fl->setSpacing(0);
+    _appBar = new QWidget(_frame);
+    _appBar->setObjectName(QStringLiteral("homeAppBar"));
+    _appBar->setAttribute(Qt::WA_StyledBackground);
+    _appBar->setMinimumHeight(60);
+    auto* bar = new QHBoxLayout(_appBar);
+    bar->setContentsMargins(16, 6, 12, 6);
+    _title = new QLabel(_appBar);
+    _title->setObjectName(QStringLiteral("homeTitle"));
+    _title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    ShellFonts::apply(_title, 1.45, true);
+    bar->addWidget(_title);
+    bar->addStretch(1);
+    _identityHolder = new QWidget(_appBar);
+    auto* il = new QHBoxLayout(_identityHolder);
+    il->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(_identityHolder);
+    _adminMenu = new HomeAdminMenu(_service, this);
+    ShellFonts::apply(_adminMenu->button(), 1.0, true);
+    _adminMenu->button()->setParent(_appBar);
+    bar->addWidget(_adminMenu->button());
+    connect(_adminMenu, &HomeAdminMenu::settingsChanged, this, [this]() { _loadStoreSettings(); });
+    _quitButton = new QToolButton(_appBar);
+    _quitButton->setObjectName(QStringLiteral("homeQuit"));
+    _quitButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ShellFonts::apply(_quitButton, 1.0, true);
+    connect(_quitButton, &QToolButton::clicked, this, &HomeScreen::_promptCloseApplication);
+    bar->addWidget(_quitButton);
+    fl->addWidget(_appBar);
+    auto* body = new QWidget(_frame);
+    body->setObjectName(QStringLiteral("homeBody"));
+    auto* bl = new QVBoxLayout(body);
+    _bodyHint = new QLabel(body);
+    _bodyHint->setAlignment(Qt::AlignCenter);
+    _bodyHint->setStyleSheet(QStringLiteral("color: rgba(0,0,0,60);"));
+    ShellFonts::apply(_bodyHint, 2.0, true);
+    bl->addWidget(_bodyHint);
+    fl->addWidget(body, 1);
+    _stack->addWidget(_frame);
+    _stack->setCurrentWidget(_loadingView);
+
+    const auto applyColours = [this]() {
+        const QColor seed = AppTheme::instance().seedColor();
+        _appBar->setStyleSheet(QStringLiteral("QWidget#homeAppBar { background: %1; } QWidget#homeAppBar QLabel#homeTitle { color: white; }"
+                                              " QWidget#homeAppBar QToolButton { color: white; background: transparent;"
+                                              " border: 1px solid rgba(255,255,255,140); border-radius: 8px; padding: 4px 12px; }")
+                                   .arg(seed.name()));
+    };
+    applyColours();
+    connect(&AppTheme::instance(), &AppTheme::changed, this, applyColours);
+    rebuildIdentityBar();
+    retranslate();
+}
+
+void HomeScreen::retranslate() {
+    _loadingText->setText(AppLocalizations::splashLoadingHint());
+    _title->setText(_storeName);
+    _quitButton->setText(AppLocalizations::quitApp());
+    _quitButton->setToolTip(AppLocalizations::quitApp());
+    _bodyHint->setText(AppLocalizations::homeFrameEmptyHint());
+    if (_appBarRole == QLatin1String("guest") && !_service.cloudAccountSignedIn() &&
+        (_service.isGuestSession() || !_service.session())) {
+        if (_appBarName != QLatin1String("-")) {
+            _appBarName = AppLocalizations::sessionIdentityGuestLabel();
+        }
+    }
+    rebuildIdentityBar();
+}
+
+void HomeScreen::rebuildIdentityBar() {
+    if (_identityBar) {
+        _identityBar->hide();
+        _identityBar->deleteLater();
+    }
+    _identityBar = new SessionIdentityBar(_appBarName, _appBarRole, width() < 900, _identityHolder);
+    _identityBar->setObjectName(QStringLiteral("homeIdentityBar"));
+    _identityHolder->layout()->addWidget(_identityBar);
+    connect(_identityBar, &SessionIdentityBar::tapped, this, &HomeScreen::_openSessionIdentitySheet);
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    stackOverlays();
+}
+
+void HomeScreen::stackOverlays() {
+    if (_idleLockBarrier) {
+        _idleLockBarrier->setGeometry(rect());
+        _idleLockBarrier->raise();
+    }
+    if (_loginBarrier) {
+        _loginBarrier->setGeometry(rect());
+        _loginBarrier->raise();
+    }
+}
+
+void HomeScreen::showLoginBarrier(bool show) {
+    _loginBarrierShown = show;
+    if (!show || _loading) {
+        if (_loginBarrier) {
+            _loginBarrier->hide();
+            _loginBarrier->deleteLater();
+            _loginBarrier = nullptr;
+        }
+        return;
+    }
+    if (!_loginBarrier) {
+        _loginBarrier = new StaffLoginGateBarrier(
+            _service, _uiPrefs.rememberLoginUsername, _uiPrefs.lastRememberedUsername,
+            [this](bool remember) { _onRememberLoginChanged(remember); },
+            [this](const QString& username, const AppUserSession& session) { _completeLoginAfterSuccess(username, session); },
+            this);
+        _loginBarrier->show();
+    }
+    stackOverlays();
+}
+
+void HomeScreen::showIdleLock(bool show) {
+    _idleLockShown = show;
+    if (!show || _loading) {
+        if (_idleLockBarrier) {
+            _idleLockBarrier->hide();
+            _idleLockBarrier->deleteLater();
+            _idleLockBarrier = nullptr;
+        }
+        return;
+    }
+    if (!_idleLockBarrier) {
+        _idleLockBarrier = new IdleLockBarrier(
+            _service,
+            [this]() {
+                _service.setIdleLocked(false);
+                _service.bumpActivity();
+                showIdleLock(false);
+            },
+            [this]() { _promptCloseApplication(); }, this);
+        _idleLockBarrier->show();
+    }
+    stackOverlays();
+}
+
+// ------------------------------------------------------------ bootstrap --
+
+void HomeScreen::runWithLimit(const AsyncStep& step, int limitMs, const QString& what,
+                              std::function<void(std::exception_ptr)> then) {
+    auto finished = std::make_shared<bool>(false);
+    auto timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [finished, then, what, limitMs, timer]() {
+        timer->deleteLater();
+        if (*finished) {
+            return;
+        }
+        *finished = true;
+        then(std::make_exception_ptr(StepTimeout(what, limitMs)));
+    });
+    timer->start(limitMs);
+    QPointer<HomeScreen> self(this);
+    Done done = [self, finished, then, timer](std::exception_ptr error) {
+        if (!self || *finished) {
+            return; // a step that outlived its limit: only its wait has ended
+        }
+        *finished = true;
+        timer->stop();
+        timer->deleteLater();
+        then(error);
+    };
+    try {
+        step(done);
+    } catch (...) {
+        done(std::current_exception());
+    }
+}
+
+void HomeScreen::_bootstrap() {
+    _defaultsDone = false;
+    _settingsDone = false;
+    _sessionStepStarted = false;
+    _defaultsError = QString();
+
+    const AsyncStep defaults = _options.bootstrapDefaults ? _options.bootstrapDefaults : AsyncStep([this](Done done) {
+        _service.bootstrapDefaults();
+        done(nullptr);
+    });
+    runWithLimit(defaults, _options.timings.bootstrapDefaultsMs, QStringLiteral("bootstrapDefaults"),
+                 [this](std::exception_ptr error) {
+                     if (error) {
+                         const QString text = errorText(error);
+                         qWarning().noquote() << "HomeScreen bootstrapDefaults: " + text;
+                         BootstrapDiagLog::write(QStringLiteral("bootstrapDefaults: ") + text);
+                         _defaultsError = text;
+                     }
+                     _defaultsDone = true;
+                     afterDefaultsAndSettings();
+                 });
+
+    const AsyncStep settings = _options.loadStoreSettings ? _options.loadStoreSettings : AsyncStep([this](Done done) {
+        _loadStoreSettings();
+        done(nullptr);
+    });
+    runWithLimit(settings, _options.timings.loadStoreSettingsMs, QStringLiteral("loadStoreSettings"),
+                 [this](std::exception_ptr error) {
+                     if (error) {
+                         qWarning().noquote() << "HomeScreen loadStoreSettings: " + errorText(error);
+                     } else {
+                         AppLocaleState::instance().applySavedLanguageCode(_uiPrefs.languageCode);
+                     }
+                     _settingsDone = true;
+                     afterDefaultsAndSettings();
+                 });
+}
+
+void HomeScreen::afterDefaultsAndSettings() {
+    if (!_defaultsDone || !_settingsDone || _sessionStepStarted) {
+        return;
+    }
+    _sessionStepStarted = true;
+
+    // The start-with-the-system entry may start a process: it runs on a
+    // worker and only its message is logged.
+    {
+        auto registration = _options.startupRegistration;
+        const bool enabled = _uiPrefs.startWithWindows;
+        auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
+        auto* limit = new QTimer(watcher);
+        limit->setSingleShot(true);
+        connect(limit, &QTimer::timeout, watcher, [watcher]() {
+            qWarning().noquote() << "Windows startup Run key sync threw: TimeoutException: no answer within 5 s";
+            watcher->disconnect();
+            connect(watcher, &QFutureWatcher<std::optional<QString>>::finished, watcher, &QObject::deleteLater);
+        });
+        connect(watcher, &QFutureWatcher<std::optional<QString>>::finished, watcher, [watcher, limit]() {
+            limit->stop();
+            try {
+                if (const auto message = watcher->result()) {
+                    qWarning().noquote() << "Windows startup Run key sync: " + *message;
+                }
+            } catch (const std::exception& e) {
+                qWarning().noquote() << "Windows startup Run key sync threw: " + QString::fromUtf8(e.what());
+            }
+            watcher->deleteLater();
+        });
+        limit->start(_options.timings.startupRegistrationMs);
+        watcher->setFuture(QtConcurrent::run([registration, enabled]() -> std::optional<QString> {
+            try {
+                return registration->syncStartWithSystem(enabled);
+            } catch (const std::exception& e) {
+                return QString::fromUtf8(e.what());
+            }
+        }));
+    }
+
+    const AsyncStep session = _options.ensureWorkingSession ? _options.ensureWorkingSession : AsyncStep([this](Done done) {
+        _service.ensureWorkingSession();
+        done(nullptr);
+    });
+    runWithLimit(session, _options.timings.ensureWorkingSessionMs, QStringLiteral("ensureWorkingSession"),
+                 [this](std::exception_ptr error) {
+                     bool guestOk = _service.session().has_value();
+                     if (error) {
+                         const QString text = errorText(error);
+                         qWarning().noquote() << "HomeScreen ensureWorkingSession: " + text;
+                         BootstrapDiagLog::write(QStringLiteral("ensureWorkingSession: ") + text);
+                         guestOk = false;
+                     }
+                     afterSession(guestOk);
+                 });
+}
+
+void HomeScreen::afterSession(bool guestOk) {
+    QTimer::singleShot(0, this, [this]() {
+        try {
+            _service.logDatabaseStartupDiagnostics();
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "logDatabaseStartupDiagnostics: " + QString::fromUtf8(e.what());
+        }
+    });
+    _sessionUserName = _service.session() ? _service.session()->username : QStringLiteral("-");
+    BootstrapDiagLog::write(BootstrapDiagLog::doneLine(guestOk, _defaultsError));
+    _syncStaffLoginGateFromPrefs();
+    _openBootstrapUi();
+    _startIdleWatcher();
+    QTimer::singleShot(0, this, [this]() {
+        try {
+            _service.reconcileSessionOperationalScope();
+            _loadDashboard();
+        } catch (const std::exception&) {
+            // A failing reconciliation or reload is left for the next one.
+        }
+    });
+    _finishBootstrap();
+    if (_adminMenu) {
+        _adminMenu->onHomeReady();
+    }
+    Q_EMIT bootstrapFinished();
+}
+
+void HomeScreen::_openBootstrapUi() {
+    if (_bootstrapUiOpened) {
+        return;
+    }
+    _bootstrapUiOpened = true;
+    _watchdog->stop();
+    const auto cloudName = cloudDisplayName(_service);
+    _loading = false;
+    _stack->setCurrentWidget(_frame);
+    if (cloudName) {
+        _appBarName = *cloudName;
+        _appBarRole = QStringLiteral("owner");
+        rebuildIdentityBar();
+    }
+    // Layers decided while the loading view was up appear now.
+    showIdleLock(_idleLockShown);
+    showLoginBarrier(_loginBarrierShown);
+    QTimer::singleShot(0, this, [this]() {
+        _refreshAppBarLoginDisplay();
+        _loadDashboard();
+    });
+}
+
+void HomeScreen::_finishBootstrap() {
+    _refreshAppBarLoginDisplay();
+    QTimer::singleShot(0, this, &HomeScreen::_tryStartupScreenAfterLogin);
+}
+
+void HomeScreen::_tryStartupScreenAfterLogin() {
+    if (!_sessionReady || _loginBarrierShown || _startupScreenDone) {
+        return;
+    }
+    const QString screen = _uiPrefs.startupScreen;
+    if (screen == QLatin1String("home")) {
+        return;
+    }
+    _startupScreenDone = true;
+    static const QStringList known = {QStringLiteral("sale"), QStringLiteral("purchase"), QStringLiteral("inventory"),
+                                      QStringLiteral("cash"), QStringLiteral("expense")};
+    if (known.contains(screen)) {
+        _openedStartupScreen = screen;
+        Q_EMIT startupScreenRequested(screen);
+    }
+}
+
+void HomeScreen::_loadStoreSettings() {
+    const ShellStoreSettings::Loaded loaded = ShellStoreSettings::load();
+    if (loaded.state == ShellStoreSettings::State::NotAnObject) {
+        qWarning().noquote() << "store_settings.json parse failed: not a JSON object";
+        return;
+    }
+    if (loaded.state != ShellStoreSettings::State::Loaded) {
+        return;
+    }
+    applyLoadedSettings(loaded.values);
+}
+
+void HomeScreen::applyLoadedSettings(const ShellStoreSettings::Values& values) {
+    _storeName = values.storeName;
+    _uiPrefs = values.uiPrefs;
+    _service.setSecurity(values.security);
+    // The store preference owns the scanner switch; screens that need scans
+    // whatever the preference turn it on for themselves.
+    HardwareBarcodeScanner::instance().setEnabled(values.uiPrefs.hardwareBarcodeScannerEnabled);
+    AppTheme::instance().apply(values.isDarkMode, values.themeColorKey);
+    if (values.uiTextScale) {
+        AppLocaleState::instance().applySavedTextScale(OrderedJson(*values.uiTextScale));
+    }
+    retranslate();
+}
+
+void HomeScreen::_loadDashboard() {
+    // The figures and tiles are the dashboard's; the frame only asks.
+    ++_dashboardLoads;
+    Q_EMIT dashboardReloadRequested();
+}
+
+// --------------------------------------------------- sign-in and session --
+
+void HomeScreen::_syncStaffLoginGateFromPrefs() {
+    const bool guestOrNone = !_service.session() || _service.isGuestSession();
+    showLoginBarrier(_service.security().requireStaffLoginOnLaunch() && guestOrNone);
+}
+
+void HomeScreen::_onRememberLoginChanged(bool remember) {
+    _uiPrefs.rememberLoginUsername = remember;
+    saveRememberedLogin();
+}
+
+void HomeScreen::saveRememberedLogin() {
+    try {
+        ShellStoreSettings::saveRememberedLogin(_uiPrefs.rememberLoginUsername, _uiPrefs.lastRememberedUsername);
+    } catch (const std::exception& e) {
+        _showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void HomeScreen::_completeLoginAfterSuccess(const QString& username, const AppUserSession& session) {
+    _sessionReady = true;
+    if (_adminMenu) {
+        _adminMenu->onStaffSignedIn();
+    }
+    _service.setIdleLocked(false);
+    showIdleLock(false);
+    showLoginBarrier(false);
+    if (_uiPrefs.rememberLoginUsername) {
+        _uiPrefs.lastRememberedUsername = username;
+        saveRememberedLogin();
+    }
+    _sessionUserName = session.username;
+    _refreshAppBarLoginDisplay();
+    _startIdleWatcher();
+    _loadDashboard();
+    QTimer::singleShot(0, this, [this]() {
+        _tryStartupScreenAfterLogin();
+        if (_uiPrefs.secureProgramReminder) {
+            _showSuccess(AppLocalizations::securityReminderSnack());
+        }
+    });
+}
+
+void HomeScreen::_refreshAppBarLoginDisplay() {
+    QString name;
+    QString role;
+    std::optional<QString> avatar;
+    if (_service.isGuestSession()) {
+        name = AppLocalizations::sessionIdentityGuestLabel();
+        role = QStringLiteral("guest");
+        if (_service.cloudAccountLink().session()) {
+            role = QStringLiteral("owner");
+            name = cloudDisplayName(_service).value_or(AppLocalizations::sessionIdentityGuestLabel());
+        }
+        if (name == _appBarName && role == _appBarRole && !_appBarAvatarPath) {
+            return;
+        }
+    } else {
+        try {
+            name = _service.displayNameForCurrentStaffSession().trimmed();
+        } catch (const std::exception&) {
+            name.clear();
+        }
+        try {
+            avatar = _service.currentUserAvatarPath();
+        } catch (const std::exception&) {
+            avatar.reset();
+        }
+        if (name.isEmpty()) {
+            name = _sessionUserName;
+        }
+        role = _service.appBarDisplayRole();
+        if (name == _appBarName && role == _appBarRole && avatar == _appBarAvatarPath) {
+            return;
+        }
+    }
+    _appBarName = name;
+    _appBarRole = role;
+    _appBarAvatarPath = avatar;
+    rebuildIdentityBar();
+}
+
+void HomeScreen::_openSessionIdentitySheet() {
+    const bool staffSignedIn = _service.session() && !_service.isGuestSession();
+    SessionIdentitySheetInput input;
+    input.avatarPath = _appBarAvatarPath.value_or(QString());
+    input.displayName = _appBarName;
+    input.isStaffSession = staffSignedIn;
+    input.hasCloudAccount = _service.cloudAccountLink().session().has_value();
+    input.role = _appBarRole;
+    if (staffSignedIn) {
+        input.username = _service.session()->username;
+        try {
+            input.jobTitle = _service.currentStaffJobTitle().value_or(QString());
+        } catch (const std::exception&) {
+        }
+    }
+    QPointer<HomeScreen> self(this);
+    const auto pick = showSessionIdentitySheet(this, input);
+    if (!self || !pick) {
+        return;
+    }
+    if (pick->role) {
+        _openRoleQuickLogin(*pick->role);
+    } else if (pick->action) {
+        switch (*pick->action) {
+        case SessionIdentitySheetAction::switchAccount:
+            _openStaffLoginFormFullscreen();
+            break;
+        case SessionIdentitySheetAction::openMyAccount:
+            // The cloud-account page arrives with the cloud account; until
+            // then the staff sign-in serves as the way in.
+            if (staffSignedIn) {
+                _openStaffMyAccountDialog();
+            } else {
+                _openStaffLoginFormFullscreen();
+            }
+            break;
+        case SessionIdentitySheetAction::signOut: {
+            const bool logoutCloud = !staffSignedIn && input.hasCloudAccount;
+            _confirmStaffLogout(this, [self, logoutCloud](bool confirmed) {
+                if (self && confirmed) {
+                    self->_returnToGuestSession(logoutCloud);
+                }
+            });
+            break;
+        }
+        }
+    }
+    if (self) {
+        _refreshAppBarLoginDisplay();
+    }
+}
+
+void HomeScreen::_openRoleQuickLogin(const QString& role) {
+    QPointer<HomeScreen> self(this);
+    showRoleQuickLoginSheet(
+        _service, this, _appBarName,
+        [self](const QString& u, const AppUserSession& s) {
+            if (self) {
+                self->_completeLoginAfterSuccess(u, s);
+            }
+        },
+        [self]() {
+            if (self) {
+                self->_openStaffLoginFormFullscreen();
+            }
+        },
+        [self]() {
+            if (!self) {
+                return;
+            }
+            self->_confirmStaffLogout(self, [self](bool confirmed) {
+                if (self && confirmed) {
+                    self->_returnToGuestSession();
+                }
+            });
+        },
+        role,
+        [self](bool changed) {
+            if (self && changed) {
+                self->_refreshAppBarLoginDisplay();
+            }
+        });
+}
+
+void HomeScreen::_openStaffLoginFormFullscreen() {
+    QPointer<HomeScreen> self(this);
+    showStaffLoginDialog(
+        _service, this, _uiPrefs.lastRememberedUsername,
+        [self](const QString& u, const AppUserSession& s) {
+            if (self) {
+                self->_completeLoginAfterSuccess(u, s);
+            }
+        },
+        [self](bool remember) {
+            if (self) {
+                self->_onRememberLoginChanged(remember);
+            }
+        },
+        _uiPrefs.rememberLoginUsername,
+        [self](bool) {
+            if (self) {
+                self->update();
+            }
+        });
+}
+
+void HomeScreen::_openStaffMyAccountDialog() {
+    if (!_service.session() || _service.isGuestSession()) {
+        _openStaffLoginFormFullscreen();
+        return;
+    }
+    QPointer<HomeScreen> self(this);
+    showMyAccountDialog(
+        _service, this,
+        [self](QDialog* dialog) {
+            if (!self) {
+                return;
+            }
+            QPointer<QDialog> guard(dialog);
+            self->_confirmStaffLogout(dialog, [self, guard](bool confirmed) {
+                if (!confirmed || !self) {
+                    return;
+                }
+                if (guard) {
+                    guard->reject();
+                }
+                self->_returnToGuestSession();
+            });
+        },
+        [self]() {
+            if (self) {
+                self->_openStaffLoginFormFullscreen();
+            }
+        },
+        [self]() {
+            if (self) {
+                self->_refreshAppBarLoginDisplay();
+            }
+        });
+}
+
+void HomeScreen::_confirmStaffLogout(QWidget* context, std::function<void(bool)> answered) {
+    auto* dialog = new QDialog(context ? context : this);
+    dialog->setObjectName(QStringLiteral("staffLogoutConfirm"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    dialog->setWindowTitle(AppLocalizations::subscriberAccountSignOutConfirmTitle());
+    auto* layout = new QVBoxLayout(dialog);
+    auto* icon = new QLabel(dialog);
+    icon->setPixmap(KitIcons::pixmap(QStringLiteral("lock"), QColor(0xFFB3261E), 36));
+    icon->setAlignment(Qt::AlignCenter);
+    layout->addWidget(icon);
+    auto* title = new QLabel(AppLocalizations::subscriberAccountSignOutConfirmTitle(), dialog);
+    title->setAlignment(Qt::AlignCenter);
+    ShellFonts::apply(title, 1.25, true);
+    layout->addWidget(title);
+    auto* body = new QLabel(AppLocalizations::staffLogoutConfirmBody(), dialog);
+    body->setWordWrap(true);
+    body->setMinimumWidth(360);
+    layout->addWidget(body);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* cancel = new QPushButton(AppLocalizations::cancel(), dialog);
+    cancel->setObjectName(QStringLiteral("staffLogoutCancel"));
+    auto* out = new QPushButton(AppLocalizations::logout(), dialog);
+    out->setObjectName(QStringLiteral("staffLogoutConfirmButton"));
+    out->setStyleSheet(QStringLiteral("QPushButton { background: #F9DEDC; color: #410E0B; }"));
+    row->addWidget(cancel);
+    row->addWidget(out);
+    layout->addLayout(row);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(out, &QPushButton::clicked, dialog, &QDialog::accept);
+    connect(dialog, &QDialog::finished, dialog,
+            [answered = std::move(answered)](int result) { answered(result == QDialog::Accepted); });
+    dialog->open();
+}
+
+void HomeScreen::_returnToGuestSession(bool logoutSubscriber) {
+    _service.setIdleLocked(false);
+    _stopIdleWatcher();
+    if (logoutSubscriber) {
+        // The cloud account's sign-out belongs to the cloud runtime; without
+        // one there is no cloud session to end.
+    }
+    _service.clearSession();
+    try {
+        _service.enterGuestMode();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "HomeScreen enterGuestMode after logout: " + QString::fromUtf8(e.what());
+    }
+    _sessionReady = _service.session().has_value();
+    showIdleLock(false);
+    _sessionUserName = _service.session() ? _service.session()->username : QStringLiteral("-");
+    _appBarName = AppLocalizations::sessionIdentityGuestLabel();
+    _appBarRole = QStringLiteral("guest");
+    _appBarAvatarPath.reset();
+    rebuildIdentityBar();
+    _syncStaffLoginGateFromPrefs();
+    _finalizeGuestSessionAfterLogout();
+}
+
+void HomeScreen::_finalizeGuestSessionAfterLogout() {
+    try {
+        _service.ensureLocalOwnerForSubscription();
+    } catch (const std::exception&) {
+    }
+    _refreshAppBarLoginDisplay();
+    _loadDashboard();
+    _startIdleWatcher();
+}
+
+// ------------------------------------------------------------ idle lock --
+
+void HomeScreen::_startIdleWatcher() {
+    _stopIdleWatcher();
+    if (!_service.session() || _service.isGuestSession()) {
+        return;
+    }
+    if (_service.security().idleLockEnabled()) {
+        _service.bumpActivity();
+        _idleWatcher->start(_options.timings.idleTickMs);
+    }
+}
+
+void HomeScreen::_stopIdleWatcher() { _idleWatcher->stop(); }
+
+void HomeScreen::_idleTick() {
+    if (!_sessionReady || _idleLockShown) {
+        return;
+    }
+    if (!_service.session() || _service.isGuestSession()) {
+        return; // a guest is never locked
+    }
+    if (!_service.security().idleLockEnabled()) {
+        return;
+    }
+    if (_service.isIdleExceeded(_service.idleLockDuration())) {
+        _service.setIdleLocked(true);
+        showIdleLock(true);
+    }
+}
+
+// ----------------------------------------------------------------- exit --
+
+void HomeScreen::_promptCloseApplication() {
+    QPointer<HomeScreen> self(this);
+    _handleAppExit([self](bool end) {
+        if (self && end) {
+            self->_leaveApplication();
+        }
+    });
+}
+
+void HomeScreen::_handleAppExit(std::function<void(bool)> answered) {
+    if (_exiting) {
+        answered(false);
+        return;
+    }
+    const bool backup = _uiPrefs.autoBackupOnExit;
+    const QString message =
+        backup ? AppLocalizations::confirmExitWithBackup(ShellStoreSettings::sanitizeDriveLetter(_uiPrefs.backupDriveLetter))
+               : AppLocalizations::confirmExitNoAutoBackup();
+    QPointer<HomeScreen> self(this);
+    ThankYouExitDialog::ask(this, message, _storeName, [self, backup, answered](bool close) {
+        if (!self || !close) {
+            answered(false);
+            return;
+        }
+        if (!backup) {
+            answered(true);
+            return;
+        }
+        self->_exiting = true;
+        const QString path = ExitBackupWriter::resolveBackupFilePath(
+            self->_uiPrefs.backupFolderPath, self->_uiPrefs.backupDriveLetter,
+            ExitBackupWriter::stamp(LocalTimestamp::currentDateTime()));
+        auto finished = [self, answered](bool ok, const QString& pathOrError) {
+            if (!self) {
+                answered(true);
+                return;
+            }
+            self->_exiting = false;
+            self->showExitBackupResult(ok, pathOrError, [answered]() { answered(true); });
+        };
+        if (!self->_options.exitBackupWriter) {
+            finished(false, QStringLiteral("خدمة النسخ الاحتياطي غير متاحة."));
+            return;
+        }
+        self->_options.exitBackupWriter->start(path, finished);
+    });
+}
+
+void HomeScreen::showExitBackupResult(bool ok, const QString& text, std::function<void()> closed) {
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(ok ? QStringLiteral("exitBackupSaved") : QStringLiteral("exitBackupFailed"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    const QString title = ok ? AppLocalizations::backupSavedTitle() : AppLocalizations::backupFailedTitle();
+    dialog->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* t = new QLabel(title, dialog);
+    ShellFonts::apply(t, 1.25, true);
+    layout->addWidget(t);
+    auto* body = new QLabel(ok ? AppLocalizations::backupSavedBody(text) : AppLocalizations::backupFailedBody(text), dialog);
+    body->setObjectName(QStringLiteral("exitBackupBody"));
+    body->setWordWrap(true);
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    body->setMinimumWidth(360);
+    layout->addWidget(body);
+    auto* quit = new QPushButton(AppLocalizations::quitApp(), dialog);
+    quit->setObjectName(QStringLiteral("exitBackupQuit"));
+    layout->addWidget(quit, 0, Qt::AlignTrailing);
+    connect(quit, &QPushButton::clicked, dialog, &QDialog::accept);
+    connect(dialog, &QDialog::finished, dialog, [closed = std::move(closed)]() { closed(); });
+    dialog->open();
+}
+
+void HomeScreen::_leaveApplication() {
+    if (_options.exitApplication) {
+        _options.exitApplication(window());
+    } else {
+        AppShutdown::exitApplication(window());
+    }
+}
+
+std::optional<QString> HomeScreen::_syncWindowsStartupRegistration(bool enabled) {
+    return _options.startupRegistration->syncStartWithSystem(enabled);
+}
+
+void HomeScreen::_showSuccess(const QString& message) {
+    _lastSnack = message;
+    ProductPickSound::playIfEnabled(_uiPrefs.enableSounds);
+    AppSnackBar::show(this, message, AppSnackBar::successColor());
+}
+
+void HomeScreen::_showError(const QString& message, QWidget* messengerContext) {
+    _lastSnack = message;
+    AppSnackBar::show(messengerContext ? messengerContext : this, message);
+}

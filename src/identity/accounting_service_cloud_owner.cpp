@@ -1,0 +1,353 @@
+// The local owner that stands for the signed-in cloud account, the account
+// e-mail that staff users belong to, and the owner session after a cloud
+// sign-in.
+#include "core/accounting_service.h"
+
+#include "identity/user_account_constants.h"
+#include "identity/password_crypto.h"
+#include "cloud/cloud_account_link.h"
+#include "storage/operational_scope_resolver.h"
+#include "core/service_exception.h"
+#include "storage/sql.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/uuid_text.h"
+
+using namespace UserAccountConstants;
+
+namespace {
+QString lowerTrim(const QString& s) { return s.trimmed().toLower(); }
+QString text(const QVariantMap& row, const char* key) { return row.value(QString::fromLatin1(key)).toString(); }
+const char* kActive = "(accountStatus IS NULL OR accountStatus = 'active')";
+} // namespace
+
+bool AccountingService::_isRealSubscriptionEmail(const QString& t) {
+    const QString e = lowerTrim(t);
+    return e.contains(QLatin1Char('@')) && !e.endsWith(legacyPlaceholderSuffix()) && !e.endsWith(localPlaceholderSuffix());
+}
+
+QString AccountingService::normalizeSubscriptionIdentity(const std::optional<QString>& email, const QString& username) {
+    const QString e = email ? lowerTrim(*email) : QString();
+    return e.isEmpty() ? lowerTrim(username) : e;
+}
+
+bool AccountingService::isUsableLocalOrganizationId(const QString& id) {
+    const QString t = id.trimmed();
+    const QString l = t.toLower();
+    return !t.isEmpty() && l != QLatin1String("local") && l != QLatin1String("main");
+}
+
+bool AccountingService::_localOrganizationExists(const QString& organizationId) {
+    if (organizationId.trimmed().isEmpty()) {
+        return false;
+    }
+    try {
+        QSqlDatabase db = database();
+        return Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM organizations WHERE id = ?"), {organizationId.trimmed()}) > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::optional<QString> AccountingService::resolveCanonicalSubscriptionEmailForOrg(QSqlDatabase& db,
+                                                                                  const QString& organizationId) {
+    if (auto cloud = _cloudLink->session(); cloud && _isRealSubscriptionEmail(cloud->email)) {
+        return lowerTrim(cloud->email);
+    }
+    const QString org = organizationId.trimmed();
+    if (_session && _session->organizationId.trimmed() == org && _effectiveRole() == QLatin1String("owner")) {
+        if (auto row = Sql::row(db, QStringLiteral("SELECT email, username FROM users WHERE id = ? AND organizationId = ? LIMIT 1"),
+                                {_session->userId, org})) {
+            const QString identity = normalizeSubscriptionIdentity(text(*row, "email"), text(*row, "username"));
+            if (_isRealSubscriptionEmail(identity)) {
+                return identity;
+            }
+        }
+    }
+    for (const auto& r : Sql::rows(db,
+                                   QStringLiteral("SELECT email, username FROM users WHERE organizationId = ? AND "
+                                                  "LOWER(TRIM(role)) = 'owner' ORDER BY createdAt ASC"),
+                                   {org})) {
+        const QString identity = normalizeSubscriptionIdentity(text(r, "email"), text(r, "username"));
+        if (_isRealSubscriptionEmail(identity)) {
+            return identity;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AccountingService::activeSubscriptionEmailForSync(const QString& organizationId) {
+    const QString asked = organizationId.trimmed();
+    if (auto cloud = _cloudLink->session(); cloud && _isRealSubscriptionEmail(cloud->email)) {
+        const QString cloudOrg = cloud->organizationId.trimmed();
+        if (cloudOrg.isEmpty() || _localOrganizationExists(cloudOrg)) {
+            if (asked.isEmpty() || cloudOrg.isEmpty() || asked == cloudOrg) {
+                return lowerTrim(cloud->email);
+            }
+        }
+    }
+    if (_session && !isGuestSession()) {
+        const QString org = asked.isEmpty() ? _session->organizationId : asked;
+        QSqlDatabase db = database();
+        const auto row = Sql::row(
+            db, QStringLiteral("SELECT email, username, teamSubscriptionEmail FROM users WHERE id = ? AND organizationId = ? LIMIT 1"),
+            {_session->userId, org});
+        if (row) {
+            const QString candidate = _effectiveRole() == QLatin1String("owner")
+                                          ? normalizeSubscriptionIdentity(text(*row, "email"), text(*row, "username"))
+                                          : lowerTrim(text(*row, "teamSubscriptionEmail"));
+            if (_isRealSubscriptionEmail(candidate)) {
+                return candidate;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AccountingService::currentUserSubscriptionEmail() {
+    if (auto cloud = _cloudLink->session(); cloud && _isRealSubscriptionEmail(cloud->email)) {
+        return lowerTrim(cloud->email);
+    }
+    if (!_session || isGuestSession()) {
+        return std::nullopt;
+    }
+    QSqlDatabase db = database();
+    const auto row = Sql::row(db, QStringLiteral("SELECT email, username FROM users WHERE id = ? LIMIT 1"), {_session->userId});
+    if (row) {
+        if (!text(*row, "email").trimmed().isEmpty()) return text(*row, "email").trimmed();
+        if (!text(*row, "username").trimmed().isEmpty()) return text(*row, "username").trimmed();
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AccountingService::subscriptionHolderDisplayName() {
+    const bool cloud = cloudAccountSignedIn();
+    if (isGuestSession() && !cloud) {
+        return std::nullopt;
+    }
+    QSqlDatabase db = database();
+    auto ownerNameOf = [&db](const QVariant& org) -> std::optional<QString> {
+        const auto v = Sql::scalar(db, QStringLiteral("SELECT fullName FROM users WHERE organizationId = ? AND "
+                                                      "LOWER(TRIM(role)) = 'owner' LIMIT 1"),
+                                   {org});
+        if (v && !v->toString().trimmed().isEmpty()) {
+            return v->toString().trimmed();
+        }
+        return std::nullopt;
+    };
+    if (_session && !isGuestSession()) {
+        const auto own = Sql::scalar(db, QStringLiteral("SELECT fullName FROM users WHERE id = ? LIMIT 1"), {_session->userId});
+        const QString name = own ? own->toString().trimmed() : QString();
+        if (!name.isEmpty() && name != guestFullName()) {
+            return name;
+        }
+        return ownerNameOf(_session->organizationId);
+    }
+    const auto firstOrg = Sql::scalar(db, QStringLiteral("SELECT id FROM organizations LIMIT 1"));
+    if (!firstOrg) {
+        return std::nullopt;
+    }
+    return ownerNameOf(*firstOrg);
+}
+
+void AccountingService::_assertOwnerRoleMatchesSubscriptionEmail(QSqlDatabase& db, const QString& organizationId,
+                                                                 const QString& email, const QString& username) {
+    const auto canonical = resolveCanonicalSubscriptionEmailForOrg(db, organizationId);
+    if (canonical && normalizeSubscriptionIdentity(email, username) != *canonical) {
+        throw ServiceException(QStringLiteral("دور المالك مربوط ببريد الاشتراك/التفعيل (") + *canonical +
+                               QStringLiteral(") فقط."));
+    }
+}
+
+bool AccountingService::ensureLocalOwnerForSubscription() {
+    QSqlDatabase db = database();
+    const auto orgOpt = OperationalScopeResolver::resolveOperationalOrganizationId(
+        db, _session ? _session->branchId : QString(), _session ? _session->organizationId : QString());
+    const QString org = orgOpt ? orgOpt->trimmed() : QString();
+    if (org.isEmpty()) {
+        return false;
+    }
+    const auto cache = _cloudLink->readOfflineCredentials();
+    const bool cacheUsable = lowerTrim(cache.value(QStringLiteral("email"))).contains(QLatin1Char('@')) &&
+                             PasswordCrypto::looksLikeBcrypt(cache.value(QStringLiteral("pwdHash")).trimmed());
+    const auto cloud = _cloudLink->session();
+    if (!cacheUsable && !cloud) {
+        return false;
+    }
+    QString email;
+    QString name;
+    QString dial = defaultDialCode();
+    QString phone;
+    std::optional<QString> hash;
+    if (cloud) {
+        if (lowerTrim(cloud->email).contains(QLatin1Char('@'))) {
+            email = lowerTrim(cloud->email);
+        }
+        name = cloud->fullName.trimmed();
+        dial = cloud->dialCode.trimmed().isEmpty() ? defaultDialCode() : cloud->dialCode.trimmed();
+        phone = cloud->phone.trimmed();
+    }
+    if (cacheUsable) {
+        if (name.isEmpty()) name = cache.value(QStringLiteral("fullName")).trimmed();
+        if (!cache.value(QStringLiteral("dialCode")).trimmed().isEmpty()) dial = cache.value(QStringLiteral("dialCode")).trimmed();
+        if (!cache.value(QStringLiteral("phone")).trimmed().isEmpty()) phone = cache.value(QStringLiteral("phone")).trimmed();
+        if (email.isEmpty()) email = lowerTrim(cache.value(QStringLiteral("email")));
+        hash = cache.value(QStringLiteral("pwdHash"));
+    }
+    if (!email.contains(QLatin1Char('@'))) {
+        return false;
+    }
+    const QString activeOwner = QStringLiteral("organizationId = ? AND LOWER(TRIM(role)) = 'owner' AND ") + QLatin1String(kActive);
+    if (Sql::count(db,
+                   QStringLiteral("SELECT COUNT(*) FROM users WHERE ") + activeOwner +
+                       QStringLiteral(" AND (LOWER(TRIM(email)) = ? OR LOWER(TRIM(username)) = ?)"),
+                   {org, email, email}) > 0) {
+        return true;
+    }
+    if (!hash) {
+        hash = cache.value(QStringLiteral("pwdHash"));
+    }
+    const bool hashUsable = PasswordCrypto::looksLikeBcrypt(*hash);
+    const QString displayName = name.isEmpty() ? email : name;
+    if (hashUsable) {
+        if (auto def = Sql::row(db, QStringLiteral("SELECT id FROM users WHERE ") + activeOwner +
+                                        QStringLiteral(" AND LOWER(TRIM(username)) = 'owner' LIMIT 1"),
+                                {org})) {
+            Sql::exec(db,
+                      QStringLiteral("UPDATE users SET fullName = ?, username = ?, email = ?, phone = ?, dialCode = ?, "
+                                     "password = ? WHERE id = ?"),
+                      {displayName, email, email, phone, dial, *hash, text(*def, "id")});
+            return true;
+        }
+    }
+    if (auto owner = Sql::row(db, QStringLiteral("SELECT id, email, username FROM users WHERE ") + activeOwner +
+                                      QStringLiteral(" LIMIT 1"),
+                              {org})) {
+        if (normalizeSubscriptionIdentity(text(*owner, "email"), text(*owner, "username")) == email) {
+            return true;
+        }
+        QString sql = QStringLiteral("UPDATE users SET email = ?, username = ?, fullName = ?, phone = ?, dialCode = ?");
+        QVariantList binds{email, email, displayName, phone, dial};
+        if (hashUsable) {
+            sql += QStringLiteral(", password = ?");
+            binds << *hash;
+        }
+        binds << text(*owner, "id");
+        Sql::exec(db, sql + QStringLiteral(" WHERE id = ?"), binds);
+        return true;
+    }
+    if (!hashUsable) {
+        return false;
+    }
+    if (Sql::count(db,
+                   QStringLiteral("SELECT COUNT(*) FROM users WHERE organizationId = ? AND ") + QLatin1String(kActive) +
+                       QStringLiteral(" AND LOWER(TRIM(COALESCE(role, ''))) <> 'guest' AND "
+                                      "(LOWER(TRIM(email)) = ? OR LOWER(TRIM(username)) = ?)"),
+                   {org, email, email}) > 0) {
+        return false;
+    }
+    const auto branch = Sql::scalar(
+        db, QStringLiteral("SELECT id FROM branches WHERE organizationId = ? ORDER BY createdAt ASC LIMIT 1"), {org});
+    if (!branch) {
+        return false;
+    }
+    Sql::exec(db,
+              QStringLiteral("INSERT INTO users (id, organizationId, branchId, fullName, username, email, phone, dialCode, "
+                             "password, role, accountStatus, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'owner', 'active', ?)"),
+              {UuidText::v4(), org, branch->toString(), displayName, email, email, phone, dial, *hash, LocalTimestamp::now()});
+    return true;
+}
+
+void AccountingService::enterSubscriptionOwnerSession(const QString& email) {
+    ensureLocalOwnerForSubscription();
+    QSqlDatabase db = database();
+    const auto orgOpt = OperationalScopeResolver::resolveOperationalOrganizationId(
+        db, _session ? _session->branchId : QString(), _session ? _session->organizationId : QString());
+    const QString org = orgOpt ? orgOpt->trimmed() : QString();
+    if (!org.isEmpty()) {
+        const QString e = lowerTrim(email);
+        if (e.contains(QLatin1Char('@'))) {
+            if (auto row = Sql::row(db,
+                                    QStringLiteral("SELECT * FROM users WHERE ") + QLatin1String(kActive) +
+                                        QStringLiteral(" AND LOWER(TRIM(COALESCE(role, ''))) <> 'guest' AND "
+                                                       "LOWER(TRIM(COALESCE(NULLIF(email, ''), username))) = ? "
+                                                       "ORDER BY CASE WHEN LOWER(TRIM(role)) = 'owner' THEN 0 ELSE 1 END LIMIT 1"),
+                                    {e})) {
+                _applySessionFromUserRowAndReconcile(*row);
+                return;
+            }
+            if (auto row = Sql::row(db,
+                                    QStringLiteral("SELECT * FROM users WHERE organizationId = ? AND LOWER(TRIM(role)) = 'owner' AND ") +
+                                        QLatin1String(kActive) +
+                                        QStringLiteral(" AND (LOWER(TRIM(email)) = ? OR LOWER(TRIM(username)) = ?) LIMIT 1"),
+                                    {org, e, e})) {
+                _applySessionFromUserRowAndReconcile(*row);
+                return;
+            }
+        }
+        if (auto row = Sql::row(db,
+                                QStringLiteral("SELECT * FROM users WHERE organizationId = ? AND LOWER(TRIM(role)) = 'owner' AND ") +
+                                    QLatin1String(kActive) +
+                                    QStringLiteral(" ORDER BY CASE WHEN LOWER(TRIM(username)) = 'owner' THEN 1 ELSE 0 END, "
+                                                   "createdAt DESC LIMIT 1"),
+                                {org})) {
+            _applySessionFromUserRowAndReconcile(*row);
+            return;
+        }
+    }
+    enterGuestMode();
+}
+
+bool AccountingService::syncStaffSessionAfterVoucherAuth(const std::optional<QString>& email,
+                                                         const std::optional<QString>& password) {
+    try {
+        const auto cloud = _cloudLink->session();
+        if (!cloud) {
+            return false;
+        }
+        ensureLocalOwnerForSubscription();
+        QString e = email ? lowerTrim(*email) : QString();
+        if (e.isEmpty()) {
+            e = lowerTrim(cloud->email);
+        }
+        bool localOk = false;
+        if (password && !password->isEmpty() && e.contains(QLatin1Char('@'))) {
+            localOk = login(e, *password).has_value();
+        }
+        if (!localOk) {
+            enterSubscriptionOwnerSession(e);
+        }
+        ensureWorkingSession();
+        return localOk && !isGuestSession();
+    } catch (...) {
+        return false;
+    }
+}
+
+std::optional<QString> AccountingService::ensureLocalOrganizationIdForSubscriberAuth() {
+    QSqlDatabase db = database();
+    auto first = [this, &db]() -> std::optional<QString> {
+        const auto id = firstOrganizationId(db);
+        if (id && isUsableLocalOrganizationId(*id)) {
+            return id;
+        }
+        return std::nullopt;
+    };
+    if (auto id = first()) {
+        return id;
+    }
+    if (_session && isUsableLocalOrganizationId(_session->organizationId) &&
+        _localOrganizationExists(_session->organizationId)) {
+        return _session->organizationId.trimmed();
+    }
+    bootstrapDefaults();
+    if (auto id = first()) {
+        return id;
+    }
+    if (Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM organizations")) == 0) {
+        _insertDefaultOrganization(db);
+        ensureGuestUserIfMissing();
+        ensureDefaultOwnerUserIfMissing();
+        return first();
+    }
+    return std::nullopt;
+}

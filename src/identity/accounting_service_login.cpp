@@ -1,0 +1,336 @@
+// Staff sign-in against the users table, the lists the sign-in screens
+// offer, the owner password reset and the password checks of the idle lock.
+#include "core/accounting_service.h"
+
+#include "identity/password_crypto.h"
+#include "cloud/cloud_account_link.h"
+#include "cloud/password_reset_mailer.h"
+#include "cloud/voucher_api_exception.h"
+#include "cloud/voucher_offline_exception.h"
+#include "core/service_exception.h"
+#include "storage/sql.h"
+
+#include <QRandomGenerator>
+
+namespace {
+QString lowerTrim(const QString& s) { return s.trimmed().toLower(); }
+QString text(const QVariantMap& row, const char* key) { return row.value(QString::fromLatin1(key)).toString(); }
+
+const char* kActive = "(accountStatus IS NULL OR accountStatus = 'active')";
+
+constexpr int kLoginHealthTimeoutMs = 18000;
+constexpr int kResetHealthTimeoutMs = 5000;
+} // namespace
+
+QString AccountingService::hashOrRefuse(const QString& password) const {
+    if (PasswordCrypto::isPasswordTooLong(password)) {
+        throw ServiceException(PasswordCrypto::tooLongMessage());
+    }
+    try {
+        return PasswordCrypto::hash(password);
+    } catch (const PasswordCrypto::Error& e) {
+        throw ServiceException(e.message());
+    }
+}
+
+std::optional<QString> AccountingService::firstOrganizationId(QSqlDatabase& db) {
+    try {
+        if (auto v = Sql::scalar(db, QStringLiteral("SELECT id FROM organizations LIMIT 1"))) {
+            return v->toString().trimmed();
+        }
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AccountingService::_loginOrganizationScope(QSqlDatabase& db) {
+    if (_session && !_session->organizationId.trimmed().isEmpty()) {
+        return _session->organizationId.trimmed();
+    }
+    if (auto cloud = _cloudLink->session()) {
+        const QString email = lowerTrim(cloud->email);
+        if (email.contains(QLatin1Char('@'))) {
+            const auto owner = Sql::row(
+                db,
+                QStringLiteral("SELECT organizationId FROM users WHERE LOWER(TRIM(role)) = 'owner' AND "
+                               "(LOWER(TRIM(COALESCE(NULLIF(email, ''), username))) = ? OR LOWER(TRIM(username)) = ?) "
+                               "ORDER BY createdAt ASC LIMIT 1"),
+                {email, email});
+            if (owner) {
+                return text(*owner, "organizationId").trimmed();
+            }
+        }
+    }
+    if (auto org = Sql::scalar(db, QStringLiteral("SELECT organizationId FROM users WHERE LOWER(TRIM(role)) = 'owner' AND ") +
+                                       QLatin1String(kActive) +
+                                       QStringLiteral(" AND TRIM(COALESCE(organizationId, '')) <> '' "
+                                                      "ORDER BY createdAt ASC LIMIT 1"))) {
+        return org->toString().trimmed();
+    }
+    return firstOrganizationId(db);
+}
+
+std::optional<AppUserSession> AccountingService::login(const QString& identifier, const QString& password,
+                                                       const std::optional<QString>& expectedRole) {
+    // bcrypt looks at 72 bytes only; a longer password could never be told
+    // apart from its first 72 bytes, so it is refused outright.
+    if (PasswordCrypto::isPasswordTooLong(password)) {
+        throw ServiceException(PasswordCrypto::tooLongMessage());
+    }
+    _lastLoginOffline = false;
+    if (_cloudLink->activationServerEnabled()) {
+        try {
+            _cloudLink->healthCheck(kLoginHealthTimeoutMs);
+        } catch (...) {
+            _lastLoginOffline = true;
+        }
+    }
+    const QString id = lowerTrim(identifier);
+    QSqlDatabase db = database();
+    // A bcrypt check costs ~50 ms; the second attempt reuses the first
+    // answer when it finds the same row with the same stored value.
+    struct Checked {
+        QString userId;
+        QString stored;
+        bool ok = false;
+    };
+    std::optional<Checked> checked;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString scope = _loginOrganizationScope(db).value_or(QString());
+        QString sql = QStringLiteral("SELECT * FROM users WHERE (LOWER(TRIM(username)) = ? OR LOWER(TRIM(email)) = ?) AND ") +
+                      QLatin1String(kActive);
+        QVariantList binds{id, id};
+        if (!scope.isEmpty()) {
+            sql += QStringLiteral(" AND organizationId = ?");
+            binds << scope;
+        }
+        sql += QStringLiteral(" LIMIT 1");
+        const auto row = Sql::row(db, sql, binds);
+        if (!row) {
+            continue;
+        }
+        const QString role = lowerTrim(text(*row, "role"));
+        if (role == QLatin1String("guest")) {
+            continue;
+        }
+        if (expectedRole && !expectedRole->trimmed().isEmpty() && role != lowerTrim(*expectedRole)) {
+            continue;
+        }
+        const QString stored = text(*row, "password");
+        bool ok = false;
+        if (checked && checked->userId == text(*row, "id") && checked->stored == stored) {
+            ok = checked->ok;
+        } else {
+            ok = PasswordCrypto::verifyPlainOrHash(password, stored);
+            checked = Checked{text(*row, "id"), stored, ok};
+        }
+        if (!ok && role == QLatin1String("owner")) {
+            ok = _tryMirrorOwnerPasswordFromCloudSubscription(text(*row, "email"), text(*row, "organizationId"), password,
+                                                              text(*row, "id"), text(*row, "username"));
+        }
+        if (!ok || !userMatchesActiveSubscriptionTenant(*row)) {
+            continue;
+        }
+        if (!PasswordCrypto::looksLikeBcrypt(stored)) {
+            Sql::exec(db, QStringLiteral("UPDATE users SET password = ? WHERE id = ?"),
+                      {hashOrRefuse(password), text(*row, "id")});
+        }
+        _applySessionFromUserRowAndReconcile(*row);
+        return _session;
+    }
+    return std::nullopt;
+}
+
+bool AccountingService::userMatchesActiveSubscriptionTenant(const QVariantMap& row) {
+    const QString role = lowerTrim(text(row, "role"));
+    if (role == QLatin1String("owner") || role == QLatin1String("guest")) {
+        return true;
+    }
+    const auto email = activeSubscriptionEmailForSync(text(row, "organizationId"));
+    if (email && email->contains(QLatin1Char('@'))) {
+        return lowerTrim(text(row, "teamSubscriptionEmail")) == *email;
+    }
+    return true;
+}
+
+bool AccountingService::_tryMirrorOwnerPasswordFromCloudSubscription(const QString& email, const QString& organizationId,
+                                                                     const QString& password, const QString& userId,
+                                                                     const QString& username) {
+    if (!_cloudLink->activationServerEnabled() || _lastLoginOffline || userId.trimmed().isEmpty() || password.isEmpty()) {
+        return false;
+    }
+    QString address = lowerTrim(email);
+    if (!address.contains(QLatin1Char('@')) && lowerTrim(username).contains(QLatin1Char('@'))) {
+        address = lowerTrim(username);
+    }
+    if (!address.contains(QLatin1Char('@'))) {
+        return false;
+    }
+    try {
+        bool offline = false;
+        _cloudLink->loginResilient(address, organizationId.trimmed(), password, true, &offline);
+        QSqlDatabase db = database();
+        Sql::exec(db, QStringLiteral("UPDATE users SET password = ? WHERE id = ?"), {hashOrRefuse(password), userId.trimmed()});
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::vector<QVariantMap> AccountingService::listStaffLoginQuickPicks() {
+    QSqlDatabase db = database();
+    const QString scope = _loginOrganizationScope(db).value_or(QString());
+    QString sql = QStringLiteral("SELECT username, email, fullName, jobTitle, role, avatarPath FROM users WHERE ") +
+                  QLatin1String(kActive) +
+                  QStringLiteral(" AND LOWER(TRIM(COALESCE(role, ''))) <> 'guest' AND TRIM(COALESCE(username, '')) <> ''");
+    QVariantList binds;
+    if (!scope.isEmpty()) {
+        sql += QStringLiteral(" AND organizationId = ?");
+        binds << scope;
+    }
+    sql += QStringLiteral(" ORDER BY CASE WHEN LOWER(TRIM(role)) = 'owner' THEN 0 ELSE 1 END, fullName COLLATE NOCASE LIMIT 8");
+    return Sql::rows(db, sql, binds);
+}
+
+std::vector<QVariantMap> AccountingService::listActiveUsersByRole(const QString& role) {
+    QSqlDatabase db = database();
+    QString org = _session ? _session->organizationId.trimmed() : QString();
+    if (org.isEmpty()) {
+        org = _loginOrganizationScope(db).value_or(QString()).trimmed();
+    }
+    if (org.isEmpty()) {
+        return {};
+    }
+    const QString r = lowerTrim(role);
+    if (r == QLatin1String("owner")) {
+        ensureLocalOwnerForSubscription();
+    }
+    const auto email = activeSubscriptionEmailForSync(org);
+    QString sql = QStringLiteral("SELECT id, username, fullName, role, avatarPath FROM users WHERE organizationId = ? AND "
+                                 "LOWER(TRIM(COALESCE(role, ''))) = ? AND ") +
+                  QLatin1String(kActive);
+    QVariantList binds{org, r};
+    // Owners never carry a team e-mail (the tenant match exempts them), so
+    // the team filter applies to staff roles only.
+    if (r != QLatin1String("owner") && email && email->contains(QLatin1Char('@'))) {
+        sql += QStringLiteral(" AND LOWER(TRIM(COALESCE(teamSubscriptionEmail, ''))) = ?");
+        binds << email->toLower();
+    }
+    sql += QStringLiteral(" ORDER BY fullName COLLATE NOCASE, username COLLATE NOCASE");
+    return Sql::rows(db, sql, binds);
+}
+
+bool AccountingService::isOwnerLoginIdentifier(const QString& identifier) {
+    const QString id = lowerTrim(identifier);
+    if (id.isEmpty()) {
+        return false;
+    }
+    QSqlDatabase db = database();
+    const QString scope = _loginOrganizationScope(db).value_or(QString());
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM users WHERE LOWER(TRIM(role)) = 'owner' AND ") + QLatin1String(kActive) +
+                  QStringLiteral(" AND (LOWER(TRIM(username)) = ? OR LOWER(TRIM(email)) = ?)");
+    QVariantList binds{id, id};
+    if (!scope.isEmpty()) {
+        sql += QStringLiteral(" AND organizationId = ?");
+        binds << scope;
+    }
+    return Sql::count(db, sql, binds) > 0;
+}
+
+QString AccountingService::_generateTemporaryPassword() {
+    static const QString alphabet =
+        QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789@#%");
+    QString out;
+    for (int i = 0; i < 10; ++i) {
+        out += alphabet.at(static_cast<int>(QRandomGenerator::system()->bounded(alphabet.size())));
+    }
+    return out;
+}
+
+QString AccountingService::resetOwnerPasswordByLoginIdentifier(const QString& identifier) {
+    const QString id = lowerTrim(identifier);
+    if (id.isEmpty()) {
+        return QStringLiteral("auth_err_email_invalid");
+    }
+    QSqlDatabase db = database();
+    const QString scope = _loginOrganizationScope(db).value_or(QString());
+    QString sql = QStringLiteral("SELECT id, fullName, email, organizationId FROM users WHERE LOWER(TRIM(role)) = 'owner' AND ") +
+                  QLatin1String(kActive) + QStringLiteral(" AND (LOWER(TRIM(username)) = ? OR LOWER(TRIM(email)) = ?)");
+    QVariantList binds{id, id};
+    if (!scope.isEmpty()) {
+        sql += QStringLiteral(" AND organizationId = ?");
+        binds << scope;
+    }
+    const auto owner = Sql::row(db, sql + QStringLiteral(" LIMIT 1"), binds);
+    if (!owner) {
+        return QStringLiteral("auth_reset_email_not_found");
+    }
+    const QString email = lowerTrim(text(*owner, "email"));
+    // A placeholder address is no mailbox: mailing a temporary password
+    // there would lock the owner out.
+    if (email.isEmpty() || !email.contains(QLatin1Char('@')) || !_isRealSubscriptionEmail(email)) {
+        return QStringLiteral("auth_reset_owner_email_missing");
+    }
+    QString org = text(*owner, "organizationId").trimmed();
+    if (org.isEmpty()) {
+        org = scope;
+    }
+    if (_cloudLink->activationServerEnabled()) {
+        try {
+            _cloudLink->healthCheck(kResetHealthTimeoutMs);
+            if (_cloudLink->requestPasswordReset(email, org)) {
+                return QStringLiteral("auth_reset_email_sent");
+            }
+        } catch (const VoucherApiException& e) {
+            if (e.error() == QLatin1String("not_found") || e.error() == QLatin1String("email_not_found")) {
+                return QStringLiteral("auth_reset_email_not_found");
+            }
+        } catch (...) {
+            // Server unreachable or refusing: fall back to the local mail.
+        }
+    }
+    const QString temporary = _generateTemporaryPassword();
+    PasswordResetMailer::Outcome outcome = PasswordResetMailer::Outcome::SendFailed;
+    try {
+        outcome = _mailer->sendTemporaryPassword(email, text(*owner, "fullName").trimmed(), temporary);
+    } catch (...) {
+        return QStringLiteral("auth_reset_fail");
+    }
+    switch (outcome) {
+    case PasswordResetMailer::Outcome::Sent:
+        // The row changes only after the mail has gone.
+        Sql::exec(db, QStringLiteral("UPDATE users SET password = ? WHERE id = ?"),
+                  {PasswordCrypto::hash(temporary), text(*owner, "id")});
+        return QStringLiteral("auth_reset_email_sent");
+    case PasswordResetMailer::Outcome::SettingsMissing:
+        return QStringLiteral("auth_reset_smtp_missing");
+    case PasswordResetMailer::Outcome::SendFailed:
+        return QStringLiteral("auth_reset_smtp_failed");
+    }
+    return QStringLiteral("auth_reset_fail");
+}
+
+bool AccountingService::verifyCurrentUserPassword(const QString& password) {
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    const auto stored = Sql::scalar(db, QStringLiteral("SELECT password FROM users WHERE id = ? LIMIT 1"), {s.userId});
+    if (!stored) {
+        return false;
+    }
+    const QString value = stored->toString();
+    if (!PasswordCrypto::verifyPlainOrHash(password, value)) {
+        return false;
+    }
+    if (!PasswordCrypto::looksLikeBcrypt(value) && !PasswordCrypto::isPasswordTooLong(password)) {
+        Sql::exec(db, QStringLiteral("UPDATE users SET password = ? WHERE id = ?"), {PasswordCrypto::hash(password), s.userId});
+    }
+    return true;
+}
+
+bool AccountingService::verifyProgramUnlockPassword(const QString& password) const {
+    const auto& hash = _security.programUnlockPasswordHash();
+    if (!hash || hash->trimmed().isEmpty()) {
+        return false;
+    }
+    return PasswordCrypto::verifyPlainOrHash(password, *hash);
+}

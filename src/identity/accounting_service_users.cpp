@@ -1,0 +1,337 @@
+// Users of the session's organization: list, add, edit, delete, avatars and
+// display names, with the protections of the owner and the built-in guest.
+#include "core/accounting_service.h"
+
+#include "platform/app_data_paths.h"
+#include "identity/user_account_constants.h"
+#include "storage/database_error_messages.h"
+#include "core/service_exception.h"
+#include "storage/sql.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/uuid_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace UserAccountConstants;
+
+namespace {
+QString lowerTrim(const QString& s) { return s.trimmed().toLower(); }
+QString text(const QVariantMap& row, const char* key) { return row.value(QString::fromLatin1(key)).toString(); }
+
+// Text columns are NOT NULL: an empty text must never be bound as NULL.
+QString notNull(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
+QString digitsOnly(const QString& phone) {
+    QString out = QStringLiteral("");
+    for (const QChar c : phone) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString emailForNewUser(const QString& trimmedUsername) {
+    if (trimmedUsername.contains(QLatin1Char('@'))) {
+        return trimmedUsername.toLower();
+    }
+    return trimmedUsername + legacyPlaceholderSuffix();
+}
+
+// Avatar files of the program live in "user_avatars" of the application-data
+// folder; only those are ever deleted.
+void deleteAvatarIfManaged(const QString& storedPath) {
+    QString p = storedPath.trimmed();
+    if (p.isEmpty()) {
+        return;
+    }
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString base = AppDataPaths::appDataDirectoryPath();
+    const QString managed = QDir::cleanPath(QDir(base).filePath(QStringLiteral("user_avatars")));
+    QString full;
+    if (p.startsWith(QLatin1String("user_avatars/"))) {
+        full = QDir(base).filePath(p);
+    } else if (QFileInfo(p).isAbsolute()) {
+        full = p;
+    } else {
+        full = QDir(base).filePath(p);
+    }
+    full = QDir::cleanPath(full);
+    if (!(full.startsWith(managed + QLatin1Char('/')))) {
+        return;
+    }
+    if (QFileInfo::exists(full)) {
+        QFile::remove(full);
+    }
+}
+} // namespace
+
+bool AccountingService::_nonOwnerMustNotTouchOwnerRole(const QString& currentRole,
+                                                       const std::optional<QString>& newRole) const {
+    if (_effectiveRole() == QLatin1String("owner")) {
+        return false;
+    }
+    return lowerTrim(currentRole) == QLatin1String("owner") || (newRole && lowerTrim(*newRole) == QLatin1String("owner"));
+}
+
+bool AccountingService::isHiddenFromEmployeeRoster(const QVariantMap& row) {
+    const QString role = lowerTrim(text(row, "role"));
+    return role == QLatin1String("owner") || role == QLatin1String("guest") ||
+           lowerTrim(text(row, "username")) == QLatin1String("owner");
+}
+
+std::vector<QVariantMap> AccountingService::listUsers() {
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    return Sql::rows(db,
+                     QStringLiteral("SELECT * FROM users WHERE organizationId = ? AND LOWER(TRIM(COALESCE(role, ''))) <> 'guest' "
+                                    "ORDER BY fullName COLLATE NOCASE"),
+                     {s.organizationId});
+}
+
+QString AccountingService::addUser(const NewUser& user) {
+    const AppUserSession s = requireSession();
+    _requireStaffAdminRole();
+    const QString role = lowerTrim(user.role);
+    if (_nonOwnerMustNotTouchOwnerRole(QString(), role)) {
+        throw ServiceException(QStringLiteral("تعيين دور المالك متاح من حساب المالك فقط."));
+    }
+    const QString id = UuidText::v4();
+    const QString username = user.username.trimmed();
+    if (username.toLower() == QLatin1String("guest")) {
+        throw ServiceException(QStringLiteral("اسم الدخول «guest» محجوز."));
+    }
+    QSqlDatabase db = database();
+    const QString email = emailForNewUser(username);
+    if (role == QLatin1String("owner")) {
+        _assertOwnerRoleMatchesSubscriptionEmail(db, s.organizationId, email, username);
+    }
+    // The placeholder e-mail derived from a duplicate user name breaks the
+    // e-mail index too, and SQLite may report that one first; test the user
+    // name here so a duplicate always reads as a taken user name.
+    for (const auto& other : Sql::rows(db, QStringLiteral("SELECT username FROM users WHERE organizationId = ?"),
+                                       {s.organizationId})) {
+        if (lowerTrim(text(other, "username")) == username.toLower()) {
+            throw ServiceException(QStringLiteral("اسم الدخول محجوز مسبقاً."));
+        }
+    }
+    const auto team = activeSubscriptionEmailForSync(s.organizationId);
+    const QString hash = hashOrRefuse(user.password);
+    const QString avatar = user.avatarPath ? user.avatarPath->trimmed() : QString();
+    const bool teamMember = team && role != QLatin1String("owner") && role != QLatin1String("guest");
+    try {
+        Sql::exec(db,
+                  QStringLiteral("INSERT INTO users (id, organizationId, branchId, fullName, username, password, role, "
+                                 "jobTitle, createdAt, email, phone, dialCode, accountStatus, avatarPath, "
+                                 "teamSubscriptionEmail) VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, 'active', ?, ?)"),
+                  {id, s.organizationId, notNull(user.branchId), notNull(user.fullName), notNull(username), hash, role, LocalTimestamp::now(), email,
+                   digitsOnly(user.phone), defaultDialCode(),
+                   avatar.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(avatar),
+                   teamMember ? QVariant(*team) : QVariant(QMetaType(QMetaType::QString))});
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "user insert refused:" << DatabaseErrorMessages::printableText(e);
+        throw ServiceException(_translateDbError(e));
+    }
+    _audit(QStringLiteral("create"), QStringLiteral("user"), id, QStringLiteral("Created user ") + user.username);
+    return id;
+}
+
+void AccountingService::updateUser(const UserChanges& c) {
+    const AppUserSession s = requireSession();
+    _requireStaffAdminRole();
+    QSqlDatabase db = database();
+    const auto row = Sql::row(db, QStringLiteral("SELECT * FROM users WHERE id = ? AND organizationId = ? LIMIT 1"),
+                              {c.userId, s.organizationId});
+    if (!row) {
+        throw ServiceException(QStringLiteral("الحساب غير موجود."));
+    }
+    if (_nonOwnerMustNotTouchOwnerRole(text(*row, "role"), c.role)) {
+        throw ServiceException(QStringLiteral("لا يمكن تعديل حساب المالك أو تعيين دور المالك إلا من حساب المالك."));
+    }
+    if (const auto canonical = resolveCanonicalSubscriptionEmailForOrg(db, s.organizationId)) {
+        if (normalizeSubscriptionIdentity(text(*row, "email"), text(*row, "username")) == *canonical && c.role &&
+            lowerTrim(*c.role) != QLatin1String("owner")) {
+            throw ServiceException(QStringLiteral("لا يمكن تغيير دور صاحب بريد الاشتراك/التفعيل."));
+        }
+    }
+    const QString username = c.username.trimmed();
+    if (c.role && lowerTrim(*c.role) == QLatin1String("owner")) {
+        _assertOwnerRoleMatchesSubscriptionEmail(db, s.organizationId, emailForNewUser(username), username);
+    }
+    if (c.userId == guestUserId()) {
+        throw ServiceException(QStringLiteral("لا يمكن تعديل حساب الزائر."));
+    }
+    // The reserved name stays reserved on a rename too, whichever
+    // organization the built-in guest row belongs to.
+    if (username.toLower() == QLatin1String("guest")) {
+        throw ServiceException(QStringLiteral("اسم الدخول «guest» محجوز."));
+    }
+    // Compared here rather than with SQL LOWER(), which folds ASCII only.
+    for (const auto& other : Sql::rows(db, QStringLiteral("SELECT username FROM users WHERE organizationId = ? AND id <> ?"),
+                                       {s.organizationId, c.userId})) {
+        if (lowerTrim(text(other, "username")) == username.toLower()) {
+            throw ServiceException(QStringLiteral("اسم الدخول محجوز مسبقاً."));
+        }
+    }
+
+    QStringList sets{QStringLiteral("fullName = ?"), QStringLiteral("username = ?"), QStringLiteral("jobTitle = ''"),
+                     QStringLiteral("phone = ?")};
+    QVariantList binds{notNull(c.fullName.trimmed()), notNull(username), digitsOnly(c.phone)};
+    if (c.password && !c.password->isEmpty()) {
+        sets << QStringLiteral("password = ?");
+        binds << hashOrRefuse(*c.password);
+    }
+    if (c.role) {
+        sets << QStringLiteral("role = ?");
+        binds << lowerTrim(*c.role);
+    }
+    bool avatarChanges = false;
+    QString newAvatar;
+    if (c.clearAvatar) {
+        avatarChanges = true;
+    } else if (c.avatarPath) {
+        avatarChanges = true;
+        newAvatar = c.avatarPath->trimmed();
+    }
+    if (avatarChanges) {
+        sets << QStringLiteral("avatarPath = ?");
+        binds << (newAvatar.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(newAvatar));
+    }
+    binds << c.userId << s.organizationId;
+    Sql::exec(db, QStringLiteral("UPDATE users SET ") + sets.join(QStringLiteral(", ")) +
+                      QStringLiteral(" WHERE id = ? AND organizationId = ?"),
+              binds);
+    const QString oldAvatar = text(*row, "avatarPath").trimmed();
+    if (avatarChanges && !oldAvatar.isEmpty() && oldAvatar != newAvatar) {
+        deleteAvatarIfManaged(oldAvatar);
+    }
+    _audit(QStringLiteral("update"), QStringLiteral("user"), c.userId, QStringLiteral("Updated user ") + c.userId);
+}
+
+void AccountingService::deleteUser(const QString& userId) {
+    const AppUserSession s = requireSession();
+    _requireStaffAdminRole();
+    if (userId == guestUserId()) {
+        throw ServiceException(QStringLiteral("لا يمكن حذف حساب الزائر."));
+    }
+    if (userId == s.userId) {
+        throw ServiceException(QStringLiteral("لا يمكن حذف الحساب الحالي."));
+    }
+    QSqlDatabase db = database();
+    const auto row = Sql::row(db, QStringLiteral("SELECT role, avatarPath FROM users WHERE id = ? AND organizationId = ? LIMIT 1"),
+                              {userId, s.organizationId});
+    if (!row) {
+        throw ServiceException(QStringLiteral("الحساب غير موجود."));
+    }
+    if (lowerTrim(text(*row, "role")) == QLatin1String("owner")) {
+        throw ServiceException(QStringLiteral("لا يمكن حذف مالك النظام."));
+    }
+    const QString avatar = text(*row, "avatarPath").trimmed();
+    Sql::exec(db, QStringLiteral("DELETE FROM users WHERE id = ? AND organizationId = ?"), {userId, s.organizationId});
+    deleteAvatarIfManaged(avatar);
+    _audit(QStringLiteral("delete"), QStringLiteral("user"), userId, QStringLiteral("Deleted user ") + userId);
+}
+
+void AccountingService::setUserAvatarPath(const QString& storedPath, const QString& userId) {
+    const AppUserSession s = requireSession();
+    if (userId == guestUserId()) {
+        throw ServiceException(QStringLiteral("لا يمكن تعيين صورة لحساب الزائر."));
+    }
+    if (userId != s.userId) {
+        _requireStaffAdminRole();
+    }
+    QSqlDatabase db = database();
+    const auto row = Sql::row(db, QStringLiteral("SELECT avatarPath FROM users WHERE id = ? AND organizationId = ? LIMIT 1"),
+                              {userId, s.organizationId});
+    if (!row) {
+        throw ServiceException(QStringLiteral("الحساب غير موجود."));
+    }
+    const QString next = storedPath.trimmed();
+    Sql::exec(db, QStringLiteral("UPDATE users SET avatarPath = ? WHERE id = ? AND organizationId = ?"),
+              {next.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(next), userId, s.organizationId});
+    const QString old = text(*row, "avatarPath").trimmed();
+    if (!old.isEmpty() && old != next) {
+        deleteAvatarIfManaged(old);
+    }
+    _audit(QStringLiteral("update"), QStringLiteral("user"), userId,
+           next.isEmpty() ? QStringLiteral("Cleared user avatar") : QStringLiteral("Updated user avatar"));
+}
+
+std::optional<QString> AccountingService::avatarPathForUser(const QString& userId) {
+    if (userId.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    QSqlDatabase db = database();
+    const auto v = Sql::scalar(db, QStringLiteral("SELECT avatarPath FROM users WHERE id = ? LIMIT 1"), {userId});
+    if (!v || v->toString().trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    return v->toString().trimmed();
+}
+
+std::optional<QString> AccountingService::currentUserAvatarPath() {
+    if (!_session || isGuestSession()) {
+        return std::nullopt;
+    }
+    return avatarPathForUser(_session->userId);
+}
+
+QString AccountingService::resolveStaffDisplayName(const QString& role, const QString& username,
+                                                   const std::optional<QString>& fullName, const QString& ownerFallback) {
+    const QString name = fullName ? fullName->trimmed() : QString();
+    if (!name.isEmpty()) {
+        return name;
+    }
+    if (isBootstrapOwnerAccount(role, username)) {
+        const QString fb = ownerFallback.trimmed();
+        return fb.isEmpty() ? QStringLiteral("المدير") : fb;
+    }
+    return username.trimmed();
+}
+
+QString AccountingService::displayNameForCurrentStaffSession() {
+    if (!_session || isGuestSession()) {
+        return {};
+    }
+    const AppUserSession s = *_session;
+    QSqlDatabase db = database();
+    const auto row = Sql::row(db, QStringLiteral("SELECT fullName, username, role FROM users WHERE id = ? LIMIT 1"), {s.userId});
+    if (!row) {
+        return resolveStaffDisplayName(s.role, s.username);
+    }
+    const QString name = resolveStaffDisplayName(text(*row, "role"), text(*row, "username"), text(*row, "fullName"));
+    return name.isEmpty() ? s.username : name;
+}
+
+std::optional<QString> AccountingService::currentStaffJobTitle() {
+    if (!_session || isGuestSession()) {
+        return std::nullopt;
+    }
+    QSqlDatabase db = database();
+    const auto v = Sql::scalar(db, QStringLiteral("SELECT jobTitle FROM users WHERE id = ? LIMIT 1"), {_session->userId});
+    if (!v || v->toString().trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    return v->toString().trimmed();
+}
+
+QHash<QString, QString> AccountingService::userIdToDisplayLabel() {
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    QHash<QString, QString> out;
+    for (const auto& r : Sql::rows(db, QStringLiteral("SELECT id, fullName, username FROM users WHERE organizationId = ?"),
+                                   {s.organizationId})) {
+        const QString id = text(r, "id");
+        if (id.isEmpty()) {
+            continue;
+        }
+        QString label = text(r, "fullName").trimmed();
+        if (label.isEmpty()) {
+            label = text(r, "username").trimmed();
+        }
+        out.insert(id, label.isEmpty() ? id : label);
+    }
+    return out;
+}

@@ -1,0 +1,47 @@
+#include "identity/ui/session_identity_bar.h"
+
+#include "ui_kit/ui_kit_texts.h"
+#include "ui_kit/kit_icons.h"
+#include "identity/ui/session_role_chip.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+QString SessionIdentityBar::shownName(const QString& displayName) {
+    const QString n = displayName.trimmed();
+    return n.isEmpty() ? QStringLiteral("—") : n;
+}
+
+SessionIdentityBar::SessionIdentityBar(const QString& displayName, const QString& role, bool dense, QWidget* parent)
+    : QFrame(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(UiKitTexts::sessionIdentityTapTooltip());
+    setObjectName(QStringLiteral("sessionIdentityBar"));
+    setStyleSheet(QStringLiteral("QFrame#sessionIdentityBar { background: transparent; border-radius: 10px; }"
+                                 " QFrame#sessionIdentityBar:hover { background: rgba(255,255,255,30); }"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(6);
+    _name = new QLabel(this);
+    _name->setTextFormat(Qt::PlainText);
+    _name->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: %1px; background: transparent;")
+                             .arg(dense ? 11.5 : 12.5));
+    _name->setMaximumWidth(220);
+    _name->setText(_name->fontMetrics().elidedText(shownName(displayName), Qt::ElideRight, 220));
+    row->addWidget(_name);
+    row->addWidget(new SessionRoleChip(role, true, this));
+    auto* more = new QLabel(this);
+    more->setPixmap(KitIcons::pixmap(QStringLiteral("expand_more"), QColor(255, 255, 255, 191), 18, 2.0));
+    more->setStyleSheet(QStringLiteral("background: transparent;"));
+    row->addWidget(more);
+}
+
+QString SessionIdentityBar::nameText() const { return _name->text(); }
+
+void SessionIdentityBar::mouseReleaseEvent(QMouseEvent* event) {
+    QFrame::mouseReleaseEvent(event);
+    if (rect().contains(event->position().toPoint())) {
+        Q_EMIT tapped();
+    }
+}

@@ -1,0 +1,52 @@
+#include "identity/unlock_attempt_throttle.h"
+
+#include "l10n/app_localizations.h"
+#include "foundation/local_timestamp.h"
+
+#include <algorithm>
+
+UnlockAttemptThrottle& UnlockAttemptThrottle::signIn() {
+    static UnlockAttemptThrottle throttle;
+    return throttle;
+}
+
+UnlockAttemptThrottle& UnlockAttemptThrottle::idleLock() {
+    static UnlockAttemptThrottle throttle;
+    return throttle;
+}
+
+qint64 UnlockAttemptThrottle::remainingWaitMs() const {
+    if (!_blockedUntil.isValid()) {
+        return 0;
+    }
+    return std::max<qint64>(0, LocalTimestamp::currentDateTime().msecsTo(_blockedUntil));
+}
+
+qint64 UnlockAttemptThrottle::delayAfterFailures(int failures) {
+    if (failures <= kFreeAttempts) {
+        return 0;
+    }
+    qint64 delay = kFirstDelayMs;
+    for (int i = kFreeAttempts + 1; i < failures && delay < kMaxDelayMs; ++i) {
+        delay *= 2;
+    }
+    return std::min(delay, kMaxDelayMs);
+}
+
+void UnlockAttemptThrottle::recordFailure() {
+    ++_failures;
+    const qint64 delay = delayAfterFailures(_failures);
+    _blockedUntil = delay > 0 ? LocalTimestamp::currentDateTime().addMSecs(delay) : QDateTime();
+}
+
+void UnlockAttemptThrottle::recordSuccess() { reset(); }
+
+void UnlockAttemptThrottle::reset() {
+    _failures = 0;
+    _blockedUntil = QDateTime();
+}
+
+QString UnlockAttemptThrottle::waitMessage(qint64 remainingMs) {
+    const qint64 seconds = std::max<qint64>(1, (remainingMs + 999) / 1000);
+    return AppLocalizations::unlockTooManyAttempts(QString::number(seconds));
+}

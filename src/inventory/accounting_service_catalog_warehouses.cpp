@@ -1,0 +1,514 @@
+// Warehouses and stock documents: the default warehouse, lists of
+// warehouses, stock rows and transfers, opening stock, adjustments and
+// damaged-stock write-offs, creating, renaming, deleting and choosing the
+// default warehouse, and posted transfers between two warehouses.
+#include "core/accounting_service.h"
+
+#include "cloud/outbox/master_data_cloud_payloads.h"
+#include "inventory/warehouse_transfer_outbox.h"
+#include "catalog/catalog_text.h"
+#include "storage/database_service.h"
+#include "core/service_exception.h"
+#include "storage/sql.h"
+#include "storage/sql_transaction.h"
+#include "storage/schema/warehouse_schema.h"
+#include "inventory/stock/warehouse_stock_mutator.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/uuid_text.h"
+
+#include <QDebug>
+#include <QSet>
+#include <cmath>
+
+namespace {
+const char* kWarehouseNotFound = "المخزن غير موجود.";
+const char* kWarehouseIdRequired = "معرّف المخزن مطلوب.";
+const char* kWarehouseNameRequired = "اسم المخزن مطلوب.";
+const char* kWarehouseCodeRequired = "رمز المخزن مطلوب.";
+const char* kProductNotFound = "الصنف غير موجود.";
+const char* kServiceHasNoStock = "أصناف الخدمة لا تحتفظ بكمية في المستودع.";
+
+QString msg(const char* text) { return QString::fromUtf8(text); }
+
+OrderedJson warehousePayload(const QString& id, const AppUserSession& s, const QString& name, const QString& code,
+                             bool isDefault, bool isActive, qint64 sortOrder, bool deleted = false) {
+    WarehousePayloadInput in;
+    in.id = id;
+    in.organizationId = s.organizationId;
+    in.branchId = s.branchId;
+    in.name = name;
+    in.code = code;
+    in.isDefault = isDefault;
+    in.isActive = isActive;
+    in.sortOrder = sortOrder;
+    in.deleted = deleted;
+    return warehouseEntityCloudPayload(in);
+}
+
+bool flag(const QVariant& v, bool absent) { return (!v.isValid() || v.isNull()) ? absent : v.toInt() != 0; }
+
+QString checkedStockProduct(QSqlDatabase& db, const AppUserSession& s, const QString& productId) {
+    const auto service = Sql::scalar(db,
+                                     QStringLiteral("SELECT isService FROM products WHERE id = ? AND organizationId = ? "
+                                                    "AND branchId = ? LIMIT 1"),
+                                     {productId, s.organizationId, s.branchId});
+    if (!service) {
+        throw ServiceException(msg(kProductNotFound));
+    }
+    if (service->toInt() == 1) {
+        throw ServiceException(msg(kServiceHasNoStock));
+    }
+    return productId;
+}
+} // namespace
+
+// ---- Default warehouse and lists ----
+
+QString AccountingService::getDefaultWarehouseId() {
+    const AppUserSession s = requireSession();
+    return ensureDefaultWarehouse(s.organizationId, s.branchId);
+}
+
+QString AccountingService::ensureDefaultWarehouse(const QString& organizationId, const QString& branchId) {
+    const QString org = organizationId.trimmed();
+    const QString branch = branchId.trimmed();
+    if (org.isEmpty() || branch.isEmpty()) {
+        throw ServiceException(QStringLiteral("لا يمكن إنشاء مخزن افتراضي بدون مؤسسة/فرع."));
+    }
+    QSqlDatabase db = database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    const auto rows = Sql::rows(db,
+                                QStringLiteral("SELECT id, isDefault FROM warehouses WHERE organizationId = ? AND "
+                                               "branchId = ? ORDER BY isDefault DESC, sortOrder ASC"),
+                                {org, branch});
+    for (const QVariantMap& r : rows) {
+        if (flag(r.value(QStringLiteral("isDefault")), false)) {
+            return CatalogText::text(r.value(QStringLiteral("id")));
+        }
+    }
+    if (!rows.empty()) {
+        const QString id = CatalogText::text(rows.front().value(QStringLiteral("id")));
+        Sql::exec(db, QStringLiteral("UPDATE warehouses SET isDefault = 1 WHERE id = ?"), {id});
+        return id;
+    }
+    const QString id = UuidText::v4();
+    Sql::exec(db,
+              QStringLiteral("INSERT INTO warehouses (id, organizationId, branchId, name, code, isDefault, isActive, "
+                             "sortOrder, createdAt) VALUES (?, ?, ?, ?, 'MAIN', 1, 1, 0, ?)"),
+              {id, org, branch, QStringLiteral("المستودع الرئيسي"), LocalTimestamp::now()});
+    return id;
+}
+
+std::vector<QVariantMap> AccountingService::listWarehouses(bool activeOnly) {
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    QString sql = QStringLiteral("SELECT * FROM warehouses WHERE organizationId = ? AND branchId = ?");
+    if (activeOnly) {
+        sql += QStringLiteral(" AND isActive = 1");
+    }
+    sql += QStringLiteral(" ORDER BY isDefault DESC, sortOrder ASC, name COLLATE NOCASE ASC");
+    return Sql::rows(db, sql, {s.organizationId, s.branchId.trimmed()});
+}
+
+std::vector<QVariantMap> AccountingService::listProductStock(const std::optional<QString>& productId,
+                                                             const std::optional<QString>& warehouseId) {
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    QString sql = QStringLiteral("SELECT * FROM product_stock WHERE organizationId = ? AND branchId = ?");
+    QVariantList binds{s.organizationId, s.branchId};
+    if (const auto p = CatalogText::trimmedOrNone(productId)) {
+        sql += QStringLiteral(" AND productId = ?");
+        binds << *p;
+    }
+    if (const auto w = CatalogText::trimmedOrNone(warehouseId)) {
+        sql += QStringLiteral(" AND warehouseId = ?");
+        binds << *w;
+    }
+    sql += QStringLiteral(" ORDER BY productId, warehouseId");
+    return Sql::rows(db, sql, binds);
+}
+
+std::vector<QVariantMap> AccountingService::listWarehouseTransfers() {
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    return Sql::rows(db,
+                     QStringLiteral("SELECT t.*, fw.name AS fromWarehouseName, fw.code AS fromWarehouseCode, "
+                                    "tw.name AS toWarehouseName, tw.code AS toWarehouseCode, "
+                                    "(SELECT COUNT(*) FROM warehouseTransferLines l WHERE l.transferId = t.id) AS lineCount "
+                                    "FROM warehouseTransfers t "
+                                    "LEFT JOIN warehouses fw ON fw.id = t.fromWarehouseId "
+                                    "LEFT JOIN warehouses tw ON tw.id = t.toWarehouseId "
+                                    "WHERE t.organizationId = ? AND t.branchId = ? "
+                                    "ORDER BY t.transferDate DESC LIMIT 100"),
+                     {s.organizationId, s.branchId});
+}
+
+// ---- Stock documents ----
+
+QString AccountingService::recordDamagedStock(const QString& reason, const QString& productId,
+                                              const std::optional<QString>& warehouseId, double damagedQuantity) {
+    _requireManageProductsBasic();
+    if (!(damagedQuantity > 0)) {
+        throw ServiceException(QStringLiteral("كمية التالف يجب أن تكون أكبر من صفر."));
+    }
+    return createInventoryAdjustment(QStringLiteral("damage"), productId, warehouseId, -damagedQuantity, reason);
+}
+
+std::vector<QVariantMap> AccountingService::listDamagedStockHistory() {
+    return _queryDamagedStockRows(std::nullopt, std::nullopt, std::nullopt, 500);
+}
+
+std::vector<QVariantMap> AccountingService::_queryDamagedStockRows(const std::optional<QString>& warehouseId,
+                                                                   const std::optional<QDate>& from,
+                                                                   const std::optional<QDate>& to,
+                                                                   std::optional<int> limit) {
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    QString sql = QStringLiteral(
+        "SELECT m.movementDate AS movementDate, "
+        "CASE WHEN m.movementType = 'out' THEN -ABS(m.quantity) ELSE m.quantity END AS quantity, "
+        "COALESCE(p.name, '?') AS productName, COALESCE(w.name, '') AS warehouseName, "
+        "COALESCE(NULLIF(TRIM(COALESCE(a.notes, '')), ''), "
+        "(SELECT TRIM(l.details) FROM auditLogs l WHERE l.action = 'damage' AND l.entityId = m.referenceId "
+        "AND l.organizationId = m.organizationId AND l.branchId = m.branchId "
+        "AND TRIM(COALESCE(l.details, '')) != '' LIMIT 1), '') AS reason "
+        "FROM stockMovements m "
+        "LEFT JOIN inventoryAdjustments a ON m.referenceType = 'inventory_adjustment' AND a.id = m.referenceId "
+        "LEFT JOIN products p ON p.id = m.productId AND p.organizationId = m.organizationId AND p.branchId = m.branchId "
+        "LEFT JOIN warehouses w ON w.id = m.warehouseId "
+        "WHERE m.organizationId = ? AND m.branchId = ? AND (m.referenceType = 'damage' OR "
+        "(m.referenceType = 'inventory_adjustment' AND LOWER(TRIM(COALESCE(a.adjustmentReason, ''))) = 'damage'))");
+    QVariantList binds{s.organizationId, s.branchId};
+    if (const auto w = CatalogText::trimmedOrNone(warehouseId)) {
+        sql += QStringLiteral(" AND m.warehouseId = ?");
+        binds << *w;
+    }
+    if (from && to) {
+        sql += QStringLiteral(" AND m.movementDate >= ? AND m.movementDate <= ?");
+        binds << LocalTimestamp::format(QDateTime(*from, QTime(0, 0, 0, 0)))
+              << LocalTimestamp::format(QDateTime(*to, QTime(23, 59, 59, 999)));
+    }
+    sql += QStringLiteral(" ORDER BY m.movementDate DESC");
+    if (limit && *limit > 0) {
+        sql += QStringLiteral(" LIMIT ?");
+        binds << *limit;
+    }
+    return Sql::rows(db, sql, binds);
+}
+
+// ---- Warehouse management ----
+
+QString AccountingService::createWarehouse(const QString& code, const QString& name) {
+    _requireManageProductsBasic();
+    const AppUserSession s = requireSession();
+    const QString n = name.trimmed();
+    const QString c = code.trimmed().toUpper();
+    if (n.isEmpty()) {
+        throw ServiceException(msg(kWarehouseNameRequired));
+    }
+    if (c.isEmpty()) {
+        throw ServiceException(msg(kWarehouseCodeRequired));
+    }
+    QSqlDatabase db = database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    ensureDefaultWarehouse(s.organizationId, s.branchId);
+    const QString id = UuidText::v4();
+    qint64 count = 0;
+    try {
+        SqlTransaction tx(db);
+        count = Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM warehouses WHERE organizationId = ? AND branchId = ?"),
+                           {s.organizationId, s.branchId});
+        Sql::exec(db,
+                  QStringLiteral("INSERT INTO warehouses (id, organizationId, branchId, name, code, isDefault, isActive, "
+                                 "sortOrder, createdAt) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?)"),
+                  {id, s.organizationId, s.branchId, n, c, count == 0 ? 1 : 0, count, LocalTimestamp::now()});
+        tx.commit();
+    } catch (const std::exception& e) {
+        throw ServiceException(_translateDbError(e));
+    }
+    _audit(QStringLiteral("create"), QStringLiteral("warehouse"), id, QStringLiteral("Created warehouse ") + n);
+    // Stale stock rows that already name this id (left by an older copy of
+    // the data) are dropped so the new warehouse starts empty.
+    const auto stale = Sql::rows(db, QStringLiteral("SELECT DISTINCT productId FROM product_stock WHERE warehouseId = ?"), {id});
+    if (!stale.empty()) {
+        SqlTransaction tx(db);
+        Sql::exec(db, QStringLiteral("DELETE FROM product_stock WHERE warehouseId = ?"), {id});
+        for (const QVariantMap& r : stale) {
+            WarehouseStockMutator::rebuildProductStockQty(db, CatalogText::text(r.value(QStringLiteral("productId"))));
+        }
+        tx.commit();
+    }
+    _syncCatalogOutbox(id, QStringLiteral("warehouse"), QStringLiteral("create"),
+                       warehousePayload(id, s, n, c, count == 0, true, count));
+    return id;
+}
+
+void AccountingService::updateWarehouse(const QString& code, const QString& name, const QString& warehouseId) {
+    _requireManageProductsBasic();
+    const AppUserSession s = requireSession();
+    const QString id = warehouseId.trimmed();
+    const QString n = name.trimmed();
+    const QString c = code.trimmed().toUpper();
+    if (id.isEmpty()) {
+        throw ServiceException(msg(kWarehouseIdRequired));
+    }
+    if (n.isEmpty()) {
+        throw ServiceException(msg(kWarehouseNameRequired));
+    }
+    if (c.isEmpty()) {
+        throw ServiceException(msg(kWarehouseCodeRequired));
+    }
+    QSqlDatabase db = database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    const auto row = Sql::row(db, QStringLiteral("SELECT * FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
+                              {id, s.organizationId, s.branchId});
+    if (!row) {
+        throw ServiceException(msg(kWarehouseNotFound));
+    }
+    if (Sql::count(db,
+                   QStringLiteral("SELECT COUNT(*) FROM warehouses WHERE organizationId = ? AND branchId = ? "
+                                  "AND code = ? COLLATE NOCASE AND id != ?"),
+                   {s.organizationId, s.branchId, c, id}) > 0) {
+        throw ServiceException(QStringLiteral("رمز المخزن مستخدم مسبقاً في هذا الفرع."));
+    }
+    try {
+        Sql::exec(db, QStringLiteral("UPDATE warehouses SET name = ?, code = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
+                  {n, c, id, s.organizationId, s.branchId});
+    } catch (const std::exception& e) {
+        throw ServiceException(_translateDbError(e));
+    }
+    _audit(QStringLiteral("update"), QStringLiteral("warehouse"), id, QStringLiteral("Updated warehouse ") + n);
+    const QVariant sort = row->value(QStringLiteral("sortOrder"));
+    _syncCatalogOutbox(id, QStringLiteral("warehouse"), QStringLiteral("update"),
+                       warehousePayload(id, s, n, c, flag(row->value(QStringLiteral("isDefault")), false),
+                                        flag(row->value(QStringLiteral("isActive")), true),
+                                        sort.isNull() ? 0 : sort.toLongLong()));
+}
+
+void AccountingService::deleteWarehouse(const QString& warehouseId) {
+    _requireManageProductsBasic();
+    const AppUserSession s = requireSession();
+    const QString id = warehouseId.trimmed();
+    if (id.isEmpty()) {
+        throw ServiceException(msg(kWarehouseIdRequired));
+    }
+    QSqlDatabase db = database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    const auto row = Sql::row(db, QStringLiteral("SELECT * FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
+                              {id, s.organizationId, s.branchId});
+    if (!row) {
+        throw ServiceException(msg(kWarehouseNotFound));
+    }
+    if (flag(row->value(QStringLiteral("isDefault")), false)) {
+        throw ServiceException(QStringLiteral("لا يمكن حذف المخزن الافتراضي — عيّن مخزناً آخر افتراضياً أولاً."));
+    }
+    if (Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM warehouses WHERE organizationId = ? AND branchId = ?"),
+                   {s.organizationId, s.branchId}) < 2) {
+        throw ServiceException(QStringLiteral("لا يمكن حذف آخر مخزن في الفرع."));
+    }
+    if (Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM product_stock WHERE warehouseId = ? AND ABS(qty) > 0.000000001"),
+                   {id}) > 0) {
+        throw ServiceException(QStringLiteral("لا يمكن حذف مخزن فيه أرصدة — انقل أو صفِّ الكميات أولاً."));
+    }
+    struct Reference {
+        const char* sql;
+        const char* message;
+    };
+    static const Reference references[] = {
+        {"SELECT 1 FROM stockMovements WHERE warehouseId = ? LIMIT 1", "لا يمكن حذف مخزن له حركات مخزون مسجّلة."},
+        {"SELECT 1 FROM openingStocks WHERE warehouseId = ? LIMIT 1", "لا يمكن حذف مخزن له رصيد افتتاحي مسجّل."},
+        {"SELECT 1 FROM inventoryAdjustments WHERE warehouseId = ? LIMIT 1", "لا يمكن حذف مخزن له تعديلات مخزون مسجّلة."},
+        {"SELECT 1 FROM salesInvoices WHERE warehouseId = ? LIMIT 1", "لا يمكن حذف مخزن مرتبط بفواتير بيع."},
+        {"SELECT 1 FROM purchaseInvoices WHERE warehouseId = ? LIMIT 1", "لا يمكن حذف مخزن مرتبط بفواتير شراء."},
+    };
+    for (const Reference& r : references) {
+        if (Sql::scalar(db, QString::fromUtf8(r.sql), {id})) {
+            throw ServiceException(msg(r.message));
+        }
+    }
+    if (Sql::scalar(db, QStringLiteral("SELECT 1 FROM warehouseTransfers WHERE fromWarehouseId = ? OR toWarehouseId = ? LIMIT 1"),
+                    {id, id})) {
+        throw ServiceException(QStringLiteral("لا يمكن حذف مخزن له تحويلات مخزنية."));
+    }
+    try {
+        SqlTransaction tx(db);
+        const auto products = Sql::rows(db, QStringLiteral("SELECT DISTINCT productId FROM product_stock WHERE warehouseId = ?"), {id});
+        Sql::exec(db, QStringLiteral("DELETE FROM product_stock WHERE warehouseId = ?"), {id});
+        const QSqlQuery q = Sql::exec(db, QStringLiteral("DELETE FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
+                                      {id, s.organizationId, s.branchId});
+        if (q.numRowsAffected() == 0) {
+            throw ServiceException(msg(kWarehouseNotFound));
+        }
+        // The dropped rows held at most a hair of stock each; the totals
+        // follow so products.stockQty stays the sum of what remains.
+        for (const QVariantMap& p : products) {
+            WarehouseStockMutator::rebuildProductStockQty(db, CatalogText::text(p.value(QStringLiteral("productId"))));
+        }
+        tx.commit();
+    } catch (...) {
+        _rethrowCatalogPersistenceError();
+    }
+    const QString name = CatalogText::text(row->value(QStringLiteral("name")));
+    _audit(QStringLiteral("delete"), QStringLiteral("warehouse"), id, QStringLiteral("Deleted warehouse ") + name);
+    const QVariant sort = row->value(QStringLiteral("sortOrder"));
+    _syncCatalogOutbox(id, QStringLiteral("warehouse"), QStringLiteral("delete"),
+                       warehousePayload(id, s, name, CatalogText::text(row->value(QStringLiteral("code"))), false,
+                                        flag(row->value(QStringLiteral("isActive")), true),
+                                        sort.isNull() ? 0 : sort.toLongLong(), true));
+}
+
+void AccountingService::setDefaultWarehouse(const QString& warehouseId) {
+    _requireManageProductsBasic();
+    const AppUserSession s = requireSession();
+    const QString id = warehouseId.trimmed();
+    if (id.isEmpty()) {
+        throw ServiceException(msg(kWarehouseIdRequired));
+    }
+    QSqlDatabase db = database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    if (Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
+                   {id, s.organizationId, s.branchId}) == 0) {
+        throw ServiceException(msg(kWarehouseNotFound));
+    }
+    try {
+        SqlTransaction tx(db);
+        Sql::exec(db, QStringLiteral("UPDATE warehouses SET isDefault = 0 WHERE organizationId = ? AND branchId = ?"),
+                  {s.organizationId, s.branchId});
+        Sql::exec(db, QStringLiteral("UPDATE warehouses SET isDefault = 1, isActive = 1 WHERE id = ? AND organizationId = ? AND branchId = ?"),
+                  {id, s.organizationId, s.branchId});
+        tx.commit();
+    } catch (...) {
+        _rethrowCatalogPersistenceError();
+    }
+    _audit(QStringLiteral("update"), QStringLiteral("warehouse"), id, QStringLiteral("Set default warehouse"));
+    const auto all = Sql::rows(db, QStringLiteral("SELECT * FROM warehouses WHERE organizationId = ? AND branchId = ?"),
+                               {s.organizationId, s.branchId});
+    for (const QVariantMap& w : all) {
+        const QString wid = CatalogText::text(w.value(QStringLiteral("id")));
+        const QVariant sort = w.value(QStringLiteral("sortOrder"));
+        _syncCatalogOutbox(wid, QStringLiteral("warehouse"), QStringLiteral("update"),
+                           warehousePayload(wid, s, CatalogText::text(w.value(QStringLiteral("name"))),
+                                            CatalogText::text(w.value(QStringLiteral("code"))), wid == id,
+                                            flag(w.value(QStringLiteral("isActive")), true),
+                                            sort.isNull() ? 0 : sort.toLongLong()));
+    }
+}
+
+// ---- Transfers ----
+
+QString AccountingService::createWarehouseTransfer(const QString& fromWarehouseId,
+                                                   const std::vector<WarehouseTransferLineInput>& lines,
+                                                   const QString& notes, const QString& toWarehouseId) {
+    _requireManageProductsBasic();
+    const AppUserSession s = requireSession();
+    const QString from = fromWarehouseId.trimmed();
+    const QString to = toWarehouseId.trimmed();
+    if (from.isEmpty() || to.isEmpty()) {
+        throw ServiceException(QStringLiteral("المصدر والوجهة مطلوبان."));
+    }
+    if (from == to) {
+        throw ServiceException(QStringLiteral("المخزن المصدر والوجهة يجب أن يكونا مختلفين."));
+    }
+    std::vector<WarehouseTransferLineInput> kept;
+    for (const WarehouseTransferLineInput& l : lines) {
+        const QString pid = l.productId.trimmed();
+        if (pid.isEmpty() || !(l.quantity >= CatalogText::kZero) || !std::isfinite(l.quantity)) {
+            continue;
+        }
+        kept.push_back({pid, l.quantity});
+    }
+    if (kept.empty()) {
+        throw ServiceException(QStringLiteral("أضف صنفاً واحداً على الأقل بكمية موجبة."));
+    }
+    QSqlDatabase db = database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    for (const QString& w : {from, to}) {
+        const auto row = Sql::row(db,
+                                  QStringLiteral("SELECT isActive FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
+                                  {w, s.organizationId, s.branchId});
+        if (!row) {
+            throw ServiceException(msg(kWarehouseNotFound));
+        }
+        if (!flag(row->value(QStringLiteral("isActive")), true)) {
+            throw ServiceException(QStringLiteral("المخزن المعطّل لا يمكن استخدامه في التحويل."));
+        }
+    }
+    for (const WarehouseTransferLineInput& l : kept) {
+        const auto service = Sql::scalar(db,
+                                         QStringLiteral("SELECT isService FROM products WHERE id = ? AND organizationId = ? "
+                                                        "AND branchId = ? LIMIT 1"),
+                                         {l.productId, s.organizationId, s.branchId});
+        if (!service) {
+            throw ServiceException(msg(kProductNotFound));
+        }
+        if (service->toInt() == 1) {
+            throw ServiceException(QStringLiteral("أصناف الخدمة لا تُحوَّل بين المخازن."));
+        }
+    }
+    const QString transferId = UuidText::v4();
+    const QDateTime when = LocalTimestamp::currentDateTime();
+    const QString now = LocalTimestamp::format(when);
+    const auto trimmedNotes = CatalogText::trimmedOrNone(notes);
+    WarehouseTransferOutbox::Transfer posted{transferId, s.organizationId, s.branchId, from, to, when,
+                                             trimmedNotes, s.userId, {}};
+    try {
+        SqlTransaction tx(db);
+        Sql::exec(db,
+                  QStringLiteral("INSERT INTO warehouseTransfers (id, organizationId, branchId, fromWarehouseId, "
+                                 "toWarehouseId, transferDate, notes, transferStatus, createdBy, transactionVersion, "
+                                 "rowVersion, postedAt) VALUES (?, ?, ?, ?, ?, ?, ?, 'posted', ?, 0, 1, ?)"),
+                  {transferId, s.organizationId, s.branchId, from, to, now, CatalogText::trimmedOrNull(trimmedNotes),
+                   s.userId, now});
+        const QString movementSql =
+            QStringLiteral("INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, "
+                           "movementType, quantity, referenceType, referenceId, movementDate, createdBy) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, 'warehouse_transfer', ?, ?, ?)");
+        for (const WarehouseTransferLineInput& l : kept) {
+            const QString lineId = UuidText::v4();
+            Sql::exec(db,
+                      QStringLiteral("INSERT INTO warehouseTransferLines (id, transferId, productId, quantity) VALUES (?, ?, ?, ?)"),
+                      {lineId, transferId, l.productId, l.quantity});
+            const auto out = WarehouseStockMutator::applyDelta(db, s.branchId, s.organizationId, l.productId, -l.quantity,
+                                                               from, false);
+            WarehouseStockMutator::applyDelta(db, s.branchId, s.organizationId, l.productId, l.quantity, to, true);
+            Sql::exec(db, movementSql,
+                      {UuidText::v4(), s.organizationId, s.branchId, l.productId, out.warehouseId, QStringLiteral("out"),
+                       l.quantity, transferId, now, s.userId});
+            Sql::exec(db, movementSql,
+                      {UuidText::v4(), s.organizationId, s.branchId, l.productId, to, QStringLiteral("in"), l.quantity,
+                       transferId, now, s.userId});
+            posted.lines.push_back({lineId, l.productId, l.quantity});
+        }
+        tx.commit();
+    } catch (const DatabaseException& e) {
+        throw ServiceException(_translateDbError(e));
+    } catch (const ServiceException& e) {
+        if (e.message().startsWith(QLatin1String("insufficient_stock"))) {
+            throw ServiceException(QStringLiteral("الكمية غير كافية في المخزن المصدر."));
+        }
+        throw;
+    } catch (const std::exception& e) {
+        throw ServiceException(_translateDbError(e));
+    }
+    _audit(QStringLiteral("create"), QStringLiteral("warehouse_transfer"), transferId,
+           QStringLiteral("Transfer from ") + from + QStringLiteral(" to ") + to + QStringLiteral(" (") +
+               QString::number(kept.size()) + QStringLiteral(" lines)"));
+    // Logs and reports its own failures; the transfer stays saved.
+    WarehouseTransferOutbox::record(_databaseService, posted);
+    return transferId;
+}
+
+std::vector<QVariantMap> AccountingService::listWarehouseTransferLines(const QString& transferId) {
+    const AppUserSession s = requireSession();
+    QSqlDatabase db = database();
+    return Sql::rows(db,
+                     QStringLiteral("SELECT l.*, p.name AS productName, p.barcode AS productBarcode "
+                                    "FROM warehouseTransferLines l JOIN products p ON p.id = l.productId "
+                                    "WHERE l.transferId = ? AND p.organizationId = ? AND p.branchId = ? "
+                                    "ORDER BY p.name COLLATE NOCASE ASC"),
+                     {transferId, s.organizationId, s.branchId});
+}

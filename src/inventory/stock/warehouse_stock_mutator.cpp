@@ -1,0 +1,143 @@
+#include "inventory/stock/warehouse_stock_mutator.h"
+
+#include "core/service_exception.h"
+#include "storage/sql.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/uuid_text.h"
+
+#include <cmath>
+
+WarehouseStockApplyResult WarehouseStockMutator::applyDelta(QSqlDatabase& db, const QString& branchId,
+                                                            const QString& organizationId, const QString& productId,
+                                                            double delta, const std::optional<QString>& warehouseId,
+                                                            bool allowNegative) {
+    const auto product =
+        Sql::row(db, QStringLiteral("SELECT isService, stockQty FROM products WHERE id = ? LIMIT 1"), {productId});
+    if (!product) {
+        throw ServiceException(QStringLiteral("product_not_found:") + productId);
+    }
+    QString warehouse = warehouseId ? warehouseId->trimmed() : QString();
+    if (warehouse.isEmpty()) {
+        warehouse = resolveDefaultWarehouseId(db, branchId, organizationId);
+    }
+    if (product->value(QStringLiteral("isService")).toInt() == 1) {
+        return {warehouse};
+    }
+
+    double current = 0;
+    const auto row = Sql::row(db, QStringLiteral("SELECT id, qty FROM product_stock WHERE productId = ? AND warehouseId = ? LIMIT 1"),
+                              {productId, warehouse});
+    if (!row) {
+        // A product without any stock row still holds its legacy total in
+        // stockQty; its first row takes that total so the sum stays equal.
+        const bool hasAnyRow =
+            Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM product_stock WHERE productId = ?"), {productId}) > 0;
+        current = hasAnyRow ? 0.0 : product->value(QStringLiteral("stockQty")).toDouble();
+        Sql::exec(db,
+                  QStringLiteral("INSERT INTO product_stock (id, organizationId, branchId, productId, warehouseId, qty) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)"),
+                  {UuidText::v4(), organizationId, branchId, productId, warehouse, current});
+    } else {
+        current = row->value(QStringLiteral("qty")).toDouble();
+    }
+
+    if (std::fabs(delta) >= kZeroDelta) {
+        const double next = current + delta;
+        if (!allowNegative && next < -kNegativeTolerance) {
+            throw ServiceException(QStringLiteral("insufficient_stock:") + productId);
+        }
+        Sql::exec(db, QStringLiteral("UPDATE product_stock SET qty = ? WHERE productId = ? AND warehouseId = ?"),
+                  {next, productId, warehouse});
+    }
+    rebuildProductStockQty(db, productId);
+    return {warehouse};
+}
+
+QString WarehouseStockMutator::resolveDefaultWarehouseId(QSqlDatabase& db, const QString& branchId,
+                                                         const QString& organizationId) {
+    const auto rows = Sql::rows(db,
+                                QStringLiteral("SELECT id, isDefault FROM warehouses WHERE organizationId = ? AND branchId = ? "
+                                               "AND isActive = 1 ORDER BY isDefault DESC, sortOrder ASC"),
+                                {organizationId, branchId});
+    for (const auto& r : rows) {
+        if (r.value(QStringLiteral("isDefault")).toInt() == 1) {
+            return r.value(QStringLiteral("id")).toString();
+        }
+    }
+    if (!rows.empty()) {
+        return rows.front().value(QStringLiteral("id")).toString();
+    }
+    const QString id = UuidText::v4();
+    Sql::exec(db,
+              QStringLiteral("INSERT INTO warehouses (id, organizationId, branchId, name, code, isDefault, isActive, "
+                             "sortOrder, createdAt) VALUES (?, ?, ?, ?, 'MAIN', 1, 1, 0, ?)"),
+              {id, organizationId, branchId, QStringLiteral("المستودع الرئيسي"), LocalTimestamp::now()});
+    return id;
+}
+
+void WarehouseStockMutator::ensureProductStockRow(QSqlDatabase& db, const QString& branchId,
+                                                  const QString& organizationId, const QString& productId,
+                                                  const QString& warehouseId, double qty) {
+    if (Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM product_stock WHERE productId = ? AND warehouseId = ?"),
+                   {productId, warehouseId}) > 0) {
+        return;
+    }
+    Sql::exec(db,
+              QStringLiteral("INSERT INTO product_stock (id, organizationId, branchId, productId, warehouseId, qty) "
+                             "VALUES (?, ?, ?, ?, ?, ?)"),
+              {UuidText::v4(), organizationId, branchId, productId, warehouseId, qty});
+}
+
+double WarehouseStockMutator::rebuildProductStockQty(QSqlDatabase& db, const QString& productId) {
+    const auto total =
+        Sql::scalar(db, QStringLiteral("SELECT COALESCE(SUM(qty), 0) AS t FROM product_stock WHERE productId = ?"),
+                    {productId});
+    const double t = total ? total->toDouble() : 0.0;
+    Sql::exec(db, QStringLiteral("UPDATE products SET stockQty = ? WHERE id = ?"), {t, productId});
+    return t;
+}
+
+namespace {
+std::optional<QString> readWarehouse(QSqlDatabase& db, const QString& table, const QString& id) {
+    const auto v = Sql::scalar(db, QStringLiteral("SELECT warehouseId FROM ") + Sql::quoteIdentifier(table) +
+                                       QStringLiteral(" WHERE id = ? LIMIT 1"),
+                               {id});
+    if (!v || v->isNull()) {
+        return std::nullopt;
+    }
+    const QString w = v->toString().trimmed();
+    if (w.isEmpty()) {
+        return std::nullopt;
+    }
+    return w;
+}
+} // namespace
+
+std::optional<QString> WarehouseStockMutator::warehouseIdFromStockDocument(QSqlDatabase& db, const QString& documentId,
+                                                                           const QString& referenceType) {
+    QString table;
+    if (referenceType == QLatin1String("opening_stock")) {
+        table = QStringLiteral("openingStocks");
+    } else if (referenceType == QLatin1String("inventory_adjustment")) {
+        table = QStringLiteral("inventoryAdjustments");
+    } else if (referenceType == QLatin1String("sale") || referenceType == QLatin1String("sale_void")) {
+        table = QStringLiteral("salesInvoices");
+    } else if (referenceType == QLatin1String("purchase") || referenceType == QLatin1String("purchase_void")) {
+        table = QStringLiteral("purchaseInvoices");
+    } else {
+        return std::nullopt;
+    }
+    if (documentId.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    return readWarehouse(db, table, documentId);
+}
+
+std::optional<QString> WarehouseStockMutator::warehouseIdFromOriginalInvoice(QSqlDatabase& db, bool sale,
+                                                                             const QString& invoiceId) {
+    const QString id = invoiceId.trimmed();
+    if (id.isEmpty()) {
+        return std::nullopt;
+    }
+    return readWarehouse(db, sale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices"), id);
+}

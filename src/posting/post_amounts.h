@@ -1,0 +1,31 @@
+#pragma once
+
+#include "foundation/ordered_json.h"
+
+#include <optional>
+
+// A document's amounts recomputed from its line maps. Nothing is rounded.
+class PostAmounts {
+public:
+    double lineSubtotal = 0.0;
+    double discountAmount = 0.0;
+    double taxAmount = 0.0;
+    double total = 0.0;
+
+    // lineSubtotal = sum of line totals in order; net = subtotal - discount,
+    // not below 0; tax = taxPercent / 100 * net; total = headerTotal when
+    // given, else net + tax; the discount is kept as given.
+    static PostAmounts compute(const OrderedJson& lineMaps, double discountAmount, double taxPercent,
+                               std::optional<double> headerTotal = std::nullopt);
+
+    // The number reader with a fallback: numbers as they are, else parsed
+    // from their text, else the fallback.
+    static double lineDouble(const OrderedJson& value, double fallback = 0.0);
+    static double lineQuantity(const OrderedJson& line);
+    // "unit_price" when the map has that key (whatever its value), else
+    // "unit_cost".
+    static double linePrice(const OrderedJson& line);
+    // "line_total" when it is a number or a text that parses, else
+    // quantity x price.
+    static double lineTotal(const OrderedJson& line);
+};

@@ -1,0 +1,85 @@
+#include "posting/post_effect_writer.h"
+
+#include "posting/post_accounting_effect.h"
+#include "posting/post_cash_effect.h"
+#include "posting/post_inventory_effect.h"
+#include "storage/sql.h"
+
+namespace {
+bool exists(QSqlDatabase& db, const QString& sql, const QString& id) { return Sql::scalar(db, sql, {id}).has_value(); }
+
+QVariant nullable(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+} // namespace
+
+bool PostEffectWriter::stockMovementExists(QSqlDatabase& db, const QString& id) {
+    return exists(db, QStringLiteral("SELECT id FROM stockMovements WHERE id = ? LIMIT 1"), id);
+}
+
+bool PostEffectWriter::ledgerEntryExists(QSqlDatabase& db, const QString& id) {
+    return exists(db, QStringLiteral("SELECT id FROM partnerLedger WHERE id = ? LIMIT 1"), id);
+}
+
+bool PostEffectWriter::cashTransactionExists(QSqlDatabase& db, const QString& id) {
+    return exists(db, QStringLiteral("SELECT id FROM cashTransactions WHERE id = ? LIMIT 1"), id);
+}
+
+bool PostEffectWriter::productExists(QSqlDatabase& db, const QString& productId) {
+    return exists(db, QStringLiteral("SELECT id FROM products WHERE id = ? LIMIT 1"), productId);
+}
+
+bool PostEffectWriter::insertStockMovement(QSqlDatabase& db, const PostInventoryEffect& e,
+                                           const QString& organizationId, const QString& branchId,
+                                           const QString& warehouseId) {
+    if (stockMovementExists(db, e.id)) {
+        return false;
+    }
+    Sql::exec(db,
+              QStringLiteral("INSERT INTO stockMovements (id, organizationId, branchId, productId, movementType, "
+                             "quantity, referenceType, referenceId, movementDate, createdBy, warehouseId) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {e.id, organizationId, branchId, e.productId, e.movementType, e.quantity, e.referenceType,
+               e.referenceId, e.movementDate, e.createdBy, nullable(warehouseId)});
+    return true;
+}
+
+bool PostEffectWriter::insertLedgerEntry(QSqlDatabase& db, const PostAccountingEffect& e,
+                                         const QString& organizationId, const QString& branchId) {
+    if (ledgerEntryExists(db, e.id)) {
+        return false;
+    }
+    Sql::exec(db,
+              QStringLiteral("INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, "
+                             "entryType, referenceType, referenceId, amountSigned, notes, entryDate, createdBy) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {e.id, organizationId, branchId, e.partnerKind, e.partnerId, e.entryType, e.referenceType,
+               e.referenceId, e.amountSigned, e.notes ? QVariant(*e.notes) : QVariant(), e.entryDate, e.createdBy});
+    return true;
+}
+
+bool PostEffectWriter::insertCashTransaction(QSqlDatabase& db, const PostCashEffect& e,
+                                             const QString& organizationId, const QString& branchId) {
+    if (cashTransactionExists(db, e.id)) {
+        return false;
+    }
+    Sql::exec(db,
+              QStringLiteral("INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, "
+                             "description, referenceType, referenceId, transactionDate, createdBy) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {e.id, organizationId, branchId, e.transactionType, e.amount, e.description, e.referenceType,
+               e.referenceId, e.transactionDate, e.createdBy});
+    return true;
+}
+
+qint64 PostEffectWriter::countStockMovementsFor(QSqlDatabase& db, const QString& referenceType,
+                                                const QString& referenceId) {
+    return Sql::count(db,
+                      QStringLiteral("SELECT COUNT(*) FROM stockMovements WHERE referenceType = ? AND referenceId = ?"),
+                      {referenceType, referenceId});
+}
+
+qint64 PostEffectWriter::countLedgerEntriesFor(QSqlDatabase& db, const QString& referenceType,
+                                               const QString& referenceId) {
+    return Sql::count(db,
+                      QStringLiteral("SELECT COUNT(*) FROM partnerLedger WHERE referenceType = ? AND referenceId = ?"),
+                      {referenceType, referenceId});
+}

@@ -1,0 +1,322 @@
+#include "settings/ui/printer_tools_screen.h"
+
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_home.h"
+#include "printing/printer_test_page.h"
+#include "core/service_exception.h"
+#include "settings/store_settings_store.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QInputDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using H = AppLocalizationsHome;
+
+namespace {
+
+QFrame* card(QVBoxLayout* into, const QString& heading, const QString& body) {
+    auto* frame = new QFrame;
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setStyleSheet(QStringLiteral("QFrame { background: palette(base); border-radius: 14px; }"));
+    auto* l = new QVBoxLayout(frame);
+    auto* h = new QLabel(heading);
+    h->setStyleSheet(QStringLiteral("font-weight: 900; font-size: 15px;"));
+    h->setWordWrap(true);
+    l->addWidget(h);
+    if (!body.isEmpty()) {
+        auto* b = new QLabel(body);
+        b->setWordWrap(true);
+        b->setStyleSheet(QStringLiteral("color: #64748B;"));
+        l->addWidget(b);
+    }
+    into->addWidget(frame);
+    return frame;
+}
+
+// Preview of the test page with printing through the system dialog and
+// saving; with no printer installed it says so and offers saving only.
+void previewWithQt(QWidget* parent, const QByteArray& pdf, const QString& title) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.resize(700, 860);
+    auto* layout = new QVBoxLayout(&dialog);
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    auto* view = new QPdfView(&dialog);
+    view->setDocument(&document);
+    view->setZoomMode(QPdfView::ZoomMode::FitInView);
+    layout->addWidget(view, 1);
+    const bool printers = !QPrinterInfo::availablePrinterNames().isEmpty();
+    if (!printers) {
+        auto* none = new QLabel(H::printerNoPrinterInstalled());
+        none->setWordWrap(true);
+        layout->addWidget(none);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    QPushButton* print = buttons->addButton(H::printButton(), QDialogButtonBox::ActionRole);
+    print->setEnabled(printers);
+    QPushButton* save = buttons->addButton(H::printerSavePdfButton(), QDialogButtonBox::ActionRole);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(print, &QPushButton::clicked, &dialog, [&] {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QPrintDialog ask(&printer, &dialog);
+        if (ask.exec() != QDialog::Accepted) {
+            return;
+        }
+        QPainter painter(&printer);
+        for (int i = 0; i < document.pageCount(); ++i) {
+            if (i > 0) {
+                printer.newPage();
+            }
+            const QRect target = painter.viewport();
+            const QImage page = document.render(i, target.size());
+            painter.drawImage(target, page);
+        }
+    });
+    QObject::connect(save, &QPushButton::clicked, &dialog, [&] {
+        const QString path = QFileDialog::getSaveFileName(&dialog, title, QStringLiteral("test.pdf"),
+                                                          QStringLiteral("PDF (*.pdf)"));
+        if (path.isEmpty()) {
+            return;
+        }
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(pdf);
+        }
+    });
+    layout->addWidget(buttons);
+    dialog.exec();
+}
+
+} // namespace
+
+PrinterToolsScreen::Platform PrinterToolsScreen::systemPlatform() {
+    Platform p;
+    p.canListPrinters = [] { return true; }; // Qt print support lists the system's printers
+    p.installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
+    p.pickPrinter = [](QWidget* parent, const QString& title) -> std::optional<PickedPrinter> {
+        const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+        QStringList labels;
+        for (const QPrinterInfo& info : printers) {
+            labels << (info.description().isEmpty() ? info.printerName() : info.description());
+        }
+        bool ok = false;
+        const QString chosen = QInputDialog::getItem(parent, title, title, labels, 0, false, &ok);
+        if (!ok) {
+            return std::nullopt;
+        }
+        const int i = labels.indexOf(chosen);
+        if (i < 0) {
+            return std::nullopt;
+        }
+        // The queue name is the printer's address on this system.
+        return PickedPrinter{printers[i].printerName(), labels[i]};
+    };
+    p.openSystemPrinterSettings = [] {
+#ifdef Q_OS_WIN
+        return QDesktopServices::openUrl(QUrl(QStringLiteral("ms-settings:printers")));
+#else
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("system-config-printer"));
+        return !tool.isEmpty() && QProcess::startDetached(tool, {});
+#endif
+    };
+    p.previewPdf = previewWithQt;
+    return p;
+}
+
+PrinterToolsScreen::PrinterToolsScreen(QWidget* parent) : PrinterToolsScreen(systemPlatform(), parent) {}
+
+PrinterToolsScreen::PrinterToolsScreen(Platform platform, QWidget* parent)
+    : QDialog(parent), _platform(std::move(platform)) {
+    setObjectName(QStringLiteral("printerToolsScreen"));
+    setWindowTitle(AppLocalizations::isEnglish() ? QStringLiteral("Printer") : QStringLiteral("الطابعة"));
+    setLayoutDirection(AppLocalizations::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* host = new QWidget;
+    auto* list = new QVBoxLayout(host);
+    list->setContentsMargins(16, 16, 16, 16);
+    list->setSpacing(12);
+
+    card(list, QStringLiteral("ℹ  ") + H::printerScreenIntro(), QString());
+
+    QFrame* preferred = card(list, H::printerPreferredSectionTitle(), QString());
+    auto* pl = qobject_cast<QVBoxLayout*>(preferred->layout());
+    _status = new QLabel;
+    _status->setObjectName(QStringLiteral("printerStatus"));
+    _status->setWordWrap(true);
+    pl->addWidget(_status);
+    _choose = new QPushButton(H::printerChooseAndSave());
+    _choose->setObjectName(QStringLiteral("choosePrinterButton"));
+    connect(_choose, &QPushButton::clicked, this, &PrinterToolsScreen::chooseAndSave);
+    pl->addWidget(_choose, 0, Qt::AlignLeading);
+    _clear = new QPushButton(H::printerClearPreference());
+    _clear->setObjectName(QStringLiteral("clearPrinterButton"));
+    connect(_clear, &QPushButton::clicked, this, &PrinterToolsScreen::clearPreference);
+    pl->addWidget(_clear, 0, Qt::AlignLeading);
+    _unavailable = new QLabel(H::printerListUnavailableBody());
+    _unavailable->setObjectName(QStringLiteral("printerListUnavailable"));
+    _unavailable->setWordWrap(true);
+    pl->addWidget(_unavailable);
+
+    QFrame* paper = card(list, H::printerInvoicePaperSectionTitle(), H::printerInvoicePaperSectionBody());
+    _paper = new QComboBox;
+    _paper->setObjectName(QStringLiteral("invoicePaperDropdown"));
+    _paper->setAccessibleName(H::printerInvoicePaperSectionTitle());
+    for (InvoicePaperFormat f : InvoicePaperFormatCodec::all()) {
+        _paper->addItem(H::invoicePaperFormatLabel(InvoicePaperFormatCodec::storedCode(f)), int(f));
+    }
+    connect(_paper, &QComboBox::activated, this,
+            [this](int i) { choosePaper(static_cast<InvoicePaperFormat>(_paper->itemData(i).toInt())); });
+    paper->layout()->addWidget(_paper);
+
+    QFrame* test = card(list, H::printerTestPageSectionTitle(), H::printerTestPageSectionBody());
+    auto* print = new QPushButton(H::printButton());
+    print->setObjectName(QStringLiteral("printTestButton"));
+    connect(print, &QPushButton::clicked, this, &PrinterToolsScreen::printTest);
+    test->layout()->addWidget(print);
+
+    QFrame* system = card(list, H::printerSystemSettingsSectionTitle(), H::printerSystemSettingsSectionBody());
+    auto* open = new QPushButton(H::printerOpenSystemSettings());
+    open->setObjectName(QStringLiteral("openPrinterSettingsButton"));
+    connect(open, &QPushButton::clicked, this, &PrinterToolsScreen::openSystemPrinterSettings);
+    system->layout()->addWidget(open);
+
+    list->addStretch();
+    scroll->setWidget(host);
+    outer->addWidget(scroll, 1);
+    _notice = new QLabel;
+    _notice->setObjectName(QStringLiteral("printerNotice"));
+    _notice->setWordWrap(true);
+    _notice->setStyleSheet(QStringLiteral("background: #1E293B; color: white; padding: 10px; border-radius: 10px;"));
+    _notice->hide();
+    outer->addWidget(_notice);
+    resize(640, 760);
+    bootstrap();
+}
+
+bool PrinterToolsScreen::hasStoredPreference(const StoreUiPreferences& p) {
+    return !p.preferredPrinterUrl().trimmed().isEmpty() || !p.preferredPrinterName().trimmed().isEmpty();
+}
+
+void PrinterToolsScreen::bootstrap() {
+    _prefs = StoreSettingsStore().loadStoreUiPreferences();
+    _canList = _platform.canListPrinters && _platform.canListPrinters();
+    refresh();
+}
+
+void PrinterToolsScreen::reload() {
+    _prefs = StoreSettingsStore().loadStoreUiPreferences();
+    refresh();
+}
+
+QString PrinterToolsScreen::statusText() const { return _status->text(); }
+bool PrinterToolsScreen::clearEnabled() const { return _clear->isEnabled(); }
+
+void PrinterToolsScreen::refresh() {
+    if (hasStoredPreference(_prefs)) {
+        const QString name = _prefs.preferredPrinterName().trimmed();
+        _status->setText(H::printerPreferredCurrent(name.isEmpty() ? _prefs.preferredPrinterUrl().trimmed() : name));
+    } else {
+        _status->setText(H::printerPreferredNone());
+    }
+    _status->setVisible(_canList);
+    _choose->setVisible(_canList);
+    _clear->setVisible(_canList);
+    _clear->setEnabled(hasStoredPreference(_prefs));
+    _unavailable->setVisible(!_canList);
+    _paper->setCurrentIndex(_paper->findData(int(_prefs.invoicePaperFormat())));
+}
+
+void PrinterToolsScreen::showNotice(const QString& message) {
+    _lastNotice = message;
+    _notice->setText(message);
+    _notice->show();
+    QTimer::singleShot(4000, _notice, [n = _notice, message] {
+        if (n->text() == message) {
+            n->hide();
+        }
+    });
+}
+
+void PrinterToolsScreen::chooseAndSave() {
+    if (_platform.installedPrinters && _platform.installedPrinters().isEmpty()) {
+        showNotice(H::printerNoPrinterInstalled());
+        return;
+    }
+    const auto picked = _platform.pickPrinter ? _platform.pickPrinter(this, H::printerChooseAndSave()) : std::nullopt;
+    if (!picked) {
+        return;
+    }
+    try {
+        StoreSettingsStore().patchStoreUiPreferences([&](const StoreUiPreferences& p) {
+            return p.copyWith({.preferredPrinterUrl = picked->url, .preferredPrinterName = picked->name});
+        });
+    } catch (const ServiceException& e) {
+        showNotice(e.message());
+        return;
+    }
+    reload();
+    showNotice(H::printerPreferenceSavedOk());
+}
+
+void PrinterToolsScreen::clearPreference() {
+    try {
+        StoreSettingsStore().patchStoreUiPreferences([](const StoreUiPreferences& p) {
+            return p.copyWith({.preferredPrinterUrl = QString(), .preferredPrinterName = QString()});
+        });
+    } catch (const ServiceException& e) {
+        showNotice(e.message());
+        return;
+    }
+    reload();
+    showNotice(H::printerPreferenceClearedOk());
+}
+
+void PrinterToolsScreen::choosePaper(InvoicePaperFormat format) {
+    try {
+        StoreSettingsStore().patchStoreUiPreferences(
+            [format](const StoreUiPreferences& p) { return p.copyWith({.invoicePaperFormat = format}); });
+    } catch (const ServiceException& e) {
+        showNotice(e.message());
+    }
+    reload();
+}
+
+void PrinterToolsScreen::printTest() {
+    const QByteArray pdf = PrinterTestPage::buildForCurrentLanguage();
+    if (_platform.previewPdf) {
+        _platform.previewPdf(this, pdf, H::printerTestPageSectionTitle());
+    }
+}
+
+void PrinterToolsScreen::openSystemPrinterSettings() {
+    if (!_platform.openSystemPrinterSettings || !_platform.openSystemPrinterSettings()) {
+        showNotice(H::printerOpenSettingsFailed());
+    }
+}

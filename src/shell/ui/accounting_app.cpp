@@ -1,0 +1,184 @@
+#include "shell/ui/accounting_app.h"
+
+#include "shell/ui/app_shutdown.h"
+#include "shell/ui/shell_fonts.h"
+#include "shell/ui/thank_you_exit_dialog.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
+#include "shell/ui/startup_splash_screen.h"
+#include "core/accounting_service.h"
+#include "storage/database_service.h"
+#include "shell/shell_store_settings.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+// Start-up dialogs wait for the user, except in headless runs.
+bool interactiveDialogs() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
+
+// What stands in for the home screen when the database could not be
+// opened: the program does not work on a file it could not bring up to date.
+QWidget* buildBlockedFrame(QWidget* parent, const QString& problem) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("homeFrame"));
+    auto* layout = new QVBoxLayout(page);
+    auto* bar = new QLabel(QStringLiteral("RuziDov"), page);
+    bar->setObjectName(QStringLiteral("homeAppBar"));
+    bar->setMinimumHeight(56);
+    layout->addWidget(bar);
+    auto* text = new QLabel(problem, page);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text, 1);
+    page->setEnabled(false);
+    return page;
+}
+} // namespace
+
+AccountingApp::AccountingApp(AccountingService& service, QWidget* parent) : QWidget(parent), _service(service) {
+    setObjectName(QStringLiteral("accountingApp"));
+    _stack = new QStackedLayout(this);
+    _splash = new StartupSplashScreen(this);
+    _stack->addWidget(_splash);
+    _applyDirection();
+    ShellFonts::applyTextScale();
+    connect(&AppLocaleState::instance(), &AppLocaleState::languageChanged, this, &AccountingApp::_applyDirection);
+    connect(&AppLocaleState::instance(), &AppLocaleState::textScaleChanged, this, []() { ShellFonts::applyTextScale(); });
+    connect(&_prepareWatcher, &QFutureWatcher<DatabaseOpenReport>::finished, this,
+            &AccountingApp::_onDatabasePrepared);
+    qApp->installEventFilter(this);
+    QTimer::singleShot(0, this, &AccountingApp::_runStartup);
+}
+
+AccountingApp::~AccountingApp() {
+    qApp->removeEventFilter(this);
+    _prepareWatcher.waitForFinished();
+}
+
+void AccountingApp::_applyDirection() {
+    const Qt::LayoutDirection dir = AppLocaleState::instance().layoutDirection();
+    QApplication::setLayoutDirection(dir);
+    // Every open window, dialogs included, turns at once.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        top->setLayoutDirection(dir);
+    }
+    setLayoutDirection(dir);
+}
+
+bool AccountingApp::eventFilter(QObject* watched, QEvent* event) {
+    // Pointer presses anywhere count as activity for the idle lock; keys and
+    // scanner input do not. The press goes on to its control unchanged.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        _service.bumpActivity();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString AccountingApp::readStoreDisplayNameFromSettings() { return ShellStoreSettings::readStoreDisplayName(); }
+
+void AccountingApp::_runStartup() {
+    _storeDisplayName = readStoreDisplayNameFromSettings();
+    _sinceStart.start();
+    // Migrations run on a worker with a connection of its own; the window
+    // stays responsive behind the splash.
+    _prepareWatcher.setFuture(QtConcurrent::run([this]() { return _service.databaseService().prepareOnCurrentThread(); }));
+    QTimer::singleShot(kDatabaseWaitLimitMs, this, [this]() {
+        if (!_databaseDone) {
+            qWarning() << "ensureLocalDatabaseReady timed out after 90s";
+            // The open goes on in the background; the home screen is not
+            // started on a database that is still being migrated.
+            _startupProblem = QStringLiteral("انتهت مهلة انتظار قاعدة البيانات.");
+            _finishStartup();
+        }
+    });
+}
+
+void AccountingApp::_onDatabasePrepared() {
+    _databaseDone = true;
+    if (_started) {
+        return;
+    }
+    try {
+        _service.ensureLocalDatabaseReady();
+        _service.logDatabaseStartupDiagnostics();
+    } catch (const std::exception& e) {
+        _startupProblem = QString::fromUtf8(e.what());
+        qWarning().noquote() << "_runStartup: " + _startupProblem;
+        // A failed open skips the rest of the wait.
+        _finishStartup();
+        return;
+    }
+    const qint64 left = kMinSplashMs - _sinceStart.elapsed();
+    QTimer::singleShot(std::max<qint64>(0, left), this, &AccountingApp::_finishStartup);
+}
+
+void AccountingApp::_finishStartup() {
+    if (_started) {
+        return;
+    }
+    _started = true;
+    _splashShownMs = _sinceStart.elapsed();
+    if (_startupProblem.isEmpty()) {
+        _homeScreen = new HomeScreen(_service, _homeOptions, this);
+        _home = _homeScreen;
+    } else {
+        _home = buildBlockedFrame(this, _startupProblem);
+    }
+    _stack->addWidget(_home);
+    _stack->setCurrentWidget(_home);
+    Q_EMIT startupFinished();
+
+    const auto report = _service.databaseService().lastOpenReport();
+    if (!_startupProblem.isEmpty()) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("RuziDov"), _startupProblem, QMessageBox::Ok, this);
+        box.setLayoutDirection(AppLocaleState::instance().layoutDirection());
+        if (interactiveDialogs()) {
+            box.exec();
+            AppShutdown::exitApplication(window());
+        }
+    } else if (report && report->outcome == DatabaseOpenReport::Outcome::NewerVersion) {
+        const QString text = QStringLiteral("ملف قاعدة البيانات هذا من إصدار أحدث من البرنامج (إصدار المخطط ") +
+                             QString::number(report->foundVersion) +
+                             QStringLiteral("). حدّث البرنامج قبل العمل عليه حتى لا تُفقد بيانات.");
+        _startupProblem = text;
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("RuziDov"), text, QMessageBox::Ok, this);
+        box.setLayoutDirection(AppLocaleState::instance().layoutDirection());
+        if (interactiveDialogs()) {
+            box.exec();
+        }
+    }
+}
+
+ThankYouExitDialog* AccountingApp::closeDialog() const { return _closeDialog.data(); }
+
+void AccountingApp::onWindowClose() {
+    if (_closeDialogOpen) {
+        return;
+    }
+    _showCloseConfirmation();
+}
+
+void AccountingApp::_showCloseConfirmation() {
+    _closeDialogOpen = true;
+    QPointer<AccountingApp> self(this);
+    _closeDialog = ThankYouExitDialog::ask(this, AppLocalizations::appCloseConfirmBody(), _storeDisplayName,
+                                           [self](bool close) {
+                                               if (!self) {
+                                                   return;
+                                               }
+                                               self->_closeDialogOpen = false;
+                                               if (close) {
+                                                   self->_exitDesktopApp();
+                                               }
+                                           });
+}
+
+void AccountingApp::_exitDesktopApp() { AppShutdown::exitApplication(window()); }

@@ -1,0 +1,267 @@
+#include "shell/ui/developer_feedback_dialog.h"
+
+#include "shell/maker_endpoints.h"
+#include "l10n/app_locale_state.h"
+#include "platform/url_opener.h"
+#include "shell/ui/update_feedback_texts.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFutureWatcher>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace {
+using T = UpdateFeedbackTexts;
+
+QLabel* errorLabel(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setStyleSheet(QStringLiteral("color:#b3261e;"));
+    l->setWordWrap(true);
+    l->hide();
+    return l;
+}
+
+void showError(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+} // namespace
+
+DeveloperFeedbackDialog::DeveloperFeedbackDialog(UrlOpener& opener, QString contextBlock,
+                                                 DeveloperFeedbackService::Options options, QWidget* parent)
+    : QDialog(parent), _opener(opener), _contextBlock(std::move(contextBlock)), _options(std::move(options)) {
+    setObjectName(QStringLiteral("developerFeedbackDialog"));
+    setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    setWindowTitle(T::text("feedbackTitle"));
+    setMaximumWidth(480);
+    const Qt::Alignment textAlign = T::english() ? Qt::AlignLeft : Qt::AlignRight;
+
+    auto* root = new QVBoxLayout(this);
+    auto* title = new QLabel(T::text("feedbackTitle"), this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    root->addWidget(title);
+    auto* banner = new QLabel(QStringLiteral("RuziDov"), this);
+    banner->setObjectName(QStringLiteral("feedbackBanner"));
+    banner->setAlignment(Qt::AlignCenter);
+    banner->setStyleSheet(QStringLiteral("background:#1e3a5f;color:white;border-radius:8px;padding:8px;"));
+    root->addWidget(banner);
+
+    auto* body = new QWidget(this);
+    auto* form = new QVBoxLayout(body);
+    auto addField = [&](const char* labelKey, QWidget* field, QLabel* error) {
+        form->addWidget(new QLabel(T::text(labelKey), body));
+        form->addWidget(field);
+        if (error) {
+            form->addWidget(error);
+        }
+    };
+    _name = new QLineEdit(body);
+    _name->setObjectName(QStringLiteral("feedbackName"));
+    _name->setAlignment(textAlign);
+    _nameError = errorLabel(body, "feedbackNameError");
+    addField("feedbackFullName", _name, _nameError);
+
+    _dialCode = new QComboBox(body);
+    _dialCode->setObjectName(QStringLiteral("feedbackDialCode"));
+    _dialCode->setEditable(true);
+    _dialCode->addItems({QStringLiteral("+970"), QStringLiteral("+972"), QStringLiteral("+962"),
+                         QStringLiteral("+20"), QStringLiteral("+966"), QStringLiteral("+971"),
+                         QStringLiteral("+964"), QStringLiteral("+963"), QStringLiteral("+961"),
+                         QStringLiteral("+90"), QStringLiteral("+1"), QStringLiteral("+44")});
+    _dialCode->setCurrentText(QStringLiteral("+970"));
+    addField("feedbackDialCode", _dialCode, nullptr);
+
+    _number = new QLineEdit(body);
+    _number->setObjectName(QStringLiteral("feedbackNumber"));
+    _number->setAlignment(textAlign);
+    _number->setPlaceholderText(T::feedbackWhatsAppHint());
+    _number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), _number));
+    _number->setInputMethodHints(Qt::ImhDigitsOnly);
+    _numberError = errorLabel(body, "feedbackNumberError");
+    addField("feedbackWhatsAppNumber", _number, _numberError);
+
+    _replyEmail = new QLineEdit(body);
+    _replyEmail->setObjectName(QStringLiteral("feedbackReplyEmail"));
+    _replyEmail->setAlignment(textAlign);
+    _replyEmail->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    addField("feedbackReplyEmail", _replyEmail, nullptr);
+
+    _subject = new QLineEdit(body);
+    _subject->setObjectName(QStringLiteral("feedbackSubject"));
+    _subject->setAlignment(textAlign);
+    _subject->setPlaceholderText(T::text("feedbackSubjectHint"));
+    addField("feedbackSubject", _subject, nullptr);
+
+    _message = new QPlainTextEdit(body);
+    _message->setObjectName(QStringLiteral("feedbackMessage"));
+    const int line = _message->fontMetrics().lineSpacing();
+    _message->setMinimumHeight(line * 5 + 12);
+    _message->setMaximumHeight(line * 12 + 12);
+    _messageError = errorLabel(body, "feedbackMessageError");
+    addField("feedbackMessage", _message, _messageError);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(body);
+    root->addWidget(scroll, 1);
+
+    auto* buttons = new QHBoxLayout();
+    _cancel = new QPushButton(T::text("cancel"), this);
+    _cancel->setObjectName(QStringLiteral("feedbackCancel"));
+    _send = new QPushButton(QStringLiteral("➤ ") + T::text("feedbackSend"), this);
+    _send->setObjectName(QStringLiteral("feedbackSend"));
+    _send->setDefault(true);
+    buttons->addWidget(_cancel);
+    buttons->addWidget(_send);
+    root->addLayout(buttons);
+    connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(_send, &QPushButton::clicked, this, &DeveloperFeedbackDialog::submit);
+    connect(this, &QDialog::finished, this, [this] { _closed = true; });
+}
+
+DeveloperFeedbackDialog::~DeveloperFeedbackDialog() = default;
+
+QStringList DeveloperFeedbackDialog::shownErrors() const {
+    QStringList out;
+    for (QLabel* l : {_nameError, _numberError, _messageError}) {
+        if (!l->isHidden() && !l->text().isEmpty()) {
+            out.append(l->text());
+        }
+    }
+    return out;
+}
+
+bool DeveloperFeedbackDialog::validate() {
+    showError(_nameError, _name->text().trimmed().isEmpty() ? T::text("feedbackNameRequired") : QString());
+    const QString number = _number->text().trimmed();
+    showError(_numberError, number.isEmpty() ? T::text("feedbackWhatsAppRequired")
+                            : number.size() < kMinimumNumberDigits ? T::text("feedbackWhatsAppTooShort")
+                                                                   : QString());
+    showError(_messageError,
+              _message->toPlainText().trimmed().isEmpty() ? T::text("feedbackMessageRequired") : QString());
+    return shownErrors().isEmpty();
+}
+
+void DeveloperFeedbackDialog::setSending(bool sending) {
+    _sending = sending;
+    _send->setEnabled(!sending);
+    _cancel->setEnabled(!sending);
+    _dialCode->setEnabled(!sending);
+    _send->setText((sending ? QStringLiteral("⏳ ") : QStringLiteral("➤ ")) + T::text("feedbackSend"));
+}
+
+void DeveloperFeedbackDialog::notice(const QString& text, int ms) {
+    _lastNotice = text;
+    Q_EMIT noticeRequested(text, ms);
+}
+
+void DeveloperFeedbackDialog::submit() {
+    if (_sending || !validate()) {
+        return;
+    }
+    setSending(true);
+    DeveloperFeedbackRequest request;
+    request.contextBlock = _contextBlock;
+    request.replyEmail = _replyEmail->text().trimmed();
+    request.dialCode = _dialCode->currentText().trimmed();
+    request.message = _message->toPlainText().trimmed();
+    request.name = _name->text().trimmed();
+    request.subject = _subject->text().trimmed();
+    request.whatsAppNumber = _number->text().trimmed();
+
+    // The SMTP exchange blocks for up to its time limit: run it off the UI
+    // thread; the chat (if needed) is opened back here.
+    const DeveloperFeedbackService::Options options = _options;
+    UrlOpener* opener = &_opener;
+    auto* watcher = new QFutureWatcher<DeveloperFeedbackMailAttempt>(this);
+    connect(watcher, &QFutureWatcher<DeveloperFeedbackMailAttempt>::finished, this, [this, watcher, request] {
+        const DeveloperFeedbackMailAttempt attempt = watcher->result();
+        watcher->deleteLater();
+        onAttempt(attempt, request);
+    });
+    watcher->setFuture(QtConcurrent::run([options, opener, request] {
+        return DeveloperFeedbackService(*opener, options).tryMail(request);
+    }));
+}
+
+void DeveloperFeedbackDialog::onAttempt(const DeveloperFeedbackMailAttempt& attempt,
+                                        const DeveloperFeedbackRequest& request) {
+    if (_closed) {
+        return; // the form was closed meanwhile: drop the result
+    }
+    DeveloperFeedbackService service(_opener, _options);
+    const DeveloperFeedbackSendOutcome outcome = service.complete(attempt, request);
+    _lastOutcome = outcome;
+    using Kind = DeveloperFeedbackSendOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Sent:
+        setSending(false);
+        Q_EMIT sendFinished();
+        accept();
+        return;
+    case Kind::SentViaWhatsApp:
+        setSending(false);
+        notice(T::feedbackSentViaWhatsAppNotice(), 5000);
+        Q_EMIT sendFinished();
+        accept();
+        return;
+    case Kind::SmtpMissing:
+        notice(T::feedbackSmtpMissingNotice(MakerEndpoints::current().supportNumberForReading()), 8000);
+        break;
+    case Kind::Failed:
+        notice(T::feedbackSendFailed(outcome.message), 4000);
+        break;
+    }
+    setSending(false);
+    Q_EMIT sendFinished();
+}
+
+bool DeveloperFeedbackDialog::run(UrlOpener& opener, const QString& contextBlock, QWidget* parent,
+                                  DeveloperFeedbackService::Options options) {
+    QPointer<QWidget> guard(parent);
+    DeveloperFeedbackDialog form(opener, contextBlock, std::move(options), parent);
+    const bool sent = form.exec() == QDialog::Accepted;
+    if (sent && (!parent || guard)) {
+        DeveloperFeedbackThankYouDialog thanks(parent);
+        thanks.exec();
+    }
+    return sent;
+}
+
+DeveloperFeedbackThankYouDialog::DeveloperFeedbackThankYouDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("developerFeedbackThankYou"));
+    setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    setWindowTitle(T::text("feedbackThankYouTitle"));
+    auto* root = new QVBoxLayout(this);
+    auto* heart = new QLabel(QStringLiteral("❤"), this);
+    heart->setAlignment(Qt::AlignCenter);
+    heart->setStyleSheet(QStringLiteral("color:#d93025;font-size:32px;"));
+    root->addWidget(heart);
+    auto* title = new QLabel(T::text("feedbackThankYouTitle"), this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    title->setAlignment(Qt::AlignCenter);
+    root->addWidget(title);
+    auto* body = new QLabel(T::text("feedbackThankYouBody"), this);
+    body->setObjectName(QStringLiteral("feedbackThankYouBody"));
+    body->setWordWrap(true);
+    body->setAlignment(T::english() ? Qt::AlignLeft : Qt::AlignRight);
+    root->addWidget(body);
+    auto* ok = new QPushButton(T::text("ok"), this);
+    ok->setObjectName(QStringLiteral("feedbackThankYouOk"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    root->addWidget(ok);
+}

@@ -1,0 +1,65 @@
+#include "shell/ui/accounting_app.h"
+#include "shell/ui/desktop_main_window.h"
+#include "shell/ui/desktop_window_setup.h"
+#include "shell/ui/ruzidov_application.h"
+#include "shell/ui/shell_fonts.h"
+#include "shell/ui/startup_settings_applier.h"
+#include "platform/app_data_paths.h"
+#include "foundation/bundled_fonts.h"
+#include "l10n/app_locale_state.h"
+#include "core/accounting_service.h"
+#include "backup/backup_exit_writer.h"
+#include "desk/calendar_appointment_reminders.h"
+#include "shell/cloud_startup.h"
+#include "storage/database_service.h"
+#include "desk/local_notifications_service.h"
+
+#include <QDebug>
+#include <QFont>
+#include <QPointer>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+    RuziDovApplication app(argc, argv);
+    RuziDovApplication::installGlobalErrorHandlers();
+    AppDataPaths::initAppDataDirectory();
+
+    BundledFonts::ensureLoaded();
+    QFont font(BundledFonts::arabicFamily());
+    font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
+    app.setFont(font);
+    ShellFonts::setBasePointSize(app.font().pointSizeF());
+
+    // The window is destroyed by the exit path (AppShutdown) or at the end
+    // of main, whichever comes first; it never lives on the stack.
+    auto* window = new DesktopMainWindow;
+    QPointer<DesktopMainWindow> windowGuard(window);
+    try {
+        DesktopWindowSetup::configure(*window);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "_configureDesktopWindow failed:" << e.what();
+        window->show();
+    }
+
+    DatabaseService& databaseService = DatabaseService::instance();
+    StartupSettingsApplier::applyFromDisk();
+    app.setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    ShellFonts::applyTextScale();
+    LocalNotificationsService::instance().init();
+    CalendarAppointmentReminders::instance().start();
+
+    AccountingService service(databaseService);
+    // The exit backup is written through the backup service on a worker.
+    BackupExitWriter exitBackupWriter(service);
+    auto* root = new AccountingApp(service, window);
+    root->homeOptions().exitBackupWriter = std::shared_ptr<ExitBackupWriter>(&exitBackupWriter, [](ExitBackupWriter*) {});
+    window->setRoot(root);
+
+    QTimer::singleShot(CloudStartup::kDelayMs, &app,
+                       [&service, &databaseService]() { CloudStartup::deferredBootstrap(service, databaseService); });
+
+    const int code = app.exec();
+    // The root holds the service: it goes before the service does.
+    delete windowGuard.data();
+    return code;
+}

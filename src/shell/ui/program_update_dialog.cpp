@@ -1,0 +1,550 @@
+#include "shell/ui/program_update_dialog.h"
+
+#include "shell/maker_endpoints.h"
+#include "shell/remote_update_config.h"
+#include "l10n/app_locale_state.h"
+#include "platform/installer_launcher.h"
+#include "platform/url_opener.h"
+#include "shell/ui/update_feedback_texts.h"
+#include "shell/installer_download.h"
+
+#include <QButtonGroup>
+#include <QDebug>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+using T = UpdateFeedbackTexts;
+
+QLabel* wrapLabel(const QString& text, QWidget* parent, const char* objectName = nullptr) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    if (objectName) {
+        l->setObjectName(QString::fromLatin1(objectName));
+    }
+    return l;
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+} // namespace
+
+ProgramUpdateDialog::ProgramUpdateDialog(AppUpdateService service, UrlOpener& opener, InstallerLauncher& launcher,
+                                         Actions actions, QWidget* parent)
+    : QDialog(parent), _service(std::move(service)), _opener(opener), _launcher(launcher),
+      _actions(std::move(actions)) {
+    setObjectName(QStringLiteral("programUpdateDialog"));
+    setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    setMaximumWidth(480);
+    setMinimumWidth(360);
+    auto* root = new QVBoxLayout(this);
+
+    // Header band.
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("updateHeader"));
+    header->setStyleSheet(QStringLiteral("#updateHeader{background:#1e3a5f;border-radius:10px;} QLabel{color:white;}"));
+    auto* headerLayout = new QHBoxLayout(header);
+    auto* titles = new QVBoxLayout();
+    _title = new QLabel(header);
+    QFont bold = _title->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    _title->setFont(bold);
+    _subtitle = wrapLabel(QString(), header);
+    titles->addWidget(_title);
+    titles->addWidget(_subtitle);
+    headerLayout->addLayout(titles, 1);
+    _closeIcon = new QPushButton(QStringLiteral("✕"), header);
+    _closeIcon->setObjectName(QStringLiteral("updateCloseIcon"));
+    _closeIcon->setFlat(true);
+    connect(_closeIcon, &QPushButton::clicked, this, &QDialog::reject);
+    headerLayout->addWidget(_closeIcon, 0, Qt::AlignTop);
+    root->addWidget(header);
+
+    // Tab chips.
+    auto* chips = new QHBoxLayout();
+    _tabUpdate = new QPushButton(this);
+    _tabDetails = new QPushButton(this);
+    _tabUpdate->setObjectName(QStringLiteral("updateTabUpdate"));
+    _tabDetails->setObjectName(QStringLiteral("updateTabDetails"));
+    _tabs = new QButtonGroup(this);
+    _tabs->setExclusive(true);
+    for (auto* b : {_tabUpdate, _tabDetails}) {
+        b->setCheckable(true);
+        chips->addWidget(b);
+    }
+    _tabs->addButton(_tabUpdate, 0);
+    _tabs->addButton(_tabDetails, 1);
+    _tabUpdate->setChecked(true);
+    connect(_tabs, &QButtonGroup::idClicked, this, &ProgramUpdateDialog::setTab);
+    root->addLayout(chips);
+
+    // Body: scrolls, at most 52 % of the screen height.
+    _pages = new QStackedWidget(this);
+    auto* updatePage = new QWidget(_pages);
+    auto* updateLayout = new QVBoxLayout(updatePage);
+    _statusBox = new QWidget(updatePage);
+    _statusLayout = new QVBoxLayout(_statusBox);
+    _statusLayout->setContentsMargins(0, 0, 0, 0);
+    updateLayout->addWidget(_statusBox);
+
+    _progressPanel = new QWidget(updatePage);
+    auto* progressLayout = new QVBoxLayout(_progressPanel);
+    _progressBar = new QProgressBar(_progressPanel);
+    _progressBar->setObjectName(QStringLiteral("updateProgressBar"));
+    _progressBar->setTextVisible(false);
+    _progressLabel = wrapLabel(QString(), _progressPanel, "updateProgressLabel");
+    _errorLabel = wrapLabel(QString(), _progressPanel, "updateErrorLabel");
+    _errorLabel->setStyleSheet(QStringLiteral("color:#b3261e;"));
+    _cancelDownload = new QPushButton(_progressPanel);
+    _cancelDownload->setObjectName(QStringLiteral("updateCancelDownload"));
+    connect(_cancelDownload, &QPushButton::clicked, this, &ProgramUpdateDialog::cancelDownload);
+    progressLayout->addWidget(_progressBar);
+    progressLayout->addWidget(_progressLabel);
+    progressLayout->addWidget(_errorLabel);
+    progressLayout->addWidget(_cancelDownload);
+    updateLayout->addWidget(_progressPanel);
+
+    _verifiedPanel = new QWidget(updatePage);
+    auto* verifiedLayout = new QVBoxLayout(_verifiedPanel);
+    _verifiedLabel = wrapLabel(QString(), _verifiedPanel, "updateVerifiedLabel");
+    _openFolder = new QPushButton(_verifiedPanel);
+    _openFolder->setObjectName(QStringLiteral("updateOpenFolder"));
+    connect(_openFolder, &QPushButton::clicked, this, [this] {
+        if (!_verifiedPath.isEmpty()) {
+            _opener.openUrl(QUrl::fromLocalFile(QFileInfo(_verifiedPath).absolutePath()));
+        }
+    });
+    verifiedLayout->addWidget(_verifiedLabel);
+    verifiedLayout->addWidget(_openFolder);
+    updateLayout->addWidget(_verifiedPanel);
+
+    _whatsApp = new QPushButton(updatePage);
+    _whatsApp->setObjectName(QStringLiteral("updateWhatsApp"));
+    _downloadPage = new QPushButton(updatePage);
+    _downloadPage->setObjectName(QStringLiteral("updateOpenDownload"));
+    connect(_whatsApp, &QPushButton::clicked, this, [this] {
+        if (_actions.contactSupport) {
+            _actions.contactSupport();
+        } else {
+            launchSupportWhatsApp();
+        }
+    });
+    connect(_downloadPage, &QPushButton::clicked, this, [this] {
+        if (_actions.openDownloadPage) {
+            _actions.openDownloadPage();
+        } else {
+            launchProgramDownloadPage();
+        }
+    });
+    updateLayout->addWidget(_whatsApp);
+    updateLayout->addWidget(_downloadPage);
+    updateLayout->addStretch(1);
+    _pages->addWidget(updatePage);
+
+    auto* detailsPage = new QWidget(_pages);
+    _detailsLayout = new QVBoxLayout(detailsPage);
+    _pages->addWidget(detailsPage);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(_pages);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        scroll->setMaximumHeight(static_cast<int>(screen->availableGeometry().height() * 0.52));
+    }
+    root->addWidget(scroll, 1);
+
+    _closeButton = new QPushButton(this);
+    _closeButton->setObjectName(QStringLiteral("updateCloseButton"));
+    connect(_closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    root->addWidget(_closeButton);
+
+    connect(this, &QDialog::finished, this, [this] { _closed = true; });
+
+    applyTexts();
+    rebuildStatus();
+    refreshProgressPanel();
+    loadUpdateState();
+}
+
+ProgramUpdateDialog::~ProgramUpdateDialog() = default;
+
+void ProgramUpdateDialog::applyTexts() {
+    setWindowTitle(T::text("programUpdateTitle"));
+    _title->setText(T::text("programUpdateTitle"));
+    _subtitle->setText(T::text("updateDialogHeroSubtitle"));
+    _closeIcon->setToolTip(T::text("close"));
+    _tabUpdate->setText(T::text("updateSegmentUpdate"));
+    _tabDetails->setText(T::text("updateSegmentDetails"));
+    _cancelDownload->setText(T::text("updateCancelDownload"));
+    _verifiedLabel->setText(T::text("updateVerifiedDownloadReady"));
+    _openFolder->setText(T::text("updateOpenDownloadedFolder"));
+    _whatsApp->setText(T::text("updatePanelWhatsApp"));
+    _downloadPage->setText(T::text("updatePanelOpenDownload"));
+    _closeButton->setText(T::text("close"));
+}
+
+QUrl ProgramUpdateDialog::downloadPageUrl() {
+    return QUrl(MakerEndpoints::current().downloadPageUrl().trimmed(), QUrl::StrictMode);
+}
+
+void ProgramUpdateDialog::loadUpdateState() {
+    UpdateState state;
+    try {
+        state.pkg = _service.options().packageInfo();
+    } catch (...) {
+        state.unreadable = true;
+        _state = state;
+        rebuildStatus();
+        Q_EMIT stateReady();
+        return;
+    }
+    if (RemoteUpdateConfig::manifestUrl().isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, state] {
+                _state = state;
+                rebuildStatus();
+                Q_EMIT stateReady();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    _service.fetchManifestAsync(this, [this, state](std::optional<AppUpdateManifest> manifest) mutable {
+        if (!manifest) {
+            state.remoteCheckFailed = true;
+        } else {
+            try {
+                state.newer = _service.newerThanInstalledFromManifest(*manifest);
+                state.didCheckRemote = true;
+            } catch (const std::exception& e) {
+                qDebug().noquote() << "update dialog: " << e.what();
+                state.unreadable = true;
+            }
+        }
+        _state = state;
+        rebuildStatus();
+        Q_EMIT stateReady();
+    });
+}
+
+void ProgramUpdateDialog::setTab(int tab) {
+    _tab = tab == 1 ? 1 : 0;
+    _tabs->button(_tab)->setChecked(true);
+    _pages->setCurrentIndex(_tab);
+    if (_tab == 1) {
+        refreshDetails();
+    }
+}
+
+void ProgramUpdateDialog::rebuildStatus() {
+    clearLayout(_statusLayout);
+    _installButton = nullptr;
+    auto card = [this](const QString& style) {
+        auto* w = new QWidget(_statusBox);
+        w->setObjectName(QStringLiteral("updateStatusCard"));
+        w->setAttribute(Qt::WA_StyledBackground, true);
+        w->setStyleSheet(QStringLiteral("#updateStatusCard{") + style + QStringLiteral("border-radius:10px;}"));
+        _statusLayout->addWidget(w);
+        return w;
+    };
+    if (!_state) {
+        auto* bar = new QProgressBar(_statusBox);
+        bar->setObjectName(QStringLiteral("updateCheckingBar"));
+        bar->setRange(0, 0);
+        bar->setMaximumHeight(4);
+        bar->setTextVisible(false);
+        _statusLayout->addWidget(bar);
+        _statusLayout->addWidget(wrapLabel(T::text("updateCheckingStatus"), _statusBox, "updateStatusText"));
+        return;
+    }
+    if (_state->unreadable) {
+        _statusLayout->addWidget(wrapLabel(T::text("updateDetailsLoadError"), _statusBox, "updateStatusText"));
+        return;
+    }
+    if (_state->didCheckRemote && _state->newer) {
+        QWidget* c = card(QStringLiteral("background:#e6f4ea;border:1px solid #34a853;"));
+        auto* l = new QVBoxLayout(c);
+        auto* badge = wrapLabel(T::text("updateAvailableBadge"), c, "updateAvailableBadge");
+        QFont f = badge->font();
+        f.setBold(true);
+        badge->setFont(f);
+        l->addWidget(badge);
+        l->addWidget(wrapLabel(T::updateInAppAvailableLine(_state->newer->displayVersion()), c, "updateStatusText"));
+        if (const auto notes = _state->newer->releaseNotesFor(AppLocaleState::instance().languageCode())) {
+            auto* heading = wrapLabel(T::text("updateReleaseNotesTitle"), c, "updateNotesTitle");
+            heading->setFont(f);
+            l->addWidget(heading);
+            auto* body = wrapLabel(*notes, c, "updateNotes");
+            body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            l->addWidget(body);
+        }
+        _installButton = new QPushButton(T::text("updateInAppInstallButton"), c);
+        _installButton->setObjectName(QStringLiteral("updateInstallButton"));
+        connect(_installButton, &QPushButton::clicked, this, &ProgramUpdateDialog::startInAppInstall);
+        l->addWidget(_installButton);
+    } else if (_state->didCheckRemote) {
+        QWidget* c = card(QStringLiteral("background:#e8f0fe;border:1px solid #4a6fa5;"));
+        auto* l = new QVBoxLayout(c);
+        l->addWidget(wrapLabel(T::text("updateUpToDateTitle"), c, "updateStatusTitle"));
+        l->addWidget(wrapLabel(T::updateUpToDateBody(_state->pkg.version.trimmed()), c, "updateStatusText"));
+    } else if (_state->remoteCheckFailed) {
+        QWidget* c = card(QStringLiteral("background:#fce8e6;border:1px solid #b3261e;"));
+        auto* l = new QVBoxLayout(c);
+        l->addWidget(wrapLabel(T::text("updateCheckFailedTitle"), c, "updateStatusTitle"));
+        l->addWidget(wrapLabel(T::text("updateCheckFailedBody"), c, "updateStatusText"));
+    }
+    refreshProgressPanel();
+}
+
+void ProgramUpdateDialog::refreshProgressPanel() {
+    const bool show = _installing || _installError.has_value();
+    _progressPanel->setVisible(show);
+    _progressBar->setVisible(_installing);
+    _progressLabel->setVisible(_installing);
+    _cancelDownload->setVisible(_installing && _download);
+    _errorLabel->setVisible(!_installing && _installError.has_value());
+    if (_installing) {
+        if (_progress) {
+            _progressLabel->setText(T::updateInAppDownloadProgress(static_cast<int>(std::lround(*_progress * 100.0))));
+            _progressBar->setRange(0, 1000);
+            _progressBar->setValue(static_cast<int>(std::lround(*_progress * 1000.0)));
+        } else {
+            _progressLabel->setText(T::text("updateInAppDownloadProgressUnknown"));
+            _progressBar->setRange(0, 0);
+        }
+    }
+    if (_installError) {
+        _errorLabel->setText(*_installError);
+    }
+    _verifiedPanel->setVisible(!_installing && !_verifiedPath.isEmpty());
+    if (_installButton) {
+        _installButton->setEnabled(!_installing);
+    }
+    _whatsApp->setEnabled(!_installing);
+    _downloadPage->setEnabled(!_installing);
+}
+
+void ProgramUpdateDialog::refreshDetails() {
+    clearLayout(_detailsLayout);
+    _detailsBox = nullptr;
+    PackageInfo pkg;
+    try {
+        pkg = _service.options().packageInfo();
+    } catch (...) {
+        _detailsLayout->addWidget(wrapLabel(T::text("updateDetailsLoadError"), _pages->widget(1), "updateDetailsError"));
+        return;
+    }
+    QWidget* page = _pages->widget(1);
+    auto* heading = wrapLabel(T::text("updateCurrentVersionLabel"), page, "updateDetailsHeading");
+    QFont f = heading->font();
+    f.setBold(true);
+    heading->setFont(f);
+    _detailsLayout->addWidget(heading);
+    const QList<QPair<const char*, QString>> tiles = {
+        {"updateDetailsPackageLabel", pkg.packageName},
+        {"updateDetailsVersionLabel", pkg.version},
+        {"updateDetailsBuildLabel", pkg.buildNumber},
+        {"updateDetailsPlatformLabel", PackageInfo::platformText()},
+    };
+    for (const auto& tile : tiles) {
+        auto* label = wrapLabel(T::text(tile.first), page);
+        auto* value = wrapLabel(tile.second, page, tile.first);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        _detailsLayout->addWidget(label);
+        _detailsLayout->addWidget(value);
+    }
+    _detailsLayout->addStretch(1);
+}
+
+void ProgramUpdateDialog::notice(const QString& text, int ms) {
+    _lastNotice = text;
+    Q_EMIT noticeRequested(text, ms);
+}
+
+bool ProgramUpdateDialog::askBackupRequired() {
+    QMessageBox box(this);
+    box.setObjectName(QStringLiteral("updateBackupRequired"));
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(T::text("updateBackupRequiredTitle"));
+    box.setText(T::text("updateBackupRequiredTitle"));
+    box.setInformativeText(T::text("updateBackupRequiredBody"));
+    QPushButton* cancel = box.addButton(T::text("cancel"), QMessageBox::RejectRole);
+    QPushButton* backup = box.addButton(T::text("updateBackupRequiredAction"), QMessageBox::AcceptRole);
+    box.setDefaultButton(backup);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == backup;
+}
+
+bool ProgramUpdateDialog::askConfirmInstall() {
+    QMessageBox box(this);
+    box.setObjectName(QStringLiteral("updateInstallConfirm"));
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(T::text("updateInAppInstallConfirmTitle"));
+    box.setText(T::text("updateInAppInstallConfirmTitle"));
+    box.setInformativeText(T::text("updateInAppInstallConfirmBody"));
+    QPushButton* cancel = box.addButton(T::text("cancel"), QMessageBox::RejectRole);
+    QPushButton* go = box.addButton(T::text("continueLabel"), QMessageBox::AcceptRole);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == go;
+}
+
+bool ProgramUpdateDialog::ensureBackupBeforeUpdate() {
+    auto runBackup = [this] {
+        if (!_actions.backupBeforeUpdate) {
+            return false;
+        }
+        try {
+            return _actions.backupBeforeUpdate();
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "backup before update: " << e.what();
+            return false;
+        }
+    };
+    if (runBackup()) {
+        if (_closed) {
+            return false;
+        }
+        notice(T::text("updateAutoBackupDone"));
+        return true;
+    }
+    if (_closed || !askBackupRequired() || _closed) {
+        return false;
+    }
+    const bool ok = runBackup();
+    if (_closed) {
+        return false;
+    }
+    if (!ok) {
+        notice(T::text("updateBackupRequiredSkipped"));
+    }
+    return ok;
+}
+
+void ProgramUpdateDialog::startInAppInstall() {
+    if (_installing || _closed || !_state || !_state->newer) {
+        return;
+    }
+    const AppUpdateManifest manifest = *_state->newer;
+    if (!ensureBackupBeforeUpdate()) {
+        return;
+    }
+    if (!askConfirmInstall() || _closed) {
+        return;
+    }
+    _installing = true;
+    _progress = 0.0;
+    _installError.reset();
+    _verifiedPath.clear();
+    _download = _service.createInstallerDownload(manifest, this);
+    connect(_download, &InstallerDownload::progress, this, [this](double f) {
+        if (f < 0) {
+            _progress.reset();
+        } else {
+            _progress = f;
+        }
+        refreshProgressPanel();
+    });
+    connect(_download, &InstallerDownload::succeeded, this, &ProgramUpdateDialog::onDownloadSucceeded);
+    connect(_download, &InstallerDownload::failed, this, &ProgramUpdateDialog::onDownloadFailed);
+    connect(_download, &InstallerDownload::cancelled, this, [this] {
+        _download->deleteLater();
+        _download = nullptr;
+        _installing = false;
+        _progress.reset();
+        refreshProgressPanel();
+        notice(T::text("updateDownloadCancelled"));
+        Q_EMIT installFinished();
+    });
+    refreshProgressPanel();
+    _download->start();
+}
+
+void ProgramUpdateDialog::cancelDownload() {
+    if (_download) {
+        _download->cancel();
+    }
+}
+
+void ProgramUpdateDialog::onDownloadSucceeded(const QString& path) {
+    if (_download) {
+        _download->deleteLater();
+        _download = nullptr;
+    }
+    if (_launcher.canRunInstallers()) {
+        try {
+            _service.runInstaller(path, _launcher);
+            QTimer::singleShot(_actions.exitDelayMs, this, [this] {
+                if (_actions.exitApplication) {
+                    _actions.exitApplication();
+                }
+            });
+            Q_EMIT installFinished();
+            return;
+        } catch (const std::exception& e) {
+            onDownloadFailed(QString::fromUtf8(e.what()));
+            return;
+        }
+    }
+    // This system runs no installer: keep the verified file and offer its
+    // folder and the download page.
+    _installing = false;
+    _verifiedPath = path;
+    refreshProgressPanel();
+    Q_EMIT installFinished();
+}
+
+void ProgramUpdateDialog::onDownloadFailed(const QString& message) {
+    if (_download) {
+        _download->deleteLater();
+        _download = nullptr;
+    }
+    _installing = false;
+    if (!_closed) {
+        _installError = message.contains(QLatin1String("REQUEST_INSTALL_PACKAGES"))
+                            ? T::text("updateInstallPermissionRequired")
+                            : T::updateInAppInstallFailed(message);
+        refreshProgressPanel();
+    }
+    Q_EMIT installFinished();
+}
+
+void ProgramUpdateDialog::launchProgramDownloadPage() {
+    const QUrl url = downloadPageUrl();
+    bool ok = url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty();
+    if (ok) {
+        ok = _opener.openUrl(url);
+    }
+    if (!ok && !_closed) {
+        notice(T::text("updateLaunchDownloadFailed"));
+    }
+}
+
+void ProgramUpdateDialog::launchSupportWhatsApp() {
+    static const QUrl chat(MakerEndpoints::current().supportChatUrl(), QUrl::StrictMode);
+    const bool ok = chat.isValid() && _opener.openUrl(chat);
+    if (!ok && !_closed) {
+        notice(T::text("updateLaunchWhatsAppFailed"));
+    }
+}

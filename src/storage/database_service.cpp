@@ -1,0 +1,350 @@
+#include "storage/database_service.h"
+
+#include "platform/platform_environment.h"
+#include "storage/database_location.h"
+#include "storage/database_migrate_log.h"
+#include "storage/schema/database_schema.h"
+#include "foundation/local_timestamp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+namespace {
+const QString kMain = QStringLiteral("ruzidov_main");
+
+QString threadConnectionName() {
+    return QStringLiteral("ruzidov_thread_%1").arg(reinterpret_cast<quintptr>(QThread::currentThread()));
+}
+
+void execOrThrow(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        throw DatabaseException(q.lastError().text(), sql);
+    }
+}
+
+DatabaseService::CreateStep& createOverride() {
+    static DatabaseService::CreateStep f;
+    return f;
+}
+DatabaseService::UpgradeStep& upgradeOverride() {
+    static DatabaseService::UpgradeStep f;
+    return f;
+}
+
+QString upgradeFailedMessage(const QString& error) {
+    const QString log = DatabaseMigrateLog::path().value_or(QStringLiteral("db_migrate.log"));
+    return QStringLiteral("تعذّر تجهيز قاعدة البيانات أو ترقيتها، ولم يُغيَّر الملف. راجع السجل: ") + log +
+           QStringLiteral("\n") + error;
+}
+
+bool openPlain(QSqlDatabase& db, const QString& path, QString* error) {
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    // An unreadable or foreign file only shows when it is first read.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+        *error = q.lastError().text();
+        db.close();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+DatabaseService& DatabaseService::instance() {
+    static DatabaseService service;
+    return service;
+}
+
+QString DatabaseService::mainConnectionName() { return kMain; }
+
+int DatabaseService::userVersion(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next()) {
+        return q.value(0).toInt();
+    }
+    return 0;
+}
+
+void DatabaseService::applyPerformancePragmas(QSqlDatabase& db) {
+    const char* pragmas[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA temp_store=MEMORY"};
+    for (const char* p : pragmas) {
+        QSqlQuery q(db);
+        if (!q.exec(QString::fromLatin1(p))) {
+            return;
+        }
+    }
+}
+
+DatabaseOpenReport DatabaseService::openVersioned(QSqlDatabase& db, const QString& path) {
+    DatabaseOpenReport report;
+    report.path = path;
+    QString error;
+    if (!openPlain(db, path, &error)) {
+        throw ServiceException(QStringLiteral("تعذّر فتح ملف قاعدة البيانات: ") + path + QStringLiteral("\n") + error);
+    }
+    const int found = userVersion(db);
+    report.foundVersion = found;
+    const int target = DatabaseSchema::kVersion;
+
+    if (found == target) {
+        report.outcome = DatabaseOpenReport::Outcome::Current;
+    } else if (found > target) {
+        // A file from a newer program keeps its version: relabelling it would
+        // hide that its schema is not ours.
+        report.outcome = DatabaseOpenReport::Outcome::NewerVersion;
+        DatabaseMigrateLog::write(QStringLiteral("newer schema ") + QString::number(found) + QStringLiteral(" in ") +
+                                  path + QStringLiteral(" — opened without changes"));
+    } else {
+        try {
+            if (found > 0) {
+                // Keep a consistent copy of the old file before touching it.
+                const QString copy = path + QStringLiteral(".v") + QString::number(found) + QStringLiteral("-") +
+                                     LocalTimestamp::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                                     QStringLiteral(".bak");
+                QFile::remove(copy);
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("VACUUM INTO ?"));
+                q.addBindValue(copy);
+                if (!q.exec()) {
+                    throw DatabaseException(QStringLiteral("safety copy failed: ") + q.lastError().text());
+                }
+                report.safetyCopyPath = copy;
+                DatabaseMigrateLog::write(QStringLiteral("upgrade ") + QString::number(found) + QStringLiteral("->") +
+                                          QString::number(target) + QStringLiteral(" copy=") + copy);
+            }
+            if (!db.transaction()) {
+                throw DatabaseException(db.lastError().text(), QStringLiteral("BEGIN"));
+            }
+            try {
+                if (found == 0) {
+                    if (createOverride()) {
+                        createOverride()(db, target);
+                    } else {
+                        DatabaseSchema::onCreate(db, target);
+                    }
+                } else if (upgradeOverride()) {
+                    upgradeOverride()(db, found, target);
+                } else {
+                    DatabaseSchema::onUpgrade(db, found, target);
+                }
+                execOrThrow(db, QStringLiteral("PRAGMA user_version = ") + QString::number(target));
+                if (!db.commit()) {
+                    throw DatabaseException(db.lastError().text(), QStringLiteral("COMMIT"));
+                }
+            } catch (...) {
+                db.rollback();
+                throw;
+            }
+            report.outcome = found == 0 ? DatabaseOpenReport::Outcome::Created : DatabaseOpenReport::Outcome::Upgraded;
+        } catch (const std::exception& e) {
+            report.outcome = DatabaseOpenReport::Outcome::UpgradeFailed;
+            report.error = QString::fromUtf8(e.what());
+            DatabaseMigrateLog::write(QStringLiteral("open v84 failed ") + path + QStringLiteral(" err=") +
+                                      report.error + QStringLiteral(" — opening as-is"));
+        }
+    }
+    applyPerformancePragmas(db);
+    return report;
+}
+
+QString DatabaseService::resolvedPathLocked() {
+    if (_preparedPath) {
+        return *_preparedPath;
+    }
+    const QString path = DatabaseLocation::resolveDatabasePath();
+    DatabaseLocation::persistDatabasePath(path);
+    return path;
+}
+
+DatabaseOpenReport DatabaseService::prepareOnCurrentThread() {
+    QMutexLocker lock(&_mutex);
+    const QString path = DatabaseLocation::resolveDatabasePath();
+    DatabaseLocation::persistDatabasePath(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    DatabaseOpenReport report;
+    const QString name = QStringLiteral("ruzidov_prepare_%1").arg(reinterpret_cast<quintptr>(QThread::currentThread()));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        try {
+            report = openVersioned(db, path);
+        } catch (const std::exception& e) {
+            report.path = path;
+            report.outcome = DatabaseOpenReport::Outcome::UpgradeFailed;
+            report.error = QString::fromUtf8(e.what());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    _preparedPath = path;
+    _report = report;
+    return report;
+}
+
+QSqlDatabase DatabaseService::database() {
+    QMutexLocker lock(&_mutex);
+    if (!_open) {
+        const QString path = resolvedPathLocked();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (QSqlDatabase::contains(kMain)) {
+            QSqlDatabase::removeDatabase(kMain);
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kMain);
+        DatabaseOpenReport report;
+        try {
+            report = openVersioned(db, path);
+        } catch (...) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(kMain);
+            throw;
+        }
+        // A failure met while preparing on the worker is the one to report:
+        // the second attempt here found the same file unchanged.
+        if (_report && _report->blocksWork() && _preparedPath == path) {
+            report = *_report;
+        }
+        _report = report;
+        _open = true;
+        _openPath = path;
+        _preparedPath.reset();
+    }
+    if (_report && _report->blocksWork()) {
+        throw DatabaseUpgradeFailedException(upgradeFailedMessage(_report->error));
+    }
+    QSqlDatabase db = QSqlDatabase::database(kMain, false);
+    DatabaseSchema::applyRuntimePatches(db, _runtime);
+    return db;
+}
+
+bool DatabaseService::isOpen() const {
+    QMutexLocker lock(&_mutex);
+    return _open;
+}
+
+QSqlDatabase DatabaseService::openThreadConnection() {
+    const QString name = threadConnectionName();
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase existing = QSqlDatabase::database(name, false);
+        if (existing.isOpen()) {
+            return existing;
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    const QString path = databasePath();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    QString error;
+    if (path.isEmpty() || !openPlain(db, path, &error)) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw ServiceException(QStringLiteral("تعذّر فتح ملف قاعدة البيانات: ") + path + QStringLiteral("\n") + error);
+    }
+    applyPerformancePragmas(db);
+    return db;
+}
+
+void DatabaseService::releaseThreadConnection() {
+    const QString name = threadConnectionName();
+    if (!QSqlDatabase::contains(name)) {
+        return;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void DatabaseService::closeDatabase() {
+    QMutexLocker lock(&_mutex);
+    if (!_open) {
+        return;
+    }
+    _open = false;
+    _runtime.clear();
+    _openPath.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::database(kMain, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(kMain);
+}
+
+void DatabaseService::wipeAndRecreateDatabase() {
+    const QString working = databasePath();
+    closeDatabase();
+    {
+        QMutexLocker lock(&_mutex);
+        _preparedPath.reset();
+        _report.reset();
+    }
+    // The fresh file goes to the first-start place directly: resolving again
+    // would score the remaining candidate files and could pick up an old
+    // database the user meant to leave behind.
+    const QString fresh = DatabaseLocation::fallbackPath();
+    QStringList targets;
+    for (const QString& p : {working, fresh}) {
+        if (!p.isEmpty() && !targets.contains(p)) {
+            targets << p;
+        }
+    }
+    for (const QString& path : targets) {
+        // The write-ahead log and shared-memory files belong to the file: a
+        // stale log beside the new file would be replayed into it.
+        for (const QString& suffix :
+             {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+            QFile f(path + suffix);
+            if (f.exists() && !f.remove()) {
+                throw ServiceException(QStringLiteral("تعذّر حذف ملف قاعدة البيانات: ") + path + suffix +
+                                       QStringLiteral("\n") + f.errorString());
+            }
+        }
+    }
+    DatabaseMigrateLog::write(QStringLiteral("factory reset: new database ") + fresh);
+    DatabaseLocation::persistDatabasePath(fresh);
+    {
+        QMutexLocker lock(&_mutex);
+        _preparedPath = fresh;
+    }
+    database();
+}
+
+void DatabaseService::prepareSchemaForBackupRestore() {
+    QSqlDatabase db = database();
+    QMutexLocker lock(&_mutex);
+    DatabaseSchema::addRestoreUserColumns(db, _runtime);
+}
+
+std::optional<DatabaseOpenReport> DatabaseService::lastOpenReport() const {
+    QMutexLocker lock(&_mutex);
+    return _report;
+}
+
+QString DatabaseService::databasePath() const {
+    QMutexLocker lock(&_mutex);
+    if (_open) {
+        return _openPath;
+    }
+    return _preparedPath.value_or(QString());
+}
+
+void DatabaseService::setSchemaStepsForTesting(CreateStep create, UpgradeStep upgrade) {
+    createOverride() = std::move(create);
+    upgradeOverride() = std::move(upgrade);
+}
+
+void DatabaseService::resetForTesting() {
+    closeDatabase();
+    QMutexLocker lock(&_mutex);
+    _preparedPath.reset();
+    _report.reset();
+    _runtime.clear();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "storage/database_open_report.h"
+#include "storage/database_runtime_state.h"
+#include "core/service_exception.h"
+
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Raised by database() after creating or upgrading the schema failed: the
+// program must not go on with a file it could not bring to the current
+// schema. The message names db_migrate.log.
+class DatabaseUpgradeFailedException : public ServiceException {
+public:
+    using ServiceException::ServiceException;
+};
+
+// Owner of the program's one SQLite connection (on the thread that first
+// calls database(), the UI thread in the program). Finds the file, opens it
+// at the current schema version in WAL mode, and re-applies the runtime
+// schema patches on every database() call.
+class DatabaseService {
+public:
+    static DatabaseService& instance();
+    static QString mainConnectionName();
+
+    // The shared connection, opened on first use. Throws ServiceException
+    // when the file cannot be opened, DatabaseUpgradeFailedException when its
+    // schema could not be created or upgraded.
+    QSqlDatabase database();
+    bool isOpen() const;
+
+    // Resolves the location and brings the file to the current schema on a
+    // private connection of the calling thread, then closes it. Start-up runs
+    // this on a worker so migrations never block the window; the following
+    // database() call then opens at once. Never throws: failures are in the
+    // report (and a plain open failure in report.error with Outcome
+    // UpgradeFailed).
+    DatabaseOpenReport prepareOnCurrentThread();
+
+    // A connection for the calling (worker) thread on the working file, with
+    // the performance options set. Release it on the same thread.
+    QSqlDatabase openThreadConnection();
+    static void releaseThreadConnection();
+
+    void closeDatabase();
+    // Factory reset: closes the connection, deletes the working file and the
+    // file at the first-start path (each with its -wal, -shm and -journal
+    // files) and opens a new database at the first-start path, which the
+    // pointer file then names. Throws when a file cannot be deleted.
+    void wipeAndRecreateDatabase();
+    // Before a restore: opens the database and adds the users columns that
+    // rows of newer backups carry (jobTitle, teamSubscriptionEmail,
+    // avatarPath) when they are missing.
+    void prepareSchemaForBackupRestore();
+
+    std::optional<DatabaseOpenReport> lastOpenReport() const;
+    // The file of the open connection, else the last resolved one (may be
+    // empty before the first open).
+    QString databasePath() const;
+    DatabaseRuntimeState& runtimeState() { return _runtime; }
+
+    // Closes and forgets everything, as at process start.
+    void resetForTesting();
+
+    static void applyPerformancePragmas(QSqlDatabase& db);
+    // Opens db (already named) at the current version: creates, upgrades or
+    // leaves a newer file alone, all inside one transaction.
+    static DatabaseOpenReport openVersioned(QSqlDatabase& db, const QString& path);
+    static int userVersion(QSqlDatabase& db);
+
+    // Replaces the schema's create and upgrade steps (tests of the open
+    // logic only); empty functions restore the real ones.
+    using CreateStep = std::function<void(QSqlDatabase&, int)>;
+    using UpgradeStep = std::function<void(QSqlDatabase&, int, int)>;
+    static void setSchemaStepsForTesting(CreateStep create, UpgradeStep upgrade);
+
+private:
+    DatabaseService() = default;
+    QString resolvedPathLocked();
+
+    mutable QMutex _mutex;
+    bool _open = false;
+    QString _openPath;
+    std::optional<QString> _preparedPath;
+    std::optional<DatabaseOpenReport> _report;
+    DatabaseRuntimeState _runtime;
+};

@@ -1,0 +1,81 @@
+#include "storage/database_startup_diagnostics.h"
+
+#include "storage/database_runtime_config.h"
+#include "core/accounting_service.h"
+#include "storage/database_location.h"
+#include "storage/database_service.h"
+#include "storage/operational_scope_resolver.h"
+#include "storage/sql.h"
+
+#include <QDebug>
+
+namespace {
+const QString kGuestUserId = QStringLiteral("d2847723-2236-6283-9467-427515167826");
+
+qint64 safeCount(QSqlDatabase& db, const QString& sql, const QVariantList& binds = {}) {
+    try {
+        return Sql::count(db, sql, binds);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+} // namespace
+
+OrderedJson DatabaseStartupDiagnostics::collect(AccountingService* service, DatabaseService& databaseService) {
+    QSqlDatabase db = databaseService.database();
+    const QString databasePath = DatabaseLocation::resolveDatabasePath();
+    const QString profile = DatabaseRuntimeConfig::profileSnakeName(DatabaseRuntimeConfig::profile());
+
+    QString org;
+    QString branch;
+    if (service) {
+        if (auto s = service->currentSession()) {
+            org = s->organizationId;
+            branch = s->branchId;
+        }
+    }
+    if (org.isEmpty() || branch.isEmpty()) {
+        try {
+            if (auto row = Sql::row(db, QStringLiteral("SELECT organizationId, branchId FROM users WHERE id = ? LIMIT 1"),
+                                    {kGuestUserId})) {
+                org = row->value(QStringLiteral("organizationId")).toString().trimmed();
+                branch = row->value(QStringLiteral("branchId")).toString().trimmed();
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    const qint64 orgCount = safeCount(db, QStringLiteral("SELECT COUNT(*) FROM organizations"));
+    qint64 products = 0;
+    qint64 invoices = 0;
+    if (!org.isEmpty() && !branch.isEmpty()) {
+        products = safeCount(db, QStringLiteral("SELECT COUNT(*) FROM products WHERE organizationId = ? AND branchId = ?"),
+                             {org, branch});
+        invoices = safeCount(
+            db, QStringLiteral("SELECT COUNT(*) FROM salesInvoices WHERE organizationId = ? AND branchId = ?"),
+            {org, branch});
+    }
+    std::optional<OperationalScopeResolver::Scope> richest;
+    try {
+        richest = OperationalScopeResolver::findRichestScope(db);
+    } catch (const std::exception&) {
+    }
+
+    OrderedJson record = OrderedJson::object();
+    record["profile"] = profile.toStdString();
+    record["databasePath"] = databasePath.toStdString();
+    record["organizationId"] = org.toStdString();
+    record["branchId"] = branch.toStdString();
+    record["organizationCount"] = orgCount;
+    record["productsCount"] = products;
+    record["invoicesCount"] = invoices;
+    record["richestScopeOrganizationId"] = richest ? richest->organizationId.toStdString() : std::string();
+    record["richestScopeProductCount"] = richest ? richest->productCount : 0;
+    record["richestScopeInvoiceCount"] = richest ? richest->invoiceCount : 0;
+    return record;
+}
+
+OrderedJson DatabaseStartupDiagnostics::log(DatabaseService& databaseService, AccountingService* service) {
+    OrderedJson record = collect(service, databaseService);
+    qDebug().noquote() << "RuziDov database diagnostics:" << QString::fromStdString(record.dump());
+    return record;
+}

@@ -1,0 +1,182 @@
+#include "storage/schema/invoice_schema.h"
+
+#include "storage/schema/catalog_schema.h"
+#include "storage/schema/schema_columns.h"
+
+namespace {
+void exec(QSqlDatabase& db, const QString& sql) { SchemaColumns::exec(db, sql); }
+
+QString invoiceTable(const QString& table, const QString& partnerColumn, bool withPriceList) {
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table +
+           QStringLiteral(" ("
+                          "id TEXT PRIMARY KEY, "
+                          "organizationId TEXT NOT NULL, "
+                          "branchId TEXT NOT NULL, ") +
+           partnerColumn +
+           QStringLiteral(" TEXT, "
+                          "invoiceDate TEXT NOT NULL, "
+                          "total REAL NOT NULL, "
+                          "paymentType TEXT NOT NULL, "
+                          "invoiceStatus TEXT NOT NULL DEFAULT 'posted', "
+                          "createdBy TEXT NOT NULL, "
+                          "notes TEXT, "
+                          "discountAmount REAL NOT NULL DEFAULT 0, "
+                          "taxPercent REAL NOT NULL DEFAULT 0, "
+                          "lineSubtotal REAL NOT NULL DEFAULT 0, "
+                          "totalsFormat INTEGER NOT NULL DEFAULT 0, "
+                          "paidAmount REAL NOT NULL DEFAULT 0, "
+                          "invoiceNumber INTEGER, "
+                          "postedAt TEXT, "
+                          "transactionVersion INTEGER NOT NULL DEFAULT 0, "
+                          "rowVersion INTEGER NOT NULL DEFAULT 1, ") +
+           (withPriceList ? QStringLiteral("priceListId TEXT, ") : QString()) +
+           QStringLiteral("appliedTaxesJson TEXT, "
+                          "warehouseId TEXT)");
+}
+
+QString itemTable(const QString& table, const QString& priceColumn) {
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table +
+           QStringLiteral(" ("
+                          "id TEXT PRIMARY KEY, "
+                          "invoiceId TEXT NOT NULL, "
+                          "productId TEXT NOT NULL, "
+                          "quantity REAL NOT NULL, ") +
+           priceColumn +
+           QStringLiteral(" REAL NOT NULL, "
+                          "lineTotal REAL NOT NULL, "
+                          "entryUnitName TEXT, "
+                          "toBaseFactor REAL)");
+}
+
+QString returnTable(const QString& table, const QString& partnerColumn) {
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table +
+           QStringLiteral(" ("
+                          "id TEXT PRIMARY KEY, "
+                          "organizationId TEXT NOT NULL, "
+                          "branchId TEXT NOT NULL, ") +
+           partnerColumn +
+           QStringLiteral(" TEXT, "
+                          "originalInvoiceId TEXT, "
+                          "returnDate TEXT NOT NULL, "
+                          "total REAL NOT NULL, "
+                          "refundPaymentType TEXT NOT NULL, "
+                          "notes TEXT, "
+                          "createdBy TEXT NOT NULL, "
+                          "returnStatus TEXT NOT NULL DEFAULT 'draft', "
+                          "transactionVersion INTEGER NOT NULL DEFAULT 0, "
+                          "rowVersion INTEGER NOT NULL DEFAULT 1, "
+                          "postedAt TEXT, "
+                          "lineSubtotal REAL NOT NULL DEFAULT 0, "
+                          "discountAmount REAL NOT NULL DEFAULT 0, "
+                          "taxPercent REAL NOT NULL DEFAULT 0, "
+                          "paidAmount REAL NOT NULL DEFAULT 0, "
+                          "returnReason TEXT)");
+}
+
+QString returnItemTable(const QString& table, const QString& priceColumn) {
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table +
+           QStringLiteral(" ("
+                          "id TEXT PRIMARY KEY, "
+                          "returnId TEXT NOT NULL, "
+                          "productId TEXT NOT NULL, "
+                          "quantity REAL NOT NULL, ") +
+           priceColumn +
+           QStringLiteral(" REAL NOT NULL, "
+                          "lineTotal REAL NOT NULL)");
+}
+
+QString paymentTable(const QString& table, const QString& partnerColumn) {
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table +
+           QStringLiteral(" ("
+                          "id TEXT PRIMARY KEY, "
+                          "organizationId TEXT NOT NULL, "
+                          "branchId TEXT NOT NULL, ") +
+           partnerColumn +
+           QStringLiteral(" TEXT NOT NULL, "
+                          "amount REAL NOT NULL, "
+                          "paymentDate TEXT NOT NULL, "
+                          "paymentMethod TEXT NOT NULL DEFAULT 'cash', "
+                          "voucherNumber TEXT, "
+                          "notes TEXT, "
+                          "createdBy TEXT NOT NULL, "
+                          "paymentStatus TEXT NOT NULL DEFAULT 'draft', "
+                          "transactionVersion INTEGER NOT NULL DEFAULT 0, "
+                          "rowVersion INTEGER NOT NULL DEFAULT 1, "
+                          "postedAt TEXT)");
+}
+} // namespace
+
+void InvoiceSchema::createSalesInvoices(QSqlDatabase& db) {
+    exec(db, invoiceTable(QStringLiteral("salesInvoices"), QStringLiteral("customerId"), true));
+}
+void InvoiceSchema::createSalesInvoiceItems(QSqlDatabase& db) {
+    exec(db, itemTable(QStringLiteral("salesInvoiceItems"), QStringLiteral("unitPrice")));
+}
+void InvoiceSchema::createPurchaseInvoices(QSqlDatabase& db) {
+    exec(db, invoiceTable(QStringLiteral("purchaseInvoices"), QStringLiteral("supplierId"), false));
+}
+void InvoiceSchema::createPurchaseInvoiceItems(QSqlDatabase& db) {
+    exec(db, itemTable(QStringLiteral("purchaseInvoiceItems"), QStringLiteral("unitCost")));
+}
+void InvoiceSchema::createSalesIndexes(QSqlDatabase& db) {
+    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_scope "
+                            "ON salesInvoices(organizationId, branchId, invoiceDate)"));
+}
+void InvoiceSchema::createPurchaseIndexes(QSqlDatabase& db) {
+    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_scope "
+                            "ON purchaseInvoices(organizationId, branchId, invoiceDate)"));
+}
+void InvoiceSchema::createSalesReturns(QSqlDatabase& db) {
+    exec(db, returnTable(QStringLiteral("salesReturns"), QStringLiteral("customerId")));
+}
+void InvoiceSchema::createSalesReturnItems(QSqlDatabase& db) {
+    exec(db, returnItemTable(QStringLiteral("salesReturnItems"), QStringLiteral("unitPrice")));
+}
+void InvoiceSchema::createPurchaseReturns(QSqlDatabase& db) {
+    exec(db, returnTable(QStringLiteral("purchaseReturns"), QStringLiteral("supplierId")));
+}
+void InvoiceSchema::createPurchaseReturnItems(QSqlDatabase& db) {
+    exec(db, returnItemTable(QStringLiteral("purchaseReturnItems"), QStringLiteral("unitCost")));
+}
+void InvoiceSchema::createInvoicePaymentSplits(QSqlDatabase& db) {
+    exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS invoice_payment_splits ("
+                            "id TEXT PRIMARY KEY, "
+                            "organizationId TEXT NOT NULL REFERENCES organizations(id), "
+                            "branchId TEXT NOT NULL REFERENCES branches(id), "
+                            "invoiceKind TEXT NOT NULL, "
+                            "invoiceId TEXT NOT NULL, "
+                            "paymentType TEXT NOT NULL, "
+                            "amount REAL NOT NULL, "
+                            "lineOrder INTEGER NOT NULL DEFAULT 0)"));
+    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_invoice_payment_splits_invoice "
+                            "ON invoice_payment_splits(invoiceKind, invoiceId)"));
+}
+void InvoiceSchema::createCustomerPayments(QSqlDatabase& db) {
+    exec(db, paymentTable(QStringLiteral("customerPayments"), QStringLiteral("customerId")));
+}
+void InvoiceSchema::createSupplierPayments(QSqlDatabase& db) {
+    exec(db, paymentTable(QStringLiteral("supplierPayments"), QStringLiteral("supplierId")));
+}
+void InvoiceSchema::createPaymentIndexes(QSqlDatabase& db) {
+    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_customer_payments_scope "
+                            "ON customerPayments(organizationId, branchId, paymentDate)"));
+    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_supplier_payments_scope "
+                            "ON supplierPayments(organizationId, branchId, paymentDate)"));
+}
+
+void InvoiceSchema::ensureInvoiceItemAndBarcodeIndexes(QSqlDatabase& db) {
+    const char* indexes[] = {
+        "CREATE INDEX IF NOT EXISTS idx_sales_invoice_items_invoice ON salesInvoiceItems(invoiceId)",
+        "CREATE INDEX IF NOT EXISTS idx_sales_invoice_items_product ON salesInvoiceItems(productId)",
+        "CREATE INDEX IF NOT EXISTS idx_purchase_invoice_items_invoice ON purchaseInvoiceItems(invoiceId)",
+        "CREATE INDEX IF NOT EXISTS idx_purchase_invoice_items_product ON purchaseInvoiceItems(productId)",
+        "CREATE INDEX IF NOT EXISTS idx_sales_return_items_return ON salesReturnItems(returnId)",
+        "CREATE INDEX IF NOT EXISTS idx_sales_return_items_product ON salesReturnItems(productId)",
+        "CREATE INDEX IF NOT EXISTS idx_purchase_return_items_return ON purchaseReturnItems(returnId)",
+        "CREATE INDEX IF NOT EXISTS idx_purchase_return_items_product ON purchaseReturnItems(productId)",
+    };
+    for (const char* sql : indexes) {
+        exec(db, QString::fromLatin1(sql));
+    }
+    CatalogSchema::createSaleUnitBarcodeIndex(db);
+}

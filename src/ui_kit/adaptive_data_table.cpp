@@ -1,0 +1,194 @@
+#include "ui_kit/adaptive_data_table.h"
+
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/adaptive_card_delegate.h"
+#include "ui_kit/dual_axis_scroll_view.h"
+#include "ui_kit/layout_breakpoints.h"
+
+#include <QHeaderView>
+#include <QListView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+AdaptiveDataTable::AdaptiveDataTable(QList<AdaptiveTableColumn> columns, QList<AdaptiveTableRow> rows, Options options,
+                                     QWidget* parent)
+    : QWidget(parent), _columns(std::move(columns)), _options(std::move(options)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setLayoutDirection(Qt::RightToLeft);
+    _model = new AdaptiveTableModel(_columns, std::move(rows), _options.formatter, this);
+    relayout();
+}
+
+AdaptiveDataTable::AdaptiveDataTable(QList<AdaptiveTableColumn> columns, QList<AdaptiveTableRow> rows, QWidget* parent)
+    : AdaptiveDataTable(std::move(columns), std::move(rows), Options{}, parent) {}
+
+AdaptiveDataTable* AdaptiveDataTable::fromRowMaps(const QList<AdaptiveTableRow>& rows, QWidget* parent) {
+    QList<AdaptiveTableColumn> columns;
+    Options options;
+    if (!rows.isEmpty()) {
+        for (const QString& key : rows.first().keys()) {
+            columns.append({key, key});
+        }
+        if (!columns.isEmpty()) {
+            options.titleKey = columns.first().key;
+        }
+    }
+    return new AdaptiveDataTable(columns, rows.isEmpty() ? QList<AdaptiveTableRow>{} : rows, options, parent);
+}
+
+AdaptiveDataTable::Presentation AdaptiveDataTable::choosePresentation(int rowCount, bool compact) {
+    if (rowCount <= 0) {
+        return Presentation::Empty;
+    }
+    if (compact) {
+        return Presentation::Cards;
+    }
+    return rowCount <= kPlainTableMaxRows ? Presentation::ScrollableTable : Presentation::VirtualTable;
+}
+
+QString AdaptiveDataTable::cardTitleKey() const {
+    if (_options.titleKey) {
+        return *_options.titleKey;
+    }
+    return _columns.isEmpty() ? QString() : _columns.first().key;
+}
+
+void AdaptiveDataTable::setRows(QList<AdaptiveTableRow> rows) {
+    auto* old = _model;
+    _model = new AdaptiveTableModel(_columns, std::move(rows), _options.formatter, this);
+    _built = false;
+    relayout();
+    old->deleteLater();
+}
+
+void AdaptiveDataTable::relayout() {
+    const bool compact = LayoutBreakpoints::isCompactLayout(LayoutBreakpoints::windowSizeOf(this));
+    const Presentation next = choosePresentation(_model->rowCount(), compact);
+    if (_built && next == _presentation) {
+        return;
+    }
+    _presentation = next;
+    _built = true;
+    if (_view != nullptr) {
+        layout()->removeWidget(_view);
+        _view->deleteLater();
+        _view = nullptr;
+    }
+    switch (_presentation) {
+    case Presentation::Empty:
+        break;
+    case Presentation::Cards:
+        _view = buildCards();
+        break;
+    case Presentation::ScrollableTable:
+        _view = buildScrollableTable();
+        break;
+    case Presentation::VirtualTable:
+        _view = buildVirtualTable();
+        break;
+    }
+    if (_view != nullptr) {
+        layout()->addWidget(_view);
+    }
+    updateGeometry();
+}
+
+QSize AdaptiveDataTable::sizeHint() const {
+    if (_view == nullptr) {
+        return QSize(0, 0);
+    }
+    return _view->sizeHint();
+}
+
+void AdaptiveDataTable::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void AdaptiveDataTable::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    relayout();
+}
+
+QString AdaptiveDataTable::headerStyle() const {
+    return QStringLiteral("QHeaderView::section { background: %1; color: #0F172A; font-weight: 700; padding: 0 7px; border: none; }"
+                          " QTableView::item { padding: 0 7px; }")
+        .arg(AppDesign::rgba(_options.headingColor));
+}
+
+QWidget* AdaptiveDataTable::buildCards() {
+    const AppThemeData theme = AppTheme::instance().themeData();
+    auto* list = new QListView(this);
+    list->setModel(_model);
+    list->setLayoutDirection(Qt::RightToLeft);
+    list->setUniformItemSizes(true);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setContentsMargins(4, 4, 4, 12);
+    list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    auto* delegate = new AdaptiveCardDelegate(_model, cardTitleKey(), AppDesign::withOpacity(theme.scheme.outlineVariant, 0.4),
+                                              theme.mutedText(), list);
+    list->setItemDelegate(delegate);
+    if (!_options.ownScroll) {
+        // Takes the height of all its cards; the page around it scrolls.
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const int height = _model->rowCount() * (delegate->cardHeight(list->font()) + AdaptiveCardDelegate::kGap) + 16;
+        list->setFixedHeight(height);
+    } else {
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    return list;
+}
+
+QWidget* AdaptiveDataTable::buildScrollableTable() {
+    auto* table = new QTableView();
+    table->setModel(_model);
+    table->setLayoutDirection(Qt::RightToLeft);
+    table->setStyleSheet(headerStyle());
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setMinimumSectionSize(kRowHeight);
+    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table->horizontalHeader()->setMinimumHeight(kRowHeight);
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideRight);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->resizeColumnsToContents();
+    int width = 2;
+    for (int c = 0; c < _model->columnCount(); ++c) {
+        table->setColumnWidth(c, std::min(table->columnWidth(c) + 14, 360));
+        width += table->columnWidth(c);
+    }
+    const int height = table->horizontalHeader()->height() + _model->rowCount() * kRowHeight + 2;
+    table->setMinimumSize(width, height);
+    table->resize(width, height);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return new DualAxisScrollView(table, true, this);
+}
+
+QWidget* AdaptiveDataTable::buildVirtualTable() {
+    auto* table = new QTableView(this);
+    table->setModel(_model);
+    table->setLayoutDirection(Qt::RightToLeft);
+    table->setStyleSheet(headerStyle());
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->horizontalHeader()->setDefaultSectionSize(kVirtualColumnWidth);
+    table->horizontalHeader()->setFixedHeight(kRowHeight);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideRight);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    return table;
+}

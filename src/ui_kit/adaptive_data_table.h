@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui_kit/adaptive_table_model.h"
+
+#include <QColor>
+#include <QWidget>
+#include <optional>
+
+class QStackedLayout;
+class QTableView;
+class QListView;
+
+// Rows under named columns, shown in the form that suits the window and the
+// amount of data: cards on a compact window, a plain two-way scrollable
+// table for up to 80 rows, and a table whose rows are built only as they
+// come into view (fixed 40-pixel rows) above that. Every presentation is
+// laid out right to left and opens showing its right edge.
+class AdaptiveDataTable : public QWidget {
+    Q_OBJECT
+public:
+    enum class Presentation { Empty, Cards, ScrollableTable, VirtualTable };
+    static constexpr int kPlainTableMaxRows = 80;
+    static constexpr int kRowHeight = 40;
+    static constexpr int kVirtualColumnWidth = 128;
+
+    struct Options {
+        AdaptiveTableModel::Formatter formatter;
+        std::optional<QString> titleKey;
+        QColor headingColor = QColor::fromRgba(0xFFE8EEF5);
+        bool ownScroll = false;
+    };
+
+    AdaptiveDataTable(QList<AdaptiveTableColumn> columns, QList<AdaptiveTableRow> rows, Options options,
+                      QWidget* parent = nullptr);
+    AdaptiveDataTable(QList<AdaptiveTableColumn> columns, QList<AdaptiveTableRow> rows, QWidget* parent = nullptr);
+    // Columns from the first row's keys in order, labelled with the keys;
+    // the first key heads the cards.
+    static AdaptiveDataTable* fromRowMaps(const QList<AdaptiveTableRow>& rows, QWidget* parent = nullptr);
+
+    static Presentation choosePresentation(int rowCount, bool compact);
+    Presentation presentation() const { return _presentation; }
+    const AdaptiveTableModel* model() const { return _model; }
+    QString cardTitleKey() const;
+    QWidget* currentView() const { return _view; }
+
+    // Shows a new list of rows in full at the next layout.
+    void setRows(QList<AdaptiveTableRow> rows);
+    // Chooses the presentation again for the current window size.
+    void relayout();
+
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildCards();
+    QWidget* buildScrollableTable();
+    QWidget* buildVirtualTable();
+    QString headerStyle() const;
+
+    QList<AdaptiveTableColumn> _columns;
+    Options _options;
+    AdaptiveTableModel* _model = nullptr;
+    Presentation _presentation = Presentation::Empty;
+    bool _built = false;
+    QWidget* _view = nullptr;
+};

@@ -1,0 +1,87 @@
+#include "ui_kit/app_theme.h"
+
+#include "ui_kit/app_design.h"
+
+#include <cmath>
+#include <stdexcept>
+
+AppTheme& AppTheme::instance() {
+    static AppTheme* theme = new AppTheme();
+    return *theme;
+}
+
+const QStringList& AppTheme::colorKeys() {
+    static const QStringList keys = {QStringLiteral("blue"), QStringLiteral("teal"), QStringLiteral("purple"),
+                                     QStringLiteral("orange"), QStringLiteral("rose")};
+    return keys;
+}
+
+QColor AppTheme::seedColorFor(const QString& key) {
+    if (key == QLatin1String("teal")) {
+        return QColor::fromRgba(0xFF0F766E);
+    }
+    if (key == QLatin1String("purple")) {
+        return QColor::fromRgba(0xFF7C3AED);
+    }
+    if (key == QLatin1String("orange")) {
+        return QColor::fromRgba(0xFFEA580C);
+    }
+    if (key == QLatin1String("rose")) {
+        return QColor::fromRgba(0xFFE11D48);
+    }
+    return QColor::fromRgba(0xFF2563EB);
+}
+
+QColor AppTheme::blendTowardsBlack(const QColor& c, double f) {
+    auto mix = [f](int from, int to) { return static_cast<int>(std::lround(from + (to - from) * f)); };
+    return QColor(mix(c.red(), 0), mix(c.green(), 0), mix(c.blue(), 0), mix(c.alpha(), 255));
+}
+
+AppThemeData AppTheme::themeData() const {
+    return AppDesign::theme(_dark ? AppDesign::Brightness::Dark : AppDesign::Brightness::Light, seedColor());
+}
+
+QColor AppTheme::seedDark() const { return blendTowardsBlack(seedColor(), 0.22); }
+
+QColor AppTheme::seedDarker() const { return blendTowardsBlack(seedColor(), 0.35); }
+
+void AppTheme::apply(std::optional<bool> darkMode, std::optional<QString> themeColorKey) {
+    bool changedAny = false;
+    if (themeColorKey) {
+        const QString key = themeColorKey->trimmed();
+        if (colorKeys().contains(key) && key != _colorKey) {
+            _colorKey = key;
+            changedAny = true;
+        }
+    }
+    if (darkMode && *darkMode != _dark) {
+        _dark = *darkMode;
+        changedAny = true;
+    }
+    if (changedAny) {
+        Q_EMIT changed();
+    }
+}
+
+void AppTheme::applyFromSettingsMap(const OrderedJson& settings) {
+    std::optional<QString> key;
+    std::optional<bool> dark;
+    if (settings.contains("themeColorKey") && !settings["themeColorKey"].is_null()) {
+        if (!settings["themeColorKey"].is_string()) {
+            throw std::invalid_argument("themeColorKey is not a text");
+        }
+        key = QString::fromStdString(settings["themeColorKey"].get<std::string>());
+    }
+    if (settings.contains("isDarkMode") && !settings["isDarkMode"].is_null()) {
+        if (!settings["isDarkMode"].is_boolean()) {
+            throw std::invalid_argument("isDarkMode is not a bool");
+        }
+        dark = settings["isDarkMode"].get<bool>();
+    }
+    apply(dark, key);
+}
+
+void AppTheme::resetForTesting() {
+    _colorKey = QStringLiteral("blue");
+    _dark = false;
+}

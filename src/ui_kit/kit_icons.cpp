@@ -1,0 +1,95 @@
+#include "ui_kit/kit_icons.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+
+// Shapes in a 24 × 24 box; "C" is replaced by the colour.
+const QHash<QString, QString>& shapes() {
+    static const QHash<QString, QString> map = {
+        {"close", "<path fill='C' d='M19 6.41L17.59 5 12 10.59 6.41 5 5 6.41 10.59 12 5 17.59 6.41 19 12 13.41 17.59 19 19 17.59 13.41 12z'/>"},
+        {"check", "<path fill='C' d='M9 16.17L4.83 12l-1.42 1.41L9 19 21 7l-1.41-1.41z'/>"},
+        {"check_circle", "<path fill='C' d='M12 2C6.48 2 2 6.48 2 12s4.48 10 10 10 10-4.48 10-10S17.52 2 12 2zm-2 15l-5-5 1.41-1.41L10 14.17l7.59-7.59L19 8l-9 9z'/>"},
+        {"radio_unchecked", "<circle cx='12' cy='12' r='9' fill='none' stroke='C' stroke-width='2'/>"},
+        {"chevron_right", "<path fill='C' d='M10 6L8.59 7.41 13.17 12l-4.58 4.59L10 18l6-6z'/>"},
+        {"chevron_left", "<path fill='C' d='M15.41 7.41L14 6l-6 6 6 6 1.41-1.41L10.83 12z'/>"},
+        {"expand_more", "<path fill='C' d='M16.59 8.59L12 13.17 7.41 8.59 6 10l6 6 6-6z'/>"},
+        {"arrow_forward", "<path fill='C' d='M12 4l-1.41 1.41L16.17 11H4v2h12.17l-5.58 5.59L12 20l8-8z'/>"},
+        {"info", "<circle cx='12' cy='12' r='9' fill='none' stroke='C' stroke-width='2'/><rect x='11' y='10.5' width='2' height='6.5' fill='C'/><rect x='11' y='7' width='2' height='2' fill='C'/>"},
+        {"error", "<circle cx='12' cy='12' r='9' fill='none' stroke='C' stroke-width='2'/><rect x='11' y='7' width='2' height='6.5' fill='C'/><rect x='11' y='15' width='2' height='2' fill='C'/>"},
+        {"lock", "<rect x='5' y='10' width='14' height='11' rx='2' fill='none' stroke='C' stroke-width='2'/><path d='M8 10V7a4 4 0 0 1 8 0v3' fill='none' stroke='C' stroke-width='2'/><circle cx='12' cy='15.5' r='1.8' fill='C'/>"},
+        {"search", "<circle cx='10' cy='10' r='6' fill='none' stroke='C' stroke-width='2'/><path d='M14.5 14.5L20 20' stroke='C' stroke-width='2.4' stroke-linecap='round'/>"},
+        {"person", "<circle cx='12' cy='8' r='3.6' fill='none' stroke='C' stroke-width='2'/><path d='M4.5 20c0-3.6 3.6-5.6 7.5-5.6s7.5 2 7.5 5.6z' fill='none' stroke='C' stroke-width='2' stroke-linejoin='round'/>"},
+        {"group", "<circle cx='8.5' cy='8.5' r='3' fill='C'/><circle cx='16' cy='8.5' r='2.6' fill='C'/><path d='M2 19c0-3 3-4.6 6.5-4.6S15 16 15 19z' fill='C'/><path d='M15.2 14.5c3.3-.3 6.8 1.2 6.8 4.5h-5.4c0-1.8-.5-3.2-1.4-4.5z' fill='C'/>"},
+        {"camera", "<path fill='C' d='M9 3L7.2 5H4a2 2 0 0 0-2 2v11a2 2 0 0 0 2 2h16a2 2 0 0 0 2-2V7a2 2 0 0 0-2-2h-3.2L15 3z'/><circle cx='12' cy='12.5' r='4' fill='white'/><circle cx='12' cy='12.5' r='2.6' fill='C'/>"},
+        {"globe", "<circle cx='12' cy='12' r='9' fill='none' stroke='C' stroke-width='1.8'/><ellipse cx='12' cy='12' rx='4' ry='9' fill='none' stroke='C' stroke-width='1.6'/><path d='M3 12h18M4.6 7.5h14.8M4.6 16.5h14.8' stroke='C' stroke-width='1.4'/>"},
+        {"shield", "<path fill='C' d='M12 1.5L3.5 5v6c0 5.3 3.6 10.2 8.5 11.5 4.9-1.3 8.5-6.2 8.5-11.5V5z'/><path d='M8.2 12l2.6 2.6 5-5' fill='none' stroke='white' stroke-width='2'/>"},
+        {"store", "<path fill='C' d='M4 4h16v2H4zM3.2 8h17.6l1 5H21v7h-2v-6h-4v6H4v-7H2.2zM6 14v4h6v-4z'/>"},
+        {"calculator", "<rect x='5' y='2.5' width='14' height='19' rx='2' fill='C'/><rect x='7.5' y='5' width='9' height='4' fill='white'/><g fill='white'><circle cx='8.7' cy='12.5' r='1.1'/><circle cx='12' cy='12.5' r='1.1'/><circle cx='15.3' cy='12.5' r='1.1'/><circle cx='8.7' cy='16' r='1.1'/><circle cx='12' cy='16' r='1.1'/><circle cx='15.3' cy='16' r='1.1'/><circle cx='8.7' cy='19' r='1.1'/><circle cx='12' cy='19' r='1.1'/><circle cx='15.3' cy='19' r='1.1'/></g>"},
+        {"truck", "<path fill='C' d='M20 8h-3V4H3a2 2 0 0 0-2 2v11h2a3 3 0 0 0 6 0h6a3 3 0 0 0 6 0h2v-5zM6 18.5A1.5 1.5 0 1 1 6 15.5a1.5 1.5 0 0 1 0 3zm13.5-9l2 2.5H17V9.5zM18 18.5a1.5 1.5 0 1 1 0-3 1.5 1.5 0 0 1 0 3z'/>"},
+        {"point_of_sale", "<rect x='4' y='2' width='12' height='7' rx='1' fill='C'/><rect x='6' y='4' width='8' height='3' fill='white'/><path fill='C' d='M3 11h18l1 9a1 1 0 0 1-1 1H3a1 1 0 0 1-1-1z'/><g fill='white'><rect x='6' y='13.5' width='2.4' height='1.8'/><rect x='10.8' y='13.5' width='2.4' height='1.8'/><rect x='15.6' y='13.5' width='2.4' height='1.8'/><rect x='6' y='17' width='12' height='1.8'/></g>"},
+        {"desktop", "<path fill='C' d='M21 2H3a2 2 0 0 0-2 2v12a2 2 0 0 0 2 2h7v2H8v2h8v-2h-2v-2h7a2 2 0 0 0 2-2V4a2 2 0 0 0-2-2zm0 14H3V4h18z'/>"},
+        {"phone", "<path fill='C' d='M17 1H7a2 2 0 0 0-2 2v18a2 2 0 0 0 2 2h10a2 2 0 0 0 2-2V3a2 2 0 0 0-2-2zm0 18H7V5h10z'/>"},
+        {"warehouse", "<path fill='C' d='M22 21V7L12 3 2 7v14h5v-9h10v9zM9 19h2v2H9zm2-3h2v2h-2zm2 3h2v2h-2z'/>"},
+        {"badge", "<rect x='2.5' y='6' width='19' height='14' rx='2' fill='none' stroke='C' stroke-width='2'/><path d='M9.5 3h5v5h-5z' fill='C'/><circle cx='8.5' cy='12.5' r='2' fill='C'/><path d='M5.5 17.5c0-1.6 1.4-2.5 3-2.5s3 .9 3 2.5z' fill='C'/><path d='M13.5 12h5M13.5 15.5h4' stroke='C' stroke-width='1.8'/>"},
+        {"sell", "<path fill='C' d='M21.4 11.6l-9-9A2 2 0 0 0 11 2H4a2 2 0 0 0-2 2v7c0 .55.22 1.05.59 1.42l9 9a2 2 0 0 0 2.82 0l7-7a2 2 0 0 0 0-2.82zM5.5 7A1.5 1.5 0 1 1 5.5 4a1.5 1.5 0 0 1 0 3z'/>"},
+        {"music_note", "<path fill='C' d='M12 3v10.55A4 4 0 1 0 14 17V7h4V3z'/>"},
+        {"play", "<path fill='C' fill-rule='evenodd' d='M12 2a10 10 0 1 0 0 20 10 10 0 0 0 0-20zM10 16.5v-9l6 4.5z'/>"},
+        {"save", "<path fill='C' d='M17 3H5a2 2 0 0 0-2 2v14a2 2 0 0 0 2 2h14a2 2 0 0 0 2-2V7zm-5 16a3 3 0 1 1 0-6 3 3 0 0 1 0 6zm3-10H5V5h10z'/>"},
+        {"cloud_upload", "<path fill='C' d='M19.35 10.04A7.49 7.49 0 0 0 12 4C9.11 4 6.6 5.64 5.35 8.04A5.994 5.994 0 0 0 0 14c0 3.31 2.69 6 6 6h13c2.76 0 5-2.24 5-5 0-2.64-2.05-4.78-4.65-4.96zM14 13v4h-4v-4H7l5-5 5 5z'/>"},
+        {"folder", "<path fill='C' d='M10 4H4a2 2 0 0 0-2 2v12a2 2 0 0 0 2 2h16a2 2 0 0 0 2-2V8a2 2 0 0 0-2-2h-8z'/>"},
+        {"restore", "<path fill='C' d='M13 3a9 9 0 0 0-9 9H1l3.89 3.89.07.14L9 12H6a7 7 0 1 1 2.05 4.95l-1.42 1.42A8.95 8.95 0 0 0 13 21a9 9 0 0 0 0-18zm-1 5v5l4.28 2.54.72-1.21-3.5-2.08V8z'/>"},
+        {"drive", "<path fill='C' d='M7.7 3h8.6l6.3 11h-8.6zM6.4 4.2l4.3 7.5L4.4 22.5 0 15zM9.2 16.5h13.2L18 21.9H4.9z'/>"},
+        {"add", "<path fill='C' d='M19 13h-6v6h-2v-6H5v-2h6V5h2v6h6v2z'/>"},
+        {"more_vert", "<path fill='C' d='M12 8a2 2 0 1 0 0-4 2 2 0 0 0 0 4zm0 2a2 2 0 1 0 0 4 2 2 0 0 0 0-4zm0 6a2 2 0 1 0 0 4 2 2 0 0 0 0-4z'/>"},
+        {"content_copy", "<path fill='C' d='M16 1H4a2 2 0 0 0-2 2v14h2V3h12zm3 4H8a2 2 0 0 0-2 2v14a2 2 0 0 0 2 2h11a2 2 0 0 0 2-2V7a2 2 0 0 0-2-2zm0 16H8V7h11z'/>"},
+        {"delete_outline", "<path fill='C' d='M6 19a2 2 0 0 0 2 2h8a2 2 0 0 0 2-2V7H6zm2-10h8v10H8zm7.5-5l-1-1h-5l-1 1H5v2h14V4z'/>"},
+        {"add_circle", "<path fill='C' d='M13 7h-2v4H7v2h4v4h2v-4h4v-2h-4V7zm-1-5C6.48 2 2 6.48 2 12s4.48 10 10 10 10-4.48 10-10S17.52 2 12 2zm0 18c-4.41 0-8-3.59-8-8s3.59-8 8-8 8 3.59 8 8-3.59 8-8 8z'/>"},
+        {"edit", "<path fill='C' d='M3 17.25V21h3.75L17.81 9.94l-3.75-3.75zM20.71 7.04a1 1 0 0 0 0-1.41l-2.34-2.34a1 1 0 0 0-1.41 0l-1.83 1.83 3.75 3.75z'/>"},
+        {"facebook", "<path fill='C' d='M13.5 21v-7.5h2.6l.4-3h-3V8.6c0-.9.3-1.5 1.5-1.5h1.6V4.4c-.3 0-1.2-.1-2.3-.1-2.3 0-3.8 1.4-3.8 3.9v2.3H7.9v3h2.6V21z'/>"},
+    };
+    return map;
+}
+
+} // namespace
+
+bool KitIcons::has(const QString& name) {
+    static const QStringList extra = {"chevron_forward", "admin_shield", "storefront", "delivery_truck", "person_outline"};
+    return shapes().contains(name) || extra.contains(name);
+}
+
+QPixmap KitIcons::pixmap(const QString& name, const QColor& color, int size, qreal dpr, Qt::LayoutDirection direction) {
+    static const QHash<QString, QString> aliases = {{"admin_shield", "shield"}, {"storefront", "store"},
+                                                    {"delivery_truck", "truck"}, {"person_outline", "person"}};
+    QString key = aliases.value(name, name);
+    if (key == QLatin1String("chevron_forward")) {
+        key = direction == Qt::RightToLeft ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right");
+    }
+    QString body = shapes().value(key);
+    body.replace(QLatin1String("'C'"), QStringLiteral("'%1'").arg(color.name(QColor::HexRgb)));
+    if (color.alpha() < 255) {
+        body = QStringLiteral("<g opacity='%1'>%2</g>").arg(color.alphaF()).arg(body);
+    }
+    const QByteArray svg = QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>%1</svg>")
+                               .arg(body)
+                               .toUtf8();
+    const int px = qMax(1, qRound(size * dpr));
+    QPixmap pm(px, px);
+    pm.fill(Qt::transparent);
+    QSvgRenderer renderer(svg);
+    QPainter painter(&pm);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(0, 0, px, px));
+    painter.end();
+    pm.setDevicePixelRatio(dpr);
+    return pm;
+}
+
+QIcon KitIcons::icon(const QString& name, const QColor& color, int size, Qt::LayoutDirection direction) {
+    QIcon icon;
+    icon.addPixmap(pixmap(name, color, size, 1.0, direction));
+    icon.addPixmap(pixmap(name, color, size, 2.0, direction));
+    return icon;
+}

@@ -1,0 +1,60 @@
+#include "ui_kit/module_screen_chrome.h"
+
+#include "ui_kit/app_theme.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QColor kWhite = QColor(255, 255, 255);
+const QColor kBlack = QColor(0, 0, 0);
+const QColor kSlate200 = QColor::fromRgba(0xFFE2E8F0);
+} // namespace
+
+QColor ModuleScreenChrome::mix(const QColor& a, const QColor& b, double t) {
+    auto ch = [t](double x, double y) { return x + (y - x) * t; };
+    QColor out;
+    out.setRgbF(float(ch(a.redF(), b.redF())), float(ch(a.greenF(), b.greenF())), float(ch(a.blueF(), b.blueF())),
+                float(ch(a.alphaF(), b.alphaF())));
+    return out;
+}
+
+QColor ModuleScreenChrome::darken(const QColor& c) {
+    float h, s, l, a;
+    c.toHsl().getHslF(&h, &s, &l, &a);
+    const float lighter = std::clamp(l - 0.28f, 0.0f, 1.0f);
+    return QColor::fromHslF(h < 0 ? 0 : h, s, lighter, a).toRgb();
+}
+
+QColor ModuleScreenChrome::seed() { return AppTheme::instance().seedColor(); }
+QColor ModuleScreenChrome::purchasesBase() { return mix(seed(), kBlack, 0.22); }
+
+QColor ModuleScreenChrome::salesSoftTint() { return mix(seed(), kWhite, 0.9); }
+QColor ModuleScreenChrome::purchasesSoftTint() { return mix(purchasesBase(), kWhite, 0.9); }
+QColor ModuleScreenChrome::salesTableHeader() { return mix(seed(), kSlate200, 0.55); }
+QColor ModuleScreenChrome::purchasesTableHeader() { return mix(purchasesBase(), kSlate200, 0.55); }
+QColor ModuleScreenChrome::salesActionSoft() { return mix(seed(), kWhite, 0.86); }
+QColor ModuleScreenChrome::purchasesActionSoft() { return mix(purchasesBase(), kWhite, 0.86); }
+QColor ModuleScreenChrome::salesFooterChipBorder() { return mix(seed(), kWhite, 0.55); }
+QColor ModuleScreenChrome::purchasesFooterChipBorder() { return mix(purchasesBase(), kWhite, 0.55); }
+QColor ModuleScreenChrome::salesFooterBar() { return mix(purchasesBase(), kWhite, 0.42); }
+QColor ModuleScreenChrome::purchasesFooterBar() { return mix(mix(seed(), kBlack, 0.35), kWhite, 0.42); }
+
+QColor ModuleScreenChrome::invoiceAccent(bool sales) { return sales ? seed() : purchasesBase(); }
+QColor ModuleScreenChrome::invoiceSoftTint(bool sales) { return sales ? salesSoftTint() : purchasesSoftTint(); }
+QColor ModuleScreenChrome::invoiceTableHeaderBg(bool sales) { return sales ? salesTableHeader() : purchasesTableHeader(); }
+QColor ModuleScreenChrome::invoiceActionSoft(bool sales) { return sales ? salesActionSoft() : purchasesActionSoft(); }
+QColor ModuleScreenChrome::invoiceRibbonFg(bool sales) {
+    return sales ? mix(seed(), kBlack, 0.22) : mix(seed(), kBlack, 0.35);
+}
+QColor ModuleScreenChrome::invoiceRibbonActiveBg(bool sales) {
+    return sales ? mix(seed(), kWhite, 0.88) : mix(purchasesBase(), kWhite, 0.88);
+}
+QColor ModuleScreenChrome::invoiceFooterChipBorder(bool sales) {
+    return sales ? salesFooterChipBorder() : purchasesFooterChipBorder();
+}
+QColor ModuleScreenChrome::invoiceFooterBg(bool sales) { return sales ? salesFooterBar() : purchasesFooterBar(); }
+QColor ModuleScreenChrome::invoiceFieldShell(bool) { return kWhite; }
+
+QColor ModuleScreenChrome::neutralList() { return mix(seed(), kWhite, 0.78); }
+QColor ModuleScreenChrome::purchasesTopActionIcon() { return darken(seed()); }

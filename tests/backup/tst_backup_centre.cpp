@@ -1,0 +1,599 @@
+// The backup centre and the home screen's backup flows under offscreen: the
+// centre's strip, cards and layout, backing up to this computer and to the
+// cloud-drive folder, restoring with confirmation (from a file and from the
+// cloud-drive list), the not-found dialogs, the quick backup, the reminder,
+// permission refusals and failures. Modal dialogs are answered by a script;
+// the system file dialogs by a scripted picker.
+#include "platform/app_data_paths.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_home.h"
+#include "platform/cloud_drive_locator.h"
+#include "platform/url_opener.h"
+#include "backup/ui/backup_centre_dialog.h"
+#include "backup/ui/backup_centre_flows.h"
+#include "backup/ui/backup_destination_choice_dialog.h"
+#include "core/accounting_service.h"
+#include "backup/backup_operation_guard.h"
+#include "storage/database_service.h"
+#include "storage/sql.h"
+#include "support/test_app_data.h"
+#include "foundation/local_timestamp.h"
+#include "backup/ui/backup_file_picker.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <deque>
+#include <memory>
+
+using L = AppLocalizations;
+
+namespace {
+// Answers the file dialogs from a list and records what was asked.
+class ScriptedPicker : public BackupFilePicker {
+public:
+    std::deque<std::optional<QString>> answers;
+    QList<Request> saves;
+    QList<Request> opens;
+    std::optional<QString> saveFile(QWidget*, const Request& r) override {
+        saves.append(r);
+        return next();
+    }
+    std::optional<QString> openFile(QWidget*, const Request& r) override {
+        opens.append(r);
+        return next();
+    }
+
+private:
+    std::optional<QString> next() {
+        if (answers.empty()) {
+            return std::nullopt;
+        }
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+class RecordingOpener : public UrlOpener {
+public:
+    QList<QUrl> opened;
+    bool openUrl(const QUrl& url) override {
+        opened.append(url);
+        return true;
+    }
+};
+
+class FolderLocator : public CloudDriveLocator {
+public:
+    std::optional<QString> home;
+    std::optional<QString> homeFolder() const override { return home; }
+    QStringList volumeRoots() const override { return {}; }
+    bool isFolder(const QString& path) const override { return QFileInfo(path).isDir(); }
+};
+
+// Acts on the modal dialogs in order: each step waits until the active modal
+// dialog has its object name, then runs (outside the timer's own call, so
+// the step may open dialogs of its own).
+class DialogScript : public QObject {
+public:
+    struct Step {
+        QString name;
+        std::function<void(QWidget*)> act;
+    };
+    QList<Step> steps;
+    QStringList done;
+    QStringList shown; // every dialog that appeared, in order
+
+    DialogScript() {
+        qApp->installEventFilter(this);
+        _timer.setInterval(5);
+        connect(&_timer, &QTimer::timeout, this, [this] { tick(); });
+        _timer.start();
+    }
+    ~DialogScript() override { qApp->removeEventFilter(this); }
+    DialogScript& then(const QString& name, std::function<void(QWidget*)> act) {
+        steps.append({name, std::move(act)});
+        return *this;
+    }
+    DialogScript& click(const QString& name, const QString& button) {
+        return then(name, [button](QWidget* w) {
+            auto* b = w->findChild<QPushButton*>(button);
+            QVERIFY2(b, qPrintable(button));
+            QVERIFY2(b->isEnabled(), qPrintable(button));
+            b->click();
+        });
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show) {
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow() && !w->objectName().isEmpty()) {
+                shown << w->objectName();
+            }
+        }
+        return false;
+    }
+
+private:
+    void tick() {
+        if (_busy || steps.isEmpty()) {
+            return;
+        }
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || w->objectName() != steps.first().name) {
+            return;
+        }
+        Step step = steps.takeFirst();
+        done << step.name;
+        _busy = true;
+        QPointer<QWidget> target(w);
+        QTimer::singleShot(0, this, [this, step, target] {
+            _busy = false;
+            if (target) {
+                step.act(target);
+            }
+        });
+    }
+    QTimer _timer;
+    bool _busy = false;
+};
+
+QString orgName() {
+    QSqlDatabase db = DatabaseService::instance().database();
+    return Sql::scalar(db, "SELECT group_concat(name, '|') FROM (SELECT name FROM organizations ORDER BY id)")
+        .value_or(QVariant())
+        .toString();
+}
+
+void renameOrganizations(const QString& name) {
+    QSqlDatabase db = DatabaseService::instance().database();
+    Sql::exec(db, "UPDATE organizations SET name = ?", {name});
+}
+
+QString labelText(QWidget* root, const char* name) {
+    auto* l = root->findChild<QLabel*>(name);
+    return l ? l->text() : QString();
+}
+} // namespace
+
+class TestBackupCentre : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestAppData> _app;
+    std::unique_ptr<AccountingService> _acc;
+    std::unique_ptr<QWidget> _screen;
+    std::unique_ptr<ScriptedPicker> _picker;
+    std::unique_ptr<RecordingOpener> _opener;
+    std::unique_ptr<BackupCentreFlows> _flows;
+    FolderLocator _locator;
+    BackupPreferences _prefs;
+
+    // The picture of a dialog: into the test folder, and also into
+    // RUZIDOV_SCREENSHOT_DIR when that is set (for looking at it).
+    bool saveShot(QWidget& w, const char* name) {
+        const QPixmap shot = w.grab();
+        if (shot.isNull() || !shot.save(_app->path(name))) {
+            return false;
+        }
+        const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+        return dir.isEmpty() || shot.save(QDir(dir).filePath(name));
+    }
+
+    void useOwner() {
+        const auto s = *_acc->session();
+        _acc->setSession(AppUserSession{s.organizationId, s.branchId, "owner-user", "owner", "owner"});
+    }
+
+private Q_SLOTS:
+    void init() {
+        _app = std::make_unique<TestAppData>();
+        AppDataPaths::initAppDataDirectory();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        _acc = std::make_unique<AccountingService>(DatabaseService::instance());
+        _acc->bootstrapDefaults();
+        _acc->enterGuestMode();
+        _screen = std::make_unique<QWidget>();
+        _screen->resize(900, 700);
+        _screen->show();
+        _picker = std::make_unique<ScriptedPicker>();
+        _opener = std::make_unique<RecordingOpener>();
+        _flows = std::make_unique<BackupCentreFlows>(*_acc, _screen.get(), *_picker, *_opener);
+        _prefs = BackupPreferences();
+        _prefs.enableSounds = false;
+        _flows->setPreferencesSource([this] { return _prefs; });
+        _locator = FolderLocator();
+        CloudDriveLocator::setForTesting(&_locator);
+    }
+    void cleanup() {
+        CloudDriveLocator::setForTesting(nullptr);
+        LocalTimestamp::resetClock();
+        _flows.reset();
+        _screen.reset();
+        _acc.reset();
+        _app.reset();
+        AppLocaleState::instance().resetForTesting();
+    }
+
+    void centreStripCardsAndScreenshot() {
+        {
+            BackupCentreDialog none(std::nullopt, false);
+            QVERIFY(!none.showsRecentBackup());
+            QCOMPARE(labelText(&none, "backupStatusText"), L::backupCenterNoRecent());
+            BackupCentreDialog blank(QStringLiteral("   "), false);
+            QVERIFY(!blank.showsRecentBackup());
+        }
+        BackupCentreDialog dialog(QStringLiteral(" 2026/05/01 02:03:27 PM "), false);
+        QVERIFY(dialog.showsRecentBackup());
+        QCOMPARE(labelText(&dialog, "backupStatusText"), L::backupCenterLastBackup("2026/05/01 02:03:27 PM"));
+        QCOMPARE(labelText(&dialog, "backupCentreTitle"), QStringLiteral("Backup & restore"));
+        // The server card waits for a cloud sign-in.
+        QPushButton* server = dialog.card(BackupCenterAction::server);
+        QVERIFY(!server->isEnabled());
+        QCOMPARE(server->findChild<QLabel*>("cardSubtitle")->text(), L::backupServerNeedsCloudSignIn());
+        QCOMPARE(dialog.card(BackupCenterAction::create)->findChild<QLabel*>("cardBadge")->text(),
+                 L::backupCenterRecommended());
+        dialog.resize(BackupCentreDialog::kMaxWidth, 640);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.cardsPerRow(), 2);
+        // Wide: rows of two, the third card of the first group alone.
+        auto* grid = qobject_cast<QGridLayout*>(dialog.card(BackupCenterAction::create)->parentWidget()->layout());
+        int row, col, rowSpan, colSpan;
+        grid->getItemPosition(grid->indexOf(dialog.card(BackupCenterAction::googleBackup)), &row, &col, &rowSpan,
+                              &colSpan);
+        QCOMPARE(row, 1);
+        QCOMPARE(colSpan, 2);
+        grid->getItemPosition(grid->indexOf(dialog.card(BackupCenterAction::server)), &row, &col, &rowSpan, &colSpan);
+        QCOMPARE(row, 0);
+        QCOMPARE(col, 1);
+        QVERIFY(saveShot(dialog, "backup_centre.png"));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        {
+            BackupCentreDialog arabic(std::nullopt, false);
+            arabic.resize(BackupCentreDialog::kMaxWidth, 640);
+            arabic.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&arabic));
+            QCoreApplication::processEvents();
+            QCOMPARE(arabic.layoutDirection(), Qt::RightToLeft);
+            QVERIFY(saveShot(arabic, "backup_centre_ar.png"));
+        }
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        // Narrow: one card per row.
+        dialog.resize(380, 640);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.cardsPerRow(), 1);
+        grid->getItemPosition(grid->indexOf(dialog.card(BackupCenterAction::googleBackup)), &row, &col, &rowSpan,
+                              &colSpan);
+        QCOMPARE(row, 2);
+        QCOMPARE(colSpan, 1);
+        // A tap closes with the card's action.
+        dialog.card(BackupCenterAction::restoreFile)->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.chosenAction(), std::optional(BackupCenterAction::restoreFile));
+    }
+
+    // Back up through the centre into a temporary folder, change the data,
+    // restore through the centre, and find the old data back.
+    void backupAndRestoreThroughTheCentre() {
+        renameOrganizations("Old Store");
+        LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 5, 1), QTime(14, 3, 27, 518)); });
+        const QString target = _app->path("saved/ruzidov_backup_20260501_140327.json");
+        QVERIFY(QDir().mkpath(_app->path("saved")));
+        _picker->answers = {target, target};
+        DialogScript script;
+        script.then("backupCentreDialog",
+                    [](QWidget* w) {
+                        QVERIFY(!static_cast<BackupCentreDialog*>(w)->showsRecentBackup());
+                        static_cast<BackupCentreDialog*>(w)->card(BackupCenterAction::create)->click();
+                    })
+            .then("backupSavedDialog",
+                  [&](QWidget* w) {
+                      QCOMPARE(labelText(w, "choiceText"), L::backupSavedBody(QDir::toNativeSeparators(target)));
+                      w->findChild<QPushButton*>("choice_close")->click();
+                  });
+        _flows->showBackupCenter();
+        QVERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
+        QVERIFY(script.shown.contains("backupProgressDialog"));
+        QVERIFY(QFileInfo(target).isFile());
+        QCOMPARE(_picker->saves.size(), 1);
+        QCOMPARE(_picker->saves.first().suggestedName, QStringLiteral("ruzidov_backup_20260501_140327.json"));
+        QCOMPARE(_picker->saves.first().filter, QStringLiteral("JSON (*.json)"));
+        QCOMPARE(_flows->lastBackupAuditAt(), QDateTime(QDate(2026, 5, 1), QTime(14, 3, 27, 518)));
+
+        renameOrganizations("New Name");
+        QCOMPARE(orgName(), QStringLiteral("New Name"));
+        int restores = 0;
+        _flows->setAfterRestore([&] { ++restores; });
+        script.then("backupCentreDialog",
+                    [](QWidget* w) {
+                        // Reopened: the green strip with the new backup.
+                        QVERIFY(static_cast<BackupCentreDialog*>(w)->showsRecentBackup());
+                        static_cast<BackupCentreDialog*>(w)->card(BackupCenterAction::restoreFile)->click();
+                    })
+            .then("restoreConfirmDialog", [](QWidget* w) {
+                QCOMPARE(labelText(w, "choiceText"), L::backupCenterRestoreConfirm());
+                w->findChild<QPushButton*>("choice_yes")->click();
+            });
+        script.shown.clear();
+        _flows->showBackupCenter();
+        QVERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
+        QVERIFY(script.shown.contains("backupProgressDialog"));
+        QCOMPARE(orgName(), QStringLiteral("Old Store"));
+        QCOMPARE(restores, 1);
+        QCOMPARE(_flows->lastNotice(), L::restoreOk());
+        QVERIFY(!_flows->lastNoticeWasError());
+        QCOMPARE(_picker->opens.last().filter, QStringLiteral("Backup (*.json *.zip);;All files (*)"));
+        QVERIFY(_acc->isGuestSession());
+    }
+
+    void restoreAnsweredNoChangesNothing() {
+        const QString path = _app->path("b.json");
+        _acc->backupToJson(path);
+        renameOrganizations("Kept");
+        DialogScript script;
+        script.click("restoreConfirmDialog", "choice_no");
+        _flows->restoreBackupFromPickedFile(path);
+        QVERIFY(script.steps.isEmpty());
+        QCOMPARE(orgName(), QStringLiteral("Kept"));
+        QVERIFY(_flows->lastNotice().isEmpty());
+        // A missing file is reported without the "Exception: " prefix.
+        script.click("restoreConfirmDialog", "choice_yes");
+        _flows->restoreBackupFromPickedFile(_app->path("gone.json"));
+        QCOMPARE(_flows->lastNotice(), QStringLiteral("Backup file not found"));
+        QVERIFY(_flows->lastNoticeWasError());
+        QCOMPARE(orgName(), QStringLiteral("Kept"));
+    }
+
+    void configuredFolderAndCreatedParents() {
+        // The configured folder is offered even though it no longer exists,
+        // and the chosen file's missing folders are created.
+        _prefs.backupFolderPath = "  " + _app->path("gone-folder") + " ";
+        const QString target = _app->path("new/deeper/b.json");
+        _picker->answers = {target};
+        DialogScript script;
+        script.click("backupSavedDialog", "choice_close");
+        _flows->backupDirectlyToDevice();
+        QVERIFY(script.steps.isEmpty());
+        QCOMPARE(_picker->saves.first().initialDirectory, _app->path("gone-folder"));
+        QVERIFY(QFileInfo(target).isFile());
+        // The restore dialog does not start in a missing folder: the cloud
+        // drive's folder (here none) stands in.
+        _picker->answers = {std::nullopt};
+        _flows->restoreBackupFromPickedFile();
+        QCOMPARE(_picker->opens.first().initialDirectory, QString());
+        QVERIFY(QDir().mkpath(_app->path("home/Google Drive")));
+        _locator.home = _app->path("home");
+        _flows->restoreBackupFromPickedFile();
+        QCOMPARE(QDir::cleanPath(_picker->opens.last().initialDirectory), QDir::cleanPath(_app->path("home/Google Drive")));
+        // A path whose folder cannot be created is an error, not a success.
+        TestAppData::writeFile(_app->path("plainfile"), "x");
+        _picker->answers = {_app->path("plainfile/b.json")};
+        _flows->backupDirectlyToDevice();
+        QVERIFY(_flows->lastNoticeWasError());
+        QVERIFY(!QFileInfo(_app->path("plainfile/b.json")).exists());
+        // The worker cannot write the file (a folder holds its name): the
+        // error reaches the snack bar and no saved dialog shows.
+        QVERIFY(QDir().mkpath(_app->path("taken.json")));
+        _picker->answers = {_app->path("taken.json")};
+        script.shown.clear();
+        _flows->backupDirectlyToDevice();
+        QVERIFY(_flows->lastNoticeWasError());
+        QVERIFY(!_flows->lastNotice().isEmpty());
+        QVERIFY(script.shown.contains("backupProgressDialog"));
+        QVERIFY(!script.shown.contains("backupSavedDialog"));
+        // Another backup or restore is running: refused with its message.
+        QVERIFY(BackupOperationGuard::tryAcquire());
+        _picker->answers = {_app->path("busy.json")};
+        _flows->backupDirectlyToDevice();
+        BackupOperationGuard::release();
+        QCOMPARE(_flows->lastNotice(), BackupOperationGuard::busyMessage());
+        QVERIFY(!QFileInfo(_app->path("busy.json")).exists());
+    }
+
+    void cloudDriveBackupAndRestore() {
+        const QString drive = _app->path("home/Google Drive/My Drive");
+        QVERIFY(QDir().mkpath(drive));
+        _locator.home = _app->path("home");
+        TestAppData::writeFile(drive + "/Report.json", "{}");
+        renameOrganizations("Drive Store");
+        LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 5, 2), QTime(9, 8, 7)); });
+        DialogScript script;
+        script.click("backupCentreDialog", "backupCardGoogleBackup").click("backupSavedDialog", "choice_close");
+        _flows->showBackupCenter();
+        QVERIFY(script.steps.isEmpty());
+        const QString written = drive + "/ruzidov_backup_20260502_090807.json";
+        QVERIFY(QFileInfo(written).isFile());
+        QVERIFY(_picker->saves.isEmpty());
+
+        renameOrganizations("Changed");
+        script.click("backupCentreDialog", "backupCardGoogleRestore")
+            .then("googleDrivePickDialog",
+                  [&](QWidget* w) {
+                      auto* list = w->findChild<QListWidget*>("googleDriveFiles");
+                      QVERIFY(list);
+                      QCOMPARE(list->count(), 1); // Report.json is no backup
+                      QVERIFY(list->item(0)->text().startsWith("ruzidov_backup_20260502_090807.json\n"));
+                      // Browsing to a file outside the drive is refused and the list stays.
+                      _picker->answers = {_app->path("elsewhere.json")};
+                      w->findChild<QPushButton*>("googleDrivePickBrowse")->click();
+                      QVERIFY(w->isVisible());
+                      QCOMPARE(_flows->lastNotice(), L::backupCenterDriveFileRequired());
+                      QCOMPARE(QDir::cleanPath(_picker->opens.last().initialDirectory), QDir::cleanPath(drive));
+                      emit list->itemClicked(list->item(0));
+                  })
+            .click("restoreConfirmDialog", "choice_yes");
+        _flows->showBackupCenter();
+        QVERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
+        QCOMPARE(orgName(), QStringLiteral("Drive Store"));
+        QCOMPARE(_flows->lastNotice(), L::restoreOk());
+    }
+
+    void noCloudDriveFolder() {
+        _locator.home = _app->path("home"); // no drive folder under it
+        LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 5, 3), QTime(1, 2, 3)); });
+        const QString target = _app->path("manual.json");
+        _picker->answers = {target};
+        DialogScript script;
+        script
+            .then("googleDriveNotFoundDialog",
+                  [&](QWidget* w) {
+                      QVERIFY(labelText(w, "choiceText").contains("https://drive.google.com"));
+                      w->findChild<QPushButton*>("choice_openWeb")->click();
+                      QVERIFY(w->isVisible()); // the dialog stays
+                      w->findChild<QPushButton*>("choice_pickFolder")->click();
+                  })
+            .click("backupSavedDialog", "choice_close");
+        QVERIFY(_flows->showGoogleDriveNotFoundDialog(BackupCentreFlows::timeStamp()));
+        QVERIFY(script.steps.isEmpty());
+        QCOMPARE(_opener->opened.size(), 1);
+        QVERIFY(QFileInfo(target).isFile());
+        QCOMPARE(_picker->saves.first().suggestedName, QStringLiteral("ruzidov_backup_20260503_010203.json"));
+        // Close: false and no backup.
+        script.click("googleDriveNotFoundDialog", "choice_close");
+        QVERIFY(!_flows->showGoogleDriveNotFoundDialog("x"));
+        // Restoring from the drive without its folder: the notice, nothing restored.
+        renameOrganizations("Stays");
+        script.click("googleDriveNeedSyncDialog", "choice_openWeb").click("googleDriveNeedSyncDialog", "choice_close");
+        _flows->restoreBackupFromGoogleDrive();
+        QVERIFY(script.steps.isEmpty());
+        QCOMPARE(orgName(), QStringLiteral("Stays"));
+        QCOMPARE(_opener->opened.size(), 2);
+    }
+
+    void quickBackup() {
+        _locator.home = _app->path("home");
+        DialogScript script;
+        // Cancel.
+        script.click("backupDestinationDialog", "backupDestinationCancel");
+        QVERIFY(!_flows->interactiveBackup());
+        // This computer.
+        const QString target = _app->path("quick.json");
+        _picker->answers = {target};
+        script
+            .then("backupDestinationDialog",
+                  [](QWidget* w) {
+                      auto* d = static_cast<BackupDestinationChoiceDialog*>(w);
+                      QVERIFY(!d->tile("server")->isEnabled());
+                      QVERIFY(d->width() <= BackupDestinationChoiceDialog::kMaxWidth);
+                      d->tile("local")->click();
+                  })
+            .click("backupSavedDialog", "choice_close");
+        QVERIFY(_flows->interactiveBackup());
+        QVERIFY(script.steps.isEmpty());
+        QVERIFY(QFileInfo(target).isFile());
+        // The save dialog starts in the cloud-drive folder when there is one.
+        QVERIFY(QDir().mkpath(_app->path("home/GoogleDrive")));
+        _picker->answers = {std::nullopt};
+        script.then("backupDestinationDialog", [](QWidget* w) {
+            static_cast<BackupDestinationChoiceDialog*>(w)->tile("local")->click();
+        });
+        QVERIFY(!_flows->interactiveBackup());
+        QCOMPARE(QDir::cleanPath(_picker->saves.last().initialDirectory), QDir::cleanPath(_app->path("home/GoogleDrive")));
+        // The cloud-drive folder straight away.
+        LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 5, 4), QTime(5, 6, 7)); });
+        script.click("backupDestinationDialog", "backupOption_gdrive").click("backupSavedDialog", "choice_close");
+        QVERIFY(_flows->interactiveBackup());
+        QVERIFY(QFileInfo(_app->path("home/GoogleDrive/ruzidov_backup_20260504_050607.json")).isFile());
+        // The server without a signed-in cloud account.
+        QVERIFY(!_flows->uploadBackupToServer());
+        QCOMPARE(_flows->lastNotice(), L::subscriberBackupNeedLogin());
+        QVERIFY(_flows->lastNoticeWasError());
+        _flows->openSubscriberCloudBackups();
+        QCOMPARE(_flows->lastNotice(), L::subscriberBackupNeedLogin());
+    }
+
+    void refusedWithoutThePermission() {
+        const auto s = *_acc->session();
+        _acc->setSession(AppUserSession{s.organizationId, s.branchId, "cashier-user", "cashier", "cashier"});
+        QVERIFY(!_acc->canAccessBackup());
+        DialogScript script;
+        script.then("noPermissionDialog", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+        _flows->showBackupCenter();
+        script.then("noPermissionDialog", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+        QVERIFY(!_flows->interactiveBackup());
+        script.then("noPermissionDialog", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+        _flows->backupDirectlyToDevice();
+        QVERIFY(script.steps.isEmpty());
+        QCOMPARE(script.done, QStringList({"noPermissionDialog", "noPermissionDialog", "noPermissionDialog"}));
+        QVERIFY(_picker->saves.isEmpty());
+        QVERIFY(!_flows->backupReminderDue());
+    }
+
+    void reminderShownOnce() {
+        useOwner();
+        _prefs.backupReminderDays = 7;
+        LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 5, 10), QTime(12, 0)); });
+        QVERIFY(!_flows->backupReminderDue()); // not looked up yet
+        _flows->setLastBackupAudit(QDateTime(QDate(2026, 5, 3), QTime(12, 0, 1)));
+        QVERIFY(!_flows->backupReminderDue()); // 6 days 23:59:59
+        _flows->setLastBackupAudit(std::nullopt);
+        QVERIFY(_flows->backupReminderDue());
+        DialogScript script;
+        script.then("backupReminderDialog", [](QWidget* w) {
+            QCOMPARE(labelText(w, "choiceText"), AppLocalizationsHome::notificationsBackupDue(7));
+            w->findChild<QPushButton*>("choice_close")->click();
+        });
+        _flows->maybeShowBackupReminderDialog();
+        QVERIFY(script.steps.isEmpty());
+        QVERIFY(_flows->backupReminderShown());
+        script.shown.clear();
+        _flows->onFiguresLoaded(std::nullopt);
+        QTest::qWait(30);
+        _flows->maybeShowBackupReminderDialog();
+        QCoreApplication::processEvents();
+        QVERIFY(!script.shown.contains("backupReminderDialog"));
+    }
+
+    void reminderBackUpNow() {
+        useOwner();
+        _prefs.backupReminderDays = 3;
+        int reloads = 0;
+        _flows->setReloadFigures([&] { ++reloads; });
+        const QString target = _app->path("reminded.json");
+        _picker->answers = {target};
+        DialogScript script;
+        script.click("backupReminderDialog", "choice_backupNow")
+            .click("backupDestinationDialog", "backupOption_local")
+            .click("backupSavedDialog", "choice_close");
+        // Shown by itself after the figures have loaded.
+        _flows->onFiguresLoaded(std::nullopt);
+        QTRY_VERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
+        QCOMPARE(reloads, 1);
+        QVERIFY(_flows->lastBackupAuditAt());
+        QVERIFY(!_flows->backupReminderDue());
+        // A guest is never reminded.
+        _acc->enterGuestMode();
+        _flows->setLastBackupAudit(std::nullopt);
+        QVERIFY(!_flows->backupReminderDue());
+    }
+
+    void backupBeforeUpdate() {
+        QVERIFY(_flows->autoBackupBeforeUpdate());
+        QDir backups(AppDataPaths::appBackupsDirectoryPath());
+        QCOMPARE(backups.entryList({"pre_update_*.json"}, QDir::Files).size(), 1);
+    }
+
+    void friendlyError_data() {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("prefixed") << "Exception: Backup file not found" << "Backup file not found";
+        QTest::newRow("plain") << "Invalid backup zip: missing backup.json" << "Invalid backup zip: missing backup.json";
+        QTest::newRow("prefix only once") << "Exception: Exception: x" << "Exception: x";
+        QTest::newRow("not at the start") << "Error Exception: x" << "Error Exception: x";
+    }
+    void friendlyError() {
+        QFETCH(QString, error);
+        QFETCH(QString, shown);
+        QCOMPARE(BackupCentreFlows::friendlyError(error), shown);
+    }
+};
+
+QTEST_MAIN(TestBackupCentre)
+#include "tst_backup_centre.moc"

@@ -1,0 +1,620 @@
+// Backup, restore, clear data and factory reset through the domain service
+// on the program's own schema: a populated database round-trips table by
+// table, errors leave the data alone, and long work runs off the UI thread.
+#include "platform/app_data_paths.h"
+#include "identity/user_account_constants.h"
+#include "core/accounting_service.h"
+#include "backup/backup_operation_guard.h"
+#include "backup/backup_service.h"
+#include "backup/backup_table_registry.h"
+#include "backup/backup_task_runner.h"
+#include "backup/data_reset_service.h"
+#include "storage/database_location.h"
+#include "storage/database_service.h"
+#include "catalog/product_image_storage.h"
+#include "core/service_exception.h"
+#include "storage/sql.h"
+#include "storage/sql_transaction.h"
+#include "support/test_app_data.h"
+#include "foundation/local_timestamp.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+#include <zip.h>
+
+using Snapshot = QHash<QString, QStringList>;
+
+namespace {
+QString errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ServiceException& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+QSqlDatabase mainDb() { return DatabaseService::instance().database(); }
+
+// Fills every backed-up table with rows made from its own columns: ids,
+// the given scope, integers, reals (the first one whole, so it must come
+// back as 3.0) and texts with Arabic, quotes, tabs and line feeds.
+void populate(const QString& org, const QString& branch, int rowsPerTable, const QString& tag) {
+    QSqlDatabase db = mainDb();
+    SqlTransaction tx(db);
+    for (const QString& table : BackupTableRegistry::allTables()) {
+        QSqlQuery info = Sql::exec(db, "PRAGMA table_info(" + Sql::quoteIdentifier(table) + ")");
+        QStringList names;
+        QStringList types;
+        while (info.next()) {
+            names << info.value(1).toString();
+            types << info.value(2).toString().toUpper();
+        }
+        QVERIFY2(!names.isEmpty(), qPrintable(table));
+        for (int i = 0; i < rowsPerTable; ++i) {
+            QStringList marks;
+            QVariantList binds;
+            for (int c = 0; c < names.size(); ++c) {
+                const QString& n = names.at(c);
+                const QString& t = types.at(c);
+                QVariant v;
+                if (n == QLatin1String("organizationId")) {
+                    v = org;
+                } else if (n == QLatin1String("branchId")) {
+                    v = branch;
+                } else if (t.contains("INT") && n.startsWith(QLatin1String("is"))) {
+                    // Flags such as isDefault are unique per branch when set.
+                    v = qlonglong(0);
+                } else if (t.contains("INT")) {
+                    v = qlonglong(i + 1);
+                } else if (t.contains("REAL") || t.contains("NUM") || t.contains("DOUB") || t.contains("FLOA")) {
+                    v = i == 0 ? 3.0 : i * 1.25 + 0.1;
+                } else if (n == QLatin1String("id")) {
+                    v = tag + "-" + table + "-" + QString::number(i);
+                } else if (n == QLatin1String("createdAt") || n == QLatin1String("updatedAt")) {
+                    v = QStringLiteral("2026-05-01T10:00:%1.000").arg(i % 60, 2, 10, QLatin1Char('0'));
+                } else {
+                    v = QStringLiteral("%1 «%2» %3\n\t\"q\" %4").arg(n, table, tag).arg(i);
+                }
+                marks << "?";
+                binds << v;
+            }
+            QStringList quoted;
+            for (const QString& n : names) {
+                quoted << Sql::quoteIdentifier(n);
+            }
+            const QString sql = "INSERT INTO " + Sql::quoteIdentifier(table) + " (" + quoted.join(',') +
+                                ") VALUES (" + marks.join(',') + ")";
+            const QString err = errorOf([&] { Sql::exec(db, sql, binds); });
+            QVERIFY2(err.isEmpty(), qPrintable(table + ": " + err));
+        }
+    }
+    tx.commit();
+}
+
+// Every row of every backed-up table as text holding each value's storage
+// class, sorted, so two databases compare table by table.
+Snapshot snapshot() {
+    QSqlDatabase db = mainDb();
+    Snapshot out;
+    for (const QString& table : BackupTableRegistry::allTables()) {
+        const QStringList cols = Sql::columnNames(db, table);
+        QStringList exprs;
+        for (const QString& c : cols) {
+            exprs << "typeof(" + Sql::quoteIdentifier(c) + ") || ':' || coalesce(quote(" + Sql::quoteIdentifier(c) +
+                         "), 'NULL')";
+        }
+        QStringList rows;
+        QSqlQuery q = Sql::exec(db, "SELECT " + exprs.join(" || '|' || ") + " FROM " + Sql::quoteIdentifier(table));
+        while (q.next()) {
+            rows << q.value(0).toString();
+        }
+        rows.sort();
+        out.insert(table, rows);
+    }
+    return out;
+}
+
+void makeZip(const QString& zipPath, const QList<QPair<QString, QString>>& files) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    QVERIFY(z);
+    for (const auto& f : files) {
+        zip_source_t* src = zip_source_file(z, QFile::encodeName(f.second).constData(), 0, -1);
+        QVERIFY(src);
+        QVERIFY(zip_file_add(z, f.first.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) >= 0);
+    }
+    QCOMPARE(zip_close(z), 0);
+}
+
+QString guestId() { return UserAccountConstants::guestUserId(); }
+} // namespace
+
+class TestBackupService : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestAppData> _app;
+    std::unique_ptr<AccountingService> _acc;
+    QString _org;
+    QString _branch;
+
+    QString images() { return ProductImageStorage::imagesDirectoryPath(); }
+    AppUserSession staffSession(const QString& role) {
+        const auto s = *_acc->session();
+        return AppUserSession{s.organizationId, s.branchId, "staff-user", role, "staff"};
+    }
+
+private Q_SLOTS:
+    void init() {
+        _app = std::make_unique<TestAppData>();
+        AppDataPaths::initAppDataDirectory();
+        _acc = std::make_unique<AccountingService>(DatabaseService::instance());
+        _acc->bootstrapDefaults();
+        _acc->enterGuestMode();
+        _org = _acc->session()->organizationId;
+        _branch = _acc->session()->branchId;
+    }
+    void cleanup() {
+        _acc.reset();
+        _app.reset();
+        LocalTimestamp::resetClock();
+    }
+
+    void backupOfTheProgramSchema() {
+        populate(_org, _branch, 3, "a");
+        LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 5, 1), QTime(14, 3, 27, 518)); });
+        BackupService backups(*_acc);
+        QVERIFY(!backups.lastBackupAuditTime());
+        const QString path = _app->path("ruzidov_backup_20260501_140327.json");
+        QCOMPARE(backups.backupToJson(path), path);
+        const QByteArray text = TestAppData::readFile(path);
+        const QByteArray head = "{\n  \"metadata\": {\"organizationId\":\"" + _org.toUtf8() + "\",\"branchId\":\"" +
+                                _branch.toUtf8() +
+                                "\",\"exportedAt\":\"2026-05-01T14:03:27.518\",\"backupSchemaVersion\":2},\n  "
+                                "\"organizations\": [";
+        QVERIFY(text.startsWith(head));
+        QVERIFY(text.endsWith("]\n}"));
+        // Tables in registry order, each on its own line, the trailing ones last.
+        QStringList keys;
+        const QRegularExpression line("^  \"([A-Za-z_]+)\": ");
+        for (const QByteArray& l : text.split('\n')) {
+            const auto m = line.match(QString::fromUtf8(l));
+            if (m.hasMatch()) {
+                keys << m.captured(1);
+            }
+        }
+        QCOMPARE(keys, QStringList({"metadata"}) + BackupTableRegistry::allTables());
+        // Reals keep their fraction, Arabic stays UTF-8, controls are escaped.
+        QVERIFY(text.contains(":3.0,") || text.contains(":3.0}"));
+        QVERIFY(text.contains(QStringLiteral("«products»").toUtf8()));
+        QVERIFY(text.contains("\\n\\t\\\"q\\\""));
+        QVERIFY(!text.contains("\\u06"));
+        // The audit row comes after the file: the file does not hold it.
+        QVERIFY(!text.contains("Backup created at"));
+        QSqlDatabase db = mainDb();
+        const auto audit = Sql::row(db, "SELECT * FROM auditLogs WHERE action = 'backup'");
+        QVERIFY(audit);
+        QCOMPARE(audit->value("entityType").toString(), QStringLiteral("system"));
+        QCOMPARE(audit->value("entityId").toString(), QStringLiteral("20260501_140327"));
+        QCOMPARE(audit->value("details").toString(), "Backup created at " + path);
+        QCOMPARE(backups.lastBackupAuditTime(), QDateTime(QDate(2026, 5, 1), QTime(14, 3, 27, 518)));
+        // Only the working branch's backups count.
+        _acc->setSession(AppUserSession{_org, "another-branch", guestId(), "guest", "guest"});
+        QVERIFY(!backups.lastBackupAuditTime());
+    }
+
+    void roundTripIntoAFreshDatabase() {
+        populate(_org, _branch, 4, "a");
+        populate("org-2", "branch-2", 2, "b");
+        TestAppData::writeFile(images() + "/p1.jpg", "photo one");
+        TestAppData::writeFile(images() + "/nested/p2.png", "photo two");
+        const Snapshot before = snapshot();
+        BackupService backups(*_acc);
+        const QString path = _app->path("out/b.json");
+        QDir().mkpath(_app->path("out"));
+        backups.backupToJson(path);
+        QCOMPARE(TestAppData::readFile(_app->path("out/b_images/nested/p2.png")), QByteArray("photo two"));
+
+        // A new database and no photos; a staff member is signed in.
+        DatabaseService::instance().wipeAndRecreateDatabase();
+        _acc->bootstrapDefaults();
+        _acc->enterGuestMode();
+        QVERIFY(_acc->session()->organizationId != _org);
+        QDir(images()).removeRecursively();
+        TestAppData::writeFile(images() + "/local-only.jpg", "stays");
+        _acc->setSession(staffSession("cashier"));
+
+        const BackupRestoreReport report = backups.restoreFromJson(path);
+        QVERIFY(!report.hasWarning());
+        const Snapshot after = snapshot();
+        for (const QString& table : BackupTableRegistry::allTables()) {
+            QCOMPARE(after.value(table), before.value(table));
+        }
+        QCOMPARE(TestAppData::readFile(images() + "/p1.jpg"), QByteArray("photo one"));
+        QCOMPARE(TestAppData::readFile(images() + "/nested/p2.png"), QByteArray("photo two"));
+        QCOMPARE(TestAppData::readFile(images() + "/local-only.jpg"), QByteArray("stays"));
+        // The program goes on as guest of the restored organization.
+        QVERIFY(_acc->isGuestSession());
+        QCOMPARE(_acc->session()->organizationId, _org);
+        QCOMPARE(_acc->session()->branchId, _branch);
+        QCOMPARE(report.organizationId, _org);
+    }
+
+    void restoreMovesTheGuestToTheBackupScope() {
+        populate(_org, _branch, 1, "a");
+        BackupService backups(*_acc);
+        const QString path = _app->path("b.json");
+        // The backup names another organization and branch of the same file.
+        populate("org-2", "branch-2", 1, "b");
+        QSqlDatabase db = mainDb();
+        Sql::exec(db, "INSERT INTO organizations (id, name, createdAt) VALUES ('org-9', 'x', '2026-01-01T00:00:00.000')");
+        Sql::exec(db, "INSERT INTO branches (id, organizationId, name, code, createdAt) "
+                      "VALUES ('br-9', 'org-9', 'x', 'X9', '2026-01-01T00:00:00.000')");
+        // The scope holds data of its own, so the guest is not moved on to a
+        // richer one.
+        populate("org-9", "br-9", 1, "c");
+        _acc->setSession(AppUserSession{"org-9", "br-9", guestId(), "guest", "guest"});
+        backups.backupToJson(path);
+        _acc->setSession(staffSession("owner"));
+        backups.restoreFromJson(path);
+        const auto guest = Sql::row(db, "SELECT organizationId, branchId FROM users WHERE id = ?", {guestId()});
+        QCOMPARE(guest->value("organizationId").toString(), QStringLiteral("org-9"));
+        QCOMPARE(guest->value("branchId").toString(), QStringLiteral("br-9"));
+        QCOMPARE(_acc->session()->organizationId, QStringLiteral("org-9"));
+        QVERIFY(_acc->isGuestSession());
+    }
+
+    void restoreWithoutMetadataOrUsers() {
+        BackupService backups(*_acc);
+        const QString path = _app->path("b.json");
+        backups.backupToJson(path);
+        auto json = OrderedJson::parse(TestAppData::readFile(path).toStdString());
+        json.erase("metadata");
+        json.erase("users");
+        TestAppData::writeFile(_app->path("c.json"), JsonText::dumpCompact(json));
+        backups.restoreFromJson(_app->path("c.json"));
+        QSqlDatabase db = mainDb();
+        // Only the re-created guest row is left, in the first organization.
+        QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM users"), 1);
+        QCOMPARE(Sql::scalar(db, "SELECT id FROM users")->toString(), guestId());
+        QCOMPARE(_acc->session()->organizationId, _org);
+        QCOMPARE(_acc->session()->branchId, _branch);
+    }
+
+    void restoreFromZip() {
+        populate(_org, _branch, 2, "a");
+        TestAppData::writeFile(images() + "/z.jpg", "zip photo");
+        const Snapshot before = snapshot();
+        BackupService backups(*_acc);
+        const QString json = _app->path("src/backup.json");
+        QDir().mkpath(_app->path("src"));
+        backups.backupToJson(json);
+        const QString zip = _app->path("src/Backup.ZIP");
+        makeZip(zip, {{"backup.json", json}, {"product_images/z.jpg", images() + "/z.jpg"}});
+        DatabaseService::instance().wipeAndRecreateDatabase();
+        _acc->bootstrapDefaults();
+        _acc->enterGuestMode();
+        QDir(images()).removeRecursively();
+
+        backups.restoreFromJson(zip);
+        const Snapshot after = snapshot();
+        for (const QString& table : BackupTableRegistry::allTables()) {
+            QCOMPARE(after.value(table), before.value(table));
+        }
+        QCOMPARE(TestAppData::readFile(images() + "/z.jpg"), QByteArray("zip photo"));
+        // The extraction folder is gone.
+        QCOMPARE(QDir(_app->appDataFolder()).entryList({"restore_temp_*"}, QDir::Dirs), QStringList());
+    }
+
+    void restoreErrorsLeaveTheDataAlone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << "missing" << "Backup file not found";
+        QTest::newRow("missing zip") << "missing.zip" << "Backup file not found";
+        QTest::newRow("zip without backup.json") << "nojson" << "Invalid backup zip: missing backup.json";
+        QTest::newRow("zip named json") << "zipjson" << "";
+        QTest::newRow("not an object") << "list" << "";
+        QTest::newRow("table not a list") << "badtable" << "";
+        QTest::newRow("unsafe zip entry") << "unsafe" << "";
+    }
+    void restoreErrorsLeaveTheDataAlone() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        populate(_org, _branch, 2, "a");
+        TestAppData::writeFile(_app->path("x.txt"), "x");
+        QString path;
+        if (kind == "missing") {
+            path = _app->path("none.json");
+        } else if (kind == "missing.zip") {
+            path = _app->path("none.zip");
+        } else if (kind == "nojson") {
+            path = _app->path("a.zip");
+            makeZip(path, {{"product_images/x.jpg", _app->path("x.txt")}});
+        } else if (kind == "zipjson") {
+            makeZip(_app->path("a.zip"), {{"backup.json", _app->path("x.txt")}});
+            path = _app->path("a.json");
+            QFile::copy(_app->path("a.zip"), path);
+        } else if (kind == "list") {
+            path = _app->path("a.json");
+            TestAppData::writeFile(path, "[]");
+        } else if (kind == "badtable") {
+            path = _app->path("a.json");
+            TestAppData::writeFile(path, "{\"organizations\": [], \"products\": {\"id\": 1}}");
+        } else if (kind == "unsafe") {
+            TestAppData::writeFile(_app->path("b.json"), "{}");
+            path = _app->path("a.zip");
+            makeZip(path, {{"backup.json", _app->path("b.json")}, {"product_images/../../../x.jpg", _app->path("x.txt")}});
+        }
+        const Snapshot before = snapshot();
+        const AppUserSession session = staffSession("owner");
+        _acc->setSession(session);
+        BackupService backups(*_acc);
+        const QString error = errorOf([&] { backups.restoreFromJson(path); });
+        QVERIFY(!error.isEmpty());
+        if (!message.isEmpty()) {
+            QCOMPARE(error, message);
+        }
+        QVERIFY(snapshot() == before);
+        QCOMPARE(_acc->session()->role, QStringLiteral("owner"));
+        QVERIFY(!QFileInfo::exists(_app->path("x.jpg")));
+        QCOMPARE(QDir(_app->appDataFolder()).entryList({"restore_temp_*"}, QDir::Dirs), QStringList());
+        QVERIFY(!BackupOperationGuard::isBusy());
+    }
+
+    void duplicateProductNamesOnRestore() {
+        BackupService backups(*_acc);
+        populate(_org, _branch, 1, "a");
+        const QString path = _app->path("b.json");
+        backups.backupToJson(path);
+        auto json = OrderedJson::parse(TestAppData::readFile(path).toStdString());
+        auto& products = json["products"];
+        QCOMPARE(int(products.size()), 1);
+        OrderedJson first = products[0];
+        first["name"] = "Tea";
+        products[0] = first;
+        int n = 0;
+        for (const char* name : {"tea ", "TEA"}) {
+            OrderedJson copy = first;
+            const std::string suffix = std::to_string(++n);
+            copy["id"] = "dup-" + suffix;
+            copy["name"] = name;
+            for (const char* unique : {"barcode", "sku", "code", "productNumber"}) {
+                if (copy.contains(unique) && copy[unique].is_string()) {
+                    copy[unique] = std::string(unique) + "-" + suffix;
+                }
+            }
+            products.push_back(copy);
+        }
+        TestAppData::writeFile(path, JsonText::dumpCompact(json));
+        backups.restoreFromJson(path);
+        QSqlDatabase db = mainDb();
+        QStringList names;
+        for (const auto& r : Sql::rows(db, "SELECT name FROM products ORDER BY rowid")) {
+            names << r.value("name").toString();
+        }
+        QCOMPARE(names, QStringList({"Tea", QStringLiteral("tea (ب)"), QStringLiteral("TEA (ج)")}));
+    }
+
+    void photosFailAfterTheDataWereRestored() {
+        populate(_org, _branch, 1, "a");
+        TestAppData::writeFile(images() + "/p.jpg", "p");
+        BackupService backups(*_acc);
+        const QString path = _app->path("b.json");
+        backups.backupToJson(path);
+        // The photo folder cannot be created: a file stands in its place.
+        QDir(images()).removeRecursively();
+        TestAppData::writeFile(images(), "not a folder");
+        _acc->setSession(staffSession("owner"));
+        const BackupRestoreReport report = backups.restoreFromJson(path);
+        QVERIFY(report.hasWarning());
+        QVERIFY(report.warningMessage().startsWith(QStringLiteral("تمت استعادة البيانات، لكن تعذّر نسخ صور المنتجات")));
+        // The session was still rebuilt.
+        QVERIFY(_acc->isGuestSession());
+        QCOMPARE(_acc->session()->organizationId, _org);
+    }
+
+    void clearOperationalData() {
+        populate(_org, _branch, 3, "a");
+        populate(_org, "other-branch", 2, "b");
+        DataResetService reset(*_acc);
+        QSqlDatabase db = mainDb();
+        // Item rows point at their documents.
+        for (const char* items : {"salesInvoiceItems", "purchaseInvoiceItems"}) {
+            Sql::exec(db, QString("UPDATE %1 SET invoiceId = replace(id, '%1', '%2')")
+                              .arg(items, QString(items).remove("Items") + "s"));
+        }
+        for (const char* items : {"salesReturnItems", "purchaseReturnItems"}) {
+            Sql::exec(db, QString("UPDATE %1 SET returnId = replace(id, '%1', '%2')")
+                              .arg(items, QString(items).remove("Items") + "s"));
+        }
+        QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM salesInvoiceItems i JOIN salesInvoices s ON s.id = i.invoiceId"), 5);
+        // A guest cannot clear.
+        const qint64 invoices = Sql::count(db, "SELECT COUNT(*) FROM salesInvoices");
+        QCOMPARE(errorOf([&] { reset.clearOperationalData(); }), QStringLiteral("سجّل الدخول لتنفيذ هذه العملية."));
+        QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM salesInvoices"), invoices);
+
+        _acc->setSession(staffSession("owner"));
+        BackupService(*_acc).backupToJson(_app->path("b.json"));
+        QVERIFY(BackupService(*_acc).lastBackupAuditTime());
+        const qint64 products = Sql::count(db, "SELECT COUNT(*) FROM products");
+        const QString stock = Sql::scalar(db, "SELECT group_concat(qty) FROM product_stock")->toString();
+        reset.clearOperationalData();
+        const QVariantList scope{_org, _branch};
+        for (const char* t : {"salesReturns", "purchaseReturns", "partnerLedger", "salesInvoices", "invoice_payment_splits",
+                              "purchaseInvoices", "stockMovements", "cashTransactions", "expenses"}) {
+            QCOMPARE(Sql::count(db, QString("SELECT COUNT(*) FROM %1 WHERE organizationId = ? AND branchId = ?").arg(t),
+                                scope),
+                     0);
+            // The other branch keeps its history.
+            QCOMPARE(Sql::count(db, QString("SELECT COUNT(*) FROM %1 WHERE branchId = 'other-branch'").arg(t)), 2);
+        }
+        // Items go with their parents only.
+        for (const char* items : {"salesInvoiceItems", "purchaseInvoiceItems", "salesReturnItems", "purchaseReturnItems"}) {
+            QCOMPARE(Sql::count(db, QString("SELECT COUNT(*) FROM %1").arg(items)), 2);
+        }
+        QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM products"), products);
+        QCOMPARE(Sql::scalar(db, "SELECT group_concat(qty) FROM product_stock")->toString(), stock);
+        QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM customerPayments WHERE branchId = ?", {_branch}), 3);
+        const auto audit = Sql::rows(db, "SELECT * FROM auditLogs WHERE organizationId = ? AND branchId = ?", scope);
+        QCOMPARE(int(audit.size()), 1);
+        QCOMPARE(audit.front().value("details").toString(), QStringLiteral("Cleared operational data"));
+        QCOMPARE(audit.front().value("action").toString(), QStringLiteral("delete"));
+        QCOMPARE(audit.front().value("entityType").toString(), QStringLiteral("system_data"));
+        QCOMPARE(audit.front().value("entityId").toString(), _branch);
+        QVERIFY(!BackupService(*_acc).lastBackupAuditTime());
+    }
+
+    void deleteByIdsInChunks() {
+        QSqlDatabase db = mainDb();
+        Sql::exec(db, "CREATE TABLE chunked (id TEXT)");
+        QStringList ids;
+        Sql::exec(db, "BEGIN");
+        for (int i = 0; i < 1234; ++i) {
+            Sql::exec(db, "INSERT INTO chunked (id) VALUES (?)", {QString::number(i)});
+            ids << QString::number(i);
+        }
+        Sql::exec(db, "INSERT INTO chunked (id) VALUES ('keep')");
+        Sql::exec(db, "COMMIT");
+        DataResetService::deleteByIds(db, "id", {}, "chunked");
+        QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM chunked"), 1235);
+        DataResetService::deleteByIds(db, "id", ids, "chunked");
+        QCOMPARE(Sql::scalar(db, "SELECT group_concat(id) FROM chunked")->toString(), QStringLiteral("keep"));
+    }
+
+    void factoryReset() {
+        populate(_org, _branch, 2, "a");
+        DataResetService reset(*_acc);
+        _acc->setSession(staffSession("cashier"));
+        QCOMPARE(errorOf([&] { reset.factoryResetAllData(); }),
+                 QStringLiteral("إعادة الضبط الكامل متاحة لوضع الزائر أو حساب المالك فقط."));
+        QSqlDatabase db = mainDb();
+        QVERIFY(Sql::count(db, "SELECT COUNT(*) FROM products") > 0);
+
+        const QString working = DatabaseService::instance().databasePath();
+        QCOMPARE(working, DatabaseLocation::fallbackPath());
+        // An old database with more data lies at another candidate place:
+        // the reset must not pick it up.
+        const QString desktop = _app->path("home/Desktop/RuziDov/sqlite/databases/ruzidov.db");
+        QDir().mkpath(QFileInfo(desktop).absolutePath());
+        Sql::exec(db, "VACUUM INTO ?", {desktop});
+        QVERIFY(DatabaseLocation::operationalScoreForPath(desktop) > 0);
+
+        TestAppData::writeFile(AppDataPaths::appDataFilePath("store_settings.json"), "{}");
+        TestAppData::writeFile(AppDataPaths::appDataFilePath("ruzidov_voucher_session.json"), "{}");
+        TestAppData::writeFile(AppDataPaths::appBackupsDirectoryPath() + "/pre_update_1.json", "{}");
+        TestAppData::writeFile(AppDataPaths::appBackupsDirectoryPath() + "/sub/x.json", "{}");
+        TestAppData::writeFile(AppDataPaths::appExportsDirectoryPath() + "/r.pdf", "%PDF");
+        // A folder where a settings file is expected cannot be deleted as a
+        // file: the reset names it.
+        TestAppData::writeFile(AppDataPaths::appDataFilePath("broadcast_notice_dismissed.json/inner"), "x");
+        TestAppData::writeFile(images() + "/kept.jpg", "k");
+
+        _acc->setSession(staffSession("owner"));
+        db = QSqlDatabase();
+        const FactoryResetReport report = reset.factoryResetAllData();
+        QCOMPARE(report.notDeleted, QStringList({AppDataPaths::appDataFilePath("broadcast_notice_dismissed.json")}));
+        QVERIFY(report.noticeText(false).contains(AppDataPaths::appDataFilePath("broadcast_notice_dismissed.json")));
+        QVERIFY(report.noticeText(true).startsWith("All data was erased."));
+
+        QCOMPARE(DatabaseService::instance().databasePath(), DatabaseLocation::fallbackPath());
+        QCOMPARE(DatabaseLocation::readPersistedDatabasePath(), DatabaseLocation::fallbackPath());
+        db = mainDb();
+        QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM organizations"), 1);
+        QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM branches WHERE code = 'MAIN'"), 1);
+        QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM products"), 0);
+        QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM users"), 2);
+        QVERIFY(_acc->isGuestSession());
+        QVERIFY(!QFileInfo::exists(AppDataPaths::appDataFilePath("store_settings.json")));
+        QVERIFY(!QFileInfo::exists(AppDataPaths::appDataFilePath("ruzidov_voucher_session.json")));
+        QVERIFY(QDir(AppDataPaths::appBackupsDirectoryPath()).exists());
+        QCOMPARE(QDir(AppDataPaths::appBackupsDirectoryPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(QDir(AppDataPaths::appExportsDirectoryPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(TestAppData::readFile(images() + "/kept.jpg"), QByteArray("k"));
+        QVERIFY(QFileInfo::exists(desktop));
+    }
+
+    void resetRemovesStaleLogFiles() {
+        // A -wal file left beside the first-start path must not be replayed
+        // into the new database.
+        _acc->setSession(staffSession("owner"));
+        const QString fresh = DatabaseLocation::fallbackPath();
+        DatabaseService::instance().closeDatabase();
+        TestAppData::writeFile(fresh + "-wal", QByteArray(4096, '\x7f'));
+        TestAppData::writeFile(fresh + "-shm", QByteArray(32768, '\x01'));
+        DataResetService(*_acc).factoryResetAllData();
+        QSqlDatabase db = mainDb();
+        QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM organizations"), 1);
+        QCOMPARE(Sql::scalar(db, "PRAGMA integrity_check")->toString(), QStringLiteral("ok"));
+    }
+
+    void workerRunsBackupAndRestoreOnce() {
+        populate(_org, _branch, 3, "a");
+        TestAppData::writeFile(images() + "/w.jpg", "worker");
+        const Snapshot before = snapshot();
+        BackupTaskRunner runner(*_acc);
+        QSignalSpy progress(&runner, &BackupTaskRunner::progress);
+        QSignalSpy done(&runner, &BackupTaskRunner::backupFinished);
+        QSignalSpy failed(&runner, &BackupTaskRunner::failed);
+        const QString path = _app->path("w.json");
+        QVERIFY(runner.startBackup(path));
+        // A second backup or restore cannot start meanwhile, from this
+        // runner, another one, or the synchronous operations.
+        QVERIFY(!runner.startBackup(_app->path("w2.json")));
+        BackupTaskRunner other(*_acc);
+        QVERIFY(!other.startRestore(path));
+        QCOMPARE(errorOf([&] { BackupService(*_acc).backupToJson(_app->path("w3.json")); }),
+                 BackupOperationGuard::busyMessage());
+        QVERIFY(done.wait(10000));
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(done.first().first().toString(), path);
+        QVERIFY(progress.count() >= BackupTableRegistry::allTables().size());
+        QCOMPARE(progress.last().at(0).toInt(), progress.last().at(1).toInt());
+        QVERIFY(!QFileInfo::exists(_app->path("w2.json")));
+        QVERIFY(BackupService(*_acc).lastBackupAuditTime());
+
+        DatabaseService::instance().wipeAndRecreateDatabase();
+        _acc->bootstrapDefaults();
+        _acc->enterGuestMode();
+        QDir(images()).removeRecursively();
+        _acc->setSession(staffSession("owner"));
+        QSignalSpy restored(&runner, &BackupTaskRunner::restoreFinished);
+        QVERIFY(runner.startRestore(path));
+        QVERIFY(!other.startBackup(_app->path("w4.json")));
+        QVERIFY(restored.wait(10000));
+        QCOMPARE(failed.count(), 0);
+        const Snapshot after = snapshot();
+        for (const QString& table : BackupTableRegistry::allTables()) {
+            QCOMPARE(after.value(table), before.value(table));
+        }
+        QCOMPARE(TestAppData::readFile(images() + "/w.jpg"), QByteArray("worker"));
+        QVERIFY(_acc->isGuestSession());
+        QCOMPARE(_acc->session()->organizationId, _org);
+        QVERIFY(!BackupOperationGuard::isBusy());
+    }
+
+    void workerReportsFailures() {
+        BackupTaskRunner runner(*_acc);
+        QSignalSpy failed(&runner, &BackupTaskRunner::failed);
+        QVERIFY(runner.startRestore(_app->path("none.json")));
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("Backup file not found"));
+        QVERIFY(!BackupOperationGuard::isBusy());
+        // A folder that does not exist: the writer does not create it.
+        QVERIFY(runner.startBackup(_app->path("no/such/folder/b.json")));
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(failed.count(), 2);
+        QVERIFY(!BackupOperationGuard::isBusy());
+        QVERIFY(!BackupService(*_acc).lastBackupAuditTime());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackupService)
+#include "tst_backup_service.moc"

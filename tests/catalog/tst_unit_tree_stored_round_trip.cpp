@@ -1,0 +1,200 @@
+// A product's stored sale units read back as a unit tree and written again:
+// packings that name their parents must come back as one chain under which
+// the stock unit sits, so reopening and re-saving a product keeps them.
+#include "core/accounting_service.h"
+#include "catalog/product_entity.h"
+#include "support/catalog_test_scope.h"
+#include "catalog/unit_tree.h"
+#include "foundation/uuid_text.h"
+
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// The sale units of a piece product packed in boxes of 12, cartons of 4
+// boxes and pallets of 10 cartons, the way the product form stores them.
+std::vector<ProductSaleUnitInput> packedUnits() {
+    ProductSaleUnitInput box{"box", 12, QString("carton"), 4.0, QString("BX"), 14.0, 10.0, 1};
+    ProductSaleUnitInput carton{"carton", 48, QString("pallet"), 10.0, QString("CT"), 55.0, std::nullopt, 2};
+    ProductSaleUnitInput pallet{"pallet", 480, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 3};
+    return {box, carton, pallet};
+}
+
+QVariantMap rowOf(const ProductSaleUnitInput& u) {
+    QVariantMap m{{"unitName", u.unitName}, {"toBaseFactor", u.toBaseFactor}, {"sortOrder", u.sortOrder}};
+    if (u.parentUnitName) {
+        m.insert("parentUnitName", *u.parentUnitName);
+    }
+    if (u.qtyInParent) {
+        m.insert("qtyInParent", *u.qtyInParent);
+    }
+    if (u.barcode) {
+        m.insert("barcode", *u.barcode);
+    }
+    if (u.salePrice) {
+        m.insert("salePrice", *u.salePrice);
+    }
+    if (u.costPrice) {
+        m.insert("costPrice", *u.costPrice);
+    }
+    return m;
+}
+
+void compareUnits(const std::vector<ProductSaleUnitInput>& got, const std::vector<ProductSaleUnitInput>& want) {
+    QCOMPARE(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        QCOMPARE(got[i].unitName, want[i].unitName);
+        QCOMPARE(got[i].toBaseFactor, want[i].toBaseFactor);
+        QCOMPARE(got[i].parentUnitName.value_or("-"), want[i].parentUnitName.value_or("-"));
+        QCOMPARE(got[i].barcode.value_or("-"), want[i].barcode.value_or("-"));
+        QCOMPARE(got[i].salePrice.value_or(-1), want[i].salePrice.value_or(-1));
+        QCOMPARE(got[i].costPrice.value_or(-1), want[i].costPrice.value_or(-1));
+        QCOMPARE(got[i].sortOrder, want[i].sortOrder);
+        if (want[i].parentUnitName) {
+            QCOMPARE(got[i].qtyInParent.value_or(-1), want[i].qtyInParent.value_or(-1));
+        }
+    }
+}
+
+} // namespace
+
+class TstUnitTreeStoredRoundTrip : public QObject {
+    Q_OBJECT
+private slots:
+    void namedParentsFormOneChain_data() {
+        QTest::addColumn<int>("levels");
+        QTest::newRow("box and carton") << 2;
+        QTest::newRow("box, carton and pallet") << 3;
+    }
+    void namedParentsFormOneChain() {
+        QFETCH(int, levels);
+        std::vector<ProductSaleUnitInput> units = packedUnits();
+        units.resize(std::size_t(levels));
+        units.back().parentUnitName.reset(); // the outermost stored unit has no parent
+        units.back().qtyInParent.reset();
+        std::vector<QVariantMap> rows;
+        // Stored rows come back in any order.
+        for (auto it = units.rbegin(); it != units.rend(); ++it) {
+            rows.push_back(rowOf(*it));
+        }
+
+        const UnitTree tree = unitTreeFromProductStored("PC", "piece", rows, 0.8, 1.25);
+        const ProductUnitChain chain = productUnitChainFromTree(tree);
+        QCOMPARE(chain.mainId, QString("__base__"));
+        QCOMPARE(chain.mainName, QString("piece"));
+        QCOMPARE(int(chain.packings.size()), levels);
+        QCOMPARE(chain.packings[0].outer, QString("box"));
+        QCOMPARE(chain.packings[0].qty, 12.0);
+        QCOMPARE(chain.packings[0].barcode, QString("BX"));
+        QCOMPARE(chain.packings[1].outer, QString("carton"));
+        QCOMPARE(chain.packings[1].qty, 4.0);
+        QCOMPARE(chain.packings[1].salePrice.value_or(-1), 55.0);
+        if (levels == 3) {
+            QCOMPARE(chain.packings[2].outer, QString("pallet"));
+            QCOMPARE(chain.packings[2].qty, 10.0);
+        }
+        QCOMPARE(productUnitOuterName(tree), units.back().unitName);
+        compareUnits(productSaleUnitsFromTree(tree), units);
+    }
+
+    void unitsInsideTheStockUnitStayThere() {
+        // A strip (half a piece) names the stock unit as its parent; the
+        // stock unit still goes into the box.
+        std::vector<QVariantMap> rows{rowOf(packedUnits()[0]),
+                                      {{"unitName", "carton"}, {"toBaseFactor", 48}},
+                                      {{"unitName", "strip"}, {"toBaseFactor", 0.5}, {"parentUnitName", "Piece"},
+                                       {"qtyInParent", 2}}};
+        const UnitTree tree = unitTreeFromProductStored("", "piece", rows, std::nullopt, 1);
+        QCOMPARE(tree.front().parentId.value_or(""), QString("n-box"));
+        QCOMPARE(tree.front().qtyInParent.value_or(-1), 12.0);
+        const auto chain = productUnitChainFromTree(tree);
+        QCOMPARE(chain.packings.size(), size_t(2));
+        const auto factors = unitTreeToBaseFactors(tree);
+        QCOMPARE(factors.value("n-strip"), 0.5);
+        QCOMPARE(factors.value("n-carton"), 48.0);
+    }
+
+    void packingStoredAsHoldingTheStockUnit() {
+        // The smallest packing names the stock unit as its parent although it
+        // holds 10 of it: the stock unit goes inside it, counted by the stored
+        // quantity, and no loop of links is left.
+        std::vector<QVariantMap> rows{
+            {{"unitName", "pack"}, {"toBaseFactor", 10}, {"parentUnitName", "piece"}, {"qtyInParent", 10}},
+            {{"unitName", "case"}, {"toBaseFactor", 60}, {"parentUnitName", "crate"}, {"qtyInParent", 2}},
+            {{"unitName", "crate"}, {"toBaseFactor", 120}}};
+        const UnitTree tree = unitTreeFromProductStored("", "piece", rows, std::nullopt, 1);
+        QCOMPARE(tree.front().parentId.value_or(""), QString("n-pack"));
+        QCOMPARE(tree.front().qtyInParent.value_or(-1), 10.0);
+        const UnitTreeNode& pack = tree[1];
+        QCOMPARE(pack.name, QString("pack"));
+        QVERIFY(!pack.parentId.has_value());
+        const auto chain = productUnitChainFromTree(tree);
+        QCOMPARE(chain.packings.size(), size_t(1));
+        QCOMPARE(chain.packings[0].outer, QString("pack"));
+        QCOMPARE(unitTreeToBaseFactors(tree).value("n-pack"), 10.0);
+    }
+
+    void chainFormUnchanged() {
+        // Without parent names: the chain by factors, as before.
+        const UnitTree tree = unitTreeFromProductStored(
+            "", "piece", {{{"unitName", "carton"}, {"toBaseFactor", 48}}, {{"unitName", "box"}, {"toBaseFactor", 12}}},
+            std::nullopt, 1);
+        QCOMPARE(tree.size(), size_t(3));
+        QCOMPARE(tree[0].parentId.value_or(""), QString("u-0-box"));
+        QCOMPARE(tree[1].parentId.value_or(""), QString("u-1-carton"));
+        QCOMPARE(tree[1].qtyInParent.value_or(-1), 4.0);
+        // Written back they name their parents, and read back the same chain.
+        const auto units = productSaleUnitsFromTree(tree);
+        std::vector<QVariantMap> rows;
+        for (const auto& u : units) {
+            rows.push_back(rowOf(u));
+        }
+        const auto again = productUnitChainFromTree(unitTreeFromProductStored("", "piece", rows, std::nullopt, 1));
+        QCOMPARE(again.packings.size(), size_t(2));
+        QCOMPARE(again.packings[0].qty, 12.0);
+        QCOMPARE(again.packings[1].qty, 4.0);
+    }
+
+    void throughTheDatabase() {
+        CatalogTestScope scope;
+        AccountingService& svc = scope.service();
+        ProductEntity p;
+        p.id = UuidText::v4();
+        p.organizationId = CatalogTestScope::kOrg;
+        p.branchId = CatalogTestScope::kBranch;
+        p.name = "Tea";
+        p.unitName = QString("piece");
+        p.barcode = QString("PC");
+        p.salePrice = 1.25;
+        p.costPrice = 0.8;
+        svc.addProduct(p);
+
+        const std::vector<ProductSaleUnitInput> units = packedUnits();
+        svc.replaceProductSaleUnits(p.id, units);
+        const auto stored = svc.listProductSaleUnits(p.id);
+        QCOMPARE(stored.size(), size_t(3));
+
+        // Reopened and saved again without a change: the same rows.
+        const UnitTree tree = unitTreeFromProductStored("PC", "piece", stored, 0.8, 1.25);
+        QCOMPARE(productUnitChainFromTree(tree).packings.size(), size_t(3));
+        const auto resaved = productSaleUnitsFromTree(tree);
+        compareUnits(resaved, units);
+        svc.replaceProductSaleUnits(p.id, resaved);
+        const auto again = svc.listProductSaleUnits(p.id);
+        QCOMPARE(again.size(), size_t(3));
+        for (std::size_t i = 0; i < again.size(); ++i) {
+            QCOMPARE(again[i].value("unitName").toString(), stored[i].value("unitName").toString());
+            QCOMPARE(again[i].value("toBaseFactor").toDouble(), stored[i].value("toBaseFactor").toDouble());
+            QCOMPARE(again[i].value("parentUnitName").toString(), stored[i].value("parentUnitName").toString());
+            if (!stored[i].value("parentUnitName").isNull()) {
+                QCOMPARE(again[i].value("qtyInParent").toDouble(), stored[i].value("qtyInParent").toDouble());
+            }
+            QCOMPARE(again[i].value("barcode").toString(), stored[i].value("barcode").toString());
+            QCOMPARE(again[i].value("salePrice").toString(), stored[i].value("salePrice").toString());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstUnitTreeStoredRoundTrip)
+#include "tst_unit_tree_stored_round_trip.moc"

@@ -1,0 +1,76 @@
+#include "foundation/double_text.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/ordered_json.h"
+#include "foundation/uuid_text.h"
+
+#include <QtTest>
+#include <cmath>
+
+class TestFoundationUtils : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void doubleText_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 5.0 << "5.0";
+        QTest::newRow("thousand") << 1000.0 << "1000.0";
+        QTest::newRow("tenth") << 0.1 << "0.1";
+        QTest::newRow("sum not exact") << (0.1 + 0.2) << "0.30000000000000004";
+        QTest::newRow("negative") << -12.5 << "-12.5";
+        QTest::newRow("zero") << 0.0 << "0.0";
+        QTest::newRow("money") << 19.99 << "19.99";
+    }
+    void doubleText() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(DoubleText::toQString(value), text);
+        // Round trip: the text reads back to the very same double.
+        QCOMPARE(text.toDouble(), value);
+    }
+
+    void orderedJsonKeepsOrderAndRealForm() {
+        OrderedJson o = OrderedJson::object();
+        o["zeta"] = 1;
+        o["alpha"] = 3.0;
+        o["name"] = "محل";
+        const QByteArray text = JsonText::dumpIndented(o);
+        QCOMPARE(text, QByteArray("{\n  \"zeta\": 1,\n  \"alpha\": 3.0,\n  \"name\": \"") +
+                           QStringLiteral("محل").toUtf8() + QByteArray("\"\n}"));
+    }
+
+    void parseObjectDropsBomAndRejectsNonObjects() {
+        auto ok = JsonText::parseObject(QByteArray("\xEF\xBB\xBF{\"a\":1}"));
+        QVERIFY(ok.has_value());
+        QCOMPARE((*ok)["a"].get<int>(), 1);
+        QString err;
+        QVERIFY(!JsonText::parseObject("[1,2]", &err).has_value());
+        QVERIFY(!err.isEmpty());
+        QVERIFY(!JsonText::parseObject("{broken", &err).has_value());
+    }
+
+    void timestampFormat() {
+        const QDateTime when(QDate(2026, 3, 5), QTime(14, 7, 9, 123));
+        QCOMPARE(LocalTimestamp::format(when), QStringLiteral("2026-03-05T14:07:09.123"));
+        LocalTimestamp::setClockForTesting([when]() { return when; });
+        QCOMPARE(LocalTimestamp::now(), QStringLiteral("2026-03-05T14:07:09.123"));
+        LocalTimestamp::resetClock();
+        QVERIFY(LocalTimestamp::now() != QStringLiteral("2026-03-05T14:07:09.123"));
+        QCOMPARE(LocalTimestamp::parse(QStringLiteral("2026-03-05T14:07:09.123")), when);
+        QCOMPARE(LocalTimestamp::parse(QStringLiteral("2026-03-05")), QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+    }
+
+    void uuids() {
+        const QString a = UuidText::v4();
+        QVERIFY(UuidText::looksLikeUuid(a));
+        QCOMPARE(a, a.toLower());
+        QVERIFY(!a.contains(QLatin1Char('{')));
+        QVERIFY(a != UuidText::v4());
+        // Name-based ids are stable: the same namespace and name give the same id.
+        const QUuid ns = QUuid::fromString(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c8"));
+        QCOMPARE(UuidText::v5(ns, QStringLiteral("python.org")), QStringLiteral("886313e1-3b8a-5372-9b90-0c9aee199e5d"));
+        QVERIFY(!UuidText::looksLikeUuid(QStringLiteral("not-a-uuid")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFoundationUtils)
+#include "tst_foundation_utils.moc"

@@ -1,0 +1,543 @@
+// Working session, first-start rows, guest mode, staff sign-in, users and
+// the permission checks of the domain service, on a real SQLite file.
+#include "platform/app_data_paths.h"
+#include "identity/initial_owner_password.h"
+#include "identity/user_account_constants.h"
+#include "identity/password_crypto.h"
+#include "core/accounting_service.h"
+#include "cloud/cloud_account_link.h"
+#include "storage/database_service.h"
+#include "core/service_exception.h"
+#include "storage/sql.h"
+#include "support/test_app_data.h"
+#include "support/test_rows.h"
+#include "foundation/local_timestamp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+#include <memory>
+
+using namespace UserAccountConstants;
+
+namespace {
+QString refusal(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ServiceException& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no refusal>");
+}
+
+// A signed-in cloud account held in memory (the cloud runtime's part).
+class SignedInCloudAccount : public CloudAccountLink {
+public:
+    SubscriberAuthSession account;
+    QHash<QString, QString> cache;
+    bool activationServerEnabled() const override { return false; }
+    std::optional<SubscriberAuthSession> session() const override { return account; }
+    QHash<QString, QString> readOfflineCredentials() const override { return cache; }
+    void healthCheck(int) override {}
+    SubscriberAuthSession loginResilient(const QString&, const QString&, const QString&, bool, bool*) override {
+        throw std::runtime_error("not used");
+    }
+    bool requestPasswordReset(const QString&, const QString&) override { return false; }
+};
+} // namespace
+
+class TstSessionUsers : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestAppData> _app;
+    std::unique_ptr<AccountingService> _service;
+    QSqlDatabase db() { return DatabaseService::instance().database(); }
+    QString orgId() {
+        QSqlDatabase d = db();
+        return Sql::scalar(d, "SELECT id FROM organizations ORDER BY createdAt LIMIT 1")->toString();
+    }
+    QString branchId() {
+        QSqlDatabase d = db();
+        return Sql::scalar(d, "SELECT id FROM branches ORDER BY createdAt LIMIT 1")->toString();
+    }
+    QString insertUser(const QString& username, const QString& password, const QString& role,
+                       const QString& status = "active", const QString& org = {}, const QString& email = {}) {
+        QSqlDatabase d = db();
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        Sql::exec(d,
+                  "INSERT INTO users (id, organizationId, branchId, fullName, username, password, role, createdAt, email, "
+                  "accountStatus) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  {id, org.isEmpty() ? orgId() : org, branchId(), username + " name", username, password, role,
+                   LocalTimestamp::now(), email.isEmpty() ? username + legacyPlaceholderSuffix() : email, status});
+        return id;
+    }
+    void signInAs(const QString& username, const QString& password) {
+        QVERIFY(_service->login(username, password).has_value());
+    }
+
+private slots:
+    void init() {
+        _app = std::make_unique<TestAppData>();
+        AppDataPaths::initAppDataDirectory();
+        _service = std::make_unique<AccountingService>(DatabaseService::instance());
+    }
+    void cleanup() {
+        _service.reset();
+        _app.reset();
+        LocalTimestamp::resetClock();
+        qunsetenv("RUZIDOV_INITIAL_OWNER_PASSWORD");
+    }
+
+    void firstStartCreatesDefaultsOnce() {
+        _service->bootstrapDefaults();
+        _service->bootstrapDefaults();
+        QSqlDatabase d = db();
+        QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM organizations"), 1);
+        QCOMPARE(Sql::scalar(d, "SELECT name FROM organizations")->toString(), QString("مؤسسة فلسطين"));
+        const auto branch = Sql::row(d, "SELECT * FROM branches");
+        QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM branches"), 1);
+        QCOMPARE(branch->value("code").toString(), QString("MAIN"));
+        QCOMPARE(branch->value("name").toString(), QString("الفرع الرئيسي"));
+        const auto wh = Sql::rows(d, "SELECT * FROM warehouses");
+        QCOMPARE(wh.size(), size_t(1));
+        QCOMPARE(wh[0].value("code").toString(), QString("MAIN"));
+        QCOMPARE(wh[0].value("name").toString(), QString("المستودع الرئيسي"));
+        QCOMPARE(wh[0].value("isDefault").toInt(), 1);
+        QCOMPARE(wh[0].value("branchId").toString(), branch->value("id").toString());
+
+        QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM users"), 2);
+        const auto guest = Sql::row(d, "SELECT * FROM users WHERE id = ?", {guestUserId()});
+        QVERIFY(guest);
+        QCOMPARE(guest->value("role").toString(), QString("guest"));
+        QCOMPARE(guest->value("username").toString(), QString("guest"));
+        QCOMPARE(guest->value("fullName").toString(), QString("زائر"));
+        QCOMPARE(guest->value("email").toString(), "guest" + localPlaceholderSuffix());
+        QCOMPARE(guest->value("password").toString(), PasswordCrypto::unusablePasswordValue());
+        QVERIFY(!PasswordCrypto::verifyPlainOrHash("__visitor_nosign_v7__", guest->value("password").toString()));
+
+        const auto owner = Sql::row(d, "SELECT * FROM users WHERE role = 'owner'");
+        QCOMPARE(owner->value("username").toString(), QString("owner"));
+        QCOMPARE(owner->value("fullName").toString(), QString("المدير"));
+        QCOMPARE(owner->value("email").toString(), "owner" + legacyPlaceholderSuffix());
+        QCOMPARE(owner->value("dialCode").toString(), QString("+970"));
+        QCOMPARE(owner->value("branchId").toString(), branch->value("id").toString());
+        const QString ownerHash = owner->value("password").toString();
+        QVERIFY(ownerHash.startsWith("$2a$10$"));
+        QVERIFY(PasswordCrypto::verifyPlainOrHash("7205", ownerHash));
+
+        // Nobody signed in: the guest session in the default scope.
+        const AppUserSession s = _service->requireSession();
+        QCOMPARE(s.userId, guestUserId());
+        QCOMPARE(s.role, QString("guest"));
+        QCOMPARE(s.organizationId, orgId());
+        QCOMPARE(s.branchId, branch->value("id").toString());
+        QVERIFY(_service->isGuestSession());
+    }
+
+    void initialOwnerPasswordIsASetting() {
+        QCOMPARE(InitialOwnerPassword::value(), QString("7205"));
+        qputenv("RUZIDOV_INITIAL_OWNER_PASSWORD", "8316");
+        _service->bootstrapDefaults();
+        QVERIFY(!_service->login("owner", "7205"));
+        QVERIFY(_service->login("owner", "8316"));
+    }
+
+    void guestRowWithTypeableMarkerIsRepaired() {
+        _service->bootstrapDefaults();
+        QSqlDatabase d = db();
+        Sql::exec(d, "UPDATE users SET password = ? WHERE id = ?",
+                  {PasswordCrypto::hash("__visitor_nosign_v7__"), guestUserId()});
+        _service->enterGuestMode();
+        QCOMPARE(Sql::scalar(d, "SELECT password FROM users WHERE id = ?", {guestUserId()})->toString(),
+                 PasswordCrypto::unusablePasswordValue());
+        QVERIFY(!_service->verifyCurrentUserPassword("__visitor_nosign_v7__"));
+        QVERIFY(!_service->login("guest", "__visitor_nosign_v7__"));
+    }
+
+    void inactiveOwnersGetDefaultOwnerAndNamesRepaired() {
+        _service->bootstrapDefaults();
+        QSqlDatabase d = db();
+        Sql::exec(d, "UPDATE users SET accountStatus = 'disabled', username = 'boss', email = 'boss@x.test' WHERE role = 'owner'");
+        _service->bootstrapDefaults();
+        QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM users WHERE role = 'owner'"), 2);
+        Sql::exec(d, "UPDATE users SET fullName = '', username = ' OWNER ' WHERE username = 'owner'");
+        _service->repairBootstrapOwnerDisplayNames();
+        QCOMPARE(Sql::scalar(d, "SELECT fullName FROM users WHERE username = ' OWNER '")->toString(), QString("المدير"));
+        Sql::exec(d, "UPDATE users SET username = 'owner', accountStatus = 'active', fullName = 'Boss' WHERE username = 'boss'");
+        Sql::exec(d, "UPDATE users SET organizationId = 'elsewhere' WHERE username = ' OWNER '");
+        _service->repairBootstrapOwnerDisplayNames();
+        QCOMPARE(Sql::scalar(d, "SELECT fullName FROM users WHERE username = 'owner'")->toString(), QString("Boss"));
+    }
+
+    void guestFallbackScope() {
+        QSqlDatabase d = db();
+        // Data of an older layout without organizations: no defaults, and a
+        // guest row without scope gives the local fallback scope.
+        TestRows::insert(d, "products", {{"id", "p"}, {"organizationId", ""}, {"branchId", ""}, {"name", "x"}});
+        Sql::exec(d, "INSERT INTO users (id, organizationId, branchId, fullName, username, password, role, createdAt) "
+                     "VALUES (?, '', '', 'g', 'guest', '!', 'guest', 'now')",
+                  {guestUserId()});
+        _service->enterGuestMode();
+        QCOMPARE(_service->session()->organizationId, QString("local"));
+        QCOMPARE(_service->session()->branchId, QString("main"));
+        QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM organizations"), 0);
+    }
+
+    void noGuestRowIsRefused() {
+        QSqlDatabase d = db();
+        TestRows::insert(d, "products", {{"id", "p"}, {"organizationId", "o"}, {"branchId", "b"}, {"name", "x"}});
+        QCOMPARE(refusal([&] { _service->requireSession(); }), QString("مستخدم الزائر غير جاهز."));
+    }
+
+    void login_data() {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("expectedRole");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("owner") << "owner" << "7205" << "" << true;
+        QTest::newRow("capitals and blanks") << "  OWNER " << "7205" << "" << true;
+        QTest::newRow("e-mail in capitals") << "CASHY@SHOP.TEST" << "c-pass" << "" << true;
+        QTest::newRow("wrong password") << "owner" << "7206" << "" << false;
+        QTest::newRow("inactive user") << "sleepy" << "s-pass" << "" << false;
+        QTest::newRow("guest") << "guest" << "" << "" << false;
+        QTest::newRow("quick cashier refuses owner") << "owner" << "7205" << "cashier" << false;
+        QTest::newRow("quick cashier") << "cashy@shop.test" << "c-pass" << " Cashier" << true;
+        QTest::newRow("unknown") << "nobody" << "x" << "" << false;
+    }
+
+    void login() {
+        QFETCH(QString, identifier);
+        QFETCH(QString, password);
+        QFETCH(QString, expectedRole);
+        QFETCH(bool, ok);
+        _service->bootstrapDefaults();
+        insertUser("cashy", PasswordCrypto::hash("c-pass"), "cashier", "active", {}, "cashy@shop.test");
+        insertUser("sleepy", PasswordCrypto::hash("s-pass"), "cashier", "disabled");
+        const auto before = _service->ensureWorkingSession();
+        const auto s = _service->login(identifier, password,
+                                       expectedRole.isEmpty() ? std::nullopt : std::optional<QString>(expectedRole));
+        QCOMPARE(s.has_value(), ok);
+        if (ok) {
+            QCOMPARE(_service->session()->userId, s->userId);
+            QVERIFY(!_service->isGuestSession());
+        } else {
+            QCOMPARE(_service->session()->userId, before.userId);
+        }
+    }
+
+    void legacyPlainPasswordIsRehashed() {
+        _service->bootstrapDefaults();
+        const QString id = insertUser("old", "abc", "cashier");
+        QVERIFY(!_service->login("old", "ABC"));
+        QVERIFY(_service->login("old", "abc"));
+        QSqlDatabase d = db();
+        const QString stored = Sql::scalar(d, "SELECT password FROM users WHERE id = ?", {id})->toString();
+        QVERIFY(PasswordCrypto::looksLikeBcrypt(stored));
+        QVERIFY(PasswordCrypto::verifyPlainOrHash("abc", stored));
+        _service->clearSession();
+        QVERIFY(_service->login("old", "abc"));
+    }
+
+    void overlongPasswordRefused() {
+        _service->bootstrapDefaults();
+        const QString longPw(73, 'x');
+        insertUser("longplain", longPw, "cashier");
+        const QString expected("Password is too long (The length should be less than or equal to 72)");
+        QCOMPARE(refusal([&] { _service->login("longplain", longPw); }), expected);
+        _service->login("owner", "7205");
+        QCOMPARE(refusal([&] {
+                     _service->addUser({std::nullopt, branchId(), "N", QString(37, QChar(0x0628)), "", "cashier", "n1"});
+                 }),
+                 expected);
+        QSqlDatabase d = db();
+        QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM users WHERE username = 'n1'"), 0);
+    }
+
+    void signInIsScopedToTheSessionOrganization() {
+        _service->bootstrapDefaults();
+        QSqlDatabase d = db();
+        Sql::exec(d, "INSERT INTO organizations (id, name, createdAt) VALUES ('orgB', 'B', '2999-01-01')");
+        insertUser("sam", PasswordCrypto::hash("a-pass"), "cashier");
+        insertUser("sam", PasswordCrypto::hash("b-pass"), "cashier", "active", "orgB", "sam@b.test");
+        _service->ensureWorkingSession();
+        QVERIFY(!_service->login("sam", "b-pass"));
+        QVERIFY(_service->login("sam", "a-pass"));
+    }
+
+    void quickPicks() {
+        _service->bootstrapDefaults();
+        for (int i = 0; i < 9; ++i) {
+            insertUser(QString("staff%1").arg(i), "x", "cashier");
+        }
+        QSqlDatabase d = db();
+        Sql::exec(d, "UPDATE users SET username = '  ' WHERE username = 'staff0'");
+        const auto picks = _service->listStaffLoginQuickPicks();
+        QCOMPARE(picks.size(), size_t(8));
+        QCOMPARE(picks.front().value("role").toString(), QString("owner"));
+        for (const auto& p : picks) {
+            QVERIFY(p.value("role").toString() != "guest");
+            QVERIFY(!p.value("username").toString().trimmed().isEmpty());
+        }
+    }
+
+    void ownerReset() {
+        _service->bootstrapDefaults();
+        // The default owner has only a placeholder address.
+        QCOMPARE(_service->resetOwnerPasswordByLoginIdentifier("owner"), QString("auth_reset_owner_email_missing"));
+        QCOMPARE(_service->resetOwnerPasswordByLoginIdentifier(" "), QString("auth_err_email_invalid"));
+        QCOMPARE(_service->resetOwnerPasswordByLoginIdentifier("nobody"), QString("auth_reset_email_not_found"));
+        QSqlDatabase d = db();
+        Sql::exec(d, "UPDATE users SET email = 'boss@shop.test' WHERE username = 'owner'");
+        QVERIFY(_service->isOwnerLoginIdentifier("BOSS@shop.test"));
+        QVERIFY(!_service->isOwnerLoginIdentifier("guest"));
+        QCOMPARE(_service->resetOwnerPasswordByLoginIdentifier("boss@shop.test"), QString("auth_reset_smtp_missing"));
+        QVERIFY(_service->login("owner", "7205"));
+        const QString t = AccountingService::_generateTemporaryPassword();
+        QCOMPARE(t.size(), 10);
+        for (const QChar c : t) {
+            QVERIFY(QString("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789@#%").contains(c));
+        }
+    }
+
+    void usersAddEditDelete() {
+        _service->bootstrapDefaults();
+        insertUser("mgr", PasswordCrypto::hash("m"), "branch_manager");
+        signInAs("mgr", "m");
+        const QString cashier = _service->addUser({std::nullopt, branchId(), "Cash Ier", "pw1", "+970 (59) 123-45", "Cashier", " cashy "});
+        QSqlDatabase d = db();
+        auto row = Sql::row(d, "SELECT * FROM users WHERE id = ?", {cashier});
+        QCOMPARE(row->value("username").toString(), QString("cashy"));
+        QCOMPARE(row->value("role").toString(), QString("cashier"));
+        QCOMPARE(row->value("phone").toString(), QString("9705912345"));
+        QCOMPARE(row->value("email").toString(), "cashy" + legacyPlaceholderSuffix());
+        QVERIFY(PasswordCrypto::verifyPlainOrHash("pw1", row->value("password").toString()));
+        QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM auditLogs WHERE action = 'create' AND entityType = 'user' AND entityId = ?",
+                            {cashier}),
+                 1);
+
+        QCOMPARE(refusal([&] { _service->addUser({std::nullopt, branchId(), "O", "p", "", "owner", "o2"}); }),
+                 QString("تعيين دور المالك متاح من حساب المالك فقط."));
+        QCOMPARE(refusal([&] { _service->addUser({std::nullopt, branchId(), "G", "p", "", "cashier", " GUEST"}); }),
+                 QString("اسم الدخول «guest» محجوز."));
+        QCOMPARE(refusal([&] { _service->addUser({std::nullopt, branchId(), "C", "p", "", "cashier", "CASHY@x"}); }),
+                 QString("<no refusal>"));
+        QCOMPARE(refusal([&] { _service->addUser({std::nullopt, branchId(), "C", "p", "", "cashier", "CASHY"}); }),
+                 QString("اسم الدخول محجوز مسبقاً."));
+
+        const QString oldHash = row->value("password").toString();
+        _service->updateUser({std::nullopt, false, " New Name ", std::nullopt, "1-2", std::nullopt, cashier, "cashy"});
+        row = Sql::row(d, "SELECT * FROM users WHERE id = ?", {cashier});
+        QCOMPARE(row->value("password").toString(), oldHash);
+        QCOMPARE(row->value("fullName").toString(), QString("New Name"));
+        _service->updateUser({std::nullopt, false, "N", QString("pw2"), "", std::nullopt, cashier, "cashy"});
+        row = Sql::row(d, "SELECT * FROM users WHERE id = ?", {cashier});
+        QVERIFY(PasswordCrypto::verifyPlainOrHash("pw2", row->value("password").toString()));
+        QCOMPARE(refusal([&] { _service->updateUser({std::nullopt, false, "N", std::nullopt, "", std::nullopt, cashier, "MGR"}); }),
+                 QString("اسم الدخول محجوز مسبقاً."));
+        const QString ownerId = Sql::scalar(d, "SELECT id FROM users WHERE username = 'owner'")->toString();
+        QCOMPARE(refusal([&] { _service->updateUser({std::nullopt, false, "N", std::nullopt, "", std::nullopt, ownerId, "owner"}); }),
+                 QString("لا يمكن تعديل حساب المالك أو تعيين دور المالك إلا من حساب المالك."));
+        QCOMPARE(refusal([&] { _service->updateUser({std::nullopt, false, "N", std::nullopt, "", std::nullopt, "missing", "x"}); }),
+                 QString("الحساب غير موجود."));
+
+        QCOMPARE(refusal([&] { _service->deleteUser(ownerId); }), QString("لا يمكن حذف مالك النظام."));
+        QCOMPARE(refusal([&] { _service->deleteUser(_service->session()->userId); }), QString("لا يمكن حذف الحساب الحالي."));
+        QCOMPARE(refusal([&] { _service->deleteUser(guestUserId()); }), QString("لا يمكن حذف حساب الزائر."));
+        _service->deleteUser(cashier);
+        QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM users WHERE id = ?", {cashier}), 0);
+
+        const auto users = _service->listUsers();
+        bool hasOwner = false;
+        for (const auto& u : users) {
+            QVERIFY(u.value("id").toString() != guestUserId());
+            hasOwner = hasOwner || u.value("role").toString() == "owner";
+        }
+        QVERIFY(hasOwner);
+    }
+
+    void ownerGuardsAndOverrides() {
+        _service->bootstrapDefaults();
+        insertUser("mgr", PasswordCrypto::hash("m"), "branch_manager");
+        signInAs("mgr", "m");
+        _service->setSecurity(SecurityPreferences::fromJson(
+            OrderedJson::parse(R"({"rolePermissions":{"branch_manager":{"manageUsers":false}}})")));
+        QCOMPARE(refusal([&] { _service->addUser({std::nullopt, branchId(), "C", "p", "", "cashier", "c"}); }),
+                 QString("غير مصرح بإدارة فريق العمل."));
+    }
+
+    void avatarsAreTidied() {
+        _service->bootstrapDefaults();
+        signInAs("owner", "7205");
+        const QString me = _service->session()->userId;
+        const QString dir = QDir(_app->appDataFolder()).filePath("user_avatars");
+        QDir().mkpath(dir);
+        TestAppData::writeFile(dir + "/a.png", "x");
+        const QString outside = _app->path("outside.png");
+        TestAppData::writeFile(outside, "y");
+        _service->setUserAvatarPath("user_avatars\\a.png", me);
+        _service->setUserAvatarPath("user_avatars\\a.png", me);
+        QVERIFY(QFile::exists(dir + "/a.png"));
+        _service->setUserAvatarPath(outside, me);
+        QVERIFY(!QFile::exists(dir + "/a.png"));
+        QCOMPARE(*_service->currentUserAvatarPath(), outside);
+        _service->setUserAvatarPath("", me);
+        QVERIFY(QFile::exists(outside));
+        QVERIFY(!_service->currentUserAvatarPath());
+        QCOMPARE(refusal([&] { _service->setUserAvatarPath("x", guestUserId()); }), QString("لا يمكن تعيين صورة لحساب الزائر."));
+    }
+
+    void displayNames() {
+        QCOMPARE(AccountingService::resolveStaffDisplayName(" owner", "OWNER "), QString("المدير"));
+        QCOMPARE(AccountingService::resolveStaffDisplayName("owner", "owner", QString(" "), "Manager"), QString("Manager"));
+        QCOMPARE(AccountingService::resolveStaffDisplayName("cashier", " sami "), QString("sami"));
+        QCOMPARE(AccountingService::resolveStaffDisplayName("cashier", "sami", QString("Sami K")), QString("Sami K"));
+    }
+
+    void permissionChecks_data() {
+        QTest::addColumn<QString>("who"); // "none", "guest", or a role to sign in as
+        QTest::addColumn<QString>("expected");
+        // Order: sales purch modify returns prodBasic delete trash prices import cash expenses reports queries backup settings users
+        QTest::newRow("no session") << "none" << "YYNNNNNNNYYYYNNN";
+        QTest::newRow("guest") << "guest" << "YYYYYYYYYYYYYYYN";
+        QTest::newRow("owner") << "owner" << "YYYYYYYYYYYYYYYY";
+        QTest::newRow("branch manager") << "branch_manager" << "YYYYYYYYYYYYYYYY";
+        QTest::newRow("accountant") << "accountant" << "YYYYYNYYYYYYYYNN";
+        QTest::newRow("cashier") << "cashier" << "YNNYNNNNNYNNNNNN";
+        QTest::newRow("distributor") << "distributor" << "YNNYNNNNNNNNNNNN";
+        QTest::newRow("cashier in capitals") << " CASHIER " << "YNNYNNNNNYNNNNNN";
+    }
+
+    void permissionChecks() {
+        QFETCH(QString, who);
+        QFETCH(QString, expected);
+        _service->bootstrapDefaults();
+        if (who == "guest") {
+            _service->enterGuestMode();
+        } else if (who == "owner") {
+            signInAs("owner", "7205");
+        } else if (who != "none") {
+            insertUser("u", PasswordCrypto::hash("p"), who);
+            signInAs("u", "p");
+        }
+        const AccountingService& s = *_service;
+        const bool got[] = {s.canCreateSales(), s.canCreatePurchases(), s.canModifyInvoices(), s.canCreateReturns(),
+                            s.canManageProductsBasic(), s.canDeleteProducts(), s.canAccessProductTrash(),
+                            s.canEditProductPrices(), s.canBulkImportProducts(), s.canManageCash(),
+                            s.canManageExpenses(), s.canViewFinancialReports(), s.canAccessQueries(),
+                            s.canAccessBackup(), s.canAccessStoreSettings(), s.canManageUsers()};
+        QString actual;
+        for (bool b : got) actual += b ? 'Y' : 'N';
+        QCOMPARE(actual, expected);
+    }
+
+    void guardsRefuseWithTheirTexts() {
+        _service->bootstrapDefaults();
+        insertUser("u", PasswordCrypto::hash("p"), "distributor");
+        signInAs("u", "p");
+        QCOMPARE(refusal([&] { _service->_requireModifyInvoices(); }), QString("ليس لديك صلاحية تعديل أو حذف الفواتير."));
+        QCOMPARE(refusal([&] { _service->_requireManageProductsBasic(); }), QString("ليس لديك صلاحية إدارة أصناف المخزون."));
+        QCOMPARE(refusal([&] { _service->_requireEditProductPrices(); }), QString("ليس لديك صلاحية تعديل أسعار المنتجات."));
+        QCOMPARE(refusal([&] { _service->_requireMoveProductToTrash(); }),
+                 QString("ليس لديك صلاحية نقل المنتجات إلى سلة المحذوفات."));
+        QCOMPARE(refusal([&] { _service->_requireProductTrashAccess(); }),
+                 QString("ليس لديك صلاحية عرض أو استرجاع المنتجات المحذوفة."));
+        QCOMPARE(refusal([&] { _service->_requireDeleteProducts(); }), QString("ليس لديك صلاحية حذف المنتجات."));
+        QCOMPARE(refusal([&] { _service->_requireBulkImportProducts(); }),
+                 QString("ليس لديك صلاحية استيراد أو تحديث أصناف بالجملة."));
+        QCOMPARE(refusal([&] { _service->_requireStaffAdminRole(); }), QString("غير مصرح بإدارة فريق العمل."));
+        QCOMPARE(refusal([&] { _service->_requireCreateReturns(); }), QString("<no refusal>"));
+        _service->setSecurity(SecurityPreferences::fromJson(
+            OrderedJson::parse(R"({"rolePermissions":{"distributor":{"createReturns":false}}})")));
+        QCOMPARE(refusal([&] { _service->_requireCreateReturns(); }), QString("ليس لديك صلاحية إنشاء فواتير المرتجع."));
+    }
+
+    void guestWithCloudAccountDisplaysAsOwner() {
+        _service->bootstrapDefaults();
+        _service->enterGuestMode();
+        QVERIFY(!_service->canManageUsers());
+        QCOMPARE(_service->appBarDisplayRole(), QString("guest"));
+        auto cloud = std::make_shared<SignedInCloudAccount>();
+        cloud->account = {"boss@shop.test", orgId(), "Boss", "599", "+970"};
+        _service->setCloudAccountLink(cloud);
+        QCOMPARE(_service->appBarDisplayRole(), QString("owner"));
+        QVERIFY(_service->isGuestSession());
+        QVERIFY(_service->canManageUsers());
+        _service->clearSession();
+        QCOMPARE(_service->appBarDisplayRole(), QString("guest"));
+        QVERIFY(!_service->isGuestSession());
+        QCOMPARE(_service->_effectiveRole(), QString());
+    }
+
+    void cloudAccountTakesOverDefaultOwner() {
+        _service->bootstrapDefaults();
+        _service->enterGuestMode();
+        auto cloud = std::make_shared<SignedInCloudAccount>();
+        cloud->account = {"boss@shop.test", orgId(), "Boss Name", "599000", "+972"};
+        const QString accountHash = PasswordCrypto::hash("cloud-pw");
+        cloud->cache = {{"email", "boss@shop.test"}, {"pwdHash", accountHash}};
+        _service->setCloudAccountLink(cloud);
+        QVERIFY(_service->ensureLocalOwnerForSubscription());
+        QSqlDatabase d = db();
+        const auto owner = Sql::row(d, "SELECT * FROM users WHERE role = 'owner'");
+        QCOMPARE(owner->value("username").toString(), QString("boss@shop.test"));
+        QCOMPARE(owner->value("email").toString(), QString("boss@shop.test"));
+        QCOMPARE(owner->value("fullName").toString(), QString("Boss Name"));
+        QCOMPARE(owner->value("dialCode").toString(), QString("+972"));
+        QCOMPARE(owner->value("password").toString(), accountHash);
+        QVERIFY(_service->ensureLocalOwnerForSubscription());
+        QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM users WHERE role = 'owner'"), 1);
+        QVERIFY(_service->login("BOSS@shop.test", "cloud-pw"));
+        // Only the account e-mail may hold the owner role now.
+        QCOMPARE(refusal([&] { _service->addUser({std::nullopt, branchId(), "O", "p", "", "owner", "other"}); }),
+                 QString("دور المالك مربوط ببريد الاشتراك/التفعيل (boss@shop.test) فقط."));
+        // Staff added now belong to the account.
+        const QString staff = _service->addUser({std::nullopt, branchId(), "S", "p", "", "cashier", "staff1"});
+        QCOMPARE(Sql::scalar(d, "SELECT teamSubscriptionEmail FROM users WHERE id = ?", {staff})->toString(),
+                 QString("boss@shop.test"));
+        QVERIFY(!AccountingService::_isRealSubscriptionEmail("x" + legacyPlaceholderSuffix()));
+        QVERIFY(!AccountingService::isUsableLocalOrganizationId(" Local "));
+    }
+
+    void idleClock() {
+        QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
+        LocalTimestamp::setClockForTesting([&now] { return now; });
+        _service->bumpActivity();
+        now = now.addSecs(600);
+        QVERIFY(!_service->isIdleExceeded(std::chrono::minutes(10)));
+        now = now.addMSecs(1);
+        QVERIFY(_service->isIdleExceeded(std::chrono::minutes(10)));
+        _service->setIdleLocked(true);
+        const QDateTime before = _service->lastActivityAt();
+        _service->bumpActivity();
+        QCOMPARE(_service->lastActivityAt(), before);
+        _service->setSecurity(SecurityPreferences(0, true, true, QString("   "), false, {}));
+        QCOMPARE(_service->idleLockDuration(), std::chrono::minutes(1));
+        QVERIFY(!_service->programUnlockActive());
+        _service->setSecurity(SecurityPreferences(1000, true, true, PasswordCrypto::hash("prog"), false, {}));
+        QCOMPARE(_service->idleLockDuration(), std::chrono::minutes(480));
+        QVERIFY(_service->programUnlockActive());
+        QVERIFY(_service->verifyProgramUnlockPassword("prog"));
+        QVERIFY(!_service->verifyProgramUnlockPassword("Prog"));
+    }
+
+    void reconcileScope() {
+        _service->bootstrapDefaults();
+        const QString id = insertUser("u", PasswordCrypto::hash("p"), "cashier");
+        signInAs("u", "p");
+        QSqlDatabase d = db();
+        Sql::exec(d, "INSERT INTO branches (id, organizationId, name, code, createdAt) VALUES ('b2', ?, 'B2', 'B2', 'x')",
+                  {orgId()});
+        TestRows::insert(d, "products", {{"id", "p1"}, {"organizationId", orgId()}, {"branchId", "b2"}, {"name", "x"}});
+        Sql::exec(d, "UPDATE users SET branchId = 'b2', role = 'accountant' WHERE id = ?", {id});
+        _service->reconcileSessionOperationalScope();
+        QCOMPARE(_service->session()->branchId, QString("b2"));
+        QCOMPARE(_service->session()->role, QString("accountant"));
+        Sql::exec(d, "DELETE FROM users WHERE id = ?", {id});
+        _service->reconcileSessionOperationalScope();
+        QCOMPARE(_service->session()->userId, id);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSessionUsers)
+#include "tst_session_users.moc"

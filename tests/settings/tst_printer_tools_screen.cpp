@@ -1,0 +1,142 @@
+// The printer page: status and buttons from the stored preference, choosing,
+// cancelling and clearing a printer, the invoice paper, the test page, and
+// what it says when no printer is installed or listing is not available.
+#include "platform/app_data_paths.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations_home.h"
+#include "settings/ui/printer_tools_screen.h"
+#include "settings/store_settings_store.h"
+#include "support/test_app_data.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPrinterInfo>
+#include <QtTest>
+
+using H = AppLocalizationsHome;
+
+class TestPrinterToolsScreen : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestAppData> _env;
+    std::optional<PrinterToolsScreen::PickedPrinter> _nextPick;
+    int _picks = 0;
+    QByteArray _previewed;
+    QStringList _installed{"Office_Laser"};
+
+    // The platform print service as the page sees it; the picker answers
+    // what the test chose, the listing is the test's printer list.
+    PrinterToolsScreen::Platform platform(bool canList = true) {
+        PrinterToolsScreen::Platform p;
+        p.canListPrinters = [canList] { return canList; };
+        p.installedPrinters = [this] { return _installed; };
+        p.pickPrinter = [this](QWidget*, const QString&) {
+            ++_picks;
+            return _nextPick;
+        };
+        p.openSystemPrinterSettings = [] { return false; };
+        p.previewPdf = [this](QWidget*, const QByteArray& pdf, const QString&) { _previewed = pdf; };
+        return p;
+    }
+
+private Q_SLOTS:
+    void init() {
+        _env = std::make_unique<TestAppData>();
+        AppDataPaths::initAppDataDirectory();
+        AppLocaleState::instance().resetForTesting();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        _nextPick.reset();
+        _picks = 0;
+        _previewed.clear();
+        _installed = {"Office_Laser"};
+    }
+    void cleanup() {
+        _env.reset();
+        AppLocaleState::instance().resetForTesting();
+    }
+
+    void chooseCancelAndClear() {
+        PrinterToolsScreen page(platform(), nullptr);
+        QCOMPARE(page.statusText(), H::printerPreferredNone());
+        QVERIFY(!page.clearEnabled());
+        // Cancelled: nothing written, no notice.
+        page.chooseAndSave();
+        QCOMPARE(_picks, 1);
+        QVERIFY(!QFile::exists(StoreSettingsStore::storeSettingsJsonPath()));
+        QVERIFY(page.lastNotice().isEmpty());
+
+        _nextPick = PrinterToolsScreen::PickedPrinter{"ipp://office", "Office Laser"};
+        page.chooseAndSave();
+        QCOMPARE(page.statusText(), H::printerPreferredCurrent("Office Laser"));
+        QVERIFY(page.clearEnabled());
+        QCOMPARE(page.lastNotice(), H::printerPreferenceSavedOk());
+        const auto stored = StoreSettingsStore().loadStoreUiPreferences();
+        QCOMPARE(stored.preferredPrinterUrl(), QStringLiteral("ipp://office"));
+
+        page.clearPreference();
+        QCOMPARE(page.statusText(), H::printerPreferredNone());
+        QVERIFY(!page.clearEnabled());
+        QCOMPARE(page.lastNotice(), H::printerPreferenceClearedOk());
+        const auto cleared = StoreSettingsStore().loadStoreUiPreferences();
+        QCOMPARE(cleared.preferredPrinterUrl(), QString());
+        QCOMPARE(cleared.preferredPrinterName(), QString());
+    }
+
+    void addressShownWhenNameIsEmpty() {
+        StoreSettingsStore().patchStoreUiPreferences(
+            [](const StoreUiPreferences& p) { return p.copyWith({.preferredPrinterUrl = " usb://receipt "}); });
+        PrinterToolsScreen page(platform(), nullptr);
+        QCOMPARE(page.statusText(), H::printerPreferredCurrent("usb://receipt"));
+    }
+
+    void paperChoiceIsStored() {
+        {
+            PrinterToolsScreen page(platform(), nullptr);
+            page.choosePaper(InvoicePaperFormat::thermal58);
+            QCOMPARE(page.preferences().invoicePaperFormat(), InvoicePaperFormat::thermal58);
+        }
+        QCOMPARE(StoreSettingsStore().readFile().object["uiPrefs"]["invoicePaperFormat"].get<std::string>(),
+                 std::string("thermal58"));
+        PrinterToolsScreen reopened(platform(), nullptr);
+        auto* dropdown = reopened.findChild<QComboBox*>("invoicePaperDropdown");
+        QCOMPARE(dropdown->currentText(), H::invoicePaperFormatLabel("thermal58"));
+    }
+
+    void withoutPrintersItSaysSo() {
+        _installed.clear();
+        PrinterToolsScreen page(platform(), nullptr);
+        page.chooseAndSave();
+        QCOMPARE(_picks, 0);
+        QCOMPARE(page.lastNotice(), H::printerNoPrinterInstalled());
+        // The test page is still made and offered.
+        page.printTest();
+        QVERIFY(_previewed.startsWith("%PDF-"));
+        page.openSystemPrinterSettings();
+        QCOMPARE(page.lastNotice(), H::printerOpenSettingsFailed());
+    }
+
+    void listingUnavailable() {
+        PrinterToolsScreen page(platform(false), nullptr);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(page.findChild<QLabel*>("printerListUnavailable")->isVisible());
+        QVERIFY(!page.findChild<QWidget*>("choosePrinterButton")->isVisible());
+    }
+
+    // The real print service of this machine: with no printer installed the
+    // page reports it instead of failing.
+    void systemPrintService() {
+        PrinterToolsScreen::Platform system = PrinterToolsScreen::systemPlatform();
+        QVERIFY(system.canListPrinters());
+        if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+            QSKIP("this machine has printers installed");
+        }
+        system.previewPdf = [this](QWidget*, const QByteArray& pdf, const QString&) { _previewed = pdf; };
+        PrinterToolsScreen page(system, nullptr);
+        page.chooseAndSave();
+        QCOMPARE(page.lastNotice(), H::printerNoPrinterInstalled());
+    }
+};
+
+QTEST_MAIN(TestPrinterToolsScreen)
+#include "tst_printer_tools_screen.moc"

@@ -1,0 +1,139 @@
+// The developer feedback form: validation, sending without mail settings
+// through the chat fallback, and the error notices that keep the form open.
+#include "platform/app_data_paths.h"
+#include "l10n/app_locale_state.h"
+#include "platform/url_opener.h"
+#include "shell/ui/developer_feedback_dialog.h"
+#include "support/test_app_data.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QUrlQuery>
+#include <QtTest>
+
+namespace {
+class RecordingOpener : public UrlOpener {
+public:
+    bool answer = true;
+    QList<QUrl> opened;
+    bool openUrl(const QUrl& url) override {
+        opened.append(url);
+        return answer;
+    }
+};
+} // namespace
+
+class TstFeedbackDialog : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestAppData> _data;
+
+    static void fill(DeveloperFeedbackDialog& d, const QString& number) {
+        d.findChild<QLineEdit*>("feedbackName")->setText(QStringLiteral(" سامي "));
+        d.findChild<QLineEdit*>("feedbackNumber")->setText(number);
+        d.findChild<QPlainTextEdit*>("feedbackMessage")->setPlainText(QStringLiteral("اقتراح"));
+    }
+
+private Q_SLOTS:
+    void init() {
+        _data = std::make_unique<TestAppData>();
+        AppDataPaths::initAppDataDirectory();
+        AppLocaleState::instance().resetForTesting();
+    }
+    void cleanup() {
+        AppLocaleState::instance().resetForTesting();
+        _data.reset();
+    }
+
+    void validation_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("empty form, Arabic")
+            << false << ""
+            << QStringList{"يرجى إدخال الاسم.", "يرجى إدخال رقم الواتساب.", "يرجى كتابة نص الرسالة."};
+        QTest::newRow("five digits, English") << true << "59912" << QStringList{"WhatsApp number is too short."};
+    }
+    void validation() {
+        QFETCH(bool, english);
+        QFETCH(QString, number);
+        QFETCH(QStringList, errors);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        RecordingOpener opener;
+        DeveloperFeedbackDialog d(opener, QString());
+        d.show();
+        if (!number.isEmpty()) {
+            fill(d, number);
+        }
+        d.findChild<QPushButton*>("feedbackSend")->click();
+        QCOMPARE(d.shownErrors(), errors);
+        QVERIFY(!d.sending());
+        QVERIFY(opener.opened.isEmpty());
+        // Letters cannot be typed into the number.
+        auto* field = d.findChild<QLineEdit*>("feedbackNumber");
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("59a9b1"));
+        QCOMPARE(field->text(), QStringLiteral("5991"));
+    }
+
+    void withoutMailSettingsOpensChatAndCloses() {
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        RecordingOpener opener;
+        DeveloperFeedbackDialog d(opener, QStringLiteral("---\nStore: Nour\nSession: guest\n---"));
+        d.show();
+        fill(d, QStringLiteral("599123"));
+        QSignalSpy finished(&d, &DeveloperFeedbackDialog::sendFinished);
+        d.findChild<QPushButton*>("feedbackSend")->click();
+        QVERIFY(d.sending());
+        QVERIFY(!d.findChild<QPushButton*>("feedbackCancel")->isEnabled());
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(int(d.lastOutcome()->kind), int(DeveloperFeedbackSendOutcome::Kind::SentViaWhatsApp));
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(opener.opened.size(), 1);
+        const QString text = QUrlQuery(opener.opened.first()).queryItemValue("text", QUrl::FullyDecoded);
+        QVERIFY(text.contains(QStringLiteral("واتساب: +970 599123\n")));
+        QVERIFY(text.contains(QStringLiteral("Session: guest")));
+        QVERIFY(d.lastNotice().startsWith(QStringLiteral("WhatsApp opened with your message ready. Press \"Send\"")));
+    }
+
+    void failuresKeepFormOpen() {
+        // Mail settings pointing at a server that never answers, a short time
+        // limit, and a chat that cannot be opened.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        TestAppData::writeFile(QDir(_data->appDataFolder()).filePath("smtp_config.json"),
+                               "{\"smtpHost\": \"127.0.0.1\", \"smtpPort\": " + QByteArray::number(silent.serverPort()) +
+                                   ", \"smtpUsername\": \"u@example.org\", \"smtpPassword\": \"secret\"}");
+        RecordingOpener opener;
+        opener.answer = false;
+        DeveloperFeedbackService::Options o;
+        o.smtpTimeoutMs = 300;
+        DeveloperFeedbackDialog d(opener, QString(), o);
+        d.show();
+        fill(d, QStringLiteral("599123456"));
+        QSignalSpy finished(&d, &DeveloperFeedbackDialog::sendFinished);
+        d.findChild<QPushButton*>("feedbackSend")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+        QCOMPARE(int(d.lastOutcome()->kind), int(DeveloperFeedbackSendOutcome::Kind::Failed));
+        QVERIFY(d.lastNotice().startsWith(QStringLiteral("فشل الإرسال: ")));
+        QVERIFY(d.isVisible());
+        QVERIFY(!d.sending());
+        QVERIFY(d.findChild<QPushButton*>("feedbackSend")->isEnabled());
+        QCOMPARE(d.findChild<QLineEdit*>("feedbackName")->text(), QStringLiteral(" سامي "));
+
+        // No settings at all and no chat: the support number is offered.
+        QFile::remove(QDir(_data->appDataFolder()).filePath("smtp_config.json"));
+        d.findChild<QPushButton*>("feedbackSend")->click();
+        QTRY_COMPARE(finished.size(), 2);
+        QCOMPARE(int(d.lastOutcome()->kind), int(DeveloperFeedbackSendOutcome::Kind::SmtpMissing));
+        QVERIFY(d.lastNotice().endsWith(QStringLiteral("+970599000000.")));
+        QVERIFY(d.isVisible());
+    }
+};
+
+QTEST_MAIN(TstFeedbackDialog)
+#include "tst_feedback_dialog.moc"

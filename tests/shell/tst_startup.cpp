@@ -1,0 +1,447 @@
+#include "shell/ui/accounting_app.h"
+#include "shell/ui/app_shutdown.h"
+#include "shell/ui/desktop_main_window.h"
+#include "shell/ui/shell_fonts.h"
+#include "shell/ui/thank_you_exit_dialog.h"
+#include "l10n/app_localizations.h"
+#include "home/ui/home_screen.h"
+#include "shell/ui/startup_splash_screen.h"
+#include "backup/backup_exit_writer.h"
+#include "shell/bootstrap_diag_log.h"
+#include "backup/exit_backup_writer.h"
+#include "core/service_exception.h"
+#include "shell/ui/startup_settings_applier.h"
+#include "platform/app_data_paths.h"
+#include "l10n/app_locale_state.h"
+#include "core/accounting_service.h"
+#include "storage/database_service.h"
+#include "desk/local_notifications_service.h"
+#include "platform/notification_backend.h"
+#include "support/test_app_data.h"
+#include "ui_kit/app_theme.h"
+#include "foundation/local_timestamp.h"
+#include "ui_kit/hardware_barcode_scanner.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+class RecordingBackend : public NotificationBackend {
+public:
+    bool accept = true;
+    QList<int> shown;
+    bool initialize(const QString&, const QString&, const QString&) override { return accept; }
+    bool show(int id, const QString&, const QString&) override {
+        shown << id;
+        return true;
+    }
+};
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private:
+    void resetState() {
+        AppTheme::instance().resetForTesting();
+        AppLocaleState::instance().resetForTesting();
+    }
+    void applyText(const TestAppData& env, const QByteArray& json) {
+        AppDataPaths::initAppDataDirectory();
+        TestAppData::writeFile(env.appDataFolder() + "/store_settings.json", json);
+        StartupSettingsApplier::applyFromDisk();
+    }
+
+private Q_SLOTS:
+    void init() { resetState(); }
+
+    void settingsAtStart_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("color");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("english");
+        QTest::newRow("no file") << QByteArray() << "blue" << false << 1.0 << false;
+        QTest::newRow("all applied")
+            << QByteArray(R"({"themeColorKey":"teal","isDarkMode":true,"uiPrefs":{"uiTextScale":1.1,"languageCode":" EN "}})")
+            << "teal" << true << 1.1 << true;
+        QTest::newRow("french keeps arabic") << QByteArray(R"({"uiPrefs":{"languageCode":"fr"}})") << "blue" << false
+                                             << 1.0 << false;
+        QTest::newRow("scale clamped high") << QByteArray(R"({"uiPrefs":{"uiTextScale":2}})") << "blue" << false
+                                            << 1.35 << false;
+        QTest::newRow("scale clamped low") << QByteArray(R"({"uiPrefs":{"uiTextScale":0.5}})") << "blue" << false
+                                           << 0.85 << false;
+        QTest::newRow("scale as text is 1.0") << QByteArray(R"({"uiPrefs":{"uiTextScale":"1.2"}})") << "blue"
+                                              << false << 1.0 << false;
+        // Both theme values are read before either is applied: a bad dark
+        // flag stops the reading before the colour is applied.
+        QTest::newRow("dark as text stops reading")
+            << QByteArray(R"({"themeColorKey":"rose","isDarkMode":"yes","uiPrefs":{"languageCode":"en"}})") << "blue"
+            << false << 1.0 << false;
+        QTest::newRow("unknown colour ignored") << QByteArray(R"({"themeColorKey":"green"})") << "blue" << false
+                                                << 1.0 << false;
+        QTest::newRow("malformed json") << QByteArray("{not json") << "blue" << false << 1.0 << false;
+    }
+    void settingsAtStart() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, color);
+        QFETCH(bool, dark);
+        QFETCH(double, scale);
+        QFETCH(bool, english);
+        TestAppData env;
+        if (!json.isEmpty()) {
+            applyText(env, json);
+        } else {
+            AppDataPaths::initAppDataDirectory();
+            StartupSettingsApplier::applyFromDisk();
+        }
+        QCOMPARE(AppTheme::instance().colorKey(), color);
+        QCOMPARE(AppTheme::instance().isDarkMode(), dark);
+        QCOMPARE(AppLocaleState::instance().textScale(), scale);
+        QCOMPARE(!AppLocaleState::instance().isArabic(), english);
+    }
+
+    void themeNotifiesOnlyOnChange() {
+        QSignalSpy spy(&AppTheme::instance(), &AppTheme::changed);
+        AppTheme::instance().apply(std::nullopt, std::nullopt);
+        AppTheme::instance().apply(false, QStringLiteral("  blue "));
+        QCOMPARE(spy.count(), 0);
+        AppTheme::instance().apply(std::nullopt, QStringLiteral(" teal "));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(AppTheme::instance().colorKey(), QStringLiteral("teal"));
+        QCOMPARE(AppTheme::instance().seedColor(), QColor::fromRgba(0xFF0F766E));
+    }
+
+    void notificationIds_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("negative") << -20500 << 19500;
+        QTest::newRow("zero") << 0 << 13000;
+        QTest::newRow("wraps") << 7001 << 13001;
+    }
+    void notificationIds() {
+        QFETCH(int, id);
+        QFETCH(int, expected);
+        QCOMPARE(LocalNotificationsService::notificationIdFor(id), expected);
+    }
+
+    void notificationsFallBackToInAppNotice() {
+        auto& service = LocalNotificationsService::instance();
+        auto backend = std::make_unique<RecordingBackend>();
+        backend->accept = false;
+        RecordingBackend* raw = backend.get();
+        service.setBackendForTesting(std::move(backend));
+        service.init();
+        QVERIFY(!service.isInitialized());
+        QSignalSpy notice(&service, &LocalNotificationsService::inAppNotice);
+        service.showCalendarReminder("t", "b", 5);
+        QCOMPARE(notice.count(), 1);
+        QVERIFY(raw->shown.isEmpty());
+        raw->accept = true;
+        service.init();
+        QVERIFY(service.isInitialized());
+        service.showCalendarReminder("t", "b", -20500);
+        QCOMPARE(raw->shown, QList<int>{19500});
+    }
+
+    void rootShowsSplashThenHome() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        AccountingService service(DatabaseService::instance());
+        AccountingApp root(service);
+        root.resize(1024, 700);
+        root.show();
+        QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
+        QVERIFY(!root.started());
+        QVERIFY(root.splash()->isVisible());
+        QSignalSpy finished(&root, &AccountingApp::startupFinished);
+        QVERIFY(finished.wait(15000));
+        QVERIFY(root.started());
+        // A quick open still keeps the splash for 600 ms.
+        QVERIFY(root.splashShownMs() >= AccountingApp::kMinSplashMs);
+        QVERIFY(root.startupProblem().isEmpty());
+        QVERIFY(DatabaseService::instance().isOpen());
+        QSignalSpy booted(root.home(), &HomeScreen::bootstrapFinished);
+        QVERIFY(booted.wait(15000));
+        QVERIFY(root.findChild<QWidget*>("homeFrame")->isVisible());
+        // Arabic is the default: the frame is laid out right to left.
+        QCOMPARE(root.findChild<QWidget*>("homeAppBar")->layoutDirection(), Qt::RightToLeft);
+        QVERIFY(QFileInfo(env.appDataFolder() + "/data/ruzidov.db").isFile());
+        // A clean start writes exactly one diagnostic line.
+        QTest::qWait(20);
+        const QList<QByteArray> lines = TestAppData::readFile(BootstrapDiagLog::filePath()).split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.first().endsWith(" done guestOk=true err=null"));
+        QVERIFY(lines.last().isEmpty());
+        QVERIFY(service.isGuestSession());
+        QCOMPARE(root.storeDisplayName(), QStringLiteral("محلات (....) التجارية"));
+        if (qEnvironmentVariableIsSet("RUZIDOV_SCREENSHOT_DIR")) {
+            root.grab().save(qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR") + "/root_home.png");
+        }
+    }
+
+    void splashGreetingAndVersion() {
+        QCOMPARE(StartupSplashScreen::versionLineFor(QString()), QStringLiteral("RuziDov"));
+        QCOMPARE(StartupSplashScreen::versionLineFor("1.2.0"), QStringLiteral("RuziDov · v1.2.0"));
+        LocalTimestamp::setClockForTesting([]() { return QDateTime(QDate(2026, 1, 1), QTime(4, 59)); });
+        StartupSplashScreen splash;
+        QCOMPARE(splash.greetingText(), QStringLiteral("مرحباً"));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        QCOMPARE(splash.greetingText(), QStringLiteral("Welcome"));
+        LocalTimestamp::resetClock();
+        QTRY_VERIFY(splash.versionLine().startsWith(QStringLiteral("RuziDov")));
+    }
+
+    // A failing bootstrap step is logged and the home still opens; a step
+    // that hangs is left behind at its limit.
+    void bootstrapFailureAndHang() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        AccountingService service(DatabaseService::instance());
+        service.ensureLocalDatabaseReady();
+        HomeScreen::Options options;
+        options.timings.loadStoreSettingsMs = 30;
+        options.bootstrapDefaults = [](HomeScreen::Done done) {
+            done(std::make_exception_ptr(ServiceException(QStringLiteral("no default rows"))));
+        };
+        options.loadStoreSettings = [](HomeScreen::Done) { /* never answers */ };
+        HomeScreen home(service, options);
+        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
+        home.show();
+        QVERIFY(booted.wait(5000));
+        QVERIFY(!home.loading());
+        QVERIFY(!home.watchdogFired());
+        const QList<QByteArray> lines = TestAppData::readFile(BootstrapDiagLog::filePath()).split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].endsWith(" bootstrapDefaults: no default rows"));
+        QVERIFY(lines[1].endsWith(" done guestOk=true err=no default rows"));
+    }
+
+    // The store preference switches the barcode scanner when the home loads
+    // the store settings, and again when changed settings come back.
+    void scannerSwitchFollowsStorePreference() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        TestAppData::writeFile(env.appDataFolder() + "/store_settings.json",
+                               R"({"uiPrefs": {"hardwareBarcodeScannerEnabled": false}})");
+        AccountingService service(DatabaseService::instance());
+        service.ensureLocalDatabaseReady();
+        HardwareBarcodeScanner::instance().setEnabled(true);
+        HomeScreen home(service);
+        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
+        home.show();
+        QVERIFY(booted.wait(10000));
+        QVERIFY(!HardwareBarcodeScanner::instance().enabled());
+        QVERIFY(!home.uiPrefs().hardwareBarcodeScannerEnabled);
+        // What a settings screen saved is read again when it reports back.
+        TestAppData::writeFile(env.appDataFolder() + "/store_settings.json",
+                               R"({"uiPrefs": {"hardwareBarcodeScannerEnabled": true}})");
+        home._loadStoreSettings();
+        QVERIFY(HardwareBarcodeScanner::instance().enabled());
+    }
+
+    // The watchdog opens the interface when a step hangs past it.
+    void watchdogOpensTheInterface() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        AccountingService service(DatabaseService::instance());
+        service.ensureLocalDatabaseReady();
+        HomeScreen::Options options;
+        options.timings.watchdogMs = 40;
+        options.ensureWorkingSession = [](HomeScreen::Done) { /* hangs */ };
+        HomeScreen home(service, options);
+        home.show();
+        QVERIFY(home.loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!home.loading(), 3000);
+        QVERIFY(home.watchdogFired());
+        QVERIFY(home.bootstrapUiOpened());
+        QCOMPARE(home.sessionUserName(), QStringLiteral("-"));
+    }
+
+    // The close button asks once (two quick presses, one dialog); Cancel
+    // keeps the program; Close closes the database and exits with 0.
+    void closeAsksOnceThenExits() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        TestAppData::writeFile(env.appDataFolder() + "/store_settings.json", R"({"storeName":"  متجر النور "})");
+        AppShutdown::resetForTesting();
+        QList<int> exitCodes;
+        AppShutdown::setExitForTesting([&](int code) { exitCodes << code; });
+        AccountingService service(DatabaseService::instance());
+        auto* window = new DesktopMainWindow;
+        auto* root = new AccountingApp(service, window);
+        window->setRoot(root);
+        window->resize(1024, 700);
+        window->show();
+        QSignalSpy finished(root, &AccountingApp::startupFinished);
+        QVERIFY(finished.wait(15000));
+        QCOMPARE(root->storeDisplayName(), QStringLiteral("متجر النور"));
+
+        window->close();
+        window->close();
+        QCOMPARE(window->findChildren<ThankYouExitDialog*>().size(), 1);
+        QVERIFY(window->isVisible());
+        ThankYouExitDialog* dialog = root->closeDialog();
+        QVERIFY(dialog->body().contains(QStringLiteral("متجر النور")));
+        QVERIFY(dialog->body().endsWith(AppLocalizations::appCloseConfirmBody()));
+        dialog->cancelButton()->click();
+        QTRY_VERIFY(!root->closeDialogOpen());
+        QVERIFY(exitCodes.isEmpty());
+        QVERIFY(DatabaseService::instance().isOpen());
+
+        QPointer<DesktopMainWindow> guard(window);
+        window->close();
+        QElapsedTimer timer;
+        timer.start();
+        root->closeDialog()->closeButton()->click();
+        QCOMPARE(exitCodes, QList<int>{0});
+        QVERIFY(timer.elapsed() < AppShutdown::kDatabaseCloseLimitMs);
+        QVERIFY(AppShutdown::isPrepared());
+        QVERIFY(!DatabaseService::instance().isOpen());
+        QTRY_VERIFY(guard.isNull());
+        AppShutdown::setExitForTesting({});
+        AppShutdown::resetForTesting();
+    }
+
+    void exitBackup_data() {
+        QTest::addColumn<bool>("autoBackup");
+        QTest::addColumn<bool>("folderUsable");
+        QTest::newRow("no backup") << false << true;
+        QTest::newRow("backup written") << true << true;
+        QTest::newRow("backup fails, still exits") << true << false;
+    }
+    // The home's quit writes the exit backup first when the store asks for
+    // one, shows its outcome and ends the program either way.
+    void exitBackup() {
+        QFETCH(bool, autoBackup);
+        QFETCH(bool, folderUsable);
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        const QString folder = env.path(folderUsable ? "exit-backups" : "blocked/inner");
+        if (folderUsable) {
+            QDir().mkpath(folder);
+        } else {
+            TestAppData::writeFile(env.path("blocked"), "a file, not a folder");
+        }
+        TestAppData::writeFile(
+            env.appDataFolder() + "/store_settings.json",
+            QStringLiteral(R"({"uiPrefs":{"autoBackupOnExit":%1,"backupFolderPath":"%2","backupDriveLetter":"d"}})")
+                .arg(autoBackup ? "true" : "false", folder)
+                .toUtf8());
+        AccountingService service(DatabaseService::instance());
+        service.ensureLocalDatabaseReady();
+        BackupExitWriter writer(service);
+        int exits = 0;
+        HomeScreen::Options options;
+        options.exitBackupWriter = std::shared_ptr<ExitBackupWriter>(&writer, [](ExitBackupWriter*) {});
+        options.exitApplication = [&](QWidget*) { ++exits; };
+        HomeScreen home(service, options);
+        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
+        home.resize(1024, 700);
+        home.show();
+        QVERIFY(booted.wait(10000));
+
+        home._promptCloseApplication();
+        auto* confirm = home.findChild<ThankYouExitDialog*>();
+        QVERIFY(confirm);
+        QVERIFY(confirm->body().endsWith(autoBackup ? AppLocalizations::confirmExitWithBackup("D")
+                                                    : AppLocalizations::confirmExitNoAutoBackup()));
+        confirm->closeButton()->click();
+        if (!autoBackup) {
+            QCOMPARE(exits, 1);
+            QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+            return;
+        }
+        const QString name = folderUsable ? "exitBackupSaved" : "exitBackupFailed";
+        QDialog* result = nullptr;
+        QTRY_VERIFY((result = home.findChild<QDialog*>(name)) != nullptr);
+        QCOMPARE(exits, 0);
+        QVERIFY(!home.exiting());
+        if (folderUsable) {
+            const QStringList files = QDir(folder).entryList({"backup_*.json"}, QDir::Files);
+            QCOMPARE(files.size(), 1);
+            QVERIFY(result->findChild<QLabel*>("exitBackupBody")->text().contains(files.first()));
+            QVERIFY(TestAppData::readFile(folder + "/" + files.first()).contains("\"metadata\""));
+        }
+        result->findChild<QPushButton*>("exitBackupQuit")->click();
+        QCOMPARE(exits, 1);
+    }
+
+    // Cancel in the quit confirmation keeps the program and writes nothing.
+    void quitCancelled() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        AccountingService service(DatabaseService::instance());
+        service.ensureLocalDatabaseReady();
+        int exits = 0;
+        HomeScreen::Options options;
+        options.exitApplication = [&](QWidget*) { ++exits; };
+        HomeScreen home(service, options);
+        home.show();
+        home._promptCloseApplication();
+        home.findChild<ThankYouExitDialog*>()->cancelButton()->click();
+        QCOMPARE(exits, 0);
+        QVERIFY(QDir(AppDataPaths::appBackupsDirectoryPath()).entryList(QDir::Files).isEmpty());
+    }
+
+    // Switching the language turns every open screen around at once; the
+    // text scale follows and stays within 0.85..1.35.
+    void languageAndScaleLive() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        AccountingService service(DatabaseService::instance());
+        AccountingApp root(service);
+        root.show();
+        QSignalSpy finished(&root, &AccountingApp::startupFinished);
+        QVERIFY(finished.wait(15000));
+        QSignalSpy booted(root.home(), &HomeScreen::bootstrapFinished);
+        QVERIFY(booted.wait(15000));
+        auto* openDialog = new ThankYouExitDialog(QString(), QStringLiteral("S"), nullptr);
+        openDialog->show();
+        QCOMPARE(openDialog->layoutDirection(), Qt::RightToLeft);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        QCOMPARE(root.home()->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(openDialog->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(root.home()->findChild<QWidget*>("homeQuit")->toolTip(), QStringLiteral("Quit"));
+        delete openDialog;
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QCOMPARE(root.home()->layoutDirection(), Qt::RightToLeft);
+
+        const double base = ShellFonts::basePointSize();
+        auto* title = root.home()->findChild<QLabel*>("homeTitle");
+        const double titleAtOne = title->font().pointSizeF();
+        AppLocaleState::instance().applySavedTextScale(OrderedJson(2.0));
+        QCOMPARE(AppLocaleState::instance().textScale(), 1.35);
+        QVERIFY(qAbs(QApplication::font().pointSizeF() - base * 1.35) < 0.01);
+        QVERIFY(qAbs(title->font().pointSizeF() - titleAtOne * 1.35) < 0.05);
+        AppLocaleState::instance().applySavedTextScale(OrderedJson(0.1));
+        QCOMPARE(AppLocaleState::instance().textScale(), 0.85);
+        AppLocaleState::instance().applySavedTextScale(OrderedJson(1.0));
+        QVERIFY(qAbs(QApplication::font().pointSizeF() - base) < 0.01);
+    }
+
+    // Pointer presses anywhere count as activity; keys do not.
+    void pressesCountAsActivity() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        QDateTime now(QDate(2026, 2, 2), QTime(10, 0));
+        LocalTimestamp::setClockForTesting([&]() { return now; });
+        AccountingService service(DatabaseService::instance());
+        AccountingApp root(service);
+        root.show();
+        service.bumpActivity();
+        now = now.addSecs(90);
+        QTest::keyClick(&root, Qt::Key_B);
+        QCOMPARE(service.lastActivityAt(), now.addSecs(-90));
+        QTest::mouseClick(root.splash(), Qt::LeftButton);
+        QCOMPARE(service.lastActivityAt(), now);
+        LocalTimestamp::resetClock();
+        QSignalSpy finished(&root, &AccountingApp::startupFinished);
+        QVERIFY(finished.wait(15000));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

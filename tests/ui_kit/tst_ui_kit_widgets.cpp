@@ -1,0 +1,556 @@
+#include "l10n/app_locale_state.h"
+#include "ui_kit/module_toolbar_chip.h"
+#include "support/test_app_data.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/adaptive_data_table.h"
+#include "ui_kit/dual_axis_scroll_view.h"
+#include "ui_kit/layout_breakpoints.h"
+#include "ui_kit/mobile_toolbar_layout.h"
+#include "ui_kit/overlay_notice_banner.h"
+#include "ui_kit/product_pick_sound.h"
+#include "ui_kit/ruzidov_about_links.h"
+#include "ui_kit/ruzidov_about_sections.h"
+#include "ui_kit/ruzidov_brand_image.h"
+#include "ui_kit/ruzidov_brand_lockup.h"
+#include "ui_kit/ruzidov_dialog_brand_banner.h"
+#include "platform/app_data_paths.h"
+#include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/country_flag.h"
+#include "ui_kit/dial_code_bottom_sheet.h"
+#include "ui_kit/dial_code_picker_field.h"
+#include "ui_kit/select_all_numeric_text_field.h"
+#include "identity/ui/session_identity_bar.h"
+#include "identity/ui/session_identity_sheet.h"
+#include "identity/ui/session_role_chip.h"
+#include "identity/ui/user_avatar_widget.h"
+#include "ui_kit/vibrant_picker_shell.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+QList<AdaptiveTableRow> makeRows(int n) {
+    QList<AdaptiveTableRow> rows;
+    for (int i = 0; i < n; ++i) {
+        rows.append(AdaptiveTableRow{{QStringLiteral("name"), QStringLiteral("item %1").arg(i)}, {QStringLiteral("qty"), i}});
+    }
+    return rows;
+}
+const QList<AdaptiveTableColumn> kColumns = {{QStringLiteral("name"), QStringLiteral("Name")},
+                                              {QStringLiteral("qty"), QStringLiteral("Qty")}};
+} // namespace
+
+class TestUiKitWidgets : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        AppTheme::instance().resetForTesting();
+        AppLocaleState::instance().resetForTesting();
+    }
+
+    void breakpoints_data() {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<bool>("dense");
+        QTest::addColumn<bool>("denseHome");
+        QTest::addColumn<bool>("laptop");
+        QTest::newRow("899.9") << QSizeF(899.9, 900) << true << true << true << true;
+        QTest::newRow("900") << QSizeF(900, 900) << false << true << true << true;
+        QTest::newRow("1365x800") << QSizeF(1365, 800) << false << true << false << true;
+        QTest::newRow("1400x719") << QSizeF(1400, 719) << false << true << true << true;
+        QTest::newRow("1366x720") << QSizeF(1366, 720) << false << false << false << true;
+        QTest::newRow("1279x900") << QSizeF(1279, 900) << false << true << true << true;
+        QTest::newRow("1300x719") << QSizeF(1300, 719) << false << true << true << true;
+        QTest::newRow("1280x720") << QSizeF(1280, 720) << false << true << false << true;
+        QTest::newRow("1439x900") << QSizeF(1439, 900) << false << false << false << true;
+        QTest::newRow("1600x799") << QSizeF(1600, 799) << false << false << false << true;
+        QTest::newRow("1440x800") << QSizeF(1440, 800) << false << false << false << false;
+        QTest::newRow("compact tall") << QSizeF(500, 2000) << true << true << true << true;
+    }
+    void breakpoints() {
+        QFETCH(QSizeF, size);
+        QFETCH(bool, compact);
+        QFETCH(bool, dense);
+        QFETCH(bool, denseHome);
+        QFETCH(bool, laptop);
+        QCOMPARE(LayoutBreakpoints::isCompactWidth(size), compact);
+        QCOMPARE(LayoutBreakpoints::isCompactLayout(size), compact);
+        QCOMPARE(LayoutBreakpoints::isDenseUiLayout(size), dense);
+        QCOMPARE(LayoutBreakpoints::isDenseHomeLayout(size), denseHome);
+        QCOMPARE(LayoutBreakpoints::isLaptopViewport(size), laptop);
+        QCOMPARE(LayoutBreakpoints::compactAppBarTitleSize(size), compact ? 17.0 : 20.0);
+    }
+
+    void sizes_data() {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("side");
+        QTest::addColumn<double>("top");
+        QTest::newRow("200") << 200.0 << 8.0 << 8.0;
+        QTest::newRow("400") << 400.0 << 12.0 << 8.0;
+        QTest::newRow("800") << 800.0 << 14.0 << 8.0;
+        QTest::newRow("900") << 900.0 << 16.0 << 12.0;
+    }
+    void sizes() {
+        QFETCH(double, width);
+        QFETCH(double, side);
+        QFETCH(double, top);
+        const QMarginsF m = LayoutBreakpoints::compactScreenPadding(QSizeF(width, 700));
+        QCOMPARE(m.left(), side);
+        QCOMPARE(m.right(), side);
+        QCOMPARE(m.top(), top);
+        QCOMPARE(m.bottom(), top);
+    }
+
+    void boxes() {
+        BoxConstraints d = LayoutBreakpoints::responsiveDialogConstraints(QSizeF(1000, 600));
+        QCOMPARE(d.maxWidth, 480.0);
+        QCOMPARE(d.maxHeight, 528.0);
+        QCOMPARE(d.minWidth, 0.0);
+        QCOMPARE(LayoutBreakpoints::responsiveDialogConstraints(QSizeF(300, 600)).maxWidth, 280.0);
+        QCOMPARE(LayoutBreakpoints::responsiveBottomSheetConstraints(QSizeF(1200, 600), 460).maxWidth, 460.0);
+        QCOMPARE(LayoutBreakpoints::responsiveBottomSheetConstraints(QSizeF(300, 600), 460).maxWidth, 284.0);
+        QCOMPARE(LayoutBreakpoints::responsiveBottomSheetConstraints(QSizeF(290, 600), 460).maxWidth, 280.0);
+        QCOMPARE(LayoutBreakpoints::responsiveBottomSheetConstraints(QSizeF(1200, 600), 460).maxHeight, 552.0);
+        QCOMPARE(LayoutBreakpoints::responsiveBottomSheetConstraints(QSizeF(1200, 600), 460, 0.9).maxHeight, 540.0);
+        QCOMPARE(OverlayNoticeBanner::nearTopMargin(720), QMargins(16, 0, 16, 592));
+        QCOMPARE(OverlayNoticeBanner::nearTopMargin(150), QMargins(16, 0, 16, 72));
+    }
+
+    void presentationChoice_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("empty") << 0 << false << int(AdaptiveDataTable::Presentation::Empty);
+        QTest::newRow("empty compact") << 0 << true << int(AdaptiveDataTable::Presentation::Empty);
+        QTest::newRow("80") << 80 << false << int(AdaptiveDataTable::Presentation::ScrollableTable);
+        QTest::newRow("81") << 81 << false << int(AdaptiveDataTable::Presentation::VirtualTable);
+        QTest::newRow("81 compact") << 81 << true << int(AdaptiveDataTable::Presentation::Cards);
+        QTest::newRow("1 compact") << 1 << true << int(AdaptiveDataTable::Presentation::Cards);
+    }
+    void presentationChoice() {
+        QFETCH(int, rows);
+        QFETCH(bool, compact);
+        QFETCH(int, expected);
+        QWidget window;
+        window.resize(compact ? 700 : 1400, 800);
+        auto* table = new AdaptiveDataTable(kColumns, makeRows(rows), &window);
+        table->resize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        table->relayout();
+        QCOMPARE(int(table->presentation()), expected);
+        if (rows == 0) {
+            QCOMPARE(table->currentView(), nullptr);
+            QCOMPARE(table->sizeHint(), QSize(0, 0));
+        }
+    }
+
+    // The plain table scrolls both ways inside its frame and opens at the
+    // right edge; a window resize across 900 switches to cards live.
+    void scrollsBothWaysAndSwitchesLive() {
+        QWidget window;
+        window.resize(1000, 400);
+        QList<AdaptiveTableColumn> wide;
+        for (int c = 0; c < 14; ++c) {
+            wide.append({QStringLiteral("c%1").arg(c), QStringLiteral("A rather wide column %1").arg(c)});
+        }
+        QList<AdaptiveTableRow> rows;
+        for (int r = 0; r < 60; ++r) {
+            AdaptiveTableRow row;
+            for (const auto& c : wide) {
+                row.insert(c.key, QStringLiteral("value %1").arg(r));
+            }
+            rows.append(row);
+        }
+        auto* table = new AdaptiveDataTable(wide, rows, &window);
+        table->resize(1000, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(table->presentation(), AdaptiveDataTable::Presentation::ScrollableTable);
+        auto* frame = qobject_cast<DualAxisScrollView*>(table->currentView());
+        QVERIFY(frame);
+        QVERIFY(frame->reverseHorizontal());
+        QCOMPARE(frame->layoutDirection(), Qt::RightToLeft);
+        QVERIFY(frame->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(frame->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(frame->horizontalScrollBar()->value(), 0); // right edge in a right-to-left frame
+        frame->verticalScrollBar()->setValue(frame->verticalScrollBar()->maximum());
+        frame->horizontalScrollBar()->setValue(frame->horizontalScrollBar()->maximum());
+        QCOMPARE(frame->verticalScrollBar()->value(), frame->verticalScrollBar()->maximum());
+
+        window.resize(899, 400);
+        table->resize(899, 400);
+        QTRY_COMPARE(table->presentation(), AdaptiveDataTable::Presentation::Cards);
+        window.resize(900, 400);
+        table->resize(900, 400);
+        QTRY_COMPARE(table->presentation(), AdaptiveDataTable::Presentation::ScrollableTable);
+    }
+
+    void virtualTableHasFixedRows() {
+        QWidget window;
+        window.resize(1200, 600);
+        auto* table = new AdaptiveDataTable(kColumns, makeRows(5000), &window);
+        table->resize(1200, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* view = qobject_cast<QTableView*>(table->currentView());
+        QVERIFY(view);
+        QCOMPARE(view->rowHeight(4999), AdaptiveDataTable::kRowHeight);
+        QCOMPARE(view->columnWidth(0), AdaptiveDataTable::kVirtualColumnWidth);
+        QVERIFY(view->verticalScrollBar()->maximum() > 0);
+    }
+
+    void narrowTableFillsView() {
+        auto* child = new QLabel(QStringLiteral("narrow"));
+        DualAxisScrollView view(child, false);
+        view.resize(600, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(child->width(), view.viewport()->width());
+    }
+
+    void cellTexts_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("null") << QVariant() << true << "-";
+        QTest::newRow("missing") << QVariant() << false << "-";
+        QTest::newRow("spaces") << QVariant(QStringLiteral("   ")) << true << "-";
+        QTest::newRow("padded") << QVariant(QStringLiteral(" 12 ")) << true << "12";
+        QTest::newRow("zero") << QVariant(0) << true << "0";
+        QTest::newRow("decimal") << QVariant(12.5) << true << "12.5";
+    }
+    void cellTexts() {
+        QFETCH(QVariant, value);
+        QFETCH(bool, present);
+        QFETCH(QString, expected);
+        AdaptiveTableRow row;
+        if (present) {
+            row.insert(QStringLiteral("k"), value);
+        }
+        QCOMPARE(AdaptiveTableModel::cellText(row, QStringLiteral("k"), {}), expected);
+        // A formatter's text is shown as it is.
+        const auto formatter = [](const QVariant& v) { return v.isNull() ? QString() : QStringLiteral("#") + v.toString(); };
+        QCOMPARE(AdaptiveTableModel::cellText(row, QStringLiteral("k"), formatter),
+                 value.isNull() ? QString() : QStringLiteral("#") + value.toString());
+    }
+
+    void fromRowMaps() {
+        QList<AdaptiveTableRow> rows = {AdaptiveTableRow{{QStringLiteral("name"), QStringLiteral("a")}, {QStringLiteral("qty"), 1}},
+                                        AdaptiveTableRow{{QStringLiteral("name"), QStringLiteral("b")}, {QStringLiteral("extra"), 2}}};
+        std::unique_ptr<AdaptiveDataTable> table(AdaptiveDataTable::fromRowMaps(rows));
+        QCOMPARE(table->model()->columnCount(), 2);
+        QCOMPARE(table->model()->columns()[0].key, QStringLiteral("name"));
+        QCOMPARE(table->model()->columns()[1].label, QStringLiteral("qty"));
+        QCOMPARE(table->cardTitleKey(), QStringLiteral("name"));
+        std::unique_ptr<AdaptiveDataTable> empty(AdaptiveDataTable::fromRowMaps({}));
+        QCOMPARE(empty->model()->columnCount(), 0);
+        QCOMPARE(empty->presentation(), AdaptiveDataTable::Presentation::Empty);
+    }
+
+    void noticeDialogs() {
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        {
+            AppNoticeDialog info(nullptr, false, QStringLiteral("Saved."));
+            QCOMPARE(info.titleText(), QStringLiteral("Message"));
+            QCOMPARE(info.actionButton(), nullptr);
+            QCOMPARE(info.closeButton()->text(), QStringLiteral("Close"));
+            QCOMPARE(info.layoutDirection(), qApp->layoutDirection());
+        }
+        AppNoticeDialog labelOnly(nullptr, true, QStringLiteral("x"), QStringLiteral("Retry"), {});
+        QCOMPARE(labelOnly.actionButton(), nullptr);
+        QCOMPARE(labelOnly.titleText(), QStringLiteral("Notice"));
+
+        // The action runs only after the dialog has closed.
+        bool closedFirst = false;
+        bool ran = false;
+        AppNoticeDialog* dialog = nullptr;
+        dialog = new AppNoticeDialog(nullptr, true, QStringLiteral("x"), QStringLiteral("Retry"), [&]() {
+            ran = true;
+            closedFirst = !dialog->isVisible();
+        });
+        dialog->show();
+        QVERIFY(dialog->actionButton());
+        dialog->actionButton()->click();
+        QVERIFY(!ran);
+        QTRY_VERIFY(ran);
+        QVERIFY(closedFirst);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        delete dialog;
+
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        AppNoticeDialog arabic(nullptr, true, QStringLiteral("x"));
+        QCOMPARE(arabic.titleText(), QStringLiteral("تنبيه"));
+        QCOMPARE(arabic.layoutDirection(), Qt::RightToLeft);
+        std::unique_ptr<QDialog> refusal(AppNoticeDialog::createNoPermissionDialog(nullptr));
+        QStringList texts;
+        for (QLabel* l : refusal->findChildren<QLabel*>()) {
+            texts << l->text();
+        }
+        QVERIFY(texts.contains(QStringLiteral("ليس لديك صلاحية")));
+        QVERIFY(texts.contains(QStringLiteral("ليس لديك صلاحية لتنفيذ هذه العملية.")));
+    }
+
+    void numericField() {
+        SelectAllNumericTextField field;
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        field.setText(QStringLiteral("1250.5"));
+        field.setCursorPosition(2);
+        field.clearFocus();
+        field.setFocus();
+        QTRY_COMPARE(field.selectedText(), QStringLiteral("1250.5"));
+        QTest::keyClicks(&field, QStringLiteral("7"));
+        QCOMPARE(field.text(), QStringLiteral("7"));
+        QTest::keyClicks(&field, QStringLiteral("-a"));
+        QKeyEvent arabicDigit(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("٣"));
+        QApplication::sendEvent(&field, &arabicDigit);
+        QTest::keyClicks(&field, QStringLiteral(",5"));
+        QCOMPARE(field.text(), QStringLiteral("7,5"));
+        QCOMPARE(SelectAllNumericTextField::filterText(QStringLiteral("1,250.50 SAR")), QStringLiteral("1,250.50"));
+        QCOMPARE(SelectAllNumericTextField::filterText(QStringLiteral("-5")), QStringLiteral("5"));
+        field.selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("-1,250.50 SAR"));
+        field.paste();
+        QCOMPARE(field.text(), QStringLiteral("1,250.50"));
+        QLineEdit empty;
+        selectAllNumericFieldText(&empty);
+        QVERIFY(!empty.hasSelectedText());
+    }
+
+    void toolbarAndChip() {
+        QCOMPARE(MobileToolbarLayout::gapCount(1), 0);
+        QCOMPARE(MobileToolbarLayout::gapCount(3), 2);
+        QCOMPARE(MobileToolbarLayout::gapCount(0), 0);
+        const QList<QSize> sizes = {QSize(50, 20), QSize(50, 30), QSize(50, 20)};
+        const QList<QRect> ltr = MobileToolbarLayout::wrapPositions(sizes, 120, Qt::AlignLeft, Qt::LeftToRight);
+        QCOMPARE(ltr[0], QRect(0, 5, 50, 20));
+        QCOMPARE(ltr[1], QRect(58, 0, 50, 30));
+        QCOMPARE(ltr[2].top(), 38); // second line, 8 below
+        const QList<QRect> rtl = MobileToolbarLayout::wrapPositions(sizes, 120, Qt::AlignLeading, Qt::RightToLeft);
+        QCOMPARE(rtl[0].right(), 119); // the first item at the right edge
+        QVERIFY(rtl[1].left() < rtl[0].left());
+
+        QWidget wide;
+        wide.resize(1400, 800);
+        auto* row = new MobileToolbarLayout({new QPushButton(QStringLiteral("a")), new QPushButton(QStringLiteral("b"))},
+                                            Qt::AlignTrailing, true, &wide);
+        wide.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wide));
+        QVERIFY(row->isScrollingRow());
+        wide.resize(800, 800);
+        row->resize(800, 100);
+        QTRY_VERIFY(!row->isScrollingRow());
+
+        ModuleToolbarChip::Options o;
+        o.labelMaxWidth = 120;
+        o.tooltip = QStringLiteral("   ");
+        ModuleToolbarChip chip(QStringLiteral("search"), Qt::blue,
+                               QStringLiteral("A label far too long to fit inside one hundred and twenty pixels"), o);
+        QVERIFY(chip.maximumWidth() <= 164);
+        QVERIFY(chip.shownLabel().endsWith(QChar(0x2026)));
+        QVERIFY(!chip.shownLabel().contains(QLatin1Char('\n')));
+        QVERIFY(chip.toolTip().isEmpty());
+        o.maxLabelLines = 2;
+        ModuleToolbarChip two(QStringLiteral("search"), Qt::blue, QStringLiteral("Two words label here and more"), o);
+        QVERIFY(two.shownLabel().contains(QLatin1Char('\n')));
+        QCOMPARE(chip.layoutDirection(), Qt::LeftToRight);
+    }
+
+    void brand() {
+        RuziDovBrandLockup lockup(148);
+        QVERIFY(!lockup.image()->showsFallback());
+        QCOMPARE(lockup.image()->height(), 148);
+        RuziDovBrandLockup missing(80, nullptr, QStringLiteral(":/assets/branding/none.png"));
+        QVERIFY(missing.image()->showsFallback());
+        QCOMPARE(missing.image()->text(), QStringLiteral("RuziDov"));
+        QCOMPARE(RuziDovDialogBrandBanner::clampedSize(120), 128.0);
+        QCOMPARE(RuziDovDialogBrandBanner::clampedSize(300), 196.0);
+        QVERIFY(qFuzzyCompare(RuziDovDialogBrandBanner::cornerRadius(120), 28.16));
+        RuziDovDialogBrandBanner banner(120);
+        QCOMPARE(banner.image()->size(), QSize(128, 128));
+        QCOMPARE(RuziDovBrandImage::decodeSize(148, 1.5), 222);
+        QCOMPARE(RuziDovBrandImage::decodeSize(20, 1), 64);
+        QCOMPARE(RuziDovBrandImage::decodeSize(5000, 1), 4096);
+    }
+
+    void aboutLinks() {
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        int opened = 0;
+        const auto opener = [&](const QUrl&) {
+            ++opened;
+            return false;
+        };
+        QVERIFY(!RuziDovAboutLinks::openDownload(QStringLiteral("ruzidov.com/download"), opener));
+        QCOMPARE(opened, 0); // refused before the system is asked
+        QVERIFY(!RuziDovAboutLinks::openDownload(QStringLiteral("https://ruzidov.com/x"), opener));
+        QCOMPARE(opened, 1);
+        QVERIFY(RuziDovAboutLinks::openDownload(QStringLiteral("  https://ruzidov.com/x "), [](const QUrl&) { return true; }));
+        RuziDovAboutDownloadsSection section(RuziDovAboutLinks{}, opener);
+        QStringList messages;
+        connect(&section, &RuziDovAboutDownloadsSection::openFailed, this, [&](const QString& m) { messages << m; });
+        section.desktopButton()->click();
+        QCOMPARE(messages, QStringList{QStringLiteral("Could not open the download link. Check your connection and default browser.")});
+        RuziDovSocialLinksSection social(RuziDovAboutLinks{}, [](const QUrl&) -> bool { throw std::runtime_error("x"); });
+        QString socialMessage;
+        connect(&social, &RuziDovSocialLinksSection::openFailed, this, [&](const QString& m) { socialMessage = m; });
+        social.open(QStringLiteral("https://example.org"));
+        QCOMPARE(socialMessage, QStringLiteral("Could not open link."));
+    }
+
+    // Without an audio device the sound stays silent but never fails; with
+    // sounds off nothing is loaded or played.
+    void pickSound() {
+        ProductPickSound::resetForTesting();
+        ProductPickSound::warmUp(false);
+        QVERIFY(!ProductPickSound::isWarm());
+        ProductPickSound::playIfEnabled(false);
+        QCOMPARE(ProductPickSound::playStarts() + ProductPickSound::fallbackBeeps(), 0);
+        for (int i = 0; i < 5; ++i) {
+            ProductPickSound::playIfEnabled(true);
+        }
+        QCOMPARE(ProductPickSound::playStarts() + ProductPickSound::fallbackBeeps(), 5);
+        ProductPickSound::resetForTesting();
+        ProductPickSound::setSourceForTesting(QStringLiteral("qrc:/assets/sounds/missing.wav"));
+        ProductPickSound::playIfEnabled(true);
+        QCOMPARE(ProductPickSound::playStarts() + ProductPickSound::fallbackBeeps(), 1);
+        ProductPickSound::resetForTesting();
+    }
+
+    void vibrantPicker() {
+        QCOMPARE(VibrantPickerShell::maxPanelHeight(0.72, 800), 576.0);
+        QCOMPARE(VibrantPickerShell::maxContentHeight(0.72, 800), 480.0);
+        QCOMPARE(VibrantPickerShell::maxPanelHeight(0.55, 600), 330.0);
+        QCOMPARE(VibrantPickerShell::maxContentHeight(0.55, 600), 234.0);
+        VibrantPickerShell sheet(QStringLiteral("t"), QStringLiteral("  "), Qt::red, QStringLiteral("warehouse"), new QWidget, 0.72, true, 800);
+        QVERIFY(sheet.hasGrabBar());
+        QVERIFY(!sheet.hasSubtitle());
+        QVERIFY(sheet.maximumHeight() <= 576);
+        VibrantPickerShell dialog(QStringLiteral("t"), QStringLiteral("s"), Qt::red, QStringLiteral("warehouse"), new QWidget, 0.72, false, 800);
+        QVERIFY(!dialog.hasGrabBar());
+        QVERIFY(dialog.hasSubtitle());
+        VibrantOptionTile tile({Qt::white, Qt::black, Qt::blue, QStringLiteral("warehouse")}, QStringLiteral("A"), QStringLiteral(" "), false, {});
+        QVERIFY(!tile.hasCodeLine());
+        bool closed = false;
+        connect(&dialog, &VibrantPickerShell::closeRequested, this, [&] { closed = true; });
+        for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+            if (b->toolTip() == QStringLiteral("إغلاق")) {
+                b->click();
+            }
+        }
+        QVERIFY(closed);
+    }
+
+    void identity() {
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        QCOMPARE(SessionIdentityBar::shownName(QStringLiteral("   ")), QStringLiteral("—"));
+        QCOMPARE(SessionRoleChip::labelFor(QStringLiteral(" GUEST ")), QStringLiteral("Guest"));
+        QCOMPARE(SessionRoleChip::labelFor(QStringLiteral("auditor")), QStringLiteral("auditor"));
+        QCOMPARE(SessionRoleChip::labelFor(QStringLiteral("owner")), QStringLiteral("Admin (Owner)"));
+        const SessionIdentityPick pick = SessionIdentityPick::forRole(QStringLiteral("  Cashier "));
+        QCOMPARE(*pick.role, QStringLiteral("cashier"));
+        QVERIFY(!pick.action);
+        QVERIFY(SessionIdentitySheet::presentsAsDialog(640));
+        QVERIFY(!SessionIdentitySheet::presentsAsDialog(639));
+
+        SessionIdentitySheetInput guest;
+        guest.role = QStringLiteral("guest");
+        SessionIdentitySheet g(guest, nullptr);
+        QCOMPARE(g.titleText(), QStringLiteral("Who are you?"));
+        QCOMPARE(g.hintText(), QStringLiteral("Pick your role card, then enter your password."));
+        QVERIFY(g.actionRows().isEmpty());
+        guest.hasCloudAccount = true;
+        SessionIdentitySheet cloud(guest, nullptr);
+        QCOMPARE(cloud.actionRows(), (QList<SessionIdentitySheetAction>{SessionIdentitySheetAction::openMyAccount,
+                                                                        SessionIdentitySheetAction::signOut}));
+        SessionIdentitySheetInput staff;
+        staff.isStaffSession = true;
+        staff.displayName = QStringLiteral("  ");
+        staff.role = QStringLiteral("cashier");
+        staff.username = QStringLiteral(" sam ");
+        SessionIdentitySheet s(staff, nullptr);
+        QCOMPARE(s.titleText(), QStringLiteral("—"));
+        QCOMPARE(s.actionRows().size(), 3);
+        QLabel* login = s.findChild<QLabel*>(QStringLiteral("identityLogin"));
+        QVERIFY(login);
+        QCOMPARE(login->text(), QStringLiteral("Login: sam"));
+        s.choose(SessionIdentityPick::menu(SessionIdentitySheetAction::signOut));
+        QCOMPARE(*s.pick()->action, SessionIdentitySheetAction::signOut);
+        QVERIFY(!s.pick()->role);
+    }
+
+    void avatars() {
+        TestAppData data;
+        AppDataPaths::initAppDataDirectory();
+        QCOMPARE(UserAvatarWidget::avatarLetter(QStringLiteral("  mona")), QStringLiteral("M"));
+        QCOMPARE(UserAvatarWidget::avatarLetter(QStringLiteral("—")), QStringLiteral("?"));
+        QCOMPARE(UserAvatarWidget::avatarLetter(QStringLiteral("   ")), QStringLiteral("?"));
+        QCOMPARE(UserAvatarWidget::avatarLetter(QString::fromUtf8("😀 Sam")), QString::fromUtf8("😀"));
+        QCOMPARE(UserAvatarWidget::avatarLetter(QString::fromUtf8("سارة")), QString::fromUtf8("س"));
+        QDir().mkpath(AppDataPaths::appDataDirectoryPath() + "/user_avatars");
+        QImage img(10, 10, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(AppDataPaths::appDataDirectoryPath() + "/user_avatars/p.png"));
+        UserAvatarWidget pic(QStringLiteral("user_avatars\\p.png"), QStringLiteral("x"), QStringLiteral("owner"), 20);
+        QVERIFY(pic.showsPicture());
+        QCOMPARE(pic.size(), QSize(40, 40));
+        const QImage shot = pic.grab().toImage();
+        QCOMPARE(shot.pixelColor(20, 20), QColor(Qt::red));
+        TestAppData::writeFile(AppDataPaths::appDataDirectoryPath() + "/user_avatars/bad.png", "x");
+        UserAvatarWidget bad(QStringLiteral("user_avatars/bad.png"), QStringLiteral("x"), QStringLiteral("auditor"), 20);
+        QVERIFY(!bad.showsPicture());
+        // The fallback paints the role's background (the default green).
+        const QImage fallback = bad.grab().toImage();
+        QCOMPARE(fallback.pixelColor(8, 20).green() > fallback.pixelColor(8, 20).red(), true);
+    }
+
+    void dialPicker() {
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        QString chosen;
+        DialCodeBottomSheet sheet(QStringLiteral("+354"), true, [&](const QString& c) { chosen = c; });
+        QCOMPARE(sheet.customBox()->text(), QStringLiteral("+354"));
+        QCOMPARE(sheet.visibleRows(), 76);
+        sheet.searchBox()->setText(QStringLiteral("united"));
+        QCOMPARE(sheet.visibleRows(), 2);
+        sheet.searchBox()->setText(QStringLiteral("zzz"));
+        QCOMPARE(sheet.visibleRows(), 0);
+        sheet.customBox()->setText(QStringLiteral("+"));
+        sheet.applyCustom();
+        QVERIFY(chosen.isEmpty());
+        QCOMPARE(sheet.messageLabel()->text(), QStringLiteral("Invalid code. Use + followed by digits (e.g. +216)."));
+        sheet.customBox()->clear();
+        QTest::keyClicks(sheet.customBox(), QStringLiteral("00 970-59x"));
+        QCOMPARE(sheet.customBox()->text(), QStringLiteral("00 970-59"));
+        sheet.applyCustom();
+        QCOMPARE(chosen, QStringLiteral("+97059"));
+        DialCodeBottomSheet listed(QStringLiteral("+970"), false, {});
+        QVERIFY(listed.customBox()->text().isEmpty());
+
+        DialCodePickerField unknown(QStringLiteral("+354"), {}, QStringLiteral("Code"), true, true, true);
+        QCOMPARE(unknown.shownName(), QStringLiteral("Code"));
+        QCOMPARE(unknown.shownCode(), QStringLiteral("+354"));
+        DialCodePickerField blank(QStringLiteral(" "), {}, QStringLiteral("Code"), true, true, false);
+        QCOMPARE(blank.shownCode(), QStringLiteral("+970"));
+        DialCodePickerField arabic(QStringLiteral("+970"), {}, QStringLiteral("Code"), true, false, true);
+        QCOMPARE(arabic.shownName(), QString::fromUtf8("فلسطين"));
+        QVERIFY(CountryFlag(QStringLiteral("+354")).showsPlaceholder());
+        QCOMPARE(CountryFlag(QStringLiteral(" 970 ")).isoCode(), QStringLiteral("ps"));
+    }
+
+    void cleanupTestCase() {
+        AppTheme::instance().resetForTesting();
+        AppLocaleState::instance().resetForTesting();
+    }
+};
+
+QTEST_MAIN(TestUiKitWidgets)
+#include "tst_ui_kit_widgets.moc"
