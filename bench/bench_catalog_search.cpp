@@ -6,7 +6,7 @@
 // substring fall-back. Both run on the UI thread, so each call must stay
 // well inside one keystroke (~20 ms).
 #include "platform/app_data_paths.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "storage/database_service.h"
 #include "storage/sql.h"
 #include "foundation/local_timestamp.h"

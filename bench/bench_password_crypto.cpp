@@ -5,7 +5,7 @@
 // second sign-in attempt on the same row reuses the first check's answer, so
 // no path does more than this. The sign-in screens call the service on the
 // UI thread, so these must stay well under ~150 ms.
-#include "identity/password_crypto.h"
+#include "foundation/password_crypto.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Backup, restore and data reset of the domain service: thin forwarders so
 // that screens reach these operations through AccountingService like every
 // other domain operation.
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 
 #include "backup/backup_service.h"
 #include "backup/data_reset_service.h"

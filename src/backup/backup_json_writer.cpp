@@ -1,7 +1,7 @@
 #include "backup/backup_json_writer.h"
 
 #include "backup/backup_table_registry.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "backup/backup_operation_guard.h"
 
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 
 #include "platform/app_data_paths.h"
 #include "identity/user_account_constants.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "backup/backup_file_names.h"
 #include "backup/backup_json_writer.h"
 #include "backup/backup_operation_guard.h"
@@ -10,7 +10,7 @@
 #include "backup/backup_zip_extractor.h"
 #include "storage/database_service.h"
 #include "catalog/product_image_storage.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "foundation/local_timestamp.h"
 

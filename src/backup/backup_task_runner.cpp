@@ -2,7 +2,7 @@
 
 #include "backup/backup_operation_guard.h"
 #include "storage/database_service.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "backup/backup_zip_extractor.h"
 
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "backup/data_reset_service.h"
 
-#include "identity/security_preferences.h"
-#include "core/accounting_service.h"
+#include "core/security_preferences.h"
+#include "domain/accounting_service.h"
 #include "backup/app_local_data_wiper.h"
 #include "backup/backup_operation_guard.h"
 #include "storage/database_service.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/app_data_paths.h"
 #include "platform/platform_environment.h"
-#include "shell/shell_store_settings.h"
+#include "settings/shell_store_settings.h"
 
 QString ExitBackupWriter::stamp(const QDateTime& when) { return when.toString(QStringLiteral("yyyyMMdd_HHmmss")); }
 

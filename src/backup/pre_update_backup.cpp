@@ -2,7 +2,7 @@
 
 #include "platform/app_data_paths.h"
 #include "platform/platform_environment.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "backup/backup_file_names.h"
 #include "foundation/local_timestamp.h"
 

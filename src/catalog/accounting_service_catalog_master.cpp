@@ -1,12 +1,12 @@
 // Product master data: units (with the starter set and the repair of unit
 // names stored garbled), categories, taxes and price lists, and the one
 // entry through which master-data changes reach the outbox.
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 
 #include "cloud/outbox/master_data_cloud_payloads.h"
 #include "catalog/master_data_sync_outbox.h"
 #include "catalog/catalog_text.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "foundation/local_timestamp.h"

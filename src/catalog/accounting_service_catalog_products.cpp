@@ -1,12 +1,12 @@
 // Product writers: adding a product with its first stock row and opening
 // stock, sale units, the next barcode, the product form's update, frozen
 // flag, barcode, prices and stock quantity, the trash, restore and purge.
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 
 #include "catalog/master_data_sync_outbox.h"
 #include "catalog/catalog_text.h"
 #include "storage/database_error_messages.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "inventory/stock/warehouse_stock_mutator.h"

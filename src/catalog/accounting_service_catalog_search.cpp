@@ -2,11 +2,11 @@
 // exact barcode lookup through products and their sale units, lists, counts,
 // one product, sale units, per-warehouse quantities and the favourite flag.
 // Every query is scoped to the working session's organization and branch.
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 
 #include "catalog/catalog_text.h"
 #include "storage/database_service.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/schema/warehouse_schema.h"
 

@@ -1,7 +1,7 @@
 #include "catalog/product_editor_save.h"
 
 #include "catalog/product_details_change.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "catalog/product_entity.h"
 #include "foundation/uuid_text.h"
 

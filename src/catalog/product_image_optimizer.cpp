@@ -1,6 +1,6 @@
 #include "catalog/product_image_optimizer.h"
 
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "foundation/png_encoder.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "catalog/product_image_storage.h"
 
 #include "platform/app_data_paths.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "catalog/product_image_optimizer.h"
 #include "foundation/uuid_text.h"
 

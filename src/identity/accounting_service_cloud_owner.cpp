@@ -1,13 +1,13 @@
 // The local owner that stands for the signed-in cloud account, the account
 // e-mail that staff users belong to, and the owner session after a cloud
 // sign-in.
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 
 #include "identity/user_account_constants.h"
-#include "identity/password_crypto.h"
+#include "foundation/password_crypto.h"
 #include "cloud/cloud_account_link.h"
 #include "storage/operational_scope_resolver.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"

@@ -1,14 +1,14 @@
 // First-start rows (organization, branch, warehouse, guest, owner), guest
 // mode and the primary branch of an organization.
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 
 #include "identity/initial_owner_password.h"
 #include "identity/user_account_constants.h"
-#include "identity/password_crypto.h"
+#include "foundation/password_crypto.h"
 #include "storage/database_service.h"
 #include "identity/guest_user_row.h"
 #include "storage/operational_scope_resolver.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "storage/schema/warehouse_schema.h"

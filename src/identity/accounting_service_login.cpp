@@ -1,13 +1,13 @@
 // Staff sign-in against the users table, the lists the sign-in screens
 // offer, the owner password reset and the password checks of the idle lock.
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 
-#include "identity/password_crypto.h"
+#include "foundation/password_crypto.h"
 #include "cloud/cloud_account_link.h"
 #include "cloud/password_reset_mailer.h"
 #include "cloud/voucher_api_exception.h"
 #include "cloud/voucher_offline_exception.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 
 #include <QRandomGenerator>

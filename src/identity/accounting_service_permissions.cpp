@@ -1,8 +1,8 @@
 // Permission checks of the working session and the guards that refuse
 // operations with their Arabic texts. Synchronous; read no rows.
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 
 #define RUZIDOV_LOOKUP(key) _security.permissionForRole(_effectiveRole(), QStringLiteral(key))
 

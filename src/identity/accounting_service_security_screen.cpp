@@ -2,10 +2,10 @@
 // them: per-role permission maps, idle lock, staff sign-in on launch and the
 // program unlock password. The new value is in force as soon as the call
 // returns; saving it to the settings file is the caller's part.
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 
-#include "identity/security_permissions.h"
-#include "core/service_exception.h"
+#include "core/security_permissions.h"
+#include "foundation/service_exception.h"
 
 namespace {
 QString lowerTrim(const QString& s) { return s.trimmed().toLower(); }

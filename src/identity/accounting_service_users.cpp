@@ -1,11 +1,11 @@
 // Users of the session's organization: list, add, edit, delete, avatars and
 // display names, with the protections of the owner and the built-in guest.
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 
 #include "platform/app_data_paths.h"
 #include "identity/user_account_constants.h"
 #include "storage/database_error_messages.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"

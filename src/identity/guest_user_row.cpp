@@ -1,7 +1,7 @@
 #include "identity/guest_user_row.h"
 
 #include "identity/user_account_constants.h"
-#include "identity/password_crypto.h"
+#include "foundation/password_crypto.h"
 #include "storage/schema/identity_schema.h"
 #include "storage/sql.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "identity/placeholder_email.h"
+#include "foundation/placeholder_email.h"
+#include "l10n/dial_code_table.h"
 
 #include <QString>
 
@@ -14,7 +15,7 @@ inline QString guestFullName() { return QStringLiteral("زائر"); }
 inline QString legacyPlaceholderSuffix() { return PlaceholderEmail::legacySuffix(); }
 // The built-in guest row's address.
 inline QString localPlaceholderSuffix() { return PlaceholderEmail::localSuffix(); }
-inline QString defaultDialCode() { return QStringLiteral("+970"); }
+inline QString defaultDialCode() { return DialCodeTable::defaultDialCode(); }
 
 inline QString defaultOrganizationName() { return QStringLiteral("مؤسسة فلسطين"); }
 inline QString defaultBranchName() { return QStringLiteral("الفرع الرئيسي"); }

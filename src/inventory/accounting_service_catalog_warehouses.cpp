@@ -2,13 +2,13 @@
 // warehouses, stock rows and transfers, opening stock, adjustments and
 // damaged-stock write-offs, creating, renaming, deleting and choosing the
 // default warehouse, and posted transfers between two warehouses.
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 
 #include "cloud/outbox/master_data_cloud_payloads.h"
 #include "inventory/warehouse_transfer_outbox.h"
 #include "catalog/catalog_text.h"
 #include "storage/database_service.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "storage/schema/warehouse_schema.h"

@@ -1,6 +1,6 @@
 #include "l10n/app_localizations.h"
 
-#include "core/zorv_payment_types.h"
+#include "foundation/zorv_payment_types.h"
 #include "foundation/double_text.h"
 
 #include <QRegularExpression>

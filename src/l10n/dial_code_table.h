@@ -28,4 +28,6 @@ public:
     static const QList<CountryInfo>& countries();
     // Exact lookup of a calling code such as "+970" (no clean-up).
     static std::optional<CountryInfo> countryByDial(const QString& dial);
+    // The calling code new phone numbers start with.
+    static QString defaultDialCode() { return QStringLiteral("+970"); }
 };

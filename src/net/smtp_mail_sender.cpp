@@ -1,7 +1,7 @@
 #include "net/smtp_mail_sender.h"
 
 #include "net/http_transport_policy.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 
 #include <curl/curl.h>
 

@@ -6,7 +6,7 @@
 #include "posting/posting_state_error.h"
 #include "posting/posting_values.h"
 #include "posting/posting_version_rules.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "foundation/local_timestamp.h"
 

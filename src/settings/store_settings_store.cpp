@@ -2,7 +2,7 @@
 
 #include "platform/app_data_paths.h"
 #include "l10n/app_localizations.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "foundation/local_timestamp.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "settings/store_settings_bundle.h"
 #include "settings/store_ui_preferences.h"
-#include "identity/security_preferences.h"
+#include "core/security_preferences.h"
 #include "foundation/ordered_json.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "settings/store_ui_preferences.h"
 
-#include "core/zorv_payment_types.h"
+#include "foundation/zorv_payment_types.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "platform/platform_environment.h"
 #include "net/http_get_request.h"
 #include "net/http_response_text.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "shell/maker_endpoints.h"
 #include "platform/url_opener.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 
 #include <QDebug>
 

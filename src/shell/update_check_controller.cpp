@@ -1,7 +1,7 @@
 #include "shell/update_check_controller.h"
 
 #include "shell/remote_update_config.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 
 #include <QDebug>
 

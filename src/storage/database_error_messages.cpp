@@ -1,6 +1,6 @@
 #include "storage/database_error_messages.h"
 
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 
 #include <QStringList>
 

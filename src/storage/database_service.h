@@ -2,7 +2,7 @@
 
 #include "storage/database_open_report.h"
 #include "storage/database_runtime_state.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 
 #include <QMutex>
 #include <QSqlDatabase>

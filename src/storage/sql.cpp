@@ -1,6 +1,6 @@
 #include "storage/sql.h"
 
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 
 #include <QSqlError>
 #include <QSqlRecord>

@@ -1,6 +1,6 @@
 #include "storage/sql_transaction.h"
 
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #include "ui_kit/dial_code_picker_field.h"
 
-#include "identity/user_account_constants.h"
+#include "l10n/dial_code_table.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "l10n/international_dial.h"
@@ -46,7 +46,7 @@ DialCodePickerField::DialCodePickerField(const QString& value, std::function<voi
         texts->addWidget(_name);
         _code = new QLabel(value, this);
     } else {
-        _code = new QLabel(value.trimmed().isEmpty() ? UserAccountConstants::defaultDialCode() : value, this);
+        _code = new QLabel(value.trimmed().isEmpty() ? DialCodeTable::defaultDialCode() : value, this);
     }
     _code->setStyleSheet(QStringLiteral("border: none; background: transparent; color: %1; font-weight: 700;").arg(primary));
     // A calling code reads left to right in both languages.

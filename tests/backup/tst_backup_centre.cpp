@@ -13,7 +13,7 @@
 #include "backup/ui/backup_centre_dialog.h"
 #include "backup/ui/backup_centre_flows.h"
 #include "backup/ui/backup_destination_choice_dialog.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "backup/backup_operation_guard.h"
 #include "storage/database_service.h"
 #include "storage/sql.h"

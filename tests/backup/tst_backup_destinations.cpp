@@ -5,7 +5,7 @@
 #include "platform/app_data_paths.h"
 #include "platform/cloud_drive_locator.h"
 #include "platform/system_cloud_drive_locator.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "backup/backup_destination.h"
 #include "backup/backup_preferences.h"
 #include "backup/backup_reminder.h"

@@ -3,7 +3,7 @@
 // table, errors leave the data alone, and long work runs off the UI thread.
 #include "platform/app_data_paths.h"
 #include "identity/user_account_constants.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "backup/backup_operation_guard.h"
 #include "backup/backup_service.h"
 #include "backup/backup_table_registry.h"
@@ -12,7 +12,7 @@
 #include "storage/database_location.h"
 #include "storage/database_service.h"
 #include "catalog/product_image_storage.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "support/test_app_data.h"

@@ -5,7 +5,7 @@
 #include "backup/backup_table_registry.h"
 #include "backup/backup_table_restorer.h"
 #include "backup/backup_zip_extractor.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "support/test_app_data.h"
 

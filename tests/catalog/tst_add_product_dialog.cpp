@@ -8,7 +8,7 @@
 #include "catalog/ui/product_expiry_strip.h"
 #include "catalog/ui/product_image_preview.h"
 #include "catalog/ui/product_units_summary.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "catalog/product_image_storage.h"
 #include "support/modal_script.h"
 #include "support/catalog_test_scope.h"

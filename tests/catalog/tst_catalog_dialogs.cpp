@@ -5,7 +5,7 @@
 #include "catalog/ui/manage_product_categories_dialog.h"
 #include "catalog/ui/manage_taxes_dialog.h"
 #include "storage/sql.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
 #include "ui_kit/snack_bar.h"

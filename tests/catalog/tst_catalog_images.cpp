@@ -3,7 +3,7 @@
 #include "platform/app_data_paths.h"
 #include "catalog/product_image_storage.h"
 #include "support/test_app_data.h"
-#include "foundation/image_white_background_strip.h"
+#include "catalog/image_white_background_strip.h"
 #include "catalog/product_image_optimizer.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // repair, categories, taxes and price lists, the unit tree and the invoice
 // line record.
 #include "invoicing/invoice_line_input.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"

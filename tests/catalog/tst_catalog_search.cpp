@@ -1,6 +1,6 @@
 // Product search (full text first, substring second), exact barcode lookup
 // through products and sale units, listings and counts, on a real database.
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"

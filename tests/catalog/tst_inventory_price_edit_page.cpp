@@ -4,8 +4,8 @@
 // "correction" adjustments, audit rows) or refuses.
 #include "l10n/app_locale_state.h"
 #include "catalog/ui/inventory_price_edit_page.h"
-#include "identity/security_preferences.h"
-#include "core/accounting_service.h"
+#include "core/security_preferences.h"
+#include "domain/accounting_service.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "ui_kit/hardware_barcode_scanner.h"

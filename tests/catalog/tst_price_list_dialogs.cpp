@@ -5,7 +5,7 @@
 #include "catalog/ui/manage_price_lists_dialog.h"
 #include "catalog/ui/manage_product_categories_dialog.h"
 #include "catalog/ui/manage_product_units_dialog.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "storage/sql.h"
 #include "support/modal_script.h"
 #include "support/catalog_test_scope.h"

@@ -3,7 +3,7 @@
 // and by barcode, and edit it without losing its packing.
 #include "l10n/app_locale_state.h"
 #include "catalog/ui/product_catalog_screen.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
 

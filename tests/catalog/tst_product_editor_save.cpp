@@ -2,7 +2,7 @@
 // pieces, its barcode and photo, opening stock and a price-list price, found
 // by name and by barcode; then an edit that keeps the packing.
 #include "catalog/add_product_dialog_result.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "catalog/product_editor_save.h"
 #include "support/catalog_test_scope.h"
 #include "catalog/unit_tree.h"

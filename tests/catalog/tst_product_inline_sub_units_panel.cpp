@@ -5,7 +5,7 @@
 // real temporary database.
 #include "l10n/app_locale_state.h"
 #include "catalog/ui/product_inline_sub_units_panel.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "support/catalog_test_scope.h"

@@ -1,7 +1,7 @@
 // A product's stored sale units read back as a unit tree and written again:
 // packings that name their parents must come back as one chain under which
 // the stock unit sits, so reopening and re-saving a product keeps them.
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "catalog/product_entity.h"
 #include "support/catalog_test_scope.h"
 #include "catalog/unit_tree.h"

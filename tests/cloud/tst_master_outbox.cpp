@@ -12,7 +12,7 @@
 #include "catalog/product_category_sync_outbox_writer.h"
 #include "catalog/product_sync_outbox_writer.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "support/test_app_data.h"

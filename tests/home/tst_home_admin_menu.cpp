@@ -1,6 +1,6 @@
 #include "shell/remote_update_config.h"
 #include "home/ui/home_admin_menu.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "storage/database_service.h"
 #include "shell/update_check_controller.h"
 #include "support/local_http_test_server.h"

@@ -1,8 +1,8 @@
 // Permission catalogue and role defaults, security preferences and their
 // JSON form, and bcrypt password hashing.
-#include "identity/password_crypto.h"
-#include "identity/security_permissions.h"
-#include "identity/security_preferences.h"
+#include "foundation/password_crypto.h"
+#include "core/security_permissions.h"
+#include "core/security_preferences.h"
 #include "identity/session_role_palette.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 // Warehouses (default, create, rename, delete, default switch), posted
 // transfers, the product trash, restore and permanent deletion.
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"

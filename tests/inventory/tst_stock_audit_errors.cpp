@@ -1,9 +1,9 @@
 // The per-warehouse stock writer, the audit log and the translation of
 // database errors, on a real SQLite file.
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "storage/database_error_messages.h"
 #include "storage/database_service.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "inventory/stock/warehouse_stock_mutator.h"

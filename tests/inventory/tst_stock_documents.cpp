@@ -3,7 +3,7 @@
 // through the stock writer, "create" and "post" outbox rows), their
 // refusals and replays, the warehouse transfer outbox entry, and the stock
 // invariant over random sequences of documents.
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "storage/database_service.h"
 #include "inventory/warehouse_transfer_outbox.h"
 #include "posting/inventory_adjustment/inventory_adjustment_post_effects.h"
@@ -14,7 +14,7 @@
 #include "posting/stock_document/stock_document_post_db.h"
 #include "posting/inventory_adjustment/transaction_inventory_adjustment_sync_service.h"
 #include "posting/opening_stock/transaction_opening_stock_sync_service.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "inventory/stock/warehouse_stock_mutator.h"

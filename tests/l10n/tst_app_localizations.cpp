@@ -1,6 +1,6 @@
 // Coded messages and computed labels of the main text table, each case in
 // both languages.
-#include "core/zorv_payment_types.h"
+#include "foundation/zorv_payment_types.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 

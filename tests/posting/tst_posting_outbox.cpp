@@ -7,7 +7,7 @@
 #include "cloud/outbox/sync_outbox_claimer.h"
 #include "cloud/outbox/transaction_registry.h"
 #include "cloud/outbox/transaction_sync_outbox_writer.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "support/posting_test_schema.h"
 #include "support/test_app_data.h"

@@ -13,7 +13,7 @@
 #include "posting/posting_values.h"
 #include "posting/posting_version_rules.h"
 #include "posting/transactions/transaction_posting_pipeline.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "inventory/stock/warehouse_stock_mutator.h"

@@ -3,7 +3,7 @@
 // rate after the taxes dialog closes.
 #include "l10n/app_locale_state.h"
 #include "settings/ui/store_settings_screen.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
 

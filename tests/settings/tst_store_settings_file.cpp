@@ -2,7 +2,7 @@
 // migration, patches, the whole-file save, merging with what is on disk,
 // corrupt and unreadable files, and serialized writes.
 #include "platform/app_data_paths.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "settings/store_settings_store.h"
 #include "support/test_app_data.h"
 #include "foundation/ordered_json.h"

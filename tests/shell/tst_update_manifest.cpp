@@ -1,7 +1,7 @@
 // Semantic versions, reading the update manifest and the newer-than rule.
 #include "shell/app_update_manifest.h"
 #include "shell/app_update_service.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 
 #include <QtTest>
 

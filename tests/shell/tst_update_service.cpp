@@ -4,7 +4,7 @@
 #include "shell/remote_update_config.h"
 #include "platform/installer_launcher.h"
 #include "shell/app_update_service.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "shell/update_check_controller.h"
 #include "support/local_http_test_server.h"
 #include "support/test_app_data.h"

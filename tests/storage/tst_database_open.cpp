@@ -1,5 +1,5 @@
 #include "platform/app_data_paths.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "storage/database_service.h"
 #include "storage/schema/database_schema.h"
 #include "support/sqlite_fixture.h"

@@ -1,7 +1,7 @@
 #include "support/catalog_test_scope.h"
 
 #include "storage/database_service.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"

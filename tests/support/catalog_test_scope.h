@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "support/test_app_data.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "foundation/bundled_fonts.h"
 #include "l10n/app_locale_state.h"
-#include "ui_kit/ui_kit_gallery_screen.h"
+#include "shell/ui/ui_kit_gallery_screen.h"
 #include "support/test_app_data.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"

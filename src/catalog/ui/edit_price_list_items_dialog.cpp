@@ -3,7 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "catalog/ui/master_data_dialog.h"
 #include "ui_kit/ui_style_tokens.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"

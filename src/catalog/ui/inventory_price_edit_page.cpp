@@ -2,7 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "catalog/ui/master_data_dialog.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/hardware_barcode_scan_host.h"
 #include "ui_kit/kit_icons.h"

@@ -3,7 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "catalog/ui/edit_price_list_items_dialog.h"
 #include "ui_kit/ui_style_tokens.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "ui_kit/app_notice_dialog.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/ui_style_tokens.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "ui_kit/app_notice_dialog.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/ui_style_tokens.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"

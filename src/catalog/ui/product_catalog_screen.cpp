@@ -9,7 +9,7 @@
 #include "catalog/ui/manage_taxes_dialog.h"
 #include "catalog/ui/master_data_dialog.h"
 #include "ui_kit/ui_style_tokens.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "catalog/product_editor_save.h"
 #include "catalog/unit_tree.h"
 #include "ui_kit/snack_bar.h"

@@ -1,7 +1,7 @@
 #include "cloud/outbox/device_identity_store.h"
 
 #include "platform/app_data_paths.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "foundation/ordered_json.h"
 
 #include <QDir>

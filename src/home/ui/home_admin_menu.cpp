@@ -12,7 +12,7 @@
 #include "shell/ui/developer_feedback_dialog.h"
 #include "shell/ui/program_update_dialog.h"
 #include "settings/ui/store_settings_screen.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "shell/app_update_service.h"
 #include "settings/store_settings_store.h"
 #include "shell/update_check_controller.h"

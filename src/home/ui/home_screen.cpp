@@ -4,7 +4,7 @@
 
 #include "shell/ui/app_shutdown.h"
 #include "ui_kit/app_snack_bar.h"
-#include "shell/ui/shell_fonts.h"
+#include "ui_kit/shell_fonts.h"
 #include "shell/ui/thank_you_exit_dialog.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
@@ -14,7 +14,7 @@
 #include "identity/ui/staff_login_dialog.h"
 #include "shell/ui/idle_lock_barrier.h"
 #include "shell/ui/staff_login_gate_barrier.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "shell/bootstrap_diag_log.h"
 #include "cloud/cloud_account_link.h"
 #include "backup/exit_backup_writer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app_user_session.h"
-#include "shell/shell_store_settings.h"
+#include "settings/shell_store_settings.h"
 
 #include <QDateTime>
 #include <QPointer>

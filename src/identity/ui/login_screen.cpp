@@ -1,10 +1,10 @@
 #include "identity/ui/login_screen.h"
 
-#include "shell/ui/shell_fonts.h"
+#include "ui_kit/shell_fonts.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
-#include "identity/security_permissions.h"
-#include "core/accounting_service.h"
+#include "core/security_permissions.h"
+#include "domain/accounting_service.h"
 #include "identity/unlock_attempt_throttle.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"

@@ -1,10 +1,10 @@
 #include "identity/ui/my_account_screen.h"
 
 #include "ui_kit/app_snack_bar.h"
-#include "shell/ui/shell_fonts.h"
+#include "ui_kit/shell_fonts.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "identity/user_avatar_storage.h"
 #include "identity/ui/user_avatar_widget.h"
 

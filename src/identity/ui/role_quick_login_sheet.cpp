@@ -1,11 +1,11 @@
 #include "identity/ui/role_quick_login_sheet.h"
 
 #include "ui_kit/app_snack_bar.h"
-#include "shell/ui/shell_fonts.h"
+#include "ui_kit/shell_fonts.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "identity/session_role_palette.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "identity/unlock_attempt_throttle.h"
 #include "identity/ui/session_role_chip.h"
 #include "identity/ui/user_avatar_widget.h"

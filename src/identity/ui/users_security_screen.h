@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/store_ui_preferences.h"
-#include "identity/security_preferences.h"
+#include "core/security_preferences.h"
 #include "settings/store_settings_store.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "inventory/stock/warehouse_stock_mutator.h"
 
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"

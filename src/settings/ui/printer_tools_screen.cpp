@@ -3,7 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "printing/printer_test_page.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "settings/store_settings_store.h"
 
 #include <QBuffer>

@@ -2,9 +2,9 @@
 
 #include "platform/app_data_paths.h"
 #include "l10n/app_localizations.h"
-#include "identity/password_crypto.h"
+#include "foundation/password_crypto.h"
 #include "catalog/ui/manage_taxes_dialog.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "settings/store_ui_preferences.h"
 

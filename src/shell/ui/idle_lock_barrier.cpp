@@ -1,9 +1,9 @@
 #include "shell/ui/idle_lock_barrier.h"
 
-#include "shell/ui/shell_fonts.h"
+#include "ui_kit/shell_fonts.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "identity/unlock_attempt_throttle.h"
 
 #include <QHBoxLayout>

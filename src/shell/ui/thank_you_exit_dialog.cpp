@@ -1,6 +1,6 @@
 #include "shell/ui/thank_you_exit_dialog.h"
 
-#include "shell/ui/shell_fonts.h"
+#include "ui_kit/shell_fonts.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"

@@ -1,7 +1,7 @@
 #include "storage/schema/catalog_schema.h"
 
 #include "storage/schema/schema_columns.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 
 #include <QDebug>

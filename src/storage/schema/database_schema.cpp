@@ -6,7 +6,7 @@
 #include "storage/database_runtime_state.h"
 #include "storage/schema/schema_columns.h"
 #include "storage/schema/schema_migration_chain.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/schema/warehouse_schema.h"
 

@@ -1,9 +1,9 @@
 #include "storage/schema/identity_schema.h"
 
-#include "identity/placeholder_email.h"
-#include "identity/password_crypto.h"
+#include "foundation/placeholder_email.h"
+#include "foundation/password_crypto.h"
 #include "storage/schema/schema_columns.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "foundation/local_timestamp.h"
 

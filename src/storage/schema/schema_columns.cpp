@@ -1,6 +1,6 @@
 #include "storage/schema/schema_columns.h"
 
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #include "storage/schema/schema_migration_chain.h"
 
-#include "identity/placeholder_email.h"
+#include "foundation/placeholder_email.h"
 #include "storage/schema/bank_schema.h"
 #include "storage/schema/cash_audit_schema.h"
 #include "storage/schema/catalog_schema.h"
@@ -9,7 +9,7 @@
 #include "storage/schema/invoice_schema.h"
 #include "storage/schema/partner_schema.h"
 #include "storage/schema/schema_columns.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/schema/warehouse_schema.h"
 #include "foundation/local_timestamp.h"

@@ -3,7 +3,7 @@
 #include "storage/database_migrate_log.h"
 #include "storage/database_runtime_state.h"
 #include "storage/schema/schema_columns.h"
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "foundation/local_timestamp.h"

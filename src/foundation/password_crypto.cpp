@@ -1,4 +1,4 @@
-#include "identity/password_crypto.h"
+#include "foundation/password_crypto.h"
 
 #include <QByteArray>
 #include <crypt.h>

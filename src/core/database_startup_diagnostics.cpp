@@ -1,7 +1,7 @@
-#include "storage/database_startup_diagnostics.h"
+#include "core/database_startup_diagnostics.h"
 
 #include "storage/database_runtime_config.h"
-#include "core/accounting_service.h"
+#include "domain/accounting_service.h"
 #include "storage/database_location.h"
 #include "storage/database_service.h"
 #include "storage/operational_scope_resolver.h"

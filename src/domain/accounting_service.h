@@ -5,7 +5,7 @@
 #include "catalog/product_sale_unit_input.h"
 #include "catalog/product_entity.h"
 #include "inventory/warehouse_transfer_line_input.h"
-#include "identity/security_preferences.h"
+#include "core/security_preferences.h"
 #include "backup/backup_progress.h"
 #include "foundation/ordered_json.h"
 

@@ -1,4 +1,4 @@
-#include "shell/ui/desktop_window_geometry.h"
+#include "shell/root/ui/desktop_window_geometry.h"
 
 #include <algorithm>
 #include <cmath>

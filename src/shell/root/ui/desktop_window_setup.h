@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/desktop_window_geometry.h"
+#include "shell/root/ui/desktop_window_geometry.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "shell/ui/shell_fonts.h"
+#include "ui_kit/shell_fonts.h"
 
 #include "l10n/app_locale_state.h"
 

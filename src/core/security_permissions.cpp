@@ -1,4 +1,4 @@
-#include "identity/security_permissions.h"
+#include "core/security_permissions.h"
 
 namespace {
 struct KeyInfo {

@@ -1,6 +1,6 @@
-#include "shell/ui/desktop_main_window.h"
+#include "shell/root/ui/desktop_main_window.h"
 
-#include "shell/ui/accounting_app.h"
+#include "shell/root/ui/accounting_app.h"
 #include "shell/ui/app_shutdown.h"
 
 #include <QCloseEvent>

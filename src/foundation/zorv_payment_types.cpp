@@ -1,4 +1,4 @@
-#include "core/zorv_payment_types.h"
+#include "foundation/zorv_payment_types.h"
 
 QString ZorvPaymentTypes::normalize(const QString& code) {
     const QString c = code.trimmed().toLower();

@@ -1,6 +1,6 @@
-#include "shell/ui/startup_splash_screen.h"
+#include "shell/root/ui/startup_splash_screen.h"
 
-#include "shell/ui/shell_fonts.h"
+#include "ui_kit/shell_fonts.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "platform/package_info.h"

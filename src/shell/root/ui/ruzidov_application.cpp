@@ -1,4 +1,4 @@
-#include "shell/ui/ruzidov_application.h"
+#include "shell/root/ui/ruzidov_application.h"
 
 #include <QDebug>
 #include <exception>

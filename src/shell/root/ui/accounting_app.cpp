@@ -1,14 +1,14 @@
-#include "shell/ui/accounting_app.h"
+#include "shell/root/ui/accounting_app.h"
 
 #include "shell/ui/app_shutdown.h"
-#include "shell/ui/shell_fonts.h"
+#include "ui_kit/shell_fonts.h"
 #include "shell/ui/thank_you_exit_dialog.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
-#include "shell/ui/startup_splash_screen.h"
-#include "core/accounting_service.h"
+#include "shell/root/ui/startup_splash_screen.h"
+#include "domain/accounting_service.h"
 #include "storage/database_service.h"
-#include "shell/shell_store_settings.h"
+#include "settings/shell_store_settings.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -1,4 +1,4 @@
-#include "shell/ui/desktop_window_setup.h"
+#include "shell/root/ui/desktop_window_setup.h"
 
 #include <QDebug>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "shell/shell_store_settings.h"
+#include "settings/shell_store_settings.h"
 
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "settings/store_settings_store.h"
 
 QString ShellStoreSettings::storeSettingsJsonPath() { return StoreSettingsStore::storeSettingsJsonPath(); }

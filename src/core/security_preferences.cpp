@@ -1,6 +1,6 @@
-#include "identity/security_preferences.h"
+#include "core/security_preferences.h"
 
-#include "identity/security_permissions.h"
+#include "core/security_permissions.h"
 
 #include <cmath>
 

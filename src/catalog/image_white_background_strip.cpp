@@ -1,6 +1,6 @@
-#include "foundation/image_white_background_strip.h"
+#include "catalog/image_white_background_strip.h"
 
-#include "core/service_exception.h"
+#include "foundation/service_exception.h"
 #include "foundation/png_encoder.h"
 #include "catalog/product_image_optimizer.h"
 

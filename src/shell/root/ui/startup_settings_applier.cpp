@@ -1,4 +1,4 @@
-#include "shell/ui/startup_settings_applier.h"
+#include "shell/root/ui/startup_settings_applier.h"
 
 #include "l10n/app_locale_state.h"
 #include "settings/store_settings_store.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "identity/security_preferences.h"
+#include "core/security_preferences.h"
 #include "foundation/ordered_json.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ui_kit/ui_kit_gallery_screen.h"
+#include "shell/ui/ui_kit_gallery_screen.h"
 
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/module_toolbar_chip.h"
