@@ -7,6 +7,8 @@
 // well inside one keystroke (~20 ms).
 #include "platform/app_data_paths.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
 #include "storage/database_service.h"
 #include "storage/sql.h"
 #include "foundation/local_timestamp.h"
@@ -81,7 +83,7 @@ void buildCatalogue(QSqlDatabase& db) {
 void BM_BarcodeOnProduct(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
-        const auto rows = g_service->findProductsByExactBarcode(barcodeOf((i++ * 7919) % kProducts));
+        const auto rows = g_service->catalog().findProductsByExactBarcode(barcodeOf((i++ * 7919) % kProducts));
         benchmark::DoNotOptimize(rows.size());
     }
 }
@@ -90,7 +92,7 @@ BENCHMARK(BM_BarcodeOnProduct)->Unit(benchmark::kMillisecond);
 void BM_BarcodeOnSaleUnit(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
-        const auto rows = g_service->findProductsByExactBarcode(unitBarcodeOf(((i++ * 7919) % kProducts) / 3 * 3));
+        const auto rows = g_service->catalog().findProductsByExactBarcode(unitBarcodeOf(((i++ * 7919) % kProducts) / 3 * 3));
         if (rows.empty()) state.SkipWithError("sale-unit barcode not found");
         benchmark::DoNotOptimize(rows.size());
     }
@@ -99,7 +101,7 @@ BENCHMARK(BM_BarcodeOnSaleUnit)->Unit(benchmark::kMillisecond);
 
 void BM_BarcodeMiss(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(g_service->findProductsByExactBarcode(QStringLiteral("0000000000000")).size());
+        benchmark::DoNotOptimize(g_service->catalog().findProductsByExactBarcode(QStringLiteral("0000000000000")).size());
     }
 }
 BENCHMARK(BM_BarcodeMiss)->Unit(benchmark::kMillisecond);
@@ -114,7 +116,7 @@ void typeWord(benchmark::State& state, const QString& word, int limit) {
         for (int n = 1; n <= word.size(); ++n) {
             QElapsedTimer timer;
             timer.start();
-            benchmark::DoNotOptimize(g_service->searchProducts(word.left(n), limit).size());
+            benchmark::DoNotOptimize(g_service->catalog().searchProducts(word.left(n), limit).size());
             const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
             totalMs += ms;
             worstMs = std::max(worstMs, ms);
@@ -138,7 +140,7 @@ BENCHMARK(BM_TypeBarcodePrefix)->Unit(benchmark::kMillisecond);
 // substring scan answers.
 void BM_SubstringFallback(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(g_service->searchProducts(QStringLiteral("ffee Nes"), 80).size());
+        benchmark::DoNotOptimize(g_service->catalog().searchProducts(QStringLiteral("ffee Nes"), 80).size());
     }
 }
 BENCHMARK(BM_SubstringFallback)->Unit(benchmark::kMillisecond);
@@ -153,7 +155,7 @@ int main(int argc, char** argv) {
     QSqlDatabase db = DatabaseService::instance().database();
     buildCatalogue(db);
     AccountingService service(DatabaseService::instance());
-    service.setSession(AppUserSession{kOrg, kBranch, QStringLiteral("bench-user"), QStringLiteral("owner"),
+    service.context().setSession(AppUserSession{kOrg, kBranch, QStringLiteral("bench-user"), QStringLiteral("owner"),
                                       QStringLiteral("owner")});
     g_service = &service;
 

@@ -2,8 +2,8 @@
 
 #include "backup/backup_task_runner.h"
 
-BackupExitWriter::BackupExitWriter(AccountingService& accounting, QObject* parent)
-    : QObject(parent), _runner(new BackupTaskRunner(accounting, this)) {
+BackupExitWriter::BackupExitWriter(BackupService& backup, QObject* parent)
+    : QObject(parent), _runner(new BackupTaskRunner(backup, this)) {
     connect(_runner, &BackupTaskRunner::backupFinished, this, [this](const QString& path) {
         if (auto f = std::exchange(_finished, {})) {
             f(true, path);

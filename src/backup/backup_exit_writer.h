@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-class AccountingService;
+class BackupService;
 class BackupTaskRunner;
 
 // The exit backup through the program's backup service: the data are read
@@ -13,7 +13,7 @@ class BackupTaskRunner;
 class BackupExitWriter : public QObject, public ExitBackupWriter {
     Q_OBJECT
 public:
-    explicit BackupExitWriter(AccountingService& accounting, QObject* parent = nullptr);
+    explicit BackupExitWriter(BackupService& backup, QObject* parent = nullptr);
     void start(const QString& path, Finished finished) override;
 
 private:

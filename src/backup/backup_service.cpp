@@ -2,7 +2,8 @@
 
 #include "platform/app_data_paths.h"
 #include "identity/user_account_constants.h"
-#include "domain/accounting_service.h"
+#include "core/domain_context.h"
+#include "identity/identity_service.h"
 #include "backup/backup_file_names.h"
 #include "backup/backup_json_writer.h"
 #include "backup/backup_operation_guard.h"
@@ -59,11 +60,12 @@ QString BackupRestoreReport::warningMessage() const {
     return QStringLiteral("تمت استعادة البيانات، لكن تعذّر نسخ صور المنتجات:\n") + photosError;
 }
 
-BackupService::BackupService(AccountingService& accounting) : _accounting(accounting) {}
+BackupService::BackupService(DomainContext& context, IdentityService& identity)
+    : _context(context), _identity(identity) {}
 
 BackupService::BackupPlan BackupService::prepareBackup(const QString& path) {
-    const AppUserSession session = _accounting.requireSession();
-    _accounting.database();
+    const AppUserSession session = _context.requireSession();
+    _context.database();
     BackupPlan plan;
     plan.path = path;
     plan.metadata = OrderedJson::object();
@@ -81,21 +83,21 @@ void BackupService::writeBackup(QSqlDatabase& db, const BackupPlan& plan, const 
 }
 
 void BackupService::recordBackup(const BackupPlan& plan) {
-    _accounting._audit(QStringLiteral("backup"), QStringLiteral("system"), plan.auditStamp,
+    _context.audit().record(QStringLiteral("backup"), QStringLiteral("system"), plan.auditStamp,
                        QStringLiteral("Backup created at ") + plan.path);
 }
 
 QString BackupService::backupToJson(const QString& path, const BackupProgressCallback& progress) {
     BackupOperationGuard::Lease lease;
     const BackupPlan plan = prepareBackup(path);
-    QSqlDatabase db = _accounting.database();
+    QSqlDatabase db = _context.database();
     writeBackup(db, plan, progress);
     recordBackup(plan);
     return path;
 }
 
 std::optional<QDateTime> BackupService::lastBackupAuditTime() {
-    const auto rows = _accounting.auditLogsBetween({QStringLiteral("backup")}, std::nullopt, std::nullopt,
+    const auto rows = _context.audit().auditLogsBetween({QStringLiteral("backup")}, std::nullopt, std::nullopt,
                                                    std::nullopt, 1);
     if (rows.empty()) {
         return std::nullopt;
@@ -108,8 +110,8 @@ std::optional<QDateTime> BackupService::lastBackupAuditTime() {
 }
 
 void BackupService::prepareRestore() {
-    _accounting.requireSession();
-    _accounting.databaseService().prepareSchemaForBackupRestore();
+    _context.requireSession();
+    _context.databaseService().prepareSchemaForBackupRestore();
 }
 
 BackupService::RestoreData BackupService::restoreData(QSqlDatabase& db, const QString& path,
@@ -156,7 +158,7 @@ BackupService::RestoreData BackupService::restoreData(QSqlDatabase& db, const QS
 }
 
 void BackupService::finalizeLocalRestore(const OrderedJson& metadata, BackupRestoreReport& report) {
-    QSqlDatabase db = _accounting.database();
+    QSqlDatabase db = _context.database();
     QString organizationId = metadataText(metadata, "organizationId");
     QString branchId = metadataText(metadata, "branchId");
     if (organizationId.isEmpty()) {
@@ -170,7 +172,7 @@ void BackupService::finalizeLocalRestore(const OrderedJson& metadata, BackupRest
             branchId = id->toString().trimmed();
         }
     }
-    _accounting.ensureGuestUserIfMissing();
+    _identity.ensureGuestUserIfMissing();
     if (!organizationId.isEmpty() && !branchId.isEmpty()) {
         const QString guestId = UserAccountConstants::guestUserId();
         if (auto guest = Sql::row(db, QStringLiteral("SELECT organizationId, branchId FROM users WHERE id = ?"),
@@ -183,10 +185,10 @@ void BackupService::finalizeLocalRestore(const OrderedJson& metadata, BackupRest
             }
         }
     }
-    _accounting.clearSession();
-    _accounting.enterGuestMode();
-    _accounting.reconcileSessionOperationalScope();
-    if (const auto& s = _accounting.session()) {
+    _context.clearSession();
+    _identity.enterGuestMode();
+    _identity.reconcileSessionOperationalScope();
+    if (const auto& s = _context.session()) {
         report.organizationId = s->organizationId;
         report.branchId = s->branchId;
     }
@@ -195,7 +197,7 @@ void BackupService::finalizeLocalRestore(const OrderedJson& metadata, BackupRest
 BackupRestoreReport BackupService::restoreFromJson(const QString& path, const BackupProgressCallback& progress) {
     BackupOperationGuard::Lease lease;
     prepareRestore();
-    QSqlDatabase db = _accounting.database();
+    QSqlDatabase db = _context.database();
     RestoreData data = restoreData(db, path, progress);
     finalizeLocalRestore(data.metadata, data.report);
     return data.report;

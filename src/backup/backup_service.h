@@ -10,7 +10,8 @@
 #include <QString>
 #include <optional>
 
-class AccountingService;
+class DomainContext;
+class IdentityService;
 
 // What a finished restore reports to the screen that started it.
 struct BackupRestoreReport {
@@ -34,7 +35,7 @@ Q_DECLARE_METATYPE(BackupRestoreReport)
 // audit steps stay on the thread that owns the domain service.
 class BackupService {
 public:
-    explicit BackupService(AccountingService& accounting);
+    BackupService(DomainContext& context, IdentityService& identity);
 
     // ---- Backup ----
     struct BackupPlan {
@@ -76,5 +77,6 @@ public:
     static constexpr int kBackupSchemaVersion = 2;
 
 private:
-    AccountingService& _accounting;
+    DomainContext& _context;
+    IdentityService& _identity;
 };

@@ -27,8 +27,8 @@ void withThreadConnection(F&& f) {
 }
 } // namespace
 
-BackupTaskRunner::BackupTaskRunner(AccountingService& accounting, QObject* parent)
-    : QObject(parent), _accounting(accounting), _service(accounting) {
+BackupTaskRunner::BackupTaskRunner(BackupService& service, QObject* parent)
+    : QObject(parent), _service(service) {
     qRegisterMetaType<BackupRestoreReport>();
 }
 

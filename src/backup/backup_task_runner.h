@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-class AccountingService;
+class BackupService;
 
 // Runs a backup or a restore off the calling (UI) thread. The session and
 // audit steps run on the calling thread; reading and writing the data runs
@@ -15,7 +15,7 @@ class AccountingService;
 class BackupTaskRunner : public QObject {
     Q_OBJECT
 public:
-    explicit BackupTaskRunner(AccountingService& accounting, QObject* parent = nullptr);
+    explicit BackupTaskRunner(BackupService& service, QObject* parent = nullptr);
     ~BackupTaskRunner() override;
 
     // False (and nothing started) while another backup or restore runs.
@@ -48,8 +48,7 @@ private:
     void fail(const QString& message);
     BackupProgressCallback progressCallback();
 
-    AccountingService& _accounting;
-    BackupService _service;
+    BackupService& _service;
     QFutureWatcher<WorkResult>* _watcher = nullptr;
     bool _running = false;
 };

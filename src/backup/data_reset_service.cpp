@@ -1,7 +1,8 @@
 #include "backup/data_reset_service.h"
 
 #include "core/security_preferences.h"
-#include "domain/accounting_service.h"
+#include "core/domain_context.h"
+#include "identity/identity_service.h"
 #include "backup/app_local_data_wiper.h"
 #include "backup/backup_operation_guard.h"
 #include "storage/database_service.h"
@@ -43,7 +44,8 @@ QString FactoryResetReport::noticeText(bool english) const {
     return text;
 }
 
-DataResetService::DataResetService(AccountingService& accounting) : _accounting(accounting) {}
+DataResetService::DataResetService(DomainContext& context, IdentityService& identity)
+    : _context(context), _identity(identity) {}
 
 void DataResetService::deleteByIds(QSqlDatabase& db, const QString& column, const QStringList& ids,
                                    const QString& table) {
@@ -64,14 +66,14 @@ void DataResetService::deleteByIds(QSqlDatabase& db, const QString& column, cons
 }
 
 void DataResetService::clearOperationalData() {
-    const AppUserSession session = _accounting.requireSession();
-    if (_accounting._effectiveRole() == QLatin1String("guest")) {
+    const AppUserSession session = _context.requireSession();
+    if (_context.effectiveRole() == QLatin1String("guest")) {
         throw ServiceException(QStringLiteral("سجّل الدخول لتنفيذ هذه العملية."));
     }
     BackupOperationGuard::Lease lease;
     const QString org = session.organizationId;
     const QString branch = session.branchId;
-    QSqlDatabase db = _accounting.database();
+    QSqlDatabase db = _context.database();
     {
         SqlTransaction tx(db);
         deleteByIds(db, QStringLiteral("returnId"), scopeIds(db, QStringLiteral("salesReturns"), org, branch),
@@ -94,17 +96,17 @@ void DataResetService::clearOperationalData() {
         deleteScope(db, QStringLiteral("auditLogs"), org, branch);
         tx.commit();
     }
-    _accounting._audit(QStringLiteral("delete"), QStringLiteral("system_data"), branch,
+    _context.audit().record(QStringLiteral("delete"), QStringLiteral("system_data"), branch,
                        QStringLiteral("Cleared operational data"));
 }
 
 FactoryResetReport DataResetService::factoryResetAllData() {
-    const QString role = _accounting._effectiveRole();
+    const QString role = _context.effectiveRole();
     if (role != QLatin1String("guest") && role != QLatin1String("owner")) {
         throw ServiceException(QStringLiteral("إعادة الضبط الكامل متاحة لوضع الزائر أو حساب المالك فقط."));
     }
     BackupOperationGuard::Lease lease;
-    _accounting.clearSession();
+    _context.clearSession();
     if (_cloudSignOut) {
         try {
             _cloudSignOut();
@@ -116,9 +118,9 @@ FactoryResetReport DataResetService::factoryResetAllData() {
     }
     FactoryResetReport report;
     report.notDeleted = AppLocalDataWiper::wipeAll();
-    _accounting.databaseService().wipeAndRecreateDatabase();
-    _accounting.setSecurity(SecurityPreferences::defaults());
-    _accounting.bootstrapDefaults();
-    _accounting.enterGuestMode();
+    _context.databaseService().wipeAndRecreateDatabase();
+    _context.setSecurity(SecurityPreferences::defaults());
+    _identity.bootstrapDefaults();
+    _identity.enterGuestMode();
     return report;
 }

@@ -5,7 +5,8 @@
 #include <QStringList>
 #include <functional>
 
-class AccountingService;
+class DomainContext;
+class IdentityService;
 
 // What a factory reset could not delete; the reset itself went through.
 struct FactoryResetReport {
@@ -19,7 +20,7 @@ struct FactoryResetReport {
 // working branch's business history, and the factory reset.
 class DataResetService {
 public:
-    explicit DataResetService(AccountingService& accounting);
+    DataResetService(DomainContext& context, IdentityService& identity);
 
     // Deletes the working branch's invoices, returns, payment splits,
     // partner ledger, stock movements, cash rows, expenses and audit rows in
@@ -42,6 +43,7 @@ public:
     void setCloudSignOut(std::function<void()> signOut) { _cloudSignOut = std::move(signOut); }
 
 private:
-    AccountingService& _accounting;
+    DomainContext& _context;
+    IdentityService& _identity;
     std::function<void()> _cloudSignOut;
 };

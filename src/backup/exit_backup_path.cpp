@@ -2,7 +2,7 @@
 
 #include "platform/app_data_paths.h"
 #include "platform/platform_environment.h"
-#include "domain/accounting_service.h"
+#include "backup/backup_service.h"
 #include "backup/backup_file_names.h"
 #include "foundation/local_timestamp.h"
 
@@ -21,10 +21,10 @@ QString ExitBackupPath::resolve(const QString& backupFolderPath, const QDateTime
     return resolve(backupFolderPath, BackupFileNames::stamp(when));
 }
 
-QString ExitBackupPath::writeExitBackup(AccountingService& accounting, const QString& backupFolderPath) {
+QString ExitBackupPath::writeExitBackup(BackupService& backup, const QString& backupFolderPath) {
     const QString path = resolve(backupFolderPath, LocalTimestamp::currentDateTime());
     if (backupFolderPath.trimmed().isEmpty()) {
         QDir().mkpath(AppDataPaths::appBackupsDirectoryPath());
     }
-    return accounting.backupToJson(path);
+    return backup.backupToJson(path);
 }

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-class AccountingService;
+class BackupService;
 
 // Where the backup on exit is written: backup_<stamp>.json in the backup
 // folder of the store preferences when one is set (the folder is not tested
@@ -17,5 +17,5 @@ public:
     // The quit flow's backup: resolves the path for now, creates the
     // application-data backups folder when that is the target, and writes
     // the backup. Returns the path; throws with the user message on failure.
-    static QString writeExitBackup(AccountingService& accounting, const QString& backupFolderPath);
+    static QString writeExitBackup(BackupService& backup, const QString& backupFolderPath);
 };

@@ -2,7 +2,7 @@
 
 #include "platform/app_data_paths.h"
 #include "platform/platform_environment.h"
-#include "domain/accounting_service.h"
+#include "backup/backup_service.h"
 #include "backup/backup_file_names.h"
 #include "foundation/local_timestamp.h"
 
@@ -12,9 +12,9 @@ QString PreUpdateBackup::path(const QDateTime& when) {
     return PlatformEnvironment::join(AppDataPaths::appBackupsDirectoryPath(), BackupFileNames::preUpdateBackup(when));
 }
 
-bool PreUpdateBackup::run(AccountingService& accounting) {
+bool PreUpdateBackup::run(BackupService& backup) {
     try {
-        accounting.backupToJson(path(LocalTimestamp::currentDateTime()));
+        backup.backupToJson(path(LocalTimestamp::currentDateTime()));
         return true;
     } catch (const std::exception& e) {
         qDebug().noquote() << "backup before update failed:" << e.what();

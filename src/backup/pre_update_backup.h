@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-class AccountingService;
+class BackupService;
 
 // The automatic backup that the program update makes before it installs:
 // pre_update_<stamp>.json in the application-data "backups" folder. No
@@ -12,5 +12,5 @@ class AccountingService;
 class PreUpdateBackup {
 public:
     static QString path(const QDateTime& when);
-    static bool run(AccountingService& accounting);
+    static bool run(BackupService& backup);
 };

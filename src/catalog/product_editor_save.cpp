@@ -1,8 +1,8 @@
 #include "catalog/product_editor_save.h"
 
 #include "catalog/product_details_change.h"
-#include "domain/accounting_service.h"
-#include "catalog/product_entity.h"
+#include "catalog/catalog_service.h"
+#include "cloud/outbox/product_entity.h"
 #include "foundation/uuid_text.h"
 
 #include <QTime>
@@ -19,9 +19,9 @@ std::optional<QString> nonBlank(const std::optional<QString>& text) {
 
 }  // namespace
 
-QString ProductEditorSave::createProduct(AccountingService& service, const AddProductDialogResult& result,
+QString ProductEditorSave::createProduct(CatalogService& catalog, const AppUserSession& session,
+                                         const AddProductDialogResult& result,
                                          const QString& fallbackWarehouseId) {
-    const AppUserSession session = service.requireSession();
     ProductEntity product;
     product.id = UuidText::v4();
     product.organizationId = session.organizationId;
@@ -46,12 +46,12 @@ QString ProductEditorSave::createProduct(AccountingService& service, const AddPr
     if (!warehouse) {
         warehouse = nonBlank(std::optional<QString>(fallbackWarehouseId));
     }
-    service.addProduct(product, warehouse);
-    service.replaceProductSaleUnits(product.id, result.saleUnits);
+    catalog.addProduct(product, warehouse);
+    catalog.replaceProductSaleUnits(product.id, result.saleUnits);
     return product.id;
 }
 
-void ProductEditorSave::updateProduct(AccountingService& service, const QString& productId,
+void ProductEditorSave::updateProduct(CatalogService& catalog, const QString& productId,
                                       const AddProductDialogResult& result, const QString& warehouseId) {
     ProductDetailsChange change;
     change.productId = productId;
@@ -68,6 +68,6 @@ void ProductEditorSave::updateProduct(AccountingService& service, const QString&
     change.isService = result.isService;
     change.isFrozen = result.isFrozen;
     change.warehouseId = nonBlank(std::optional<QString>(warehouseId));
-    service.updateProductDetails(change);
-    service.replaceProductSaleUnits(productId, result.saleUnits);
+    catalog.updateProductDetails(change);
+    catalog.replaceProductSaleUnits(productId, result.saleUnits);
 }

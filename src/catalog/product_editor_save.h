@@ -5,7 +5,9 @@
 #include <QString>
 #include <QVariantMap>
 
-class AccountingService;
+#include "core/app_user_session.h"
+
+class CatalogService;
 
 // Writes what the product editor returned: a new product (with its opening
 // stock and sale units) or the changes to an existing one.
@@ -14,9 +16,10 @@ public:
     // Creates the product in the working organization and branch, posts its
     // opening quantity into the result's warehouse (or fallbackWarehouseId,
     // else the default one) and stores its sale units. Returns the new id.
-    static QString createProduct(AccountingService& service, const AddProductDialogResult& result,
+    static QString createProduct(CatalogService& catalog, const AppUserSession& session,
+                                 const AddProductDialogResult& result,
                                  const QString& fallbackWarehouseId = QString());
     // Saves the editor's fields over the product and replaces its sale units.
-    static void updateProduct(AccountingService& service, const QString& productId,
+    static void updateProduct(CatalogService& catalog, const QString& productId,
                               const AddProductDialogResult& result, const QString& warehouseId = QString());
 };

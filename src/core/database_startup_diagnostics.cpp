@@ -1,7 +1,7 @@
 #include "core/database_startup_diagnostics.h"
 
 #include "storage/database_runtime_config.h"
-#include "domain/accounting_service.h"
+#include "core/domain_context.h"
 #include "storage/database_location.h"
 #include "storage/database_service.h"
 #include "storage/operational_scope_resolver.h"
@@ -21,7 +21,7 @@ qint64 safeCount(QSqlDatabase& db, const QString& sql, const QVariantList& binds
 }
 } // namespace
 
-OrderedJson DatabaseStartupDiagnostics::collect(AccountingService* service, DatabaseService& databaseService) {
+OrderedJson DatabaseStartupDiagnostics::collect(const DomainContext* service, DatabaseService& databaseService) {
     QSqlDatabase db = databaseService.database();
     const QString databasePath = DatabaseLocation::resolveDatabasePath();
     const QString profile = DatabaseRuntimeConfig::profileSnakeName(DatabaseRuntimeConfig::profile());
@@ -29,7 +29,7 @@ OrderedJson DatabaseStartupDiagnostics::collect(AccountingService* service, Data
     QString org;
     QString branch;
     if (service) {
-        if (auto s = service->currentSession()) {
+        if (auto s = service->session()) {
             org = s->organizationId;
             branch = s->branchId;
         }
@@ -74,7 +74,7 @@ OrderedJson DatabaseStartupDiagnostics::collect(AccountingService* service, Data
     return record;
 }
 
-OrderedJson DatabaseStartupDiagnostics::log(DatabaseService& databaseService, AccountingService* service) {
+OrderedJson DatabaseStartupDiagnostics::log(DatabaseService& databaseService, const DomainContext* service) {
     OrderedJson record = collect(service, databaseService);
     qDebug().noquote() << "RuziDov database diagnostics:" << QString::fromStdString(record.dump());
     return record;

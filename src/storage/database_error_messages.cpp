@@ -75,3 +75,20 @@ QString DatabaseErrorMessages::translate(const std::exception& error) {
     }
     return translateSqliteText(printableText(error));
 }
+
+void DatabaseErrorMessages::rethrowAsServiceError() {
+    try {
+        throw;
+    } catch (const DatabaseException& e) {
+        throw ServiceException(translate(e));
+    } catch (const ServiceException&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (looksLikeSqliteError(e)) {
+            throw ServiceException(translate(e));
+        }
+        throw;
+    } catch (...) {
+        throw ServiceException(unexpectedSaveError());
+    }
+}

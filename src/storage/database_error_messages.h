@@ -18,4 +18,8 @@ public:
     static QString printableText(const std::exception& error);
 
     static QString unexpectedSaveError();
+
+    // Rethrows the exception being handled (call inside a catch block): a
+    // plain refusal unchanged, a database failure as its translated text.
+    [[noreturn]] static void rethrowAsServiceError();
 };

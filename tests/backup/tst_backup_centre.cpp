@@ -14,6 +14,9 @@
 #include "backup/ui/backup_centre_flows.h"
 #include "backup/ui/backup_destination_choice_dialog.h"
 #include "domain/accounting_service.h"
+#include "backup/backup_service.h"
+#include "core/domain_context.h"
+#include "identity/identity_service.h"
 #include "backup/backup_operation_guard.h"
 #include "storage/database_service.h"
 #include "storage/sql.h"
@@ -186,8 +189,8 @@ private:
     }
 
     void useOwner() {
-        const auto s = *_acc->session();
-        _acc->setSession(AppUserSession{s.organizationId, s.branchId, "owner-user", "owner", "owner"});
+        const auto s = *_acc->context().session();
+        _acc->context().setSession(AppUserSession{s.organizationId, s.branchId, "owner-user", "owner", "owner"});
     }
 
 private Q_SLOTS:
@@ -196,8 +199,8 @@ private Q_SLOTS:
         AppDataPaths::initAppDataDirectory();
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
         _acc = std::make_unique<AccountingService>(DatabaseService::instance());
-        _acc->bootstrapDefaults();
-        _acc->enterGuestMode();
+        _acc->identity().bootstrapDefaults();
+        _acc->identity().enterGuestMode();
         _screen = std::make_unique<QWidget>();
         _screen->resize(900, 700);
         _screen->show();
@@ -330,12 +333,12 @@ private Q_SLOTS:
         QCOMPARE(_flows->lastNotice(), L::restoreOk());
         QVERIFY(!_flows->lastNoticeWasError());
         QCOMPARE(_picker->opens.last().filter, QStringLiteral("Backup (*.json *.zip);;All files (*)"));
-        QVERIFY(_acc->isGuestSession());
+        QVERIFY(_acc->context().isGuestSession());
     }
 
     void restoreAnsweredNoChangesNothing() {
         const QString path = _app->path("b.json");
-        _acc->backupToJson(path);
+        _acc->backup().backupToJson(path);
         renameOrganizations("Kept");
         DialogScript script;
         script.click("restoreConfirmDialog", "choice_no");
@@ -510,9 +513,9 @@ private Q_SLOTS:
     }
 
     void refusedWithoutThePermission() {
-        const auto s = *_acc->session();
-        _acc->setSession(AppUserSession{s.organizationId, s.branchId, "cashier-user", "cashier", "cashier"});
-        QVERIFY(!_acc->canAccessBackup());
+        const auto s = *_acc->context().session();
+        _acc->context().setSession(AppUserSession{s.organizationId, s.branchId, "cashier-user", "cashier", "cashier"});
+        QVERIFY(!_acc->context().permissions().canAccessBackup());
         DialogScript script;
         script.then("noPermissionDialog", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
         _flows->showBackupCenter();
@@ -569,7 +572,7 @@ private Q_SLOTS:
         QVERIFY(_flows->lastBackupAuditAt());
         QVERIFY(!_flows->backupReminderDue());
         // A guest is never reminded.
-        _acc->enterGuestMode();
+        _acc->identity().enterGuestMode();
         _flows->setLastBackupAudit(std::nullopt);
         QVERIFY(!_flows->backupReminderDue());
     }

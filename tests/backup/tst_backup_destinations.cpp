@@ -6,6 +6,8 @@
 #include "platform/cloud_drive_locator.h"
 #include "platform/system_cloud_drive_locator.h"
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
+#include "identity/identity_service.h"
 #include "backup/backup_destination.h"
 #include "backup/backup_preferences.h"
 #include "backup/backup_reminder.h"
@@ -270,11 +272,11 @@ private Q_SLOTS:
     // deleted meanwhile.
     void exitBackupWithoutAFolderGoesToTheAppData() {
         AccountingService acc(DatabaseService::instance());
-        acc.bootstrapDefaults();
-        acc.enterGuestMode();
+        acc.identity().bootstrapDefaults();
+        acc.identity().enterGuestMode();
         LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 5, 1), QTime(23, 59, 58, 10)); });
         QVERIFY(QDir(AppDataPaths::appBackupsDirectoryPath()).removeRecursively());
-        const QString path = ExitBackupPath::writeExitBackup(acc, QString());
+        const QString path = ExitBackupPath::writeExitBackup(acc.backup(), QString());
         QCOMPARE(QDir::cleanPath(path),
                  QDir::cleanPath(AppDataPaths::appBackupsDirectoryPath() + "/backup_20260501_235958.json"));
         QVERIFY(QFileInfo(path).isFile());
@@ -282,12 +284,12 @@ private Q_SLOTS:
         // A configured folder is used as given; a missing one is a failure
         // the quit flow reports.
         QVERIFY(QDir().mkpath(_app->path("chosen")));
-        const QString chosen = ExitBackupPath::writeExitBackup(acc, _app->path("chosen"));
+        const QString chosen = ExitBackupPath::writeExitBackup(acc.backup(), _app->path("chosen"));
         QCOMPARE(QFileInfo(chosen).absolutePath(), QFileInfo(_app->path("chosen")).absoluteFilePath());
         QVERIFY(QFileInfo(chosen).isFile());
         bool threw = false;
         try {
-            ExitBackupPath::writeExitBackup(acc, _app->path("gone/away"));
+            ExitBackupPath::writeExitBackup(acc.backup(), _app->path("gone/away"));
         } catch (const std::exception&) {
             threw = true;
         }
@@ -297,16 +299,16 @@ private Q_SLOTS:
 
     void backupBeforeUpdate() {
         AccountingService acc(DatabaseService::instance());
-        acc.bootstrapDefaults();
-        acc.enterGuestMode();
+        acc.identity().bootstrapDefaults();
+        acc.identity().enterGuestMode();
         LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 6, 2), QTime(7, 8, 9)); });
-        QVERIFY(PreUpdateBackup::run(acc));
+        QVERIFY(PreUpdateBackup::run(acc.backup()));
         const QString path = AppDataPaths::appBackupsDirectoryPath() + "/pre_update_20260602_070809.json";
         QVERIFY(QFileInfo(path).isFile());
-        QCOMPARE(acc.lastBackupAuditTime(), QDateTime(QDate(2026, 6, 2), QTime(7, 8, 9)));
+        QCOMPARE(acc.backup().lastBackupAuditTime(), QDateTime(QDate(2026, 6, 2), QTime(7, 8, 9)));
         // The backups folder is gone: false, and it is not created.
         QVERIFY(QDir(AppDataPaths::appBackupsDirectoryPath()).removeRecursively());
-        QVERIFY(!PreUpdateBackup::run(acc));
+        QVERIFY(!PreUpdateBackup::run(acc.backup()));
         QVERIFY(!QFileInfo(AppDataPaths::appBackupsDirectoryPath()).exists());
     }
 
@@ -388,22 +390,22 @@ private Q_SLOTS:
 
     void serviceForwardsBackupAndRestore() {
         AccountingService acc(DatabaseService::instance());
-        acc.bootstrapDefaults();
-        acc.enterGuestMode();
-        QVERIFY(!acc.lastBackupAuditTime());
+        acc.identity().bootstrapDefaults();
+        acc.identity().enterGuestMode();
+        QVERIFY(!acc.backup().lastBackupAuditTime());
         QSqlDatabase db = DatabaseService::instance().database();
-        const QString org = acc.session()->organizationId;
+        const QString org = acc.context().session()->organizationId;
         Sql::exec(db, "UPDATE organizations SET name = 'before' WHERE id = ?", {org});
         LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 5, 3), QTime(10, 0)); });
         const QString path = _app->path("fwd.json");
-        QCOMPARE(acc.backupToJson(path), path);
-        QCOMPARE(acc.lastBackupAuditTime(), QDateTime(QDate(2026, 5, 3), QTime(10, 0)));
+        QCOMPARE(acc.backup().backupToJson(path), path);
+        QCOMPARE(acc.backup().lastBackupAuditTime(), QDateTime(QDate(2026, 5, 3), QTime(10, 0)));
         Sql::exec(db, "UPDATE organizations SET name = 'after' WHERE id = ?", {org});
-        const BackupRestoreReport report = acc.restoreFromJson(path);
+        const BackupRestoreReport report = acc.backup().restoreFromJson(path);
         QVERIFY(!report.hasWarning());
         QCOMPARE(Sql::scalar(db, "SELECT name FROM organizations WHERE id = ?", {org}).value_or(QVariant()).toString(),
                  QStringLiteral("before"));
-        QVERIFY(acc.isGuestSession());
+        QVERIFY(acc.context().isGuestSession());
     }
 };
 

@@ -4,6 +4,8 @@
 #include "platform/app_data_paths.h"
 #include "identity/user_account_constants.h"
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
+#include "identity/identity_service.h"
 #include "backup/backup_operation_guard.h"
 #include "backup/backup_service.h"
 #include "backup/backup_table_registry.h"
@@ -146,7 +148,7 @@ private:
 
     QString images() { return ProductImageStorage::imagesDirectoryPath(); }
     AppUserSession staffSession(const QString& role) {
-        const auto s = *_acc->session();
+        const auto s = *_acc->context().session();
         return AppUserSession{s.organizationId, s.branchId, "staff-user", role, "staff"};
     }
 
@@ -155,10 +157,10 @@ private Q_SLOTS:
         _app = std::make_unique<TestAppData>();
         AppDataPaths::initAppDataDirectory();
         _acc = std::make_unique<AccountingService>(DatabaseService::instance());
-        _acc->bootstrapDefaults();
-        _acc->enterGuestMode();
-        _org = _acc->session()->organizationId;
-        _branch = _acc->session()->branchId;
+        _acc->identity().bootstrapDefaults();
+        _acc->identity().enterGuestMode();
+        _org = _acc->context().session()->organizationId;
+        _branch = _acc->context().session()->branchId;
     }
     void cleanup() {
         _acc.reset();
@@ -169,7 +171,7 @@ private Q_SLOTS:
     void backupOfTheProgramSchema() {
         populate(_org, _branch, 3, "a");
         LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 5, 1), QTime(14, 3, 27, 518)); });
-        BackupService backups(*_acc);
+        BackupService& backups = _acc->backup();
         QVERIFY(!backups.lastBackupAuditTime());
         const QString path = _app->path("ruzidov_backup_20260501_140327.json");
         QCOMPARE(backups.backupToJson(path), path);
@@ -205,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(audit->value("details").toString(), "Backup created at " + path);
         QCOMPARE(backups.lastBackupAuditTime(), QDateTime(QDate(2026, 5, 1), QTime(14, 3, 27, 518)));
         // Only the working branch's backups count.
-        _acc->setSession(AppUserSession{_org, "another-branch", guestId(), "guest", "guest"});
+        _acc->context().setSession(AppUserSession{_org, "another-branch", guestId(), "guest", "guest"});
         QVERIFY(!backups.lastBackupAuditTime());
     }
 
@@ -215,7 +217,7 @@ private Q_SLOTS:
         TestAppData::writeFile(images() + "/p1.jpg", "photo one");
         TestAppData::writeFile(images() + "/nested/p2.png", "photo two");
         const Snapshot before = snapshot();
-        BackupService backups(*_acc);
+        BackupService& backups = _acc->backup();
         const QString path = _app->path("out/b.json");
         QDir().mkpath(_app->path("out"));
         backups.backupToJson(path);
@@ -223,12 +225,12 @@ private Q_SLOTS:
 
         // A new database and no photos; a staff member is signed in.
         DatabaseService::instance().wipeAndRecreateDatabase();
-        _acc->bootstrapDefaults();
-        _acc->enterGuestMode();
-        QVERIFY(_acc->session()->organizationId != _org);
+        _acc->identity().bootstrapDefaults();
+        _acc->identity().enterGuestMode();
+        QVERIFY(_acc->context().session()->organizationId != _org);
         QDir(images()).removeRecursively();
         TestAppData::writeFile(images() + "/local-only.jpg", "stays");
-        _acc->setSession(staffSession("cashier"));
+        _acc->context().setSession(staffSession("cashier"));
 
         const BackupRestoreReport report = backups.restoreFromJson(path);
         QVERIFY(!report.hasWarning());
@@ -240,15 +242,15 @@ private Q_SLOTS:
         QCOMPARE(TestAppData::readFile(images() + "/nested/p2.png"), QByteArray("photo two"));
         QCOMPARE(TestAppData::readFile(images() + "/local-only.jpg"), QByteArray("stays"));
         // The program goes on as guest of the restored organization.
-        QVERIFY(_acc->isGuestSession());
-        QCOMPARE(_acc->session()->organizationId, _org);
-        QCOMPARE(_acc->session()->branchId, _branch);
+        QVERIFY(_acc->context().isGuestSession());
+        QCOMPARE(_acc->context().session()->organizationId, _org);
+        QCOMPARE(_acc->context().session()->branchId, _branch);
         QCOMPARE(report.organizationId, _org);
     }
 
     void restoreMovesTheGuestToTheBackupScope() {
         populate(_org, _branch, 1, "a");
-        BackupService backups(*_acc);
+        BackupService& backups = _acc->backup();
         const QString path = _app->path("b.json");
         // The backup names another organization and branch of the same file.
         populate("org-2", "branch-2", 1, "b");
@@ -259,19 +261,19 @@ private Q_SLOTS:
         // The scope holds data of its own, so the guest is not moved on to a
         // richer one.
         populate("org-9", "br-9", 1, "c");
-        _acc->setSession(AppUserSession{"org-9", "br-9", guestId(), "guest", "guest"});
+        _acc->context().setSession(AppUserSession{"org-9", "br-9", guestId(), "guest", "guest"});
         backups.backupToJson(path);
-        _acc->setSession(staffSession("owner"));
+        _acc->context().setSession(staffSession("owner"));
         backups.restoreFromJson(path);
         const auto guest = Sql::row(db, "SELECT organizationId, branchId FROM users WHERE id = ?", {guestId()});
         QCOMPARE(guest->value("organizationId").toString(), QStringLiteral("org-9"));
         QCOMPARE(guest->value("branchId").toString(), QStringLiteral("br-9"));
-        QCOMPARE(_acc->session()->organizationId, QStringLiteral("org-9"));
-        QVERIFY(_acc->isGuestSession());
+        QCOMPARE(_acc->context().session()->organizationId, QStringLiteral("org-9"));
+        QVERIFY(_acc->context().isGuestSession());
     }
 
     void restoreWithoutMetadataOrUsers() {
-        BackupService backups(*_acc);
+        BackupService& backups = _acc->backup();
         const QString path = _app->path("b.json");
         backups.backupToJson(path);
         auto json = OrderedJson::parse(TestAppData::readFile(path).toStdString());
@@ -283,23 +285,23 @@ private Q_SLOTS:
         // Only the re-created guest row is left, in the first organization.
         QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM users"), 1);
         QCOMPARE(Sql::scalar(db, "SELECT id FROM users")->toString(), guestId());
-        QCOMPARE(_acc->session()->organizationId, _org);
-        QCOMPARE(_acc->session()->branchId, _branch);
+        QCOMPARE(_acc->context().session()->organizationId, _org);
+        QCOMPARE(_acc->context().session()->branchId, _branch);
     }
 
     void restoreFromZip() {
         populate(_org, _branch, 2, "a");
         TestAppData::writeFile(images() + "/z.jpg", "zip photo");
         const Snapshot before = snapshot();
-        BackupService backups(*_acc);
+        BackupService& backups = _acc->backup();
         const QString json = _app->path("src/backup.json");
         QDir().mkpath(_app->path("src"));
         backups.backupToJson(json);
         const QString zip = _app->path("src/Backup.ZIP");
         makeZip(zip, {{"backup.json", json}, {"product_images/z.jpg", images() + "/z.jpg"}});
         DatabaseService::instance().wipeAndRecreateDatabase();
-        _acc->bootstrapDefaults();
-        _acc->enterGuestMode();
+        _acc->identity().bootstrapDefaults();
+        _acc->identity().enterGuestMode();
         QDir(images()).removeRecursively();
 
         backups.restoreFromJson(zip);
@@ -353,22 +355,22 @@ private Q_SLOTS:
         }
         const Snapshot before = snapshot();
         const AppUserSession session = staffSession("owner");
-        _acc->setSession(session);
-        BackupService backups(*_acc);
+        _acc->context().setSession(session);
+        BackupService& backups = _acc->backup();
         const QString error = errorOf([&] { backups.restoreFromJson(path); });
         QVERIFY(!error.isEmpty());
         if (!message.isEmpty()) {
             QCOMPARE(error, message);
         }
         QVERIFY(snapshot() == before);
-        QCOMPARE(_acc->session()->role, QStringLiteral("owner"));
+        QCOMPARE(_acc->context().session()->role, QStringLiteral("owner"));
         QVERIFY(!QFileInfo::exists(_app->path("x.jpg")));
         QCOMPARE(QDir(_app->appDataFolder()).entryList({"restore_temp_*"}, QDir::Dirs), QStringList());
         QVERIFY(!BackupOperationGuard::isBusy());
     }
 
     void duplicateProductNamesOnRestore() {
-        BackupService backups(*_acc);
+        BackupService& backups = _acc->backup();
         populate(_org, _branch, 1, "a");
         const QString path = _app->path("b.json");
         backups.backupToJson(path);
@@ -404,25 +406,25 @@ private Q_SLOTS:
     void photosFailAfterTheDataWereRestored() {
         populate(_org, _branch, 1, "a");
         TestAppData::writeFile(images() + "/p.jpg", "p");
-        BackupService backups(*_acc);
+        BackupService& backups = _acc->backup();
         const QString path = _app->path("b.json");
         backups.backupToJson(path);
         // The photo folder cannot be created: a file stands in its place.
         QDir(images()).removeRecursively();
         TestAppData::writeFile(images(), "not a folder");
-        _acc->setSession(staffSession("owner"));
+        _acc->context().setSession(staffSession("owner"));
         const BackupRestoreReport report = backups.restoreFromJson(path);
         QVERIFY(report.hasWarning());
         QVERIFY(report.warningMessage().startsWith(QStringLiteral("تمت استعادة البيانات، لكن تعذّر نسخ صور المنتجات")));
         // The session was still rebuilt.
-        QVERIFY(_acc->isGuestSession());
-        QCOMPARE(_acc->session()->organizationId, _org);
+        QVERIFY(_acc->context().isGuestSession());
+        QCOMPARE(_acc->context().session()->organizationId, _org);
     }
 
     void clearOperationalData() {
         populate(_org, _branch, 3, "a");
         populate(_org, "other-branch", 2, "b");
-        DataResetService reset(*_acc);
+        DataResetService& reset = _acc->dataReset();
         QSqlDatabase db = mainDb();
         // Item rows point at their documents.
         for (const char* items : {"salesInvoiceItems", "purchaseInvoiceItems"}) {
@@ -439,9 +441,9 @@ private Q_SLOTS:
         QCOMPARE(errorOf([&] { reset.clearOperationalData(); }), QStringLiteral("سجّل الدخول لتنفيذ هذه العملية."));
         QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM salesInvoices"), invoices);
 
-        _acc->setSession(staffSession("owner"));
-        BackupService(*_acc).backupToJson(_app->path("b.json"));
-        QVERIFY(BackupService(*_acc).lastBackupAuditTime());
+        _acc->context().setSession(staffSession("owner"));
+        _acc->backup().backupToJson(_app->path("b.json"));
+        QVERIFY(_acc->backup().lastBackupAuditTime());
         const qint64 products = Sql::count(db, "SELECT COUNT(*) FROM products");
         const QString stock = Sql::scalar(db, "SELECT group_concat(qty) FROM product_stock")->toString();
         reset.clearOperationalData();
@@ -467,7 +469,7 @@ private Q_SLOTS:
         QCOMPARE(audit.front().value("action").toString(), QStringLiteral("delete"));
         QCOMPARE(audit.front().value("entityType").toString(), QStringLiteral("system_data"));
         QCOMPARE(audit.front().value("entityId").toString(), _branch);
-        QVERIFY(!BackupService(*_acc).lastBackupAuditTime());
+        QVERIFY(!_acc->backup().lastBackupAuditTime());
     }
 
     void deleteByIdsInChunks() {
@@ -489,8 +491,8 @@ private Q_SLOTS:
 
     void factoryReset() {
         populate(_org, _branch, 2, "a");
-        DataResetService reset(*_acc);
-        _acc->setSession(staffSession("cashier"));
+        DataResetService& reset = _acc->dataReset();
+        _acc->context().setSession(staffSession("cashier"));
         QCOMPARE(errorOf([&] { reset.factoryResetAllData(); }),
                  QStringLiteral("إعادة الضبط الكامل متاحة لوضع الزائر أو حساب المالك فقط."));
         QSqlDatabase db = mainDb();
@@ -515,7 +517,7 @@ private Q_SLOTS:
         TestAppData::writeFile(AppDataPaths::appDataFilePath("broadcast_notice_dismissed.json/inner"), "x");
         TestAppData::writeFile(images() + "/kept.jpg", "k");
 
-        _acc->setSession(staffSession("owner"));
+        _acc->context().setSession(staffSession("owner"));
         db = QSqlDatabase();
         const FactoryResetReport report = reset.factoryResetAllData();
         QCOMPARE(report.notDeleted, QStringList({AppDataPaths::appDataFilePath("broadcast_notice_dismissed.json")}));
@@ -529,7 +531,7 @@ private Q_SLOTS:
         QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM branches WHERE code = 'MAIN'"), 1);
         QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM products"), 0);
         QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM users"), 2);
-        QVERIFY(_acc->isGuestSession());
+        QVERIFY(_acc->context().isGuestSession());
         QVERIFY(!QFileInfo::exists(AppDataPaths::appDataFilePath("store_settings.json")));
         QVERIFY(!QFileInfo::exists(AppDataPaths::appDataFilePath("ruzidov_voucher_session.json")));
         QVERIFY(QDir(AppDataPaths::appBackupsDirectoryPath()).exists());
@@ -544,12 +546,12 @@ private Q_SLOTS:
     void resetRemovesStaleLogFiles() {
         // A -wal file left beside the first-start path must not be replayed
         // into the new database.
-        _acc->setSession(staffSession("owner"));
+        _acc->context().setSession(staffSession("owner"));
         const QString fresh = DatabaseLocation::fallbackPath();
         DatabaseService::instance().closeDatabase();
         TestAppData::writeFile(fresh + "-wal", QByteArray(4096, '\x7f'));
         TestAppData::writeFile(fresh + "-shm", QByteArray(32768, '\x01'));
-        DataResetService(*_acc).factoryResetAllData();
+        _acc->dataReset().factoryResetAllData();
         QSqlDatabase db = mainDb();
         QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM organizations"), 1);
         QCOMPARE(Sql::scalar(db, "PRAGMA integrity_check")->toString(), QStringLiteral("ok"));
@@ -559,7 +561,7 @@ private Q_SLOTS:
         populate(_org, _branch, 3, "a");
         TestAppData::writeFile(images() + "/w.jpg", "worker");
         const Snapshot before = snapshot();
-        BackupTaskRunner runner(*_acc);
+        BackupTaskRunner runner(_acc->backup());
         QSignalSpy progress(&runner, &BackupTaskRunner::progress);
         QSignalSpy done(&runner, &BackupTaskRunner::backupFinished);
         QSignalSpy failed(&runner, &BackupTaskRunner::failed);
@@ -568,9 +570,9 @@ private Q_SLOTS:
         // A second backup or restore cannot start meanwhile, from this
         // runner, another one, or the synchronous operations.
         QVERIFY(!runner.startBackup(_app->path("w2.json")));
-        BackupTaskRunner other(*_acc);
+        BackupTaskRunner other(_acc->backup());
         QVERIFY(!other.startRestore(path));
-        QCOMPARE(errorOf([&] { BackupService(*_acc).backupToJson(_app->path("w3.json")); }),
+        QCOMPARE(errorOf([&] { _acc->backup().backupToJson(_app->path("w3.json")); }),
                  BackupOperationGuard::busyMessage());
         QVERIFY(done.wait(10000));
         QCOMPARE(failed.count(), 0);
@@ -578,13 +580,13 @@ private Q_SLOTS:
         QVERIFY(progress.count() >= BackupTableRegistry::allTables().size());
         QCOMPARE(progress.last().at(0).toInt(), progress.last().at(1).toInt());
         QVERIFY(!QFileInfo::exists(_app->path("w2.json")));
-        QVERIFY(BackupService(*_acc).lastBackupAuditTime());
+        QVERIFY(_acc->backup().lastBackupAuditTime());
 
         DatabaseService::instance().wipeAndRecreateDatabase();
-        _acc->bootstrapDefaults();
-        _acc->enterGuestMode();
+        _acc->identity().bootstrapDefaults();
+        _acc->identity().enterGuestMode();
         QDir(images()).removeRecursively();
-        _acc->setSession(staffSession("owner"));
+        _acc->context().setSession(staffSession("owner"));
         QSignalSpy restored(&runner, &BackupTaskRunner::restoreFinished);
         QVERIFY(runner.startRestore(path));
         QVERIFY(!other.startBackup(_app->path("w4.json")));
@@ -595,13 +597,13 @@ private Q_SLOTS:
             QCOMPARE(after.value(table), before.value(table));
         }
         QCOMPARE(TestAppData::readFile(images() + "/w.jpg"), QByteArray("worker"));
-        QVERIFY(_acc->isGuestSession());
-        QCOMPARE(_acc->session()->organizationId, _org);
+        QVERIFY(_acc->context().isGuestSession());
+        QCOMPARE(_acc->context().session()->organizationId, _org);
         QVERIFY(!BackupOperationGuard::isBusy());
     }
 
     void workerReportsFailures() {
-        BackupTaskRunner runner(*_acc);
+        BackupTaskRunner runner(_acc->backup());
         QSignalSpy failed(&runner, &BackupTaskRunner::failed);
         QVERIFY(runner.startRestore(_app->path("none.json")));
         QVERIFY(failed.wait(10000));
@@ -612,7 +614,7 @@ private Q_SLOTS:
         QVERIFY(failed.wait(10000));
         QCOMPARE(failed.count(), 2);
         QVERIFY(!BackupOperationGuard::isBusy());
-        QVERIFY(!BackupService(*_acc).lastBackupAuditTime());
+        QVERIFY(!_acc->backup().lastBackupAuditTime());
     }
 };
 

@@ -9,6 +9,9 @@
 #include "catalog/ui/product_image_preview.h"
 #include "catalog/ui/product_units_summary.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
+#include "inventory/inventory_service.h"
 #include "catalog/product_image_storage.h"
 #include "support/modal_script.h"
 #include "support/catalog_test_scope.h"
@@ -135,7 +138,7 @@ private:
         typeInto(field(d, "quantity"), "1,5");
     }
 
-    QVariantMap storedRow(const QString& id) { return svc().getProductById(id).value(); }
+    QVariantMap storedRow(const QString& id) { return svc().catalog().getProductById(id).value(); }
 
 private slots:
     void init() {
@@ -216,7 +219,7 @@ private slots:
     void warehousePickerFirstChoice() {
         QFETCH(QString, initial);
         QFETCH(bool, expectSecond);
-        const QString main = svc().getDefaultWarehouseId();
+        const QString main = svc().inventory().getDefaultWarehouseId();
         const QString second = _s->addWarehouse("W2");
         auto d = open(AddProductDialogVariant::inventory, std::nullopt,
                       initial == "second" ? second : QStringLiteral("nope"));
@@ -232,7 +235,7 @@ private slots:
     void editFlowFillsFromTheRow() {
         _s->addWarehouse("W2");
         const QString id = _s->addProduct("Rice", "RICE-1", 3);
-        svc().updateProductPrices(id, 7.25, 12);
+        svc().catalog().updateProductPrices(id, 7.25, 12);
         QSqlDatabase db = _s->db();
         QSqlQuery q(db);
         q.prepare("UPDATE products SET unitName = 'kilo', expiryDate = '2025-03-07T15:20:00', isFrozen = 1 WHERE id = ?");
@@ -277,7 +280,7 @@ private slots:
         box.unitName = "box";
         box.toBaseFactor = 12;
         box.salePrice = 100;
-        svc().replaceProductSaleUnits(id, {box});
+        svc().catalog().replaceProductSaleUnits(id, {box});
         auto d = open(AddProductDialogVariant::inventory, storedRow(id));
         QCOMPARE(productUnitOuterName(d->unitTree()), QStringLiteral("box"));
         // The labels keep naming the stored unit until a unit is chosen.
@@ -401,7 +404,7 @@ private slots:
     // --- Units --------------------------------------------------------------
 
     void mainUnitThenPanelChain() {
-        svc().addProductUnit("box");
+        svc().catalog().addProductUnit("box");
         auto d = open();
         auto* combo = child<QComboBox>(d.get(), "unitsCombo");
         const int boxIndex = combo->findData("box");
@@ -509,8 +512,8 @@ private slots:
     // --- Categories ---------------------------------------------------------
 
     void deletedCategoryEndsAsNoCategory() {
-        svc().addProductCategory("Drinks");
-        const QString id = svc().listProductCategories().front().value("id").toString();
+        svc().catalog().addProductCategory("Drinks");
+        const QString id = svc().catalog().listProductCategories().front().value("id").toString();
         auto d = open();
         auto* combo = child<QComboBox>(d.get(), "categoryCombo");
         QCOMPARE(combo->itemText(0), QStringLiteral("No category"));
@@ -535,7 +538,7 @@ private slots:
         QCOMPARE(manage->toolTip(), QStringLiteral("Manage categories"));
         QTest::mouseClick(manage, Qt::LeftButton);
         QVERIFY(script.finished());
-        QVERIFY(svc().listProductCategories().empty());
+        QVERIFY(svc().catalog().listProductCategories().empty());
         QVERIFY(!d->categoryId());
         QCOMPARE(combo->currentText(), QStringLiteral("No category"));
         fillEssentials(*d);
@@ -565,7 +568,7 @@ private slots:
 
     void manageButtonsNeedThePermission() {
         _s->signInAs("cashier");
-        if (svc().canManageProductsBasic())
+        if (svc().context().permissions().canManageProductsBasic())
             QSKIP("the cashier role manages products here");
         auto d = open();
         QVERIFY(!child<QToolButton>(d.get(), "manageCategoriesButton")->isVisible());
@@ -742,7 +745,7 @@ private slots:
         if (folder.isEmpty())
             QSKIP("set RUZIDOV_EDITOR_SHOTS to a folder to write the screenshots");
         QDir().mkpath(folder);
-        svc().addProductCategory("Drinks");
+        svc().catalog().addProductCategory("Drinks");
         _s->addWarehouse("W2");
         for (const bool arabic : {true, false}) {
             AppLocaleState::instance().setLanguage(arabic ? AppLocaleState::Language::Arabic
@@ -790,7 +793,7 @@ private slots:
             box.unitName = arabic ? QStringLiteral("علبة") : QStringLiteral("box");
             box.toBaseFactor = 12;
             box.salePrice = 110;
-            svc().replaceProductSaleUnits(id, {box});
+            svc().catalog().replaceProductSaleUnits(id, {box});
             for (const int width : {600, 1280}) {
                 auto d = open(AddProductDialogVariant::inventory, storedRow(id), std::nullopt, nullptr, width);
                 QVERIFY(d->grab().save(

@@ -6,6 +6,8 @@
 #include "catalog/ui/manage_taxes_dialog.h"
 #include "storage/sql.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
 #include "ui_kit/snack_bar.h"
@@ -254,14 +256,14 @@ private slots:
     // A tax removed elsewhere while the dialog is open: the service's refusal
     // is reported in its text form and the dialog stays usable.
     void serviceRefusalIsReported() {
-        svc().addTax(false, "Old", 5);
+        svc().catalog().addTax(false, "Old", 5);
         QWidget opener;
         ManageTaxesDialog dialog(svc(), &opener);
         dialog.show();
         QCOMPARE(dialog.rowWidgets().size(), 1);
         const QString id = dialog.rows().front().value("id").toString();
-        svc().deleteTax(id);
-        const QString refusal = CatalogTestScope::refusal([&] { svc().updateTax(false, "Old", id, 5); });
+        svc().catalog().deleteTax(id);
+        const QString refusal = CatalogTestScope::refusal([&] { svc().catalog().updateTax(false, "Old", id, 5); });
         QVERIFY(refusal != "<no refusal>");
         ModalScript script;
         script.then("taxPrompt", fillTax("Old", "6", false));
@@ -275,8 +277,8 @@ private slots:
     // service refuses too.
     void cashierIsRefused() {
         _s->signInAs("cashier");
-        QVERIFY(!svc().canManageProductsBasic());
-        const QString refusal = CatalogTestScope::refusal([&] { svc().addTax(false, "X", 1); });
+        QVERIFY(!svc().context().permissions().canManageProductsBasic());
+        const QString refusal = CatalogTestScope::refusal([&] { svc().catalog().addTax(false, "X", 1); });
         QVERIFY(refusal != "<no refusal>");
         bool refusedWithNotice = false;
         QTimer poll;
@@ -339,7 +341,7 @@ private slots:
         QCOMPARE(SnackBar::lastMessage(), QString("Category updated."));
 
         // A duplicate name is refused by the service and reported as is.
-        const QString duplicate = CatalogTestScope::refusal([&] { svc().addProductCategory("Drinks"); });
+        const QString duplicate = CatalogTestScope::refusal([&] { svc().catalog().addProductCategory("Drinks"); });
         QVERIFY(duplicate != "<no refusal>");
         script.then("categoryPrompt", typeName("Drinks"));
         drive(script, [&] { click(&dialog, "masterDataAdd"); });

@@ -3,7 +3,9 @@
 // repair, categories, taxes and price lists, the unit tree and the invoice
 // line record.
 #include "invoicing/invoice_line_input.h"
+#include "catalog/catalog_service.h"
 #include "domain/accounting_service.h"
+#include "inventory/inventory_service.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
@@ -60,8 +62,8 @@ private slots:
 
     void startingQuantityArrivesAsOpeningStock() {
         const ProductEntity p = entity("Rice 5kg", 10);
-        svc().addProduct(p);
-        const QString main = svc().getDefaultWarehouseId();
+        svc().catalog().addProduct(p);
+        const QString main = svc().inventory().getDefaultWarehouseId();
         QCOMPARE(count("SELECT COUNT(*) FROM openingStocks WHERE productId = ?", {p.id}), qint64(1));
         // Inserted with 0, raised once by the posted document: 10, not 20.
         QCOMPARE(_s->qty(p.id, main), 10.0);
@@ -86,18 +88,18 @@ private slots:
     void serviceAndZeroQuantities() {
         ProductEntity service = entity("Delivery", 10);
         service.isService = true;
-        svc().addProduct(service);
+        svc().catalog().addProduct(service);
         QCOMPARE(_s->stockQty(service.id), 10.0);
         QCOMPARE(count("SELECT COUNT(*) FROM product_stock WHERE productId = ?", {service.id}), qint64(0));
         const ProductEntity zero = entity("Zero");
-        svc().addProduct(zero);
+        svc().catalog().addProduct(zero);
         QCOMPARE(count("SELECT COUNT(*) FROM product_stock WHERE productId = ? AND qty = 0", {zero.id}), qint64(1));
         QCOMPARE(count("SELECT COUNT(*) FROM openingStocks"), qint64(0));
     }
 
     void negativeStartingQuantityIsRefused() {
         const ProductEntity p = entity("Minus", -3);
-        QCOMPARE(refusal([&] { svc().addProduct(p); }), QString("الكمية لا يمكن أن تكون سالبة."));
+        QCOMPARE(refusal([&] { svc().catalog().addProduct(p); }), QString("الكمية لا يمكن أن تكون سالبة."));
         QCOMPARE(count("SELECT COUNT(*) FROM products"), qint64(0));
     }
 
@@ -118,9 +120,9 @@ private slots:
             QSqlDatabase d = _s->db();
             Sql::exec(d, "CREATE TRIGGER refuse_moves BEFORE INSERT ON stockMovements "
                          "BEGIN SELECT RAISE(ABORT, 'movements refused'); END");
-            QVERIFY(refusal([&] { svc().addProduct(p); }) != kNoRefusal);
+            QVERIFY(refusal([&] { svc().catalog().addProduct(p); }) != kNoRefusal);
         } else {
-            QCOMPARE(refusal([&] { svc().addProduct(p); }), QString("اسم الصنف موجود بالفعل."));
+            QCOMPARE(refusal([&] { svc().catalog().addProduct(p); }), QString("اسم الصنف موجود بالفعل."));
         }
         QCOMPARE(count("SELECT COUNT(*) FROM products"), productsBefore);
         QCOMPARE(count("SELECT COUNT(*) FROM product_stock"), stockBefore);
@@ -133,33 +135,33 @@ private slots:
         _s->addProduct("First", "Ab-12");
         ProductEntity dup = entity("Second");
         dup.barcode = "  aB-12 ";
-        QCOMPARE(refusal([&] { svc().addProduct(dup); }), QString("هذا الباركود مستخدم لصنف آخر في نفس الفرع."));
+        QCOMPARE(refusal([&] { svc().catalog().addProduct(dup); }), QString("هذا الباركود مستخدم لصنف آخر في نفس الفرع."));
         QSqlDatabase d = _s->db();
         Sql::exec(d, "INSERT INTO product_categories (id, organizationId, branchId, name, createdAt) VALUES "
                      "('c-other', 'org-1', 'br-2', 'Elsewhere', 'x')");
         ProductEntity wrongCategory = entity("Third");
         wrongCategory.categoryId = "c-other";
-        QCOMPARE(refusal([&] { svc().addProduct(wrongCategory); }), QString("التصنيف غير صالح أو لا يتبع هذا الفرع."));
+        QCOMPARE(refusal([&] { svc().catalog().addProduct(wrongCategory); }), QString("التصنيف غير صالح أو لا يتبع هذا الفرع."));
         QCOMPARE(count("SELECT COUNT(*) FROM products"), qint64(1));
         _s->signInAs("cashier");
-        QCOMPARE(refusal([&] { svc().addProduct(entity("Fourth")); }), QString("ليس لديك صلاحية إدارة أصناف المخزون."));
+        QCOMPARE(refusal([&] { svc().catalog().addProduct(entity("Fourth")); }), QString("ليس لديك صلاحية إدارة أصناف المخزون."));
     }
 
     void nextBarcode() {
-        QCOMPARE(svc().generateNextProductBarcode(), QString("100000000001"));
+        QCOMPARE(svc().catalog().generateNextProductBarcode(), QString("100000000001"));
         _s->addProduct("a", "5");
-        QCOMPARE(svc().generateNextProductBarcode(), QString("100000000001"));
+        QCOMPARE(svc().catalog().generateNextProductBarcode(), QString("100000000001"));
         _s->addProduct("b", "ABC-123");
         _s->addProduct("c", "99");
         _s->addProduct("d", "1000-0000-0050");
         _s->addProduct("e", "1234567890123456789012345");
-        QCOMPARE(svc().generateNextProductBarcode(), QString("100000000051"));
+        QCOMPARE(svc().catalog().generateNextProductBarcode(), QString("100000000051"));
     }
 
     void saleUnitsReplacement() {
         ProductEntity p = entity("Soap");
         p.unitName = "Piece";
-        svc().addProduct(p);
+        svc().catalog().addProduct(p);
         ProductSaleUnitInput box;
         box.unitName = " Box ";
         box.toBaseFactor = 12;
@@ -168,8 +170,8 @@ private slots:
         ProductSaleUnitInput same;
         same.unitName = "piece";
         same.toBaseFactor = 1;
-        svc().replaceProductSaleUnits(p.id, {box, same});
-        auto units = svc().listProductSaleUnits(p.id);
+        svc().catalog().replaceProductSaleUnits(p.id, {box, same});
+        auto units = svc().catalog().listProductSaleUnits(p.id);
         QCOMPARE(units.size(), size_t(1));
         QCOMPARE(units[0].value("unitName").toString(), QString("Box"));
         QVERIFY(units[0].value("barcode").isNull());
@@ -178,39 +180,39 @@ private slots:
         ProductSaleUnitInput bad;
         bad.unitName = "Crate";
         bad.toBaseFactor = std::numeric_limits<double>::infinity();
-        QCOMPARE(refusal([&] { svc().replaceProductSaleUnits(p.id, {bad}); }),
+        QCOMPARE(refusal([&] { svc().catalog().replaceProductSaleUnits(p.id, {bad}); }),
                  QString("معامل التحويل يجب أن يكون أكبر من صفر لوحدة: Crate"));
-        QCOMPARE(svc().listProductSaleUnits(p.id).size(), size_t(1));
+        QCOMPARE(svc().catalog().listProductSaleUnits(p.id).size(), size_t(1));
         // Clearing needs no permission.
         _s->signInAs("cashier");
-        svc().replaceProductSaleUnits(p.id, {});
-        QVERIFY(svc().listProductSaleUnits(p.id).empty());
-        QCOMPARE(refusal([&] { svc().replaceProductSaleUnits("missing", {}); }), QString("الصنف غير موجود."));
+        svc().catalog().replaceProductSaleUnits(p.id, {});
+        QVERIFY(svc().catalog().listProductSaleUnits(p.id).empty());
+        QCOMPARE(refusal([&] { svc().catalog().replaceProductSaleUnits("missing", {}); }), QString("الصنف غير موجود."));
     }
 
     // ---- Product form update, prices and stock ----
 
     void quantityEditComparesInOneWarehouse() {
-        const QString main = svc().getDefaultWarehouseId();
+        const QString main = svc().inventory().getDefaultWarehouseId();
         const QString second = _s->addWarehouse("w2");
         const QString id = _s->addProduct("Oil", {}, 5);
-        svc().setProductStockQuantity(id, second, 3);
+        svc().catalog().setProductStockQuantity(id, second, 3);
         QCOMPARE(_s->stockQty(id), 8.0);
         ProductDetailsChange c;
         c.productId = id;
         c.name = "Oil";
         c.quantity = 5; // what the default warehouse holds: nothing changes
-        svc().updateProductDetails(c);
+        svc().catalog().updateProductDetails(c);
         QCOMPARE(_s->qty(id, main), 5.0);
         QCOMPARE(_s->qty(id, second), 3.0);
         c.quantity = 1;
         c.warehouseId = second;
-        svc().updateProductDetails(c);
+        svc().catalog().updateProductDetails(c);
         QCOMPARE(_s->qty(id, main), 5.0);
         QCOMPARE(_s->qty(id, second), 1.0);
         // Turning it into a service writes off what the chosen warehouse holds.
         c.isService = true;
-        svc().updateProductDetails(c);
+        svc().catalog().updateProductDetails(c);
         QCOMPARE(_s->qty(id, second), 0.0);
         QCOMPARE(count("SELECT COUNT(*) FROM inventoryAdjustments WHERE productId = ? AND warehouseId = ? "
                        "AND quantityDelta = -1 AND adjustmentReason = 'correction'",
@@ -230,12 +232,12 @@ private slots:
         c.productId = id;
         c.name = " milk ";
         c.isService = true;
-        QCOMPARE(refusal([&] { svc().updateProductDetails(c); }), QString("اسم الصنف موجود بالفعل."));
+        QCOMPARE(refusal([&] { svc().catalog().updateProductDetails(c); }), QString("اسم الصنف موجود بالفعل."));
         QCOMPARE(_s->stockQty(id), 5.0);
         QCOMPARE(count("SELECT COUNT(*) FROM inventoryAdjustments"), qint64(0));
         c.productId = "nope";
         c.name = "Other";
-        QCOMPARE(refusal([&] { svc().updateProductDetails(c); }), QString("الصنف غير موجود."));
+        QCOMPARE(refusal([&] { svc().catalog().updateProductDetails(c); }), QString("الصنف غير موجود."));
     }
 
     void updateKeepsBarcodeAndClearsHidden() {
@@ -248,39 +250,39 @@ private slots:
         c.name = "Tea";
         c.barcode = "T-1";
         c.expiryDate = QDate(2027, 3, 5);
-        svc().updateProductDetails(c);
-        const auto row = svc().getProductById(id);
+        svc().catalog().updateProductDetails(c);
+        const auto row = svc().catalog().getProductById(id);
         QCOMPARE(row->value("isHidden").toInt(), 0);
         QCOMPARE(row->value("expiryDate").toString(), QString("2027-03-05"));
         c.barcode = " c-1";
-        QCOMPARE(refusal([&] { svc().updateProductDetails(c); }), QString("هذا الباركود مستخدم لصنف آخر في نفس الفرع."));
-        svc().setProductBarcode("  ", id);
-        QVERIFY(svc().getProductById(id)->value("barcode").isNull());
-        QCOMPARE(refusal([&] { svc().setProductBarcode("x", "nope"); }), QString("الصنف غير موجود."));
-        svc().setProductFrozen(true, "nope");
+        QCOMPARE(refusal([&] { svc().catalog().updateProductDetails(c); }), QString("هذا الباركود مستخدم لصنف آخر في نفس الفرع."));
+        svc().catalog().setProductBarcode("  ", id);
+        QVERIFY(svc().catalog().getProductById(id)->value("barcode").isNull());
+        QCOMPARE(refusal([&] { svc().catalog().setProductBarcode("x", "nope"); }), QString("الصنف غير موجود."));
+        svc().catalog().setProductFrozen(true, "nope");
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs WHERE entityId = 'nope' AND details = 'Set product frozen'"), qint64(1));
     }
 
     void stockQuantityBecomesDocuments() {
-        const QString main = svc().getDefaultWarehouseId();
+        const QString main = svc().inventory().getDefaultWarehouseId();
         const QString id = _s->addProduct("Salt", {}, 10);
-        svc().setProductStockQuantity(id, std::nullopt, 15);
+        svc().catalog().setProductStockQuantity(id, std::nullopt, 15);
         QCOMPARE(count("SELECT COUNT(*) FROM openingStocks WHERE productId = ? AND openingQuantity = 5", {id}), qint64(1));
-        svc().setProductStockQuantity(id, main, 7);
+        svc().catalog().setProductStockQuantity(id, main, 7);
         QCOMPARE(count("SELECT COUNT(*) FROM inventoryAdjustments WHERE productId = ? AND quantityDelta = -8", {id}), qint64(1));
         QCOMPARE(_s->qty(id, main), 7.0);
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs WHERE details IN ('Set stock quantity to 15.0', "
                        "'Set stock quantity to 7.0')"),
                  qint64(2));
         const qint64 audits = count("SELECT COUNT(*) FROM auditLogs");
-        svc().setProductStockQuantity(id, main, 7);
+        svc().catalog().setProductStockQuantity(id, main, 7);
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs"), audits);
-        QCOMPARE(refusal([&] { svc().setProductStockQuantity(id, main, -1); }), QString("الكمية لا يمكن أن تكون سالبة."));
+        QCOMPARE(refusal([&] { svc().catalog().setProductStockQuantity(id, main, -1); }), QString("الكمية لا يمكن أن تكون سالبة."));
         const QString service = _s->addProduct("Repair", {}, 0, true);
-        QCOMPARE(refusal([&] { svc().setProductStockQuantity(service, main, 2); }),
+        QCOMPARE(refusal([&] { svc().catalog().setProductStockQuantity(service, main, 2); }),
                  QString("أصناف الخدمة لا تحتفظ بكمية في المستودع."));
-        svc().updateProductPrices(id, 4, 9);
-        QCOMPARE(svc().getProductById(id)->value("salePrice").toDouble(), 9.0);
+        svc().catalog().updateProductPrices(id, 4, 9);
+        QCOMPARE(svc().catalog().getProductById(id)->value("salePrice").toDouble(), 9.0);
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs WHERE entityType = 'product_price'"), qint64(1));
     }
 
@@ -288,60 +290,60 @@ private slots:
     // holds its total in the default warehouse, as the stock postings read
     // it: the target is reached exactly, and its own total writes nothing.
     void stockQuantityOfAProductWithoutStockRows() {
-        const QString main = svc().getDefaultWarehouseId();
+        const QString main = svc().inventory().getDefaultWarehouseId();
         const QString id = _s->addProduct("Rice");
         QSqlDatabase d = _s->db();
         Sql::exec(d, "UPDATE products SET stockQty = 4 WHERE id = ?", {id});
         Sql::exec(d, "DELETE FROM product_stock WHERE productId = ?", {id});
         const qint64 audits = count("SELECT COUNT(*) FROM auditLogs");
-        svc().setProductStockQuantity(id, main, 4);
+        svc().catalog().setProductStockQuantity(id, main, 4);
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs"), audits);
         QCOMPARE(count("SELECT COUNT(*) FROM openingStocks WHERE productId = ?", {id}), qint64(0));
-        svc().setProductStockQuantity(id, main, 6);
+        svc().catalog().setProductStockQuantity(id, main, 6);
         QCOMPARE(count("SELECT COUNT(*) FROM openingStocks WHERE productId = ? AND openingQuantity = 2", {id}), qint64(1));
         QCOMPARE(_s->qty(id, main), 6.0);
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs WHERE entityId = ? AND details = 'Set stock quantity to 6.0'", {id}),
                  qint64(1));
         // A product of another branch is not found.
         Sql::exec(d, "UPDATE products SET branchId = 'br-2' WHERE id = ?", {id});
-        QCOMPARE(refusal([&] { svc().setProductStockQuantity(id, main, 1); }), QString("الصنف غير موجود."));
+        QCOMPARE(refusal([&] { svc().catalog().setProductStockQuantity(id, main, 1); }), QString("الصنف غير موجود."));
     }
 
     // Each operation asks for its own permission first.
     void pricesAndStockPermissions() {
         const QString id = _s->addProduct("Sugar", {}, 2);
         _s->signInAs("cashier");
-        QCOMPARE(refusal([&] { svc().updateProductPrices(id, 1, 2); }), QString("ليس لديك صلاحية تعديل أسعار المنتجات."));
-        QCOMPARE(refusal([&] { svc().setProductStockQuantity(id, std::nullopt, -1); }),
+        QCOMPARE(refusal([&] { svc().catalog().updateProductPrices(id, 1, 2); }), QString("ليس لديك صلاحية تعديل أسعار المنتجات."));
+        QCOMPARE(refusal([&] { svc().catalog().setProductStockQuantity(id, std::nullopt, -1); }),
                  QString("ليس لديك صلاحية إدارة أصناف المخزون."));
         _s->signInAs("owner");
         // A missing product changes nothing and raises nothing.
-        svc().updateProductPrices("missing", 1, 2);
-        QCOMPARE(svc().getProductById(id)->value("salePrice").toDouble(), 10.0);
+        svc().catalog().updateProductPrices("missing", 1, 2);
+        QCOMPARE(svc().catalog().getProductById(id)->value("salePrice").toDouble(), 10.0);
     }
 
     void stockDocumentChecks() {
         const QString id = _s->addProduct("Beans");
-        QCOMPARE(refusal([&] { svc().createOpeningStock(id, 1e-10); }), QString("كمية الرصيد الافتتاحي يجب أن تكون موجبة."));
-        QCOMPARE(refusal([&] { svc().createInventoryAdjustment("nonsense", "missing", {}, 2); }), QString("الصنف غير موجود."));
-        QCOMPARE(refusal([&] { svc().createInventoryAdjustment("nonsense", id, {}, 2); }), QString("سبب التعديل غير صالح."));
-        QCOMPARE(refusal([&] { svc().createInventoryAdjustment("gain", id, {}, 0); }), QString("كمية التعديل يجب أن تكون غير صفرية."));
-        svc().createInventoryAdjustment("  Gain ", id, {}, 4);
+        QCOMPARE(refusal([&] { svc().inventory().createOpeningStock(id, 1e-10); }), QString("كمية الرصيد الافتتاحي يجب أن تكون موجبة."));
+        QCOMPARE(refusal([&] { svc().inventory().createInventoryAdjustment("nonsense", "missing", {}, 2); }), QString("الصنف غير موجود."));
+        QCOMPARE(refusal([&] { svc().inventory().createInventoryAdjustment("nonsense", id, {}, 2); }), QString("سبب التعديل غير صالح."));
+        QCOMPARE(refusal([&] { svc().inventory().createInventoryAdjustment("gain", id, {}, 0); }), QString("كمية التعديل يجب أن تكون غير صفرية."));
+        svc().inventory().createInventoryAdjustment("  Gain ", id, {}, 4);
         QCOMPARE(count("SELECT COUNT(*) FROM inventoryAdjustments WHERE adjustmentReason = 'gain'"), qint64(1));
-        svc().recordDamagedStock("broken jars", id, {}, 3);
-        const auto history = svc().listDamagedStockHistory();
+        svc().inventory().recordDamagedStock("broken jars", id, {}, 3);
+        const auto history = svc().inventory().listDamagedStockHistory();
         QCOMPARE(history.size(), size_t(1));
         QCOMPARE(history[0].value("quantity").toDouble(), -3.0);
         QCOMPARE(history[0].value("reason").toString(), QString("broken jars"));
         QCOMPARE(history[0].value("productName").toString(), QString("Beans"));
-        QCOMPARE(refusal([&] { svc().recordDamagedStock("x", id, {}, 0); }), QString("كمية التالف يجب أن تكون أكبر من صفر."));
+        QCOMPARE(refusal([&] { svc().inventory().recordDamagedStock("x", id, {}, 0); }), QString("كمية التالف يجب أن تكون أكبر من صفر."));
         QCOMPARE(_s->stockQty(id), 1.0);
     }
 
     // ---- Units, categories, taxes, price lists ----
 
     void starterUnitsAndGarbledNames() {
-        const auto units = svc().listProductUnits();
+        const auto units = svc().catalog().listProductUnits();
         QCOMPARE(units.size(), size_t(11));
         QCOMPARE(units.front().value("sortOrder").toInt(), 0);
 
@@ -368,12 +370,12 @@ private slots:
                   {garble(kilo), garble(box), QString::fromLatin1(QString::fromUtf8("متر مربع").toUtf8())});
         ProductEntity p = entity("Sugar");
         p.unitName = "  " + garble(kilo) + " ";
-        svc().addProduct(p);
+        svc().catalog().addProduct(p);
         ProductEntity q = entity("Cheese");
         q.unitName = garble(box);
-        svc().addProduct(q);
+        svc().catalog().addProduct(q);
 
-        const auto repaired = svc().listProductUnits();
+        const auto repaired = svc().catalog().listProductUnits();
         QStringList unitNames;
         for (const auto& u : repaired) unitNames << u.value("name").toString();
         QVERIFY(unitNames.contains(kilo));
@@ -381,68 +383,68 @@ private slots:
         QVERIFY(unitNames.contains(QString::fromUtf8("متر مربع"))); // Latin-1 reading re-decoded
         QVERIFY(!unitNames.contains(garble(box)));                     // merged into the good one
         QCOMPARE(unitNames.count(box), 1);
-        QCOMPARE(svc().getProductById(p.id)->value("unitName").toString(), kilo);
-        QCOMPARE(svc().getProductById(q.id)->value("unitName").toString(), box);
-        QCOMPARE(AccountingService::_repairedMojibakeUnitName(QString::fromUtf8("Ø\u00FF\u00FF")), std::nullopt);
+        QCOMPARE(svc().catalog().getProductById(p.id)->value("unitName").toString(), kilo);
+        QCOMPARE(svc().catalog().getProductById(q.id)->value("unitName").toString(), box);
+        QCOMPARE(CatalogService::repairedMojibakeUnitName(QString::fromUtf8("Ø\u00FF\u00FF")), std::nullopt);
     }
 
     void unitRenameAndDelete() {
-        const QString kg = svc().addProductUnit("kg");
-        const QString pack = svc().addProductUnit("pack");
+        const QString kg = svc().catalog().addProductUnit("kg");
+        const QString pack = svc().catalog().addProductUnit("pack");
         QSqlDatabase d = _s->db();
         Sql::exec(d, "UPDATE product_units SET parentId = ? WHERE id = ?", {kg, pack});
         ProductEntity p = entity("Flour");
         p.unitName = " KG ";
-        svc().addProduct(p);
+        svc().catalog().addProduct(p);
         ProductSaleUnitInput sack;
         sack.unitName = "sack";
         sack.toBaseFactor = 50;
         sack.parentUnitName = "Kg";
-        svc().replaceProductSaleUnits(p.id, {sack});
-        svc().updateProductUnitDetails("Kg", kg); // case only: references stay
-        QCOMPARE(svc().getProductById(p.id)->value("unitName").toString(), QString("KG"));
-        svc().updateProductUnitDetails("gram", kg);
-        QCOMPARE(svc().getProductById(p.id)->value("unitName").toString(), QString("gram"));
-        QCOMPARE(svc().listProductSaleUnits(p.id)[0].value("parentUnitName").toString(), QString("gram"));
-        svc().deleteProductUnit(kg);
-        QVERIFY(svc().getProductById(p.id)->value("unitName").isNull());
+        svc().catalog().replaceProductSaleUnits(p.id, {sack});
+        svc().catalog().updateProductUnitDetails("Kg", kg); // case only: references stay
+        QCOMPARE(svc().catalog().getProductById(p.id)->value("unitName").toString(), QString("KG"));
+        svc().catalog().updateProductUnitDetails("gram", kg);
+        QCOMPARE(svc().catalog().getProductById(p.id)->value("unitName").toString(), QString("gram"));
+        QCOMPARE(svc().catalog().listProductSaleUnits(p.id)[0].value("parentUnitName").toString(), QString("gram"));
+        svc().catalog().deleteProductUnit(kg);
+        QVERIFY(svc().catalog().getProductById(p.id)->value("unitName").isNull());
         QVERIFY(Sql::scalar(d, "SELECT parentId FROM product_units WHERE id = ?", {pack})->isNull());
         const qint64 audits = count("SELECT COUNT(*) FROM auditLogs");
-        QCOMPARE(refusal([&] { svc().deleteProductUnit(kg); }), QString("الوحدة غير موجودة."));
+        QCOMPARE(refusal([&] { svc().catalog().deleteProductUnit(kg); }), QString("الوحدة غير موجودة."));
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs"), audits);
-        QCOMPARE(refusal([&] { svc().addProductUnit("PACK"); }), QString("اسم الوحدة موجود بالفعل في هذا الفرع."));
-        QCOMPARE(refusal([&] { svc().addProductUnit("  "); }), QString("اسم الوحدة مطلوب."));
+        QCOMPARE(refusal([&] { svc().catalog().addProductUnit("PACK"); }), QString("اسم الوحدة موجود بالفعل في هذا الفرع."));
+        QCOMPARE(refusal([&] { svc().catalog().addProductUnit("  "); }), QString("اسم الوحدة مطلوب."));
     }
 
     void categoriesTaxesPriceLists() {
-        svc().addProductCategory("Dairy");
-        const QString cat = svc().listProductCategories().front().value("id").toString();
+        svc().catalog().addProductCategory("Dairy");
+        const QString cat = svc().catalog().listProductCategories().front().value("id").toString();
         ProductEntity p = entity("Yogurt");
         p.categoryId = cat;
-        svc().addProduct(p);
-        QCOMPARE(refusal([&] { svc().addProductCategory("dairy"); }), QString("اسم التصنيف موجود بالفعل في هذا الفرع."));
-        svc().deleteProductCategory(cat);
-        QVERIFY(svc().getProductById(p.id)->value("categoryId").isNull());
-        QCOMPARE(refusal([&] { svc().deleteProductCategory(cat); }), QString("التصنيف غير موجود."));
+        svc().catalog().addProduct(p);
+        QCOMPARE(refusal([&] { svc().catalog().addProductCategory("dairy"); }), QString("اسم التصنيف موجود بالفعل في هذا الفرع."));
+        svc().catalog().deleteProductCategory(cat);
+        QVERIFY(svc().catalog().getProductById(p.id)->value("categoryId").isNull());
+        QCOMPARE(refusal([&] { svc().catalog().deleteProductCategory(cat); }), QString("التصنيف غير موجود."));
 
-        svc().addTax(true, "VAT", 15);
-        svc().addTax(true, "City", 2);
+        svc().catalog().addTax(true, "VAT", 15);
+        svc().catalog().addTax(true, "City", 2);
         QCOMPARE(count("SELECT COUNT(*) FROM taxes WHERE isDefault = 1"), qint64(2));
-        QCOMPARE(refusal([&] { svc().deleteTax("nope"); }), QString("الضريبة غير موجودة."));
+        QCOMPARE(refusal([&] { svc().catalog().deleteTax("nope"); }), QString("الضريبة غير موجودة."));
 
-        svc().addPriceList(false, "Wholesale");
-        const QString list = svc().listPriceLists().front().value("id").toString();
-        svc().updatePriceList(true, {{{"productId", p.id}, {"salePrice", 4.5}}, {{"product_id", "other"}}, {{"productId", ""}}},
+        svc().catalog().addPriceList(false, "Wholesale");
+        const QString list = svc().catalog().listPriceLists().front().value("id").toString();
+        svc().catalog().updatePriceList(true, {{{"productId", p.id}, {"salePrice", 4.5}}, {{"product_id", "other"}}, {{"productId", ""}}},
                               "Wholesale", list);
-        auto items = svc().listPriceListItems(list);
+        auto items = svc().catalog().listPriceListItems(list);
         QCOMPARE(items.size(), size_t(2));
         const QString firstItemId = items[0].value("id").toString();
-        svc().updatePriceList(true, {{{"productId", p.id}, {"salePrice", 4.5}}}, "Wholesale 2", list);
-        items = svc().listPriceListItems(list);
+        svc().catalog().updatePriceList(true, {{{"productId", p.id}, {"salePrice", 4.5}}}, "Wholesale 2", list);
+        items = svc().catalog().listPriceListItems(list);
         QCOMPARE(items.size(), size_t(1));
         QVERIFY(items[0].value("id").toString() != firstItemId);
-        QCOMPARE(refusal([&] { svc().updatePriceList(false, {}, "x", "nope"); }), QString("قائمة الأسعار غير موجودة."));
-        svc().deletePriceList(list);
+        QCOMPARE(refusal([&] { svc().catalog().updatePriceList(false, {}, "x", "nope"); }), QString("قائمة الأسعار غير موجودة."));
+        svc().catalog().deletePriceList(list);
         QCOMPARE(count("SELECT COUNT(*) FROM price_list_items"), qint64(0));
     }
 

@@ -1,6 +1,8 @@
 // Product search (full text first, substring second), exact barcode lookup
 // through products and sale units, listings and counts, on a real database.
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
+#include "catalog/catalog_service.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
@@ -46,12 +48,12 @@ private slots:
     void cleanup() { _s.reset(); }
 
     void blankQueryTakesNoSession() {
-        svc().clearSession();
-        QVERIFY(svc().searchProducts("   ", 50).empty());
-        QVERIFY(svc().findProductsByExactBarcode("  ").empty());
-        QVERIFY(!svc().getProductById(" "));
-        QVERIFY(svc().warehouseStockQtyByProductId(" ").empty());
-        QVERIFY(!svc().session().has_value());
+        svc().context().clearSession();
+        QVERIFY(svc().catalog().searchProducts("   ", 50).empty());
+        QVERIFY(svc().catalog().findProductsByExactBarcode("  ").empty());
+        QVERIFY(!svc().catalog().getProductById(" "));
+        QVERIFY(svc().catalog().warehouseStockQtyByProductId(" ").empty());
+        QVERIFY(!svc().context().session().has_value());
     }
 
     void matchExpressionDoublesQuotes_data() {
@@ -64,7 +66,7 @@ private slots:
     void matchExpressionDoublesQuotes() {
         QFETCH(QString, query);
         QFETCH(QString, expression);
-        QCOMPARE(AccountingService::_productsFtsMatchQuery(query), expression);
+        QCOMPARE(CatalogService::productsFtsMatchQuery(query), expression);
     }
 
     void fullTextFirstSubstringOnlyWhenNothingFound() {
@@ -72,19 +74,19 @@ private slots:
         rawProduct("p2", "pineapple can", {{"sortOrder", 1}});
         rawProduct("p3", "حليب نيدو", {{"barcode", "6281000"}});
         // A token prefix: full text answers alone, the mid-word match stays out.
-        QCOMPARE(names(svc().searchProducts("appl", 20)), QStringList{"Apple juice"});
+        QCOMPARE(names(svc().catalog().searchProducts("appl", 20)), QStringList{"Apple juice"});
         // Found only inside a word: the substring query answers.
-        QCOMPARE(names(svc().searchProducts("neapp", 20)), QStringList{"pineapple can"});
+        QCOMPARE(names(svc().catalog().searchProducts("neapp", 20)), QStringList{"pineapple can"});
         // Percent acts as a wildcard there.
-        QCOMPARE(names(svc().searchProducts("p%e c", 20)), QStringList{"pineapple can"});
+        QCOMPARE(names(svc().catalog().searchProducts("p%e c", 20)), QStringList{"pineapple can"});
         // Arabic name prefix and barcode prefix.
-        QCOMPARE(names(svc().searchProducts("حلي", 20)), QStringList{"حليب نيدو"});
-        QCOMPARE(names(svc().searchProducts("62810", 20)), QStringList{"حليب نيدو"});
+        QCOMPARE(names(svc().catalog().searchProducts("حلي", 20)), QStringList{"حليب نيدو"});
+        QCOMPARE(names(svc().catalog().searchProducts("62810", 20)), QStringList{"حليب نيدو"});
         // A quote in the query is escaped and still matches.
         rawProduct("p4", "Pipe 12\" long");
-        QCOMPARE(names(svc().searchProducts("12\" lo", 20)), QStringList{"Pipe 12\" long"});
+        QCOMPARE(names(svc().catalog().searchProducts("12\" lo", 20)), QStringList{"Pipe 12\" long"});
         // Operator words inside the query are plain words of the phrase.
-        QCOMPARE(names(svc().searchProducts("juice OR", 20)).size(), 0);
+        QCOMPARE(names(svc().catalog().searchProducts("juice OR", 20)).size(), 0);
     }
 
     void searchWorksWithoutIndexTable() {
@@ -94,7 +96,7 @@ private slots:
             Sql::exec(d, QString("DROP TRIGGER IF EXISTS %1").arg(t));
         }
         Sql::exec(d, "DROP TABLE products_fts");
-        QCOMPARE(names(svc().searchProducts("apple", 20)), QStringList{"Apple juice"});
+        QCOMPARE(names(svc().catalog().searchProducts("apple", 20)), QStringList{"Apple juice"});
     }
 
     void limitIsClamped_data() {
@@ -114,11 +116,11 @@ private slots:
             rawProduct(QString("p%1").arg(i), QString("item %1").arg(i, 3, 10, QChar('0')), {{"sortOrder", i}});
         }
         Sql::exec(d, "COMMIT");
-        QCOMPARE(int(svc().searchProducts("item", limit).size()), expected);
-        QCOMPARE(int(svc().listProductsPage(false, limit).size()), expected);
+        QCOMPARE(int(svc().catalog().searchProducts("item", limit).size()), expected);
+        QCOMPARE(int(svc().catalog().listProductsPage(false, limit).size()), expected);
         // A negative offset reads from the start.
-        QCOMPARE(svc().listProductsPage(false, 3, false, -5).front().value("name").toString(), QString("item 000"));
-        QCOMPARE(svc().listProductsPage(false, 3, false, 10).front().value("name").toString(), QString("item 010"));
+        QCOMPARE(svc().catalog().listProductsPage(false, 3, false, -5).front().value("name").toString(), QString("item 000"));
+        QCOMPARE(svc().catalog().listProductsPage(false, 3, false, 10).front().value("name").toString(), QString("item 010"));
     }
 
     void pickerFilterAndCategoryListing() {
@@ -130,17 +132,17 @@ private slots:
         rawProduct("p3", "Cola frozen", {{"barcode", "333"}, {"isFrozen", 1}});
         rawProduct("p4", "Cola empty cat", {{"categoryId", ""}});
         rawProduct("p5", "Cola other branch", {}, "br-2");
-        QCOMPARE(names(svc().searchProducts("cola", 20)).size(), 2);
-        QCOMPARE(svc().searchProducts("cola", 20, false).size(), size_t(4));
-        QVERIFY(svc().findProductsByExactBarcode("222").empty());
-        QCOMPARE(svc().findProductsByExactBarcode("222", false).size(), size_t(1));
-        QCOMPARE(svc().countProducts(true), qint64(2));
-        QCOMPARE(svc().countProducts(false), qint64(4));
-        QCOMPARE(svc().listProductsPage(true, 50).size(), size_t(2));
-        QCOMPARE(svc().listProductsByCategory("c1").size(), size_t(2)); // hidden included
-        QCOMPARE(names(svc().listProductsByCategory("__none__")),
+        QCOMPARE(names(svc().catalog().searchProducts("cola", 20)).size(), 2);
+        QCOMPARE(svc().catalog().searchProducts("cola", 20, false).size(), size_t(4));
+        QVERIFY(svc().catalog().findProductsByExactBarcode("222").empty());
+        QCOMPARE(svc().catalog().findProductsByExactBarcode("222", false).size(), size_t(1));
+        QCOMPARE(svc().catalog().countProducts(true), qint64(2));
+        QCOMPARE(svc().catalog().countProducts(false), qint64(4));
+        QCOMPARE(svc().catalog().listProductsPage(true, 50).size(), size_t(2));
+        QCOMPARE(svc().catalog().listProductsByCategory("c1").size(), size_t(2)); // hidden included
+        QCOMPARE(names(svc().catalog().listProductsByCategory("__none__")),
                  (QStringList{"Cola empty cat", "Cola frozen"}));
-        QVERIFY(svc().listProductsByCategory("  ").empty());
+        QVERIFY(svc().catalog().listProductsByCategory("  ").empty());
     }
 
     void barcodeLookupMergesProductsAndSaleUnits() {
@@ -151,7 +153,7 @@ private slots:
         saleUnit("p2", "Box", "abc1", 1);
         saleUnit("p2", "Crate", "abc1", 2);
 
-        const auto rows = svc().findProductsByExactBarcode("  abc1 ");
+        const auto rows = svc().catalog().findProductsByExactBarcode("  abc1 ");
         QCOMPARE(rows.size(), size_t(2));
         // The product match keeps its place and learns the sale unit's name.
         QCOMPARE(rows[0].value("id").toString(), QString("p1"));
@@ -161,12 +163,12 @@ private slots:
         QCOMPARE(rows[1].value("matchedSaleUnit").toString(), QString("Box"));
         QCOMPARE(rows[1].value("saleUnits").toList().size(), 2);
         // A product match alone carries no matched unit but its sale units.
-        const auto own = svc().findProductsByExactBarcode("999");
+        const auto own = svc().catalog().findProductsByExactBarcode("999");
         QCOMPARE(own.size(), size_t(1));
         QVERIFY(!own[0].contains("matchedSaleUnit") || own[0].value("matchedSaleUnit").isNull());
         QCOMPARE(own[0].value("saleUnits").toList().size(), 2);
         // A stored barcode with blanks is compared as stored.
-        QVERIFY(svc().findProductsByExactBarcode("X9").empty());
+        QVERIFY(svc().catalog().findProductsByExactBarcode("X9").empty());
     }
 
     void saleUnitsAttachedInSlices() {
@@ -182,35 +184,35 @@ private slots:
             }
         }
         Sql::exec(d, "COMMIT");
-        const auto map = AccountingService::_productSaleUnitsForIds(d, "org-1", "br-1", ids);
+        const auto map = CatalogService::productSaleUnitsForIds(d, "org-1", "br-1", ids);
         QCOMPARE(map.size(), 3);
         QVERIFY(map.contains("p0450") && map.contains("p0999") && map.contains("p0000"));
-        QVERIFY(AccountingService::_productSaleUnitsForIds(d, "org-1", "br-1", {}).isEmpty());
+        QVERIFY(CatalogService::productSaleUnitsForIds(d, "org-1", "br-1", {}).isEmpty());
         // Every listed row carries a list, empty when the product has none.
-        const auto rows = svc().searchProducts("bulk", 200);
+        const auto rows = svc().catalog().searchProducts("bulk", 200);
         for (const QVariantMap& r : rows) {
             QVERIFY(r.contains("saleUnits"));
         }
-        QVERIFY(!svc().searchProducts("bulk", 5, true, false).front().contains("saleUnits"));
+        QVERIFY(!svc().catalog().searchProducts("bulk", 5, true, false).front().contains("saleUnits"));
     }
 
     void favouriteOfMissingProductStillAudits() {
-        svc().setProductFavorite("nope", true);
+        svc().catalog().setProductFavorite("nope", true);
         QCOMPARE(_s->count("SELECT COUNT(*) FROM auditLogs WHERE entityId = 'nope' AND details = 'Set product favorite'"),
                  qint64(1));
         rawProduct("p1", "Fav");
-        svc().setProductFavorite("p1", true);
-        QCOMPARE(svc().listProductsPage(false, 10, true).size(), size_t(1));
-        svc().setProductFavorite("p1", false);
-        QVERIFY(svc().listProductsPage(false, 10, true).empty());
+        svc().catalog().setProductFavorite("p1", true);
+        QCOMPARE(svc().catalog().listProductsPage(false, 10, true).size(), size_t(1));
+        svc().catalog().setProductFavorite("p1", false);
+        QVERIFY(svc().catalog().listProductsPage(false, 10, true).empty());
     }
 
     void productByNameAndId() {
         rawProduct("p1", "Sugar 1kg");
-        QCOMPARE(svc().productIdByName("  sugar 1KG "), std::optional<QString>("p1"));
-        QVERIFY(!svc().productIdByName("salt"));
-        QCOMPARE(svc().getProductById(" p1 ")->value("name").toString(), QString("Sugar 1kg"));
-        QVERIFY(!svc().getProductById("p2"));
+        QCOMPARE(svc().catalog().productIdByName("  sugar 1KG "), std::optional<QString>("p1"));
+        QVERIFY(!svc().catalog().productIdByName("salt"));
+        QCOMPARE(svc().catalog().getProductById(" p1 ")->value("name").toString(), QString("Sugar 1kg"));
+        QVERIFY(!svc().catalog().getProductById("p2"));
     }
 };
 

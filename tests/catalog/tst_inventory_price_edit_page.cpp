@@ -6,6 +6,9 @@
 #include "catalog/ui/inventory_price_edit_page.h"
 #include "core/security_preferences.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
+#include "inventory/inventory_service.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "ui_kit/hardware_barcode_scanner.h"
@@ -112,11 +115,11 @@ class TestInventoryPriceEditPage : public QObject {
     std::unique_ptr<CatalogTestScope> _s;
     AccountingService& svc() { return _s->service(); }
     qint64 count(const QString& sql, const QVariantList& binds = {}) { return _s->count(sql, binds); }
-    double salePrice(const QString& id) { return svc().getProductById(id)->value("salePrice").toDouble(); }
-    double costPrice(const QString& id) { return svc().getProductById(id)->value("costPrice").toDouble(); }
+    double salePrice(const QString& id) { return svc().catalog().getProductById(id)->value("salePrice").toDouble(); }
+    double costPrice(const QString& id) { return svc().catalog().getProductById(id)->value("costPrice").toDouble(); }
     QString categoryId(const QString& name) {
-        svc().addProductCategory(name);
-        for (const QVariantMap& c : svc().listProductCategories()) {
+        svc().catalog().addProductCategory(name);
+        for (const QVariantMap& c : svc().catalog().listProductCategories()) {
             if (c.value("name").toString() == name) {
                 return c.value("id").toString();
             }
@@ -129,11 +132,11 @@ class TestInventoryPriceEditPage : public QObject {
     }
     // A cashier allowed to edit prices but not to manage products.
     void signInAsPriceClerk() {
-        svc().setSecurity(SecurityPreferences::fromJson(
+        svc().context().setSecurity(SecurityPreferences::fromJson(
             OrderedJson::parse(R"({"rolePermissions": {"cashier": {"editPrices": true}}})")));
         _s->signInAs("cashier");
-        QVERIFY(svc().canEditProductPrices());
-        QVERIFY(!svc().canManageProductsBasic());
+        QVERIFY(svc().context().permissions().canEditProductPrices());
+        QVERIFY(!svc().context().permissions().canManageProductsBasic());
     }
 
 private Q_SLOTS:
@@ -154,9 +157,9 @@ private Q_SLOTS:
         const QString second = _s->addWarehouse("w2");
         categoryId("Drinks");
         PageWindow w(svc(), 1200);
-        QCOMPARE(w.page->selectedWarehouseId(), svc().getDefaultWarehouseId());
+        QCOMPARE(w.page->selectedWarehouseId(), svc().inventory().getDefaultWarehouseId());
         QCOMPARE(w.warehouse()->count(), 2);
-        QCOMPARE(w.warehouse()->currentData().toString(), svc().getDefaultWarehouseId());
+        QCOMPARE(w.warehouse()->currentData().toString(), svc().inventory().getDefaultWarehouseId());
         QCOMPARE(w.category()->count(), 3);
         QCOMPARE(w.category()->itemText(0), QString("اختر التصنيف"));
         QCOMPARE(w.category()->itemData(1).toString(), QString("__none__"));
@@ -308,7 +311,7 @@ private Q_SLOTS:
     // "correction" adjustment, a changed cost one price update; each with
     // its audit row; the page reports the count and closes.
     void saveWritesDocumentsAndAudit() {
-        const QString main = svc().getDefaultWarehouseId();
+        const QString main = svc().inventory().getDefaultWarehouseId();
         const QString up = _s->addProduct("Up", "u", 10);
         const QString down = _s->addProduct("Down", "d", 10);
         const QString cost = _s->addProduct("Cost", "c", 1);
@@ -435,19 +438,19 @@ private Q_SLOTS:
         save(w);
         QCOMPARE(SnackBar::lastMessage(), QString("تم حفظ تعديلات 1 صنف."));
         QCOMPARE(salePrice(id), 11.0);
-        QCOMPARE(_s->qty(id, svc().getDefaultWarehouseId()), 4.0);
+        QCOMPARE(_s->qty(id, svc().inventory().getDefaultWarehouseId()), 4.0);
     }
 
     // Changing the warehouse reloads every product line's quantity from it
     // (0 without a stock row there) and keeps the price texts; the next save
     // sets the quantity in that warehouse.
     void warehouseChangeReloadsQuantities() {
-        const QString main = svc().getDefaultWarehouseId();
+        const QString main = svc().inventory().getDefaultWarehouseId();
         const QString second = _s->addWarehouse("w2");
         const QString third = _s->addWarehouse("w3");
         const QString a = _s->addProduct("A", "a", 4);
         _s->addProduct("B", "b", 1);
-        svc().setProductStockQuantity(a, second, 9);
+        svc().catalog().setProductStockQuantity(a, second, 9);
         PageWindow w(svc(), 1200);
         for (const char* code : {"a", "b"}) {
             QTest::keyClicks(w.search(), code);

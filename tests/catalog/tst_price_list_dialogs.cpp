@@ -6,6 +6,8 @@
 #include "catalog/ui/manage_product_categories_dialog.h"
 #include "catalog/ui/manage_product_units_dialog.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
 #include "storage/sql.h"
 #include "support/modal_script.h"
 #include "support/catalog_test_scope.h"
@@ -115,8 +117,8 @@ private:
         QVERIFY(script.finished());
     }
     QString addList(const QString& name, bool isDefault = false) {
-        svc().addPriceList(isDefault, name);
-        for (const QVariantMap& row : svc().listPriceLists()) {
+        svc().catalog().addPriceList(isDefault, name);
+        for (const QVariantMap& row : svc().catalog().listPriceLists()) {
             if (row.value("name").toString() == name)
                 return row.value("id").toString();
         }
@@ -126,7 +128,7 @@ private:
         std::vector<QVariantMap> items;
         for (const auto& p : prices)
             items.push_back({{"productId", p.first}, {"salePrice", p.second}});
-        svc().updatePriceList(false, items, name, listId);
+        svc().catalog().updatePriceList(false, items, name, listId);
     }
     void setSalePrice(const QString& productId, double price) {
         QSqlDatabase db = _s->db();
@@ -135,7 +137,7 @@ private:
     // listId's prices as "productId=price", sorted.
     QStringList storedPrices(const QString& listId) {
         QStringList out;
-        for (const QVariantMap& item : svc().listPriceListItems(listId))
+        for (const QVariantMap& item : svc().catalog().listPriceListItems(listId))
             out << item.value("productId").toString() + "=" + QString::number(item.value("salePrice").toDouble());
         out.sort();
         return out;
@@ -305,7 +307,7 @@ private slots:
         QWidget opener;
         ManagePriceListsDialog dialog(svc(), &opener);
         dialog.show();
-        svc().deletePriceList(id);
+        svc().catalog().deletePriceList(id);
         ModalScript script;
         script.then("priceListPrompt", fillPriceList("Gone again", false));
         drive(script, [&] { rowMenu(dialog, 0).at(1)->trigger(); });
@@ -353,7 +355,7 @@ private slots:
     void cashierIsRefused() {
         QFETCH(int, which);
         _s->signInAs("cashier");
-        QVERIFY(!svc().canManageProductsBasic());
+        QVERIFY(!svc().context().permissions().canManageProductsBasic());
         bool refused = false, opened = false;
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {
@@ -562,7 +564,7 @@ private slots:
         EditPriceListItemsDialog editor(svc(), &opener, false, list, "Retail");
         editor.show();
         typeInto(editor.listPriceField(product), "4");
-        svc().deletePriceList(list);
+        svc().catalog().deletePriceList(list);
         click(&editor, "priceListItemsSave");
         QCOMPARE(SnackBar::lastMessage(), QString::fromUtf8("Exception: قائمة الأسعار غير موجودة."));
         QCOMPARE(SnackBar::lastKind(), SnackBar::Kind::Error);
@@ -755,7 +757,7 @@ private slots:
         QVERIFY(dialog.isVisible());
 
         // A duplicate: the error notice shows the refusal; the name stays.
-        const QString duplicate = CatalogTestScope::refusal([&] { svc().addProductUnit("sack"); });
+        const QString duplicate = CatalogTestScope::refusal([&] { svc().catalog().addProductUnit("sack"); });
         QVERIFY(duplicate != "<no refusal>");
         typeInto(field, "sack");
         script.then("appNoticeDialog", readNotice(&message, &isError));
@@ -835,7 +837,7 @@ private slots:
 
     // Deleting every unit: the next reading seeds the starter names again.
     void deletingTheLastUnitSeedsAgain() {
-        svc().listProductUnits();
+        svc().catalog().listProductUnits();
         QSqlDatabase db = _s->db();
         Sql::exec(db, "DELETE FROM product_units WHERE name <> ?", {QString::fromUtf8("قطعة")});
         QWidget opener;

@@ -4,6 +4,9 @@
 #include "l10n/app_locale_state.h"
 #include "catalog/ui/product_catalog_screen.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
+#include "inventory/inventory_service.h"
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
 
@@ -75,7 +78,7 @@ class TstProductCatalogScreen : public QObject {
 private Q_SLOTS:
     void init() {
         _s = std::make_unique<CatalogTestScope>();
-        svc().getDefaultWarehouseId();
+        svc().inventory().getDefaultWarehouseId();
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
     }
     void cleanup() {
@@ -84,7 +87,7 @@ private Q_SLOTS:
     }
 
     void addFindAndEditABoxOfTwelve() {
-        svc().addProductUnit(QStringLiteral("Carton"));
+        svc().catalog().addProductUnit(QStringLiteral("Carton"));
         const QString photo = picture();
         ProductCatalogScreen screen(svc());
         screen.resize(1280, 800);
@@ -125,7 +128,7 @@ private Q_SLOTS:
         }
         settle();
 
-        const auto found = svc().findProductsByExactBarcode("629100000001", false);
+        const auto found = svc().catalog().findProductsByExactBarcode("629100000001", false);
         QCOMPARE(found.size(), size_t(1));
         const QVariantMap product = found.front();
         const QString id = product.value("id").toString();
@@ -134,8 +137,8 @@ private Q_SLOTS:
         QCOMPARE(product.value("salePrice").toDouble(), 2.5);
         QCOMPARE(product.value("costPrice").toDouble(), 2.0);
         QVERIFY(product.value("imagePath").toString().startsWith("product_images/"));
-        QCOMPARE(_s->qty(id, svc().getDefaultWarehouseId()), 24.0);
-        const auto units = svc().listProductSaleUnits(id);
+        QCOMPARE(_s->qty(id, svc().inventory().getDefaultWarehouseId()), 24.0);
+        const auto units = svc().catalog().listProductSaleUnits(id);
         QCOMPARE(int(units.size()), 1);
         QCOMPARE(units[0].value("unitName").toString(), QStringLiteral("Carton"));
         QCOMPARE(units[0].value("toBaseFactor").toDouble(), 12.0);
@@ -173,19 +176,19 @@ private Q_SLOTS:
             QTest::mouseClick(child<QPushButton>(&screen, "catalogEditProduct"), Qt::LeftButton);
             QVERIFY(script.finished());
         }
-        const auto edited = svc().getProductById(id);
+        const auto edited = svc().catalog().getProductById(id);
         QCOMPARE(edited->value("name").toString(), QStringLiteral("Orange juice 1L"));
         QCOMPARE(edited->value("unitName").toString(), QStringLiteral("Piece"));
-        const auto keptUnits = svc().listProductSaleUnits(id);
+        const auto keptUnits = svc().catalog().listProductSaleUnits(id);
         QCOMPARE(int(keptUnits.size()), 1);
         QCOMPARE(keptUnits[0].value("toBaseFactor").toDouble(), 12.0);
-        QCOMPARE(_s->qty(id, svc().getDefaultWarehouseId()), 24.0);
+        QCOMPARE(_s->qty(id, svc().inventory().getDefaultWarehouseId()), 24.0);
         QCOMPARE(child<QTableWidget>(&screen, "catalogTable")->item(0, 0)->text(), QStringLiteral("Orange juice 1L"));
     }
 
     void cashierCannotAddProducts() {
         _s->signInAs(QStringLiteral("cashier"));
-        if (svc().canManageProductsBasic()) {
+        if (svc().context().permissions().canManageProductsBasic()) {
             QSKIP("cashiers may manage products here");
         }
         ProductCatalogScreen screen(svc());

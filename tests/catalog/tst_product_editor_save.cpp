@@ -3,6 +3,9 @@
 // by name and by barcode; then an edit that keeps the packing.
 #include "catalog/add_product_dialog_result.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
+#include "inventory/inventory_service.h"
 #include "catalog/product_editor_save.h"
 #include "support/catalog_test_scope.h"
 #include "catalog/unit_tree.h"
@@ -46,35 +49,35 @@ private Q_SLOTS:
     void cleanup() { _s.reset(); }
 
     void createFindAndEdit() {
-        const QString id = ProductEditorSave::createProduct(svc(), boxOfTwelve());
-        const auto stored = svc().getProductById(id);
+        const QString id = ProductEditorSave::createProduct(svc().catalog(), svc().context().requireSession(), boxOfTwelve());
+        const auto stored = svc().catalog().getProductById(id);
         QVERIFY(stored);
         QCOMPARE(stored->value("name").toString(), QStringLiteral("عصير برتقال"));
         QCOMPARE(stored->value("unitName").toString(), QStringLiteral("حبة"));
         QCOMPARE(stored->value("imagePath").toString(), QStringLiteral("product_images/juice.png"));
         QCOMPARE(stored->value("expiryDate").toString().left(10), QStringLiteral("2027-03-07"));
-        QCOMPARE(_s->qty(id, svc().getDefaultWarehouseId()), 96.0);
+        QCOMPARE(_s->qty(id, svc().inventory().getDefaultWarehouseId()), 96.0);
 
-        const auto units = svc().listProductSaleUnits(id);
+        const auto units = svc().catalog().listProductSaleUnits(id);
         QCOMPARE(int(units.size()), 1);
         QCOMPARE(units[0].value("unitName").toString(), QStringLiteral("علبة"));
         QCOMPARE(units[0].value("toBaseFactor").toDouble(), 12.0);
         QCOMPARE(units[0].value("salePrice").toDouble(), 30.0);
 
         // Found by name, by barcode, and by the box's barcode.
-        const auto byName = svc().searchProducts(QStringLiteral("عصير"), 20, false, false);
+        const auto byName = svc().catalog().searchProducts(QStringLiteral("عصير"), 20, false, false);
         QCOMPARE(int(byName.size()), 1);
-        QCOMPARE(svc().findProductsByExactBarcode(QStringLiteral("629100000001"), false).size(), size_t(1));
-        const auto byBox = svc().findProductsByExactBarcode(QStringLiteral("629100000002"), false);
+        QCOMPARE(svc().catalog().findProductsByExactBarcode(QStringLiteral("629100000001"), false).size(), size_t(1));
+        const auto byBox = svc().catalog().findProductsByExactBarcode(QStringLiteral("629100000002"), false);
         QCOMPARE(byBox.size(), size_t(1));
         QCOMPARE(byBox[0].value("id").toString(), id);
 
         // A price-list price.
-        svc().addPriceList(false, QStringLiteral("جملة"));
-        const QString listId = svc().listPriceLists().front().value("id").toString();
-        svc().updatePriceList(false, {QVariantMap{{"productId", id}, {"salePrice", 2.25}}}, QStringLiteral("جملة"),
+        svc().catalog().addPriceList(false, QStringLiteral("جملة"));
+        const QString listId = svc().catalog().listPriceLists().front().value("id").toString();
+        svc().catalog().updatePriceList(false, {QVariantMap{{"productId", id}, {"salePrice", 2.25}}}, QStringLiteral("جملة"),
                               listId);
-        const auto items = svc().listPriceListItems(listId);
+        const auto items = svc().catalog().listPriceListItems(listId);
         QCOMPARE(int(items.size()), 1);
         QCOMPARE(items[0].value("salePrice").toDouble(), 2.25);
 
@@ -82,23 +85,23 @@ private Q_SLOTS:
         AddProductDialogResult edit = boxOfTwelve();
         edit.name = QStringLiteral("عصير برتقال طبيعي");
         edit.salePrice = 2.75;
-        ProductEditorSave::updateProduct(svc(), id, edit);
-        const auto after = svc().getProductById(id);
+        ProductEditorSave::updateProduct(svc().catalog(), id, edit);
+        const auto after = svc().catalog().getProductById(id);
         QCOMPARE(after->value("name").toString(), QStringLiteral("عصير برتقال طبيعي"));
         QCOMPARE(after->value("salePrice").toDouble(), 2.75);
-        QCOMPARE(int(svc().listProductSaleUnits(id).size()), 1);
-        QCOMPARE(_s->qty(id, svc().getDefaultWarehouseId()), 96.0);
-        QCOMPARE(int(svc().searchProducts(QStringLiteral("طبيعي"), 20, false, false).size()), 1);
+        QCOMPARE(int(svc().catalog().listProductSaleUnits(id).size()), 1);
+        QCOMPARE(_s->qty(id, svc().inventory().getDefaultWarehouseId()), 96.0);
+        QCOMPARE(int(svc().catalog().searchProducts(QStringLiteral("طبيعي"), 20, false, false).size()), 1);
     }
 
     void openingStockGoesToTheChosenWarehouse() {
         const QString w2 = _s->addWarehouse(QStringLiteral("W2"));
         AddProductDialogResult r = boxOfTwelve();
         r.warehouseId = w2;
-        const QString id = ProductEditorSave::createProduct(svc(), r);
+        const QString id = ProductEditorSave::createProduct(svc().catalog(), svc().context().requireSession(), r);
         QCOMPARE(_s->qty(id, w2), 96.0);
         // Nothing arrived in the default warehouse (no row, or a row of 0).
-        const double inMain = _s->qty(id, svc().getDefaultWarehouseId());
+        const double inMain = _s->qty(id, svc().inventory().getDefaultWarehouseId());
         QVERIFY(std::isnan(inMain) || inMain == 0.0);
     }
 
@@ -106,17 +109,17 @@ private Q_SLOTS:
         AddProductDialogResult r = boxOfTwelve();
         r.isService = true;
         r.saleUnits.clear();
-        const QString id = ProductEditorSave::createProduct(svc(), r);
+        const QString id = ProductEditorSave::createProduct(svc().catalog(), svc().context().requireSession(), r);
         QCOMPARE(_s->count("SELECT COUNT(*) FROM product_stock WHERE productId = ? AND qty <> 0", {id}), 0);
         QCOMPARE(_s->count("SELECT COUNT(*) FROM openingStocks WHERE productId = ?", {id}), 0);
     }
 
     void duplicateBarcodeIsRefusedAndNothingIsWritten() {
-        ProductEditorSave::createProduct(svc(), boxOfTwelve());
+        ProductEditorSave::createProduct(svc().catalog(), svc().context().requireSession(), boxOfTwelve());
         AddProductDialogResult again = boxOfTwelve();
         again.name = QStringLiteral("منتج آخر");
         again.saleUnits.clear();
-        const QString refusal = CatalogTestScope::refusal([&] { ProductEditorSave::createProduct(svc(), again); });
+        const QString refusal = CatalogTestScope::refusal([&] { ProductEditorSave::createProduct(svc().catalog(), svc().context().requireSession(), again); });
         QVERIFY(refusal != QStringLiteral("<no refusal>"));
         QCOMPARE(_s->count("SELECT COUNT(*) FROM products"), 1);
     }

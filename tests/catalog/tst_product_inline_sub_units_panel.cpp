@@ -6,6 +6,7 @@
 #include "l10n/app_locale_state.h"
 #include "catalog/ui/product_inline_sub_units_panel.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "support/catalog_test_scope.h"
@@ -49,7 +50,7 @@ private:
 
     QStringList catalogNames() {
         QStringList names;
-        for (const QVariantMap& row : _s->service().listProductUnits()) {
+        for (const QVariantMap& row : _s->service().catalog().listProductUnits()) {
             names << row.value("name").toString();
         }
         return names;
@@ -145,7 +146,7 @@ private:
 private slots:
     void init() {
         _s = std::make_unique<CatalogTestScope>();
-        _s->service().addProductUnit("Pack");
+        _s->service().catalog().addProductUnit("Pack");
         useLanguage(AppLocaleState::Language::English);
     }
     void cleanup() {

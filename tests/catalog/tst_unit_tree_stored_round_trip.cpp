@@ -2,7 +2,8 @@
 // packings that name their parents must come back as one chain under which
 // the stock unit sits, so reopening and re-saving a product keeps them.
 #include "domain/accounting_service.h"
-#include "catalog/product_entity.h"
+#include "catalog/catalog_service.h"
+#include "cloud/outbox/product_entity.h"
 #include "support/catalog_test_scope.h"
 #include "catalog/unit_tree.h"
 #include "foundation/uuid_text.h"
@@ -168,11 +169,11 @@ private slots:
         p.barcode = QString("PC");
         p.salePrice = 1.25;
         p.costPrice = 0.8;
-        svc.addProduct(p);
+        svc.catalog().addProduct(p);
 
         const std::vector<ProductSaleUnitInput> units = packedUnits();
-        svc.replaceProductSaleUnits(p.id, units);
-        const auto stored = svc.listProductSaleUnits(p.id);
+        svc.catalog().replaceProductSaleUnits(p.id, units);
+        const auto stored = svc.catalog().listProductSaleUnits(p.id);
         QCOMPARE(stored.size(), size_t(3));
 
         // Reopened and saved again without a change: the same rows.
@@ -180,8 +181,8 @@ private slots:
         QCOMPARE(productUnitChainFromTree(tree).packings.size(), size_t(3));
         const auto resaved = productSaleUnitsFromTree(tree);
         compareUnits(resaved, units);
-        svc.replaceProductSaleUnits(p.id, resaved);
-        const auto again = svc.listProductSaleUnits(p.id);
+        svc.catalog().replaceProductSaleUnits(p.id, resaved);
+        const auto again = svc.catalog().listProductSaleUnits(p.id);
         QCOMPARE(again.size(), size_t(3));
         for (std::size_t i = 0; i < again.size(); ++i) {
             QCOMPARE(again[i].value("unitName").toString(), stored[i].value("unitName").toString());

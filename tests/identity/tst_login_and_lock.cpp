@@ -9,6 +9,8 @@
 #include "shell/ui/staff_login_gate_barrier.h"
 #include "foundation/password_crypto.h"
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
+#include "identity/identity_service.h"
 #include "storage/database_service.h"
 #include "storage/sql.h"
 #include "identity/unlock_attempt_throttle.h"
@@ -37,15 +39,15 @@ private:
     QDateTime _now;
 
     QString branchId() {
-        QSqlDatabase db = _service->database();
+        QSqlDatabase db = _service->context().database();
         return Sql::scalar(db, "SELECT id FROM branches ORDER BY createdAt LIMIT 1")->toString();
     }
     // The owner adds the staff; the program then returns to the guest.
     void addStaff(const QString& username, const QString& password, const QString& role, const QString& fullName = {}) {
-        QVERIFY(_service->login("owner", "7205"));
-        _service->addUser({std::nullopt, branchId(), fullName, password, "", role, username});
-        _service->clearSession();
-        _service->enterGuestMode();
+        QVERIFY(_service->identity().login("owner", "7205"));
+        _service->identity().addUser({std::nullopt, branchId(), fullName, password, "", role, username});
+        _service->context().clearSession();
+        _service->identity().enterGuestMode();
     }
     std::unique_ptr<HomeScreen> startHome(HomeScreen::Options options = {}) {
         auto home = std::make_unique<HomeScreen>(*_service, std::move(options));
@@ -72,8 +74,8 @@ private Q_SLOTS:
         _now = QDateTime(QDate(2026, 3, 5), QTime(9, 0, 0));
         LocalTimestamp::setClockForTesting([this]() { return _now; });
         _service = std::make_unique<AccountingService>(DatabaseService::instance());
-        _service->bootstrapDefaults();
-        _service->ensureWorkingSession();
+        _service->identity().bootstrapDefaults();
+        _service->context().ensureWorkingSession();
         addStaff("sam", "pw1", "cashier", "Sam Cash");
     }
     void cleanup() {
@@ -190,8 +192,8 @@ private Q_SLOTS:
     // The lock comes strictly after the idle minutes, typing does not keep
     // it away, and the user's password opens it.
     void idleLockAfterMinutes() {
-        QVERIFY(_service->login("sam", "pw1"));
-        _service->setSecurity(securityWith(10, true));
+        QVERIFY(_service->identity().login("sam", "pw1"));
+        _service->context().setSecurity(securityWith(10, true));
         auto home = startHome();
         QVERIFY(home->idleWatcherRunning());
         _now = _now.addSecs(600);
@@ -202,15 +204,15 @@ private Q_SLOTS:
         _now = _now.addMSecs(1);
         home->_idleTick();
         QVERIFY(home->idleLockShown());
-        QVERIFY(_service->idleLocked());
+        QVERIFY(_service->context().idleLocked());
         IdleLockBarrier* lock = home->idleLockBarrier();
         QVERIFY(lock && lock->isVisible());
         QCOMPARE(lock->bodyText(), AppLocalizations::idleLockBody());
         // While locked a press does not move the activity clock.
-        const QDateTime before = _service->lastActivityAt();
+        const QDateTime before = _service->context().lastActivityAt();
         _now = _now.addSecs(5);
-        _service->bumpActivity();
-        QCOMPARE(_service->lastActivityAt(), before);
+        _service->context().bumpActivity();
+        QCOMPARE(_service->context().lastActivityAt(), before);
 
         QTest::keyClicks(lock->passwordField(), "nope");
         QTest::keyClick(lock->passwordField(), Qt::Key_Return);
@@ -220,14 +222,14 @@ private Q_SLOTS:
         QVERIFY(home->idleLockShown());
         typeAndEnter(lock->passwordField(), "pw1");
         QTRY_VERIFY(!home->idleLockShown());
-        QVERIFY(!_service->idleLocked());
-        QCOMPARE(_service->lastActivityAt(), _now);
+        QVERIFY(!_service->context().idleLocked());
+        QCOMPARE(_service->context().lastActivityAt(), _now);
     }
 
     void guestNeverLocks() {
-        _service->setSecurity(securityWith(1, true));
+        _service->context().setSecurity(securityWith(1, true));
         auto home = startHome();
-        QVERIFY(_service->isGuestSession());
+        QVERIFY(_service->context().isGuestSession());
         QVERIFY(!home->idleWatcherRunning());
         _now = _now.addSecs(3600);
         home->_idleTick();
@@ -235,8 +237,8 @@ private Q_SLOTS:
     }
 
     void disabledLockNeverLocks() {
-        QVERIFY(_service->login("sam", "pw1"));
-        _service->setSecurity(securityWith(1, false));
+        QVERIFY(_service->identity().login("sam", "pw1"));
+        _service->context().setSecurity(securityWith(1, false));
         auto home = startHome();
         QVERIFY(!home->idleWatcherRunning());
         _now = _now.addSecs(3600);
@@ -247,8 +249,8 @@ private Q_SLOTS:
     // With the program password active either password opens the lock;
     // wrong ones are slowed down after three.
     void programPasswordAndThrottle() {
-        QVERIFY(_service->login("sam", "pw1"));
-        _service->setSecurity(securityWith(1, true, PasswordCrypto::hash("shop-key")));
+        QVERIFY(_service->identity().login("sam", "pw1"));
+        _service->context().setSecurity(securityWith(1, true, PasswordCrypto::hash("shop-key")));
         auto home = startHome();
         _now = _now.addSecs(61);
         home->_idleTick();
@@ -284,7 +286,7 @@ private Q_SLOTS:
         QTest::keyClicks(barrier->form()->usernameField(), "sam");
         typeAndEnter(barrier->form()->passwordField(), "pw1");
         QTRY_VERIFY(!home->loginBarrierShown());
-        QCOMPARE(_service->session()->role, QStringLiteral("cashier"));
+        QCOMPARE(_service->context().session()->role, QStringLiteral("cashier"));
         QCOMPARE(home->appBarRole(), QStringLiteral("cashier"));
         QCOMPARE(home->appBarName(), QStringLiteral("Sam Cash"));
         QCOMPARE(home->sessionUserName(), QStringLiteral("sam"));
@@ -295,7 +297,7 @@ private Q_SLOTS:
         QVERIFY(file.contains("\"requireStaffLoginOnLaunch\": true"));
 
         home->_returnToGuestSession();
-        QVERIFY(_service->isGuestSession());
+        QVERIFY(_service->context().isGuestSession());
         QVERIFY(home->loginBarrierShown());
         QCOMPARE(home->appBarRole(), QStringLiteral("guest"));
         QVERIFY(!home->idleWatcherRunning());
@@ -333,18 +335,18 @@ private Q_SLOTS:
         QCOMPARE(sheet->selectedUsername(), QStringLiteral("sam"));
         QTRY_COMPARE(sheet->focusWidget(), static_cast<QWidget*>(sheet->passwordField()));
         // The account's role changes after the sheet opened: refused.
-        QSqlDatabase db = _service->database();
+        QSqlDatabase db = _service->context().database();
         Sql::exec(db, "UPDATE users SET role = 'accountant' WHERE username = 'sam'");
         typeAndEnter(sheet->passwordField(), "pw1");
         QTRY_COMPARE(sheet->errorText(), AppLocalizations::loginFailed());
-        QVERIFY(_service->isGuestSession());
+        QVERIFY(_service->context().isGuestSession());
         Sql::exec(db, "UPDATE users SET role = 'cashier' WHERE username = 'sam'");
         QSignalSpy done(sheet.data(), &QDialog::finished);
         typeAndEnter(sheet->passwordField(), "pw1");
         QTRY_COMPARE(done.count(), 1);
         QCOMPARE(done.first().first().toInt(), int(QDialog::Accepted));
         QCOMPARE(signedIn, 1);
-        QCOMPARE(_service->session()->role, QStringLiteral("cashier"));
+        QCOMPARE(_service->context().session()->role, QStringLiteral("cashier"));
 
         // Signed in as the cashier: the sheet shows the active session.
         auto active = openSheet("cashier");
@@ -354,7 +356,7 @@ private Q_SLOTS:
     }
 
     void sessionSheetRows() {
-        QVERIFY(_service->login("sam", "pw1"));
+        QVERIFY(_service->identity().login("sam", "pw1"));
         MyAccountScreen sheet(*_service, {}, {}, true);
         sheet.show();
         QTRY_VERIFY(!sheet.loading());
@@ -368,8 +370,8 @@ private Q_SLOTS:
 
     // Switching the language turns open screens and their texts at once.
     void languageSwitchLive() {
-        QVERIFY(_service->login("sam", "pw1"));
-        _service->setSecurity(securityWith(1, true));
+        QVERIFY(_service->identity().login("sam", "pw1"));
+        _service->context().setSecurity(securityWith(1, true));
         auto home = startHome();
         _now = _now.addSecs(61);
         home->_idleTick();

@@ -1,10 +1,12 @@
 // Working session, first-start rows, guest mode, staff sign-in, users and
 // the permission checks of the domain service, on a real SQLite file.
 #include "platform/app_data_paths.h"
+#include "identity/identity_service.h"
 #include "identity/initial_owner_password.h"
 #include "identity/user_account_constants.h"
 #include "foundation/password_crypto.h"
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
 #include "cloud/cloud_account_link.h"
 #include "storage/database_service.h"
 #include "foundation/service_exception.h"
@@ -73,7 +75,7 @@ private:
         return id;
     }
     void signInAs(const QString& username, const QString& password) {
-        QVERIFY(_service->login(username, password).has_value());
+        QVERIFY(_service->identity().login(username, password).has_value());
     }
 
 private slots:
@@ -90,8 +92,8 @@ private slots:
     }
 
     void firstStartCreatesDefaultsOnce() {
-        _service->bootstrapDefaults();
-        _service->bootstrapDefaults();
+        _service->identity().bootstrapDefaults();
+        _service->identity().bootstrapDefaults();
         QSqlDatabase d = db();
         QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM organizations"), 1);
         QCOMPARE(Sql::scalar(d, "SELECT name FROM organizations")->toString(), QString("مؤسسة فلسطين"));
@@ -127,46 +129,46 @@ private slots:
         QVERIFY(PasswordCrypto::verifyPlainOrHash("7205", ownerHash));
 
         // Nobody signed in: the guest session in the default scope.
-        const AppUserSession s = _service->requireSession();
+        const AppUserSession s = _service->context().requireSession();
         QCOMPARE(s.userId, guestUserId());
         QCOMPARE(s.role, QString("guest"));
         QCOMPARE(s.organizationId, orgId());
         QCOMPARE(s.branchId, branch->value("id").toString());
-        QVERIFY(_service->isGuestSession());
+        QVERIFY(_service->context().isGuestSession());
     }
 
     void initialOwnerPasswordIsASetting() {
         QCOMPARE(InitialOwnerPassword::value(), QString("7205"));
         qputenv("RUZIDOV_INITIAL_OWNER_PASSWORD", "8316");
-        _service->bootstrapDefaults();
-        QVERIFY(!_service->login("owner", "7205"));
-        QVERIFY(_service->login("owner", "8316"));
+        _service->identity().bootstrapDefaults();
+        QVERIFY(!_service->identity().login("owner", "7205"));
+        QVERIFY(_service->identity().login("owner", "8316"));
     }
 
     void guestRowWithTypeableMarkerIsRepaired() {
-        _service->bootstrapDefaults();
+        _service->identity().bootstrapDefaults();
         QSqlDatabase d = db();
         Sql::exec(d, "UPDATE users SET password = ? WHERE id = ?",
                   {PasswordCrypto::hash("__visitor_nosign_v7__"), guestUserId()});
-        _service->enterGuestMode();
+        _service->identity().enterGuestMode();
         QCOMPARE(Sql::scalar(d, "SELECT password FROM users WHERE id = ?", {guestUserId()})->toString(),
                  PasswordCrypto::unusablePasswordValue());
-        QVERIFY(!_service->verifyCurrentUserPassword("__visitor_nosign_v7__"));
-        QVERIFY(!_service->login("guest", "__visitor_nosign_v7__"));
+        QVERIFY(!_service->identity().verifyCurrentUserPassword("__visitor_nosign_v7__"));
+        QVERIFY(!_service->identity().login("guest", "__visitor_nosign_v7__"));
     }
 
     void inactiveOwnersGetDefaultOwnerAndNamesRepaired() {
-        _service->bootstrapDefaults();
+        _service->identity().bootstrapDefaults();
         QSqlDatabase d = db();
         Sql::exec(d, "UPDATE users SET accountStatus = 'disabled', username = 'boss', email = 'boss@x.test' WHERE role = 'owner'");
-        _service->bootstrapDefaults();
+        _service->identity().bootstrapDefaults();
         QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM users WHERE role = 'owner'"), 2);
         Sql::exec(d, "UPDATE users SET fullName = '', username = ' OWNER ' WHERE username = 'owner'");
-        _service->repairBootstrapOwnerDisplayNames();
+        _service->identity().repairBootstrapOwnerDisplayNames();
         QCOMPARE(Sql::scalar(d, "SELECT fullName FROM users WHERE username = ' OWNER '")->toString(), QString("المدير"));
         Sql::exec(d, "UPDATE users SET username = 'owner', accountStatus = 'active', fullName = 'Boss' WHERE username = 'boss'");
         Sql::exec(d, "UPDATE users SET organizationId = 'elsewhere' WHERE username = ' OWNER '");
-        _service->repairBootstrapOwnerDisplayNames();
+        _service->identity().repairBootstrapOwnerDisplayNames();
         QCOMPARE(Sql::scalar(d, "SELECT fullName FROM users WHERE username = 'owner'")->toString(), QString("Boss"));
     }
 
@@ -178,16 +180,16 @@ private slots:
         Sql::exec(d, "INSERT INTO users (id, organizationId, branchId, fullName, username, password, role, createdAt) "
                      "VALUES (?, '', '', 'g', 'guest', '!', 'guest', 'now')",
                   {guestUserId()});
-        _service->enterGuestMode();
-        QCOMPARE(_service->session()->organizationId, QString("local"));
-        QCOMPARE(_service->session()->branchId, QString("main"));
+        _service->identity().enterGuestMode();
+        QCOMPARE(_service->context().session()->organizationId, QString("local"));
+        QCOMPARE(_service->context().session()->branchId, QString("main"));
         QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM organizations"), 0);
     }
 
     void noGuestRowIsRefused() {
         QSqlDatabase d = db();
         TestRows::insert(d, "products", {{"id", "p"}, {"organizationId", "o"}, {"branchId", "b"}, {"name", "x"}});
-        QCOMPARE(refusal([&] { _service->requireSession(); }), QString("مستخدم الزائر غير جاهز."));
+        QCOMPARE(refusal([&] { _service->context().requireSession(); }), QString("مستخدم الزائر غير جاهز."));
     }
 
     void login_data() {
@@ -211,43 +213,43 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, expectedRole);
         QFETCH(bool, ok);
-        _service->bootstrapDefaults();
+        _service->identity().bootstrapDefaults();
         insertUser("cashy", PasswordCrypto::hash("c-pass"), "cashier", "active", {}, "cashy@shop.test");
         insertUser("sleepy", PasswordCrypto::hash("s-pass"), "cashier", "disabled");
-        const auto before = _service->ensureWorkingSession();
-        const auto s = _service->login(identifier, password,
+        const auto before = _service->context().ensureWorkingSession();
+        const auto s = _service->identity().login(identifier, password,
                                        expectedRole.isEmpty() ? std::nullopt : std::optional<QString>(expectedRole));
         QCOMPARE(s.has_value(), ok);
         if (ok) {
-            QCOMPARE(_service->session()->userId, s->userId);
-            QVERIFY(!_service->isGuestSession());
+            QCOMPARE(_service->context().session()->userId, s->userId);
+            QVERIFY(!_service->context().isGuestSession());
         } else {
-            QCOMPARE(_service->session()->userId, before.userId);
+            QCOMPARE(_service->context().session()->userId, before.userId);
         }
     }
 
     void legacyPlainPasswordIsRehashed() {
-        _service->bootstrapDefaults();
+        _service->identity().bootstrapDefaults();
         const QString id = insertUser("old", "abc", "cashier");
-        QVERIFY(!_service->login("old", "ABC"));
-        QVERIFY(_service->login("old", "abc"));
+        QVERIFY(!_service->identity().login("old", "ABC"));
+        QVERIFY(_service->identity().login("old", "abc"));
         QSqlDatabase d = db();
         const QString stored = Sql::scalar(d, "SELECT password FROM users WHERE id = ?", {id})->toString();
         QVERIFY(PasswordCrypto::looksLikeBcrypt(stored));
         QVERIFY(PasswordCrypto::verifyPlainOrHash("abc", stored));
-        _service->clearSession();
-        QVERIFY(_service->login("old", "abc"));
+        _service->context().clearSession();
+        QVERIFY(_service->identity().login("old", "abc"));
     }
 
     void overlongPasswordRefused() {
-        _service->bootstrapDefaults();
+        _service->identity().bootstrapDefaults();
         const QString longPw(73, 'x');
         insertUser("longplain", longPw, "cashier");
         const QString expected("Password is too long (The length should be less than or equal to 72)");
-        QCOMPARE(refusal([&] { _service->login("longplain", longPw); }), expected);
-        _service->login("owner", "7205");
+        QCOMPARE(refusal([&] { _service->identity().login("longplain", longPw); }), expected);
+        _service->identity().login("owner", "7205");
         QCOMPARE(refusal([&] {
-                     _service->addUser({std::nullopt, branchId(), "N", QString(37, QChar(0x0628)), "", "cashier", "n1"});
+                     _service->identity().addUser({std::nullopt, branchId(), "N", QString(37, QChar(0x0628)), "", "cashier", "n1"});
                  }),
                  expected);
         QSqlDatabase d = db();
@@ -255,24 +257,24 @@ private slots:
     }
 
     void signInIsScopedToTheSessionOrganization() {
-        _service->bootstrapDefaults();
+        _service->identity().bootstrapDefaults();
         QSqlDatabase d = db();
         Sql::exec(d, "INSERT INTO organizations (id, name, createdAt) VALUES ('orgB', 'B', '2999-01-01')");
         insertUser("sam", PasswordCrypto::hash("a-pass"), "cashier");
         insertUser("sam", PasswordCrypto::hash("b-pass"), "cashier", "active", "orgB", "sam@b.test");
-        _service->ensureWorkingSession();
-        QVERIFY(!_service->login("sam", "b-pass"));
-        QVERIFY(_service->login("sam", "a-pass"));
+        _service->context().ensureWorkingSession();
+        QVERIFY(!_service->identity().login("sam", "b-pass"));
+        QVERIFY(_service->identity().login("sam", "a-pass"));
     }
 
     void quickPicks() {
-        _service->bootstrapDefaults();
+        _service->identity().bootstrapDefaults();
         for (int i = 0; i < 9; ++i) {
             insertUser(QString("staff%1").arg(i), "x", "cashier");
         }
         QSqlDatabase d = db();
         Sql::exec(d, "UPDATE users SET username = '  ' WHERE username = 'staff0'");
-        const auto picks = _service->listStaffLoginQuickPicks();
+        const auto picks = _service->identity().listStaffLoginQuickPicks();
         QCOMPARE(picks.size(), size_t(8));
         QCOMPARE(picks.front().value("role").toString(), QString("owner"));
         for (const auto& p : picks) {
@@ -282,18 +284,18 @@ private slots:
     }
 
     void ownerReset() {
-        _service->bootstrapDefaults();
+        _service->identity().bootstrapDefaults();
         // The default owner has only a placeholder address.
-        QCOMPARE(_service->resetOwnerPasswordByLoginIdentifier("owner"), QString("auth_reset_owner_email_missing"));
-        QCOMPARE(_service->resetOwnerPasswordByLoginIdentifier(" "), QString("auth_err_email_invalid"));
-        QCOMPARE(_service->resetOwnerPasswordByLoginIdentifier("nobody"), QString("auth_reset_email_not_found"));
+        QCOMPARE(_service->identity().resetOwnerPasswordByLoginIdentifier("owner"), QString("auth_reset_owner_email_missing"));
+        QCOMPARE(_service->identity().resetOwnerPasswordByLoginIdentifier(" "), QString("auth_err_email_invalid"));
+        QCOMPARE(_service->identity().resetOwnerPasswordByLoginIdentifier("nobody"), QString("auth_reset_email_not_found"));
         QSqlDatabase d = db();
         Sql::exec(d, "UPDATE users SET email = 'boss@shop.test' WHERE username = 'owner'");
-        QVERIFY(_service->isOwnerLoginIdentifier("BOSS@shop.test"));
-        QVERIFY(!_service->isOwnerLoginIdentifier("guest"));
-        QCOMPARE(_service->resetOwnerPasswordByLoginIdentifier("boss@shop.test"), QString("auth_reset_smtp_missing"));
-        QVERIFY(_service->login("owner", "7205"));
-        const QString t = AccountingService::_generateTemporaryPassword();
+        QVERIFY(_service->identity().isOwnerLoginIdentifier("BOSS@shop.test"));
+        QVERIFY(!_service->identity().isOwnerLoginIdentifier("guest"));
+        QCOMPARE(_service->identity().resetOwnerPasswordByLoginIdentifier("boss@shop.test"), QString("auth_reset_smtp_missing"));
+        QVERIFY(_service->identity().login("owner", "7205"));
+        const QString t = IdentityService::generateTemporaryPassword();
         QCOMPARE(t.size(), 10);
         for (const QChar c : t) {
             QVERIFY(QString("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789@#%").contains(c));
@@ -301,10 +303,10 @@ private slots:
     }
 
     void usersAddEditDelete() {
-        _service->bootstrapDefaults();
+        _service->identity().bootstrapDefaults();
         insertUser("mgr", PasswordCrypto::hash("m"), "branch_manager");
         signInAs("mgr", "m");
-        const QString cashier = _service->addUser({std::nullopt, branchId(), "Cash Ier", "pw1", "+970 (59) 123-45", "Cashier", " cashy "});
+        const QString cashier = _service->identity().addUser({std::nullopt, branchId(), "Cash Ier", "pw1", "+970 (59) 123-45", "Cashier", " cashy "});
         QSqlDatabase d = db();
         auto row = Sql::row(d, "SELECT * FROM users WHERE id = ?", {cashier});
         QCOMPARE(row->value("username").toString(), QString("cashy"));
@@ -316,38 +318,38 @@ private slots:
                             {cashier}),
                  1);
 
-        QCOMPARE(refusal([&] { _service->addUser({std::nullopt, branchId(), "O", "p", "", "owner", "o2"}); }),
+        QCOMPARE(refusal([&] { _service->identity().addUser({std::nullopt, branchId(), "O", "p", "", "owner", "o2"}); }),
                  QString("تعيين دور المالك متاح من حساب المالك فقط."));
-        QCOMPARE(refusal([&] { _service->addUser({std::nullopt, branchId(), "G", "p", "", "cashier", " GUEST"}); }),
+        QCOMPARE(refusal([&] { _service->identity().addUser({std::nullopt, branchId(), "G", "p", "", "cashier", " GUEST"}); }),
                  QString("اسم الدخول «guest» محجوز."));
-        QCOMPARE(refusal([&] { _service->addUser({std::nullopt, branchId(), "C", "p", "", "cashier", "CASHY@x"}); }),
+        QCOMPARE(refusal([&] { _service->identity().addUser({std::nullopt, branchId(), "C", "p", "", "cashier", "CASHY@x"}); }),
                  QString("<no refusal>"));
-        QCOMPARE(refusal([&] { _service->addUser({std::nullopt, branchId(), "C", "p", "", "cashier", "CASHY"}); }),
+        QCOMPARE(refusal([&] { _service->identity().addUser({std::nullopt, branchId(), "C", "p", "", "cashier", "CASHY"}); }),
                  QString("اسم الدخول محجوز مسبقاً."));
 
         const QString oldHash = row->value("password").toString();
-        _service->updateUser({std::nullopt, false, " New Name ", std::nullopt, "1-2", std::nullopt, cashier, "cashy"});
+        _service->identity().updateUser({std::nullopt, false, " New Name ", std::nullopt, "1-2", std::nullopt, cashier, "cashy"});
         row = Sql::row(d, "SELECT * FROM users WHERE id = ?", {cashier});
         QCOMPARE(row->value("password").toString(), oldHash);
         QCOMPARE(row->value("fullName").toString(), QString("New Name"));
-        _service->updateUser({std::nullopt, false, "N", QString("pw2"), "", std::nullopt, cashier, "cashy"});
+        _service->identity().updateUser({std::nullopt, false, "N", QString("pw2"), "", std::nullopt, cashier, "cashy"});
         row = Sql::row(d, "SELECT * FROM users WHERE id = ?", {cashier});
         QVERIFY(PasswordCrypto::verifyPlainOrHash("pw2", row->value("password").toString()));
-        QCOMPARE(refusal([&] { _service->updateUser({std::nullopt, false, "N", std::nullopt, "", std::nullopt, cashier, "MGR"}); }),
+        QCOMPARE(refusal([&] { _service->identity().updateUser({std::nullopt, false, "N", std::nullopt, "", std::nullopt, cashier, "MGR"}); }),
                  QString("اسم الدخول محجوز مسبقاً."));
         const QString ownerId = Sql::scalar(d, "SELECT id FROM users WHERE username = 'owner'")->toString();
-        QCOMPARE(refusal([&] { _service->updateUser({std::nullopt, false, "N", std::nullopt, "", std::nullopt, ownerId, "owner"}); }),
+        QCOMPARE(refusal([&] { _service->identity().updateUser({std::nullopt, false, "N", std::nullopt, "", std::nullopt, ownerId, "owner"}); }),
                  QString("لا يمكن تعديل حساب المالك أو تعيين دور المالك إلا من حساب المالك."));
-        QCOMPARE(refusal([&] { _service->updateUser({std::nullopt, false, "N", std::nullopt, "", std::nullopt, "missing", "x"}); }),
+        QCOMPARE(refusal([&] { _service->identity().updateUser({std::nullopt, false, "N", std::nullopt, "", std::nullopt, "missing", "x"}); }),
                  QString("الحساب غير موجود."));
 
-        QCOMPARE(refusal([&] { _service->deleteUser(ownerId); }), QString("لا يمكن حذف مالك النظام."));
-        QCOMPARE(refusal([&] { _service->deleteUser(_service->session()->userId); }), QString("لا يمكن حذف الحساب الحالي."));
-        QCOMPARE(refusal([&] { _service->deleteUser(guestUserId()); }), QString("لا يمكن حذف حساب الزائر."));
-        _service->deleteUser(cashier);
+        QCOMPARE(refusal([&] { _service->identity().deleteUser(ownerId); }), QString("لا يمكن حذف مالك النظام."));
+        QCOMPARE(refusal([&] { _service->identity().deleteUser(_service->context().session()->userId); }), QString("لا يمكن حذف الحساب الحالي."));
+        QCOMPARE(refusal([&] { _service->identity().deleteUser(guestUserId()); }), QString("لا يمكن حذف حساب الزائر."));
+        _service->identity().deleteUser(cashier);
         QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM users WHERE id = ?", {cashier}), 0);
 
-        const auto users = _service->listUsers();
+        const auto users = _service->identity().listUsers();
         bool hasOwner = false;
         for (const auto& u : users) {
             QVERIFY(u.value("id").toString() != guestUserId());
@@ -357,41 +359,41 @@ private slots:
     }
 
     void ownerGuardsAndOverrides() {
-        _service->bootstrapDefaults();
+        _service->identity().bootstrapDefaults();
         insertUser("mgr", PasswordCrypto::hash("m"), "branch_manager");
         signInAs("mgr", "m");
-        _service->setSecurity(SecurityPreferences::fromJson(
+        _service->context().setSecurity(SecurityPreferences::fromJson(
             OrderedJson::parse(R"({"rolePermissions":{"branch_manager":{"manageUsers":false}}})")));
-        QCOMPARE(refusal([&] { _service->addUser({std::nullopt, branchId(), "C", "p", "", "cashier", "c"}); }),
+        QCOMPARE(refusal([&] { _service->identity().addUser({std::nullopt, branchId(), "C", "p", "", "cashier", "c"}); }),
                  QString("غير مصرح بإدارة فريق العمل."));
     }
 
     void avatarsAreTidied() {
-        _service->bootstrapDefaults();
+        _service->identity().bootstrapDefaults();
         signInAs("owner", "7205");
-        const QString me = _service->session()->userId;
+        const QString me = _service->context().session()->userId;
         const QString dir = QDir(_app->appDataFolder()).filePath("user_avatars");
         QDir().mkpath(dir);
         TestAppData::writeFile(dir + "/a.png", "x");
         const QString outside = _app->path("outside.png");
         TestAppData::writeFile(outside, "y");
-        _service->setUserAvatarPath("user_avatars\\a.png", me);
-        _service->setUserAvatarPath("user_avatars\\a.png", me);
+        _service->identity().setUserAvatarPath("user_avatars\\a.png", me);
+        _service->identity().setUserAvatarPath("user_avatars\\a.png", me);
         QVERIFY(QFile::exists(dir + "/a.png"));
-        _service->setUserAvatarPath(outside, me);
+        _service->identity().setUserAvatarPath(outside, me);
         QVERIFY(!QFile::exists(dir + "/a.png"));
-        QCOMPARE(*_service->currentUserAvatarPath(), outside);
-        _service->setUserAvatarPath("", me);
+        QCOMPARE(*_service->identity().currentUserAvatarPath(), outside);
+        _service->identity().setUserAvatarPath("", me);
         QVERIFY(QFile::exists(outside));
-        QVERIFY(!_service->currentUserAvatarPath());
-        QCOMPARE(refusal([&] { _service->setUserAvatarPath("x", guestUserId()); }), QString("لا يمكن تعيين صورة لحساب الزائر."));
+        QVERIFY(!_service->identity().currentUserAvatarPath());
+        QCOMPARE(refusal([&] { _service->identity().setUserAvatarPath("x", guestUserId()); }), QString("لا يمكن تعيين صورة لحساب الزائر."));
     }
 
     void displayNames() {
-        QCOMPARE(AccountingService::resolveStaffDisplayName(" owner", "OWNER "), QString("المدير"));
-        QCOMPARE(AccountingService::resolveStaffDisplayName("owner", "owner", QString(" "), "Manager"), QString("Manager"));
-        QCOMPARE(AccountingService::resolveStaffDisplayName("cashier", " sami "), QString("sami"));
-        QCOMPARE(AccountingService::resolveStaffDisplayName("cashier", "sami", QString("Sami K")), QString("Sami K"));
+        QCOMPARE(IdentityService::resolveStaffDisplayName(" owner", "OWNER "), QString("المدير"));
+        QCOMPARE(IdentityService::resolveStaffDisplayName("owner", "owner", QString(" "), "Manager"), QString("Manager"));
+        QCOMPARE(IdentityService::resolveStaffDisplayName("cashier", " sami "), QString("sami"));
+        QCOMPARE(IdentityService::resolveStaffDisplayName("cashier", "sami", QString("Sami K")), QString("Sami K"));
     }
 
     void permissionChecks_data() {
@@ -411,9 +413,9 @@ private slots:
     void permissionChecks() {
         QFETCH(QString, who);
         QFETCH(QString, expected);
-        _service->bootstrapDefaults();
+        _service->identity().bootstrapDefaults();
         if (who == "guest") {
-            _service->enterGuestMode();
+            _service->identity().enterGuestMode();
         } else if (who == "owner") {
             signInAs("owner", "7205");
         } else if (who != "none") {
@@ -421,63 +423,63 @@ private slots:
             signInAs("u", "p");
         }
         const AccountingService& s = *_service;
-        const bool got[] = {s.canCreateSales(), s.canCreatePurchases(), s.canModifyInvoices(), s.canCreateReturns(),
-                            s.canManageProductsBasic(), s.canDeleteProducts(), s.canAccessProductTrash(),
-                            s.canEditProductPrices(), s.canBulkImportProducts(), s.canManageCash(),
-                            s.canManageExpenses(), s.canViewFinancialReports(), s.canAccessQueries(),
-                            s.canAccessBackup(), s.canAccessStoreSettings(), s.canManageUsers()};
+        const bool got[] = {s.context().permissions().canCreateSales(), s.context().permissions().canCreatePurchases(), s.context().permissions().canModifyInvoices(), s.context().permissions().canCreateReturns(),
+                            s.context().permissions().canManageProductsBasic(), s.context().permissions().canDeleteProducts(), s.context().permissions().canAccessProductTrash(),
+                            s.context().permissions().canEditProductPrices(), s.context().permissions().canBulkImportProducts(), s.context().permissions().canManageCash(),
+                            s.context().permissions().canManageExpenses(), s.context().permissions().canViewFinancialReports(), s.context().permissions().canAccessQueries(),
+                            s.context().permissions().canAccessBackup(), s.context().permissions().canAccessStoreSettings(), s.context().permissions().canManageUsers()};
         QString actual;
         for (bool b : got) actual += b ? 'Y' : 'N';
         QCOMPARE(actual, expected);
     }
 
     void guardsRefuseWithTheirTexts() {
-        _service->bootstrapDefaults();
+        _service->identity().bootstrapDefaults();
         insertUser("u", PasswordCrypto::hash("p"), "distributor");
         signInAs("u", "p");
-        QCOMPARE(refusal([&] { _service->_requireModifyInvoices(); }), QString("ليس لديك صلاحية تعديل أو حذف الفواتير."));
-        QCOMPARE(refusal([&] { _service->_requireManageProductsBasic(); }), QString("ليس لديك صلاحية إدارة أصناف المخزون."));
-        QCOMPARE(refusal([&] { _service->_requireEditProductPrices(); }), QString("ليس لديك صلاحية تعديل أسعار المنتجات."));
-        QCOMPARE(refusal([&] { _service->_requireMoveProductToTrash(); }),
+        QCOMPARE(refusal([&] { _service->context().permissions().requireModifyInvoices(); }), QString("ليس لديك صلاحية تعديل أو حذف الفواتير."));
+        QCOMPARE(refusal([&] { _service->context().permissions().requireManageProductsBasic(); }), QString("ليس لديك صلاحية إدارة أصناف المخزون."));
+        QCOMPARE(refusal([&] { _service->context().permissions().requireEditProductPrices(); }), QString("ليس لديك صلاحية تعديل أسعار المنتجات."));
+        QCOMPARE(refusal([&] { _service->context().permissions().requireMoveProductToTrash(); }),
                  QString("ليس لديك صلاحية نقل المنتجات إلى سلة المحذوفات."));
-        QCOMPARE(refusal([&] { _service->_requireProductTrashAccess(); }),
+        QCOMPARE(refusal([&] { _service->context().permissions().requireProductTrashAccess(); }),
                  QString("ليس لديك صلاحية عرض أو استرجاع المنتجات المحذوفة."));
-        QCOMPARE(refusal([&] { _service->_requireDeleteProducts(); }), QString("ليس لديك صلاحية حذف المنتجات."));
-        QCOMPARE(refusal([&] { _service->_requireBulkImportProducts(); }),
+        QCOMPARE(refusal([&] { _service->context().permissions().requireDeleteProducts(); }), QString("ليس لديك صلاحية حذف المنتجات."));
+        QCOMPARE(refusal([&] { _service->context().permissions().requireBulkImportProducts(); }),
                  QString("ليس لديك صلاحية استيراد أو تحديث أصناف بالجملة."));
-        QCOMPARE(refusal([&] { _service->_requireStaffAdminRole(); }), QString("غير مصرح بإدارة فريق العمل."));
-        QCOMPARE(refusal([&] { _service->_requireCreateReturns(); }), QString("<no refusal>"));
-        _service->setSecurity(SecurityPreferences::fromJson(
+        QCOMPARE(refusal([&] { _service->context().permissions().requireStaffAdminRole(); }), QString("غير مصرح بإدارة فريق العمل."));
+        QCOMPARE(refusal([&] { _service->context().permissions().requireCreateReturns(); }), QString("<no refusal>"));
+        _service->context().setSecurity(SecurityPreferences::fromJson(
             OrderedJson::parse(R"({"rolePermissions":{"distributor":{"createReturns":false}}})")));
-        QCOMPARE(refusal([&] { _service->_requireCreateReturns(); }), QString("ليس لديك صلاحية إنشاء فواتير المرتجع."));
+        QCOMPARE(refusal([&] { _service->context().permissions().requireCreateReturns(); }), QString("ليس لديك صلاحية إنشاء فواتير المرتجع."));
     }
 
     void guestWithCloudAccountDisplaysAsOwner() {
-        _service->bootstrapDefaults();
-        _service->enterGuestMode();
-        QVERIFY(!_service->canManageUsers());
-        QCOMPARE(_service->appBarDisplayRole(), QString("guest"));
+        _service->identity().bootstrapDefaults();
+        _service->identity().enterGuestMode();
+        QVERIFY(!_service->context().permissions().canManageUsers());
+        QCOMPARE(_service->identity().appBarDisplayRole(), QString("guest"));
         auto cloud = std::make_shared<SignedInCloudAccount>();
         cloud->account = {"boss@shop.test", orgId(), "Boss", "599", "+970"};
-        _service->setCloudAccountLink(cloud);
-        QCOMPARE(_service->appBarDisplayRole(), QString("owner"));
-        QVERIFY(_service->isGuestSession());
-        QVERIFY(_service->canManageUsers());
-        _service->clearSession();
-        QCOMPARE(_service->appBarDisplayRole(), QString("guest"));
-        QVERIFY(!_service->isGuestSession());
-        QCOMPARE(_service->_effectiveRole(), QString());
+        _service->identity().setCloudAccountLink(cloud);
+        QCOMPARE(_service->identity().appBarDisplayRole(), QString("owner"));
+        QVERIFY(_service->context().isGuestSession());
+        QVERIFY(_service->context().permissions().canManageUsers());
+        _service->context().clearSession();
+        QCOMPARE(_service->identity().appBarDisplayRole(), QString("guest"));
+        QVERIFY(!_service->context().isGuestSession());
+        QCOMPARE(_service->context().effectiveRole(), QString());
     }
 
     void cloudAccountTakesOverDefaultOwner() {
-        _service->bootstrapDefaults();
-        _service->enterGuestMode();
+        _service->identity().bootstrapDefaults();
+        _service->identity().enterGuestMode();
         auto cloud = std::make_shared<SignedInCloudAccount>();
         cloud->account = {"boss@shop.test", orgId(), "Boss Name", "599000", "+972"};
         const QString accountHash = PasswordCrypto::hash("cloud-pw");
         cloud->cache = {{"email", "boss@shop.test"}, {"pwdHash", accountHash}};
-        _service->setCloudAccountLink(cloud);
-        QVERIFY(_service->ensureLocalOwnerForSubscription());
+        _service->identity().setCloudAccountLink(cloud);
+        QVERIFY(_service->identity().ensureLocalOwnerForSubscription());
         QSqlDatabase d = db();
         const auto owner = Sql::row(d, "SELECT * FROM users WHERE role = 'owner'");
         QCOMPARE(owner->value("username").toString(), QString("boss@shop.test"));
@@ -485,44 +487,44 @@ private slots:
         QCOMPARE(owner->value("fullName").toString(), QString("Boss Name"));
         QCOMPARE(owner->value("dialCode").toString(), QString("+972"));
         QCOMPARE(owner->value("password").toString(), accountHash);
-        QVERIFY(_service->ensureLocalOwnerForSubscription());
+        QVERIFY(_service->identity().ensureLocalOwnerForSubscription());
         QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM users WHERE role = 'owner'"), 1);
-        QVERIFY(_service->login("BOSS@shop.test", "cloud-pw"));
+        QVERIFY(_service->identity().login("BOSS@shop.test", "cloud-pw"));
         // Only the account e-mail may hold the owner role now.
-        QCOMPARE(refusal([&] { _service->addUser({std::nullopt, branchId(), "O", "p", "", "owner", "other"}); }),
+        QCOMPARE(refusal([&] { _service->identity().addUser({std::nullopt, branchId(), "O", "p", "", "owner", "other"}); }),
                  QString("دور المالك مربوط ببريد الاشتراك/التفعيل (boss@shop.test) فقط."));
         // Staff added now belong to the account.
-        const QString staff = _service->addUser({std::nullopt, branchId(), "S", "p", "", "cashier", "staff1"});
+        const QString staff = _service->identity().addUser({std::nullopt, branchId(), "S", "p", "", "cashier", "staff1"});
         QCOMPARE(Sql::scalar(d, "SELECT teamSubscriptionEmail FROM users WHERE id = ?", {staff})->toString(),
                  QString("boss@shop.test"));
-        QVERIFY(!AccountingService::_isRealSubscriptionEmail("x" + legacyPlaceholderSuffix()));
-        QVERIFY(!AccountingService::isUsableLocalOrganizationId(" Local "));
+        QVERIFY(!IdentityService::isRealSubscriptionEmail("x" + legacyPlaceholderSuffix()));
+        QVERIFY(!IdentityService::isUsableLocalOrganizationId(" Local "));
     }
 
     void idleClock() {
         QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
         LocalTimestamp::setClockForTesting([&now] { return now; });
-        _service->bumpActivity();
+        _service->context().bumpActivity();
         now = now.addSecs(600);
-        QVERIFY(!_service->isIdleExceeded(std::chrono::minutes(10)));
+        QVERIFY(!_service->context().isIdleExceeded(std::chrono::minutes(10)));
         now = now.addMSecs(1);
-        QVERIFY(_service->isIdleExceeded(std::chrono::minutes(10)));
-        _service->setIdleLocked(true);
-        const QDateTime before = _service->lastActivityAt();
-        _service->bumpActivity();
-        QCOMPARE(_service->lastActivityAt(), before);
-        _service->setSecurity(SecurityPreferences(0, true, true, QString("   "), false, {}));
-        QCOMPARE(_service->idleLockDuration(), std::chrono::minutes(1));
-        QVERIFY(!_service->programUnlockActive());
-        _service->setSecurity(SecurityPreferences(1000, true, true, PasswordCrypto::hash("prog"), false, {}));
-        QCOMPARE(_service->idleLockDuration(), std::chrono::minutes(480));
-        QVERIFY(_service->programUnlockActive());
-        QVERIFY(_service->verifyProgramUnlockPassword("prog"));
-        QVERIFY(!_service->verifyProgramUnlockPassword("Prog"));
+        QVERIFY(_service->context().isIdleExceeded(std::chrono::minutes(10)));
+        _service->context().setIdleLocked(true);
+        const QDateTime before = _service->context().lastActivityAt();
+        _service->context().bumpActivity();
+        QCOMPARE(_service->context().lastActivityAt(), before);
+        _service->context().setSecurity(SecurityPreferences(0, true, true, QString("   "), false, {}));
+        QCOMPARE(_service->context().idleLockDuration(), std::chrono::minutes(1));
+        QVERIFY(!_service->context().programUnlockActive());
+        _service->context().setSecurity(SecurityPreferences(1000, true, true, PasswordCrypto::hash("prog"), false, {}));
+        QCOMPARE(_service->context().idleLockDuration(), std::chrono::minutes(480));
+        QVERIFY(_service->context().programUnlockActive());
+        QVERIFY(_service->identity().verifyProgramUnlockPassword("prog"));
+        QVERIFY(!_service->identity().verifyProgramUnlockPassword("Prog"));
     }
 
     void reconcileScope() {
-        _service->bootstrapDefaults();
+        _service->identity().bootstrapDefaults();
         const QString id = insertUser("u", PasswordCrypto::hash("p"), "cashier");
         signInAs("u", "p");
         QSqlDatabase d = db();
@@ -530,12 +532,12 @@ private slots:
                   {orgId()});
         TestRows::insert(d, "products", {{"id", "p1"}, {"organizationId", orgId()}, {"branchId", "b2"}, {"name", "x"}});
         Sql::exec(d, "UPDATE users SET branchId = 'b2', role = 'accountant' WHERE id = ?", {id});
-        _service->reconcileSessionOperationalScope();
-        QCOMPARE(_service->session()->branchId, QString("b2"));
-        QCOMPARE(_service->session()->role, QString("accountant"));
+        _service->identity().reconcileSessionOperationalScope();
+        QCOMPARE(_service->context().session()->branchId, QString("b2"));
+        QCOMPARE(_service->context().session()->role, QString("accountant"));
         Sql::exec(d, "DELETE FROM users WHERE id = ?", {id});
-        _service->reconcileSessionOperationalScope();
-        QCOMPARE(_service->session()->userId, id);
+        _service->identity().reconcileSessionOperationalScope();
+        QCOMPARE(_service->context().session()->userId, id);
     }
 };
 

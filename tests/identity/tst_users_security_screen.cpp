@@ -12,6 +12,8 @@
 #include "foundation/password_crypto.h"
 #include "core/security_permissions.h"
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
+#include "identity/identity_service.h"
 #include "storage/database_service.h"
 #include "foundation/service_exception.h"
 #include "settings/store_settings_store.h"
@@ -93,7 +95,7 @@ private:
         return Sql::row(d, "SELECT * FROM users WHERE username = ?", {username});
     }
     QString addUser(const QString& username, const QString& fullName, const QString& role, const QString& phone = {}) {
-        return _service->addUser({std::nullopt, *_service->resolvePrimaryBranchId(), fullName, "pw-" + username, phone,
+        return _service->identity().addUser({std::nullopt, *_service->identity().resolvePrimaryBranchId(), fullName, "pw-" + username, phone,
                                   role, username});
     }
     // Roles outside the templates cannot be made through the form.
@@ -128,8 +130,8 @@ private slots:
         AppDataPaths::initAppDataDirectory();
         AppLocaleState::instance().resetForTesting();
         _service = std::make_unique<AccountingService>(DatabaseService::instance());
-        _service->bootstrapDefaults();
-        QVERIFY(_service->login("owner", "7205").has_value());
+        _service->identity().bootstrapDefaults();
+        QVERIFY(_service->identity().login("owner", "7205").has_value());
     }
     void cleanup() {
         _service.reset();
@@ -311,7 +313,7 @@ private slots:
     void ownRowHasNoDeleteAndManagerCannotMakeOwners() {
         const QString m = addUser("mgr", "Maha", "branch_manager");
         const QString c = addUser("cash", "Amal", "cashier");
-        QVERIFY(_service->login("mgr", "pw-mgr").has_value());
+        QVERIFY(_service->identity().login("mgr", "pw-mgr").has_value());
         auto s = makeScreen();
         QVERIFY(s->findChild<QToolButton*>("editUser_" + m));
         QVERIFY(!s->findChild<QToolButton*>("deleteUser_" + m));
@@ -319,7 +321,7 @@ private slots:
         // A manager cannot hand out the owner role.
         QString refusal;
         try {
-            _service->updateUser({std::nullopt, false, "Amal", std::nullopt, "", QString("owner"), c, "cash"});
+            _service->identity().updateUser({std::nullopt, false, "Amal", std::nullopt, "", QString("owner"), c, "cash"});
         } catch (const ServiceException& e) {
             refusal = e.message();
         }
@@ -386,7 +388,7 @@ private slots:
                                "{\n  \"storeName\": \"Dukkan\",\n  \"isDarkMode\": false,\n  \"uiPrefs\": {\"enableSounds\": false},\n"
                                "  \"security\": {\"idleLockMinutes\": 20, \"rolePermissions\": {\"distributor\": {\"createSales\": false}}},\n"
                                "  \"updatedAt\": \"2026-01-01T10:00:00.000\"\n}\n");
-        _service->setSecurity(StoreSettingsStore().loadSettings().security);
+        _service->context().setSecurity(StoreSettingsStore().loadSettings().security);
         int saves = 0;
         UsersSecurityScreen::Inputs in;
         // The home screen's part: the whole-file save with the value in force.
@@ -394,18 +396,18 @@ private slots:
             ++saves;
             const StoreSettingsStore store;
             const auto loaded = store.loadSettings();
-            store.saveSettings(loaded, loaded.bundle, _service->security());
+            store.saveSettings(loaded, loaded.bundle, _service->context().security());
         };
         auto s = makeScreen(in);
-        QVERIFY(_service->security().permissionForRole("accountant", "editPrices"));
+        QVERIFY(_service->context().security().permissionForRole("accountant", "editPrices"));
         click(s->findChild<QToolButton*>("permTileHeader_accountant"));
         auto* box = s->findChild<QCheckBox*>("perm_accountant_editPrices");
         QVERIFY(box->isVisible());
         click(box);
         QVERIFY(!box->isChecked());
         QCOMPARE(saves, 1);
-        QVERIFY(!_service->security().permissionForRole("accountant", "editPrices"));
-        QVERIFY(!_service->security().permissionForRole("distributor", "createSales"));
+        QVERIFY(!_service->context().security().permissionForRole("accountant", "editPrices"));
+        QVERIFY(!_service->context().security().permissionForRole("distributor", "createSales"));
 
         const OrderedJson file = readSettings(settingsPath());
         std::vector<std::string> keys;
@@ -431,8 +433,8 @@ private slots:
 
         // An accountant signed in now is refused price edits at once.
         addUser("acc", "Acc", "accountant");
-        QVERIFY(_service->login("acc", "pw-acc").has_value());
-        QVERIFY(!_service->canEditProductPrices());
+        QVERIFY(_service->identity().login("acc", "pw-acc").has_value());
+        QVERIFY(!_service->context().permissions().canEditProductPrices());
     }
 
     void failedSaveIsUndone() {
@@ -443,8 +445,8 @@ private slots:
         auto* box = s->findChild<QCheckBox*>("perm_cashier_editPrices");
         click(box);
         QVERIFY(!box->isChecked());
-        QVERIFY(!_service->security().permissionForRole("cashier", "editPrices"));
-        QVERIFY(_service->security().rolePermissions().empty());
+        QVERIFY(!_service->context().security().permissionForRole("cashier", "editPrices"));
+        QVERIFY(_service->context().security().rolePermissions().empty());
         QCOMPARE(s->lastSnackMessage(), L::settingsFileReadFailed());
         QVERIFY(QFileInfo(settingsPath()).isDir());
         // The sign-in switch is undone the same way.
@@ -459,7 +461,7 @@ private slots:
         auto s = makeScreen();
         click(s->findChild<QToolButton*>("permTileHeader_cashier"));
         click(s->findChild<QCheckBox*>("perm_cashier_editPrices"));
-        QVERIFY(_service->security().permissionForRole("cashier", "editPrices"));
+        QVERIFY(_service->context().security().permissionForRole("cashier", "editPrices"));
         QVERIFY(readSettings(settingsPath())["security"]["rolePermissions"]["cashier"]["editPrices"].get<bool>());
         const QStringList aside = QDir(QFileInfo(settingsPath()).absolutePath())
                                       .entryList({"store_settings.json.corrupt-*"}, QDir::Files);
@@ -469,15 +471,15 @@ private slots:
     void securityOptionsSaveAtOnce() {
         auto s = makeScreen();
         click(s->findChild<QCheckBox*>("sw_requireStaffLoginOnLaunch"));
-        QVERIFY(_service->security().requireStaffLoginOnLaunch());
+        QVERIFY(_service->context().security().requireStaffLoginOnLaunch());
         auto* minutes = s->findChild<QSpinBox*>("idleLockMinutes");
         minutes->setValue(25);
-        QCOMPARE(_service->idleLockDuration(), std::chrono::minutes(25));
+        QCOMPARE(_service->context().idleLockDuration(), std::chrono::minutes(25));
         OrderedJson sec = readSettings(settingsPath())["security"];
         QCOMPARE(sec["requireStaffLoginOnLaunch"].get<bool>(), true);
         QCOMPARE(sec["idleLockMinutes"].get<int>(), 25);
         click(s->findChild<QCheckBox*>("sw_idleLockEnabled"));
-        QVERIFY(!_service->security().idleLockEnabled());
+        QVERIFY(!_service->context().security().idleLockEnabled());
         QVERIFY(!minutes->isEnabled());
         QCOMPARE(readSettings(settingsPath())["security"]["idleLockEnabled"].get<bool>(), false);
 
@@ -487,17 +489,17 @@ private slots:
         typeInto(s.get(), "programUnlockPw2", "open sesamE");
         click(s->findChild<QPushButton*>("programUnlockSave"));
         QCOMPARE(s->lastSnackMessage(), L::usersPasswordMismatch());
-        QVERIFY(!_service->programUnlockActive());
+        QVERIFY(!_service->context().programUnlockActive());
         typeInto(s.get(), "programUnlockPw2", "open sesame");
         click(s->findChild<QPushButton*>("programUnlockSave"));
         QCOMPARE(s->lastSnackMessage(), L::usersProgramPasswordSavedOk());
-        QVERIFY(_service->verifyProgramUnlockPassword("open sesame"));
+        QVERIFY(_service->identity().verifyProgramUnlockPassword("open sesame"));
         sec = readSettings(settingsPath())["security"];
         QCOMPARE(sec["programUnlockPasswordEnabled"].get<bool>(), true);
         QVERIFY(PasswordCrypto::looksLikeBcrypt(QString::fromStdString(sec["programUnlockPasswordHash"].get<std::string>())));
         QVERIFY(!TestAppData::readFile(settingsPath()).contains("open sesame"));
         click(s->findChild<QCheckBox*>("sw_programUnlock"));
-        QVERIFY(!_service->programUnlockActive());
+        QVERIFY(!_service->context().programUnlockActive());
         QVERIFY(readSettings(settingsPath())["security"]["programUnlockPasswordHash"].is_null());
     }
 

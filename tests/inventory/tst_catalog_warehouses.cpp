@@ -1,6 +1,9 @@
 // Warehouses (default, create, rename, delete, default switch), posted
 // transfers, the product trash, restore and permanent deletion.
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
+#include "inventory/inventory_service.h"
+#include "catalog/catalog_service.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
@@ -26,11 +29,11 @@ private slots:
     void cleanup() { _s.reset(); }
 
     void defaultWarehouseAndCreation() {
-        const QString main = svc().getDefaultWarehouseId();
-        QCOMPARE(svc().getDefaultWarehouseId(), main);
+        const QString main = svc().inventory().getDefaultWarehouseId();
+        QCOMPARE(svc().inventory().getDefaultWarehouseId(), main);
         QCOMPARE(count("SELECT COUNT(*) FROM warehouses WHERE code = 'MAIN' AND isDefault = 1"), qint64(1));
-        const QString second = svc().createWarehouse(" store-b ", " Back store ");
-        const auto rows = svc().listWarehouses();
+        const QString second = svc().inventory().createWarehouse(" store-b ", " Back store ");
+        const auto rows = svc().inventory().listWarehouses();
         QCOMPARE(rows.size(), size_t(2));
         QCOMPARE(rows[1].value("code").toString(), QString("STORE-B"));
         QCOMPARE(rows[1].value("name").toString(), QString("Back store"));
@@ -45,42 +48,42 @@ private slots:
         const QString payload = row->value("payload_json").toString();
         QVERIFY(payload.contains("\"code\":\"STORE-B\""));
         QVERIFY(payload.contains("\"is_default\":false"));
-        QCOMPARE(refusal([&] { svc().createWarehouse("x", " "); }), QString("اسم المخزن مطلوب."));
-        QCOMPARE(refusal([&] { svc().createWarehouse(" ", "x"); }), QString("رمز المخزن مطلوب."));
-        QCOMPARE(refusal([&] { svc().createWarehouse("Store-B", "Dup"); }), QString("القيمة المدخلة مكررة ولا يمكن حفظها."));
+        QCOMPARE(refusal([&] { svc().inventory().createWarehouse("x", " "); }), QString("اسم المخزن مطلوب."));
+        QCOMPARE(refusal([&] { svc().inventory().createWarehouse(" ", "x"); }), QString("رمز المخزن مطلوب."));
+        QCOMPARE(refusal([&] { svc().inventory().createWarehouse("Store-B", "Dup"); }), QString("القيمة المدخلة مكررة ولا يمكن حفظها."));
         // Own code in another case is fine; another's code is not.
-        svc().updateWarehouse("store-b", "Renamed", second);
-        QCOMPARE(refusal([&] { svc().updateWarehouse("main", "Renamed", second); }),
+        svc().inventory().updateWarehouse("store-b", "Renamed", second);
+        QCOMPARE(refusal([&] { svc().inventory().updateWarehouse("main", "Renamed", second); }),
                  QString("رمز المخزن مستخدم مسبقاً في هذا الفرع."));
-        QCOMPARE(refusal([&] { svc().updateWarehouse("z", "z", "nope"); }), QString("المخزن غير موجود."));
+        QCOMPARE(refusal([&] { svc().inventory().updateWarehouse("z", "z", "nope"); }), QString("المخزن غير موجود."));
         // A failing outbox never fails the change.
         Sql::exec(d, "DROP TABLE sync_outbox");
-        svc().updateWarehouse("STORE-C", "Again", second);
+        svc().inventory().updateWarehouse("STORE-C", "Again", second);
         QCOMPARE(count("SELECT COUNT(*) FROM warehouses WHERE code = 'STORE-C'"), qint64(1));
     }
 
     void defaultSwitchActivates() {
-        const QString main = svc().getDefaultWarehouseId();
-        const QString other = svc().createWarehouse("B", "Other");
+        const QString main = svc().inventory().getDefaultWarehouseId();
+        const QString other = svc().inventory().createWarehouse("B", "Other");
         QSqlDatabase d = _s->db();
         Sql::exec(d, "UPDATE warehouses SET isActive = 0 WHERE id = ?", {other});
-        QCOMPARE(svc().listWarehouses(true).size(), size_t(1));
-        QCOMPARE(svc().listWarehouses(false).size(), size_t(2));
+        QCOMPARE(svc().inventory().listWarehouses(true).size(), size_t(1));
+        QCOMPARE(svc().inventory().listWarehouses(false).size(), size_t(2));
         Sql::exec(d, "DELETE FROM sync_outbox");
-        svc().setDefaultWarehouse(other);
-        QCOMPARE(svc().getDefaultWarehouseId(), other);
+        svc().inventory().setDefaultWarehouse(other);
+        QCOMPARE(svc().inventory().getDefaultWarehouseId(), other);
         QCOMPARE(count("SELECT COUNT(*) FROM warehouses WHERE id = ? AND isActive = 1", {other}), qint64(1));
         QCOMPARE(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'warehouse' AND operation = 'update'"),
                  qint64(2));
-        QCOMPARE(refusal([&] { svc().deleteWarehouse(other); }),
+        QCOMPARE(refusal([&] { svc().inventory().deleteWarehouse(other); }),
                  QString("لا يمكن حذف المخزن الافتراضي — عيّن مخزناً آخر افتراضياً أولاً."));
         Q_UNUSED(main);
     }
 
     void deletionRefusalsAndTinyRows() {
-        const QString main = svc().getDefaultWarehouseId();
-        QCOMPARE(refusal([&] { svc().deleteWarehouse(" "); }), QString("معرّف المخزن مطلوب."));
-        const QString other = svc().createWarehouse("B", "Other");
+        const QString main = svc().inventory().getDefaultWarehouseId();
+        QCOMPARE(refusal([&] { svc().inventory().deleteWarehouse(" "); }), QString("معرّف المخزن مطلوب."));
+        const QString other = svc().inventory().createWarehouse("B", "Other");
         const QString p = _s->addProduct("Nails");
         QSqlDatabase d = _s->db();
         // Rows left by rounding: 4e-10 in the warehouse being deleted.
@@ -89,32 +92,32 @@ private slots:
                   {p, other});
         Sql::exec(d, "UPDATE product_stock SET qty = 2 WHERE productId = ? AND warehouseId = ?", {p, main});
         Sql::exec(d, "UPDATE products SET stockQty = 2.0000000004 WHERE id = ?", {p});
-        svc().deleteWarehouse(other);
+        svc().inventory().deleteWarehouse(other);
         QCOMPARE(count("SELECT COUNT(*) FROM product_stock WHERE warehouseId = ?", {other}), qint64(0));
         QCOMPARE(_s->stockQty(p), 2.0); // the total follows the rows that remain
-        QCOMPARE(refusal([&] { svc().deleteWarehouse(main); }),
+        QCOMPARE(refusal([&] { svc().inventory().deleteWarehouse(main); }),
                  QString("لا يمكن حذف المخزن الافتراضي — عيّن مخزناً آخر افتراضياً أولاً."));
 
-        const QString third = svc().createWarehouse("C", "Third");
+        const QString third = svc().inventory().createWarehouse("C", "Third");
         Sql::exec(d, "INSERT INTO product_stock (id, organizationId, branchId, productId, warehouseId, qty) "
                      "VALUES ('half', 'org-1', 'br-1', ?, ?, 0.5)",
                   {p, third});
-        QCOMPARE(refusal([&] { svc().deleteWarehouse(third); }),
+        QCOMPARE(refusal([&] { svc().inventory().deleteWarehouse(third); }),
                  QString("لا يمكن حذف مخزن فيه أرصدة — انقل أو صفِّ الكميات أولاً."));
         Sql::exec(d, "UPDATE product_stock SET qty = 0 WHERE id = 'half'");
         Sql::exec(d, "INSERT INTO warehouseTransfers (id, organizationId, branchId, fromWarehouseId, toWarehouseId, "
                      "transferDate, createdBy) VALUES ('t', 'org-1', 'br-1', ?, 'elsewhere', 'x', 'u')",
                   {third});
-        QCOMPARE(refusal([&] { svc().deleteWarehouse(third); }), QString("لا يمكن حذف مخزن له تحويلات مخزنية."));
+        QCOMPARE(refusal([&] { svc().inventory().deleteWarehouse(third); }), QString("لا يمكن حذف مخزن له تحويلات مخزنية."));
     }
 
     void transferMovesStock() {
-        const QString main = svc().getDefaultWarehouseId();
-        const QString other = svc().createWarehouse("B", "Other");
+        const QString main = svc().inventory().getDefaultWarehouseId();
+        const QString other = svc().inventory().createWarehouse("B", "Other");
         const QString a = _s->addProduct("A", {}, 10);
         const QString b = _s->addProduct("B", {}, 5);
         const QString c = _s->addProduct("C", {}, 2);
-        const QString id = svc().createWarehouseTransfer(
+        const QString id = svc().inventory().createWarehouseTransfer(
             main, {{a, 4}, {b, 5}, {c, 1.5}, {" ", 3}, {a, 0}}, "  shelf move ", other);
         QCOMPARE(count("SELECT COUNT(*) FROM warehouseTransfers WHERE id = ? AND transferStatus = 'posted' "
                        "AND notes = 'shelf move' AND postedAt = transferDate",
@@ -138,37 +141,37 @@ private slots:
                        "AND operation = 'post'",
                        {id}),
                  qint64(1));
-        const auto list = svc().listWarehouseTransfers();
+        const auto list = svc().inventory().listWarehouseTransfers();
         QCOMPARE(list.front().value("lineCount").toInt(), 3);
         QCOMPARE(list.front().value("toWarehouseCode").toString(), QString("B"));
-        QCOMPARE(svc().listWarehouseTransferLines(id).size(), size_t(3));
-        svc().deleteProduct(c);
-        QCOMPARE(svc().listWarehouseTransferLines(id).size(), size_t(2));
+        QCOMPARE(svc().inventory().listWarehouseTransferLines(id).size(), size_t(3));
+        svc().catalog().deleteProduct(c);
+        QCOMPARE(svc().inventory().listWarehouseTransferLines(id).size(), size_t(2));
     }
 
     void overQuantityTransferWritesNothing() {
-        const QString main = svc().getDefaultWarehouseId();
-        const QString other = svc().createWarehouse("B", "Other");
+        const QString main = svc().inventory().getDefaultWarehouseId();
+        const QString other = svc().inventory().createWarehouse("B", "Other");
         const QString a = _s->addProduct("A", {}, 10);
         const QString b = _s->addProduct("B", {}, 1);
-        QCOMPARE(refusal([&] { svc().createWarehouseTransfer(main, {{a, 4}, {b, 2}}, "", other); }),
+        QCOMPARE(refusal([&] { svc().inventory().createWarehouseTransfer(main, {{a, 4}, {b, 2}}, "", other); }),
                  QString("الكمية غير كافية في المخزن المصدر."));
         QCOMPARE(count("SELECT COUNT(*) FROM warehouseTransfers"), qint64(0));
         QCOMPARE(count("SELECT COUNT(*) FROM warehouseTransferLines"), qint64(0));
         QCOMPARE(count("SELECT COUNT(*) FROM stockMovements WHERE referenceType = 'warehouse_transfer'"), qint64(0));
         QCOMPARE(_s->qty(a, main), 10.0);
         QVERIFY(std::isnan(_s->qty(a, other)));
-        QCOMPARE(refusal([&] { svc().createWarehouseTransfer(main, {{a, 0}}, "", other); }),
+        QCOMPARE(refusal([&] { svc().inventory().createWarehouseTransfer(main, {{a, 0}}, "", other); }),
                  QString("أضف صنفاً واحداً على الأقل بكمية موجبة."));
-        QCOMPARE(refusal([&] { svc().createWarehouseTransfer(main, {{a, 1}}, "", main); }),
+        QCOMPARE(refusal([&] { svc().inventory().createWarehouseTransfer(main, {{a, 1}}, "", main); }),
                  QString("المخزن المصدر والوجهة يجب أن يكونا مختلفين."));
-        QCOMPARE(refusal([&] { svc().createWarehouseTransfer("", {{a, 1}}, "", main); }), QString("المصدر والوجهة مطلوبان."));
+        QCOMPARE(refusal([&] { svc().inventory().createWarehouseTransfer("", {{a, 1}}, "", main); }), QString("المصدر والوجهة مطلوبان."));
         const QString service = _s->addProduct("Fitting", {}, 0, true);
-        QCOMPARE(refusal([&] { svc().createWarehouseTransfer(main, {{service, 1}}, "", other); }),
+        QCOMPARE(refusal([&] { svc().inventory().createWarehouseTransfer(main, {{service, 1}}, "", other); }),
                  QString("أصناف الخدمة لا تُحوَّل بين المخازن."));
         QSqlDatabase d = _s->db();
         Sql::exec(d, "UPDATE warehouses SET isActive = 0 WHERE id = ?", {other});
-        QCOMPARE(refusal([&] { svc().createWarehouseTransfer(main, {{a, 1}}, "", other); }),
+        QCOMPARE(refusal([&] { svc().inventory().createWarehouseTransfer(main, {{a, 1}}, "", other); }),
                  QString("المخزن المعطّل لا يمكن استخدامه في التحويل."));
     }
 
@@ -178,8 +181,8 @@ private slots:
         ProductSaleUnitInput box;
         box.unitName = "Box";
         box.toBaseFactor = 6;
-        svc().replaceProductSaleUnits(p, {box});
-        const QVariantMap snapshot = svc().deleteProduct(p);
+        svc().catalog().replaceProductSaleUnits(p, {box});
+        const QVariantMap snapshot = svc().catalog().deleteProduct(p);
         QCOMPARE(snapshot.value("name").toString(), QString("Lamp"));
         QCOMPARE(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'product' AND entity_id = ? "
                        "AND operation = 'delete'",
@@ -187,35 +190,35 @@ private slots:
                  qint64(1));
         QCOMPARE(count("SELECT COUNT(*) FROM product_sale_units WHERE productId = ?", {p}), qint64(0));
         QCOMPARE(count("SELECT COUNT(*) FROM product_stock WHERE productId = ?", {p}), qint64(1));
-        QCOMPARE(refusal([&] { svc().deleteProduct(p); }), QString("الصنف غير موجود."));
-        auto trash = svc().listTrashedProducts();
+        QCOMPARE(refusal([&] { svc().catalog().deleteProduct(p); }), QString("الصنف غير موجود."));
+        auto trash = svc().catalog().listTrashedProducts();
         QCOMPARE(trash.size(), size_t(1));
         QVERIFY(!trash[0].value("deletedAt").toString().isEmpty());
 
         // Restoring with a barcode taken meanwhile is refused; the trash row stays.
         const QString taker = _s->addProduct("Other lamp", "l-1");
-        QCOMPARE(refusal([&] { svc().restoreProduct(trash[0]); }), QString("هذا الباركود مستخدم لصنف آخر في نفس الفرع."));
-        QCOMPARE(svc().listTrashedProducts().size(), size_t(1));
-        svc().setProductBarcode("", taker);
+        QCOMPARE(refusal([&] { svc().catalog().restoreProduct(trash[0]); }), QString("هذا الباركود مستخدم لصنف آخر في نفس الفرع."));
+        QCOMPARE(svc().catalog().listTrashedProducts().size(), size_t(1));
+        svc().catalog().setProductBarcode("", taker);
         QVariantMap forged = trash[0];
         forged.insert("no such column\"; DROP TABLE products; --", 1); // unknown keys are ignored
-        svc().restoreProduct(forged);
-        QCOMPARE(svc().getProductById(p)->value("sortOrder").toLongLong(),
-                 svc().getProductById(taker)->value("sortOrder").toLongLong() + 1);
-        QVERIFY(svc().listTrashedProducts().empty());
+        svc().catalog().restoreProduct(forged);
+        QCOMPARE(svc().catalog().getProductById(p)->value("sortOrder").toLongLong(),
+                 svc().catalog().getProductById(taker)->value("sortOrder").toLongLong() + 1);
+        QVERIFY(svc().catalog().listTrashedProducts().empty());
 
         // Referenced products need the force flag.
         TestRows::insert(d, "stockMovements", {{"id", "m1"}, {"organizationId", "org-1"}, {"branchId", "br-1"},
                                                {"productId", p}, {"referenceType", "x"}});
-        const qint64 refs = svc().productTransactionalReferenceCount(p);
+        const qint64 refs = svc().catalog().productTransactionalReferenceCount(p);
         QVERIFY(refs >= 2); // the opening stock movement and this one
-        QCOMPARE(refusal([&] { svc().permanentlyDeleteProduct(p); }),
-                 AccountingService::productPermanentDeleteBlockedMessage(refs));
+        QCOMPARE(refusal([&] { svc().catalog().permanentlyDeleteProduct(p); }),
+                 CatalogService::productPermanentDeleteBlockedMessage(refs));
         Sql::exec(d, "INSERT INTO price_lists (id, organizationId, branchId, name, createdAt) VALUES ('pl', 'org-1', 'br-1', 'L', 'x')");
         Sql::exec(d, "INSERT INTO price_list_items (id, organizationId, branchId, priceListId, productId, salePrice, createdAt) "
                      "VALUES ('pi', 'org-1', 'br-1', 'pl', ?, 1, 'x')",
                   {p});
-        svc().permanentlyDeleteProduct(p, true);
+        svc().catalog().permanentlyDeleteProduct(p, true);
         QCOMPARE(count("SELECT COUNT(*) FROM products WHERE id = ?", {p}), qint64(0));
         QCOMPARE(count("SELECT COUNT(*) FROM product_stock WHERE productId = ?", {p}), qint64(0));
         QCOMPARE(count("SELECT COUNT(*) FROM price_list_items WHERE productId = ?", {p}), qint64(0));
@@ -226,20 +229,20 @@ private slots:
 
     void purgeFromTrashAndPermissions() {
         const QString p = _s->addProduct("Cup");
-        svc().deleteProduct(p);
-        svc().permanentlyDeleteProduct(p);
-        QVERIFY(svc().listTrashedProducts().empty());
+        svc().catalog().deleteProduct(p);
+        svc().catalog().permanentlyDeleteProduct(p);
+        QVERIFY(svc().catalog().listTrashedProducts().empty());
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs WHERE details = 'Permanently deleted product'"), qint64(1));
-        QCOMPARE(refusal([&] { svc().permanentlyDeleteProduct(p); }), QString("الصنف غير موجود."));
+        QCOMPARE(refusal([&] { svc().catalog().permanentlyDeleteProduct(p); }), QString("الصنف غير موجود."));
 
         const QString q = _s->addProduct("Plate");
         _s->signInAs("accountant"); // may manage products, may not delete them
-        svc().deleteProduct(q);
-        QCOMPARE(refusal([&] { svc().permanentlyDeleteProduct(q); }), QString("ليس لديك صلاحية حذف المنتجات."));
-        svc().clearSession();
-        QCOMPARE(refusal([&] { svc().deleteProduct(q); }), QString("يجب تسجيل الدخول أولاً."));
+        svc().catalog().deleteProduct(q);
+        QCOMPARE(refusal([&] { svc().catalog().permanentlyDeleteProduct(q); }), QString("ليس لديك صلاحية حذف المنتجات."));
+        svc().context().clearSession();
+        QCOMPARE(refusal([&] { svc().catalog().deleteProduct(q); }), QString("يجب تسجيل الدخول أولاً."));
         QVariantMap noFavourite{{"id", "x"}, {"name", "n"}};
-        QCOMPARE(AccountingService::_productTrashRowFromProduct(noFavourite).value("isFavorite").toInt(), 0);
+        QCOMPARE(CatalogService::productTrashRowFromProduct(noFavourite).value("isFavorite").toInt(), 0);
     }
 };
 

@@ -1,6 +1,8 @@
 // The per-warehouse stock writer, the audit log and the translation of
 // database errors, on a real SQLite file.
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
+#include "identity/identity_service.h"
 #include "storage/database_error_messages.h"
 #include "storage/database_service.h"
 #include "foundation/service_exception.h"
@@ -245,13 +247,13 @@ private slots:
         QSqlDatabase d = db();
         Sql::exec(d, "INSERT INTO organizations (id, name, createdAt) VALUES (?, 'O', '2020')", {kOrg});
         Sql::exec(d, "INSERT INTO branches (id, organizationId, name, code, createdAt) VALUES (?, ?, 'B', 'MAIN', '2020')", {kBranch, kOrg});
-        service.enterGuestMode();
+        service.identity().enterGuestMode();
         QDateTime now(QDate(2026, 3, 5), QTime(23, 59, 59, 999));
         LocalTimestamp::setClockForTesting([&now] { return now; });
-        QVERIFY(service._audit("create", "product", QString("p1"), "Created product p1"));
+        QVERIFY(service.context().audit().record("create", "product", QString("p1"), "Created product p1"));
         now = QDateTime(QDate(2026, 3, 6), QTime(0, 0));
-        QVERIFY(service._audit("delete", "product", QString("p1"), "Deleted"));
-        QVERIFY(service._audit("backup", "system", std::nullopt, "Backup"));
+        QVERIFY(service.context().audit().record("delete", "product", QString("p1"), "Deleted"));
+        QVERIFY(service.context().audit().record("backup", "system", std::nullopt, "Backup"));
         TestRows::insert(d, "auditLogs",
                          {{"id", "other"}, {"organizationId", kOrg}, {"branchId", "br-2"}, {"userId", "u"}, {"action", "create"},
                           {"entityType", "product"}, {"createdAt", "2026-03-05T10:00:00.000"}});
@@ -259,12 +261,12 @@ private slots:
         QCOMPARE(row->value("userId").toString(), QString("d2847723-2236-6283-9467-427515167826"));
         QCOMPARE(row->value("createdAt").toString(), QString("2026-03-05T23:59:59.999"));
 
-        QCOMPARE(service.auditLogsBetween({}, QString(""), QDate(2026, 3, 5), QDate(2026, 3, 5)).size(), size_t(1));
-        QCOMPARE(service.auditLogsBetween().size(), size_t(3));
-        QCOMPARE(service.auditLogsBetween({"create", "delete"}, QString("product")).size(), size_t(2));
-        const auto last = service.auditLogsBetween({"backup"}, std::nullopt, std::nullopt, std::nullopt, 1);
+        QCOMPARE(service.context().audit().auditLogsBetween({}, QString(""), QDate(2026, 3, 5), QDate(2026, 3, 5)).size(), size_t(1));
+        QCOMPARE(service.context().audit().auditLogsBetween().size(), size_t(3));
+        QCOMPARE(service.context().audit().auditLogsBetween({"create", "delete"}, QString("product")).size(), size_t(2));
+        const auto last = service.context().audit().auditLogsBetween({"backup"}, std::nullopt, std::nullopt, std::nullopt, 1);
         QCOMPARE(last.size(), size_t(1));
-        const auto newest = service.auditLogsBetween({}, std::nullopt, std::nullopt, std::nullopt, 2);
+        const auto newest = service.context().audit().auditLogsBetween({}, std::nullopt, std::nullopt, std::nullopt, 2);
         QCOMPARE(newest.size(), size_t(2));
         QCOMPARE(newest[0].value("createdAt").toString(), QString("2026-03-06T00:00:00.000"));
     }
@@ -279,12 +281,12 @@ private slots:
         Sql::exec(d, "INSERT INTO users (id, organizationId, branchId, fullName, username, password, role, createdAt, email) "
                      "VALUES ('boss', ?, ?, 'Boss', 'boss', 'boss-pw', 'owner', 'x', 'boss@shop.test')",
                   {kOrg, kBranch});
-        QVERIFY(service.login("boss", "boss-pw"));
+        QVERIFY(service.identity().login("boss", "boss-pw"));
         Sql::exec(d, "DROP TABLE auditLogs");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("audit row not written"));
         QString id;
         QCOMPARE(refusal([&] {
-                     id = service.addUser({std::nullopt, kBranch, "Nour", "pw", "", "cashier", "nour"});
+                     id = service.identity().addUser({std::nullopt, kBranch, "Nour", "pw", "", "cashier", "nour"});
                  }),
                  QString("<no refusal>"));
         QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM users WHERE id = ?", {id}), 1);
@@ -309,7 +311,7 @@ private slots:
     void translateMessages() {
         QFETCH(QString, text);
         QFETCH(QString, message);
-        QCOMPARE(AccountingService::_translateDbError(DatabaseException(text)), message);
+        QCOMPARE(DatabaseErrorMessages::translate(DatabaseException(text)), message);
     }
 
     // What SQLite itself reports for the real indexes.
@@ -319,10 +321,10 @@ private slots:
             try {
                 Sql::exec(d, sql, binds);
             } catch (const DatabaseException& e) {
-                if (!AccountingService::_looksLikeSqliteError(e)) {
+                if (!DatabaseErrorMessages::looksLikeSqliteError(e)) {
                     return QString("<not recognised>");
                 }
-                return AccountingService::_translateDbError(e);
+                return DatabaseErrorMessages::translate(e);
             }
             return QString("<no error>");
         };
@@ -348,11 +350,11 @@ private slots:
     }
 
     void nonDatabaseErrors() {
-        QVERIFY(!AccountingService::_looksLikeSqliteError(std::runtime_error("file missing")));
-        QCOMPARE(AccountingService::_translateDbError(std::runtime_error("bad cast")), QString("حدث خطأ غير متوقع أثناء الحفظ."));
-        QCOMPARE(AccountingService::_translateDbError(ServiceException("no such file")), QString("حدث خطأ غير متوقع أثناء الحفظ."));
+        QVERIFY(!DatabaseErrorMessages::looksLikeSqliteError(std::runtime_error("file missing")));
+        QCOMPARE(DatabaseErrorMessages::translate(std::runtime_error("bad cast")), QString("حدث خطأ غير متوقع أثناء الحفظ."));
+        QCOMPARE(DatabaseErrorMessages::translate(ServiceException("no such file")), QString("حدث خطأ غير متوقع أثناء الحفظ."));
         // A plain error whose text carries the engine's words still counts.
-        QVERIFY(AccountingService::_looksLikeSqliteError(std::runtime_error("UNIQUE constraint failed: x.y")));
+        QVERIFY(DatabaseErrorMessages::looksLikeSqliteError(std::runtime_error("UNIQUE constraint failed: x.y")));
     }
 };
 

@@ -4,6 +4,8 @@
 // refusals and replays, the warehouse transfer outbox entry, and the stock
 // invariant over random sequences of documents.
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
+#include "inventory/inventory_service.h"
 #include "storage/database_service.h"
 #include "inventory/warehouse_transfer_outbox.h"
 #include "posting/inventory_adjustment/inventory_adjustment_post_effects.h"
@@ -42,7 +44,7 @@ struct World {
     AccountingService service{DatabaseService::instance()};
 
     World() {
-        service.setSession(AppUserSession{kOrg, kBranch, QStringLiteral("user-1"), QStringLiteral("owner"),
+        service.context().setSession(AppUserSession{kOrg, kBranch, QStringLiteral("user-1"), QStringLiteral("owner"),
                                           QStringLiteral("owner")});
         int n = 0;
         for (const QString& w : {kMain, kBack}) {
@@ -281,7 +283,7 @@ private Q_SLOTS:
 
         // The domain operation reports the posting's own text.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("insufficient_stock"));
-        QCOMPARE(refusal([&] { w.service.createInventoryAdjustment("count", "p-1", kMain, -3.5); }),
+        QCOMPARE(refusal([&] { w.service.inventory().createInventoryAdjustment("count", "p-1", kMain, -3.5); }),
                  QStringLiteral("insufficient_stock:p-1"));
         QCOMPARE(w.qty("p-1", kMain), 3.0);
     }
@@ -292,11 +294,11 @@ private Q_SLOTS:
         TestAppData env;
         World w;
         w.setStock("p-1", kMain, -4.0);
-        const QString id = w.service.createInventoryAdjustment("correction", "p-1", kMain, 3.0);
+        const QString id = w.service.inventory().createInventoryAdjustment("correction", "p-1", kMain, 3.0);
         QCOMPARE(w.qty("p-1", kMain), -1.0);
         QCOMPARE(w.count("stockMovements", "referenceId = '" + id + "' AND movementType = 'in'"), qint64(1));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("insufficient_stock"));
-        QCOMPARE(refusal([&] { w.service.createInventoryAdjustment("loss", "p-1", kMain, -0.5); }),
+        QCOMPARE(refusal([&] { w.service.inventory().createInventoryAdjustment("loss", "p-1", kMain, -0.5); }),
                  QStringLiteral("insufficient_stock:p-1"));
         QCOMPARE(w.qty("p-1", kMain), -1.0);
     }
@@ -320,7 +322,7 @@ private Q_SLOTS:
         TestAppData env;
         World w;
         w.addProduct("svc", true);
-        QCOMPARE(refusal([&] { w.service.createInventoryAdjustment(reason, product, std::nullopt, amount); }), message);
+        QCOMPARE(refusal([&] { w.service.inventory().createInventoryAdjustment(reason, product, std::nullopt, amount); }), message);
         QCOMPARE(w.count("inventoryAdjustments"), qint64(0));
         QCOMPARE(w.count("sync_outbox"), qint64(0));
     }
@@ -328,7 +330,7 @@ private Q_SLOTS:
     void domainAdjustmentAuditsAndUsesTheDefaultWarehouse() {
         TestAppData env;
         World w;
-        const QString id = w.service.createInventoryAdjustment(" Cycle_Count ", "p-2", QStringLiteral("  "), 4.0, "  ");
+        const QString id = w.service.inventory().createInventoryAdjustment(" Cycle_Count ", "p-2", QStringLiteral("  "), 4.0, "  ");
         QCOMPARE(w.qty("p-2", kMain), 4.0);
         const auto row = Sql::row(w.db, "SELECT * FROM inventoryAdjustments WHERE id = ?", {id});
         QCOMPARE(row->value("adjustmentReason").toString(), QStringLiteral("count"));
@@ -481,15 +483,15 @@ private Q_SLOTS:
         TestAppData env;
         World w;
         w.addProduct("svc", true);
-        QCOMPARE(refusal([&] { w.service.createOpeningStock("p-1", 0.0); }),
+        QCOMPARE(refusal([&] { w.service.inventory().createOpeningStock("p-1", 0.0); }),
                  QStringLiteral("كمية الرصيد الافتتاحي يجب أن تكون موجبة."));
-        QCOMPARE(refusal([&] { w.service.createOpeningStock("p-1", -2.0); }),
+        QCOMPARE(refusal([&] { w.service.inventory().createOpeningStock("p-1", -2.0); }),
                  QStringLiteral("كمية الرصيد الافتتاحي يجب أن تكون موجبة."));
-        QCOMPARE(refusal([&] { w.service.createOpeningStock("p-x", 2.0); }), QStringLiteral("الصنف غير موجود."));
-        QCOMPARE(refusal([&] { w.service.createOpeningStock("svc", 2.0); }),
+        QCOMPARE(refusal([&] { w.service.inventory().createOpeningStock("p-x", 2.0); }), QStringLiteral("الصنف غير موجود."));
+        QCOMPARE(refusal([&] { w.service.inventory().createOpeningStock("svc", 2.0); }),
                  QStringLiteral("أصناف الخدمة لا تحتفظ بكمية في المستودع."));
         QCOMPARE(w.count("openingStocks"), qint64(0));
-        const QString id = w.service.createOpeningStock("p-3", 2.5, kBack);
+        const QString id = w.service.inventory().createOpeningStock("p-3", 2.5, kBack);
         QCOMPARE(w.qty("p-3", kBack), 2.5);
         QCOMPARE(Sql::scalar(w.db, "SELECT details FROM auditLogs WHERE entityId = ?", {id})->toString(),
                  QStringLiteral("Opening stock quantity 2.5"));
@@ -566,13 +568,13 @@ private Q_SLOTS:
             const QString warehouse = warehouses[random.bounded(warehouses.size())];
             const double amount = random.bounded(1, 20) / 2.0;
             if (random.bounded(3) == 0) {
-                w.service.createOpeningStock(product, amount, warehouse);
+                w.service.inventory().createOpeningStock(product, amount, warehouse);
                 continue;
             }
             const double signedAmount = random.bounded(2) == 0 ? amount : -amount;
             const double before = w.qty(product, warehouse);
             try {
-                w.service.createInventoryAdjustment(reasons[random.bounded(reasons.size())], product, warehouse, signedAmount);
+                w.service.inventory().createInventoryAdjustment(reasons[random.bounded(reasons.size())], product, warehouse, signedAmount);
                 QVERIFY(before + signedAmount >= -1e-9);
             } catch (const ServiceException& e) {
                 QCOMPARE(e.message(), "insufficient_stock:" + product);

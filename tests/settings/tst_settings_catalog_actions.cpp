@@ -4,6 +4,8 @@
 #include "l10n/app_locale_state.h"
 #include "settings/ui/store_settings_screen.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
+#include "inventory/inventory_service.h"
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
 
@@ -70,7 +72,7 @@ private Q_SLOTS:
         _s = std::make_unique<CatalogTestScope>();
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
         // The branch's main warehouse, as the first start creates it.
-        _s->service().getDefaultWarehouseId();
+        _s->service().inventory().getDefaultWarehouseId();
     }
     void cleanup() { _s.reset(); }
 
@@ -109,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(_s->count("SELECT COUNT(*) FROM warehouses WHERE code = 'W2' AND isDefault = 1"), 1);
 
         // Delete MAIN (now not the default, and empty).
-        const auto rows = _s->service().listWarehouses(false);
+        const auto rows = _s->service().inventory().listWarehouses(false);
         const int mainIndex = rows[0].value("code").toString() == "MAIN" ? 0 : 1;
         {
             ModalScript script;
@@ -136,8 +138,8 @@ private Q_SLOTS:
     }
 
     void taxRateFromTaxesDialog() {
-        _s->service().addTax(false, "VAT 7", 7);
-        _s->service().addTax(true, "VAT 15", 15);
+        _s->service().catalog().addTax(false, "VAT 7", 7);
+        _s->service().catalog().addTax(true, "VAT 15", 15);
         auto screen = open();
         {
             ModalScript script;

@@ -8,6 +8,7 @@
 #include "settings/ui/store_settings_search.h"
 #include "foundation/password_crypto.h"
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
 #include "storage/database_service.h"
 #include "settings/store_settings_store.h"
 #include "support/test_app_data.h"
@@ -31,7 +32,7 @@ private:
     std::unique_ptr<AccountingService> _service;
 
     std::unique_ptr<StoreSettingsScreen> open(const QString& role, const StoreSettingsBundle& bundle = {}) {
-        _service->setSession(sessionFor(role));
+        _service->context().setSession(sessionFor(role));
         auto screen = std::make_unique<StoreSettingsScreen>(*_service, bundle, StoreSettingsScreen::Inputs{});
         screen->resize(1320, 900);
         return screen;
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QFETCH(QStringList, edits);
         QFETCH(QString, message);
         auto s = open("owner");
-        const QString hashBefore = _service->security().toJson().dump().c_str();
+        const QString hashBefore = _service->context().security().toJson().dump().c_str();
         for (const QString& edit : edits) {
             const int eq = edit.indexOf('=');
             field(*s, edit.left(eq).toLatin1().constData())->setText(edit.mid(eq + 1));
@@ -160,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(!s->save());
         QCOMPARE(s->lastNotice(), message);
         QVERIFY(!s->result());
-        QCOMPARE(QString(_service->security().toJson().dump().c_str()), hashBefore);
+        QCOMPARE(QString(_service->context().security().toJson().dump().c_str()), hashBefore);
     }
 
     void backupFolderCheck() {
@@ -233,7 +234,7 @@ private Q_SLOTS:
         // the same screen copy keeps the file's other writers' changes.
         StoreSettingsStore store;
         const auto base = store.loadSettings();
-        store.saveSettings(base, b, _service->security());
+        store.saveSettings(base, b, _service->context().security());
         QCOMPARE(store.loadSettings().bundle.baseCurrencyCode, QStringLiteral("USD"));
     }
 
@@ -251,7 +252,7 @@ private Q_SLOTS:
 
     void ownerProgramPassword() {
         auto s = open("owner");
-        QVERIFY(!_service->security().programUnlockPasswordEnabled());
+        QVERIFY(!_service->context().security().programUnlockPasswordEnabled());
         s->findChild<QCheckBox*>("sw_programUnlock")->click();
         QVERIFY(field(*s, "programUnlockPw1")->isVisibleTo(s.get()));
         // Switched on without any password: refused.
@@ -261,11 +262,11 @@ private Q_SLOTS:
         field(*s, "programUnlockPw2")->setText("secret");
         QVERIFY(!s->save());
         QCOMPARE(s->lastNotice(), AppLocalizations::voucherErrorPasswordMismatch());
-        QVERIFY(!_service->security().programUnlockPasswordEnabled());
+        QVERIFY(!_service->context().security().programUnlockPasswordEnabled());
         // Set exactly as typed, spaces included.
         field(*s, "programUnlockPw2")->setText(" secret ");
         QVERIFY(s->save());
-        const SecurityPreferences set = _service->security();
+        const SecurityPreferences set = _service->context().security();
         QVERIFY(set.programUnlockPasswordEnabled());
         QVERIFY(PasswordCrypto::verifyPlainOrHash(" secret ", *set.programUnlockPasswordHash()));
         QVERIFY(!PasswordCrypto::verifyPlainOrHash("secret", *set.programUnlockPasswordHash()));
@@ -275,14 +276,14 @@ private Q_SLOTS:
         auto again = open("owner");
         QVERIFY(again->findChild<QCheckBox*>("sw_programUnlock")->isChecked());
         QVERIFY(again->save());
-        QCOMPARE(_service->security().programUnlockPasswordHash(), set.programUnlockPasswordHash());
+        QCOMPARE(_service->context().security().programUnlockPasswordHash(), set.programUnlockPasswordHash());
 
         // Switched off: the hash goes.
         auto off = open("owner");
         off->findChild<QCheckBox*>("sw_programUnlock")->click();
         QVERIFY(off->save());
-        QVERIFY(!_service->security().programUnlockPasswordEnabled());
-        QCOMPARE(_service->security().programUnlockPasswordHash(), std::nullopt);
+        QVERIFY(!_service->context().security().programUnlockPasswordEnabled());
+        QCOMPARE(_service->context().security().programUnlockPasswordHash(), std::nullopt);
 
         // Too long for bcrypt: refused without touching the preferences.
         auto longer = open("owner");
@@ -291,19 +292,19 @@ private Q_SLOTS:
         field(*longer, "programUnlockPw2")->setText(QString(80, 'x'));
         QVERIFY(!longer->save());
         QCOMPARE(longer->lastNotice(), PasswordCrypto::tooLongMessage());
-        QVERIFY(!_service->security().programUnlockPasswordEnabled());
+        QVERIFY(!_service->context().security().programUnlockPasswordEnabled());
     }
 
     void nonOwnerChangesOnlyStaffLogin() {
-        _service->setSecurity(_service->security().copyWith(
+        _service->context().setSecurity(_service->context().security().copyWith(
             {.programUnlockPasswordEnabled = true, .programUnlockPasswordHash = PasswordCrypto::hash("pw")}));
-        const auto before = _service->security();
+        const auto before = _service->context().security();
         auto s = open("cashier");
         s->findChild<QCheckBox*>("sw_requireStaffLoginOnLaunch")->click();
         QVERIFY(s->save());
-        QVERIFY(_service->security().requireStaffLoginOnLaunch());
-        QCOMPARE(_service->security().programUnlockPasswordHash(), before.programUnlockPasswordHash());
-        QVERIFY(_service->security().programUnlockPasswordEnabled());
+        QVERIFY(_service->context().security().requireStaffLoginOnLaunch());
+        QCOMPARE(_service->context().security().programUnlockPasswordHash(), before.programUnlockPasswordHash());
+        QVERIFY(_service->context().security().programUnlockPasswordEnabled());
     }
 
     void searchCatalogByRole_data() {
@@ -316,14 +317,14 @@ private Q_SLOTS:
     void searchCatalogByRole() {
         QFETCH(QString, role);
         QFETCH(int, entries);
-        _service->setSession(sessionFor(role));
+        _service->context().setSession(sessionFor(role));
         const bool guest = role == "guest";
         StoreSettingsSearch::Access a;
         a.isGuest = guest;
         a.isOwner = role == "owner";
         a.canFactoryReset = guest || a.isOwner;
         a.showTeam = !guest;
-        a.canManageUsers = !guest && _service->canManageUsers();
+        a.canManageUsers = !guest && _service->context().permissions().canManageUsers();
         const auto catalog = StoreSettingsSearch::buildStoreSettingsSearchCatalog(a);
         QCOMPARE(catalog.size(), entries);
         auto titled = [&](const QString& title) {

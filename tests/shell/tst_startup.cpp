@@ -14,6 +14,7 @@
 #include "platform/app_data_paths.h"
 #include "l10n/app_locale_state.h"
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
 #include "storage/database_service.h"
 #include "desk/local_notifications_service.h"
 #include "platform/notification_backend.h"
@@ -175,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines.first().endsWith(" done guestOk=true err=null"));
         QVERIFY(lines.last().isEmpty());
-        QVERIFY(service.isGuestSession());
+        QVERIFY(service.context().isGuestSession());
         QCOMPARE(root.storeDisplayName(), QStringLiteral("محلات (....) التجارية"));
         if (qEnvironmentVariableIsSet("RUZIDOV_SCREENSHOT_DIR")) {
             root.grab().save(qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR") + "/root_home.png");
@@ -332,7 +333,7 @@ private Q_SLOTS:
                 .toUtf8());
         AccountingService service(DatabaseService::instance());
         service.ensureLocalDatabaseReady();
-        BackupExitWriter writer(service);
+        BackupExitWriter writer(service.backup());
         int exits = 0;
         HomeScreen::Options options;
         options.exitBackupWriter = std::shared_ptr<ExitBackupWriter>(&writer, [](ExitBackupWriter*) {});
@@ -431,12 +432,12 @@ private Q_SLOTS:
         AccountingService service(DatabaseService::instance());
         AccountingApp root(service);
         root.show();
-        service.bumpActivity();
+        service.context().bumpActivity();
         now = now.addSecs(90);
         QTest::keyClick(&root, Qt::Key_B);
-        QCOMPARE(service.lastActivityAt(), now.addSecs(-90));
+        QCOMPARE(service.context().lastActivityAt(), now.addSecs(-90));
         QTest::mouseClick(root.splash(), Qt::LeftButton);
-        QCOMPARE(service.lastActivityAt(), now);
+        QCOMPARE(service.context().lastActivityAt(), now);
         LocalTimestamp::resetClock();
         QSignalSpy finished(&root, &AccountingApp::startupFinished);
         QVERIFY(finished.wait(15000));

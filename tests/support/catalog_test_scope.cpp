@@ -1,4 +1,7 @@
 #include "support/catalog_test_scope.h"
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
+#include "inventory/inventory_service.h"
 
 #include "storage/database_service.h"
 #include "foundation/service_exception.h"
@@ -23,7 +26,7 @@ CatalogTestScope::~CatalogTestScope() {
 QSqlDatabase CatalogTestScope::db() { return DatabaseService::instance().database(); }
 
 void CatalogTestScope::signInAs(const QString& role) {
-    _service->setSession(AppUserSession{kOrg, kBranch, QStringLiteral("user-1"), role, role});
+    _service->context().setSession(AppUserSession{kOrg, kBranch, QStringLiteral("user-1"), role, role});
 }
 
 QString CatalogTestScope::addProduct(const QString& name, const QString& barcode, double qty, bool service) {
@@ -39,11 +42,11 @@ QString CatalogTestScope::addProduct(const QString& name, const QString& barcode
     if (!barcode.isEmpty()) {
         p.barcode = barcode;
     }
-    _service->addProduct(p);
+    _service->catalog().addProduct(p);
     return p.id;
 }
 
-QString CatalogTestScope::addWarehouse(const QString& code) { return _service->createWarehouse(code, QStringLiteral("W ") + code); }
+QString CatalogTestScope::addWarehouse(const QString& code) { return _service->inventory().createWarehouse(code, QStringLiteral("W ") + code); }
 
 double CatalogTestScope::qty(const QString& productId, const QString& warehouseId) {
     QSqlDatabase d = db();

@@ -3,6 +3,7 @@
 #include "domain/accounting_service.h"
 #include "support/test_app_data.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 #include <memory>

@@ -9,6 +9,9 @@
 #include "backup/ui/google_drive_backup_pick_dialog.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "domain/accounting_service.h"
+#include "backup/backup_service.h"
+#include "core/domain_context.h"
+#include "identity/identity_service.h"
 #include "backup/backup_destination.h"
 #include "backup/backup_file_names.h"
 #include "backup/backup_operation_guard.h"
@@ -107,7 +110,7 @@ QString askChoice(QWidget* parent, const QString& objectName, const QString& ico
 BackupCentreFlows::BackupCentreFlows(AccountingService& accounting, QWidget* screen, BackupFilePicker& picker,
                                      UrlOpener& opener, QObject* parent)
     : QObject(parent), _accounting(accounting), _screen(screen), _picker(picker), _opener(opener),
-      _runner(accounting) {}
+      _runner(accounting.backup()) {}
 
 BackupCentreFlows::~BackupCentreFlows() = default;
 
@@ -117,7 +120,7 @@ BackupPreferences BackupCentreFlows::preferences() const {
     return _preferences ? _preferences() : BackupPreferences::load();
 }
 
-bool BackupCentreFlows::serverAvailable() const { return _accounting.cloudAccountSignedIn(); }
+bool BackupCentreFlows::serverAvailable() const { return _accounting.identity().cloudAccountSignedIn(); }
 
 void BackupCentreFlows::errorNotice(const QString& text) {
     _lastNotice = text;
@@ -261,7 +264,7 @@ void BackupCentreFlows::setLastBackupAudit(const std::optional<QDateTime>& when)
 
 void BackupCentreFlows::refreshLastBackupAuditTime() {
     try {
-        const auto when = _accounting.lastBackupAuditTime();
+        const auto when = _accounting.backup().lastBackupAuditTime();
         if (screenShown()) {
             _lastBackupAuditAt = when;
             _lastBackupAuditLoaded = true;
@@ -273,7 +276,7 @@ void BackupCentreFlows::refreshLastBackupAuditTime() {
 }
 
 void BackupCentreFlows::showBackupCenter() {
-    if (!_accounting.canAccessBackup()) {
+    if (!_accounting.context().permissions().canAccessBackup()) {
         showNoPermissionDialog(dialogParent());
         return;
     }
@@ -296,7 +299,7 @@ void BackupCentreFlows::showBackupCenter() {
 }
 
 void BackupCentreFlows::backupDirectlyToDevice() {
-    if (!_accounting.canAccessBackup()) {
+    if (!_accounting.context().permissions().canAccessBackup()) {
         showNoPermissionDialog(dialogParent());
         return;
     }
@@ -476,7 +479,7 @@ bool BackupCentreFlows::showGoogleDriveNotFoundDialog(const QString& stamp) {
 // ---- Quick backup ----
 
 bool BackupCentreFlows::interactiveBackup() {
-    if (!_accounting.canAccessBackup()) {
+    if (!_accounting.context().permissions().canAccessBackup()) {
         showNoPermissionDialog(dialogParent());
         return false;
     }
@@ -515,11 +518,11 @@ bool BackupCentreFlows::interactiveBackup() {
 }
 
 bool BackupCentreFlows::uploadBackupToServer() {
-    if (!_accounting.cloudAccountLink().session()) {
+    if (!_accounting.identity().cloudAccountLink().session()) {
         errorNotice(L::subscriberBackupNeedLogin());
         return false;
     }
-    if (!_accounting.cloudAccountLink().activationServerEnabled() || !_uploadToServer) {
+    if (!_accounting.identity().cloudAccountLink().activationServerEnabled() || !_uploadToServer) {
         errorNotice(L::subscriberBackupNoServer());
         return false;
     }
@@ -568,8 +571,8 @@ void BackupCentreFlows::showBackupUploadedDialog() {
 bool BackupCentreFlows::backupReminderDue() const {
     BackupReminder::State state;
     state.lastBackupLoaded = _lastBackupAuditLoaded;
-    state.guestSession = _accounting.isGuestSession();
-    state.backupPermitted = _accounting.canAccessBackup();
+    state.guestSession = _accounting.context().isGuestSession();
+    state.backupPermitted = _accounting.context().permissions().canAccessBackup();
     state.reminderDays = preferences().backupReminderDays;
     state.lastBackupAt = _lastBackupAuditAt;
     return BackupReminder::isDueNow(state);
@@ -603,4 +606,4 @@ void BackupCentreFlows::onFiguresLoaded(const std::optional<QDateTime>& lastBack
     }
 }
 
-bool BackupCentreFlows::autoBackupBeforeUpdate() { return PreUpdateBackup::run(_accounting); }
+bool BackupCentreFlows::autoBackupBeforeUpdate() { return PreUpdateBackup::run(_accounting.backup()); }

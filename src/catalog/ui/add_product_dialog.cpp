@@ -11,6 +11,9 @@
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
+#include "inventory/inventory_service.h"
 #include "catalog/product_image_storage.h"
 #include "foundation/service_exception.h"
 #include "ui_kit/layout_breakpoints.h"
@@ -323,7 +326,7 @@ void AddProductDialog::_buildFields() {
 
     // Units.
     _unitsSummary = new ProductUnitsSummary([this](const std::optional<QString>& name) { selectMainUnit(name); }, this);
-    if (_service.canManageProductsBasic()) {
+    if (_service.context().permissions().canManageProductsBasic()) {
         _unitsSummary->setManageAction([this] { _manageUnits(); });
     }
 
@@ -449,7 +452,7 @@ void AddProductDialog::_startLoads() {
 void AddProductDialog::_loadCategories() {
     std::vector<QVariantMap> rows;
     try {
-        rows = _service.listProductCategories();
+        rows = _service.catalog().listProductCategories();
     } catch (...) {
         if (_closed) {
             return;
@@ -477,7 +480,7 @@ void AddProductDialog::_loadCategories() {
 void AddProductDialog::_loadUnits() {
     std::vector<QVariantMap> rows;
     try {
-        rows = _service.listProductUnits();
+        rows = _service.catalog().listProductUnits();
     } catch (...) {
         if (_closed) {
             return;
@@ -507,7 +510,7 @@ void AddProductDialog::_loadWarehouses() {
     _refresh();
     std::vector<QVariantMap> rows;
     try {
-        rows = _service.listWarehouses();
+        rows = _service.inventory().listWarehouses();
     } catch (...) {
         if (_closed) {
             return;
@@ -538,7 +541,7 @@ void AddProductDialog::_loadSaleUnitsIfEditing() {
     _refresh();
     std::vector<QVariantMap> rows;
     try {
-        rows = _service.listProductSaleUnits(id);
+        rows = _service.catalog().listProductSaleUnits(id);
     } catch (...) {
         if (_closed) {
             return;
@@ -565,7 +568,7 @@ void AddProductDialog::_loadSaleUnitsIfEditing() {
 
 void AddProductDialog::generateBarcode() {
     // A failure is not reported: the field simply stays as it is.
-    const QString code = _service.generateNextProductBarcode();
+    const QString code = _service.catalog().generateNextProductBarcode();
     if (_closed || !_barcode->text().trimmed().isEmpty()) {
         return;
     }
@@ -682,7 +685,7 @@ void AddProductDialog::_fillWarehouseCombo() {
 }
 
 void AddProductDialog::_manageCategories() {
-    if (!_service.canManageProductsBasic()) {
+    if (!_service.context().permissions().canManageProductsBasic()) {
         SnackBar::show(this, L::invNoCategoryPerm(), SnackBar::Kind::Error);
         return;
     }
@@ -695,7 +698,7 @@ void AddProductDialog::_manageCategories() {
 }
 
 void AddProductDialog::_manageUnits() {
-    if (!_service.canManageProductsBasic()) {
+    if (!_service.context().permissions().canManageProductsBasic()) {
         SnackBar::show(this, L::invNoCategoryPerm(), SnackBar::Kind::Error);
         return;
     }
@@ -1156,7 +1159,7 @@ void AddProductDialog::_refreshOnce() {
 
     _categoryLoadingBar->setVisible(_loadingCategories);
     _categoryCombo->setVisible(!_loadingCategories);
-    _manageCategoriesButton->setVisible(_service.canManageProductsBasic());
+    _manageCategoriesButton->setVisible(_service.context().permissions().canManageProductsBasic());
 
     _unitsSummary->setState(_unitTree, R::catalogUnitNames(_units), _loadingUnits || _loadingSaleUnits);
     _refreshSubUnitsPanel();

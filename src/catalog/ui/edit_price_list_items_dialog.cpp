@@ -4,6 +4,7 @@
 #include "catalog/ui/master_data_dialog.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
@@ -251,13 +252,13 @@ void EditPriceListItemsDialog::reloadNow() {
 std::vector<QVariantMap> EditPriceListItemsDialog::_fetchVisibleProducts() const {
     const QString query = _searchText.trimmed();
     if (!query.isEmpty())
-        return _service.searchProducts(query, 200, false, false);
-    return _service.listProductsPage(false, 200, false, 0);
+        return _service.catalog().searchProducts(query, 200, false, false);
+    return _service.catalog().listProductsPage(false, 200, false, 0);
 }
 
 EditPriceListItemsDialog::LoadResult EditPriceListItemsDialog::_readLoad() const {
     LoadResult result;
-    for (const QVariantMap& item : _service.listPriceListItems(_priceListId)) {
+    for (const QVariantMap& item : _service.catalog().listPriceListItems(_priceListId)) {
         const QString productId = text(item, "productId");
         if (productId.isEmpty())
             continue;
@@ -274,7 +275,7 @@ EditPriceListItemsDialog::LoadResult EditPriceListItemsDialog::_readLoad() const
     for (const QString& productId : result.storedIds) {
         if (shown.contains(productId))
             continue;
-        if (const auto product = _service.getProductById(productId)) {
+        if (const auto product = _service.catalog().getProductById(productId)) {
             result.rows.push_back(*product);
             shown.insert(productId);
         }
@@ -463,7 +464,7 @@ void EditPriceListItemsDialog::_save() {
     const std::vector<QVariantMap> items = buildItemsPayload();
     _setSaving(true);
     try {
-        _service.updatePriceList(_isDefault, items, _priceListName, _priceListId);
+        _service.catalog().updatePriceList(_isDefault, items, _priceListName, _priceListId);
     } catch (const std::exception& e) {
         if (!_closed) {
             _report(MasterDataDialog::failureText(e), true);

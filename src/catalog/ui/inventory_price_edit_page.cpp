@@ -3,6 +3,9 @@
 #include "l10n/app_localizations.h"
 #include "catalog/ui/master_data_dialog.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
+#include "inventory/inventory_service.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/hardware_barcode_scan_host.h"
 #include "ui_kit/kit_icons.h"
@@ -265,7 +268,7 @@ void InventoryPriceEditPage::_layoutFilterBar() {
 void InventoryPriceEditPage::_loadFilters() {
     std::vector<QVariantMap> warehouses;
     try {
-        warehouses = _service.listWarehouses(true);
+        warehouses = _service.inventory().listWarehouses(true);
     } catch (const std::exception&) {
         warehouses.clear();
     }
@@ -282,7 +285,7 @@ void InventoryPriceEditPage::_loadFilters() {
     }
     std::vector<QVariantMap> categories;
     try {
-        categories = _service.listProductCategories();
+        categories = _service.catalog().listProductCategories();
     } catch (const std::exception&) {
         categories.clear();
     }
@@ -334,7 +337,7 @@ void InventoryPriceEditPage::_runSearch(const QString& query) {
     QPointer<InventoryPriceEditPage> self(this);
     std::vector<QVariantMap> rows;
     try {
-        rows = _service.searchProducts(query, kSearchLimit, false, false);
+        rows = _service.catalog().searchProducts(query, kSearchLimit, false, false);
     } catch (const std::exception&) {
         if (self) {
             _searching = false;
@@ -457,7 +460,7 @@ double InventoryPriceEditPage::_stockForProduct(const QString& productId, double
         return fallback;
     }
     try {
-        const std::vector<QVariantMap> rows = _service.listProductStock(productId, _selectedWarehouseId);
+        const std::vector<QVariantMap> rows = _service.inventory().listProductStock(productId, _selectedWarehouseId);
         if (rows.empty()) {
             return 0;
         }
@@ -483,7 +486,7 @@ void InventoryPriceEditPage::_addProductsFromCategory(const QString& categoryVal
     _refreshBusy();
     QPointer<InventoryPriceEditPage> self(this);
     try {
-        const std::vector<QVariantMap> rows = _service.listProductsByCategory(categoryValue);
+        const std::vector<QVariantMap> rows = _service.catalog().listProductsByCategory(categoryValue);
         if (!self) {
             return;
         }
@@ -496,7 +499,7 @@ void InventoryPriceEditPage::_addProductsFromCategory(const QString& categoryVal
         QHash<QString, double> quantities;
         if (!_selectedWarehouseId.isEmpty()) {
             try {
-                quantities = _service.warehouseStockQtyByProductId(_selectedWarehouseId);
+                quantities = _service.catalog().warehouseStockQtyByProductId(_selectedWarehouseId);
             } catch (const std::exception&) {
                 quantities.clear();
             }
@@ -562,7 +565,7 @@ void InventoryPriceEditPage::_onWarehouseSelected(int index) {
 
 // ---------------------------------------------------------------- lines --
 
-bool InventoryPriceEditPage::_showQuantity() const { return _service.canManageProductsBasic(); }
+bool InventoryPriceEditPage::_showQuantity() const { return _service.context().permissions().canManageProductsBasic(); }
 
 void InventoryPriceEditPage::_appendLine(const PriceEditLine& data) {
     auto line = std::make_shared<Line>();
@@ -874,10 +877,10 @@ void InventoryPriceEditPage::_saveAll() {
         }
         try {
             if (r.pricesChanged) {
-                _service.updateProductPrices(line->data.productId, r.costPrice, r.salePrice);
+                _service.catalog().updateProductPrices(line->data.productId, r.costPrice, r.salePrice);
             }
             if (r.quantityChanged) {
-                _service.setProductStockQuantity(line->data.productId, warehouse, *r.quantity);
+                _service.catalog().setProductStockQuantity(line->data.productId, warehouse, *r.quantity);
             }
         } catch (const std::exception& e) {
             if (self) {
@@ -943,7 +946,7 @@ void InventoryPriceEditPage::showEvent(QShowEvent* event) {
 // --------------------------------------------------------------- opener --
 
 void showInventoryPriceEditDialog(AccountingService& service, QWidget* parent, bool hardwareScannerEnabled) {
-    if (!service.canEditProductPrices()) {
+    if (!service.context().permissions().canEditProductPrices()) {
         SnackBar::show(parent, L::invNoPricePerm(), SnackBar::Kind::Error);
         return;
     }

@@ -4,6 +4,8 @@
 #include "catalog/ui/edit_price_list_items_dialog.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
 #include "ui_kit/app_notice_dialog.h"
 
 #include <QCheckBox>
@@ -36,7 +38,7 @@ void ManagePriceListsDialog::reload() {
     setLoading(true);
     std::vector<QVariantMap> rows;
     try {
-        rows = _service.listPriceLists();
+        rows = _service.catalog().listPriceLists();
     } catch (const std::exception&) {
         // Stays in its loading state; the dialog can still be closed.
         return;
@@ -101,7 +103,7 @@ void ManagePriceListsDialog::_add() {
         return;
     applyChange(
         [&] {
-            _service.addPriceList(input->isDefault, input->name);
+            _service.catalog().addPriceList(input->isDefault, input->name);
             reload();
         },
         L::invPriceListSaved());
@@ -117,8 +119,8 @@ void ManagePriceListsDialog::_edit(const QVariantMap& row) {
         [&] {
             // The update replaces the list's items, so its stored prices go
             // along with the new name.
-            const auto items = itemsFromRows(_service.listPriceListItems(id));
-            _service.updatePriceList(input->isDefault, items, input->name, id);
+            const auto items = itemsFromRows(_service.catalog().listPriceListItems(id));
+            _service.catalog().updatePriceList(input->isDefault, items, input->name, id);
             reload();
         },
         L::invPriceListUpdated());
@@ -129,7 +131,7 @@ void ManagePriceListsDialog::_delete(const QVariantMap& row) {
         return;
     applyChange(
         [&] {
-            _service.deletePriceList(row.value(QStringLiteral("id")).toString());
+            _service.catalog().deletePriceList(row.value(QStringLiteral("id")).toString());
             reload();
         },
         L::invPriceListDeleted());
@@ -144,7 +146,7 @@ void ManagePriceListsDialog::_editItems(const QVariantMap& row) {
 }
 
 void showManagePriceListsDialog(AccountingService& service, QWidget* parent) {
-    if (!service.canManageProductsBasic()) {
+    if (!service.context().permissions().canManageProductsBasic()) {
         showNoPermissionDialog(parent);
         return;
     }

@@ -3,6 +3,8 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
 #include "ui_kit/app_notice_dialog.h"
 
 #include <QHBoxLayout>
@@ -28,7 +30,7 @@ void ManageProductCategoriesDialog::reload() {
     setLoading(true);
     std::vector<QVariantMap> rows;
     try {
-        rows = _service.listProductCategories();
+        rows = _service.catalog().listProductCategories();
     } catch (const std::exception&) {
         // Stays in its loading state; the dialog can still be closed.
         return;
@@ -76,7 +78,7 @@ void ManageProductCategoriesDialog::_add() {
         return;
     setBusy(true);
     try {
-        _service.addProductCategory(name);
+        _service.catalog().addProductCategory(name);
         reload();
         if (!_closed)
             toast(L::categorySaved(name));
@@ -97,7 +99,7 @@ void ManageProductCategoriesDialog::_edit(const QVariantMap& row) {
         return;
     setBusy(true);
     try {
-        _service.updateProductCategoryName(row.value(QStringLiteral("id")).toString(), name);
+        _service.catalog().updateProductCategoryName(row.value(QStringLiteral("id")).toString(), name);
         reload();
         if (!_closed)
             toast(L::invCategoryUpdated());
@@ -114,7 +116,7 @@ void ManageProductCategoriesDialog::_delete(const QVariantMap& row) {
         return;
     setBusy(true);
     try {
-        _service.deleteProductCategory(row.value(QStringLiteral("id")).toString());
+        _service.catalog().deleteProductCategory(row.value(QStringLiteral("id")).toString());
         reload();
         if (!_closed)
             toast(L::invCategoryDeleted());
@@ -127,7 +129,7 @@ void ManageProductCategoriesDialog::_delete(const QVariantMap& row) {
 }
 
 void showManageProductCategoriesDialog(AccountingService& service, QWidget* parent) {
-    if (!service.canManageProductsBasic()) {
+    if (!service.context().permissions().canManageProductsBasic()) {
         showNoPermissionDialog(parent);
         return;
     }

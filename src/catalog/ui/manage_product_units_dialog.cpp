@@ -3,6 +3,8 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
 #include "ui_kit/app_notice_dialog.h"
 
 #include <QHBoxLayout>
@@ -58,7 +60,7 @@ void ManageProductUnitsDialog::reload() {
     std::vector<QVariantMap> rows;
     try {
         // Also seeds the starter names of a branch without units.
-        rows = _service.listProductUnits();
+        rows = _service.catalog().listProductUnits();
     } catch (const std::exception& e) {
         if (_closed)
             return;
@@ -118,7 +120,7 @@ void ManageProductUnitsDialog::_add() {
         return;
     _setBusy(true);
     try {
-        _service.addProductUnit(name);
+        _service.catalog().addProductUnit(name);
         if (!_closed)
             _nameField->clear();
         reload();
@@ -139,7 +141,7 @@ void ManageProductUnitsDialog::_rename(const QVariantMap& row) {
         return;
     _setBusy(true);
     try {
-        _service.updateProductUnitDetails(*entered, row.value(QStringLiteral("id")).toString());
+        _service.catalog().updateProductUnitDetails(*entered, row.value(QStringLiteral("id")).toString());
         reload();
         _notice(L::invUnitUpdated(), false);
     } catch (const std::exception& e) {
@@ -154,7 +156,7 @@ void ManageProductUnitsDialog::_delete(const QVariantMap& row) {
         return;
     // A deletion does not set the busy flag.
     try {
-        _service.deleteProductUnit(row.value(QStringLiteral("id")).toString());
+        _service.catalog().deleteProductUnit(row.value(QStringLiteral("id")).toString());
         reload();
         _notice(L::invUnitDeleted(), false);
     } catch (const std::exception& e) {
@@ -163,7 +165,7 @@ void ManageProductUnitsDialog::_delete(const QVariantMap& row) {
 }
 
 void showManageProductUnitsDialog(AccountingService& service, QWidget* parent) {
-    if (!service.canManageProductsBasic()) {
+    if (!service.context().permissions().canManageProductsBasic()) {
         showNoPermissionDialog(parent);
         return;
     }

@@ -3,6 +3,8 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
 #include "foundation/double_text.h"
 #include "ui_kit/app_notice_dialog.h"
 
@@ -61,7 +63,7 @@ void ManageTaxesDialog::reload() {
     setLoading(true);
     std::vector<QVariantMap> rows;
     try {
-        rows = _service.listTaxes();
+        rows = _service.catalog().listTaxes();
     } catch (const std::exception&) {
         // The dialog stays in its loading state; it can still be closed.
         return;
@@ -134,7 +136,7 @@ void ManageTaxesDialog::_add() {
         return;
     applyChange(
         [&] {
-            _service.addTax(input->isDefault, input->name, input->percent);
+            _service.catalog().addTax(input->isDefault, input->name, input->percent);
             reload();
         },
         L::invTaxSaved());
@@ -148,7 +150,7 @@ void ManageTaxesDialog::_edit(const QVariantMap& row) {
         return;
     applyChange(
         [&] {
-            _service.updateTax(input->isDefault, input->name, row.value(QStringLiteral("id")).toString(), input->percent);
+            _service.catalog().updateTax(input->isDefault, input->name, row.value(QStringLiteral("id")).toString(), input->percent);
             reload();
         },
         L::invTaxUpdated());
@@ -159,14 +161,14 @@ void ManageTaxesDialog::_delete(const QVariantMap& row) {
         return;
     applyChange(
         [&] {
-            _service.deleteTax(row.value(QStringLiteral("id")).toString());
+            _service.catalog().deleteTax(row.value(QStringLiteral("id")).toString());
             reload();
         },
         L::invTaxDeleted());
 }
 
 void showManageTaxesDialog(AccountingService& service, QWidget* parent) {
-    if (!service.canManageProductsBasic()) {
+    if (!service.context().permissions().canManageProductsBasic()) {
         showNoPermissionDialog(parent);
         return;
     }

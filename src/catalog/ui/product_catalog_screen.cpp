@@ -10,6 +10,9 @@
 #include "catalog/ui/master_data_dialog.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
+#include "inventory/inventory_service.h"
 #include "catalog/product_editor_save.h"
 #include "catalog/unit_tree.h"
 #include "ui_kit/snack_bar.h"
@@ -166,13 +169,13 @@ void ProductCatalogScreen::refresh() {
     std::vector<QVariantMap> rows;
     try {
         if (query.isEmpty()) {
-            rows = _service.listProductsPage(false, kListLimit);
+            rows = _service.catalog().listProductsPage(false, kListLimit);
         } else {
             // A scanned or typed barcode finds its product first; otherwise
             // the name and barcode search.
-            rows = _service.findProductsByExactBarcode(query, false);
+            rows = _service.catalog().findProductsByExactBarcode(query, false);
             if (rows.empty()) {
-                rows = _service.searchProducts(query, kListLimit, false, false);
+                rows = _service.catalog().searchProducts(query, kListLimit, false, false);
             }
         }
     } catch (const std::exception& e) {
@@ -220,19 +223,19 @@ void ProductCatalogScreen::_selectProduct(const QString& productId) {
 }
 
 void ProductCatalogScreen::addProduct() {
-    if (!_service.canManageProductsBasic()) {
+    if (!_service.context().permissions().canManageProductsBasic()) {
         SnackBar::show(this, L::invNoAddPerm(), SnackBar::Kind::Error);
         return;
     }
     QPointer<ProductCatalogScreen> self(this);
-    const QString warehouse = _service.getDefaultWarehouseId();
+    const QString warehouse = _service.inventory().getDefaultWarehouseId();
     const auto result =
         showAddProductDialog(this, _service, AddProductDialogVariant::inventory, std::nullopt, warehouse);
     if (!self || !result) {
         return;
     }
     try {
-        const QString id = ProductEditorSave::createProduct(_service, *result, warehouse);
+        const QString id = ProductEditorSave::createProduct(_service.catalog(), _service.context().requireSession(), *result, warehouse);
         refresh();
         _selectProduct(id);
         SnackBar::show(this, L::invProductAdded(), SnackBar::Kind::Success);
@@ -253,7 +256,7 @@ void ProductCatalogScreen::editSelected() {
 }
 
 void ProductCatalogScreen::editProduct(const QVariantMap& row) {
-    if (!_service.canManageProductsBasic()) {
+    if (!_service.context().permissions().canManageProductsBasic()) {
         SnackBar::show(this, L::invNoCategoryPerm(), SnackBar::Kind::Error);
         return;
     }
@@ -261,7 +264,7 @@ void ProductCatalogScreen::editProduct(const QVariantMap& row) {
     // Edit what is stored now, not what the list showed earlier.
     std::optional<QVariantMap> stored;
     try {
-        stored = _service.getProductById(id);
+        stored = _service.catalog().getProductById(id);
     } catch (const std::exception& e) {
         SnackBar::show(this, MasterDataDialog::failureText(e), SnackBar::Kind::Error);
         return;
@@ -276,7 +279,7 @@ void ProductCatalogScreen::editProduct(const QVariantMap& row) {
         return;
     }
     try {
-        ProductEditorSave::updateProduct(_service, id, *result);
+        ProductEditorSave::updateProduct(_service.catalog(), id, *result);
         refresh();
         _selectProduct(id);
         SnackBar::show(this, L::invProductUpdated(), SnackBar::Kind::Success);

@@ -13,6 +13,8 @@
 #include "shell/ui/program_update_dialog.h"
 #include "settings/ui/store_settings_screen.h"
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
+#include "backup/data_reset_service.h"
 #include "shell/app_update_service.h"
 #include "settings/store_settings_store.h"
 #include "shell/update_check_controller.h"
@@ -99,7 +101,7 @@ void HomeAdminMenu::openInventory() {
 }
 
 void HomeAdminMenu::openStoreSettings() {
-    if (!_service.canAccessStoreSettings()) {
+    if (!_service.context().permissions().canAccessStoreSettings()) {
         showNoPermissionDialog(_host);
         return;
     }
@@ -107,13 +109,13 @@ void HomeAdminMenu::openStoreSettings() {
     StoreSettingsStore::Loaded loaded = store.loadSettings();
     StoreSettingsScreen::Inputs inputs;
     inputs.onOpenUsersAndSecurity = [this](QWidget*) { openUsersAndSecurity(); };
-    inputs.onClearOperationalData = [this]() { _service.clearOperationalData(); };
+    inputs.onClearOperationalData = [this]() { _service.dataReset().clearOperationalData(); };
     StoreSettingsScreen screen(_service, loaded.bundle, inputs, _host);
     if (screen.exec() != QDialog::Accepted || !screen.result()) {
         return;
     }
     try {
-        store.saveSettings(loaded, *screen.result(), _service.security());
+        store.saveSettings(loaded, *screen.result(), _service.context().security());
         showAppNoticeDialog(_host, false, AppLocalizations::settingsSavedOk());
     } catch (const std::exception& e) {
         showAppNoticeDialog(_host, true, QString::fromUtf8(e.what()));
@@ -122,7 +124,7 @@ void HomeAdminMenu::openStoreSettings() {
 }
 
 void HomeAdminMenu::openUsersAndSecurity() {
-    if (!_service.canManageUsers()) {
+    if (!_service.context().permissions().canManageUsers()) {
         showNoPermissionDialog(_host);
         return;
     }

@@ -15,6 +15,8 @@
 #include "shell/ui/idle_lock_barrier.h"
 #include "shell/ui/staff_login_gate_barrier.h"
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
+#include "identity/identity_service.h"
 #include "shell/bootstrap_diag_log.h"
 #include "cloud/cloud_account_link.h"
 #include "backup/exit_backup_writer.h"
@@ -63,7 +65,7 @@ public:
 };
 
 std::optional<QString> cloudDisplayName(AccountingService& service) {
-    const auto cloud = service.cloudAccountLink().session();
+    const auto cloud = service.identity().cloudAccountLink().session();
     if (!cloud) {
         return std::nullopt;
     }
@@ -212,8 +214,8 @@ void HomeScreen::retranslate() {
     _quitButton->setText(AppLocalizations::quitApp());
     _quitButton->setToolTip(AppLocalizations::quitApp());
     _bodyHint->setText(AppLocalizations::homeFrameEmptyHint());
-    if (_appBarRole == QLatin1String("guest") && !_service.cloudAccountSignedIn() &&
-        (_service.isGuestSession() || !_service.session())) {
+    if (_appBarRole == QLatin1String("guest") && !_service.identity().cloudAccountSignedIn() &&
+        (_service.context().isGuestSession() || !_service.context().session())) {
         if (_appBarName != QLatin1String("-")) {
             _appBarName = AppLocalizations::sessionIdentityGuestLabel();
         }
@@ -283,8 +285,8 @@ void HomeScreen::showIdleLock(bool show) {
         _idleLockBarrier = new IdleLockBarrier(
             _service,
             [this]() {
-                _service.setIdleLocked(false);
-                _service.bumpActivity();
+                _service.context().setIdleLocked(false);
+                _service.context().bumpActivity();
                 showIdleLock(false);
             },
             [this]() { _promptCloseApplication(); }, this);
@@ -333,7 +335,7 @@ void HomeScreen::_bootstrap() {
     _defaultsError = QString();
 
     const AsyncStep defaults = _options.bootstrapDefaults ? _options.bootstrapDefaults : AsyncStep([this](Done done) {
-        _service.bootstrapDefaults();
+        _service.identity().bootstrapDefaults();
         done(nullptr);
     });
     runWithLimit(defaults, _options.timings.bootstrapDefaultsMs, QStringLiteral("bootstrapDefaults"),
@@ -405,12 +407,12 @@ void HomeScreen::afterDefaultsAndSettings() {
     }
 
     const AsyncStep session = _options.ensureWorkingSession ? _options.ensureWorkingSession : AsyncStep([this](Done done) {
-        _service.ensureWorkingSession();
+        _service.context().ensureWorkingSession();
         done(nullptr);
     });
     runWithLimit(session, _options.timings.ensureWorkingSessionMs, QStringLiteral("ensureWorkingSession"),
                  [this](std::exception_ptr error) {
-                     bool guestOk = _service.session().has_value();
+                     bool guestOk = _service.context().session().has_value();
                      if (error) {
                          const QString text = errorText(error);
                          qWarning().noquote() << "HomeScreen ensureWorkingSession: " + text;
@@ -429,14 +431,14 @@ void HomeScreen::afterSession(bool guestOk) {
             qWarning().noquote() << "logDatabaseStartupDiagnostics: " + QString::fromUtf8(e.what());
         }
     });
-    _sessionUserName = _service.session() ? _service.session()->username : QStringLiteral("-");
+    _sessionUserName = _service.context().session() ? _service.context().session()->username : QStringLiteral("-");
     BootstrapDiagLog::write(BootstrapDiagLog::doneLine(guestOk, _defaultsError));
     _syncStaffLoginGateFromPrefs();
     _openBootstrapUi();
     _startIdleWatcher();
     QTimer::singleShot(0, this, [this]() {
         try {
-            _service.reconcileSessionOperationalScope();
+            _service.identity().reconcileSessionOperationalScope();
             _loadDashboard();
         } catch (const std::exception&) {
             // A failing reconciliation or reload is left for the next one.
@@ -509,7 +511,7 @@ void HomeScreen::_loadStoreSettings() {
 void HomeScreen::applyLoadedSettings(const ShellStoreSettings::Values& values) {
     _storeName = values.storeName;
     _uiPrefs = values.uiPrefs;
-    _service.setSecurity(values.security);
+    _service.context().setSecurity(values.security);
     // The store preference owns the scanner switch; screens that need scans
     // whatever the preference turn it on for themselves.
     HardwareBarcodeScanner::instance().setEnabled(values.uiPrefs.hardwareBarcodeScannerEnabled);
@@ -529,8 +531,8 @@ void HomeScreen::_loadDashboard() {
 // --------------------------------------------------- sign-in and session --
 
 void HomeScreen::_syncStaffLoginGateFromPrefs() {
-    const bool guestOrNone = !_service.session() || _service.isGuestSession();
-    showLoginBarrier(_service.security().requireStaffLoginOnLaunch() && guestOrNone);
+    const bool guestOrNone = !_service.context().session() || _service.context().isGuestSession();
+    showLoginBarrier(_service.context().security().requireStaffLoginOnLaunch() && guestOrNone);
 }
 
 void HomeScreen::_onRememberLoginChanged(bool remember) {
@@ -551,7 +553,7 @@ void HomeScreen::_completeLoginAfterSuccess(const QString& username, const AppUs
     if (_adminMenu) {
         _adminMenu->onStaffSignedIn();
     }
-    _service.setIdleLocked(false);
+    _service.context().setIdleLocked(false);
     showIdleLock(false);
     showLoginBarrier(false);
     if (_uiPrefs.rememberLoginUsername) {
@@ -574,10 +576,10 @@ void HomeScreen::_refreshAppBarLoginDisplay() {
     QString name;
     QString role;
     std::optional<QString> avatar;
-    if (_service.isGuestSession()) {
+    if (_service.context().isGuestSession()) {
         name = AppLocalizations::sessionIdentityGuestLabel();
         role = QStringLiteral("guest");
-        if (_service.cloudAccountLink().session()) {
+        if (_service.identity().cloudAccountLink().session()) {
             role = QStringLiteral("owner");
             name = cloudDisplayName(_service).value_or(AppLocalizations::sessionIdentityGuestLabel());
         }
@@ -586,19 +588,19 @@ void HomeScreen::_refreshAppBarLoginDisplay() {
         }
     } else {
         try {
-            name = _service.displayNameForCurrentStaffSession().trimmed();
+            name = _service.identity().displayNameForCurrentStaffSession().trimmed();
         } catch (const std::exception&) {
             name.clear();
         }
         try {
-            avatar = _service.currentUserAvatarPath();
+            avatar = _service.identity().currentUserAvatarPath();
         } catch (const std::exception&) {
             avatar.reset();
         }
         if (name.isEmpty()) {
             name = _sessionUserName;
         }
-        role = _service.appBarDisplayRole();
+        role = _service.identity().appBarDisplayRole();
         if (name == _appBarName && role == _appBarRole && avatar == _appBarAvatarPath) {
             return;
         }
@@ -610,17 +612,17 @@ void HomeScreen::_refreshAppBarLoginDisplay() {
 }
 
 void HomeScreen::_openSessionIdentitySheet() {
-    const bool staffSignedIn = _service.session() && !_service.isGuestSession();
+    const bool staffSignedIn = _service.context().session() && !_service.context().isGuestSession();
     SessionIdentitySheetInput input;
     input.avatarPath = _appBarAvatarPath.value_or(QString());
     input.displayName = _appBarName;
     input.isStaffSession = staffSignedIn;
-    input.hasCloudAccount = _service.cloudAccountLink().session().has_value();
+    input.hasCloudAccount = _service.identity().cloudAccountLink().session().has_value();
     input.role = _appBarRole;
     if (staffSignedIn) {
-        input.username = _service.session()->username;
+        input.username = _service.context().session()->username;
         try {
-            input.jobTitle = _service.currentStaffJobTitle().value_or(QString());
+            input.jobTitle = _service.identity().currentStaffJobTitle().value_or(QString());
         } catch (const std::exception&) {
         }
     }
@@ -716,7 +718,7 @@ void HomeScreen::_openStaffLoginFormFullscreen() {
 }
 
 void HomeScreen::_openStaffMyAccountDialog() {
-    if (!_service.session() || _service.isGuestSession()) {
+    if (!_service.context().session() || _service.context().isGuestSession()) {
         _openStaffLoginFormFullscreen();
         return;
     }
@@ -787,21 +789,21 @@ void HomeScreen::_confirmStaffLogout(QWidget* context, std::function<void(bool)>
 }
 
 void HomeScreen::_returnToGuestSession(bool logoutSubscriber) {
-    _service.setIdleLocked(false);
+    _service.context().setIdleLocked(false);
     _stopIdleWatcher();
     if (logoutSubscriber) {
         // The cloud account's sign-out belongs to the cloud runtime; without
         // one there is no cloud session to end.
     }
-    _service.clearSession();
+    _service.context().clearSession();
     try {
-        _service.enterGuestMode();
+        _service.identity().enterGuestMode();
     } catch (const std::exception& e) {
         qWarning().noquote() << "HomeScreen enterGuestMode after logout: " + QString::fromUtf8(e.what());
     }
-    _sessionReady = _service.session().has_value();
+    _sessionReady = _service.context().session().has_value();
     showIdleLock(false);
-    _sessionUserName = _service.session() ? _service.session()->username : QStringLiteral("-");
+    _sessionUserName = _service.context().session() ? _service.context().session()->username : QStringLiteral("-");
     _appBarName = AppLocalizations::sessionIdentityGuestLabel();
     _appBarRole = QStringLiteral("guest");
     _appBarAvatarPath.reset();
@@ -812,7 +814,7 @@ void HomeScreen::_returnToGuestSession(bool logoutSubscriber) {
 
 void HomeScreen::_finalizeGuestSessionAfterLogout() {
     try {
-        _service.ensureLocalOwnerForSubscription();
+        _service.identity().ensureLocalOwnerForSubscription();
     } catch (const std::exception&) {
     }
     _refreshAppBarLoginDisplay();
@@ -824,11 +826,11 @@ void HomeScreen::_finalizeGuestSessionAfterLogout() {
 
 void HomeScreen::_startIdleWatcher() {
     _stopIdleWatcher();
-    if (!_service.session() || _service.isGuestSession()) {
+    if (!_service.context().session() || _service.context().isGuestSession()) {
         return;
     }
-    if (_service.security().idleLockEnabled()) {
-        _service.bumpActivity();
+    if (_service.context().security().idleLockEnabled()) {
+        _service.context().bumpActivity();
         _idleWatcher->start(_options.timings.idleTickMs);
     }
 }
@@ -839,14 +841,14 @@ void HomeScreen::_idleTick() {
     if (!_sessionReady || _idleLockShown) {
         return;
     }
-    if (!_service.session() || _service.isGuestSession()) {
+    if (!_service.context().session() || _service.context().isGuestSession()) {
         return; // a guest is never locked
     }
-    if (!_service.security().idleLockEnabled()) {
+    if (!_service.context().security().idleLockEnabled()) {
         return;
     }
-    if (_service.isIdleExceeded(_service.idleLockDuration())) {
-        _service.setIdleLocked(true);
+    if (_service.context().isIdleExceeded(_service.context().idleLockDuration())) {
+        _service.context().setIdleLocked(true);
         showIdleLock(true);
     }
 }

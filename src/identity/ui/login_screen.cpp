@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "core/security_permissions.h"
 #include "domain/accounting_service.h"
+#include "identity/identity_service.h"
 #include "identity/unlock_attempt_throttle.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
@@ -340,7 +341,7 @@ void LoginScreen::setBusy(bool busy) {
 void LoginScreen::loadQuickPicks() {
     std::vector<QuickPick> picks;
     try {
-        const auto rows = _service.listStaffLoginQuickPicks();
+        const auto rows = _service.identity().listStaffLoginQuickPicks();
         for (const QVariantMap& row : rows) {
             QuickPick p;
             p.username = cell(row, "username");
@@ -415,7 +416,7 @@ void LoginScreen::refreshOwnerForgotVisibility() {
     }
     bool answer = false;
     try {
-        answer = _service.isOwnerLoginIdentifier(u);
+        answer = _service.identity().isOwnerLoginIdentifier(u);
     } catch (const std::exception&) {
         answer = false;
     }
@@ -456,7 +457,7 @@ void LoginScreen::runLogin(const QString& username, const QString& password) {
     QPointer<LoginScreen> self(this);
     UnlockAttemptThrottle& throttle = UnlockAttemptThrottle::signIn();
     try {
-        const auto session = _service.login(username, password);
+        const auto session = _service.identity().login(username, password);
         if (!self) {
             return;
         }
@@ -465,7 +466,7 @@ void LoginScreen::runLogin(const QString& username, const QString& password) {
             _errorText = AppLocalizations::loginFailed();
         } else {
             throttle.recordSuccess();
-            const bool offline = _service.lastLoginOffline();
+            const bool offline = _service.identity().lastLoginOffline();
             if (_onLoginSuccess) {
                 _onLoginSuccess(username, *session);
             }
@@ -544,7 +545,7 @@ void LoginScreen::runReset(const QString& identifier) {
     redraw();
     QString code;
     try {
-        code = _service.resetOwnerPasswordByLoginIdentifier(identifier);
+        code = _service.identity().resetOwnerPasswordByLoginIdentifier(identifier);
     } catch (const std::exception&) {
         code = QStringLiteral("auth_reset_fail");
     }

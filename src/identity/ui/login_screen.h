@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app_user_session.h"
+#include "identity/identity_service.h"
 
 #include <QWidget>
 #include <functional>
@@ -17,7 +18,7 @@ class KitFlowLayout;
 
 // The staff sign-in form: user name (or e-mail) and password, quick-pick
 // tiles of the store's staff accounts, the remember switch and the owner's
-// forgotten-password link. It signs in through AccountingService::login and
+// forgotten-password link. It signs in through IdentityService::login and
 // hands the session to its host; it never closes itself. Wrong passwords
 // are slowed down by UnlockAttemptThrottle::signIn().
 class LoginScreen : public QWidget {

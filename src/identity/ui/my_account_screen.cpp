@@ -5,6 +5,8 @@
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
+#include "identity/identity_service.h"
 #include "identity/user_avatar_storage.h"
 #include "identity/ui/user_avatar_widget.h"
 
@@ -47,7 +49,7 @@ QString MyAccountScreen::shownName() const {
     if (!_displayName.isEmpty()) {
         return _displayName;
     }
-    const QString user = _service.session() ? _service.session()->username.trimmed() : QString();
+    const QString user = _service.context().session() ? _service.context().session()->username.trimmed() : QString();
     return user.isEmpty() ? QStringLiteral("—") : user;
 }
 
@@ -58,10 +60,10 @@ void MyAccountScreen::loadExtras() {
     QString name, email, holder;
     std::optional<QString> avatar;
     try {
-        name = _service.displayNameForCurrentStaffSession();
-        email = _service.currentUserSubscriptionEmail().value_or(QString());
-        holder = _service.subscriptionHolderDisplayName().value_or(QString());
-        avatar = _service.currentUserAvatarPath();
+        name = _service.identity().displayNameForCurrentStaffSession();
+        email = _service.identity().currentUserSubscriptionEmail().value_or(QString());
+        holder = _service.identity().subscriptionHolderDisplayName().value_or(QString());
+        avatar = _service.identity().currentUserAvatarPath();
     } catch (const std::exception&) {
     }
     if (!self) {
@@ -84,7 +86,7 @@ void MyAccountScreen::redraw() {
         delete item;
     }
     _rowLabels.clear();
-    if (!_service.session() || _service.isGuestSession()) {
+    if (!_service.context().session() || _service.context().isGuestSession()) {
         auto* guest = new QLabel(AppLocalizations::settingsLoginCardGuestBody());
         guest->setObjectName(QStringLiteral("myAccountGuest"));
         guest->setWordWrap(true);
@@ -100,8 +102,8 @@ void MyAccountScreen::redraw() {
         _body->addStretch(1);
         return;
     }
-    const QString role = _service.session()->role.trimmed().toLower();
-    const bool owner = _service.session()->role == QLatin1String("owner");
+    const QString role = _service.context().session()->role.trimmed().toLower();
+    const bool owner = _service.context().session()->role == QLatin1String("owner");
     auto* banner = new QFrame;
     banner->setObjectName(QStringLiteral("myAccountBanner"));
     banner->setStyleSheet(QStringLiteral("QFrame#myAccountBanner { background: palette(highlight); border-radius: 16px; }"
@@ -188,7 +190,7 @@ void MyAccountScreen::redraw() {
 }
 
 void MyAccountScreen::pickAvatar() {
-    if (!_service.session() || _savingAvatar) {
+    if (!_service.context().session() || _savingAvatar) {
         return;
     }
     QPointer<MyAccountScreen> self(this);
@@ -202,7 +204,7 @@ void MyAccountScreen::pickAvatar() {
 }
 
 void MyAccountScreen::importAvatar(const QString& path) {
-    if (!_service.session() || _savingAvatar) {
+    if (!_service.context().session() || _savingAvatar) {
         return;
     }
     _savingAvatar = true;
@@ -210,7 +212,7 @@ void MyAccountScreen::importAvatar(const QString& path) {
     try {
         const auto stored = UserAvatarStorage::importFromPicker(path);
         if (stored) {
-            _service.setUserAvatarPath(*stored, _service.session()->userId);
+            _service.identity().setUserAvatarPath(*stored, _service.context().session()->userId);
             _avatarPath = *stored;
             AppSnackBar::show(this, AppLocalizations::avatarUpdated(), QColor(), 4000);
         }

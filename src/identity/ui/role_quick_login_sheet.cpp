@@ -6,6 +6,8 @@
 #include "l10n/app_localizations.h"
 #include "identity/session_role_palette.h"
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
+#include "identity/identity_service.h"
 #include "identity/unlock_attempt_throttle.h"
 #include "identity/ui/session_role_chip.h"
 #include "identity/ui/user_avatar_widget.h"
@@ -76,7 +78,7 @@ RoleQuickLoginSheet::RoleQuickLoginSheet(AccountingService& service, const QStri
     setMaximumHeight(std::max(320, static_cast<int>(wh * 0.92)));
     setMinimumHeight(std::min(320, std::max(320, static_cast<int>(wh * 0.5))));
 
-    _showLoginForm = !_service.isDisplayingAsRole(_role);
+    _showLoginForm = !_service.identity().isDisplayingAsRole(_role);
     _activeName = activeDisplayName.trimmed();
     redraw();
     const bool presents = !_showLoginForm;
@@ -92,7 +94,7 @@ RoleQuickLoginSheet::View RoleQuickLoginSheet::view() const {
     if (_loading) {
         return View::Loading;
     }
-    const bool formDue = _showLoginForm || !_service.isDisplayingAsRole(_role);
+    const bool formDue = _showLoginForm || !_service.identity().isDisplayingAsRole(_role);
     if (formDue) {
         return _users.empty() ? View::NoAccounts : View::SignIn;
     }
@@ -114,7 +116,7 @@ QList<QWidget*> RoleQuickLoginSheet::userCards() const {
 }
 
 QString RoleQuickLoginSheet::displayNameFor(const QVariantMap& row, const QString& role) {
-    const QString name = AccountingService::resolveStaffDisplayName(
+    const QString name = IdentityService::resolveStaffDisplayName(
         role, row.value(QStringLiteral("username")).toString(), row.value(QStringLiteral("fullName")).toString(),
         AppLocalizations::ownerDisplayNameAdmin());
     return name.trimmed().isEmpty() ? QStringLiteral("—") : name;
@@ -123,7 +125,7 @@ QString RoleQuickLoginSheet::displayNameFor(const QVariantMap& row, const QStrin
 void RoleQuickLoginSheet::loadUsers() {
     std::vector<QVariantMap> rows;
     try {
-        rows = _service.listActiveUsersByRole(_role);
+        rows = _service.identity().listActiveUsersByRole(_role);
     } catch (const std::exception&) {
         return; // stays in the loading view; it can still be closed
     }
@@ -142,8 +144,8 @@ void RoleQuickLoginSheet::loadActiveName() {
     QString name;
     std::optional<QString> avatar;
     try {
-        name = _service.displayNameForCurrentStaffSession().trimmed();
-        avatar = _service.currentUserAvatarPath();
+        name = _service.identity().displayNameForCurrentStaffSession().trimmed();
+        avatar = _service.identity().currentUserAvatarPath();
     } catch (const std::exception&) {
     }
     if (!name.isEmpty()) {
@@ -294,7 +296,7 @@ void RoleQuickLoginSheet::buildSignIn() {
     addTopBar();
     addRoleHeader();
     const auto colors = SessionRolePalette::colorsFor(_role);
-    if (_showLoginForm && _service.isDisplayingAsRole(_role)) {
+    if (_showLoginForm && _service.identity().isDisplayingAsRole(_role)) {
         auto* back = new QPushButton(QStringLiteral("← ") + AppLocalizations::roleQuickLoginAlreadySignedIn());
         back->setObjectName(QStringLiteral("roleSheetBack"));
         back->setFlat(true);
@@ -406,8 +408,8 @@ void RoleQuickLoginSheet::buildActiveSession() {
     line->addWidget(new UserAvatarWidget(_activeAvatar, shown, _role, 22, std::nullopt, {}, false, card));
     auto* texts = new QVBoxLayout;
     texts->addWidget(new QLabel(AppLocalizations::youAreSignedIn(), card));
-    const bool staffHere = _service.isStaffSignedInAsRole(_role);
-    if (!staffHere && _role == QLatin1String("owner") && _service.isGuestSession() && _service.cloudAccountSignedIn()) {
+    const bool staffHere = _service.identity().isStaffSignedInAsRole(_role);
+    if (!staffHere && _role == QLatin1String("owner") && _service.context().isGuestSession() && _service.identity().cloudAccountSignedIn()) {
         auto* cloud = new QLabel(AppLocalizations::roleQuickLoginVoucherOwnerActive(), card);
         cloud->setObjectName(QStringLiteral("roleSheetCloudOwnerLine"));
         cloud->setWordWrap(true);
@@ -419,8 +421,8 @@ void RoleQuickLoginSheet::buildActiveSession() {
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 4);
     ShellFonts::apply(name, 1.1, true);
     texts->addWidget(name);
-    if (staffHere && _service.session()) {
-        const QString user = _service.session()->username.trimmed();
+    if (staffHere && _service.context().session()) {
+        const QString user = _service.context().session()->username.trimmed();
         if (!user.isEmpty() && user != _activeName) {
             texts->addWidget(new QLabel(user, card));
         }
@@ -494,7 +496,7 @@ void RoleQuickLoginSheet::submit() {
     QTimer::singleShot(0, this, [this, user, password]() {
         QPointer<RoleQuickLoginSheet> self(this);
         try {
-            const auto session = _service.login(user, password, _role);
+            const auto session = _service.identity().login(user, password, _role);
             if (!self) {
                 return;
             }
@@ -503,7 +505,7 @@ void RoleQuickLoginSheet::submit() {
                 _errorText = AppLocalizations::loginFailed();
             } else {
                 UnlockAttemptThrottle::signIn().recordSuccess();
-                const bool offline = _service.lastLoginOffline();
+                const bool offline = _service.identity().lastLoginOffline();
                 if (_onLoginSuccess) {
                     _onLoginSuccess(user, *session);
                 }

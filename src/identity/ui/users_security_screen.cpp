@@ -6,6 +6,8 @@
 #include "ui_kit/ui_style_tokens.h"
 #include "core/security_permissions.h"
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
+#include "identity/identity_service.h"
 #include "foundation/service_exception.h"
 #include "identity/user_avatar_storage.h"
 #include "ui_kit/kit_icons.h"
@@ -114,7 +116,7 @@ UsersSecurityScreen::UsersSecurityScreen(AccountingService& service, StoreSettin
     _uiPrefs = _inputs.uiPrefs ? *_inputs.uiPrefs : _store.loadStoreUiPreferences();
     setObjectName(QStringLiteral("usersSecurityScreen"));
     setLayoutDirection(AppLocaleState::instance().layoutDirection());
-    _roleTable = _service.configurableRolePermissionTable();
+    _roleTable = _service.identity().configurableRolePermissionTable();
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(16, 12, 16, 12);
@@ -140,7 +142,7 @@ UsersSecurityScreen::UsersSecurityScreen(AccountingService& service, StoreSettin
     panelLayout->setContentsMargins(0, 0, 4, 0);
     panelLayout->setSpacing(16);
     panelLayout->addWidget(buildFormCard());
-    if (_service.canManageUsers()) {
+    if (_service.context().permissions().canManageUsers()) {
         panelLayout->addWidget(buildSecurityCard());
     }
     panelLayout->addStretch(1);
@@ -199,7 +201,7 @@ QWidget* UsersSecurityScreen::buildTopBar() {
     titles->addWidget(mutedNote(L::usersTeamScreenSubtitle()));
     row->addLayout(titles, 1);
 
-    if (_service.canAccessStoreSettings()) {
+    if (_service.context().permissions().canAccessStoreSettings()) {
         auto* settings = new QToolButton;
         settings->setObjectName(QStringLiteral("usersSettingsButton"));
         settings->setAutoRaise(true);
@@ -396,7 +398,7 @@ std::vector<QVariantMap> UsersSecurityScreen::filteredRoster() const {
     const QString needle = _search.trimmed().toLower();
     std::vector<QVariantMap> out;
     for (const auto& row : _users) {
-        if (AccountingService::isHiddenFromEmployeeRoster(row)) {
+        if (IdentityService::isHiddenFromEmployeeRoster(row)) {
             continue;
         }
         if (!needle.isEmpty()) {
@@ -417,7 +419,7 @@ void UsersSecurityScreen::reloadUsers() {
     _loading = true;
     _rosterStack->setCurrentIndex(0);
     try {
-        std::vector<QVariantMap> users = _service.listUsers();
+        std::vector<QVariantMap> users = _service.identity().listUsers();
         sortUsers(users);
         _users = std::move(users);
         _loading = false;
@@ -442,14 +444,14 @@ void UsersSecurityScreen::rebuildRoster() {
     _table->setRowCount(0);
     if (rows.empty()) {
         const bool anyone = std::any_of(_users.begin(), _users.end(), [](const QVariantMap& r) {
-            return !AccountingService::isHiddenFromEmployeeRoster(r);
+            return !IdentityService::isHiddenFromEmployeeRoster(r);
         });
         _emptyLabel->setText(anyone && !_search.trimmed().isEmpty() ? L::searchNoResults() : L::usersListEmpty());
         inner->setCurrentIndex(1);
         return;
     }
     inner->setCurrentIndex(0);
-    const auto& session = _service.session();
+    const auto& session = _service.context().session();
     _table->setRowCount(int(rows.size()));
     for (int i = 0; i < int(rows.size()); ++i) {
         const QVariantMap& row = rows[size_t(i)];
@@ -479,7 +481,7 @@ void UsersSecurityScreen::rebuildRoster() {
             bind(2, _fullNameField, QStringLiteral("rosterFullNameEdit"));
             bind(3, _phoneField, QStringLiteral("rosterPhoneEdit"));
         } else {
-            const QString name = AccountingService::resolveStaffDisplayName(role, text(row, "username"),
+            const QString name = IdentityService::resolveStaffDisplayName(role, text(row, "username"),
                                                                             text(row, "fullName"),
                                                                             L::usersOwnerFallbackName());
             _table->setItem(i, 2, item(name.isEmpty() ? QStringLiteral("—") : name));
@@ -814,10 +816,10 @@ void UsersSecurityScreen::submitForm() {
                 showSnack(H::usersErrPassword());
             } else if (confirm != password) {
                 showSnack(L::usersPasswordMismatch());
-            } else if (const auto branch = _service.resolvePrimaryBranchId(); !branch || branch->isEmpty()) {
+            } else if (const auto branch = _service.identity().resolvePrimaryBranchId(); !branch || branch->isEmpty()) {
                 showSnack(L::usersErrNoBranch());
             } else {
-                _service.addUser({_avatarPath, *branch, fullName, password, phone, _templateRole, username});
+                _service.identity().addUser({_avatarPath, *branch, fullName, password, phone, _templateRole, username});
                 clearForm();
                 showSnack(H::usersAddedOk());
                 saved = true;
@@ -826,7 +828,7 @@ void UsersSecurityScreen::submitForm() {
             if (!password.isEmpty() && password != confirm) {
                 showSnack(L::usersPasswordMismatch());
             } else {
-                AccountingService::UserChanges changes;
+                IdentityService::UserChanges changes;
                 changes.avatarPath = _avatarPath;
                 changes.clearAvatar = _avatarRemoved;
                 changes.fullName = fullName;
@@ -837,7 +839,7 @@ void UsersSecurityScreen::submitForm() {
                                                                            : std::nullopt;
                 changes.userId = *_editingId;
                 changes.username = username;
-                _service.updateUser(changes);
+                _service.identity().updateUser(changes);
                 clearForm();
                 showSnack(L::usersUpdatedOk());
                 saved = true;
@@ -885,7 +887,7 @@ void UsersSecurityScreen::requestDelete(const QVariantMap& row) {
     }
     const QString id = text(row, "id");
     try {
-        _service.deleteUser(id);
+        _service.identity().deleteUser(id);
     } catch (const std::exception& e) {
         showSnack(errorText(e));
         return;
@@ -950,7 +952,7 @@ QWidget* UsersSecurityScreen::buildSecurityCard() {
     divider0->setFrameShape(QFrame::HLine);
     v->addWidget(divider0);
     v->addWidget(sectionTitle(L::usersSecurityOptionsTitle()));
-    const SecurityPreferences& sec = _service.security();
+    const SecurityPreferences& sec = _service.context().security();
     _idleLockSwitch = addSwitch(v, QStringLiteral("sw_idleLockEnabled"), L::secIdleLockToggle(), L::secIdleLockToggleSub(),
                                 sec.idleLockEnabled());
     auto* minutesRow = new QHBoxLayout;
@@ -969,13 +971,13 @@ QWidget* UsersSecurityScreen::buildSecurityCard() {
     connect(_idleMinutes, &QSpinBox::valueChanged, this, [this] { onSecurityOptionChanged(); });
     connect(_staffLoginSwitch, &QCheckBox::toggled, this, [this] { onSecurityOptionChanged(); });
 
-    if (_service.isDisplayingAsRole(QStringLiteral("owner"))) {
+    if (_service.identity().isDisplayingAsRole(QStringLiteral("owner"))) {
         _programUnlockSwitch = addSwitch(v, QStringLiteral("sw_programUnlock"), L::settingsProgramUnlockTitle(),
-                                         L::settingsProgramUnlockSub(), _service.programUnlockActive());
+                                         L::settingsProgramUnlockSub(), _service.context().programUnlockActive());
         _programUnlockRows = new QWidget;
         auto* u = new QVBoxLayout(_programUnlockRows);
         u->setContentsMargins(0, 0, 0, 0);
-        if (_service.programUnlockActive()) {
+        if (_service.context().programUnlockActive()) {
             u->addWidget(mutedNote(L::settingsProgramUnlockHintExisting()));
         }
         _programPw1 = new QLineEdit;
@@ -1079,18 +1081,18 @@ bool UsersSecurityScreen::saveSecurityOrRestore(const SecurityPreferences& previ
         } else {
             // Only what changed is written; every other key stays as on disk.
             const StoreSettingsStore::Loaded loaded = _store.loadSettings();
-            _store.saveSettings(loaded, loaded.bundle, _service.security());
+            _store.saveSettings(loaded, loaded.bundle, _service.context().security());
         }
         return true;
     } catch (const std::exception& e) {
-        _service.setSecurity(previous);
+        _service.context().setSecurity(previous);
         showSnack(errorText(e));
         return false;
     }
 }
 
 void UsersSecurityScreen::onPermissionToggled(const QString& role, const QString& key, bool on) {
-    const SecurityPreferences previous = _service.security();
+    const SecurityPreferences previous = _service.context().security();
     const auto previousTable = _roleTable;
     for (auto& [r, map] : _roleTable) {
         if (r != role) continue;
@@ -1100,7 +1102,7 @@ void UsersSecurityScreen::onPermissionToggled(const QString& role, const QString
     }
     bool ok = false;
     try {
-        _service.replaceConfigurableRolePermissions(_roleTable);
+        _service.identity().replaceConfigurableRolePermissions(_roleTable);
         ok = saveSecurityOrRestore(previous);
     } catch (const std::exception& e) {
         showSnack(errorText(e));
@@ -1134,7 +1136,7 @@ void UsersSecurityScreen::onUiPrefToggled(QCheckBox* box, const QString& key, bo
 }
 
 void UsersSecurityScreen::syncSecurityOptionWidgets() {
-    const SecurityPreferences& sec = _service.security();
+    const SecurityPreferences& sec = _service.context().security();
     const QSignalBlocker b1(_idleLockSwitch);
     const QSignalBlocker b2(_idleMinutes);
     const QSignalBlocker b3(_staffLoginSwitch);
@@ -1144,15 +1146,15 @@ void UsersSecurityScreen::syncSecurityOptionWidgets() {
     _staffLoginSwitch->setChecked(sec.requireStaffLoginOnLaunch());
     if (_programUnlockSwitch) {
         const QSignalBlocker b4(_programUnlockSwitch);
-        _programUnlockSwitch->setChecked(_service.programUnlockActive());
+        _programUnlockSwitch->setChecked(_service.context().programUnlockActive());
         _programUnlockRows->setVisible(_programUnlockSwitch->isChecked());
     }
 }
 
 void UsersSecurityScreen::onSecurityOptionChanged() {
-    const SecurityPreferences previous = _service.security();
+    const SecurityPreferences previous = _service.context().security();
     try {
-        _service.applySecurityOptions(_idleLockSwitch->isChecked(), _idleMinutes->value(), _staffLoginSwitch->isChecked());
+        _service.identity().applySecurityOptions(_idleLockSwitch->isChecked(), _idleMinutes->value(), _staffLoginSwitch->isChecked());
         saveSecurityOrRestore(previous);
     } catch (const std::exception& e) {
         showSnack(errorText(e));
@@ -1162,13 +1164,13 @@ void UsersSecurityScreen::onSecurityOptionChanged() {
 
 void UsersSecurityScreen::onProgramUnlockToggled(bool on) {
     _programUnlockRows->setVisible(on);
-    if (on || !_service.programUnlockActive()) {
+    if (on || !_service.context().programUnlockActive()) {
         // Turning it on takes effect once a password is saved.
         return;
     }
-    const SecurityPreferences previous = _service.security();
+    const SecurityPreferences previous = _service.context().security();
     try {
-        _service.setProgramUnlockPassword(std::nullopt);
+        _service.identity().setProgramUnlockPassword(std::nullopt);
         if (saveSecurityOrRestore(previous)) {
             showSnack(L::usersSecuritySavedOk());
         }
@@ -1188,9 +1190,9 @@ void UsersSecurityScreen::saveProgramUnlockPassword() {
         showSnack(L::usersPasswordMismatch());
         return;
     }
-    const SecurityPreferences previous = _service.security();
+    const SecurityPreferences previous = _service.context().security();
     try {
-        _service.setProgramUnlockPassword(pw);
+        _service.identity().setProgramUnlockPassword(pw);
         if (saveSecurityOrRestore(previous)) {
             _programPw1->clear();
             _programPw2->clear();

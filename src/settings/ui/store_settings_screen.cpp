@@ -5,6 +5,9 @@
 #include "foundation/password_crypto.h"
 #include "catalog/ui/manage_taxes_dialog.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
+#include "inventory/inventory_service.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "settings/store_ui_preferences.h"
 
@@ -119,8 +122,8 @@ StoreSettingsScreen::StoreSettingsScreen(AccountingService& service, const Store
     _themeColorKey = _b.themeColorKey;
     _currencyParts = _b.currencyParts;
     _isDarkMode = _b.isDarkMode;
-    _programUnlockEnabled = _service.security().programUnlockPasswordEnabled();
-    _requireStaffLoginOnLaunch = _service.security().requireStaffLoginOnLaunch();
+    _programUnlockEnabled = _service.context().security().programUnlockPasswordEnabled();
+    _requireStaffLoginOnLaunch = _service.context().security().requireStaffLoginOnLaunch();
     buildPanels();
     buildLayout();
     resize(1100, 760);
@@ -246,8 +249,8 @@ QLineEdit* StoreSettingsScreen::addField(QVBoxLayout* rows, const QString& objec
 
 void StoreSettingsScreen::buildPanels() {
     const StoreUiPreferences& p = _b.uiPrefs;
-    const bool guest = _service.isGuestSession();
-    const bool owner = _service.session() && _service.session()->role == QLatin1String("owner");
+    const bool guest = _service.context().isGuestSession();
+    const bool owner = _service.context().session() && _service.context().session()->role == QLatin1String("owner");
     std::vector<QFrame*> panels;
 
     // 1. Store & language
@@ -317,7 +320,7 @@ void StoreSettingsScreen::buildPanels() {
         body->setWordWrap(true);
         body->setStyleSheet(QStringLiteral("font-weight: 600;"));
         r->addWidget(body);
-        if (_service.canManageUsers()) {
+        if (_service.context().permissions().canManageUsers()) {
             auto* button = new QPushButton(L::settingsTeamOpenFullManager());
             button->setObjectName(QStringLiteral("manageEmployeesButton"));
             connect(button, &QPushButton::clicked, this, &StoreSettingsScreen::openUsersAndSecurity);
@@ -1143,11 +1146,11 @@ void StoreSettingsScreen::showNotice(const QString& message) {
 
 StoreSettingsSearch::Access StoreSettingsScreen::searchAccess() const {
     StoreSettingsSearch::Access a;
-    a.isGuest = _service.isGuestSession();
+    a.isGuest = _service.context().isGuestSession();
     a.canFactoryReset = canFactoryReset();
-    a.isOwner = _service.session() && _service.session()->role == QLatin1String("owner");
+    a.isOwner = _service.context().session() && _service.context().session()->role == QLatin1String("owner");
     a.showTeam = !a.isGuest;
-    a.canManageUsers = !a.isGuest && _service.canManageUsers();
+    a.canManageUsers = !a.isGuest && _service.context().permissions().canManageUsers();
     for (const auto& [key, color] : _inputs.themeColors) {
         a.themeColorLabels << L::themeColorLabel(key);
     }
@@ -1227,8 +1230,8 @@ void StoreSettingsScreen::openUsersAndSecurity() {
         return;
     }
     // Unsaved changes of the two security switches give way to what is stored.
-    _programUnlockEnabled = _service.security().programUnlockPasswordEnabled();
-    _requireStaffLoginOnLaunch = _service.security().requireStaffLoginOnLaunch();
+    _programUnlockEnabled = _service.context().security().programUnlockPasswordEnabled();
+    _requireStaffLoginOnLaunch = _service.context().security().requireStaffLoginOnLaunch();
     if (auto* sw = findChild<QCheckBox*>(QStringLiteral("sw_programUnlock"))) {
         sw->setChecked(_programUnlockEnabled);
     }
@@ -1278,7 +1281,7 @@ void StoreSettingsScreen::pickImageFor(QLineEdit* field) {
 }
 
 bool StoreSettingsScreen::canFactoryReset() const {
-    return _service.isGuestSession() || (_service.session() && _service.session()->role == QLatin1String("owner"));
+    return _service.context().isGuestSession() || (_service.context().session() && _service.context().session()->role == QLatin1String("owner"));
 }
 
 void StoreSettingsScreen::invokeFactoryReset() {
@@ -1293,13 +1296,13 @@ void StoreSettingsScreen::invokeFactoryReset() {
 }
 
 void StoreSettingsScreen::loadWarehouses() {
-    if (!_service.currentSession()) {
+    if (!_service.context().session()) {
         return;
     }
     QPointer<StoreSettingsScreen> self(this);
     _warehousesBusy->show();
     try {
-        auto rows = _service.listWarehouses(false);
+        auto rows = _service.inventory().listWarehouses(false);
         if (!self) {
             return;
         }
@@ -1444,7 +1447,7 @@ void StoreSettingsScreen::showAddWarehouseDialog() {
         return;
     }
     try {
-        _service.createWarehouse(typed->second, typed->first);
+        _service.inventory().createWarehouse(typed->second, typed->first);
     } catch (const std::exception& e) {
         showNotice(QString::fromUtf8(e.what()));
         return;
@@ -1461,7 +1464,7 @@ void StoreSettingsScreen::showEditWarehouseDialog(const QVariantMap& row) {
         return;
     }
     try {
-        _service.updateWarehouse(typed->second, typed->first, row.value(QStringLiteral("id")).toString());
+        _service.inventory().updateWarehouse(typed->second, typed->first, row.value(QStringLiteral("id")).toString());
     } catch (const std::exception& e) {
         showNotice(QString::fromUtf8(e.what()));
         return;
@@ -1508,7 +1511,7 @@ void StoreSettingsScreen::confirmDeleteWarehouse(const QVariantMap& row) {
         return;
     }
     try {
-        _service.deleteWarehouse(row.value(QStringLiteral("id")).toString());
+        _service.inventory().deleteWarehouse(row.value(QStringLiteral("id")).toString());
     } catch (const std::exception& e) {
         showNotice(QString::fromUtf8(e.what()));
         return;
@@ -1519,7 +1522,7 @@ void StoreSettingsScreen::confirmDeleteWarehouse(const QVariantMap& row) {
 
 void StoreSettingsScreen::setDefaultWarehouse(const QString& warehouseId) {
     try {
-        _service.setDefaultWarehouse(warehouseId);
+        _service.inventory().setDefaultWarehouse(warehouseId);
     } catch (const std::exception& e) {
         showNotice(QString::fromUtf8(e.what()));
         return;
@@ -1528,7 +1531,7 @@ void StoreSettingsScreen::setDefaultWarehouse(const QString& warehouseId) {
 }
 
 void StoreSettingsScreen::openManageTaxesFromSettings() {
-    if (!_service.canManageProductsBasic()) {
+    if (!_service.context().permissions().canManageProductsBasic()) {
         showNotice(L::invNoCategoryPerm());
         return;
     }
@@ -1538,7 +1541,7 @@ void StoreSettingsScreen::openManageTaxesFromSettings() {
         return;
     }
     try {
-        const auto taxes = _service.listTaxes();
+        const auto taxes = _service.catalog().listTaxes();
         if (taxes.empty()) {
             return;
         }
@@ -1558,7 +1561,7 @@ void StoreSettingsScreen::openManageTaxesFromSettings() {
 }
 
 void StoreSettingsScreen::openExcelImport() {
-    if (!_service.canBulkImportProducts()) {
+    if (!_service.context().permissions().canBulkImportProducts()) {
         showNotice(L::excelImportNoPermission());
         return;
     }
@@ -1702,8 +1705,8 @@ bool StoreSettingsScreen::save() {
                                       .returnWindowDays = returnDays,
                                       .returnMaxAmountWithoutSupervisor = returnMax});
 
-    const SecurityPreferences& current = _service.security();
-    const bool owner = _service.session() && _service.session()->role == QLatin1String("owner");
+    const SecurityPreferences& current = _service.context().security();
+    const bool owner = _service.context().session() && _service.context().session()->role == QLatin1String("owner");
     if (owner) {
         std::optional<QString> hash = current.programUnlockPasswordHash();
         if (_programUnlockEnabled) {
@@ -1732,7 +1735,7 @@ bool StoreSettingsScreen::save() {
         changes.programUnlockPasswordHash = hash;
         changes.clearProgramUnlockPasswordHash = !_programUnlockEnabled;
         changes.requireStaffLoginOnLaunch = _requireStaffLoginOnLaunch;
-        _service.setSecurity(current.copyWith(changes));
+        _service.context().setSecurity(current.copyWith(changes));
         if (_programUnlockPw1) {
             _programUnlockPw1->clear();
             _programUnlockPw2->clear();
@@ -1740,7 +1743,7 @@ bool StoreSettingsScreen::save() {
     } else {
         SecurityPreferences::Changes changes;
         changes.requireStaffLoginOnLaunch = _requireStaffLoginOnLaunch;
-        _service.setSecurity(current.copyWith(changes));
+        _service.context().setSecurity(current.copyWith(changes));
     }
     _result = _b;
     accept();

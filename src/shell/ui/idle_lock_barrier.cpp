@@ -4,6 +4,8 @@
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
+#include "identity/identity_service.h"
 #include "identity/unlock_attempt_throttle.h"
 
 #include <QHBoxLayout>
@@ -78,7 +80,7 @@ QString IdleLockBarrier::bodyText() const { return _body->text(); }
 
 void IdleLockBarrier::retranslate() {
     _title->setText(AppLocalizations::idleLockTitle());
-    _body->setText(_service.programUnlockActive() ? AppLocalizations::idleLockBodyProgramOrUser()
+    _body->setText(_service.context().programUnlockActive() ? AppLocalizations::idleLockBodyProgramOrUser()
                                                   : AppLocalizations::idleLockBody());
     _password->setPlaceholderText(AppLocalizations::password());
     _quit->setText(AppLocalizations::quitApp());
@@ -115,13 +117,13 @@ void IdleLockBarrier::runCheck(const QString& password) {
     bool accepted = false;
     bool failed = false;
     try {
-        accepted = _service.verifyCurrentUserPassword(password);
+        accepted = _service.identity().verifyCurrentUserPassword(password);
     } catch (const std::exception&) {
         failed = true;
     }
-    if (!accepted && _service.programUnlockActive()) {
+    if (!accepted && _service.context().programUnlockActive()) {
         try {
-            accepted = _service.verifyProgramUnlockPassword(password);
+            accepted = _service.identity().verifyProgramUnlockPassword(password);
         } catch (const std::exception&) {
             failed = true;
         }

@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "shell/root/ui/startup_splash_screen.h"
 #include "domain/accounting_service.h"
+#include "core/domain_context.h"
 #include "storage/database_service.h"
 #include "settings/shell_store_settings.h"
 
@@ -77,7 +78,7 @@ bool AccountingApp::eventFilter(QObject* watched, QEvent* event) {
     // Pointer presses anywhere count as activity for the idle lock; keys and
     // scanner input do not. The press goes on to its control unchanged.
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
-        _service.bumpActivity();
+        _service.context().bumpActivity();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
 
     AccountingService service(databaseService);
     // The exit backup is written through the backup service on a worker.
-    BackupExitWriter exitBackupWriter(service);
+    BackupExitWriter exitBackupWriter(service.backup());
     auto* root = new AccountingApp(service, window);
     root->homeOptions().exitBackupWriter = std::shared_ptr<ExitBackupWriter>(&exitBackupWriter, [](ExitBackupWriter*) {});
     window->setRoot(root);

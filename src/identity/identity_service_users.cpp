@@ -1,6 +1,8 @@
 // Users of the session's organization: list, add, edit, delete, avatars and
 // display names, with the protections of the owner and the built-in guest.
-#include "domain/accounting_service.h"
+#include "identity/identity_service.h"
+
+#include "core/domain_context.h"
 
 #include "platform/app_data_paths.h"
 #include "identity/user_account_constants.h"
@@ -68,32 +70,32 @@ void deleteAvatarIfManaged(const QString& storedPath) {
 }
 } // namespace
 
-bool AccountingService::_nonOwnerMustNotTouchOwnerRole(const QString& currentRole,
+bool IdentityService::_nonOwnerMustNotTouchOwnerRole(const QString& currentRole,
                                                        const std::optional<QString>& newRole) const {
-    if (_effectiveRole() == QLatin1String("owner")) {
+    if (_context.effectiveRole() == QLatin1String("owner")) {
         return false;
     }
     return lowerTrim(currentRole) == QLatin1String("owner") || (newRole && lowerTrim(*newRole) == QLatin1String("owner"));
 }
 
-bool AccountingService::isHiddenFromEmployeeRoster(const QVariantMap& row) {
+bool IdentityService::isHiddenFromEmployeeRoster(const QVariantMap& row) {
     const QString role = lowerTrim(text(row, "role"));
     return role == QLatin1String("owner") || role == QLatin1String("guest") ||
            lowerTrim(text(row, "username")) == QLatin1String("owner");
 }
 
-std::vector<QVariantMap> AccountingService::listUsers() {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+std::vector<QVariantMap> IdentityService::listUsers() {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     return Sql::rows(db,
                      QStringLiteral("SELECT * FROM users WHERE organizationId = ? AND LOWER(TRIM(COALESCE(role, ''))) <> 'guest' "
                                     "ORDER BY fullName COLLATE NOCASE"),
                      {s.organizationId});
 }
 
-QString AccountingService::addUser(const NewUser& user) {
-    const AppUserSession s = requireSession();
-    _requireStaffAdminRole();
+QString IdentityService::addUser(const NewUser& user) {
+    const AppUserSession s = _context.requireSession();
+    _context.permissions().requireStaffAdminRole();
     const QString role = lowerTrim(user.role);
     if (_nonOwnerMustNotTouchOwnerRole(QString(), role)) {
         throw ServiceException(QStringLiteral("تعيين دور المالك متاح من حساب المالك فقط."));
@@ -103,7 +105,7 @@ QString AccountingService::addUser(const NewUser& user) {
     if (username.toLower() == QLatin1String("guest")) {
         throw ServiceException(QStringLiteral("اسم الدخول «guest» محجوز."));
     }
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     const QString email = emailForNewUser(username);
     if (role == QLatin1String("owner")) {
         _assertOwnerRoleMatchesSubscriptionEmail(db, s.organizationId, email, username);
@@ -132,16 +134,16 @@ QString AccountingService::addUser(const NewUser& user) {
                    teamMember ? QVariant(*team) : QVariant(QMetaType(QMetaType::QString))});
     } catch (const std::exception& e) {
         qWarning().noquote() << "user insert refused:" << DatabaseErrorMessages::printableText(e);
-        throw ServiceException(_translateDbError(e));
+        throw ServiceException(DatabaseErrorMessages::translate(e));
     }
-    _audit(QStringLiteral("create"), QStringLiteral("user"), id, QStringLiteral("Created user ") + user.username);
+    _context.audit().record(QStringLiteral("create"), QStringLiteral("user"), id, QStringLiteral("Created user ") + user.username);
     return id;
 }
 
-void AccountingService::updateUser(const UserChanges& c) {
-    const AppUserSession s = requireSession();
-    _requireStaffAdminRole();
-    QSqlDatabase db = database();
+void IdentityService::updateUser(const UserChanges& c) {
+    const AppUserSession s = _context.requireSession();
+    _context.permissions().requireStaffAdminRole();
+    QSqlDatabase db = _context.database();
     const auto row = Sql::row(db, QStringLiteral("SELECT * FROM users WHERE id = ? AND organizationId = ? LIMIT 1"),
                               {c.userId, s.organizationId});
     if (!row) {
@@ -207,19 +209,19 @@ void AccountingService::updateUser(const UserChanges& c) {
     if (avatarChanges && !oldAvatar.isEmpty() && oldAvatar != newAvatar) {
         deleteAvatarIfManaged(oldAvatar);
     }
-    _audit(QStringLiteral("update"), QStringLiteral("user"), c.userId, QStringLiteral("Updated user ") + c.userId);
+    _context.audit().record(QStringLiteral("update"), QStringLiteral("user"), c.userId, QStringLiteral("Updated user ") + c.userId);
 }
 
-void AccountingService::deleteUser(const QString& userId) {
-    const AppUserSession s = requireSession();
-    _requireStaffAdminRole();
+void IdentityService::deleteUser(const QString& userId) {
+    const AppUserSession s = _context.requireSession();
+    _context.permissions().requireStaffAdminRole();
     if (userId == guestUserId()) {
         throw ServiceException(QStringLiteral("لا يمكن حذف حساب الزائر."));
     }
     if (userId == s.userId) {
         throw ServiceException(QStringLiteral("لا يمكن حذف الحساب الحالي."));
     }
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     const auto row = Sql::row(db, QStringLiteral("SELECT role, avatarPath FROM users WHERE id = ? AND organizationId = ? LIMIT 1"),
                               {userId, s.organizationId});
     if (!row) {
@@ -231,18 +233,18 @@ void AccountingService::deleteUser(const QString& userId) {
     const QString avatar = text(*row, "avatarPath").trimmed();
     Sql::exec(db, QStringLiteral("DELETE FROM users WHERE id = ? AND organizationId = ?"), {userId, s.organizationId});
     deleteAvatarIfManaged(avatar);
-    _audit(QStringLiteral("delete"), QStringLiteral("user"), userId, QStringLiteral("Deleted user ") + userId);
+    _context.audit().record(QStringLiteral("delete"), QStringLiteral("user"), userId, QStringLiteral("Deleted user ") + userId);
 }
 
-void AccountingService::setUserAvatarPath(const QString& storedPath, const QString& userId) {
-    const AppUserSession s = requireSession();
+void IdentityService::setUserAvatarPath(const QString& storedPath, const QString& userId) {
+    const AppUserSession s = _context.requireSession();
     if (userId == guestUserId()) {
         throw ServiceException(QStringLiteral("لا يمكن تعيين صورة لحساب الزائر."));
     }
     if (userId != s.userId) {
-        _requireStaffAdminRole();
+        _context.permissions().requireStaffAdminRole();
     }
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     const auto row = Sql::row(db, QStringLiteral("SELECT avatarPath FROM users WHERE id = ? AND organizationId = ? LIMIT 1"),
                               {userId, s.organizationId});
     if (!row) {
@@ -255,15 +257,15 @@ void AccountingService::setUserAvatarPath(const QString& storedPath, const QStri
     if (!old.isEmpty() && old != next) {
         deleteAvatarIfManaged(old);
     }
-    _audit(QStringLiteral("update"), QStringLiteral("user"), userId,
+    _context.audit().record(QStringLiteral("update"), QStringLiteral("user"), userId,
            next.isEmpty() ? QStringLiteral("Cleared user avatar") : QStringLiteral("Updated user avatar"));
 }
 
-std::optional<QString> AccountingService::avatarPathForUser(const QString& userId) {
+std::optional<QString> IdentityService::avatarPathForUser(const QString& userId) {
     if (userId.trimmed().isEmpty()) {
         return std::nullopt;
     }
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     const auto v = Sql::scalar(db, QStringLiteral("SELECT avatarPath FROM users WHERE id = ? LIMIT 1"), {userId});
     if (!v || v->toString().trimmed().isEmpty()) {
         return std::nullopt;
@@ -271,14 +273,14 @@ std::optional<QString> AccountingService::avatarPathForUser(const QString& userI
     return v->toString().trimmed();
 }
 
-std::optional<QString> AccountingService::currentUserAvatarPath() {
-    if (!_session || isGuestSession()) {
+std::optional<QString> IdentityService::currentUserAvatarPath() {
+    if (!_context.session() || _context.isGuestSession()) {
         return std::nullopt;
     }
-    return avatarPathForUser(_session->userId);
+    return avatarPathForUser(_context.session()->userId);
 }
 
-QString AccountingService::resolveStaffDisplayName(const QString& role, const QString& username,
+QString IdentityService::resolveStaffDisplayName(const QString& role, const QString& username,
                                                    const std::optional<QString>& fullName, const QString& ownerFallback) {
     const QString name = fullName ? fullName->trimmed() : QString();
     if (!name.isEmpty()) {
@@ -291,12 +293,12 @@ QString AccountingService::resolveStaffDisplayName(const QString& role, const QS
     return username.trimmed();
 }
 
-QString AccountingService::displayNameForCurrentStaffSession() {
-    if (!_session || isGuestSession()) {
+QString IdentityService::displayNameForCurrentStaffSession() {
+    if (!_context.session() || _context.isGuestSession()) {
         return {};
     }
-    const AppUserSession s = *_session;
-    QSqlDatabase db = database();
+    const AppUserSession s = *_context.session();
+    QSqlDatabase db = _context.database();
     const auto row = Sql::row(db, QStringLiteral("SELECT fullName, username, role FROM users WHERE id = ? LIMIT 1"), {s.userId});
     if (!row) {
         return resolveStaffDisplayName(s.role, s.username);
@@ -305,21 +307,21 @@ QString AccountingService::displayNameForCurrentStaffSession() {
     return name.isEmpty() ? s.username : name;
 }
 
-std::optional<QString> AccountingService::currentStaffJobTitle() {
-    if (!_session || isGuestSession()) {
+std::optional<QString> IdentityService::currentStaffJobTitle() {
+    if (!_context.session() || _context.isGuestSession()) {
         return std::nullopt;
     }
-    QSqlDatabase db = database();
-    const auto v = Sql::scalar(db, QStringLiteral("SELECT jobTitle FROM users WHERE id = ? LIMIT 1"), {_session->userId});
+    QSqlDatabase db = _context.database();
+    const auto v = Sql::scalar(db, QStringLiteral("SELECT jobTitle FROM users WHERE id = ? LIMIT 1"), {_context.session()->userId});
     if (!v || v->toString().trimmed().isEmpty()) {
         return std::nullopt;
     }
     return v->toString().trimmed();
 }
 
-QHash<QString, QString> AccountingService::userIdToDisplayLabel() {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+QHash<QString, QString> IdentityService::userIdToDisplayLabel() {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     QHash<QString, QString> out;
     for (const auto& r : Sql::rows(db, QStringLiteral("SELECT id, fullName, username FROM users WHERE organizationId = ?"),
                                    {s.organizationId})) {

@@ -1,4 +1,6 @@
-#include "domain/accounting_service.h"
+#include "inventory/inventory_service.h"
+
+#include "core/domain_context.h"
 #include "storage/database_service.h"
 #include "posting/inventory_adjustment/inventory_adjustment_post_effects.h"
 #include "posting/stock_document/stock_document_payloads.h"
@@ -42,15 +44,15 @@ QString warehouseOrDefault(QSqlDatabase& db, const AppUserSession& session, cons
 }
 } // namespace
 
-QString AccountingService::createInventoryAdjustment(const QString& reason, const QString& productId,
+QString InventoryService::createInventoryAdjustment(const QString& reason, const QString& productId,
                                                      const std::optional<QString>& warehouseId, double amount,
                                                      const QString& notes) {
-    _requireManageProductsBasic();
+    _context.permissions().requireManageProductsBasic();
     if (!std::isfinite(amount) || std::fabs(amount) < kZero) {
         throw ServiceException(QStringLiteral("كمية التعديل يجب أن تكون غير صفرية."));
     }
-    const AppUserSession session = requireSession();
-    QSqlDatabase db = database();
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
     requireStockProduct(db, session, productId);
     // The rule of the posting itself: trimmed, lower-cased, "cycle_count"
     // read as "count".
@@ -75,25 +77,25 @@ QString AccountingService::createInventoryAdjustment(const QString& reason, cons
     }
     input.userId = session.userId;
 
-    TransactionInventoryAdjustmentSyncService documents(_databaseService);
+    TransactionInventoryAdjustmentSyncService documents(_context.databaseService());
     const PostingResult result = documents.createInventoryAdjustmentDraftAndPost(input);
     if (!result.success()) {
         throw ServiceException(StockDocumentPayloads::postFailureMessage(result));
     }
-    _audit(QStringLiteral("create"), QStringLiteral("inventory_adjustment"), input.adjustmentId,
+    _context.audit().record(QStringLiteral("create"), QStringLiteral("inventory_adjustment"), input.adjustmentId,
            QStringLiteral("Stock adjustment delta ") + DoubleText::toQString(amount) + QStringLiteral(" (") + normalized +
                QStringLiteral(")"));
     return input.adjustmentId;
 }
 
-QString AccountingService::createOpeningStock(const QString& productId, double quantity,
+QString InventoryService::createOpeningStock(const QString& productId, double quantity,
                                               const std::optional<QString>& warehouseId) {
-    _requireManageProductsBasic();
+    _context.permissions().requireManageProductsBasic();
     if (!std::isfinite(quantity) || quantity < kZero) {
         throw ServiceException(QStringLiteral("كمية الرصيد الافتتاحي يجب أن تكون موجبة."));
     }
-    const AppUserSession session = requireSession();
-    QSqlDatabase db = database();
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
     requireStockProduct(db, session, productId);
 
     OpeningStockDraftInput input;
@@ -106,12 +108,12 @@ QString AccountingService::createOpeningStock(const QString& productId, double q
     input.openingDate = LocalTimestamp::currentDateTime();
     input.userId = session.userId;
 
-    OpeningStockDocumentService documents(_databaseService);
+    OpeningStockDocumentService documents(_context.databaseService());
     const PostingResult result = documents.post(input);
     if (!result.success()) {
         throw ServiceException(StockDocumentPayloads::postFailureMessage(result));
     }
-    _audit(QStringLiteral("create"), QStringLiteral("opening_stock"), input.openingStockId,
+    _context.audit().record(QStringLiteral("create"), QStringLiteral("opening_stock"), input.openingStockId,
            QStringLiteral("Opening stock quantity ") + DoubleText::toQString(quantity));
     return input.openingStockId;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/product_entity.h"
+#include "cloud/outbox/product_entity.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "catalog/product_category_sync_outbox_writer.h"
+#include "cloud/outbox/product_category_sync_outbox_writer.h"
 
 #include "cloud/outbox/master_data_sync_outbox_writers.h"
 #include "storage/sql.h"

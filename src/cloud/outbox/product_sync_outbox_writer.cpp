@@ -1,4 +1,4 @@
-#include "catalog/product_sync_outbox_writer.h"
+#include "cloud/outbox/product_sync_outbox_writer.h"
 
 #include "cloud/outbox/device_binding.h"
 #include "cloud/outbox/device_identity_store.h"

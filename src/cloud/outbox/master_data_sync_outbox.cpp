@@ -1,9 +1,11 @@
-#include "catalog/master_data_sync_outbox.h"
+#include "cloud/outbox/master_data_sync_outbox.h"
+
+#include "core/domain_context.h"
 
 #include "cloud/outbox/catalog_sync_outbox_writer.h"
 #include "cloud/outbox/device_identity_store.h"
 #include "cloud/outbox/master_data_sync_outbox_writers.h"
-#include "catalog/product_category_sync_outbox_writer.h"
+#include "cloud/outbox/product_category_sync_outbox_writer.h"
 
 #include <QLoggingCategory>
 
@@ -55,4 +57,28 @@ bool MasterDataSyncOutbox::recordProduct(QSqlDatabase& db, const ProductSyncOutb
                                          const DeviceIdentityStore* store) noexcept {
     return swallowing(QStringLiteral("product"), request.productId, request.operation,
                       [&] { return ProductSyncOutboxWriter::record(db, request, store); });
+}
+
+void MasterDataSyncOutbox::recordForSession(DomainContext& context, const QString& entityId, const QString& entityType,
+                                            const QString& operation, const OrderedJson& payload) noexcept {
+    try {
+        const auto& session = context.session();
+        if (!session) {
+            return;
+        }
+        QSqlDatabase db = context.database();
+        MasterDataOutboxEntry entry;
+        entry.organizationId = session->organizationId;
+        entry.branchId = session->branchId;
+        entry.entityType = entityType;
+        entry.entityId = entityId;
+        entry.operation = operation;
+        entry.payload = payload;
+        // Logs and reports its own failures; the change stays saved.
+        record(db, entry);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "outbox row not written for" << entityType << entityId << ":" << e.what();
+    } catch (...) {
+        qWarning().noquote() << "outbox row not written for" << entityType << entityId;
+    }
 }

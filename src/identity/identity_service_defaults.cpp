@@ -1,6 +1,8 @@
 // First-start rows (organization, branch, warehouse, guest, owner), guest
 // mode and the primary branch of an organization.
-#include "domain/accounting_service.h"
+#include "identity/identity_service.h"
+
+#include "core/domain_context.h"
 
 #include "identity/initial_owner_password.h"
 #include "identity/user_account_constants.h"
@@ -21,8 +23,8 @@ namespace {
 QString lowerTrim(const QString& s) { return s.trimmed().toLower(); }
 } // namespace
 
-void AccountingService::bootstrapDefaults() {
-    QSqlDatabase db = database();
+void IdentityService::bootstrapDefaults() {
+    QSqlDatabase db = _context.database();
     const qint64 organizations = Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM organizations"));
     if (organizations == 0 && !OperationalScopeResolver::databaseHasOperationalData(db)) {
         _insertDefaultOrganization(db);
@@ -35,8 +37,8 @@ void AccountingService::bootstrapDefaults() {
     repairBootstrapOwnerDisplayNames();
 }
 
-void AccountingService::_insertDefaultOrganization(QSqlDatabase& db) {
-    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+void IdentityService::_insertDefaultOrganization(QSqlDatabase& db) {
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     const QString now = LocalTimestamp::now();
     const QString orgId = UuidText::v4();
     const QString branchId = UuidText::v4();
@@ -52,13 +54,13 @@ void AccountingService::_insertDefaultOrganization(QSqlDatabase& db) {
     tx.commit();
 }
 
-void AccountingService::ensureGuestUserIfMissing() {
-    QSqlDatabase db = database();
+void IdentityService::ensureGuestUserIfMissing() {
+    QSqlDatabase db = _context.database();
     GuestUserRow::ensure(db);
 }
 
-void AccountingService::ensureDefaultOwnerUserIfMissing() {
-    QSqlDatabase db = database();
+void IdentityService::ensureDefaultOwnerUserIfMissing() {
+    QSqlDatabase db = _context.database();
     const auto org = Sql::scalar(db, QStringLiteral("SELECT id FROM organizations ORDER BY createdAt ASC LIMIT 1"));
     if (!org) {
         return;
@@ -84,19 +86,19 @@ void AccountingService::ensureDefaultOwnerUserIfMissing() {
                PasswordCrypto::hash(InitialOwnerPassword::value()), LocalTimestamp::now()});
 }
 
-void AccountingService::repairBootstrapOwnerDisplayNames() {
-    QSqlDatabase db = database();
+void IdentityService::repairBootstrapOwnerDisplayNames() {
+    QSqlDatabase db = _context.database();
     Sql::exec(db,
               QStringLiteral("UPDATE users SET fullName = ? WHERE LOWER(TRIM(role)) = 'owner' AND "
                              "LOWER(TRIM(username)) = 'owner' AND (fullName IS NULL OR TRIM(fullName) = '')"),
               {defaultOwnerFullName()});
 }
 
-bool AccountingService::isBootstrapOwnerAccount(const QString& role, const QString& username) {
+bool IdentityService::isBootstrapOwnerAccount(const QString& role, const QString& username) {
     return lowerTrim(role) == QLatin1String("owner") && lowerTrim(username) == QLatin1String("owner");
 }
 
-std::optional<AccountingService::GuestScope> AccountingService::_resolveGuestOperationalScope(QSqlDatabase& db) {
+std::optional<IdentityService::GuestScope> IdentityService::_resolveGuestOperationalScope(QSqlDatabase& db) {
     auto readGuest = [&db]() { return Sql::row(db, QStringLiteral("SELECT * FROM users WHERE id = ? LIMIT 1"), {guestUserId()}); };
     const auto row = readGuest();
     if (!row) {
@@ -124,8 +126,8 @@ std::optional<AccountingService::GuestScope> AccountingService::_resolveGuestOpe
     return scope;
 }
 
-void AccountingService::enterGuestMode() {
-    QSqlDatabase db = database();
+void IdentityService::enterGuestMode() {
+    QSqlDatabase db = _context.database();
     ensureGuestUserIfMissing();
     auto scope = _resolveGuestOperationalScope(db);
     if (!scope) {
@@ -166,27 +168,27 @@ void AccountingService::enterGuestMode() {
         const QString id = row.value(QStringLiteral("id")).toString().trimmed();
         const QString role = row.value(QStringLiteral("role")).toString().trimmed();
         const QString username = row.value(QStringLiteral("username")).toString().trimmed();
-        _session = AppUserSession{org, branch, id.isEmpty() ? guestUserId() : id,
-                                  role.isEmpty() ? guestRole() : role, username.isEmpty() ? guestUsername() : username};
+        _context.setSession(AppUserSession{org, branch, id.isEmpty() ? guestUserId() : id,
+                                  role.isEmpty() ? guestRole() : role, username.isEmpty() ? guestUsername() : username});
     } else {
-        _session = AppUserSession{org.isEmpty() ? fallbackGuestOrganizationId() : org,
+        _context.setSession(AppUserSession{org.isEmpty() ? fallbackGuestOrganizationId() : org,
                                   branch.isEmpty() ? fallbackGuestBranchId() : branch, guestUserId(), guestRole(),
-                                  guestUsername()};
+                                  guestUsername()});
     }
-    bumpActivity();
+    _context.bumpActivity();
 }
 
-std::optional<QString> AccountingService::resolvePrimaryBranchId() {
-    const AppUserSession s = requireSession();
+std::optional<QString> IdentityService::resolvePrimaryBranchId() {
+    const AppUserSession s = _context.requireSession();
     return ensurePrimaryBranchForOrganization(s.organizationId);
 }
 
-std::optional<QString> AccountingService::ensurePrimaryBranchForOrganization(const QString& organizationId) {
+std::optional<QString> IdentityService::ensurePrimaryBranchForOrganization(const QString& organizationId) {
     const QString org = organizationId.trimmed();
     if (org.isEmpty()) {
         return std::nullopt;
     }
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     if (auto b = Sql::scalar(db,
                              QStringLiteral("SELECT id FROM branches WHERE organizationId = ? AND TRIM(COALESCE(id, '')) <> '' "
                                             "ORDER BY createdAt ASC LIMIT 1"),
@@ -194,8 +196,8 @@ std::optional<QString> AccountingService::ensurePrimaryBranchForOrganization(con
         return b->toString();
     }
     const QString now = LocalTimestamp::now();
-    if (_session && _session->organizationId.trimmed() == org && !_session->branchId.trimmed().isEmpty()) {
-        const QString branch = _session->branchId.trimmed();
+    if (_context.session() && _context.session()->organizationId.trimmed() == org && !_context.session()->branchId.trimmed().isEmpty()) {
+        const QString branch = _context.session()->branchId.trimmed();
         if (Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM branches WHERE id = ? AND organizationId = ?"),
                        {branch, org}) == 0) {
             Sql::exec(db,

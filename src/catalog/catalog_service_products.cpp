@@ -1,10 +1,13 @@
 // Product writers: adding a product with its first stock row and opening
 // stock, sale units, the next barcode, the product form's update, frozen
 // flag, barcode, prices and stock quantity, the trash, restore and purge.
-#include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
 
-#include "catalog/master_data_sync_outbox.h"
-#include "catalog/catalog_text.h"
+#include "core/domain_context.h"
+#include "inventory/inventory_service.h"
+
+#include "cloud/outbox/master_data_sync_outbox.h"
+#include "core/catalog_text.h"
 #include "storage/database_error_messages.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
@@ -96,7 +99,7 @@ void assertWarehouseInScope(QSqlDatabase& db, const QString& organizationId, con
 
 // ---- Shared checks ----
 
-qint64 AccountingService::_nextProductSortOrder(QSqlDatabase& db, const QString& organizationId,
+qint64 CatalogService::_nextProductSortOrder(QSqlDatabase& db, const QString& organizationId,
                                                 const QString& branchId) {
     const auto v = Sql::scalar(db, QStringLiteral("SELECT MAX(sortOrder) FROM products WHERE organizationId = ? AND branchId = ?"),
                                {organizationId, branchId});
@@ -106,7 +109,7 @@ qint64 AccountingService::_nextProductSortOrder(QSqlDatabase& db, const QString&
     return v->toLongLong() + 1;
 }
 
-void AccountingService::_assertCategoryBelongsToBranch(QSqlDatabase& db, const QString& organizationId,
+void CatalogService::_assertCategoryBelongsToBranch(QSqlDatabase& db, const QString& organizationId,
                                                        const QString& branchId,
                                                        const std::optional<QString>& categoryId) {
     const auto id = CatalogText::trimmedOrNone(categoryId);
@@ -120,7 +123,7 @@ void AccountingService::_assertCategoryBelongsToBranch(QSqlDatabase& db, const Q
     }
 }
 
-void AccountingService::_assertBarcodeUniqueForBranch(QSqlDatabase& db, const QString& organizationId,
+void CatalogService::_assertBarcodeUniqueForBranch(QSqlDatabase& db, const QString& organizationId,
                                                       const QString& branchId, const std::optional<QString>& barcode,
                                                       const std::optional<QString>& excludeProductId) {
     const auto code = CatalogText::trimmedOrNone(barcode);
@@ -141,33 +144,16 @@ void AccountingService::_assertBarcodeUniqueForBranch(QSqlDatabase& db, const QS
     }
 }
 
-void AccountingService::_rethrowCatalogPersistenceError() {
-    try {
-        throw;
-    } catch (const DatabaseException& e) {
-        throw ServiceException(_translateDbError(e));
-    } catch (const ServiceException&) {
-        throw;
-    } catch (const std::exception& e) {
-        if (_looksLikeSqliteError(e)) {
-            throw ServiceException(_translateDbError(e));
-        }
-        throw;
-    } catch (...) {
-        throw ServiceException(DatabaseErrorMessages::unexpectedSaveError());
-    }
-}
-
-void AccountingService::_syncOutboxAfterProductChange(const QString& operation, const QString& productId,
+void CatalogService::_syncOutboxAfterProductChange(const QString& operation, const QString& productId,
                                                       const ProductEntity* product, const QVariantMap* deletedSnapshot) {
-    if (!_session) {
+    if (!_context.session()) {
         return;
     }
     try {
-        QSqlDatabase db = database();
+        QSqlDatabase db = _context.database();
         ProductSyncOutboxWriter::Request request;
-        request.organizationId = _session->organizationId;
-        request.branchId = _session->branchId;
+        request.organizationId = _context.session()->organizationId;
+        request.branchId = _context.session()->branchId;
         request.productId = productId;
         request.operation = operation;
         if (product) {
@@ -183,7 +169,7 @@ void AccountingService::_syncOutboxAfterProductChange(const QString& operation, 
     }
 }
 
-QVariant AccountingService::_productExpiryDayForSql(const std::optional<QDate>& date) {
+QVariant CatalogService::_productExpiryDayForSql(const std::optional<QDate>& date) {
     if (!date || !date->isValid()) {
         return QVariant(QMetaType(QMetaType::QString));
     }
@@ -195,9 +181,9 @@ QVariant AccountingService::_productExpiryDayForSql(const std::optional<QDate>& 
 
 // ---- Adding products ----
 
-void AccountingService::addProduct(const ProductEntity& product, const std::optional<QString>& warehouseId) {
-    _requireManageProductsBasic();
-    QSqlDatabase db = database();
+void CatalogService::addProduct(const ProductEntity& product, const std::optional<QString>& warehouseId) {
+    _context.permissions().requireManageProductsBasic();
+    QSqlDatabase db = _context.database();
     const QString org = product.organizationId;
     const QString branch = product.branchId;
     const auto barcode = CatalogText::trimmedOrNone(product.barcode);
@@ -215,7 +201,7 @@ void AccountingService::addProduct(const ProductEntity& product, const std::opti
 
     try {
         SqlTransaction tx(db);
-        _requireManageProductsBasic();
+        _context.permissions().requireManageProductsBasic();
         const qint64 sortOrder = _nextProductSortOrder(db, org, branch);
         Sql::exec(db,
                   QStringLiteral("INSERT INTO products (id, organizationId, branchId, name, salePrice, costPrice, "
@@ -245,25 +231,25 @@ void AccountingService::addProduct(const ProductEntity& product, const std::opti
     } catch (...) {
         // The transaction has rolled back the product, its stock row and any
         // opening-stock draft with its outbox rows.
-        _rethrowCatalogPersistenceError();
+        DatabaseErrorMessages::rethrowAsServiceError();
     }
-    _audit(QStringLiteral("create"), QStringLiteral("product"), product.id, QStringLiteral("Created ") + product.name);
+    _context.audit().record(QStringLiteral("create"), QStringLiteral("product"), product.id, QStringLiteral("Created ") + product.name);
     _syncOutboxAfterProductChange(QStringLiteral("create"), product.id, &product);
 }
 
-void AccountingService::_postOpeningStockForNewProduct(const ProductEntity& product, const QString& warehouseId) {
+void CatalogService::_postOpeningStockForNewProduct(const ProductEntity& product, const QString& warehouseId) {
     // Inside addProduct's transaction: the draft, its outbox rows and the
     // stock it moves go away with the product when anything fails.
-    createOpeningStock(product.id, product.stockQty, warehouseId);
+    _inventory.createOpeningStock(product.id, product.stockQty, warehouseId);
 }
 
-void AccountingService::replaceProductSaleUnits(const QString& productId,
+void CatalogService::replaceProductSaleUnits(const QString& productId,
                                                 const std::vector<ProductSaleUnitInput>& units) {
     if (!units.empty()) {
-        _requireManageProductsBasic();
+        _context.permissions().requireManageProductsBasic();
     }
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     const auto product = Sql::row(db,
                                   QStringLiteral("SELECT id, unitName FROM products WHERE id = ? AND organizationId = ? "
                                                  "AND branchId = ? LIMIT 1"),
@@ -299,15 +285,15 @@ void AccountingService::replaceProductSaleUnits(const QString& productId,
         }
         tx.commit();
     } catch (...) {
-        _rethrowCatalogPersistenceError();
+        DatabaseErrorMessages::rethrowAsServiceError();
     }
-    _audit(QStringLiteral("update"), QStringLiteral("product_sale_units"), productId,
+    _context.audit().record(QStringLiteral("update"), QStringLiteral("product_sale_units"), productId,
            QStringLiteral("Replaced ") + QString::number(units.size()) + QStringLiteral(" alternate sale units"));
 }
 
-QString AccountingService::generateNextProductBarcode() {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+QString CatalogService::generateNextProductBarcode() {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     const auto rows = Sql::rows(db,
                                 QStringLiteral("SELECT barcode FROM products WHERE organizationId = ? AND branchId = ? "
                                                "AND barcode IS NOT NULL AND TRIM(barcode) != ''"),
@@ -337,10 +323,10 @@ QString AccountingService::generateNextProductBarcode() {
 
 // ---- Product maintenance ----
 
-void AccountingService::updateProductDetails(const ProductDetailsChange& change) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+void CatalogService::updateProductDetails(const ProductDetailsChange& change) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     const QString id = change.productId;
     const QString name = change.name.trimmed();
     const auto barcode = CatalogText::trimmedOrNone(change.barcode);
@@ -373,7 +359,7 @@ void AccountingService::updateProductDetails(const ProductDetailsChange& change)
     // Compare and write in one warehouse: the given one, else the default.
     QString warehouse = change.warehouseId ? change.warehouseId->trimmed() : QString();
     if (warehouse.isEmpty()) {
-        warehouse = getDefaultWarehouseId();
+        warehouse = _inventory.getDefaultWarehouseId();
     } else {
         assertWarehouseInScope(db, s.organizationId, s.branchId, warehouse);
     }
@@ -382,7 +368,7 @@ void AccountingService::updateProductDetails(const ProductDetailsChange& change)
     try {
         SqlTransaction tx(db);
         if (change.isService && held > CatalogText::kZero) {
-            createInventoryAdjustment(QStringLiteral("correction"), id, warehouse, -held);
+            _inventory.createInventoryAdjustment(QStringLiteral("correction"), id, warehouse, -held);
         }
         const QSqlQuery q = Sql::exec(
             db,
@@ -402,30 +388,30 @@ void AccountingService::updateProductDetails(const ProductDetailsChange& change)
         }
         tx.commit();
     } catch (...) {
-        _rethrowCatalogPersistenceError();
+        DatabaseErrorMessages::rethrowAsServiceError();
     }
     QString details = QStringLiteral("Updated product details");
     if (wasService != change.isService) {
         details += QStringLiteral(" (service toggled)");
     }
-    _audit(QStringLiteral("update"), QStringLiteral("product"), id, details);
+    _context.audit().record(QStringLiteral("update"), QStringLiteral("product"), id, details);
     _syncOutboxAfterProductChange(QStringLiteral("update"), id);
 }
 
-void AccountingService::setProductFrozen(bool frozen, const QString& productId) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+void CatalogService::setProductFrozen(bool frozen, const QString& productId) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     Sql::exec(db, QStringLiteral("UPDATE products SET isFrozen = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
               {frozen ? 1 : 0, productId, s.organizationId, s.branchId});
-    _audit(QStringLiteral("update"), QStringLiteral("product"), productId,
+    _context.audit().record(QStringLiteral("update"), QStringLiteral("product"), productId,
            frozen ? QStringLiteral("Set product frozen") : QStringLiteral("Set product unfrozen"));
 }
 
-void AccountingService::setProductBarcode(const QString& barcode, const QString& productId) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+void CatalogService::setProductBarcode(const QString& barcode, const QString& productId) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     const auto code = CatalogText::trimmedOrNone(barcode);
     _assertBarcodeUniqueForBranch(db, s.organizationId, s.branchId, code, productId);
     try {
@@ -436,14 +422,14 @@ void AccountingService::setProductBarcode(const QString& barcode, const QString&
             throw ServiceException(msg(kProductNotFound));
         }
     } catch (...) {
-        _rethrowCatalogPersistenceError();
+        DatabaseErrorMessages::rethrowAsServiceError();
     }
-    _audit(QStringLiteral("update"), QStringLiteral("product"), productId,
+    _context.audit().record(QStringLiteral("update"), QStringLiteral("product"), productId,
            code ? QStringLiteral("Set product barcode") : QStringLiteral("Cleared product barcode"));
 }
 
-void AccountingService::restoreProduct(const QVariantMap& trashRow) {
-    _requireProductTrashAccess();
+void CatalogService::restoreProduct(const QVariantMap& trashRow) {
+    _context.permissions().requireProductTrashAccess();
     const QString id = CatalogText::text(trashRow.value(QStringLiteral("id")));
     if (id.isEmpty()) {
         throw ServiceException(QStringLiteral("بيانات الاسترجاع غير صالحة."));
@@ -452,7 +438,7 @@ void AccountingService::restoreProduct(const QVariantMap& trashRow) {
     row.remove(QStringLiteral("deletedAt"));
     const QString org = CatalogText::text(row.value(QStringLiteral("organizationId")));
     const QString branch = CatalogText::text(row.value(QStringLiteral("branchId")));
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     const auto barcode = CatalogText::trimmedOrNone(CatalogText::text(row.value(QStringLiteral("barcode"))));
     _assertBarcodeUniqueForBranch(db, org, branch, barcode);
     const auto categoryId = CatalogText::trimmedOrNone(CatalogText::text(row.value(QStringLiteral("categoryId"))));
@@ -464,29 +450,29 @@ void AccountingService::restoreProduct(const QVariantMap& trashRow) {
         Sql::exec(db, QStringLiteral("DELETE FROM product_trash WHERE id = ?"), {id});
         tx.commit();
     } catch (...) {
-        _rethrowCatalogPersistenceError();
+        DatabaseErrorMessages::rethrowAsServiceError();
     }
-    _audit(QStringLiteral("restore"), QStringLiteral("product"), id, QStringLiteral("Restored product"));
+    _context.audit().record(QStringLiteral("restore"), QStringLiteral("product"), id, QStringLiteral("Restored product"));
 }
 
-void AccountingService::updateProductPrices(const QString& productId, double costPrice, double salePrice) {
-    _requireEditProductPrices();
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+void CatalogService::updateProductPrices(const QString& productId, double costPrice, double salePrice) {
+    _context.permissions().requireEditProductPrices();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     Sql::exec(db,
               QStringLiteral("UPDATE products SET salePrice = ?, costPrice = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
               {salePrice, costPrice, productId, s.organizationId, s.branchId});
-    _audit(QStringLiteral("update"), QStringLiteral("product_price"), productId, QStringLiteral("Updated product prices"));
+    _context.audit().record(QStringLiteral("update"), QStringLiteral("product_price"), productId, QStringLiteral("Updated product prices"));
 }
 
-void AccountingService::setProductStockQuantity(const QString& productId, const std::optional<QString>& warehouseId,
+void CatalogService::setProductStockQuantity(const QString& productId, const std::optional<QString>& warehouseId,
                                                 double targetQuantity) {
-    _requireManageProductsBasic();
+    _context.permissions().requireManageProductsBasic();
     if (!(targetQuantity >= 0)) {
         throw ServiceException(msg(kNegativeQuantity));
     }
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     const auto service = Sql::scalar(db,
                                      QStringLiteral("SELECT isService FROM products WHERE id = ? AND organizationId = ? "
                                                     "AND branchId = ? LIMIT 1"),
@@ -499,7 +485,7 @@ void AccountingService::setProductStockQuantity(const QString& productId, const 
     }
     QString warehouse = warehouseId ? warehouseId->trimmed() : QString();
     if (warehouse.isEmpty()) {
-        warehouse = getDefaultWarehouseId();
+        warehouse = _inventory.getDefaultWarehouseId();
     }
     const double current = heldQuantityInWarehouse(db, productId, warehouse);
     const double difference = targetQuantity - current;
@@ -507,17 +493,17 @@ void AccountingService::setProductStockQuantity(const QString& productId, const 
         return;
     }
     if (difference > 0) {
-        createOpeningStock(productId, difference, warehouse);
+        _inventory.createOpeningStock(productId, difference, warehouse);
     } else {
-        createInventoryAdjustment(QStringLiteral("correction"), productId, warehouse, difference);
+        _inventory.createInventoryAdjustment(QStringLiteral("correction"), productId, warehouse, difference);
     }
-    _audit(QStringLiteral("update"), QStringLiteral("product"), productId,
+    _context.audit().record(QStringLiteral("update"), QStringLiteral("product"), productId,
            QStringLiteral("Set stock quantity to ") + DoubleText::toQString(targetQuantity));
 }
 
 // ---- Trash and permanent deletion ----
 
-QVariantMap AccountingService::_productTrashRowFromProduct(const QVariantMap& product) {
+QVariantMap CatalogService::productTrashRowFromProduct(const QVariantMap& product) {
     QVariantMap trash;
     for (const QString& column : trashColumns()) {
         if (product.contains(column)) {
@@ -531,22 +517,22 @@ QVariantMap AccountingService::_productTrashRowFromProduct(const QVariantMap& pr
     return trash;
 }
 
-QVariantMap AccountingService::deleteProduct(const QString& productId) {
-    if (!_session) {
+QVariantMap CatalogService::deleteProduct(const QString& productId) {
+    if (!_context.session()) {
         throw ServiceException(QStringLiteral("يجب تسجيل الدخول أولاً."));
     }
-    if (!canAccessProductTrash()) {
+    if (!_context.permissions().canAccessProductTrash()) {
         throw ServiceException(QStringLiteral("ليس لديك صلاحية نقل المنتجات إلى سلة المحذوفات."));
     }
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     const auto product = Sql::row(db, QStringLiteral("SELECT * FROM products WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
                                   {productId, s.organizationId, s.branchId});
     if (!product) {
         throw ServiceException(msg(kProductNotFound));
     }
     const QVariantMap snapshot = *product;
-    const QVariantMap trash = _productTrashRowFromProduct(snapshot);
+    const QVariantMap trash = productTrashRowFromProduct(snapshot);
     try {
         SqlTransaction tx(db);
         Sql::exec(db, QStringLiteral("DELETE FROM product_sale_units WHERE productId = ?"), {productId});
@@ -554,25 +540,25 @@ QVariantMap AccountingService::deleteProduct(const QString& productId) {
         Sql::exec(db, QStringLiteral("DELETE FROM products WHERE id = ?"), {productId});
         tx.commit();
     } catch (...) {
-        _rethrowCatalogPersistenceError();
+        DatabaseErrorMessages::rethrowAsServiceError();
     }
-    _audit(QStringLiteral("delete"), QStringLiteral("product"), productId, QStringLiteral("Deleted product"));
+    _context.audit().record(QStringLiteral("delete"), QStringLiteral("product"), productId, QStringLiteral("Deleted product"));
     _syncOutboxAfterProductChange(QStringLiteral("delete"), productId, nullptr, &snapshot);
     return snapshot;
 }
 
-std::vector<QVariantMap> AccountingService::listTrashedProducts() {
-    _requireProductTrashAccess();
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+std::vector<QVariantMap> CatalogService::listTrashedProducts() {
+    _context.permissions().requireProductTrashAccess();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     return Sql::rows(db,
                      QStringLiteral("SELECT * FROM product_trash WHERE organizationId = ? AND branchId = ? ORDER BY deletedAt DESC"),
                      {s.organizationId, s.branchId});
 }
 
-qint64 AccountingService::productTransactionalReferenceCount(const QString& productId) {
-    _requireDeleteProducts();
-    QSqlDatabase db = database();
+qint64 CatalogService::productTransactionalReferenceCount(const QString& productId) {
+    _context.permissions().requireDeleteProducts();
+    QSqlDatabase db = _context.database();
     const auto v = Sql::scalar(db,
                                QStringLiteral("SELECT (SELECT COUNT(*) FROM salesInvoiceItems WHERE productId = ?) + "
                                               "(SELECT COUNT(*) FROM purchaseInvoiceItems WHERE productId = ?) + "
@@ -583,19 +569,19 @@ qint64 AccountingService::productTransactionalReferenceCount(const QString& prod
     return (v && !v->isNull()) ? v->toLongLong() : 0;
 }
 
-QString AccountingService::productPermanentDeleteBlockedMessage(qint64 count) {
+QString CatalogService::productPermanentDeleteBlockedMessage(qint64 count) {
     return QStringLiteral("لا يمكن حذف هذا المنتج نهائياً لأنه مرتبط بفواتير أو حركات مخزون (") + QString::number(count) +
            QStringLiteral("). يمكنك نقله إلى سلة المحذوفات لإخفائه فقط.");
 }
 
-void AccountingService::permanentlyDeleteProduct(const QString& productId, bool forceIfReferenced) {
-    _requireDeleteProducts();
-    const AppUserSession s = requireSession();
+void CatalogService::permanentlyDeleteProduct(const QString& productId, bool forceIfReferenced) {
+    _context.permissions().requireDeleteProducts();
+    const AppUserSession s = _context.requireSession();
     const qint64 references = productTransactionalReferenceCount(productId);
     if (references >= 1 && !forceIfReferenced) {
         throw ServiceException(productPermanentDeleteBlockedMessage(references));
     }
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     const auto live = Sql::row(db, QStringLiteral("SELECT * FROM products WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
                                {productId, s.organizationId, s.branchId});
     const auto trashed = Sql::row(db,
@@ -617,12 +603,12 @@ void AccountingService::permanentlyDeleteProduct(const QString& productId, bool 
         Sql::exec(db, QStringLiteral("DELETE FROM product_trash WHERE id = ?"), {productId});
         tx.commit();
     } catch (...) {
-        _rethrowCatalogPersistenceError();
+        DatabaseErrorMessages::rethrowAsServiceError();
     }
     const QString details = (forceIfReferenced && references >= 1)
                                 ? QStringLiteral("Force purged product with ") + QString::number(references) +
                                       QStringLiteral(" references")
                                 : QStringLiteral("Permanently deleted product");
-    _audit(QStringLiteral("purge"), QStringLiteral("product"), productId, details);
+    _context.audit().record(QStringLiteral("purge"), QStringLiteral("product"), productId, details);
     _syncOutboxAfterProductChange(QStringLiteral("delete"), productId, nullptr, &snapshot);
 }

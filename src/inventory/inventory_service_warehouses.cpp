@@ -2,11 +2,15 @@
 // warehouses, stock rows and transfers, opening stock, adjustments and
 // damaged-stock write-offs, creating, renaming, deleting and choosing the
 // default warehouse, and posted transfers between two warehouses.
-#include "domain/accounting_service.h"
+#include "inventory/inventory_service.h"
+
+#include "core/domain_context.h"
+#include "cloud/outbox/master_data_sync_outbox.h"
+#include "storage/database_error_messages.h"
 
 #include "cloud/outbox/master_data_cloud_payloads.h"
 #include "inventory/warehouse_transfer_outbox.h"
-#include "catalog/catalog_text.h"
+#include "core/catalog_text.h"
 #include "storage/database_service.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
@@ -64,19 +68,19 @@ QString checkedStockProduct(QSqlDatabase& db, const AppUserSession& s, const QSt
 
 // ---- Default warehouse and lists ----
 
-QString AccountingService::getDefaultWarehouseId() {
-    const AppUserSession s = requireSession();
+QString InventoryService::getDefaultWarehouseId() {
+    const AppUserSession s = _context.requireSession();
     return ensureDefaultWarehouse(s.organizationId, s.branchId);
 }
 
-QString AccountingService::ensureDefaultWarehouse(const QString& organizationId, const QString& branchId) {
+QString InventoryService::ensureDefaultWarehouse(const QString& organizationId, const QString& branchId) {
     const QString org = organizationId.trimmed();
     const QString branch = branchId.trimmed();
     if (org.isEmpty() || branch.isEmpty()) {
         throw ServiceException(QStringLiteral("لا يمكن إنشاء مخزن افتراضي بدون مؤسسة/فرع."));
     }
-    QSqlDatabase db = database();
-    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    QSqlDatabase db = _context.database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     const auto rows = Sql::rows(db,
                                 QStringLiteral("SELECT id, isDefault FROM warehouses WHERE organizationId = ? AND "
                                                "branchId = ? ORDER BY isDefault DESC, sortOrder ASC"),
@@ -99,10 +103,10 @@ QString AccountingService::ensureDefaultWarehouse(const QString& organizationId,
     return id;
 }
 
-std::vector<QVariantMap> AccountingService::listWarehouses(bool activeOnly) {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
-    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+std::vector<QVariantMap> InventoryService::listWarehouses(bool activeOnly) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     QString sql = QStringLiteral("SELECT * FROM warehouses WHERE organizationId = ? AND branchId = ?");
     if (activeOnly) {
         sql += QStringLiteral(" AND isActive = 1");
@@ -111,11 +115,11 @@ std::vector<QVariantMap> AccountingService::listWarehouses(bool activeOnly) {
     return Sql::rows(db, sql, {s.organizationId, s.branchId.trimmed()});
 }
 
-std::vector<QVariantMap> AccountingService::listProductStock(const std::optional<QString>& productId,
+std::vector<QVariantMap> InventoryService::listProductStock(const std::optional<QString>& productId,
                                                              const std::optional<QString>& warehouseId) {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
-    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     QString sql = QStringLiteral("SELECT * FROM product_stock WHERE organizationId = ? AND branchId = ?");
     QVariantList binds{s.organizationId, s.branchId};
     if (const auto p = CatalogText::trimmedOrNone(productId)) {
@@ -130,10 +134,10 @@ std::vector<QVariantMap> AccountingService::listProductStock(const std::optional
     return Sql::rows(db, sql, binds);
 }
 
-std::vector<QVariantMap> AccountingService::listWarehouseTransfers() {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
-    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+std::vector<QVariantMap> InventoryService::listWarehouseTransfers() {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     return Sql::rows(db,
                      QStringLiteral("SELECT t.*, fw.name AS fromWarehouseName, fw.code AS fromWarehouseCode, "
                                     "tw.name AS toWarehouseName, tw.code AS toWarehouseCode, "
@@ -148,26 +152,26 @@ std::vector<QVariantMap> AccountingService::listWarehouseTransfers() {
 
 // ---- Stock documents ----
 
-QString AccountingService::recordDamagedStock(const QString& reason, const QString& productId,
+QString InventoryService::recordDamagedStock(const QString& reason, const QString& productId,
                                               const std::optional<QString>& warehouseId, double damagedQuantity) {
-    _requireManageProductsBasic();
+    _context.permissions().requireManageProductsBasic();
     if (!(damagedQuantity > 0)) {
         throw ServiceException(QStringLiteral("كمية التالف يجب أن تكون أكبر من صفر."));
     }
     return createInventoryAdjustment(QStringLiteral("damage"), productId, warehouseId, -damagedQuantity, reason);
 }
 
-std::vector<QVariantMap> AccountingService::listDamagedStockHistory() {
+std::vector<QVariantMap> InventoryService::listDamagedStockHistory() {
     return _queryDamagedStockRows(std::nullopt, std::nullopt, std::nullopt, 500);
 }
 
-std::vector<QVariantMap> AccountingService::_queryDamagedStockRows(const std::optional<QString>& warehouseId,
+std::vector<QVariantMap> InventoryService::_queryDamagedStockRows(const std::optional<QString>& warehouseId,
                                                                    const std::optional<QDate>& from,
                                                                    const std::optional<QDate>& to,
                                                                    std::optional<int> limit) {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
-    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     QString sql = QStringLiteral(
         "SELECT m.movementDate AS movementDate, "
         "CASE WHEN m.movementType = 'out' THEN -ABS(m.quantity) ELSE m.quantity END AS quantity, "
@@ -202,9 +206,9 @@ std::vector<QVariantMap> AccountingService::_queryDamagedStockRows(const std::op
 
 // ---- Warehouse management ----
 
-QString AccountingService::createWarehouse(const QString& code, const QString& name) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
+QString InventoryService::createWarehouse(const QString& code, const QString& name) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
     const QString n = name.trimmed();
     const QString c = code.trimmed().toUpper();
     if (n.isEmpty()) {
@@ -213,8 +217,8 @@ QString AccountingService::createWarehouse(const QString& code, const QString& n
     if (c.isEmpty()) {
         throw ServiceException(msg(kWarehouseCodeRequired));
     }
-    QSqlDatabase db = database();
-    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    QSqlDatabase db = _context.database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     ensureDefaultWarehouse(s.organizationId, s.branchId);
     const QString id = UuidText::v4();
     qint64 count = 0;
@@ -228,9 +232,9 @@ QString AccountingService::createWarehouse(const QString& code, const QString& n
                   {id, s.organizationId, s.branchId, n, c, count == 0 ? 1 : 0, count, LocalTimestamp::now()});
         tx.commit();
     } catch (const std::exception& e) {
-        throw ServiceException(_translateDbError(e));
+        throw ServiceException(DatabaseErrorMessages::translate(e));
     }
-    _audit(QStringLiteral("create"), QStringLiteral("warehouse"), id, QStringLiteral("Created warehouse ") + n);
+    _context.audit().record(QStringLiteral("create"), QStringLiteral("warehouse"), id, QStringLiteral("Created warehouse ") + n);
     // Stale stock rows that already name this id (left by an older copy of
     // the data) are dropped so the new warehouse starts empty.
     const auto stale = Sql::rows(db, QStringLiteral("SELECT DISTINCT productId FROM product_stock WHERE warehouseId = ?"), {id});
@@ -242,14 +246,14 @@ QString AccountingService::createWarehouse(const QString& code, const QString& n
         }
         tx.commit();
     }
-    _syncCatalogOutbox(id, QStringLiteral("warehouse"), QStringLiteral("create"),
+    MasterDataSyncOutbox::recordForSession(_context, id, QStringLiteral("warehouse"), QStringLiteral("create"),
                        warehousePayload(id, s, n, c, count == 0, true, count));
     return id;
 }
 
-void AccountingService::updateWarehouse(const QString& code, const QString& name, const QString& warehouseId) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
+void InventoryService::updateWarehouse(const QString& code, const QString& name, const QString& warehouseId) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
     const QString id = warehouseId.trimmed();
     const QString n = name.trimmed();
     const QString c = code.trimmed().toUpper();
@@ -262,8 +266,8 @@ void AccountingService::updateWarehouse(const QString& code, const QString& name
     if (c.isEmpty()) {
         throw ServiceException(msg(kWarehouseCodeRequired));
     }
-    QSqlDatabase db = database();
-    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    QSqlDatabase db = _context.database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     const auto row = Sql::row(db, QStringLiteral("SELECT * FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
                               {id, s.organizationId, s.branchId});
     if (!row) {
@@ -279,25 +283,25 @@ void AccountingService::updateWarehouse(const QString& code, const QString& name
         Sql::exec(db, QStringLiteral("UPDATE warehouses SET name = ?, code = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
                   {n, c, id, s.organizationId, s.branchId});
     } catch (const std::exception& e) {
-        throw ServiceException(_translateDbError(e));
+        throw ServiceException(DatabaseErrorMessages::translate(e));
     }
-    _audit(QStringLiteral("update"), QStringLiteral("warehouse"), id, QStringLiteral("Updated warehouse ") + n);
+    _context.audit().record(QStringLiteral("update"), QStringLiteral("warehouse"), id, QStringLiteral("Updated warehouse ") + n);
     const QVariant sort = row->value(QStringLiteral("sortOrder"));
-    _syncCatalogOutbox(id, QStringLiteral("warehouse"), QStringLiteral("update"),
+    MasterDataSyncOutbox::recordForSession(_context, id, QStringLiteral("warehouse"), QStringLiteral("update"),
                        warehousePayload(id, s, n, c, flag(row->value(QStringLiteral("isDefault")), false),
                                         flag(row->value(QStringLiteral("isActive")), true),
                                         sort.isNull() ? 0 : sort.toLongLong()));
 }
 
-void AccountingService::deleteWarehouse(const QString& warehouseId) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
+void InventoryService::deleteWarehouse(const QString& warehouseId) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
     const QString id = warehouseId.trimmed();
     if (id.isEmpty()) {
         throw ServiceException(msg(kWarehouseIdRequired));
     }
-    QSqlDatabase db = database();
-    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    QSqlDatabase db = _context.database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     const auto row = Sql::row(db, QStringLiteral("SELECT * FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
                               {id, s.organizationId, s.branchId});
     if (!row) {
@@ -350,26 +354,26 @@ void AccountingService::deleteWarehouse(const QString& warehouseId) {
         }
         tx.commit();
     } catch (...) {
-        _rethrowCatalogPersistenceError();
+        DatabaseErrorMessages::rethrowAsServiceError();
     }
     const QString name = CatalogText::text(row->value(QStringLiteral("name")));
-    _audit(QStringLiteral("delete"), QStringLiteral("warehouse"), id, QStringLiteral("Deleted warehouse ") + name);
+    _context.audit().record(QStringLiteral("delete"), QStringLiteral("warehouse"), id, QStringLiteral("Deleted warehouse ") + name);
     const QVariant sort = row->value(QStringLiteral("sortOrder"));
-    _syncCatalogOutbox(id, QStringLiteral("warehouse"), QStringLiteral("delete"),
+    MasterDataSyncOutbox::recordForSession(_context, id, QStringLiteral("warehouse"), QStringLiteral("delete"),
                        warehousePayload(id, s, name, CatalogText::text(row->value(QStringLiteral("code"))), false,
                                         flag(row->value(QStringLiteral("isActive")), true),
                                         sort.isNull() ? 0 : sort.toLongLong(), true));
 }
 
-void AccountingService::setDefaultWarehouse(const QString& warehouseId) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
+void InventoryService::setDefaultWarehouse(const QString& warehouseId) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
     const QString id = warehouseId.trimmed();
     if (id.isEmpty()) {
         throw ServiceException(msg(kWarehouseIdRequired));
     }
-    QSqlDatabase db = database();
-    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    QSqlDatabase db = _context.database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     if (Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
                    {id, s.organizationId, s.branchId}) == 0) {
         throw ServiceException(msg(kWarehouseNotFound));
@@ -382,15 +386,15 @@ void AccountingService::setDefaultWarehouse(const QString& warehouseId) {
                   {id, s.organizationId, s.branchId});
         tx.commit();
     } catch (...) {
-        _rethrowCatalogPersistenceError();
+        DatabaseErrorMessages::rethrowAsServiceError();
     }
-    _audit(QStringLiteral("update"), QStringLiteral("warehouse"), id, QStringLiteral("Set default warehouse"));
+    _context.audit().record(QStringLiteral("update"), QStringLiteral("warehouse"), id, QStringLiteral("Set default warehouse"));
     const auto all = Sql::rows(db, QStringLiteral("SELECT * FROM warehouses WHERE organizationId = ? AND branchId = ?"),
                                {s.organizationId, s.branchId});
     for (const QVariantMap& w : all) {
         const QString wid = CatalogText::text(w.value(QStringLiteral("id")));
         const QVariant sort = w.value(QStringLiteral("sortOrder"));
-        _syncCatalogOutbox(wid, QStringLiteral("warehouse"), QStringLiteral("update"),
+        MasterDataSyncOutbox::recordForSession(_context, wid, QStringLiteral("warehouse"), QStringLiteral("update"),
                            warehousePayload(wid, s, CatalogText::text(w.value(QStringLiteral("name"))),
                                             CatalogText::text(w.value(QStringLiteral("code"))), wid == id,
                                             flag(w.value(QStringLiteral("isActive")), true),
@@ -400,11 +404,11 @@ void AccountingService::setDefaultWarehouse(const QString& warehouseId) {
 
 // ---- Transfers ----
 
-QString AccountingService::createWarehouseTransfer(const QString& fromWarehouseId,
+QString InventoryService::createWarehouseTransfer(const QString& fromWarehouseId,
                                                    const std::vector<WarehouseTransferLineInput>& lines,
                                                    const QString& notes, const QString& toWarehouseId) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
     const QString from = fromWarehouseId.trimmed();
     const QString to = toWarehouseId.trimmed();
     if (from.isEmpty() || to.isEmpty()) {
@@ -424,8 +428,8 @@ QString AccountingService::createWarehouseTransfer(const QString& fromWarehouseI
     if (kept.empty()) {
         throw ServiceException(QStringLiteral("أضف صنفاً واحداً على الأقل بكمية موجبة."));
     }
-    QSqlDatabase db = database();
-    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    QSqlDatabase db = _context.database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     for (const QString& w : {from, to}) {
         const auto row = Sql::row(db,
                                   QStringLiteral("SELECT isActive FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
@@ -485,26 +489,26 @@ QString AccountingService::createWarehouseTransfer(const QString& fromWarehouseI
         }
         tx.commit();
     } catch (const DatabaseException& e) {
-        throw ServiceException(_translateDbError(e));
+        throw ServiceException(DatabaseErrorMessages::translate(e));
     } catch (const ServiceException& e) {
         if (e.message().startsWith(QLatin1String("insufficient_stock"))) {
             throw ServiceException(QStringLiteral("الكمية غير كافية في المخزن المصدر."));
         }
         throw;
     } catch (const std::exception& e) {
-        throw ServiceException(_translateDbError(e));
+        throw ServiceException(DatabaseErrorMessages::translate(e));
     }
-    _audit(QStringLiteral("create"), QStringLiteral("warehouse_transfer"), transferId,
+    _context.audit().record(QStringLiteral("create"), QStringLiteral("warehouse_transfer"), transferId,
            QStringLiteral("Transfer from ") + from + QStringLiteral(" to ") + to + QStringLiteral(" (") +
                QString::number(kept.size()) + QStringLiteral(" lines)"));
     // Logs and reports its own failures; the transfer stays saved.
-    WarehouseTransferOutbox::record(_databaseService, posted);
+    WarehouseTransferOutbox::record(_context.databaseService(), posted);
     return transferId;
 }
 
-std::vector<QVariantMap> AccountingService::listWarehouseTransferLines(const QString& transferId) {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+std::vector<QVariantMap> InventoryService::listWarehouseTransferLines(const QString& transferId) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     return Sql::rows(db,
                      QStringLiteral("SELECT l.*, p.name AS productName, p.barcode AS productBarcode "
                                     "FROM warehouseTransferLines l JOIN products p ON p.id = l.productId "

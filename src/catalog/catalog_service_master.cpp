@@ -1,11 +1,14 @@
 // Product master data: units (with the starter set and the repair of unit
 // names stored garbled), categories, taxes and price lists, and the one
 // entry through which master-data changes reach the outbox.
-#include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
+
+#include "core/domain_context.h"
+#include "storage/database_error_messages.h"
 
 #include "cloud/outbox/master_data_cloud_payloads.h"
-#include "catalog/master_data_sync_outbox.h"
-#include "catalog/catalog_text.h"
+#include "cloud/outbox/master_data_sync_outbox.h"
+#include "core/catalog_text.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
@@ -81,39 +84,16 @@ QSqlQuery execTranslated(QSqlDatabase& db, const QString& sql, const QVariantLis
     try {
         return Sql::exec(db, sql, binds);
     } catch (const std::exception& e) {
-        throw ServiceException(AccountingService::_translateDbError(e));
+        throw ServiceException(DatabaseErrorMessages::translate(e));
     }
 }
 } // namespace
 
-// ---- Outbox ----
-
-void AccountingService::_syncCatalogOutbox(const QString& entityId, const QString& entityType, const QString& operation,
-                                           const OrderedJson& payload) {
-    if (!_session) {
-        return;
-    }
-    try {
-        QSqlDatabase db = database();
-        MasterDataOutboxEntry entry;
-        entry.organizationId = _session->organizationId;
-        entry.branchId = _session->branchId;
-        entry.entityType = entityType;
-        entry.entityId = entityId;
-        entry.operation = operation;
-        entry.payload = payload;
-        // Logs and reports its own failures; the change stays saved.
-        MasterDataSyncOutbox::record(db, entry);
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "outbox row not written for" << entityType << entityId << ":" << e.what();
-    }
-}
-
 // ---- Units ----
 
-std::vector<QVariantMap> AccountingService::listProductUnits() {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+std::vector<QVariantMap> CatalogService::listProductUnits() {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     _ensureDefaultProductUnits(db, s.organizationId, s.branchId);
     _repairProductUnitCatalog(db, s.organizationId, s.branchId);
     return Sql::rows(db,
@@ -122,7 +102,7 @@ std::vector<QVariantMap> AccountingService::listProductUnits() {
                      {s.organizationId, s.branchId});
 }
 
-void AccountingService::_ensureDefaultProductUnits(QSqlDatabase& db, const QString& organizationId,
+void CatalogService::_ensureDefaultProductUnits(QSqlDatabase& db, const QString& organizationId,
                                                    const QString& branchId) {
     if (Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM product_units WHERE organizationId = ? AND branchId = ?"),
                    {organizationId, branchId}) > 0) {
@@ -136,7 +116,7 @@ void AccountingService::_ensureDefaultProductUnits(QSqlDatabase& db, const QStri
     }
 }
 
-std::optional<QString> AccountingService::_repairedMojibakeUnitName(const QString& name) {
+std::optional<QString> CatalogService::repairedMojibakeUnitName(const QString& name) {
     const auto known = repairTable().constFind(name);
     if (known != repairTable().constEnd()) {
         return known.value();
@@ -168,7 +148,7 @@ std::optional<QString> AccountingService::_repairedMojibakeUnitName(const QStrin
     return decoded;
 }
 
-void AccountingService::_renameUnitStringRefs(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+void CatalogService::_renameUnitStringRefs(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                               const QString& oldName, const QString& newName) {
     // Both sides through SQL LOWER, which folds ASCII letters only.
     const QString old = oldName;
@@ -186,7 +166,7 @@ void AccountingService::_renameUnitStringRefs(QSqlDatabase& db, const QString& o
               {newName, organizationId, branchId, old});
 }
 
-void AccountingService::_repairProductUnitCatalog(QSqlDatabase& db, const QString& organizationId,
+void CatalogService::_repairProductUnitCatalog(QSqlDatabase& db, const QString& organizationId,
                                                   const QString& branchId) {
     const auto units = Sql::rows(db, QStringLiteral("SELECT id, name FROM product_units WHERE organizationId = ? AND branchId = ?"),
                                  {organizationId, branchId});
@@ -201,7 +181,7 @@ void AccountingService::_repairProductUnitCatalog(QSqlDatabase& db, const QStrin
     for (const QVariantMap& u : units) {
         const QString id = CatalogText::text(u.value(QStringLiteral("id")));
         const QString current = CatalogText::text(u.value(QStringLiteral("name")));
-        const auto repaired = _repairedMojibakeUnitName(current);
+        const auto repaired = repairedMojibakeUnitName(current);
         if (!repaired || *repaired == current || id.isEmpty()) {
             continue;
         }
@@ -221,29 +201,29 @@ void AccountingService::_repairProductUnitCatalog(QSqlDatabase& db, const QStrin
     tx.commit();
 }
 
-QString AccountingService::addProductUnit(const QString& name) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
+QString CatalogService::addProductUnit(const QString& name) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
     const QString n = name.trimmed();
     if (n.isEmpty()) {
         throw ServiceException(msg(kUnitNameRequired));
     }
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     const QString id = UuidText::v4();
     execTranslated(db,
                    QStringLiteral("INSERT INTO product_units (id, organizationId, branchId, name, parentId, qtyInParent, "
                                   "barcode, salePrice, costPrice, sortOrder, createdAt) "
                                   "VALUES (?, ?, ?, ?, NULL, NULL, NULL, NULL, NULL, 0, ?)"),
                    {id, s.organizationId, s.branchId, n, LocalTimestamp::now()});
-    _audit(QStringLiteral("create"), QStringLiteral("product_unit"), id, QStringLiteral("Created unit ") + n);
-    _syncCatalogOutbox(id, QStringLiteral("product_unit"), QStringLiteral("create"), namedPayload(id, s, n));
+    _context.audit().record(QStringLiteral("create"), QStringLiteral("product_unit"), id, QStringLiteral("Created unit ") + n);
+    MasterDataSyncOutbox::recordForSession(_context, id, QStringLiteral("product_unit"), QStringLiteral("create"), namedPayload(id, s, n));
     return id;
 }
 
-void AccountingService::updateProductUnitDetails(const QString& name, const QString& unitId) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+void CatalogService::updateProductUnitDetails(const QString& name, const QString& unitId) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     const auto unit = Sql::row(db, QStringLiteral("SELECT name FROM product_units WHERE id = ? AND organizationId = ? AND branchId = ?"),
                                {unitId, s.organizationId, s.branchId});
     if (!unit) {
@@ -263,16 +243,16 @@ void AccountingService::updateProductUnitDetails(const QString& name, const QStr
         }
         tx.commit();
     } catch (const DatabaseException& e) {
-        throw ServiceException(_translateDbError(e));
+        throw ServiceException(DatabaseErrorMessages::translate(e));
     }
-    _audit(QStringLiteral("update"), QStringLiteral("product_unit"), unitId, QStringLiteral("Updated unit ") + n);
-    _syncCatalogOutbox(unitId, QStringLiteral("product_unit"), QStringLiteral("update"), namedPayload(unitId, s, n));
+    _context.audit().record(QStringLiteral("update"), QStringLiteral("product_unit"), unitId, QStringLiteral("Updated unit ") + n);
+    MasterDataSyncOutbox::recordForSession(_context, unitId, QStringLiteral("product_unit"), QStringLiteral("update"), namedPayload(unitId, s, n));
 }
 
-void AccountingService::deleteProductUnit(const QString& unitId) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+void CatalogService::deleteProductUnit(const QString& unitId) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     const auto unit = Sql::row(db,
                                QStringLiteral("SELECT name, parentId FROM product_units WHERE id = ? AND organizationId = ? AND branchId = ?"),
                                {unitId, s.organizationId, s.branchId});
@@ -296,61 +276,61 @@ void AccountingService::deleteProductUnit(const QString& unitId) {
         }
         tx.commit();
     }
-    _audit(QStringLiteral("delete"), QStringLiteral("product_unit"), unitId, QStringLiteral("Deleted unit"));
-    _syncCatalogOutbox(unitId, QStringLiteral("product_unit"), QStringLiteral("delete"), namedPayload(unitId, s, name, true));
+    _context.audit().record(QStringLiteral("delete"), QStringLiteral("product_unit"), unitId, QStringLiteral("Deleted unit"));
+    MasterDataSyncOutbox::recordForSession(_context, unitId, QStringLiteral("product_unit"), QStringLiteral("delete"), namedPayload(unitId, s, name, true));
 }
 
 // ---- Categories ----
 
-std::vector<QVariantMap> AccountingService::listProductCategories() {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+std::vector<QVariantMap> CatalogService::listProductCategories() {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     return Sql::rows(db,
                      QStringLiteral("SELECT * FROM product_categories WHERE organizationId = ? AND branchId = ? "
                                     "ORDER BY name COLLATE NOCASE ASC"),
                      {s.organizationId, s.branchId});
 }
 
-void AccountingService::addProductCategory(const QString& name) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
+void CatalogService::addProductCategory(const QString& name) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
     const QString n = name.trimmed();
     if (n.isEmpty()) {
         throw ServiceException(msg(kCategoryNameRequired));
     }
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     const QString id = UuidText::v4();
     execTranslated(db,
                    QStringLiteral("INSERT INTO product_categories (id, organizationId, branchId, name, createdAt) VALUES (?, ?, ?, ?, ?)"),
                    {id, s.organizationId, s.branchId, n, LocalTimestamp::now()});
-    _audit(QStringLiteral("create"), QStringLiteral("product_category"), id, QStringLiteral("Created category ") + n);
-    _syncCatalogOutbox(id, QStringLiteral("product_category"), QStringLiteral("create"), namedPayload(id, s, n));
+    _context.audit().record(QStringLiteral("create"), QStringLiteral("product_category"), id, QStringLiteral("Created category ") + n);
+    MasterDataSyncOutbox::recordForSession(_context, id, QStringLiteral("product_category"), QStringLiteral("create"), namedPayload(id, s, n));
 }
 
-void AccountingService::updateProductCategoryName(const QString& categoryId, const QString& name) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
+void CatalogService::updateProductCategoryName(const QString& categoryId, const QString& name) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
     const QString n = name.trimmed();
     if (n.isEmpty()) {
         throw ServiceException(msg(kCategoryNameRequired));
     }
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     const QSqlQuery q = execTranslated(
         db, QStringLiteral("UPDATE product_categories SET name = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
         {n, categoryId, s.organizationId, s.branchId});
     if (q.numRowsAffected() == 0) {
         throw ServiceException(msg(kCategoryNotFound));
     }
-    _audit(QStringLiteral("update"), QStringLiteral("product_category"), categoryId,
+    _context.audit().record(QStringLiteral("update"), QStringLiteral("product_category"), categoryId,
            QStringLiteral("Renamed category to ") + n);
-    _syncCatalogOutbox(categoryId, QStringLiteral("product_category"), QStringLiteral("update"),
+    MasterDataSyncOutbox::recordForSession(_context, categoryId, QStringLiteral("product_category"), QStringLiteral("update"),
                        namedPayload(categoryId, s, n));
 }
 
-void AccountingService::deleteProductCategory(const QString& categoryId) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+void CatalogService::deleteProductCategory(const QString& categoryId) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     {
         SqlTransaction tx(db);
         Sql::exec(db, QStringLiteral("UPDATE products SET categoryId = NULL WHERE categoryId = ? AND organizationId = ? AND branchId = ?"),
@@ -362,47 +342,47 @@ void AccountingService::deleteProductCategory(const QString& categoryId) {
         }
         tx.commit();
     }
-    _audit(QStringLiteral("delete"), QStringLiteral("product_category"), categoryId, QStringLiteral("Deleted category"));
-    _syncCatalogOutbox(categoryId, QStringLiteral("product_category"), QStringLiteral("delete"),
+    _context.audit().record(QStringLiteral("delete"), QStringLiteral("product_category"), categoryId, QStringLiteral("Deleted category"));
+    MasterDataSyncOutbox::recordForSession(_context, categoryId, QStringLiteral("product_category"), QStringLiteral("delete"),
                        namedPayload(categoryId, s, QString(), true));
 }
 
 // ---- Taxes ----
 
-std::vector<QVariantMap> AccountingService::listTaxes() {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+std::vector<QVariantMap> CatalogService::listTaxes() {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     return Sql::rows(db,
                      QStringLiteral("SELECT * FROM taxes WHERE organizationId = ? AND branchId = ? "
                                     "ORDER BY sortOrder ASC, name COLLATE NOCASE ASC"),
                      {s.organizationId, s.branchId});
 }
 
-void AccountingService::addTax(bool isDefault, const QString& name, double percent) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
+void CatalogService::addTax(bool isDefault, const QString& name, double percent) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
     const QString n = name.trimmed();
     if (n.isEmpty()) {
         throw ServiceException(msg(kTaxNameRequired));
     }
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     const QString id = UuidText::v4();
     Sql::exec(db,
               QStringLiteral("INSERT INTO taxes (id, organizationId, branchId, name, percent, isDefault, sortOrder, createdAt) "
                              "VALUES (?, ?, ?, ?, ?, ?, 0, ?)"),
               {id, s.organizationId, s.branchId, n, percent, isDefault ? 1 : 0, LocalTimestamp::now()});
-    _audit(QStringLiteral("create"), QStringLiteral("tax"), id, QStringLiteral("Created tax ") + n);
-    _syncCatalogOutbox(id, QStringLiteral("tax"), QStringLiteral("create"), taxPayload(id, s, n, percent, isDefault, false));
+    _context.audit().record(QStringLiteral("create"), QStringLiteral("tax"), id, QStringLiteral("Created tax ") + n);
+    MasterDataSyncOutbox::recordForSession(_context, id, QStringLiteral("tax"), QStringLiteral("create"), taxPayload(id, s, n, percent, isDefault, false));
 }
 
-void AccountingService::updateTax(bool isDefault, const QString& name, const QString& taxId, double percent) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
+void CatalogService::updateTax(bool isDefault, const QString& name, const QString& taxId, double percent) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
     const QString n = name.trimmed();
     if (n.isEmpty()) {
         throw ServiceException(msg(kTaxNameRequired));
     }
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     const QSqlQuery q = Sql::exec(db,
                                   QStringLiteral("UPDATE taxes SET name = ?, percent = ?, isDefault = ?, sortOrder = 0 "
                                                  "WHERE id = ? AND organizationId = ? AND branchId = ?"),
@@ -410,50 +390,50 @@ void AccountingService::updateTax(bool isDefault, const QString& name, const QSt
     if (q.numRowsAffected() == 0) {
         throw ServiceException(msg(kTaxNotFound));
     }
-    _audit(QStringLiteral("update"), QStringLiteral("tax"), taxId, QStringLiteral("Updated tax ") + n);
-    _syncCatalogOutbox(taxId, QStringLiteral("tax"), QStringLiteral("update"), taxPayload(taxId, s, n, percent, isDefault, false));
+    _context.audit().record(QStringLiteral("update"), QStringLiteral("tax"), taxId, QStringLiteral("Updated tax ") + n);
+    MasterDataSyncOutbox::recordForSession(_context, taxId, QStringLiteral("tax"), QStringLiteral("update"), taxPayload(taxId, s, n, percent, isDefault, false));
 }
 
-void AccountingService::deleteTax(const QString& taxId) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+void CatalogService::deleteTax(const QString& taxId) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     const QSqlQuery q = Sql::exec(db, QStringLiteral("DELETE FROM taxes WHERE id = ? AND organizationId = ? AND branchId = ?"),
                                   {taxId, s.organizationId, s.branchId});
     if (q.numRowsAffected() == 0) {
         throw ServiceException(msg(kTaxNotFound));
     }
-    _audit(QStringLiteral("delete"), QStringLiteral("tax"), taxId, QStringLiteral("Deleted tax"));
-    _syncCatalogOutbox(taxId, QStringLiteral("tax"), QStringLiteral("delete"), taxPayload(taxId, s, QString(), 0.0, false, true));
+    _context.audit().record(QStringLiteral("delete"), QStringLiteral("tax"), taxId, QStringLiteral("Deleted tax"));
+    MasterDataSyncOutbox::recordForSession(_context, taxId, QStringLiteral("tax"), QStringLiteral("delete"), taxPayload(taxId, s, QString(), 0.0, false, true));
 }
 
 // ---- Price lists ----
 
-std::vector<QVariantMap> AccountingService::listPriceLists() {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+std::vector<QVariantMap> CatalogService::listPriceLists() {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     return Sql::rows(db,
                      QStringLiteral("SELECT * FROM price_lists WHERE organizationId = ? AND branchId = ? "
                                     "ORDER BY sortOrder ASC, name COLLATE NOCASE ASC"),
                      {s.organizationId, s.branchId});
 }
 
-std::vector<QVariantMap> AccountingService::listPriceListItems(const QString& priceListId) {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+std::vector<QVariantMap> CatalogService::listPriceListItems(const QString& priceListId) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     return Sql::rows(db,
                      QStringLiteral("SELECT * FROM price_list_items WHERE organizationId = ? AND branchId = ? AND priceListId = ?"),
                      {s.organizationId, s.branchId, priceListId});
 }
 
-void AccountingService::addPriceList(bool isDefault, const QString& name) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
+void CatalogService::addPriceList(bool isDefault, const QString& name) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
     const QString n = name.trimmed();
     if (n.isEmpty()) {
         throw ServiceException(msg(kPriceListNameRequired));
     }
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     const QString id = UuidText::v4();
     {
         SqlTransaction tx(db);
@@ -463,19 +443,19 @@ void AccountingService::addPriceList(bool isDefault, const QString& name) {
                   {id, s.organizationId, s.branchId, n, isDefault ? 1 : 0, LocalTimestamp::now()});
         tx.commit();
     }
-    _audit(QStringLiteral("create"), QStringLiteral("price_list"), id, QStringLiteral("Created price list ") + n);
+    _context.audit().record(QStringLiteral("create"), QStringLiteral("price_list"), id, QStringLiteral("Created price list ") + n);
     _syncPriceListOutbox(id, QStringLiteral("create"));
 }
 
-void AccountingService::updatePriceList(bool isDefault, const std::vector<QVariantMap>& items, const QString& name,
+void CatalogService::updatePriceList(bool isDefault, const std::vector<QVariantMap>& items, const QString& name,
                                         const QString& priceListId) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
     const QString n = name.trimmed();
     if (n.isEmpty()) {
         throw ServiceException(msg(kPriceListNameRequired));
     }
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     {
         SqlTransaction tx(db);
         const QSqlQuery q = Sql::exec(db,
@@ -501,14 +481,14 @@ void AccountingService::updatePriceList(bool isDefault, const std::vector<QVaria
         }
         tx.commit();
     }
-    _audit(QStringLiteral("update"), QStringLiteral("price_list"), priceListId, QStringLiteral("Updated price list ") + n);
+    _context.audit().record(QStringLiteral("update"), QStringLiteral("price_list"), priceListId, QStringLiteral("Updated price list ") + n);
     _syncPriceListOutbox(priceListId, QStringLiteral("update"));
 }
 
-void AccountingService::deletePriceList(const QString& priceListId) {
-    _requireManageProductsBasic();
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+void CatalogService::deletePriceList(const QString& priceListId) {
+    _context.permissions().requireManageProductsBasic();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     {
         SqlTransaction tx(db);
         Sql::exec(db, QStringLiteral("DELETE FROM price_list_items WHERE priceListId = ?"), {priceListId});
@@ -519,23 +499,23 @@ void AccountingService::deletePriceList(const QString& priceListId) {
         }
         tx.commit();
     }
-    _audit(QStringLiteral("delete"), QStringLiteral("price_list"), priceListId, QStringLiteral("Deleted price list"));
+    _context.audit().record(QStringLiteral("delete"), QStringLiteral("price_list"), priceListId, QStringLiteral("Deleted price list"));
     PriceListPayloadInput removed;
     removed.id = priceListId;
     removed.organizationId = s.organizationId;
     removed.branchId = s.branchId;
     removed.deleted = true;
-    _syncCatalogOutbox(priceListId, QStringLiteral("price_list"), QStringLiteral("delete"),
+    MasterDataSyncOutbox::recordForSession(_context, priceListId, QStringLiteral("price_list"), QStringLiteral("delete"),
                        priceListEntityCloudPayload(removed));
 }
 
-void AccountingService::_syncPriceListOutbox(const QString& priceListId, const QString& operation) {
-    if (!_session) {
+void CatalogService::_syncPriceListOutbox(const QString& priceListId, const QString& operation) {
+    if (!_context.session()) {
         return;
     }
     try {
-        const AppUserSession s = *_session;
-        QSqlDatabase db = database();
+        const AppUserSession s = *_context.session();
+        QSqlDatabase db = _context.database();
         const auto list = Sql::row(db, QStringLiteral("SELECT * FROM price_lists WHERE id = ?"), {priceListId});
         if (!list) {
             return;
@@ -559,7 +539,7 @@ void AccountingService::_syncPriceListOutbox(const QString& priceListId, const Q
         const QVariant sort = list->value(QStringLiteral("sortOrder"));
         in.sortOrder = sort.isNull() ? 0 : sort.toLongLong();
         in.items = items;
-        _syncCatalogOutbox(priceListId, QStringLiteral("price_list"), operation, priceListEntityCloudPayload(in));
+        MasterDataSyncOutbox::recordForSession(_context, priceListId, QStringLiteral("price_list"), operation, priceListEntityCloudPayload(in));
     } catch (const std::exception& e) {
         qWarning().noquote() << "price-list outbox row not written:" << e.what();
     }

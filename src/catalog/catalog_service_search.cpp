@@ -2,9 +2,11 @@
 // exact barcode lookup through products and their sale units, lists, counts,
 // one product, sale units, per-warehouse quantities and the favourite flag.
 // Every query is scoped to the working session's organization and branch.
-#include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
 
-#include "catalog/catalog_text.h"
+#include "core/domain_context.h"
+
+#include "core/catalog_text.h"
 #include "storage/database_service.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
@@ -24,7 +26,7 @@ std::vector<QVariantMap> withSaleUnits(QSqlDatabase& db, const AppUserSession& s
     for (const QVariantMap& r : rows) {
         ids << CatalogText::text(r.value(QStringLiteral("id")));
     }
-    const auto units = AccountingService::_productSaleUnitsForIds(db, s.organizationId, s.branchId, ids);
+    const auto units = CatalogService::productSaleUnitsForIds(db, s.organizationId, s.branchId, ids);
     for (QVariantMap& r : rows) {
         r.insert(QStringLiteral("saleUnits"), units.value(CatalogText::text(r.value(QStringLiteral("id")))));
     }
@@ -32,7 +34,7 @@ std::vector<QVariantMap> withSaleUnits(QSqlDatabase& db, const AppUserSession& s
 }
 } // namespace
 
-QString AccountingService::_productsFtsMatchQuery(const QString& trimmedQuery) {
+QString CatalogService::productsFtsMatchQuery(const QString& trimmedQuery) {
     QString escaped = trimmedQuery;
     escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     if (escaped.isEmpty()) {
@@ -41,19 +43,19 @@ QString AccountingService::_productsFtsMatchQuery(const QString& trimmedQuery) {
     return QStringLiteral("name:\"%1\"* OR barcode:\"%1\"*").arg(escaped);
 }
 
-std::vector<QVariantMap> AccountingService::searchProducts(const QString& query, int limit,
+std::vector<QVariantMap> CatalogService::searchProducts(const QString& query, int limit,
                                                            bool forSaleOrPurchasePicker, bool includeSaleUnits) {
     const QString q = query.trimmed();
     if (q.isEmpty()) {
         return {};
     }
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     const int n = clampLimit(limit);
     const QString picker = forSaleOrPurchasePicker ? CatalogText::pickerFilter() : QString();
 
     std::vector<QVariantMap> rows;
-    const QString match = _productsFtsMatchQuery(q);
+    const QString match = productsFtsMatchQuery(q);
     if (!match.isEmpty()) {
         try {
             rows = Sql::rows(db,
@@ -83,7 +85,7 @@ std::vector<QVariantMap> AccountingService::searchProducts(const QString& query,
     return withSaleUnits(db, s, std::move(rows));
 }
 
-QHash<QString, QVariantList> AccountingService::_productSaleUnitsForIds(QSqlDatabase& db,
+QHash<QString, QVariantList> CatalogService::productSaleUnitsForIds(QSqlDatabase& db,
                                                                        const QString& organizationId,
                                                                        const QString& branchId,
                                                                        const QStringList& productIds) {
@@ -113,10 +115,10 @@ QHash<QString, QVariantList> AccountingService::_productSaleUnitsForIds(QSqlData
     return out;
 }
 
-std::vector<QVariantMap> AccountingService::listProductsPage(bool forSaleOrPurchasePicker, int limit,
+std::vector<QVariantMap> CatalogService::listProductsPage(bool forSaleOrPurchasePicker, int limit,
                                                              bool favoritesOnly, int offset) {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     QString sql = QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ?");
     if (forSaleOrPurchasePicker) {
         sql += CatalogText::pickerFilter();
@@ -128,9 +130,9 @@ std::vector<QVariantMap> AccountingService::listProductsPage(bool forSaleOrPurch
     return Sql::rows(db, sql, {s.organizationId, s.branchId, clampLimit(limit), std::max(0, offset)});
 }
 
-std::vector<QVariantMap> AccountingService::listProducts(bool forSaleOrPurchasePicker, bool includeSaleUnits) {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+std::vector<QVariantMap> CatalogService::listProducts(bool forSaleOrPurchasePicker, bool includeSaleUnits) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     QString sql = QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ?");
     if (forSaleOrPurchasePicker) {
         sql += CatalogText::pickerFilter();
@@ -140,9 +142,9 @@ std::vector<QVariantMap> AccountingService::listProducts(bool forSaleOrPurchaseP
     return includeSaleUnits ? withSaleUnits(db, s, std::move(rows)) : rows;
 }
 
-qint64 AccountingService::countProducts(bool forSaleOrPurchasePicker) {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+qint64 CatalogService::countProducts(bool forSaleOrPurchasePicker) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     QString sql = QStringLiteral("SELECT COUNT(*) FROM products p WHERE p.organizationId = ? AND p.branchId = ?");
     if (forSaleOrPurchasePicker) {
         sql += CatalogText::pickerFilter();
@@ -150,14 +152,14 @@ qint64 AccountingService::countProducts(bool forSaleOrPurchasePicker) {
     return Sql::count(db, sql, {s.organizationId, s.branchId});
 }
 
-std::vector<QVariantMap> AccountingService::findProductsByExactBarcode(const QString& code,
+std::vector<QVariantMap> CatalogService::findProductsByExactBarcode(const QString& code,
                                                                        bool forSaleOrPurchasePicker) {
     const QString c = code.trimmed();
     if (c.isEmpty()) {
         return {};
     }
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     const QString picker = forSaleOrPurchasePicker ? CatalogText::pickerFilter() : QString();
     // LOWER(TRIM(barcode)) repeats what the equality already implies for a
     // trimmed input; it lets the branch's barcode index answer the lookup.
@@ -210,7 +212,7 @@ std::vector<QVariantMap> AccountingService::findProductsByExactBarcode(const QSt
     if (order.isEmpty()) {
         return {};
     }
-    const auto units = _productSaleUnitsForIds(db, s.organizationId, s.branchId, order);
+    const auto units = productSaleUnitsForIds(db, s.organizationId, s.branchId, order);
     std::vector<QVariantMap> out;
     out.reserve(static_cast<std::size_t>(order.size()));
     for (const QString& id : order) {
@@ -221,9 +223,9 @@ std::vector<QVariantMap> AccountingService::findProductsByExactBarcode(const QSt
     return out;
 }
 
-std::vector<QVariantMap> AccountingService::listProductsByCategory(const QString& categoryId) {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+std::vector<QVariantMap> CatalogService::listProductsByCategory(const QString& categoryId) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     const QString id = categoryId.trimmed();
     if (id.isEmpty()) {
         return {};
@@ -242,35 +244,35 @@ std::vector<QVariantMap> AccountingService::listProductsByCategory(const QString
                      {s.organizationId, s.branchId, id});
 }
 
-std::optional<QVariantMap> AccountingService::getProductById(const QString& productId) {
+std::optional<QVariantMap> CatalogService::getProductById(const QString& productId) {
     const QString id = productId.trimmed();
     if (id.isEmpty()) {
         return std::nullopt;
     }
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     return Sql::row(db, QStringLiteral("SELECT * FROM products WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
                     {id, s.organizationId, s.branchId});
 }
 
-std::vector<QVariantMap> AccountingService::listProductSaleUnits(const QString& productId) {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+std::vector<QVariantMap> CatalogService::listProductSaleUnits(const QString& productId) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     return Sql::rows(db,
                      QStringLiteral("SELECT * FROM product_sale_units WHERE organizationId = ? AND branchId = ? "
                                     "AND productId = ? ORDER BY sortOrder ASC, unitName COLLATE NOCASE ASC"),
                      {s.organizationId, s.branchId, productId});
 }
 
-QHash<QString, double> AccountingService::warehouseStockQtyByProductId(const QString& warehouseId) {
+QHash<QString, double> CatalogService::warehouseStockQtyByProductId(const QString& warehouseId) {
     QHash<QString, double> out;
     const QString w = warehouseId.trimmed();
     if (w.isEmpty()) {
         return out;
     }
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
-    WarehouseSchema::ensureMultiWarehouseSchema(db, _databaseService.runtimeState());
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     const auto rows = Sql::rows(db,
                                 QStringLiteral("SELECT productId, qty FROM product_stock WHERE organizationId = ? AND "
                                                "branchId = ? AND warehouseId = ?"),
@@ -282,22 +284,22 @@ QHash<QString, double> AccountingService::warehouseStockQtyByProductId(const QSt
     return out;
 }
 
-void AccountingService::setProductFavorite(const QString& productId, bool favorite) {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+void CatalogService::setProductFavorite(const QString& productId, bool favorite) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     Sql::exec(db, QStringLiteral("UPDATE products SET isFavorite = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
               {favorite ? 1 : 0, productId, s.organizationId, s.branchId});
-    _audit(QStringLiteral("update"), QStringLiteral("product"), productId,
+    _context.audit().record(QStringLiteral("update"), QStringLiteral("product"), productId,
            favorite ? QStringLiteral("Set product favorite") : QStringLiteral("Unset product favorite"));
 }
 
-std::optional<QString> AccountingService::productIdByName(const QString& name) {
+std::optional<QString> CatalogService::productIdByName(const QString& name) {
     const QString n = name.trimmed();
     if (n.isEmpty()) {
         return std::nullopt;
     }
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     const auto v = Sql::scalar(db,
                                QStringLiteral("SELECT id FROM products WHERE organizationId = ? AND branchId = ? "
                                               "AND LOWER(TRIM(name)) = LOWER(?) LIMIT 1"),

@@ -1,4 +1,4 @@
-#include "catalog/product_entity.h"
+#include "cloud/outbox/product_entity.h"
 
 #include "foundation/local_timestamp.h"
 

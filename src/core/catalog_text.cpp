@@ -1,4 +1,4 @@
-#include "catalog/catalog_text.h"
+#include "core/catalog_text.h"
 
 std::optional<QString> CatalogText::trimmedOrNone(const std::optional<QString>& value) {
     if (!value) {

@@ -2,7 +2,9 @@
 // them: per-role permission maps, idle lock, staff sign-in on launch and the
 // program unlock password. The new value is in force as soon as the call
 // returns; saving it to the settings file is the caller's part.
-#include "domain/accounting_service.h"
+#include "identity/identity_service.h"
+
+#include "core/domain_context.h"
 
 #include "core/security_permissions.h"
 #include "foundation/service_exception.h"
@@ -22,28 +24,28 @@ const SecurityPreferences::PermissionMap* mapFor(const SecurityPreferences::Role
 }
 } // namespace
 
-SecurityPreferences::RoleOverrides AccountingService::configurableRolePermissionTable() const {
+SecurityPreferences::RoleOverrides IdentityService::configurableRolePermissionTable() const {
     SecurityPreferences::RoleOverrides table;
     for (const QString& role : SecurityPermissions::configurableRoles()) {
         SecurityPreferences::PermissionMap map;
         for (const QString& key : SecurityPermissions::allKeys()) {
-            map.emplace_back(key, _security.permissionForRole(role, key));
+            map.emplace_back(key, _context.security().permissionForRole(role, key));
         }
         table.emplace_back(role, std::move(map));
     }
     return table;
 }
 
-SecurityPreferences AccountingService::replaceConfigurableRolePermissions(
+SecurityPreferences IdentityService::replaceConfigurableRolePermissions(
     const SecurityPreferences::RoleOverrides& configurableRoleMaps) {
-    _requireStaffAdminRole();
+    _context.permissions().requireStaffAdminRole();
     const QStringList configurable = SecurityPermissions::configurableRoles();
     SecurityPreferences::RoleOverrides next;
     for (const QString& role : configurable) {
         const auto* given = mapFor(configurableRoleMaps, role);
         SecurityPreferences::PermissionMap full;
         for (const QString& key : SecurityPermissions::allKeys()) {
-            bool allowed = _security.permissionForRole(role, key);
+            bool allowed = _context.security().permissionForRole(role, key);
             if (given) {
                 for (const auto& [k, v] : *given) {
                     if (k == key) {
@@ -56,28 +58,28 @@ SecurityPreferences AccountingService::replaceConfigurableRolePermissions(
         next.emplace_back(role, std::move(full));
     }
     // Overrides of roles this page does not edit stay as the file had them.
-    for (const auto& [role, map] : _security.rolePermissions()) {
+    for (const auto& [role, map] : _context.security().rolePermissions()) {
         if (!configurable.contains(lowerTrim(role))) {
             next.emplace_back(role, map);
         }
     }
     SecurityPreferences::Changes changes;
     changes.roleOverrides = std::move(next);
-    _security = _security.copyWith(changes);
-    return _security;
+    _context.setSecurity(_context.security().copyWith(changes));
+    return _context.security();
 }
 
-SecurityPreferences AccountingService::applySecurityOptions(bool idleLockEnabled, int idleLockMinutes,
+SecurityPreferences IdentityService::applySecurityOptions(bool idleLockEnabled, int idleLockMinutes,
                                                             bool requireStaffLoginOnLaunch) {
-    _requireStaffAdminRole();
-    _security = SecurityPreferences(SecurityPreferences::clampIdleMinutes(idleLockMinutes), idleLockEnabled,
-                                    _security.programUnlockPasswordEnabled(), _security.programUnlockPasswordHash(),
-                                    requireStaffLoginOnLaunch, _security.rolePermissions());
-    return _security;
+    _context.permissions().requireStaffAdminRole();
+    _context.setSecurity(SecurityPreferences(SecurityPreferences::clampIdleMinutes(idleLockMinutes), idleLockEnabled,
+                                    _context.security().programUnlockPasswordEnabled(), _context.security().programUnlockPasswordHash(),
+                                    requireStaffLoginOnLaunch, _context.security().rolePermissions()));
+    return _context.security();
 }
 
-SecurityPreferences AccountingService::setProgramUnlockPassword(const std::optional<QString>& plainPassword) {
-    _requireStaffAdminRole();
+SecurityPreferences IdentityService::setProgramUnlockPassword(const std::optional<QString>& plainPassword) {
+    _context.permissions().requireStaffAdminRole();
     if (!isDisplayingAsRole(QStringLiteral("owner"))) {
         throw ServiceException(QStringLiteral("تعيين كلمة مرور البرنامج متاح من حساب المالك فقط."));
     }
@@ -92,6 +94,6 @@ SecurityPreferences AccountingService::setProgramUnlockPassword(const std::optio
         changes.programUnlockPasswordEnabled = false;
         changes.clearProgramUnlockPasswordHash = true;
     }
-    _security = _security.copyWith(changes);
-    return _security;
+    _context.setSecurity(_context.security().copyWith(changes));
+    return _context.security();
 }

@@ -1,7 +1,9 @@
 // The local owner that stands for the signed-in cloud account, the account
 // e-mail that staff users belong to, and the owner session after a cloud
 // sign-in.
-#include "domain/accounting_service.h"
+#include "identity/identity_service.h"
+
+#include "core/domain_context.h"
 
 #include "identity/user_account_constants.h"
 #include "foundation/password_crypto.h"
@@ -20,45 +22,45 @@ QString text(const QVariantMap& row, const char* key) { return row.value(QString
 const char* kActive = "(accountStatus IS NULL OR accountStatus = 'active')";
 } // namespace
 
-bool AccountingService::_isRealSubscriptionEmail(const QString& t) {
+bool IdentityService::isRealSubscriptionEmail(const QString& t) {
     const QString e = lowerTrim(t);
     return e.contains(QLatin1Char('@')) && !e.endsWith(legacyPlaceholderSuffix()) && !e.endsWith(localPlaceholderSuffix());
 }
 
-QString AccountingService::normalizeSubscriptionIdentity(const std::optional<QString>& email, const QString& username) {
+QString IdentityService::normalizeSubscriptionIdentity(const std::optional<QString>& email, const QString& username) {
     const QString e = email ? lowerTrim(*email) : QString();
     return e.isEmpty() ? lowerTrim(username) : e;
 }
 
-bool AccountingService::isUsableLocalOrganizationId(const QString& id) {
+bool IdentityService::isUsableLocalOrganizationId(const QString& id) {
     const QString t = id.trimmed();
     const QString l = t.toLower();
     return !t.isEmpty() && l != QLatin1String("local") && l != QLatin1String("main");
 }
 
-bool AccountingService::_localOrganizationExists(const QString& organizationId) {
+bool IdentityService::_localOrganizationExists(const QString& organizationId) {
     if (organizationId.trimmed().isEmpty()) {
         return false;
     }
     try {
-        QSqlDatabase db = database();
+        QSqlDatabase db = _context.database();
         return Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM organizations WHERE id = ?"), {organizationId.trimmed()}) > 0;
     } catch (const std::exception&) {
         return false;
     }
 }
 
-std::optional<QString> AccountingService::resolveCanonicalSubscriptionEmailForOrg(QSqlDatabase& db,
+std::optional<QString> IdentityService::resolveCanonicalSubscriptionEmailForOrg(QSqlDatabase& db,
                                                                                   const QString& organizationId) {
-    if (auto cloud = _cloudLink->session(); cloud && _isRealSubscriptionEmail(cloud->email)) {
+    if (auto cloud = _cloudLink->session(); cloud && isRealSubscriptionEmail(cloud->email)) {
         return lowerTrim(cloud->email);
     }
     const QString org = organizationId.trimmed();
-    if (_session && _session->organizationId.trimmed() == org && _effectiveRole() == QLatin1String("owner")) {
+    if (_context.session() && _context.session()->organizationId.trimmed() == org && _context.effectiveRole() == QLatin1String("owner")) {
         if (auto row = Sql::row(db, QStringLiteral("SELECT email, username FROM users WHERE id = ? AND organizationId = ? LIMIT 1"),
-                                {_session->userId, org})) {
+                                {_context.session()->userId, org})) {
             const QString identity = normalizeSubscriptionIdentity(text(*row, "email"), text(*row, "username"));
-            if (_isRealSubscriptionEmail(identity)) {
+            if (isRealSubscriptionEmail(identity)) {
                 return identity;
             }
         }
@@ -68,16 +70,16 @@ std::optional<QString> AccountingService::resolveCanonicalSubscriptionEmailForOr
                                                   "LOWER(TRIM(role)) = 'owner' ORDER BY createdAt ASC"),
                                    {org})) {
         const QString identity = normalizeSubscriptionIdentity(text(r, "email"), text(r, "username"));
-        if (_isRealSubscriptionEmail(identity)) {
+        if (isRealSubscriptionEmail(identity)) {
             return identity;
         }
     }
     return std::nullopt;
 }
 
-std::optional<QString> AccountingService::activeSubscriptionEmailForSync(const QString& organizationId) {
+std::optional<QString> IdentityService::activeSubscriptionEmailForSync(const QString& organizationId) {
     const QString asked = organizationId.trimmed();
-    if (auto cloud = _cloudLink->session(); cloud && _isRealSubscriptionEmail(cloud->email)) {
+    if (auto cloud = _cloudLink->session(); cloud && isRealSubscriptionEmail(cloud->email)) {
         const QString cloudOrg = cloud->organizationId.trimmed();
         if (cloudOrg.isEmpty() || _localOrganizationExists(cloudOrg)) {
             if (asked.isEmpty() || cloudOrg.isEmpty() || asked == cloudOrg) {
@@ -85,17 +87,17 @@ std::optional<QString> AccountingService::activeSubscriptionEmailForSync(const Q
             }
         }
     }
-    if (_session && !isGuestSession()) {
-        const QString org = asked.isEmpty() ? _session->organizationId : asked;
-        QSqlDatabase db = database();
+    if (_context.session() && !_context.isGuestSession()) {
+        const QString org = asked.isEmpty() ? _context.session()->organizationId : asked;
+        QSqlDatabase db = _context.database();
         const auto row = Sql::row(
             db, QStringLiteral("SELECT email, username, teamSubscriptionEmail FROM users WHERE id = ? AND organizationId = ? LIMIT 1"),
-            {_session->userId, org});
+            {_context.session()->userId, org});
         if (row) {
-            const QString candidate = _effectiveRole() == QLatin1String("owner")
+            const QString candidate = _context.effectiveRole() == QLatin1String("owner")
                                           ? normalizeSubscriptionIdentity(text(*row, "email"), text(*row, "username"))
                                           : lowerTrim(text(*row, "teamSubscriptionEmail"));
-            if (_isRealSubscriptionEmail(candidate)) {
+            if (isRealSubscriptionEmail(candidate)) {
                 return candidate;
             }
         }
@@ -103,15 +105,15 @@ std::optional<QString> AccountingService::activeSubscriptionEmailForSync(const Q
     return std::nullopt;
 }
 
-std::optional<QString> AccountingService::currentUserSubscriptionEmail() {
-    if (auto cloud = _cloudLink->session(); cloud && _isRealSubscriptionEmail(cloud->email)) {
+std::optional<QString> IdentityService::currentUserSubscriptionEmail() {
+    if (auto cloud = _cloudLink->session(); cloud && isRealSubscriptionEmail(cloud->email)) {
         return lowerTrim(cloud->email);
     }
-    if (!_session || isGuestSession()) {
+    if (!_context.session() || _context.isGuestSession()) {
         return std::nullopt;
     }
-    QSqlDatabase db = database();
-    const auto row = Sql::row(db, QStringLiteral("SELECT email, username FROM users WHERE id = ? LIMIT 1"), {_session->userId});
+    QSqlDatabase db = _context.database();
+    const auto row = Sql::row(db, QStringLiteral("SELECT email, username FROM users WHERE id = ? LIMIT 1"), {_context.session()->userId});
     if (row) {
         if (!text(*row, "email").trimmed().isEmpty()) return text(*row, "email").trimmed();
         if (!text(*row, "username").trimmed().isEmpty()) return text(*row, "username").trimmed();
@@ -119,12 +121,12 @@ std::optional<QString> AccountingService::currentUserSubscriptionEmail() {
     return std::nullopt;
 }
 
-std::optional<QString> AccountingService::subscriptionHolderDisplayName() {
+std::optional<QString> IdentityService::subscriptionHolderDisplayName() {
     const bool cloud = cloudAccountSignedIn();
-    if (isGuestSession() && !cloud) {
+    if (_context.isGuestSession() && !cloud) {
         return std::nullopt;
     }
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     auto ownerNameOf = [&db](const QVariant& org) -> std::optional<QString> {
         const auto v = Sql::scalar(db, QStringLiteral("SELECT fullName FROM users WHERE organizationId = ? AND "
                                                       "LOWER(TRIM(role)) = 'owner' LIMIT 1"),
@@ -134,13 +136,13 @@ std::optional<QString> AccountingService::subscriptionHolderDisplayName() {
         }
         return std::nullopt;
     };
-    if (_session && !isGuestSession()) {
-        const auto own = Sql::scalar(db, QStringLiteral("SELECT fullName FROM users WHERE id = ? LIMIT 1"), {_session->userId});
+    if (_context.session() && !_context.isGuestSession()) {
+        const auto own = Sql::scalar(db, QStringLiteral("SELECT fullName FROM users WHERE id = ? LIMIT 1"), {_context.session()->userId});
         const QString name = own ? own->toString().trimmed() : QString();
         if (!name.isEmpty() && name != guestFullName()) {
             return name;
         }
-        return ownerNameOf(_session->organizationId);
+        return ownerNameOf(_context.session()->organizationId);
     }
     const auto firstOrg = Sql::scalar(db, QStringLiteral("SELECT id FROM organizations LIMIT 1"));
     if (!firstOrg) {
@@ -149,7 +151,7 @@ std::optional<QString> AccountingService::subscriptionHolderDisplayName() {
     return ownerNameOf(*firstOrg);
 }
 
-void AccountingService::_assertOwnerRoleMatchesSubscriptionEmail(QSqlDatabase& db, const QString& organizationId,
+void IdentityService::_assertOwnerRoleMatchesSubscriptionEmail(QSqlDatabase& db, const QString& organizationId,
                                                                  const QString& email, const QString& username) {
     const auto canonical = resolveCanonicalSubscriptionEmailForOrg(db, organizationId);
     if (canonical && normalizeSubscriptionIdentity(email, username) != *canonical) {
@@ -158,10 +160,10 @@ void AccountingService::_assertOwnerRoleMatchesSubscriptionEmail(QSqlDatabase& d
     }
 }
 
-bool AccountingService::ensureLocalOwnerForSubscription() {
-    QSqlDatabase db = database();
+bool IdentityService::ensureLocalOwnerForSubscription() {
+    QSqlDatabase db = _context.database();
     const auto orgOpt = OperationalScopeResolver::resolveOperationalOrganizationId(
-        db, _session ? _session->branchId : QString(), _session ? _session->organizationId : QString());
+        db, _context.session() ? _context.session()->branchId : QString(), _context.session() ? _context.session()->organizationId : QString());
     const QString org = orgOpt ? orgOpt->trimmed() : QString();
     if (org.isEmpty()) {
         return false;
@@ -257,11 +259,11 @@ bool AccountingService::ensureLocalOwnerForSubscription() {
     return true;
 }
 
-void AccountingService::enterSubscriptionOwnerSession(const QString& email) {
+void IdentityService::enterSubscriptionOwnerSession(const QString& email) {
     ensureLocalOwnerForSubscription();
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     const auto orgOpt = OperationalScopeResolver::resolveOperationalOrganizationId(
-        db, _session ? _session->branchId : QString(), _session ? _session->organizationId : QString());
+        db, _context.session() ? _context.session()->branchId : QString(), _context.session() ? _context.session()->organizationId : QString());
     const QString org = orgOpt ? orgOpt->trimmed() : QString();
     if (!org.isEmpty()) {
         const QString e = lowerTrim(email);
@@ -297,7 +299,7 @@ void AccountingService::enterSubscriptionOwnerSession(const QString& email) {
     enterGuestMode();
 }
 
-bool AccountingService::syncStaffSessionAfterVoucherAuth(const std::optional<QString>& email,
+bool IdentityService::syncStaffSessionAfterVoucherAuth(const std::optional<QString>& email,
                                                          const std::optional<QString>& password) {
     try {
         const auto cloud = _cloudLink->session();
@@ -316,15 +318,15 @@ bool AccountingService::syncStaffSessionAfterVoucherAuth(const std::optional<QSt
         if (!localOk) {
             enterSubscriptionOwnerSession(e);
         }
-        ensureWorkingSession();
-        return localOk && !isGuestSession();
+        _context.ensureWorkingSession();
+        return localOk && !_context.isGuestSession();
     } catch (...) {
         return false;
     }
 }
 
-std::optional<QString> AccountingService::ensureLocalOrganizationIdForSubscriberAuth() {
-    QSqlDatabase db = database();
+std::optional<QString> IdentityService::ensureLocalOrganizationIdForSubscriberAuth() {
+    QSqlDatabase db = _context.database();
     auto first = [this, &db]() -> std::optional<QString> {
         const auto id = firstOrganizationId(db);
         if (id && isUsableLocalOrganizationId(*id)) {
@@ -335,9 +337,9 @@ std::optional<QString> AccountingService::ensureLocalOrganizationIdForSubscriber
     if (auto id = first()) {
         return id;
     }
-    if (_session && isUsableLocalOrganizationId(_session->organizationId) &&
-        _localOrganizationExists(_session->organizationId)) {
-        return _session->organizationId.trimmed();
+    if (_context.session() && isUsableLocalOrganizationId(_context.session()->organizationId) &&
+        _localOrganizationExists(_context.session()->organizationId)) {
+        return _context.session()->organizationId.trimmed();
     }
     bootstrapDefaults();
     if (auto id = first()) {

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "cloud/outbox/master_data_outbox_entry.h"
-#include "catalog/product_sync_outbox_writer.h"
+#include "cloud/outbox/product_sync_outbox_writer.h"
 
 #include <QSqlDatabase>
 
 class DeviceIdentityStore;
+class DomainContext;
 
 // The entry point of the catalog and partner operations after a master-data
 // change has been written and audited: picks the writer of the entity type
@@ -23,4 +24,8 @@ public:
     // A product change through the product writer.
     static bool recordProduct(QSqlDatabase& db, const ProductSyncOutboxWriter::Request& request,
                               const DeviceIdentityStore* store = nullptr) noexcept;
+    // Records a change of the working session's organization and branch;
+    // nothing without a session. Never throws: problems are logged.
+    static void recordForSession(DomainContext& context, const QString& entityId, const QString& entityType,
+                                 const QString& operation, const OrderedJson& payload) noexcept;
 };

@@ -1,6 +1,8 @@
 // Staff sign-in against the users table, the lists the sign-in screens
 // offer, the owner password reset and the password checks of the idle lock.
-#include "domain/accounting_service.h"
+#include "identity/identity_service.h"
+
+#include "core/domain_context.h"
 
 #include "foundation/password_crypto.h"
 #include "cloud/cloud_account_link.h"
@@ -22,7 +24,7 @@ constexpr int kLoginHealthTimeoutMs = 18000;
 constexpr int kResetHealthTimeoutMs = 5000;
 } // namespace
 
-QString AccountingService::hashOrRefuse(const QString& password) const {
+QString IdentityService::hashOrRefuse(const QString& password) const {
     if (PasswordCrypto::isPasswordTooLong(password)) {
         throw ServiceException(PasswordCrypto::tooLongMessage());
     }
@@ -33,7 +35,7 @@ QString AccountingService::hashOrRefuse(const QString& password) const {
     }
 }
 
-std::optional<QString> AccountingService::firstOrganizationId(QSqlDatabase& db) {
+std::optional<QString> IdentityService::firstOrganizationId(QSqlDatabase& db) {
     try {
         if (auto v = Sql::scalar(db, QStringLiteral("SELECT id FROM organizations LIMIT 1"))) {
             return v->toString().trimmed();
@@ -43,9 +45,9 @@ std::optional<QString> AccountingService::firstOrganizationId(QSqlDatabase& db) 
     return std::nullopt;
 }
 
-std::optional<QString> AccountingService::_loginOrganizationScope(QSqlDatabase& db) {
-    if (_session && !_session->organizationId.trimmed().isEmpty()) {
-        return _session->organizationId.trimmed();
+std::optional<QString> IdentityService::_loginOrganizationScope(QSqlDatabase& db) {
+    if (_context.session() && !_context.session()->organizationId.trimmed().isEmpty()) {
+        return _context.session()->organizationId.trimmed();
     }
     if (auto cloud = _cloudLink->session()) {
         const QString email = lowerTrim(cloud->email);
@@ -70,7 +72,7 @@ std::optional<QString> AccountingService::_loginOrganizationScope(QSqlDatabase& 
     return firstOrganizationId(db);
 }
 
-std::optional<AppUserSession> AccountingService::login(const QString& identifier, const QString& password,
+std::optional<AppUserSession> IdentityService::login(const QString& identifier, const QString& password,
                                                        const std::optional<QString>& expectedRole) {
     // bcrypt looks at 72 bytes only; a longer password could never be told
     // apart from its first 72 bytes, so it is refused outright.
@@ -86,7 +88,7 @@ std::optional<AppUserSession> AccountingService::login(const QString& identifier
         }
     }
     const QString id = lowerTrim(identifier);
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     // A bcrypt check costs ~50 ms; the second attempt reuses the first
     // answer when it finds the same row with the same stored value.
     struct Checked {
@@ -136,12 +138,12 @@ std::optional<AppUserSession> AccountingService::login(const QString& identifier
                       {hashOrRefuse(password), text(*row, "id")});
         }
         _applySessionFromUserRowAndReconcile(*row);
-        return _session;
+        return _context.session();
     }
     return std::nullopt;
 }
 
-bool AccountingService::userMatchesActiveSubscriptionTenant(const QVariantMap& row) {
+bool IdentityService::userMatchesActiveSubscriptionTenant(const QVariantMap& row) {
     const QString role = lowerTrim(text(row, "role"));
     if (role == QLatin1String("owner") || role == QLatin1String("guest")) {
         return true;
@@ -153,7 +155,7 @@ bool AccountingService::userMatchesActiveSubscriptionTenant(const QVariantMap& r
     return true;
 }
 
-bool AccountingService::_tryMirrorOwnerPasswordFromCloudSubscription(const QString& email, const QString& organizationId,
+bool IdentityService::_tryMirrorOwnerPasswordFromCloudSubscription(const QString& email, const QString& organizationId,
                                                                      const QString& password, const QString& userId,
                                                                      const QString& username) {
     if (!_cloudLink->activationServerEnabled() || _lastLoginOffline || userId.trimmed().isEmpty() || password.isEmpty()) {
@@ -169,7 +171,7 @@ bool AccountingService::_tryMirrorOwnerPasswordFromCloudSubscription(const QStri
     try {
         bool offline = false;
         _cloudLink->loginResilient(address, organizationId.trimmed(), password, true, &offline);
-        QSqlDatabase db = database();
+        QSqlDatabase db = _context.database();
         Sql::exec(db, QStringLiteral("UPDATE users SET password = ? WHERE id = ?"), {hashOrRefuse(password), userId.trimmed()});
         return true;
     } catch (...) {
@@ -177,8 +179,8 @@ bool AccountingService::_tryMirrorOwnerPasswordFromCloudSubscription(const QStri
     }
 }
 
-std::vector<QVariantMap> AccountingService::listStaffLoginQuickPicks() {
-    QSqlDatabase db = database();
+std::vector<QVariantMap> IdentityService::listStaffLoginQuickPicks() {
+    QSqlDatabase db = _context.database();
     const QString scope = _loginOrganizationScope(db).value_or(QString());
     QString sql = QStringLiteral("SELECT username, email, fullName, jobTitle, role, avatarPath FROM users WHERE ") +
                   QLatin1String(kActive) +
@@ -192,9 +194,9 @@ std::vector<QVariantMap> AccountingService::listStaffLoginQuickPicks() {
     return Sql::rows(db, sql, binds);
 }
 
-std::vector<QVariantMap> AccountingService::listActiveUsersByRole(const QString& role) {
-    QSqlDatabase db = database();
-    QString org = _session ? _session->organizationId.trimmed() : QString();
+std::vector<QVariantMap> IdentityService::listActiveUsersByRole(const QString& role) {
+    QSqlDatabase db = _context.database();
+    QString org = _context.session() ? _context.session()->organizationId.trimmed() : QString();
     if (org.isEmpty()) {
         org = _loginOrganizationScope(db).value_or(QString()).trimmed();
     }
@@ -220,12 +222,12 @@ std::vector<QVariantMap> AccountingService::listActiveUsersByRole(const QString&
     return Sql::rows(db, sql, binds);
 }
 
-bool AccountingService::isOwnerLoginIdentifier(const QString& identifier) {
+bool IdentityService::isOwnerLoginIdentifier(const QString& identifier) {
     const QString id = lowerTrim(identifier);
     if (id.isEmpty()) {
         return false;
     }
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     const QString scope = _loginOrganizationScope(db).value_or(QString());
     QString sql = QStringLiteral("SELECT COUNT(*) FROM users WHERE LOWER(TRIM(role)) = 'owner' AND ") + QLatin1String(kActive) +
                   QStringLiteral(" AND (LOWER(TRIM(username)) = ? OR LOWER(TRIM(email)) = ?)");
@@ -237,7 +239,7 @@ bool AccountingService::isOwnerLoginIdentifier(const QString& identifier) {
     return Sql::count(db, sql, binds) > 0;
 }
 
-QString AccountingService::_generateTemporaryPassword() {
+QString IdentityService::generateTemporaryPassword() {
     static const QString alphabet =
         QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789@#%");
     QString out;
@@ -247,12 +249,12 @@ QString AccountingService::_generateTemporaryPassword() {
     return out;
 }
 
-QString AccountingService::resetOwnerPasswordByLoginIdentifier(const QString& identifier) {
+QString IdentityService::resetOwnerPasswordByLoginIdentifier(const QString& identifier) {
     const QString id = lowerTrim(identifier);
     if (id.isEmpty()) {
         return QStringLiteral("auth_err_email_invalid");
     }
-    QSqlDatabase db = database();
+    QSqlDatabase db = _context.database();
     const QString scope = _loginOrganizationScope(db).value_or(QString());
     QString sql = QStringLiteral("SELECT id, fullName, email, organizationId FROM users WHERE LOWER(TRIM(role)) = 'owner' AND ") +
                   QLatin1String(kActive) + QStringLiteral(" AND (LOWER(TRIM(username)) = ? OR LOWER(TRIM(email)) = ?)");
@@ -268,7 +270,7 @@ QString AccountingService::resetOwnerPasswordByLoginIdentifier(const QString& id
     const QString email = lowerTrim(text(*owner, "email"));
     // A placeholder address is no mailbox: mailing a temporary password
     // there would lock the owner out.
-    if (email.isEmpty() || !email.contains(QLatin1Char('@')) || !_isRealSubscriptionEmail(email)) {
+    if (email.isEmpty() || !email.contains(QLatin1Char('@')) || !isRealSubscriptionEmail(email)) {
         return QStringLiteral("auth_reset_owner_email_missing");
     }
     QString org = text(*owner, "organizationId").trimmed();
@@ -289,7 +291,7 @@ QString AccountingService::resetOwnerPasswordByLoginIdentifier(const QString& id
             // Server unreachable or refusing: fall back to the local mail.
         }
     }
-    const QString temporary = _generateTemporaryPassword();
+    const QString temporary = generateTemporaryPassword();
     PasswordResetMailer::Outcome outcome = PasswordResetMailer::Outcome::SendFailed;
     try {
         outcome = _mailer->sendTemporaryPassword(email, text(*owner, "fullName").trimmed(), temporary);
@@ -310,9 +312,9 @@ QString AccountingService::resetOwnerPasswordByLoginIdentifier(const QString& id
     return QStringLiteral("auth_reset_fail");
 }
 
-bool AccountingService::verifyCurrentUserPassword(const QString& password) {
-    const AppUserSession s = requireSession();
-    QSqlDatabase db = database();
+bool IdentityService::verifyCurrentUserPassword(const QString& password) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
     const auto stored = Sql::scalar(db, QStringLiteral("SELECT password FROM users WHERE id = ? LIMIT 1"), {s.userId});
     if (!stored) {
         return false;
@@ -327,8 +329,8 @@ bool AccountingService::verifyCurrentUserPassword(const QString& password) {
     return true;
 }
 
-bool AccountingService::verifyProgramUnlockPassword(const QString& password) const {
-    const auto& hash = _security.programUnlockPasswordHash();
+bool IdentityService::verifyProgramUnlockPassword(const QString& password) const {
+    const auto& hash = _context.security().programUnlockPasswordHash();
     if (!hash || hash->trimmed().isEmpty()) {
         return false;
     }

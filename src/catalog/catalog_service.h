@@ -1,0 +1,120 @@
+#pragma once
+
+#include "catalog/product_details_change.h"
+#include "catalog/product_sale_unit_input.h"
+#include "cloud/outbox/product_entity.h"
+#include "foundation/ordered_json.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+class DomainContext;
+class InventoryService;
+
+// The catalogue: products with their search, sale units, barcodes, prices,
+// trash and permanent deletion, and the master data beside them (units,
+// categories, taxes, price lists). Stock of a new product and stock
+// corrections go through the inventory area's documents.
+class CatalogService {
+public:
+    CatalogService(DomainContext& context, InventoryService& inventory);
+    CatalogService(const CatalogService&) = delete;
+    CatalogService& operator=(const CatalogService&) = delete;
+
+    // ---- Search and listing ----
+    std::vector<QVariantMap> searchProducts(const QString& query, int limit, bool forSaleOrPurchasePicker = true,
+                                            bool includeSaleUnits = true);
+    std::vector<QVariantMap> listProductsPage(bool forSaleOrPurchasePicker, int limit, bool favoritesOnly = false,
+                                              int offset = 0);
+    std::vector<QVariantMap> listProducts(bool forSaleOrPurchasePicker = false, bool includeSaleUnits = true);
+    qint64 countProducts(bool forSaleOrPurchasePicker);
+    std::vector<QVariantMap> findProductsByExactBarcode(const QString& code, bool forSaleOrPurchasePicker = true);
+    // categoryId "__none__" lists the products without a category.
+    std::vector<QVariantMap> listProductsByCategory(const QString& categoryId);
+    std::optional<QVariantMap> getProductById(const QString& productId);
+    std::vector<QVariantMap> listProductSaleUnits(const QString& productId);
+    // The sale units of many products in one query, by product id.
+    static QHash<QString, QVariantList> productSaleUnitsForIds(QSqlDatabase& db, const QString& organizationId,
+                                                               const QString& branchId, const QStringList& productIds);
+    // The FTS5 expression: the query as one phrase (quotes doubled), its last
+    // token a prefix, in the name or the barcode column. Always bound.
+    static QString productsFtsMatchQuery(const QString& trimmedQuery);
+    QHash<QString, double> warehouseStockQtyByProductId(const QString& warehouseId);
+    void setProductFavorite(const QString& productId, bool favorite);
+    std::optional<QString> productIdByName(const QString& name);
+
+    // ---- Adding products, sale units, barcodes ----
+    void addProduct(const ProductEntity& product, const std::optional<QString>& warehouseId = std::nullopt);
+    void replaceProductSaleUnits(const QString& productId, const std::vector<ProductSaleUnitInput>& units);
+    QString generateNextProductBarcode();
+
+    // ---- Product maintenance ----
+    void updateProductDetails(const ProductDetailsChange& change);
+    void setProductFrozen(bool frozen, const QString& productId);
+    void setProductBarcode(const QString& barcode, const QString& productId);
+    void restoreProduct(const QVariantMap& trashRow);
+    void updateProductPrices(const QString& productId, double costPrice, double salePrice);
+    void setProductStockQuantity(const QString& productId, const std::optional<QString>& warehouseId,
+                                 double targetQuantity);
+
+    // ---- Trash and permanent deletion ----
+    QVariantMap deleteProduct(const QString& productId);
+    std::vector<QVariantMap> listTrashedProducts();
+    void permanentlyDeleteProduct(const QString& productId, bool forceIfReferenced = false);
+    qint64 productTransactionalReferenceCount(const QString& productId);
+    static QString productPermanentDeleteBlockedMessage(qint64 count);
+    // The trash row kept for a deleted product.
+    static QVariantMap productTrashRowFromProduct(const QVariantMap& product);
+
+    // ---- Units, categories, taxes, price lists ----
+    std::vector<QVariantMap> listProductUnits();
+    std::vector<QVariantMap> listProductCategories();
+    std::vector<QVariantMap> listTaxes();
+    std::vector<QVariantMap> listPriceLists();
+    std::vector<QVariantMap> listPriceListItems(const QString& priceListId);
+    // A unit name stored with its UTF-8 read as Latin-1, read back; none when
+    // the name is not such a text.
+    static std::optional<QString> repairedMojibakeUnitName(const QString& name);
+    void addProductCategory(const QString& name);
+    void updateProductCategoryName(const QString& categoryId, const QString& name);
+    void deleteProductCategory(const QString& categoryId);
+    QString addProductUnit(const QString& name);
+    void updateProductUnitDetails(const QString& name, const QString& unitId);
+    void deleteProductUnit(const QString& unitId);
+    void addPriceList(bool isDefault, const QString& name);
+    void updatePriceList(bool isDefault, const std::vector<QVariantMap>& items, const QString& name,
+                         const QString& priceListId);
+    void deletePriceList(const QString& priceListId);
+    void addTax(bool isDefault, const QString& name, double percent);
+    void updateTax(bool isDefault, const QString& name, const QString& taxId, double percent);
+    void deleteTax(const QString& taxId);
+
+private:
+    static qint64 _nextProductSortOrder(QSqlDatabase& db, const QString& organizationId, const QString& branchId);
+    static void _assertCategoryBelongsToBranch(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                               const std::optional<QString>& categoryId);
+    static void _assertBarcodeUniqueForBranch(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                              const std::optional<QString>& barcode,
+                                              const std::optional<QString>& excludeProductId = std::nullopt);
+    void _syncOutboxAfterProductChange(const QString& operation, const QString& productId,
+                                       const ProductEntity* product = nullptr,
+                                       const QVariantMap* deletedSnapshot = nullptr);
+    static QVariant _productExpiryDayForSql(const std::optional<QDate>& date);
+    static void _ensureDefaultProductUnits(QSqlDatabase& db, const QString& organizationId, const QString& branchId);
+    static void _repairProductUnitCatalog(QSqlDatabase& db, const QString& organizationId, const QString& branchId);
+    static void _renameUnitStringRefs(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                      const QString& oldName, const QString& newName);
+    void _syncPriceListOutbox(const QString& priceListId, const QString& operation);
+    // The one place where a new stock product's starting quantity becomes an
+    // opening-stock document (runs inside addProduct's transaction).
+    void _postOpeningStockForNewProduct(const ProductEntity& product, const QString& warehouseId);
+
+    DomainContext& _context;
+    InventoryService& _inventory;
+};

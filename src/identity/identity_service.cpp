@@ -1,0 +1,82 @@
+#include "identity/identity_service.h"
+
+#include "cloud/cloud_account_link.h"
+#include "cloud/password_reset_mailer.h"
+#include "core/domain_context.h"
+#include "storage/operational_scope_resolver.h"
+#include "storage/sql.h"
+
+namespace {
+QString lowerTrim(const QString& s) { return s.trimmed().toLower(); }
+
+AppUserSession sessionFromUserRow(const QVariantMap& row) {
+    return AppUserSession{row.value(QStringLiteral("organizationId")).toString(),
+                          row.value(QStringLiteral("branchId")).toString(), row.value(QStringLiteral("id")).toString(),
+                          row.value(QStringLiteral("role")).toString(), row.value(QStringLiteral("username")).toString()};
+}
+} // namespace
+
+IdentityService::IdentityService(DomainContext& context)
+    : _context(context), _cloudLink(std::make_shared<UnconfiguredCloudAccountLink>()),
+      _mailer(std::make_shared<UnconfiguredPasswordResetMailer>()) {}
+
+IdentityService::~IdentityService() = default;
+
+void IdentityService::setCloudAccountLink(std::shared_ptr<CloudAccountLink> link) {
+    _cloudLink = link ? std::move(link) : std::make_shared<UnconfiguredCloudAccountLink>();
+}
+
+void IdentityService::setPasswordResetMailer(std::shared_ptr<PasswordResetMailer> mailer) {
+    _mailer = mailer ? std::move(mailer) : std::make_shared<UnconfiguredPasswordResetMailer>();
+}
+
+bool IdentityService::cloudAccountSignedIn() const { return _cloudLink->session().has_value(); }
+
+// ---- Working session ----
+
+QString IdentityService::appBarDisplayRole() const {
+    const bool hasSession = _context.session().has_value();
+    if (hasSession && !_context.isGuestSession()) {
+        return _context.effectiveRole();
+    }
+    if (hasSession && _context.isGuestSession() && cloudAccountSignedIn()) {
+        return QStringLiteral("owner");
+    }
+    return QStringLiteral("guest");
+}
+
+bool IdentityService::isDisplayingAsRole(const QString& role) const { return appBarDisplayRole() == lowerTrim(role); }
+
+bool IdentityService::isStaffSignedInAsRole(const QString& role) const {
+    return _context.session() && !_context.isGuestSession() && _context.effectiveRole() == lowerTrim(role);
+}
+
+void IdentityService::_applySessionFromUserRow(const QVariantMap& row) {
+    _context.setSession(sessionFromUserRow(row));
+    _context.bumpActivity();
+}
+
+void IdentityService::_applySessionFromUserRowAndReconcile(const QVariantMap& row) {
+    _applySessionFromUserRow(row);
+    reconcileSessionOperationalScope();
+}
+
+void IdentityService::reconcileSessionOperationalScope() {
+    if (!_context.session()) {
+        return;
+    }
+    QSqlDatabase db = _context.database();
+    const QString userId = _context.session()->userId;
+    OperationalScopeResolver::alignUserScopeIfEmpty(db, userId);
+    const auto row = Sql::row(
+        db, QStringLiteral("SELECT id, organizationId, branchId, role, username FROM users WHERE id = ? LIMIT 1"), {userId});
+    const auto& session = _context.session();
+    if (!row || !session) {
+        return;
+    }
+    if (row->value(QStringLiteral("organizationId")).toString() == session->organizationId &&
+        row->value(QStringLiteral("branchId")).toString() == session->branchId) {
+        return;
+    }
+    _context.setSession(sessionFromUserRow(*row));
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "core/app_user_session.h"
+#include "core/security_preferences.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CloudAccountLink;
+class DomainContext;
+class PasswordResetMailer;
+
+// Who works: the working session and its scope, the first-start rows and
+// guest mode, staff sign-in and password checks, the users, the security
+// screen's operations and the binding of the local owner to the cloud
+// account. Refusals are ServiceExceptions carrying the text a screen shows.
+class IdentityService {
+public:
+    explicit IdentityService(DomainContext& context);
+    ~IdentityService();
+    IdentityService(const IdentityService&) = delete;
+    IdentityService& operator=(const IdentityService&) = delete;
+
+    // ---- Cloud account and mail (installed by the cloud runtime) ----
+    // Until the cloud runtime installs its own, no server is configured.
+    void setCloudAccountLink(std::shared_ptr<CloudAccountLink> link);
+    CloudAccountLink& cloudAccountLink() { return *_cloudLink; }
+    void setPasswordResetMailer(std::shared_ptr<PasswordResetMailer> mailer);
+    bool cloudAccountSignedIn() const;
+
+    // ---- Working session ----
+    QString appBarDisplayRole() const;
+    bool isDisplayingAsRole(const QString& role) const;
+    bool isStaffSignedInAsRole(const QString& role) const;
+    // Moves the session to the organization and branch its user row names.
+    void reconcileSessionOperationalScope();
+
+    // ---- Security screen: security preferences in force ----
+    // Each operation replaces the value in force at once (permission checks
+    // see it before any file is written) and returns the new value. All of
+    // them are refused without the right to manage staff.
+    // Full permission maps of the configurable roles: every catalogue key of
+    // each role named is written, missing keys taking the value in force.
+    // Overrides held for the other roles (distributor, guest) are kept.
+    SecurityPreferences replaceConfigurableRolePermissions(
+        const SecurityPreferences::RoleOverrides& configurableRoleMaps);
+    // The table the page edits: permissionForRole of each configurable role
+    // and each of the 18 keys, in catalogue order.
+    SecurityPreferences::RoleOverrides configurableRolePermissionTable() const;
+    // Idle lock (minutes clamped to 1..480) and the staff sign-in on launch.
+    SecurityPreferences applySecurityOptions(bool idleLockEnabled, int idleLockMinutes, bool requireStaffLoginOnLaunch);
+    // Sets the program unlock password (hashed here) or, with none, turns
+    // the program unlock off and forgets the hash. Owner only.
+    SecurityPreferences setProgramUnlockPassword(const std::optional<QString>& plainPassword);
+
+    // ---- First-start rows and guest mode ----
+    void bootstrapDefaults();
+    void ensureGuestUserIfMissing();
+    void ensureDefaultOwnerUserIfMissing();
+    void repairBootstrapOwnerDisplayNames();
+    static bool isBootstrapOwnerAccount(const QString& role, const QString& username);
+    void enterGuestMode();
+    std::optional<QString> resolvePrimaryBranchId();
+    std::optional<QString> ensurePrimaryBranchForOrganization(const QString& organizationId);
+
+    // ---- Staff sign-in and password checks ----
+    // Throws ServiceException for a password over 72 UTF-8 bytes (bcrypt
+    // cannot check it); otherwise none on any mismatch.
+    std::optional<AppUserSession> login(const QString& identifier, const QString& password,
+                                        const std::optional<QString>& expectedRole = std::nullopt);
+    bool lastLoginOffline() const { return _lastLoginOffline; }
+    bool userMatchesActiveSubscriptionTenant(const QVariantMap& userRow);
+    std::vector<QVariantMap> listStaffLoginQuickPicks();
+    std::vector<QVariantMap> listActiveUsersByRole(const QString& role);
+    bool isOwnerLoginIdentifier(const QString& identifier);
+    QString resetOwnerPasswordByLoginIdentifier(const QString& identifier);
+    // Twelve characters from letters and digits that cannot be misread.
+    static QString generateTemporaryPassword();
+    bool verifyCurrentUserPassword(const QString& password);
+    bool verifyProgramUnlockPassword(const QString& password) const;
+
+    // ---- Users ----
+    struct NewUser {
+        std::optional<QString> avatarPath;
+        QString branchId;
+        QString fullName;
+        QString password;
+        QString phone;
+        QString role;
+        QString username;
+    };
+    struct UserChanges {
+        std::optional<QString> avatarPath;
+        bool clearAvatar = false;
+        QString fullName;
+        std::optional<QString> password;
+        QString phone;
+        std::optional<QString> role;
+        QString userId;
+        QString username;
+    };
+    std::vector<QVariantMap> listUsers();
+    // Returns the new user's id.
+    QString addUser(const NewUser& user);
+    void updateUser(const UserChanges& changes);
+    void deleteUser(const QString& userId);
+    static bool isHiddenFromEmployeeRoster(const QVariantMap& userRow);
+    void setUserAvatarPath(const QString& storedPath, const QString& userId);
+    std::optional<QString> avatarPathForUser(const QString& userId);
+    std::optional<QString> currentUserAvatarPath();
+    QString displayNameForCurrentStaffSession();
+    static QString resolveStaffDisplayName(const QString& role, const QString& username,
+                                           const std::optional<QString>& fullName = std::nullopt,
+                                           const QString& ownerFallback = QStringLiteral("المدير"));
+    std::optional<QString> currentStaffJobTitle();
+    QHash<QString, QString> userIdToDisplayLabel();
+
+    // ---- Cloud-account owner binding ----
+    // Whether the text is an address a cloud account can have (not one of
+    // the local placeholder addresses).
+    static bool isRealSubscriptionEmail(const QString& text);
+    static QString normalizeSubscriptionIdentity(const std::optional<QString>& email, const QString& username);
+    std::optional<QString> resolveCanonicalSubscriptionEmailForOrg(QSqlDatabase& db, const QString& organizationId);
+    std::optional<QString> activeSubscriptionEmailForSync(const QString& organizationId);
+    std::optional<QString> currentUserSubscriptionEmail();
+    std::optional<QString> subscriptionHolderDisplayName();
+    bool ensureLocalOwnerForSubscription();
+    void enterSubscriptionOwnerSession(const QString& email);
+    bool syncStaffSessionAfterVoucherAuth(const std::optional<QString>& email = std::nullopt,
+                                          const std::optional<QString>& password = std::nullopt);
+    std::optional<QString> ensureLocalOrganizationIdForSubscriberAuth();
+    static bool isUsableLocalOrganizationId(const QString& id);
+
+private:
+    struct GuestScope {
+        QVariantMap row;
+        bool repaired = false;
+        qint64 productCount = 0;
+        qint64 customerCount = 0;
+        qint64 invoiceCount = 0;
+    };
+    void _applySessionFromUserRow(const QVariantMap& row);
+    void _applySessionFromUserRowAndReconcile(const QVariantMap& row);
+    void _insertDefaultOrganization(QSqlDatabase& db);
+    std::optional<GuestScope> _resolveGuestOperationalScope(QSqlDatabase& db);
+    std::optional<QString> _loginOrganizationScope(QSqlDatabase& db);
+    bool _tryMirrorOwnerPasswordFromCloudSubscription(const QString& email, const QString& organizationId,
+                                                      const QString& password, const QString& userId,
+                                                      const QString& username);
+    bool _nonOwnerMustNotTouchOwnerRole(const QString& currentRole, const std::optional<QString>& newRole) const;
+    void _assertOwnerRoleMatchesSubscriptionEmail(QSqlDatabase& db, const QString& organizationId, const QString& email,
+                                                  const QString& username);
+    bool _localOrganizationExists(const QString& organizationId);
+    QString hashOrRefuse(const QString& password) const;
+    std::optional<QString> firstOrganizationId(QSqlDatabase& db);
+
+    DomainContext& _context;
+    bool _lastLoginOffline = false;
+    std::shared_ptr<CloudAccountLink> _cloudLink;
+    std::shared_ptr<PasswordResetMailer> _mailer;
+};

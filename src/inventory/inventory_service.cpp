@@ -1,0 +1,3 @@
+#include "inventory/inventory_service.h"
+
+InventoryService::InventoryService(DomainContext& context) : _context(context) {}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "inventory/warehouse_transfer_line_input.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+class DomainContext;
+
+// Stock by warehouse: the warehouses, their stock rows, transfers between
+// them, damaged-stock write-offs, and the stock documents (inventory
+// adjustments and opening stock) posted through the posting pipelines.
+class InventoryService {
+public:
+    explicit InventoryService(DomainContext& context);
+    InventoryService(const InventoryService&) = delete;
+    InventoryService& operator=(const InventoryService&) = delete;
+
+    // ---- Warehouses ----
+    QString getDefaultWarehouseId();
+    QString ensureDefaultWarehouse(const QString& organizationId, const QString& branchId);
+    std::vector<QVariantMap> listWarehouses(bool activeOnly = true);
+    QString createWarehouse(const QString& code, const QString& name);
+    void updateWarehouse(const QString& code, const QString& name, const QString& warehouseId);
+    void deleteWarehouse(const QString& warehouseId);
+    void setDefaultWarehouse(const QString& warehouseId);
+
+    // ---- Stock rows, transfers, damaged stock ----
+    std::vector<QVariantMap> listProductStock(const std::optional<QString>& productId = std::nullopt,
+                                              const std::optional<QString>& warehouseId = std::nullopt);
+    std::vector<QVariantMap> listWarehouseTransfers();
+    QString createWarehouseTransfer(const QString& fromWarehouseId, const std::vector<WarehouseTransferLineInput>& lines,
+                                    const QString& notes, const QString& toWarehouseId);
+    std::vector<QVariantMap> listWarehouseTransferLines(const QString& transferId);
+    QString recordDamagedStock(const QString& reason, const QString& productId,
+                               const std::optional<QString>& warehouseId, double damagedQuantity);
+    std::vector<QVariantMap> listDamagedStockHistory();
+
+    // ---- Stock documents ----
+    // Moves one product's stock in one warehouse (blank: the default) by a
+    // signed amount for a reason ("count", "damage", "loss", "gain",
+    // "correction"; trimmed, any case), posted as an inventory adjustment.
+    // Returns the adjustment id; a refused posting raises its failure text.
+    QString createInventoryAdjustment(const QString& reason, const QString& productId,
+                                      const std::optional<QString>& warehouseId, double amount,
+                                      const QString& notes = QString());
+    // Adds a positive quantity of one product to one warehouse (blank: the
+    // default), posted as an opening stock. Returns the document id.
+    QString createOpeningStock(const QString& productId, double quantity,
+                               const std::optional<QString>& warehouseId = std::nullopt);
+
+private:
+    std::vector<QVariantMap> _queryDamagedStockRows(const std::optional<QString>& warehouseId = std::nullopt,
+                                                    const std::optional<QDate>& from = std::nullopt,
+                                                    const std::optional<QDate>& to = std::nullopt,
+                                                    std::optional<int> limit = std::nullopt);
+
+    DomainContext& _context;
+};
