@@ -4,6 +4,7 @@
 #include "identity/identity_service.h"
 
 #include "core/domain_context.h"
+#include "identity/identity_messages.h"
 
 #include "identity/user_account_constants.h"
 #include "foundation/password_crypto.h"
@@ -155,8 +156,7 @@ void IdentityService::_assertOwnerRoleMatchesSubscriptionEmail(QSqlDatabase& db,
                                                                  const QString& email, const QString& username) {
     const auto canonical = resolveCanonicalSubscriptionEmailForOrg(db, organizationId);
     if (canonical && normalizeSubscriptionIdentity(email, username) != *canonical) {
-        throw ServiceException(QStringLiteral("دور المالك مربوط ببريد الاشتراك/التفعيل (") + *canonical +
-                               QStringLiteral(") فقط."));
+        throw ServiceException(IdentityMessages::ownerBoundToSubscriptionEmail(*canonical));
     }
 }
 

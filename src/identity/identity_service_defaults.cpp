@@ -3,6 +3,7 @@
 #include "identity/identity_service.h"
 
 #include "core/domain_context.h"
+#include "identity/identity_messages.h"
 
 #include "identity/initial_owner_password.h"
 #include "identity/user_account_constants.h"
@@ -136,7 +137,7 @@ void IdentityService::enterGuestMode() {
         scope = _resolveGuestOperationalScope(db);
     }
     if (!scope) {
-        throw ServiceException(QStringLiteral("مستخدم الزائر غير جاهز."));
+        throw ServiceException(IdentityMessages::guestUserNotReady());
     }
     QVariantMap row = scope->row;
     QString org = row.value(QStringLiteral("organizationId")).toString().trimmed();

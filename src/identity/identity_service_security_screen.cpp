@@ -5,6 +5,7 @@
 #include "identity/identity_service.h"
 
 #include "core/domain_context.h"
+#include "identity/identity_messages.h"
 
 #include "core/security_permissions.h"
 #include "foundation/service_exception.h"
@@ -81,12 +82,12 @@ SecurityPreferences IdentityService::applySecurityOptions(bool idleLockEnabled, 
 SecurityPreferences IdentityService::setProgramUnlockPassword(const std::optional<QString>& plainPassword) {
     _context.permissions().requireStaffAdminRole();
     if (!isDisplayingAsRole(QStringLiteral("owner"))) {
-        throw ServiceException(QStringLiteral("تعيين كلمة مرور البرنامج متاح من حساب المالك فقط."));
+        throw ServiceException(IdentityMessages::programPasswordOwnerOnly());
     }
     SecurityPreferences::Changes changes;
     if (plainPassword) {
         if (plainPassword->isEmpty()) {
-            throw ServiceException(QStringLiteral("كلمة المرور مطلوبة."));
+            throw ServiceException(IdentityMessages::passwordRequired());
         }
         changes.programUnlockPasswordHash = hashOrRefuse(*plainPassword);
         changes.programUnlockPasswordEnabled = true;

@@ -3,6 +3,7 @@
 #include "identity/identity_service.h"
 
 #include "core/domain_context.h"
+#include "identity/identity_messages.h"
 
 #include "platform/app_data_paths.h"
 #include "identity/user_account_constants.h"
@@ -98,12 +99,12 @@ QString IdentityService::addUser(const NewUser& user) {
     _context.permissions().requireStaffAdminRole();
     const QString role = lowerTrim(user.role);
     if (_nonOwnerMustNotTouchOwnerRole(QString(), role)) {
-        throw ServiceException(QStringLiteral("تعيين دور المالك متاح من حساب المالك فقط."));
+        throw ServiceException(IdentityMessages::ownerRoleOwnerOnly());
     }
     const QString id = UuidText::v4();
     const QString username = user.username.trimmed();
     if (username.toLower() == QLatin1String("guest")) {
-        throw ServiceException(QStringLiteral("اسم الدخول «guest» محجوز."));
+        throw ServiceException(IdentityMessages::guestUsernameReserved());
     }
     QSqlDatabase db = _context.database();
     const QString email = emailForNewUser(username);
@@ -116,7 +117,7 @@ QString IdentityService::addUser(const NewUser& user) {
     for (const auto& other : Sql::rows(db, QStringLiteral("SELECT username FROM users WHERE organizationId = ?"),
                                        {s.organizationId})) {
         if (lowerTrim(text(other, "username")) == username.toLower()) {
-            throw ServiceException(QStringLiteral("اسم الدخول محجوز مسبقاً."));
+            throw ServiceException(IdentityMessages::usernameTaken());
         }
     }
     const auto team = activeSubscriptionEmailForSync(s.organizationId);
@@ -147,15 +148,15 @@ void IdentityService::updateUser(const UserChanges& c) {
     const auto row = Sql::row(db, QStringLiteral("SELECT * FROM users WHERE id = ? AND organizationId = ? LIMIT 1"),
                               {c.userId, s.organizationId});
     if (!row) {
-        throw ServiceException(QStringLiteral("الحساب غير موجود."));
+        throw ServiceException(IdentityMessages::accountNotFound());
     }
     if (_nonOwnerMustNotTouchOwnerRole(text(*row, "role"), c.role)) {
-        throw ServiceException(QStringLiteral("لا يمكن تعديل حساب المالك أو تعيين دور المالك إلا من حساب المالك."));
+        throw ServiceException(IdentityMessages::ownerAccountOwnerOnly());
     }
     if (const auto canonical = resolveCanonicalSubscriptionEmailForOrg(db, s.organizationId)) {
         if (normalizeSubscriptionIdentity(text(*row, "email"), text(*row, "username")) == *canonical && c.role &&
             lowerTrim(*c.role) != QLatin1String("owner")) {
-            throw ServiceException(QStringLiteral("لا يمكن تغيير دور صاحب بريد الاشتراك/التفعيل."));
+            throw ServiceException(IdentityMessages::subscriptionOwnerRoleFixed());
         }
     }
     const QString username = c.username.trimmed();
@@ -163,18 +164,18 @@ void IdentityService::updateUser(const UserChanges& c) {
         _assertOwnerRoleMatchesSubscriptionEmail(db, s.organizationId, emailForNewUser(username), username);
     }
     if (c.userId == guestUserId()) {
-        throw ServiceException(QStringLiteral("لا يمكن تعديل حساب الزائر."));
+        throw ServiceException(IdentityMessages::guestAccountNotEditable());
     }
     // The reserved name stays reserved on a rename too, whichever
     // organization the built-in guest row belongs to.
     if (username.toLower() == QLatin1String("guest")) {
-        throw ServiceException(QStringLiteral("اسم الدخول «guest» محجوز."));
+        throw ServiceException(IdentityMessages::guestUsernameReserved());
     }
     // Compared here rather than with SQL LOWER(), which folds ASCII only.
     for (const auto& other : Sql::rows(db, QStringLiteral("SELECT username FROM users WHERE organizationId = ? AND id <> ?"),
                                        {s.organizationId, c.userId})) {
         if (lowerTrim(text(other, "username")) == username.toLower()) {
-            throw ServiceException(QStringLiteral("اسم الدخول محجوز مسبقاً."));
+            throw ServiceException(IdentityMessages::usernameTaken());
         }
     }
 
@@ -216,19 +217,19 @@ void IdentityService::deleteUser(const QString& userId) {
     const AppUserSession s = _context.requireSession();
     _context.permissions().requireStaffAdminRole();
     if (userId == guestUserId()) {
-        throw ServiceException(QStringLiteral("لا يمكن حذف حساب الزائر."));
+        throw ServiceException(IdentityMessages::guestAccountNotDeletable());
     }
     if (userId == s.userId) {
-        throw ServiceException(QStringLiteral("لا يمكن حذف الحساب الحالي."));
+        throw ServiceException(IdentityMessages::currentAccountNotDeletable());
     }
     QSqlDatabase db = _context.database();
     const auto row = Sql::row(db, QStringLiteral("SELECT role, avatarPath FROM users WHERE id = ? AND organizationId = ? LIMIT 1"),
                               {userId, s.organizationId});
     if (!row) {
-        throw ServiceException(QStringLiteral("الحساب غير موجود."));
+        throw ServiceException(IdentityMessages::accountNotFound());
     }
     if (lowerTrim(text(*row, "role")) == QLatin1String("owner")) {
-        throw ServiceException(QStringLiteral("لا يمكن حذف مالك النظام."));
+        throw ServiceException(IdentityMessages::systemOwnerNotDeletable());
     }
     const QString avatar = text(*row, "avatarPath").trimmed();
     Sql::exec(db, QStringLiteral("DELETE FROM users WHERE id = ? AND organizationId = ?"), {userId, s.organizationId});
@@ -239,7 +240,7 @@ void IdentityService::deleteUser(const QString& userId) {
 void IdentityService::setUserAvatarPath(const QString& storedPath, const QString& userId) {
     const AppUserSession s = _context.requireSession();
     if (userId == guestUserId()) {
-        throw ServiceException(QStringLiteral("لا يمكن تعيين صورة لحساب الزائر."));
+        throw ServiceException(IdentityMessages::guestAccountNoPicture());
     }
     if (userId != s.userId) {
         _context.permissions().requireStaffAdminRole();
@@ -248,7 +249,7 @@ void IdentityService::setUserAvatarPath(const QString& storedPath, const QString
     const auto row = Sql::row(db, QStringLiteral("SELECT avatarPath FROM users WHERE id = ? AND organizationId = ? LIMIT 1"),
                               {userId, s.organizationId});
     if (!row) {
-        throw ServiceException(QStringLiteral("الحساب غير موجود."));
+        throw ServiceException(IdentityMessages::accountNotFound());
     }
     const QString next = storedPath.trimmed();
     Sql::exec(db, QStringLiteral("UPDATE users SET avatarPath = ? WHERE id = ? AND organizationId = ?"),

@@ -1,0 +1,21 @@
+#include "identity/identity_messages.h"
+
+namespace IdentityMessages {
+QString ownerBoundToSubscriptionEmail(const QString& canonicalEmail) {
+    return QStringLiteral("دور المالك مربوط ببريد الاشتراك/التفعيل (") + canonicalEmail + QStringLiteral(") فقط.");
+}
+QString guestUserNotReady() { return QStringLiteral("مستخدم الزائر غير جاهز."); }
+QString programPasswordOwnerOnly() { return QStringLiteral("تعيين كلمة مرور البرنامج متاح من حساب المالك فقط."); }
+QString passwordRequired() { return QStringLiteral("كلمة المرور مطلوبة."); }
+QString ownerRoleOwnerOnly() { return QStringLiteral("تعيين دور المالك متاح من حساب المالك فقط."); }
+QString guestUsernameReserved() { return QStringLiteral("اسم الدخول «guest» محجوز."); }
+QString usernameTaken() { return QStringLiteral("اسم الدخول محجوز مسبقاً."); }
+QString accountNotFound() { return QStringLiteral("الحساب غير موجود."); }
+QString ownerAccountOwnerOnly() { return QStringLiteral("لا يمكن تعديل حساب المالك أو تعيين دور المالك إلا من حساب المالك."); }
+QString subscriptionOwnerRoleFixed() { return QStringLiteral("لا يمكن تغيير دور صاحب بريد الاشتراك/التفعيل."); }
+QString guestAccountNotEditable() { return QStringLiteral("لا يمكن تعديل حساب الزائر."); }
+QString guestAccountNotDeletable() { return QStringLiteral("لا يمكن حذف حساب الزائر."); }
+QString currentAccountNotDeletable() { return QStringLiteral("لا يمكن حذف الحساب الحالي."); }
+QString systemOwnerNotDeletable() { return QStringLiteral("لا يمكن حذف مالك النظام."); }
+QString guestAccountNoPicture() { return QStringLiteral("لا يمكن تعيين صورة لحساب الزائر."); }
+} // namespace IdentityMessages
