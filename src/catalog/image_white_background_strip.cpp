@@ -17,14 +17,14 @@ bool ImageWhiteBackgroundStrip::stripWhiteBackgroundFromImageFile(const QString&
     }
     const QByteArray source = file.readAll();
     file.close();
-    const QImage image = ProductImageOptimizer::_decode(source);
+    const QImage image = ProductImageOptimizer::decode(source);
     if (image.isNull()) {
         return false;
     }
     // A picture without an alpha channel (a JPEG logo) gains one first, so
     // its white background can become transparent as well.
-    QImage result = ProductImageOptimizer::_stripWhiteToAlpha(image);
-    result = ProductImageOptimizer::_trimTransparentBounds(result);
+    QImage result = ProductImageOptimizer::stripWhiteToAlpha(image);
+    result = ProductImageOptimizer::trimTransparentBounds(result);
     const QByteArray bytes = PngEncoder::encode(result);
     QSaveFile out(path);
     if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {

@@ -21,21 +21,21 @@ void writeWhole(const QString& path, const QByteArray& bytes) {
 }
 } // namespace
 
-int ProductImageOptimizer::_nextEdge(int edge) {
+int ProductImageOptimizer::nextEdge(int edge) {
     return std::clamp(static_cast<int>(std::lround(edge * 0.75)), kMinEdge, kMaxEdge);
 }
 
-std::optional<ProductImageOptimizer::JpegStep> ProductImageOptimizer::_nextJpegStep(int quality, int edge) {
+std::optional<ProductImageOptimizer::JpegStep> ProductImageOptimizer::nextJpegStep(int quality, int edge) {
     if (quality > kMinQuality) {
         return JpegStep{quality - kQualityStep, edge};
     }
     if (edge > kMinEdge) {
-        return JpegStep{quality, _nextEdge(edge)};
+        return JpegStep{quality, nextEdge(edge)};
     }
     return std::nullopt;
 }
 
-QImage ProductImageOptimizer::_decode(const QByteArray& bytes) {
+QImage ProductImageOptimizer::decode(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -45,7 +45,7 @@ QImage ProductImageOptimizer::_decode(const QByteArray& bytes) {
     return reader.read();
 }
 
-QImage ProductImageOptimizer::_resizeToMaxEdge(const QImage& image, int edge) {
+QImage ProductImageOptimizer::resizeToMaxEdge(const QImage& image, int edge) {
     const int longer = std::max(image.width(), image.height());
     if (edge >= longer || longer <= 0) {
         return image;
@@ -57,7 +57,7 @@ QImage ProductImageOptimizer::_resizeToMaxEdge(const QImage& image, int edge) {
     return image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-bool ProductImageOptimizer::_hasMeaningfulAlpha(const QImage& image) {
+bool ProductImageOptimizer::hasMeaningfulAlpha(const QImage& image) {
     if (!image.hasAlphaChannel()) {
         return false;
     }
@@ -80,7 +80,7 @@ bool ProductImageOptimizer::_hasMeaningfulAlpha(const QImage& image) {
     return clear > 0 && solid > 0;
 }
 
-QImage ProductImageOptimizer::_stripWhiteToAlpha(const QImage& image) {
+QImage ProductImageOptimizer::stripWhiteToAlpha(const QImage& image) {
     QImage out = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < out.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
@@ -94,7 +94,7 @@ QImage ProductImageOptimizer::_stripWhiteToAlpha(const QImage& image) {
     return out;
 }
 
-QImage ProductImageOptimizer::_trimTransparentBounds(const QImage& image) {
+QImage ProductImageOptimizer::trimTransparentBounds(const QImage& image) {
     if (!image.hasAlphaChannel()) {
         return image;
     }
@@ -124,7 +124,7 @@ QImage ProductImageOptimizer::_trimTransparentBounds(const QImage& image) {
     return image.copy(left, top, right - left + 1, bottom - top + 1);
 }
 
-QByteArray ProductImageOptimizer::_encodeJpeg(const QImage& image, int quality) {
+QByteArray ProductImageOptimizer::encodeJpeg(const QImage& image, int quality) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -146,39 +146,39 @@ QString ProductImageOptimizer::optimizeFile(const QString& path) {
     }
     const QByteArray source = file.readAll();
     file.close();
-    QImage image = _decode(source);
+    QImage image = decode(source);
     if (image.isNull()) {
         return path;
     }
-    image = _resizeToMaxEdge(image, kMaxEdge);
-    image = _stripWhiteToAlpha(image);
-    image = _trimTransparentBounds(image);
+    image = resizeToMaxEdge(image, kMaxEdge);
+    image = stripWhiteToAlpha(image);
+    image = trimTransparentBounds(image);
     int edge = std::max(image.width(), image.height());
 
     QByteArray bytes;
     QString extension;
-    if (_hasMeaningfulAlpha(image)) {
+    if (hasMeaningfulAlpha(image)) {
         bytes = PngEncoder::encode(image, PngEncoder::Filter::Paeth, 6);
         while (bytes.size() > kTargetBytes && edge > kMinEdge) {
-            edge = _nextEdge(edge);
-            image = _resizeToMaxEdge(image, edge);
+            edge = nextEdge(edge);
+            image = resizeToMaxEdge(image, edge);
             bytes = PngEncoder::encode(image, PngEncoder::Filter::Paeth, 6);
         }
         extension = QStringLiteral(".png");
     } else {
         int quality = kStartQuality;
-        bytes = _encodeJpeg(image, quality);
+        bytes = encodeJpeg(image, quality);
         while (bytes.size() > kTargetBytes) {
-            const auto step = _nextJpegStep(quality, edge);
+            const auto step = nextJpegStep(quality, edge);
             if (!step) {
                 break;
             }
             if (step->edge != edge) {
-                image = _resizeToMaxEdge(image, step->edge);
+                image = resizeToMaxEdge(image, step->edge);
             }
             quality = step->quality;
             edge = step->edge;
-            bytes = _encodeJpeg(image, quality);
+            bytes = encodeJpeg(image, quality);
         }
         extension = QStringLiteral(".jpg");
     }

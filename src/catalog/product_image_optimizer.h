@@ -32,15 +32,15 @@ public:
         int quality;
         int edge;
     };
-    static std::optional<JpegStep> _nextJpegStep(int quality, int edge);
+    static std::optional<JpegStep> nextJpegStep(int quality, int edge);
     // The next, smaller working edge: round(edge * 0.75) within 320..1024.
-    static int _nextEdge(int edge);
+    static int nextEdge(int edge);
 
     // Decodes bytes by their content, with EXIF orientation applied.
-    static QImage _decode(const QByteArray& bytes);
-    static QImage _resizeToMaxEdge(const QImage& image, int edge);
-    static bool _hasMeaningfulAlpha(const QImage& image);
-    static QImage _stripWhiteToAlpha(const QImage& image);
-    static QImage _trimTransparentBounds(const QImage& image);
-    static QByteArray _encodeJpeg(const QImage& image, int quality);
+    static QImage decode(const QByteArray& bytes);
+    static QImage resizeToMaxEdge(const QImage& image, int edge);
+    static bool hasMeaningfulAlpha(const QImage& image);
+    static QImage stripWhiteToAlpha(const QImage& image);
+    static QImage trimTransparentBounds(const QImage& image);
+    static QByteArray encodeJpeg(const QImage& image, int quality);
 };

@@ -34,14 +34,14 @@ SecurityPreferences::SecurityPreferences(int idleLockMinutes, bool idleLockEnabl
       _programUnlockPasswordEnabled(programUnlockPasswordEnabled),
       _programUnlockPasswordHash(std::move(programUnlockPasswordHash)),
       _requireStaffLoginOnLaunch(requireStaffLoginOnLaunch),
-      _rolePermissions(_normalizeOverrides(rolePermissions)) {}
+      _rolePermissions(normalizeOverrides(rolePermissions)) {}
 
 const SecurityPreferences& SecurityPreferences::defaults() {
     static const SecurityPreferences d(10, true, false, std::nullopt, false, {});
     return d;
 }
 
-SecurityPreferences::RoleOverrides SecurityPreferences::_normalizeOverrides(const RoleOverrides& overrides) {
+SecurityPreferences::RoleOverrides SecurityPreferences::normalizeOverrides(const RoleOverrides& overrides) {
     RoleOverrides out;
     for (const auto& [role, perms] : overrides) {
         const QString key = role.trimmed().toLower();
@@ -139,7 +139,7 @@ SecurityPreferences SecurityPreferences::copyWith(const Changes& c) const {
                                c.roleOverrides ? *c.roleOverrides : _rolePermissions);
 }
 
-bool SecurityPreferences::_builtInDefault(const QString& role, const QString& key) {
+bool SecurityPreferences::builtInDefault(const QString& role, const QString& key) {
     if (role == QLatin1String("branch_manager")) {
         return true;
     }
@@ -178,5 +178,5 @@ bool SecurityPreferences::permissionForRole(const QString& role, const QString& 
         }
         break;
     }
-    return _builtInDefault(r, permissionKey);
+    return builtInDefault(r, permissionKey);
 }

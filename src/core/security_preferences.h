@@ -47,8 +47,8 @@ public:
     // Owner: always allowed; a stored override for the role and key wins;
     // otherwise the built-in role default.
     bool permissionForRole(const QString& role, const QString& permissionKey) const;
-    static bool _builtInDefault(const QString& lowerRole, const QString& key);
-    static RoleOverrides _normalizeOverrides(const RoleOverrides& overrides);
+    static bool builtInDefault(const QString& lowerRole, const QString& key);
+    static RoleOverrides normalizeOverrides(const RoleOverrides& overrides);
 
     int idleLockMinutes() const { return _idleLockMinutes; }
     bool idleLockEnabled() const { return _idleLockEnabled; }

@@ -155,7 +155,7 @@ private slots:
         QList<int> edges;
         int q = ProductImageOptimizer::kStartQuality;
         int e = 1024;
-        while (auto step = ProductImageOptimizer::_nextJpegStep(q, e)) {
+        while (auto step = ProductImageOptimizer::nextJpegStep(q, e)) {
             q = step->quality;
             e = step->edge;
             qualities << q;
