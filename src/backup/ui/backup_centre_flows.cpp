@@ -312,7 +312,7 @@ void BackupCentreFlows::backupDirectlyToDevice() {
         }
         const QString folder = QFileInfo(*path).absolutePath();
         if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-            throw ServiceException(QStringLiteral("تعذّر إنشاء مجلد النسخة الاحتياطية: ") + folder);
+            throw ServiceException(AppLocalizations::backupFolderCreateFailed(folder));
         }
         const QString written = runBackup(*path);
         refreshLastBackupAuditTime();
