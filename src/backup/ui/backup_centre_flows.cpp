@@ -1,5 +1,6 @@
 #include "backup/ui/backup_centre_flows.h"
 
+#include "backup/backup_messages.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "platform/url_opener.h"
@@ -171,7 +172,7 @@ QString BackupCentreFlows::runBackup(const QString& path) {
         dialog.accept();
     });
     if (!_runner.startBackup(path)) {
-        throw ServiceException(BackupOperationGuard::busyMessage());
+        throw ServiceException(BackupMessages::operationBusy());
     }
     if (!done) {
         dialog.exec();
@@ -200,7 +201,7 @@ BackupRestoreReport BackupCentreFlows::runRestore(const QString& path) {
         dialog.accept();
     });
     if (!_runner.startRestore(path)) {
-        throw ServiceException(BackupOperationGuard::busyMessage());
+        throw ServiceException(BackupMessages::operationBusy());
     }
     if (!done) {
         dialog.exec();
