@@ -10,7 +10,9 @@ QString BackupMessages::anotherOperationRunning() {
 
 QString BackupMessages::backupFileNotFound() { return QStringLiteral("Backup file not found"); }
 
-QString BackupMessages::invalidZip(const QString& detail) { return QStringLiteral("Invalid backup zip: ") + detail; }
+QString BackupMessages::invalidZip(const QString& detail) {
+    return QStringLiteral("Invalid backup zip: ") + detail;
+}
 
 QString BackupMessages::zipTooManyEntries() { return invalidZip(QStringLiteral("too many entries")); }
 
@@ -50,11 +52,13 @@ QString BackupMessages::restoreTableMissing(const QString& table) {
 }
 
 QString BackupMessages::backupTableNotList(const QString& table) {
-    return QStringLiteral("ملف النسخة الاحتياطية غير صالح: قيمة الجدول ") + table + QStringLiteral(" ليست قائمة.");
+    return QStringLiteral("ملف النسخة الاحتياطية غير صالح: قيمة الجدول ") + table +
+           QStringLiteral(" ليست قائمة.");
 }
 
 QString BackupMessages::backupRowNotObject(const QString& table) {
-    return QStringLiteral("ملف النسخة الاحتياطية غير صالح: صف في الجدول ") + table + QStringLiteral(" ليس كائناً.");
+    return QStringLiteral("ملف النسخة الاحتياطية غير صالح: صف في الجدول ") + table +
+           QStringLiteral(" ليس كائناً.");
 }
 
 QString BackupMessages::backupRowWithoutLocalColumns(const QString& table) {

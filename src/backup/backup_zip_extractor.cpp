@@ -83,7 +83,8 @@ BackupZipExtractor::Result BackupZipExtractor::extract(const QString& zipPath, c
     for (zip_int64_t index = 0; index < entries; ++index) {
         const char* rawName = zip_get_name(archive.archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
         if (!rawName) {
-            throw ServiceException(BackupMessages::invalidZip(QString::fromUtf8(zip_strerror(archive.archive))));
+            throw ServiceException(
+                BackupMessages::invalidZip(QString::fromUtf8(zip_strerror(archive.archive))));
         }
         const QString entryName = QString::fromUtf8(rawName);
         const QString relative = safeRelativePath(entryName);
@@ -109,7 +110,8 @@ BackupZipExtractor::Result BackupZipExtractor::extract(const QString& zipPath, c
         EntryCloser entry;
         entry.file = zip_fopen_index(archive.archive, zip_uint64_t(index), 0);
         if (!entry.file) {
-            throw ServiceException(BackupMessages::invalidZip(QString::fromUtf8(zip_strerror(archive.archive))));
+            throw ServiceException(
+                BackupMessages::invalidZip(QString::fromUtf8(zip_strerror(archive.archive))));
         }
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -120,7 +122,8 @@ BackupZipExtractor::Result BackupZipExtractor::extract(const QString& zipPath, c
         for (;;) {
             const zip_int64_t n = zip_fread(entry.file, buffer.data(), zip_uint64_t(buffer.size()));
             if (n < 0) {
-                throw ServiceException(BackupMessages::invalidZip(QString::fromUtf8(zip_file_strerror(entry.file))));
+                throw ServiceException(
+                    BackupMessages::invalidZip(QString::fromUtf8(zip_file_strerror(entry.file))));
             }
             if (n == 0) {
                 break;

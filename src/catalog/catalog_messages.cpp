@@ -22,9 +22,13 @@ QString CatalogMessages::previousImagesFolderDeleteFailed(const QString& folder)
 
 QString CatalogMessages::imageImportFailed() { return QStringLiteral("تعذر نسخ الصورة إلى مجلد الصور."); }
 
-QString CatalogMessages::imageReadFailed(const QString& error) { return QStringLiteral("تعذر قراءة الصورة: ") + error; }
+QString CatalogMessages::imageReadFailed(const QString& error) {
+    return QStringLiteral("تعذر قراءة الصورة: ") + error;
+}
 
-QString CatalogMessages::imageSaveFailed(const QString& error) { return QStringLiteral("تعذر حفظ الصورة: ") + error; }
+QString CatalogMessages::imageSaveFailed(const QString& error) {
+    return QStringLiteral("تعذر حفظ الصورة: ") + error;
+}
 
 QString CatalogMessages::imageEncodeFailed(const QString& error) {
     return QStringLiteral("تعذر ترميز الصورة: ") + error;

@@ -1,3 +1,5 @@
 #include "settings/settings_messages.h"
 
-QString SettingsMessages::storeSettingsReadFailed() { return QStringLiteral("تعذّرت قراءة ملف إعدادات المتجر."); }
+QString SettingsMessages::storeSettingsReadFailed() {
+    return QStringLiteral("تعذّرت قراءة ملف إعدادات المتجر.");
+}

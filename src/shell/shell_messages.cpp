@@ -8,7 +8,9 @@ QString ShellMessages::installersNotSupported() {
     return QStringLiteral("لا يشغّل البرنامج ملفات الإعداد على هذا النظام.");
 }
 
-QString ShellMessages::setupFileMissing(const QString& path) { return QStringLiteral("ملف الإعداد غير موجود: ") + path; }
+QString ShellMessages::setupFileMissing(const QString& path) {
+    return QStringLiteral("ملف الإعداد غير موجود: ") + path;
+}
 
 QString ShellMessages::setupFileStartFailed(const QString& path) {
     return QStringLiteral("تعذر تشغيل ملف الإعداد: ") + path;

@@ -25,11 +25,15 @@ QString StorageMessages::usernameTaken() { return QStringLiteral("اسم الد�
 
 QString StorageMessages::productNameTaken() { return QStringLiteral("اسم الصنف موجود بالفعل."); }
 
-QString StorageMessages::categoryNameTaken() { return QStringLiteral("اسم التصنيف موجود بالفعل في هذا الفرع."); }
+QString StorageMessages::categoryNameTaken() {
+    return QStringLiteral("اسم التصنيف موجود بالفعل في هذا الفرع.");
+}
 
 QString StorageMessages::unitNameTaken() { return QStringLiteral("اسم الوحدة موجود بالفعل في هذا الفرع."); }
 
-QString StorageMessages::barcodeTaken() { return QStringLiteral("هذا الباركود مستخدم لصنف آخر في نفس الفرع."); }
+QString StorageMessages::barcodeTaken() {
+    return QStringLiteral("هذا الباركود مستخدم لصنف آخر في نفس الفرع.");
+}
 
 QString StorageMessages::duplicateValue() { return QStringLiteral("القيمة المدخلة مكررة ولا يمكن حفظها."); }
 

@@ -327,7 +327,8 @@ void ProgramUpdateDialog::refreshProgressPanel() {
     _errorLabel->setVisible(!_installing && _installError.has_value());
     if (_installing) {
         if (_progress) {
-            _progressLabel->setText(H::updateInAppDownloadProgress(QString::number(static_cast<int>(std::lround(*_progress * 100.0)))));
+            const int percent = static_cast<int>(std::lround(*_progress * 100.0));
+            _progressLabel->setText(H::updateInAppDownloadProgress(QString::number(percent)));
             _progressBar->setRange(0, 1000);
             _progressBar->setValue(static_cast<int>(std::lround(*_progress * 1000.0)));
         } else {
