@@ -1,5 +1,6 @@
 #include "backup/backup_exit_writer.h"
 
+#include "backup/backup_messages.h"
 #include "backup/backup_task_runner.h"
 
 BackupExitWriter::BackupExitWriter(BackupService& backup, QObject* parent)
@@ -23,7 +24,7 @@ void BackupExitWriter::start(const QString& path, Finished finished) {
     try {
         started = _runner->startBackup(path);
         if (!started) {
-            error = QStringLiteral("عملية نسخ احتياطي أو استعادة أخرى قيد التنفيذ.");
+            error = BackupMessages::anotherOperationRunning();
         }
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());

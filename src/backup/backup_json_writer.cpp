@@ -1,5 +1,6 @@
 #include "backup/backup_json_writer.h"
 
+#include "backup/backup_messages.h"
 #include "backup/backup_table_registry.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
@@ -14,7 +15,7 @@
 namespace {
 void writeOrThrow(QIODevice& sink, const QByteArray& bytes) {
     if (sink.write(bytes) != bytes.size()) {
-        throw ServiceException(QStringLiteral("تعذّرت كتابة ملف النسخة الاحتياطية: ") + sink.errorString());
+        throw ServiceException(BackupMessages::backupWriteFailed(sink.errorString()));
     }
 }
 
@@ -103,8 +104,7 @@ void BackupJsonWriter::writeBackupFile(QSqlDatabase& db, const OrderedJson& meta
                                        const BackupProgressCallback& progress) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        throw ServiceException(QStringLiteral("تعذّر إنشاء ملف النسخة الاحتياطية: ") + path + QStringLiteral("\n") +
-                               file.errorString());
+        throw ServiceException(BackupMessages::backupCreateFailed(path, file.errorString()));
     }
     const QStringList& regular = BackupTableRegistry::tables();
     QStringList written = regular;
@@ -136,7 +136,6 @@ void BackupJsonWriter::writeBackupFile(QSqlDatabase& db, const OrderedJson& meta
         }
     }
     if (!file.commit()) {
-        throw ServiceException(QStringLiteral("تعذّر حفظ ملف النسخة الاحتياطية: ") + path + QStringLiteral("\n") +
-                               file.errorString());
+        throw ServiceException(BackupMessages::backupSaveFailed(path, file.errorString()));
     }
 }

@@ -1,5 +1,6 @@
 #include "backup/backup_operation_guard.h"
 
+#include "backup/backup_messages.h"
 #include "foundation/service_exception.h"
 
 #include <atomic>
@@ -20,13 +21,9 @@ void BackupOperationGuard::release() { busyFlag().store(false); }
 
 bool BackupOperationGuard::isBusy() { return busyFlag().load(); }
 
-QString BackupOperationGuard::busyMessage() {
-    return QStringLiteral("نسخ احتياطي أو استعادة قيد التنفيذ الآن. انتظر حتى ينتهي ثم أعد المحاولة.");
-}
-
 BackupOperationGuard::Lease::Lease() {
     if (!tryAcquire()) {
-        throw ServiceException(busyMessage());
+        throw ServiceException(BackupMessages::operationBusy());
     }
 }
 

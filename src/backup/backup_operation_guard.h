@@ -10,10 +10,9 @@ public:
     static bool tryAcquire();
     static void release();
     static bool isBusy();
-    static QString busyMessage();
 
-    // Holds the guard for a scope; throws ServiceException with busyMessage
-    // when another operation holds it.
+    // Holds the guard for a scope; throws ServiceException with
+    // BackupMessages::operationBusy when another operation holds it.
     class Lease {
     public:
         Lease();

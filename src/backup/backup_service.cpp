@@ -1,5 +1,6 @@
 #include "backup/backup_service.h"
 
+#include "backup/backup_messages.h"
 #include "platform/app_data_paths.h"
 #include "identity/user_account_constants.h"
 #include "core/domain_context.h"
@@ -57,7 +58,7 @@ QString BackupRestoreReport::warningMessage() const {
     if (photosRestored) {
         return {};
     }
-    return QStringLiteral("تمت استعادة البيانات، لكن تعذّر نسخ صور المنتجات:\n") + photosError;
+    return BackupMessages::restorePhotosFailed(photosError);
 }
 
 BackupService::BackupService(DomainContext& context, IdentityService& identity)
@@ -117,7 +118,7 @@ void BackupService::prepareRestore() {
 BackupService::RestoreData BackupService::restoreData(QSqlDatabase& db, const QString& path,
                                                       const BackupProgressCallback& progress) {
     if (!QFileInfo(path).isFile()) {
-        throw ServiceException(QStringLiteral("Backup file not found"));
+        throw ServiceException(BackupMessages::backupFileNotFound());
     }
     QString jsonPath = path;
     QString imagesFolder;

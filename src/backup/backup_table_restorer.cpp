@@ -1,5 +1,6 @@
 #include "backup/backup_table_restorer.h"
 
+#include "backup/backup_messages.h"
 #include "backup/backup_table_registry.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
@@ -61,21 +62,20 @@ const OrderedJson* tableValue(const OrderedJson& backup, const QString& table) {
 
 OrderedJson BackupTableRestorer::readBackupFile(const QString& path) {
     if (!QFileInfo(path).isFile()) {
-        throw ServiceException(QStringLiteral("Backup file not found"));
+        throw ServiceException(BackupMessages::backupFileNotFound());
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw ServiceException(QStringLiteral("تعذّرت قراءة ملف النسخة الاحتياطية: ") + path + QStringLiteral("\n") +
-                               file.errorString());
+        throw ServiceException(BackupMessages::backupReadFailed(path, file.errorString()));
     }
     const QByteArray bytes = file.readAll();
     QString error;
     auto value = JsonText::parse(bytes, &error);
     if (!value) {
-        throw ServiceException(QStringLiteral("ملف النسخة الاحتياطية ليس JSON صالحاً: ") + error);
+        throw ServiceException(BackupMessages::backupNotJson(error));
     }
     if (!value->is_object()) {
-        throw ServiceException(QStringLiteral("ملف النسخة الاحتياطية لا يحوي كائن JSON في أعلاه."));
+        throw ServiceException(BackupMessages::backupNotJsonObject());
     }
     return std::move(*value);
 }
@@ -108,13 +108,12 @@ QVariant BackupTableRestorer::jsonToBindValue(const OrderedJson& value) {
 QHash<QString, qint64> BackupTableRestorer::restoreTables(QSqlDatabase& db, const OrderedJson& backup,
                                                           const BackupProgressCallback& progress) {
     if (!backup.is_object()) {
-        throw ServiceException(QStringLiteral("ملف النسخة الاحتياطية لا يحوي كائن JSON في أعلاه."));
+        throw ServiceException(BackupMessages::backupNotJsonObject());
     }
     const auto columns = BackupTableRegistry::loadLocalTableColumns(db);
     for (const QString& table : BackupTableRegistry::tables()) {
         if (columns.value(table).isEmpty()) {
-            throw ServiceException(QStringLiteral("تعذّرت الاستعادة: الجدول ") + tableLabel(table) +
-                                   QStringLiteral(" غير موجود في قاعدة البيانات المحلية."));
+            throw ServiceException(BackupMessages::restoreTableMissing(tableLabel(table)));
         }
     }
     // Trailing tables are replaced only when the backup holds them and the
@@ -143,21 +142,17 @@ QHash<QString, qint64> BackupTableRestorer::restoreTables(QSqlDatabase& db, cons
         const OrderedJson* value = tableValue(backup, table);
         if (value && !value->is_null()) {
             if (!value->is_array()) {
-                throw ServiceException(QStringLiteral("ملف النسخة الاحتياطية غير صالح: قيمة الجدول ") +
-                                       tableLabel(table) + QStringLiteral(" ليست قائمة."));
+                throw ServiceException(BackupMessages::backupTableNotList(tableLabel(table)));
             }
             const QSet<QString>& local = columns[table];
             for (const OrderedJson& row : *value) {
                 if (!row.is_object()) {
-                    throw ServiceException(QStringLiteral("ملف النسخة الاحتياطية غير صالح: صف في الجدول ") +
-                                           tableLabel(table) + QStringLiteral(" ليس كائناً."));
+                    throw ServiceException(BackupMessages::backupRowNotObject(tableLabel(table)));
                 }
                 const OrderedJson prepared = BackupTableRegistry::prepareRowForRestore(row, seenProductNames, table);
                 const OrderedJson filtered = BackupTableRegistry::filterRowToLocalColumns(prepared, local);
                 if (filtered.empty()) {
-                    throw ServiceException(QStringLiteral("ملف النسخة الاحتياطية غير صالح: صف في الجدول ") +
-                                           tableLabel(table) +
-                                           QStringLiteral(" لا يحوي أي عمود من أعمدة الجدول المحلي."));
+                    throw ServiceException(BackupMessages::backupRowWithoutLocalColumns(tableLabel(table)));
                 }
                 QStringList names;
                 for (auto c = filtered.begin(); c != filtered.end(); ++c) {

@@ -1,5 +1,6 @@
 #include "backup/backup_zip_extractor.h"
 
+#include "backup/backup_messages.h"
 #include "foundation/service_exception.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <zip.h>
 
 namespace {
-const QString kMissingJson = QStringLiteral("Invalid backup zip: missing backup.json");
 const QString kImagesPrefix = QStringLiteral("product_images/");
 
 QString zipErrorText(int code) {
@@ -66,14 +66,14 @@ BackupZipExtractor::Result BackupZipExtractor::extract(const QString& zipPath, c
     ArchiveCloser archive;
     archive.archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &errorCode);
     if (!archive.archive) {
-        throw ServiceException(QStringLiteral("Invalid backup zip: ") + zipErrorText(errorCode));
+        throw ServiceException(BackupMessages::invalidZip(zipErrorText(errorCode)));
     }
     const zip_int64_t entries = zip_get_num_entries(archive.archive, 0);
     if (entries < 0 || entries > limits.maxEntries) {
-        throw ServiceException(QStringLiteral("Invalid backup zip: too many entries"));
+        throw ServiceException(BackupMessages::zipTooManyEntries());
     }
     if (!QDir().mkpath(destination)) {
-        throw ServiceException(QStringLiteral("تعذّر إنشاء مجلد مؤقت للاستعادة: ") + destination);
+        throw ServiceException(BackupMessages::restoreFolderCreateFailed(destination));
     }
     const QDir dest(destination);
     const QString destRoot = QDir::cleanPath(dest.absolutePath()) + QLatin1Char('/');
@@ -83,13 +83,13 @@ BackupZipExtractor::Result BackupZipExtractor::extract(const QString& zipPath, c
     for (zip_int64_t index = 0; index < entries; ++index) {
         const char* rawName = zip_get_name(archive.archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
         if (!rawName) {
-            throw ServiceException(QStringLiteral("Invalid backup zip: ") +
-                                   QString::fromUtf8(zip_strerror(archive.archive)));
+            throw ServiceException(
+                BackupMessages::invalidZip(QString::fromUtf8(zip_strerror(archive.archive))));
         }
         const QString entryName = QString::fromUtf8(rawName);
         const QString relative = safeRelativePath(entryName);
         if (relative.isEmpty()) {
-            throw ServiceException(QStringLiteral("Invalid backup zip: unsafe entry ") + entryName);
+            throw ServiceException(BackupMessages::zipUnsafeEntry(entryName));
         }
         if (relative.endsWith(QLatin1Char('/'))) {
             continue; // folders are made as their files need them
@@ -103,28 +103,27 @@ BackupZipExtractor::Result BackupZipExtractor::extract(const QString& zipPath, c
 
         const QString target = QDir::cleanPath(dest.absoluteFilePath(relative));
         if (!target.startsWith(destRoot)) {
-            throw ServiceException(QStringLiteral("Invalid backup zip: unsafe entry ") + entryName);
+            throw ServiceException(BackupMessages::zipUnsafeEntry(entryName));
         }
         QDir().mkpath(QFileInfo(target).absolutePath());
 
         EntryCloser entry;
         entry.file = zip_fopen_index(archive.archive, zip_uint64_t(index), 0);
         if (!entry.file) {
-            throw ServiceException(QStringLiteral("Invalid backup zip: ") +
-                                   QString::fromUtf8(zip_strerror(archive.archive)));
+            throw ServiceException(
+                BackupMessages::invalidZip(QString::fromUtf8(zip_strerror(archive.archive))));
         }
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            throw ServiceException(QStringLiteral("تعذّر استخراج الملف: ") + target + QStringLiteral("\n") +
-                                   out.errorString());
+            throw ServiceException(BackupMessages::extractFileFailed(target, out.errorString()));
         }
         QByteArray buffer(64 * 1024, Qt::Uninitialized);
         qint64 written = 0;
         for (;;) {
             const zip_int64_t n = zip_fread(entry.file, buffer.data(), zip_uint64_t(buffer.size()));
             if (n < 0) {
-                throw ServiceException(QStringLiteral("Invalid backup zip: ") +
-                                       QString::fromUtf8(zip_file_strerror(entry.file)));
+                throw ServiceException(
+                    BackupMessages::invalidZip(QString::fromUtf8(zip_file_strerror(entry.file))));
             }
             if (n == 0) {
                 break;
@@ -132,11 +131,10 @@ BackupZipExtractor::Result BackupZipExtractor::extract(const QString& zipPath, c
             written += n;
             totalBytes += n;
             if (written > cap || totalBytes > limits.maxTotalBytes) {
-                throw ServiceException(QStringLiteral("Invalid backup zip: entry too large ") + entryName);
+                throw ServiceException(BackupMessages::zipEntryTooLarge(entryName));
             }
             if (out.write(buffer.constData(), n) != n) {
-                throw ServiceException(QStringLiteral("تعذّر استخراج الملف: ") + target + QStringLiteral("\n") +
-                                       out.errorString());
+                throw ServiceException(BackupMessages::extractFileFailed(target, out.errorString()));
             }
         }
         out.close();
@@ -147,7 +145,7 @@ BackupZipExtractor::Result BackupZipExtractor::extract(const QString& zipPath, c
         }
     }
     if (result.backupJsonPath.isEmpty()) {
-        throw ServiceException(kMissingJson);
+        throw ServiceException(BackupMessages::zipMissingBackupJson());
     }
     if (result.imageFiles > 0) {
         result.productImagesFolder = dest.absoluteFilePath(QStringLiteral("product_images"));

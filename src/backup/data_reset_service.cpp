@@ -1,5 +1,7 @@
 #include "backup/data_reset_service.h"
 
+#include "l10n/app_text_table.h"
+#include "backup/backup_messages.h"
 #include "core/security_preferences.h"
 #include "core/domain_context.h"
 #include "identity/identity_service.h"
@@ -34,11 +36,11 @@ void deleteScope(QSqlDatabase& db, const QString& table, const QString& organiza
 } // namespace
 
 QString FactoryResetReport::noticeText(bool english) const {
-    QString text = english ? QStringLiteral("All data was erased. You can start fresh — sign in as owner or continue as guest.")
-                           : QStringLiteral("تم مسح البيانات. البرنامج جاهز للبدء من جديد — سجّل حساب المالك أو استخدم وضع الزائر.");
+    const auto language = english ? AppTextTable::Language::English : AppTextTable::Language::Arabic;
+    QString text = AppTextTable::text(AppTextKey::factoryResetOk, language);
     if (!notDeleted.isEmpty()) {
-        text += english ? QStringLiteral("\n\nThese could not be deleted:\n")
-                        : QStringLiteral("\n\nتعذّر حذف ما يلي:\n");
+        text += QStringLiteral("\n\n") + AppTextTable::text(AppTextKey::factoryResetNotDeletedHeading, language) +
+                QStringLiteral("\n");
         text += notDeleted.join(QLatin1Char('\n'));
     }
     return text;
@@ -68,7 +70,7 @@ void DataResetService::deleteByIds(QSqlDatabase& db, const QString& column, cons
 void DataResetService::clearOperationalData() {
     const AppUserSession session = _context.requireSession();
     if (_context.effectiveRole() == QLatin1String("guest")) {
-        throw ServiceException(QStringLiteral("سجّل الدخول لتنفيذ هذه العملية."));
+        throw ServiceException(BackupMessages::signInRequired());
     }
     BackupOperationGuard::Lease lease;
     const QString org = session.organizationId;
@@ -103,7 +105,7 @@ void DataResetService::clearOperationalData() {
 FactoryResetReport DataResetService::factoryResetAllData() {
     const QString role = _context.effectiveRole();
     if (role != QLatin1String("guest") && role != QLatin1String("owner")) {
-        throw ServiceException(QStringLiteral("إعادة الضبط الكامل متاحة لوضع الزائر أو حساب المالك فقط."));
+        throw ServiceException(BackupMessages::factoryResetNotAllowed());
     }
     BackupOperationGuard::Lease lease;
     _context.clearSession();

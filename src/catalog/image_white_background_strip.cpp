@@ -1,5 +1,6 @@
 #include "catalog/image_white_background_strip.h"
 
+#include "catalog/catalog_messages.h"
 #include "foundation/service_exception.h"
 #include "foundation/png_encoder.h"
 #include "catalog/product_image_optimizer.h"
@@ -13,7 +14,7 @@ bool ImageWhiteBackgroundStrip::stripWhiteBackgroundFromImageFile(const QString&
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        throw ServiceException(QStringLiteral("تعذر قراءة الصورة: ") + file.errorString());
+        throw ServiceException(CatalogMessages::imageReadFailed(file.errorString()));
     }
     const QByteArray source = file.readAll();
     file.close();
@@ -28,7 +29,7 @@ bool ImageWhiteBackgroundStrip::stripWhiteBackgroundFromImageFile(const QString&
     const QByteArray bytes = PngEncoder::encode(result);
     QSaveFile out(path);
     if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        throw ServiceException(QStringLiteral("تعذر حفظ الصورة: ") + out.errorString());
+        throw ServiceException(CatalogMessages::imageSaveFailed(out.errorString()));
     }
     return true;
 }

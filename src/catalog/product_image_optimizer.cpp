@@ -1,5 +1,6 @@
 #include "catalog/product_image_optimizer.h"
 
+#include "catalog/catalog_messages.h"
 #include "foundation/service_exception.h"
 #include "foundation/png_encoder.h"
 
@@ -16,7 +17,7 @@ namespace {
 void writeWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        throw ServiceException(QStringLiteral("تعذر حفظ الصورة: ") + out.errorString());
+        throw ServiceException(CatalogMessages::imageSaveFailed(out.errorString()));
     }
 }
 } // namespace
@@ -131,7 +132,7 @@ QByteArray ProductImageOptimizer::encodeJpeg(const QImage& image, int quality) {
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(quality);
     if (!writer.write(image.convertToFormat(QImage::Format_RGB888))) {
-        throw ServiceException(QStringLiteral("تعذر ترميز الصورة: ") + writer.errorString());
+        throw ServiceException(CatalogMessages::imageEncodeFailed(writer.errorString()));
     }
     return bytes;
 }
@@ -142,7 +143,7 @@ QString ProductImageOptimizer::optimizeFile(const QString& path) {
         return path;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        throw ServiceException(QStringLiteral("تعذر قراءة الصورة: ") + file.errorString());
+        throw ServiceException(CatalogMessages::imageReadFailed(file.errorString()));
     }
     const QByteArray source = file.readAll();
     file.close();
@@ -183,7 +184,7 @@ QString ProductImageOptimizer::optimizeFile(const QString& path) {
         extension = QStringLiteral(".jpg");
     }
     if (bytes.isEmpty()) {
-        throw ServiceException(QStringLiteral("تعذر ترميز الصورة."));
+        throw ServiceException(CatalogMessages::imageEncodeFailed());
     }
     const QFileInfo info(path);
     const QString output = info.dir().filePath(info.completeBaseName() + extension);

@@ -1,5 +1,6 @@
 #include "catalog/product_image_storage.h"
 
+#include "catalog/catalog_messages.h"
 #include "platform/app_data_paths.h"
 #include "foundation/service_exception.h"
 #include "catalog/product_image_optimizer.h"
@@ -17,7 +18,7 @@ QString ProductImageStorage::imagesDirectoryPath() {
 void ProductImageStorage::ensureDirectory() {
     const QString dir = imagesDirectoryPath();
     if (!QDir().mkpath(dir)) {
-        throw ServiceException(QStringLiteral("تعذّر إنشاء مجلد صور المنتجات: ") + dir);
+        throw ServiceException(CatalogMessages::imagesFolderCreateFailed(dir));
     }
 }
 
@@ -33,7 +34,7 @@ QString ProductImageStorage::siblingImagesFolderPath(const QString& backupFilePa
 
 void ProductImageStorage::copyDirectory(const QString& source, const QString& destination) {
     if (!QDir().mkpath(destination)) {
-        throw ServiceException(QStringLiteral("تعذّر إنشاء المجلد: ") + destination);
+        throw ServiceException(CatalogMessages::folderCreateFailed(destination));
     }
     const QDir sourceDir(source);
     const QDir destDir(destination);
@@ -48,10 +49,10 @@ void ProductImageStorage::copyDirectory(const QString& source, const QString& de
         const QString target = destDir.filePath(relative);
         QDir().mkpath(QFileInfo(target).absolutePath());
         if (QFileInfo::exists(target) && !QFile::remove(target)) {
-            throw ServiceException(QStringLiteral("تعذّر استبدال الصورة: ") + target);
+            throw ServiceException(CatalogMessages::imageReplaceFailed(target));
         }
         if (!QFile::copy(file, target)) {
-            throw ServiceException(QStringLiteral("تعذّر نسخ الصورة: ") + file + QStringLiteral(" → ") + target);
+            throw ServiceException(CatalogMessages::imageCopyFailed(file, target));
         }
     }
 }
@@ -64,7 +65,7 @@ void ProductImageStorage::exportForBackup(const QString& backupFilePath) {
     const QString sibling = siblingImagesFolderPath(backupFilePath);
     QDir siblingDir(sibling);
     if (siblingDir.exists() && !siblingDir.removeRecursively()) {
-        throw ServiceException(QStringLiteral("تعذّر حذف مجلد الصور السابق: ") + sibling);
+        throw ServiceException(CatalogMessages::previousImagesFolderDeleteFailed(sibling));
     }
     copyDirectory(images, sibling);
 }
@@ -171,7 +172,7 @@ std::optional<QString> ProductImageStorage::importFromPicker(const QString& pick
     const QDir folder(imagesDirectoryPath());
     const QString copy = folder.filePath(UuidText::v4() + QStringLiteral(".import"));
     if (!QFile::copy(pickedPath, copy)) {
-        throw ServiceException(QStringLiteral("تعذر نسخ الصورة إلى مجلد الصور."));
+        throw ServiceException(CatalogMessages::imageImportFailed());
     }
     try {
         const QString optimized = ProductImageOptimizer::optimizeFile(copy);
@@ -187,7 +188,7 @@ std::optional<QString> ProductImageStorage::importFromPicker(const QString& pick
         const QString target = folder.filePath(UuidText::v4() + ending);
         const bool kept = QFileInfo::exists(copy) ? QFile::rename(copy, target) : QFile::copy(pickedPath, target);
         if (!kept) {
-            throw ServiceException(QStringLiteral("تعذر نسخ الصورة إلى مجلد الصور."));
+            throw ServiceException(CatalogMessages::imageImportFailed());
         }
         return relativeStoragePath(QFileInfo(target).fileName());
     }

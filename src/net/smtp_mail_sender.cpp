@@ -1,5 +1,6 @@
 #include "net/smtp_mail_sender.h"
 
+#include "net/net_messages.h"
 #include "net/http_transport_policy.h"
 #include "foundation/service_exception.h"
 
@@ -111,15 +112,15 @@ void SmtpMailSender::send(const SmtpServer& server, const OutgoingMail& mail, in
     static CurlGlobal global;
     const QString host = stripLineBreaks(server.host).trimmed();
     if (host.isEmpty()) {
-        throw ServiceException(QStringLiteral("SMTP host is empty"));
+        throw ServiceException(NetMessages::smtpHostEmpty());
     }
     const QString to = stripLineBreaks(mail.to).trimmed();
     if (to.isEmpty() || !to.contains(QLatin1Char('@'))) {
-        throw ServiceException(QStringLiteral("Invalid recipient address"));
+        throw ServiceException(NetMessages::invalidRecipient());
     }
     CurlHandles h;
     if (!h.curl) {
-        throw ServiceException(QStringLiteral("Could not start the mail client"));
+        throw ServiceException(NetMessages::mailClientStartFailed());
     }
     const bool loopback = HttpTransportPolicy::isLoopbackHost(host);
     const QByteArray hostPart = host.contains(QLatin1Char(':')) ? "[" + host.toUtf8() + "]" : host.toUtf8();
@@ -197,6 +198,6 @@ void SmtpMailSender::send(const SmtpServer& server, const OutgoingMail& mail, in
         if (message.isEmpty()) {
             message = QString::fromUtf8(curl_easy_strerror(rc));
         }
-        throw ServiceException(QStringLiteral("SMTP: ") + message);
+        throw ServiceException(NetMessages::smtpFailed(message));
     }
 }

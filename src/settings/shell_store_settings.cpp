@@ -1,5 +1,6 @@
 #include "settings/shell_store_settings.h"
 
+#include "settings/settings_messages.h"
 #include "foundation/service_exception.h"
 #include "settings/store_settings_store.h"
 
@@ -20,7 +21,7 @@ ShellStoreSettings::Loaded ShellStoreSettings::load(const QString& path) {
         loaded.state = State::NotAnObject;
         return loaded;
     case StoreSettingsStore::FileState::ReadError:
-        throw ServiceException(file.error.isEmpty() ? QStringLiteral("تعذّرت قراءة ملف إعدادات المتجر.") : file.error);
+        throw ServiceException(file.error.isEmpty() ? SettingsMessages::storeSettingsReadFailed() : file.error);
     case StoreSettingsStore::FileState::Object:
         break;
     }

@@ -6,6 +6,7 @@
 
 #include "shell/app_update_service.h"
 
+#include "shell/shell_messages.h"
 #include "shell/remote_update_config.h"
 #include "platform/installer_launcher.h"
 #include "platform/platform_environment.h"
@@ -110,7 +111,7 @@ SemanticVersion AppUpdateService::installedVersionFrom(const PackageInfo& info) 
     if (auto v = SemanticVersion::parse(version)) {
         return *v;
     }
-    throw ServiceException(QStringLiteral("تعذر قراءة رقم الإصدار المثبّت: ") + info.version);
+    throw ServiceException(ShellMessages::installedVersionUnreadable(info.version));
 }
 
 SemanticVersion AppUpdateService::installedVersion() const { return installedVersionFrom(_options.packageInfo()); }
@@ -154,12 +155,12 @@ QStringList AppUpdateService::installerArguments() const {
 
 void AppUpdateService::runInstaller(const QString& setupPath, InstallerLauncher& launcher) const {
     if (!launcher.canRunInstallers()) {
-        throw ServiceException(QStringLiteral("لا يشغّل البرنامج ملفات الإعداد على هذا النظام."));
+        throw ServiceException(ShellMessages::installersNotSupported());
     }
     if (!QFileInfo::exists(setupPath)) {
-        throw ServiceException(QStringLiteral("ملف الإعداد غير موجود: ") + setupPath);
+        throw ServiceException(ShellMessages::setupFileMissing(setupPath));
     }
     if (!launcher.startDetached(setupPath, installerArguments())) {
-        throw ServiceException(QStringLiteral("تعذر تشغيل ملف الإعداد: ") + setupPath);
+        throw ServiceException(ShellMessages::setupFileStartFailed(setupPath));
     }
 }

@@ -1,5 +1,6 @@
 #include "storage/database_error_messages.h"
 
+#include "storage/storage_messages.h"
 #include "foundation/service_exception.h"
 
 #include <QStringList>
@@ -7,28 +8,29 @@
 namespace {
 struct Marker {
     QStringList all; // every text must be present
-    const char* message;
+    QString (*message)();
 };
 
 const Marker kMarkers[] = {
-    {{QStringLiteral("uq_branches_org_code_nocase")}, "كود الفرع مستخدم بالفعل."},
-    {{QStringLiteral("branches.organizationId, branches.code")}, "كود الفرع مستخدم بالفعل."},
-    {{QStringLiteral("uq_users_org_username_nocase")}, "اسم الدخول محجوز مسبقاً."},
-    {{QStringLiteral("users.organizationId, users.username")}, "اسم الدخول محجوز مسبقاً."},
-    {{QStringLiteral("uq_products_scope_name_nocase")}, "اسم الصنف موجود بالفعل."},
-    {{QStringLiteral("products.organizationId"), QStringLiteral("products.name")}, "اسم الصنف موجود بالفعل."},
-    {{QStringLiteral("uq_product_categories_scope_name_nocase")}, "اسم التصنيف موجود بالفعل في هذا الفرع."},
+    {{QStringLiteral("uq_branches_org_code_nocase")}, &StorageMessages::branchCodeTaken},
+    {{QStringLiteral("branches.organizationId, branches.code")}, &StorageMessages::branchCodeTaken},
+    {{QStringLiteral("uq_users_org_username_nocase")}, &StorageMessages::usernameTaken},
+    {{QStringLiteral("users.organizationId, users.username")}, &StorageMessages::usernameTaken},
+    {{QStringLiteral("uq_products_scope_name_nocase")}, &StorageMessages::productNameTaken},
+    {{QStringLiteral("products.organizationId"), QStringLiteral("products.name")},
+     &StorageMessages::productNameTaken},
+    {{QStringLiteral("uq_product_categories_scope_name_nocase")}, &StorageMessages::categoryNameTaken},
     {{QStringLiteral("product_categories.organizationId, product_categories.branchId, product_categories.name")},
-     "اسم التصنيف موجود بالفعل في هذا الفرع."},
-    {{QStringLiteral("uq_product_units_scope_name_nocase")}, "اسم الوحدة موجود بالفعل في هذا الفرع."},
+     &StorageMessages::categoryNameTaken},
+    {{QStringLiteral("uq_product_units_scope_name_nocase")}, &StorageMessages::unitNameTaken},
     {{QStringLiteral("product_units.organizationId, product_units.branchId, product_units.name")},
-     "اسم الوحدة موجود بالفعل في هذا الفرع."},
-    {{QStringLiteral("uq_products_scope_barcode_nocase")}, "هذا الباركود مستخدم لصنف آخر في نفس الفرع."},
-    {{QStringLiteral("UNIQUE constraint failed")}, "القيمة المدخلة مكررة ولا يمكن حفظها."},
+     &StorageMessages::unitNameTaken},
+    {{QStringLiteral("uq_products_scope_barcode_nocase")}, &StorageMessages::barcodeTaken},
+    {{QStringLiteral("UNIQUE constraint failed")}, &StorageMessages::duplicateValue},
 };
 } // namespace
 
-QString DatabaseErrorMessages::unexpectedSaveError() { return QStringLiteral("حدث خطأ غير متوقع أثناء الحفظ."); }
+QString DatabaseErrorMessages::unexpectedSaveError() { return StorageMessages::unexpectedSaveError(); }
 
 QString DatabaseErrorMessages::printableText(const std::exception& error) {
     if (const auto* db = dynamic_cast<const DatabaseException*>(&error)) {
@@ -63,10 +65,10 @@ QString DatabaseErrorMessages::translateSqliteText(const QString& t) {
             }
         }
         if (all) {
-            return QString::fromUtf8(m.message);
+            return m.message();
         }
     }
-    return QStringLiteral("تعذر حفظ البيانات. يرجى المحاولة مرة أخرى.");
+    return StorageMessages::saveFailed();
 }
 
 QString DatabaseErrorMessages::translate(const std::exception& error) {

@@ -1,5 +1,6 @@
 #include "storage/database_service.h"
 
+#include "storage/storage_messages.h"
 #include "platform/platform_environment.h"
 #include "storage/database_location.h"
 #include "storage/database_migrate_log.h"
@@ -38,8 +39,7 @@ DatabaseService::UpgradeStep& upgradeOverride() {
 
 QString upgradeFailedMessage(const QString& error) {
     const QString log = DatabaseMigrateLog::path().value_or(QStringLiteral("db_migrate.log"));
-    return QStringLiteral("تعذّر تجهيز قاعدة البيانات أو ترقيتها، ولم يُغيَّر الملف. راجع السجل: ") + log +
-           QStringLiteral("\n") + error;
+    return StorageMessages::databasePrepareFailed(log, error);
 }
 
 bool openPlain(QSqlDatabase& db, const QString& path, QString* error) {
@@ -90,7 +90,7 @@ DatabaseOpenReport DatabaseService::openVersioned(QSqlDatabase& db, const QStrin
     report.path = path;
     QString error;
     if (!openPlain(db, path, &error)) {
-        throw ServiceException(QStringLiteral("تعذّر فتح ملف قاعدة البيانات: ") + path + QStringLiteral("\n") + error);
+        throw ServiceException(StorageMessages::databaseOpenFailed(path, error));
     }
     const int found = userVersion(db);
     report.foundVersion = found;
@@ -245,7 +245,7 @@ QSqlDatabase DatabaseService::openThreadConnection() {
     if (path.isEmpty() || !openPlain(db, path, &error)) {
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-        throw ServiceException(QStringLiteral("تعذّر فتح ملف قاعدة البيانات: ") + path + QStringLiteral("\n") + error);
+        throw ServiceException(StorageMessages::databaseOpenFailed(path, error));
     }
     applyPerformancePragmas(db);
     return db;
@@ -303,8 +303,7 @@ void DatabaseService::wipeAndRecreateDatabase() {
              {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
             QFile f(path + suffix);
             if (f.exists() && !f.remove()) {
-                throw ServiceException(QStringLiteral("تعذّر حذف ملف قاعدة البيانات: ") + path + suffix +
-                                       QStringLiteral("\n") + f.errorString());
+                throw ServiceException(StorageMessages::databaseDeleteFailed(path + suffix, f.errorString()));
             }
         }
     }

@@ -3,7 +3,7 @@
 #include "ui_kit/ui_style_tokens.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
-#include "ui_kit/ui_kit_texts.h"
+#include "l10n/app_localizations.h"
 #include "ui_kit/kit_icons.h"
 
 #include <QApplication>
@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+using L = AppLocalizations;
 
 namespace {
 
@@ -44,7 +46,7 @@ AppNoticeDialog::AppNoticeDialog(QWidget* parent, bool isError, const QString& m
     : QDialog(parent) {
     const AppThemeData theme = AppTheme::instance().themeData();
     const QColor color = isError ? theme.scheme.error : theme.scheme.primary;
-    _title = isError ? UiKitTexts::noticeTitleError() : UiKitTexts::noticeTitleInfo();
+    _title = isError ? L::noticeTitleError() : L::noticeTitleInfo();
     setWindowTitle(_title);
     setObjectName(QStringLiteral("appNoticeDialog"));
     setStyleSheet(QStringLiteral("QDialog#appNoticeDialog { border-radius: 14px; }"));
@@ -78,7 +80,7 @@ AppNoticeDialog::AppNoticeDialog(QWidget* parent, bool isError, const QString& m
             QTimer::singleShot(0, qApp, onAction);
         });
     }
-    _closeButton = new QPushButton(UiKitTexts::close(), this);
+    _closeButton = new QPushButton(L::close(), this);
     _closeButton->setProperty("variant", "filled");
     _closeButton->setDefault(true);
     connect(_closeButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -98,22 +100,22 @@ QDialog* AppNoticeDialog::createNoPermissionDialog(QWidget* parent) {
     const AppThemeData theme = AppTheme::instance().themeData();
     auto* dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("noPermissionDialog"));
-    dialog->setWindowTitle(UiKitTexts::noPermissionTitle());
+    dialog->setWindowTitle(L::noPermissionTitle());
     dialog->setMinimumWidth(340);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(24, 24, 24, 18);
     layout->setSpacing(12);
     layout->addWidget(iconBadge(QStringLiteral("lock"), theme.scheme.error, 36, false, dialog), 0, Qt::AlignHCenter);
-    auto* title = centredText(UiKitTexts::noPermissionTitle(), dialog);
+    auto* title = centredText(L::noPermissionTitle(), dialog);
     title->setObjectName(QStringLiteral("noticeTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: 800;"));
     layout->addWidget(title);
-    auto* body = centredText(UiKitTexts::usersNoPermission(), dialog);
+    auto* body = centredText(L::usersNoPermission(), dialog);
     body->setObjectName(QStringLiteral("noticeMessage"));
     body->setStyleSheet(
         QStringLiteral("font-weight: 600; color: %1;").arg(AppDesign::rgba(theme.mutedText())));
     layout->addWidget(body);
-    auto* close = new QPushButton(UiKitTexts::close(), dialog);
+    auto* close = new QPushButton(L::close(), dialog);
     close->setProperty("variant", "filled");
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
     layout->addWidget(close, 0, Qt::AlignHCenter);

@@ -5,7 +5,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/ui_assets.h"
-#include "ui_kit/ui_kit_texts.h"
+#include "l10n/app_localizations.h"
 #include "l10n/international_dial.h"
 #include "ui_kit/kit_icons.h"
 
@@ -17,6 +17,8 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
+
+using L = AppLocalizations;
 
 DialCodeBottomSheet::DialCodeBottomSheet(const QString& currentCode, bool englishNames,
                                          std::function<void(const QString&)> onChosen, QWidget* parent)
@@ -38,18 +40,18 @@ DialCodeBottomSheet::DialCodeBottomSheet(const QString& currentCode, bool englis
     handle->setStyleSheet(QStringLiteral("background: rgba(0,0,0,66); border-radius: 2px;"));
     col->addWidget(handle, 0, Qt::AlignHCenter);
     auto* header = new QHBoxLayout();
-    auto* title = new QLabel(UiKitTexts::dialPickerSheetTitle(), this);
+    auto* title = new QLabel(L::dialPickerSheetTitle(), this);
     title->setStyleSheet(QStringLiteral("font-size: 13pt; font-weight: 800;"));
     header->addWidget(title, 1);
     auto* close = new QPushButton(KitIcons::icon(QStringLiteral("close"), theme.scheme.onSurfaceVariant, 22), QString(), this);
     close->setProperty("variant", "text");
-    close->setToolTip(UiKitTexts::close());
+    close->setToolTip(L::close());
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     header->addWidget(close);
     col->addLayout(header);
 
     _search = new QLineEdit(this);
-    _search->setPlaceholderText(UiKitTexts::dialPickerSearchHint());
+    _search->setPlaceholderText(L::dialPickerSearchHint());
     _search->addAction(KitIcons::icon(QStringLiteral("search"), theme.scheme.onSurfaceVariant, 20), QLineEdit::LeadingPosition);
     col->addWidget(_search);
     connect(_search, &QLineEdit::textChanged, this, &DialCodeBottomSheet::refill);
@@ -57,7 +59,7 @@ DialCodeBottomSheet::DialCodeBottomSheet(const QString& currentCode, bool englis
     _list = new QListWidget(this);
     _list->setUniformItemSizes(true);
     col->addWidget(_list, 1);
-    _empty = new QLabel(UiKitTexts::dialPickerNoResults(), this);
+    _empty = new QLabel(L::dialPickerNoResults(), this);
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setWordWrap(true);
     _empty->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::rgba(theme.mutedText())));
@@ -71,19 +73,19 @@ DialCodeBottomSheet::DialCodeBottomSheet(const QString& currentCode, bool englis
                              .arg(AppDesign::rgba(theme.scheme.surfaceContainer)));
     auto* pc = new QVBoxLayout(panel);
     pc->setContentsMargins(12, 10, 12, 12);
-    pc->addWidget(new QLabel(UiKitTexts::dialPickerCustomSectionTitle(), panel));
+    pc->addWidget(new QLabel(L::dialPickerCustomSectionTitle(), panel));
     _custom = new QLineEdit(panel);
-    _custom->setPlaceholderText(UiKitTexts::dialPickerCustomHint());
-    _custom->setToolTip(UiKitTexts::dialPickerCustomLabel());
+    _custom->setPlaceholderText(L::dialPickerCustomHint());
+    _custom->setToolTip(L::dialPickerCustomLabel());
     _custom->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     _custom->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+\\s-]*")), _custom));
     _custom->setLayoutDirection(Qt::LeftToRight);
-    auto* customLabel = new QLabel(UiKitTexts::dialPickerCustomLabel(), panel);
+    auto* customLabel = new QLabel(L::dialPickerCustomLabel(), panel);
     customLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 9pt;").arg(AppDesign::rgba(theme.mutedText())));
     pc->addWidget(customLabel);
     pc->addWidget(_custom);
     auto* apply = new QPushButton(KitIcons::icon(QStringLiteral("check"), theme.scheme.onPrimary, 20),
-                                  UiKitTexts::dialPickerApply(), panel);
+                                  L::dialPickerApply(), panel);
     apply->setProperty("variant", "filled");
     connect(apply, &QPushButton::clicked, this, &DialCodeBottomSheet::applyCustom);
     connect(_custom, &QLineEdit::returnPressed, this, &DialCodeBottomSheet::applyCustom);
@@ -124,7 +126,7 @@ void DialCodeBottomSheet::applyCustom() {
         chooseCode(code);
         return;
     }
-    _message->setText(UiKitTexts::dialPickerInvalidCode());
+    _message->setText(L::dialPickerInvalidCode());
     _message->show();
     QTimer::singleShot(4000, _message, &QLabel::hide);
 }

@@ -2,13 +2,17 @@
 
 #include "ui_kit/app_theme.h"
 #include "ui_kit/mobile_toolbar_layout.h"
-#include "ui_kit/ui_kit_texts.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_home.h"
 #include "ui_kit/kit_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using L = AppLocalizations;
+using H = AppLocalizationsHome;
 
 namespace {
 
@@ -43,20 +47,20 @@ RuziDovAboutDownloadsSection::RuziDovAboutDownloadsSection(RuziDovAboutLinks lin
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(heading(UiKitTexts::aboutDownloadsIntro(), this));
+    column->addWidget(heading(H::aboutDownloadsIntro(), this));
     column->addSpacing(10);
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
-    _desktop = filled(QStringLiteral("desktop"), UiKitTexts::aboutDownloadDesktop(), QColor(0x25, 0x63, 0xEB), this, 12,
+    _desktop = filled(QStringLiteral("desktop"), H::aboutDownloadDesktop(), QColor(0x25, 0x63, 0xEB), this, 12,
                       QStringLiteral("10px 12px"));
-    auto* mobile = filled(QStringLiteral("phone"), UiKitTexts::aboutDownloadMobile(), QColor(0x0D, 0x94, 0x88), this,
+    auto* mobile = filled(QStringLiteral("phone"), H::aboutDownloadMobile(), QColor(0x0D, 0x94, 0x88), this,
                           12, QStringLiteral("10px 12px"));
     row->addWidget(_desktop, 1);
     row->addWidget(mobile, 1);
     column->addLayout(row);
     column->addSpacing(8);
     const QColor primary = AppTheme::instance().themeData().scheme.primary;
-    auto* site = new QPushButton(KitIcons::icon(QStringLiteral("globe"), primary, 20), UiKitTexts::aboutDownloadPageLink(), this);
+    auto* site = new QPushButton(KitIcons::icon(QStringLiteral("globe"), primary, 20), H::aboutDownloadPageLink(), this);
     site->setProperty("variant", "text");
     column->addWidget(site, 0, Qt::AlignHCenter);
     connect(_desktop, &QPushButton::clicked, this, [this]() { open(_links.windowsInstaller); });
@@ -66,7 +70,7 @@ RuziDovAboutDownloadsSection::RuziDovAboutDownloadsSection(RuziDovAboutLinks lin
 
 void RuziDovAboutDownloadsSection::open(const QString& address) {
     if (!RuziDovAboutLinks::openDownload(address, _opener)) {
-        Q_EMIT openFailed(UiKitTexts::updateLaunchDownloadFailed());
+        Q_EMIT openFailed(H::updateLaunchDownloadFailed());
     }
 }
 
@@ -76,7 +80,7 @@ RuziDovSocialLinksSection::RuziDovSocialLinksSection(RuziDovAboutLinks links, Ru
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(heading(UiKitTexts::aboutSocialIntro(), this));
+    column->addWidget(heading(H::aboutSocialIntro(), this));
     column->addSpacing(10);
     struct Chip {
         QString label;
@@ -85,10 +89,10 @@ RuziDovSocialLinksSection::RuziDovSocialLinksSection(RuziDovAboutLinks links, Ru
         QString address;
     };
     const QList<Chip> chips = {
-        {UiKitTexts::aboutSocialFacebook(), QStringLiteral("facebook"), QColor(0x18, 0x77, 0xF2), links.facebook},
-        {UiKitTexts::aboutSocialInstagram(), QStringLiteral("camera"), QColor(0xE1, 0x30, 0x6C), links.instagram},
-        {UiKitTexts::aboutSocialTiktok(), QStringLiteral("music_note"), QColor(0x11, 0x18, 0x27), links.tiktok},
-        {UiKitTexts::aboutSocialYoutube(), QStringLiteral("play"), QColor(0xFF, 0x00, 0x00), links.youtube},
+        {H::aboutSocialFacebook(), QStringLiteral("facebook"), QColor(0x18, 0x77, 0xF2), links.facebook},
+        {H::aboutSocialInstagram(), QStringLiteral("camera"), QColor(0xE1, 0x30, 0x6C), links.instagram},
+        {H::aboutSocialTiktok(), QStringLiteral("music_note"), QColor(0x11, 0x18, 0x27), links.tiktok},
+        {H::aboutSocialYoutube(), QStringLiteral("play"), QColor(0xFF, 0x00, 0x00), links.youtube},
     };
     QList<QWidget*> buttons;
     for (const Chip& c : chips) {
@@ -102,6 +106,6 @@ RuziDovSocialLinksSection::RuziDovSocialLinksSection(RuziDovAboutLinks links, Ru
 
 void RuziDovSocialLinksSection::open(const QString& address) {
     if (!RuziDovAboutLinks::openSocial(address, _opener)) {
-        Q_EMIT openFailed(UiKitTexts::socialOpenFailed());
+        Q_EMIT openFailed(L::socialLinkOpenFailed());
     }
 }

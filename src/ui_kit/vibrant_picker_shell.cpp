@@ -3,7 +3,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
-#include "ui_kit/ui_kit_texts.h"
+#include "l10n/app_localizations.h"
 #include "ui_kit/kit_icons.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+using L = AppLocalizations;
 
 namespace {
 QLabel* textLabel(const QString& text, const QString& style, QWidget* parent) {
@@ -82,7 +84,7 @@ VibrantPickerShell::VibrantPickerShell(const QString& title, const QString& subt
     h->addLayout(texts, 1);
     auto* close = new QPushButton(KitIcons::icon(QStringLiteral("close"), Qt::white, 22), QString(), band);
     close->setProperty("variant", "text");
-    close->setToolTip(UiKitTexts::vibrantCloseTooltip());
+    close->setToolTip(L::vibrantPickerCloseTooltip());
     connect(close, &QPushButton::clicked, this, &VibrantPickerShell::closeRequested);
     h->addWidget(close, 0, Qt::AlignTop);
     col->addWidget(band);

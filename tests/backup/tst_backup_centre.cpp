@@ -5,6 +5,7 @@
 // permission refusals and failures. Modal dialogs are answered by a script;
 // the system file dialogs by a scripted picker.
 #include "platform/app_data_paths.h"
+#include "backup/backup_messages.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
@@ -396,7 +397,7 @@ private Q_SLOTS:
         _picker->answers = {_app->path("busy.json")};
         _flows->backupDirectlyToDevice();
         BackupOperationGuard::release();
-        QCOMPARE(_flows->lastNotice(), BackupOperationGuard::busyMessage());
+        QCOMPARE(_flows->lastNotice(), BackupMessages::operationBusy());
         QVERIFY(!QFileInfo(_app->path("busy.json")).exists());
     }
 

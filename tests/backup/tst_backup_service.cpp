@@ -2,6 +2,7 @@
 // on the program's own schema: a populated database round-trips table by
 // table, errors leave the data alone, and long work runs off the UI thread.
 #include "platform/app_data_paths.h"
+#include "backup/backup_messages.h"
 #include "identity/user_account_constants.h"
 #include "domain/accounting_service.h"
 #include "core/domain_context.h"
@@ -573,7 +574,7 @@ private Q_SLOTS:
         BackupTaskRunner other(_acc->backup());
         QVERIFY(!other.startRestore(path));
         QCOMPARE(errorOf([&] { _acc->backup().backupToJson(_app->path("w3.json")); }),
-                 BackupOperationGuard::busyMessage());
+                 BackupMessages::operationBusy());
         QVERIFY(done.wait(10000));
         QCOMPARE(failed.count(), 0);
         QCOMPARE(done.first().first().toString(), path);

@@ -110,16 +110,26 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(_s->count("SELECT COUNT(*) FROM warehouses WHERE code = 'W2' AND isDefault = 1"), 1);
 
-        // Delete MAIN (now not the default, and empty).
+        // Delete MAIN (now not the default, and empty); the question names it.
         const auto rows = _s->service().inventory().listWarehouses(false);
         const int mainIndex = rows[0].value("code").toString() == "MAIN" ? 0 : 1;
+        const QString mainName = rows[mainIndex].value("name").toString();
+        QString question;
         {
             ModalScript script;
-            script.then("warehouseDeleteConfirm", press("warehouseDeleteYes"));
+            script.then("warehouseDeleteConfirm", [&question](QWidget* ask) {
+                if (auto* label = ask->findChild<QLabel*>("warehouseDeleteQuestion")) {
+                    question = label->text();
+                }
+                press("warehouseDeleteYes")(ask);
+            });
             QTest::mouseClick(screen->findChild<QToolButton*>(QStringLiteral("warehouseDelete%1").arg(mainIndex)),
                               Qt::LeftButton);
             QVERIFY(script.finished());
         }
+        QVERIFY(!mainName.isEmpty());
+        QCOMPARE(question, QStringLiteral("حذف «") + mainName +
+                               QStringLiteral("»؟\nيُسمح فقط للمخازن الفارغة غير المرتبطة بفواتير أو حركات."));
         QCoreApplication::processEvents();
         QCOMPARE(lastNotice(*screen), QStringLiteral("تم حذف المخزن"));
         QCOMPARE(_s->count("SELECT COUNT(*) FROM warehouses"), 1);

@@ -18,6 +18,7 @@
 #include "storage/database_service.h"
 #include "desk/local_notifications_service.h"
 #include "platform/notification_backend.h"
+#include "support/sqlite_fixture.h"
 #include "support/test_app_data.h"
 #include "ui_kit/app_theme.h"
 #include "foundation/local_timestamp.h"
@@ -181,6 +182,26 @@ private Q_SLOTS:
         if (qEnvironmentVariableIsSet("RUZIDOV_SCREENSHOT_DIR")) {
             root.grab().save(qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR") + "/root_home.png");
         }
+    }
+
+    // A database file from a newer program is opened as it is, and the
+    // warning names the schema version it was found with.
+    void newerDatabaseFileIsReported() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        const QString path = env.path("newer/ruzidov.db");
+        SqliteFixture::makeScoredDatabase(path, 1, 1);
+        SqliteFixture::run(path, {"PRAGMA user_version = 90"});
+        TestAppData::writeFile(env.appDataFolder() + "/active_database_path.txt", path.toUtf8());
+        AccountingService service(DatabaseService::instance());
+        AccountingApp root(service);
+        QSignalSpy finished(&root, &AccountingApp::startupFinished);
+        root.show();
+        QVERIFY(finished.wait(15000));
+        QCOMPARE(root.startupProblem(),
+                 QStringLiteral("ملف قاعدة البيانات هذا من إصدار أحدث من البرنامج (إصدار المخطط 90). "
+                                "حدّث البرنامج قبل العمل عليه حتى لا تُفقد بيانات."));
+        DatabaseService::instance().closeDatabase();
     }
 
     void splashGreetingAndVersion() {

@@ -6,7 +6,7 @@
 #include "platform/installer_launcher.h"
 #include "platform/url_opener.h"
 #include "shell/ui/program_update_dialog.h"
-#include "shell/ui/update_feedback_texts.h"
+#include "l10n/app_localizations_home.h"
 #include "support/local_http_test_server.h"
 #include "support/test_app_data.h"
 
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(d->layoutDirection(), english ? Qt::LeftToRight : Qt::RightToLeft);
         QCOMPARE(labelText(d.get(), "updateAvailableBadge"),
                  english ? QStringLiteral("New update available") : QStringLiteral("يتوفر تحديث جديد"));
-        QCOMPARE(labelText(d.get(), "updateStatusText"), UpdateFeedbackTexts::updateInAppAvailableLine("1.5.0"));
+        QCOMPARE(labelText(d.get(), "updateStatusText"), AppLocalizationsHome::updateInAppAvailableLine("1.5.0"));
         QCOMPARE(labelText(d.get(), "updateNotes"), shown);
         QCOMPARE(labelText(d.get(), "updateNotesTitle").isEmpty(), shown.isEmpty());
         QVERIFY(d->findChild<QPushButton*>("updateInstallButton"));

@@ -1,5 +1,6 @@
 #include "backup/ui/backup_centre_flows.h"
 
+#include "backup/backup_messages.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "platform/url_opener.h"
@@ -174,7 +175,7 @@ QString BackupCentreFlows::runBackup(const QString& path) {
         dialog.accept();
     });
     if (!_runner.startBackup(path)) {
-        throw ServiceException(BackupOperationGuard::busyMessage());
+        throw ServiceException(BackupMessages::operationBusy());
     }
     if (!done) {
         dialog.exec();
@@ -203,7 +204,7 @@ BackupRestoreReport BackupCentreFlows::runRestore(const QString& path) {
         dialog.accept();
     });
     if (!_runner.startRestore(path)) {
-        throw ServiceException(BackupOperationGuard::busyMessage());
+        throw ServiceException(BackupMessages::operationBusy());
     }
     if (!done) {
         dialog.exec();
@@ -315,7 +316,7 @@ void BackupCentreFlows::backupDirectlyToDevice() {
         }
         const QString folder = QFileInfo(*path).absolutePath();
         if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-            throw ServiceException(QStringLiteral("تعذّر إنشاء مجلد النسخة الاحتياطية: ") + folder);
+            throw ServiceException(AppLocalizations::backupFolderCreateFailed(folder));
         }
         const QString written = runBackup(*path);
         refreshLastBackupAuditTime();

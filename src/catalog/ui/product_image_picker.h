@@ -9,8 +9,6 @@ class QWidget;
 // picture. The program uses QtProductImagePicker; tests answer themselves.
 class ProductImagePicker {
 public:
-    // The one filter the editor offers.
-    static QString imagesFilter() { return QStringLiteral("Images (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"); }
     virtual ~ProductImagePicker() = default;
     // The chosen path; none when cancelled.
     virtual std::optional<QString> pickImage(QWidget* parent) = 0;

@@ -1,5 +1,6 @@
 #include "cloud/outbox/device_binding.h"
 
+#include "cloud/cloud_messages.h"
 #include "platform/app_data_paths.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
@@ -24,7 +25,7 @@ void writeId(const QString& path, const QString& id) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(id.toUtf8()) < 0 || !f.commit()) {
-        throw ServiceException(QStringLiteral("تعذر حفظ معرّف التثبيت في ملف بيانات البرنامج"));
+        throw ServiceException(CloudMessages::installIdSaveFailed());
     }
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "cloud/outbox/device_identity_store.h"
 
+#include "cloud/cloud_messages.h"
 #include "platform/app_data_paths.h"
 #include "foundation/service_exception.h"
 #include "foundation/ordered_json.h"
@@ -68,6 +69,6 @@ void DeviceIdentityStore::write(const QString& key, const QString& value) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(JsonText::dumpIndented(data)) < 0 || !f.commit()) {
-        throw ServiceException(QStringLiteral("تعذر حفظ معرّفات الحساب السحابي"));
+        throw ServiceException(CloudMessages::accountIdsSaveFailed());
     }
 }

@@ -8,6 +8,7 @@
 #include "shell/ui/thank_you_exit_dialog.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
+#include "l10n/app_localizations_home.h"
 #include "platform/startup_registration.h"
 #include "identity/ui/my_account_screen.h"
 #include "identity/ui/role_quick_login_sheet.h"
@@ -896,7 +897,7 @@ void HomeScreen::_handleAppExit(std::function<void(bool)> answered) {
             self->showExitBackupResult(ok, pathOrError, [answered]() { answered(true); });
         };
         if (!self->_options.exitBackupWriter) {
-            finished(false, QStringLiteral("خدمة النسخ الاحتياطي غير متاحة."));
+            finished(false, AppLocalizationsHome::homeExitBackupUnavailable());
             return;
         }
         self->_options.exitBackupWriter->start(path, finished);

@@ -236,7 +236,7 @@ QDialog* showMyAccountDialog(AccountingService& service, QWidget* context, std::
     auto* hl = new QHBoxLayout(header);
     auto* back = new QToolButton(header);
     back->setText(AppLocaleState::instance().isArabic() ? QStringLiteral("→") : QStringLiteral("←"));
-    back->setToolTip(dialog->tr("Back"));
+    back->setToolTip(AppLocalizations::myAccountBackTooltip());
     QObject::connect(back, &QToolButton::clicked, dialog, &QDialog::reject);
     hl->addWidget(back);
     auto* title = new QLabel(AppLocalizations::myAccountTitle(), header);

@@ -1,12 +1,14 @@
 #include "identity/ui/session_identity_bar.h"
 
-#include "ui_kit/ui_kit_texts.h"
+#include "l10n/app_localizations.h"
 #include "ui_kit/kit_icons.h"
 #include "identity/ui/session_role_chip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+
+using L = AppLocalizations;
 
 QString SessionIdentityBar::shownName(const QString& displayName) {
     const QString n = displayName.trimmed();
@@ -16,7 +18,7 @@ QString SessionIdentityBar::shownName(const QString& displayName) {
 SessionIdentityBar::SessionIdentityBar(const QString& displayName, const QString& role, bool dense, QWidget* parent)
     : QFrame(parent) {
     setCursor(Qt::PointingHandCursor);
-    setToolTip(UiKitTexts::sessionIdentityTapTooltip());
+    setToolTip(L::sessionIdentityTapTooltip());
     setObjectName(QStringLiteral("sessionIdentityBar"));
     setStyleSheet(QStringLiteral("QFrame#sessionIdentityBar { background: transparent; border-radius: 10px; }"
                                  " QFrame#sessionIdentityBar:hover { background: rgba(255,255,255,30); }"));

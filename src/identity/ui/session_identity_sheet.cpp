@@ -7,7 +7,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
-#include "ui_kit/ui_kit_texts.h"
+#include "l10n/app_localizations.h"
 #include "ui_kit/kit_icons.h"
 #include "identity/ui/session_identity_bar.h"
 #include "identity/ui/session_role_chip.h"
@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+using L = AppLocalizations;
 
 namespace {
 
@@ -106,7 +108,7 @@ QWidget* SessionIdentitySheet::buildPanel(bool asDialog, const SessionIdentitySh
     // 1. Header
     auto* header = new QHBoxLayout();
     if (asDialog) {
-        header->addWidget(plain(UiKitTexts::voucherActionLogin(), QStringLiteral("font-size: 15pt; font-weight: 800;"), panel));
+        header->addWidget(plain(L::voucherActionLogin(), QStringLiteral("font-size: 15pt; font-weight: 800;"), panel));
     } else {
         auto* handle = new QFrame(panel);
         handle->setFixedSize(40, 4);
@@ -117,7 +119,7 @@ QWidget* SessionIdentitySheet::buildPanel(bool asDialog, const SessionIdentitySh
     header->addStretch();
     auto* close = new QPushButton(KitIcons::icon(QStringLiteral("close"), theme.scheme.onSurfaceVariant, 22), QString(), panel);
     close->setProperty("variant", "text");
-    close->setToolTip(UiKitTexts::close());
+    close->setToolTip(L::close());
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     header->addWidget(close);
     col->addLayout(header);
@@ -141,7 +143,7 @@ QWidget* SessionIdentitySheet::buildPanel(bool asDialog, const SessionIdentitySh
     cardRow->addWidget(ring, 0, Qt::AlignTop);
     auto* info = new QVBoxLayout();
     info->setSpacing(4);
-    _title = input.isStaffSession ? name : UiKitTexts::sessionIdentityGuestPrompt();
+    _title = input.isStaffSession ? name : L::sessionIdentityGuestPrompt();
     auto* title = plain(_title, QStringLiteral("font-size: 14pt; font-weight: 800; color: #0F172A;"), card);
     title->setWordWrap(true);
     title->setObjectName(QStringLiteral("identityTitle"));
@@ -152,7 +154,7 @@ QWidget* SessionIdentitySheet::buildPanel(bool asDialog, const SessionIdentitySh
                                   QStringLiteral("color: %1; font-weight: 600;").arg(AppDesign::rgba(colors.foreground)), card));
         }
         if (!input.username.trimmed().isEmpty()) {
-            auto* login = plain(UiKitTexts::loginNamePrefix() + input.username.trimmed(), QStringLiteral("color: #475569;"), card);
+            auto* login = plain(L::sessionIdentityLoginName(input.username.trimmed()), QStringLiteral("color: #475569;"), card);
             login->setObjectName(QStringLiteral("identityLogin"));
             info->addWidget(login);
         }
@@ -162,7 +164,7 @@ QWidget* SessionIdentitySheet::buildPanel(bool asDialog, const SessionIdentitySh
     col->addWidget(card);
 
     // 3. Hint
-    _hint = input.isStaffSession ? UiKitTexts::sessionIdentitySwitchHint() : UiKitTexts::sessionIdentityPickRoleHint();
+    _hint = input.isStaffSession ? L::sessionIdentitySwitchHint() : L::sessionIdentityPickRoleHint();
     auto* hint = plain(_hint, QStringLiteral("color: %1;").arg(AppDesign::rgba(theme.mutedText())), panel);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
@@ -170,16 +172,16 @@ QWidget* SessionIdentitySheet::buildPanel(bool asDialog, const SessionIdentitySh
 
     // 4. Action rows
     if (input.isStaffSession) {
-        actionRow(col, QStringLiteral("person"), UiKitTexts::myAccount(), UiKitTexts::opensInDialog(), QColor(),
+        actionRow(col, QStringLiteral("person"), L::myAccountTitle(), L::sessionIdentityOpensInDialog(), QColor(),
                   SessionIdentitySheetAction::openMyAccount);
-        actionRow(col, QStringLiteral("group"), UiKitTexts::accountSwitchAccountButton(), UiKitTexts::opensSignInDialog(),
+        actionRow(col, QStringLiteral("group"), L::accountSwitchAccountButton(), L::sessionIdentityOpensSignInDialog(),
                   QColor(), SessionIdentitySheetAction::switchAccount);
-        actionRow(col, QStringLiteral("arrow_forward"), UiKitTexts::logout(), QString(), theme.scheme.error,
+        actionRow(col, QStringLiteral("arrow_forward"), L::logout(), QString(), theme.scheme.error,
                   SessionIdentitySheetAction::signOut);
     } else if (input.hasCloudAccount) {
-        actionRow(col, QStringLiteral("person"), UiKitTexts::myAccount(), UiKitTexts::subscriptionAccount(), QColor(),
+        actionRow(col, QStringLiteral("person"), L::myAccountTitle(), L::sessionIdentitySubscriptionAccount(), QColor(),
                   SessionIdentitySheetAction::openMyAccount);
-        actionRow(col, QStringLiteral("arrow_forward"), UiKitTexts::logout(), QString(), theme.scheme.error,
+        actionRow(col, QStringLiteral("arrow_forward"), L::logout(), QString(), theme.scheme.error,
                   SessionIdentitySheetAction::signOut);
     }
 
@@ -188,7 +190,7 @@ QWidget* SessionIdentitySheet::buildPanel(bool asDialog, const SessionIdentitySh
     if (!roles.isEmpty()) {
         auto* legend = new QHBoxLayout();
         legend->addWidget(iconLabel(QStringLiteral("group"), theme.scheme.primary, 18, panel));
-        legend->addWidget(plain(UiKitTexts::sessionIdentityRolesLegend(), QStringLiteral("font-weight: 700;"), panel));
+        legend->addWidget(plain(L::sessionIdentityRolesLegend(), QStringLiteral("font-weight: 700;"), panel));
         legend->addStretch();
         col->addSpacing(4);
         col->addLayout(legend);
@@ -256,11 +258,11 @@ QWidget* SessionIdentitySheet::rolePickTile(const QString& role, bool dense) {
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("background: white; border-radius: %1px; border: none;").arg(badgeRadius));
     h->addWidget(badge);
-    h->addWidget(plain(UiKitTexts::securityRole(role),
+    h->addWidget(plain(L::securityRole(role),
                        QStringLiteral("font-weight: 700; font-size: %1px; color: %2;").arg(dense ? 14 : 15).arg(AppDesign::rgba(colors.foreground)),
                        tile),
                  1);
-    auto* pill = plain(UiKitTexts::sessionIdentityRoleEnter() + QStringLiteral("  ") + (rtl ? QStringLiteral("←") : QStringLiteral("→")),
+    auto* pill = plain(L::sessionIdentityRoleEnter() + QStringLiteral("  ") + (rtl ? QStringLiteral("←") : QStringLiteral("→")),
                        QStringLiteral("color: white; background: %1; border-radius: 10px; padding: 3px 10px; font-weight: 700;")
                            .arg(AppDesign::rgba(colors.foreground)),
                        tile);

@@ -2,13 +2,15 @@
 
 #include "identity/ui/role_colors.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/ui_kit_texts.h"
+#include "l10n/app_localizations.h"
+
+using L = AppLocalizations;
 
 QString SessionRoleChip::labelFor(const QString& role) {
     if (role.trimmed().toLower() == QLatin1String("guest")) {
-        return UiKitTexts::sessionIdentityGuestLabel();
+        return L::sessionIdentityGuestLabel();
     }
-    return UiKitTexts::securityRole(role);
+    return L::securityRole(role);
 }
 
 SessionRoleChip::SessionRoleChip(const QString& role, bool compact, QWidget* parent) : QLabel(parent) {

@@ -576,13 +576,12 @@ QWidget* UsersSecurityScreen::buildFormCard() {
     v->addWidget(_avatarHost, 0, Qt::AlignHCenter);
     auto* avatarButtons = new QHBoxLayout;
     avatarButtons->addStretch(1);
-    // These two captions are Arabic in both languages.
-    auto* pickButton = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("اختيار صورة"));
+    auto* pickButton = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), L::usersAvatarPick());
     pickButton->setObjectName(QStringLiteral("usersPickAvatarButton"));
     UiStyleTokens::applyOutlinedButtonStyle(pickButton);
     connect(pickButton, &QPushButton::clicked, this, &UsersSecurityScreen::pickAvatar);
     avatarButtons->addWidget(pickButton);
-    _removeAvatarButton = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("إزالة"));
+    _removeAvatarButton = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), L::usersAvatarRemove());
     _removeAvatarButton->setObjectName(QStringLiteral("usersRemoveAvatarButton"));
     UiStyleTokens::applyOutlinedButtonStyle(_removeAvatarButton);
     connect(_removeAvatarButton, &QPushButton::clicked, this, &UsersSecurityScreen::removeAvatar);
@@ -758,7 +757,7 @@ void UsersSecurityScreen::clearForm() {
 void UsersSecurityScreen::pickAvatar() {
     const QString path = _inputs.pickImageFile
                              ? _inputs.pickImageFile(this)
-                             : QFileDialog::getOpenFileName(this, QStringLiteral("اختيار صورة"), QString(),
+                             : QFileDialog::getOpenFileName(this, L::usersAvatarPick(), QString(),
                                                             L::usersImagesFilter() +
                                                                 QStringLiteral(" (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"));
     if (path.isEmpty()) {

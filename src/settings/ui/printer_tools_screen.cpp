@@ -152,7 +152,7 @@ PrinterToolsScreen::PrinterToolsScreen(QWidget* parent) : PrinterToolsScreen(sys
 PrinterToolsScreen::PrinterToolsScreen(Platform platform, QWidget* parent)
     : QDialog(parent), _platform(std::move(platform)) {
     setObjectName(QStringLiteral("printerToolsScreen"));
-    setWindowTitle(AppLocalizations::isEnglish() ? QStringLiteral("Printer") : QStringLiteral("الطابعة"));
+    setWindowTitle(AppLocalizationsHome::printerToolsTitle());
     setLayoutDirection(AppLocalizations::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     auto* outer = new QVBoxLayout(this);
     auto* scroll = new QScrollArea;

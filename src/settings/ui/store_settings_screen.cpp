@@ -78,10 +78,6 @@ QString rgba(const QColor& c, double opacity) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(opacity);
 }
 
-QString pick(const char* arabic, const char* english) {
-    return L::isEnglish() ? QString::fromUtf8(english) : QString::fromUtf8(arabic);
-}
-
 // The rail and chip icon of a section: a rounded tile in its palette pair.
 QIcon sectionIcon(int index, bool selected) {
     const Pair pair = kSectionPalette[index % 9];
@@ -590,19 +586,19 @@ void StoreSettingsScreen::buildPanels() {
         for (const auto& [title, sub, key] : last) {
             addPrefSwitch(r, title, sub, QString::fromLatin1(key));
         }
-        _returnWindowDays = addField(r, QStringLiteral("returnWindowDaysField"), QStringLiteral("مدة الإرجاع (أيام)"),
+        _returnWindowDays = addField(r, QStringLiteral("returnWindowDaysField"), L::settingsReturnWindowDaysLabel(),
                                      QString::number(p.returnWindowDays()),
-                                     QStringLiteral("0 = بدون حد زمني. بعد المدة يلزم مشرف/مدير."));
-        _returnMaxAmount = addField(r, QStringLiteral("returnMaxAmountField"), QStringLiteral("سقف مبلغ المرتجع بدون مشرف"),
+                                     L::settingsReturnWindowDaysHelper());
+        _returnMaxAmount = addField(r, QStringLiteral("returnMaxAmountField"), L::settingsReturnMaxAmountLabel(),
                                     formatReturnMaxAmount(p.returnMaxAmountWithoutSupervisor()),
-                                    QStringLiteral("0 = بدون سقف. ما فوقه يتطلب مشرف/مدير."));
+                                    L::settingsReturnMaxAmountHelper());
         _lineQtyStep = addField(r, QStringLiteral("lineQtyStepField"), L::secLineQtyStep(),
                                 formatQtyStepForField(p.transactionLineQtyStep()), L::secLineQtyStepHint());
         panels.push_back(f);
     }
-    // 10. Warehouses (fixed Arabic texts in both languages)
+    // 10. Warehouses (their texts read Arabic in both languages)
     {
-        QFrame* f = panel(QStringLiteral("panelWarehouses"), QStringLiteral("warehouse"), QStringLiteral("المخازن"));
+        QFrame* f = panel(QStringLiteral("panelWarehouses"), QStringLiteral("warehouse"), L::warehousesPanelTitle());
         QVBoxLayout* r = rowsOf(f);
         _warehousesBusy = new QProgressBar;
         _warehousesBusy->setObjectName(QStringLiteral("warehousesLoading"));
@@ -611,7 +607,7 @@ void StoreSettingsScreen::buildPanels() {
         _warehousesBusy->setTextVisible(false);
         _warehousesBusy->hide();
         r->addWidget(_warehousesBusy);
-        _warehousesEmpty = new QLabel(QStringLiteral("لا توجد مخازن بعد — سيُنشأ المخزن الرئيسي تلقائياً."));
+        _warehousesEmpty = new QLabel(L::warehousesEmpty());
         _warehousesEmpty->setObjectName(QStringLiteral("warehousesEmpty"));
         _warehousesEmpty->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
         r->addWidget(_warehousesEmpty);
@@ -621,7 +617,7 @@ void StoreSettingsScreen::buildPanels() {
         _warehouseRows->setContentsMargins(0, 0, 0, 0);
         _warehouseRows->setSpacing(6);
         r->addWidget(rowsHost);
-        auto* add = new QPushButton(QStringLiteral("＋ إضافة مخزن"));
+        auto* add = new QPushButton(QStringLiteral("＋ ") + L::warehouseAddButton());
         add->setObjectName(QStringLiteral("addWarehouseButton"));
         connect(add, &QPushButton::clicked, this, &StoreSettingsScreen::showAddWarehouseDialog);
         r->addWidget(add, 0, Qt::AlignRight | Qt::AlignAbsolute);
@@ -713,8 +709,8 @@ void StoreSettingsScreen::buildPanels() {
     {
         QFrame* f = panel(QStringLiteral("panelExcelImport"), QStringLiteral("upload_file"), L::secExcelImportCard(),
                           L::secExcelImportHint());
-        auto* card = new QPushButton(pick("فتح استيراد إكسل…", "Open Excel import…") + QStringLiteral("\n") +
-                                     pick("استيراد أصناف أو عملاء أو فواتير", "Import products, partners, or invoices"));
+        auto* card = new QPushButton(L::settingsExcelImportCardTitle() + QStringLiteral("\n") +
+                                     L::settingsExcelImportCardSub());
         card->setObjectName(QStringLiteral("excelImportCard"));
         connect(card, &QPushButton::clicked, this, &StoreSettingsScreen::openExcelImport);
         rowsOf(f)->addWidget(card, 0, Qt::AlignLeading);
@@ -730,17 +726,13 @@ void StoreSettingsScreen::buildPanels() {
             heading->setObjectName(QStringLiteral("factoryResetHeading"));
             heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
             r->addWidget(heading);
-            auto* body = new QLabel(pick("بعد تجربة البرنامج يمكنك مسح كل البيانات المحلية والعودة كأنك تثبّته لأول مرة. "
-                                         "مفيد قبل إنشاء متجرك الحقيقي أو مشاركة الجهاز.",
-                                         "After trying the app you can erase all local data and start as if it were a "
-                                         "new install. Useful before setting up your real store or sharing the device."));
+            auto* body = new QLabel(L::secFactoryResetCardBody());
             body->setWordWrap(true);
             r->addWidget(body);
         }
         auto* cards = new QHBoxLayout;
-        auto* clear = new QPushButton(pick("مسح البيانات التشغيلية", "Clear operational data") + QStringLiteral("\n") +
-                                      pick("مسح البيانات التشغيلية مع الاحتفاظ بالإعدادات",
-                                           "Clear operational data while keeping settings"));
+        auto* clear = new QPushButton(L::settingsClearOpsCardTitle() + QStringLiteral("\n") +
+                                      L::settingsClearOpsCardSub());
         clear->setObjectName(QStringLiteral("clearOperationalDataCard"));
         connect(clear, &QPushButton::clicked, this, [this] {
             if (_inputs.onClearOperationalData) {
@@ -751,9 +743,8 @@ void StoreSettingsScreen::buildPanels() {
         });
         cards->addWidget(clear);
         if (canFactoryReset()) {
-            auto* reset = new QPushButton(pick("مسح كل البيانات والبدء من جديد", "Erase all data & start fresh") +
-                                          QStringLiteral("\n") +
-                                          pick("إعادة ضبط كل شيء إلى إعدادات المصنع", "Reset everything to factory defaults"));
+            auto* reset = new QPushButton(L::settingsFactoryResetCardLabel() + QStringLiteral("\n") +
+                                          L::settingsFactoryResetCardSub());
             reset->setObjectName(QStringLiteral("factoryResetCard"));
             reset->setStyleSheet(QStringLiteral("color: #C62828;"));
             connect(reset, &QPushButton::clicked, this, &StoreSettingsScreen::invokeFactoryReset);
@@ -1203,8 +1194,7 @@ void StoreSettingsScreen::onStartWithWindowsChanged(bool on) {
     }
     const std::optional<QString> error = _inputs.syncStartWithWindows(on);
     if (!error) {
-        showNotice(on ? pick("تم تفعيل التشغيل مع ويندوز لهذا التطبيق.", "Start with Windows enabled for this app.")
-                      : pick("تم إيقاف التشغيل مع ويندوز.", "Start with Windows disabled."));
+        showNotice(on ? L::settingsWinStartupEnabled() : L::settingsWinStartupDisabled());
         return;
     }
     _b.uiPrefs = _b.uiPrefs.copyWith({.startWithWindows = previous});
@@ -1261,7 +1251,7 @@ void StoreSettingsScreen::pickBackupFolder() {
 
 void StoreSettingsScreen::pickImageFor(QLineEdit* field) {
     const QString picked = QFileDialog::getOpenFileName(this, L::secPickImageTooltip(), QString(),
-                                                        QStringLiteral("Images (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"));
+                                                        L::imageFileFilter());
     if (picked.isEmpty()) {
         return;
     }
@@ -1350,11 +1340,11 @@ void StoreSettingsScreen::showWarehouseRows() {
         }
         const bool isDefault = row.value(QStringLiteral("isDefault")).toInt() == 1;
         if (isDefault) {
-            parts << QStringLiteral("افتراضي");
+            parts << L::warehouseDefaultTag();
         }
         const QVariant active = row.value(QStringLiteral("isActive"));
         if ((active.isNull() ? 1 : active.toInt()) != 1) {
-            parts << QStringLiteral("معطّل");
+            parts << L::warehouseInactiveTag();
         }
         if (!parts.isEmpty()) {
             auto* sub = new QLabel(parts.join(QStringLiteral(" · ")));
@@ -1366,7 +1356,7 @@ void StoreSettingsScreen::showWarehouseRows() {
         auto* edit = new QToolButton;
         edit->setObjectName(QStringLiteral("warehouseEdit%1").arg(index));
         edit->setText(QStringLiteral("✎"));
-        edit->setToolTip(QStringLiteral("تعديل"));
+        edit->setToolTip(L::warehouseEditTooltip());
         connect(edit, &QToolButton::clicked, this, [this, row] { showEditWarehouseDialog(row); });
         h->addWidget(edit);
         if (isDefault) {
@@ -1378,11 +1368,11 @@ void StoreSettingsScreen::showWarehouseRows() {
             auto* del = new QToolButton;
             del->setObjectName(QStringLiteral("warehouseDelete%1").arg(index));
             del->setText(QStringLiteral("🗑"));
-            del->setToolTip(QStringLiteral("حذف"));
+            del->setToolTip(L::warehouseDeleteTooltip());
             del->setStyleSheet(QStringLiteral("color:#C62828;"));
             connect(del, &QToolButton::clicked, this, [this, row] { confirmDeleteWarehouse(row); });
             h->addWidget(del);
-            auto* makeDefault = new QPushButton(QStringLiteral("تعيين افتراضي"));
+            auto* makeDefault = new QPushButton(L::warehouseSetDefault());
             makeDefault->setObjectName(QStringLiteral("warehouseSetDefault%1").arg(index));
             makeDefault->setFlat(true);
             const QString id = row.value(QStringLiteral("id")).toString();
@@ -1407,24 +1397,24 @@ std::optional<std::pair<QString, QString>> StoreSettingsScreen::promptWarehouse(
     v->addWidget(heading);
     auto* nameField = new QLineEdit(name);
     nameField->setObjectName(QStringLiteral("warehouseNameField"));
-    nameField->setPlaceholderText(QStringLiteral("اسم المخزن"));
-    v->addWidget(new QLabel(QStringLiteral("اسم المخزن")));
+    nameField->setPlaceholderText(L::warehouseNameLabel());
+    v->addWidget(new QLabel(L::warehouseNameLabel()));
     v->addWidget(nameField);
     auto* codeField = new QLineEdit(code);
     codeField->setObjectName(QStringLiteral("warehouseCodeField"));
-    codeField->setPlaceholderText(QStringLiteral("الرمز"));
+    codeField->setPlaceholderText(L::warehouseCodeLabel());
     // Codes are typed in capitals.
     connect(codeField, &QLineEdit::textEdited, codeField, [codeField](const QString& text) {
         const int pos = codeField->cursorPosition();
         codeField->setText(text.toUpper());
         codeField->setCursorPosition(pos);
     });
-    v->addWidget(new QLabel(QStringLiteral("الرمز")));
+    v->addWidget(new QLabel(L::warehouseCodeLabel()));
     v->addWidget(codeField);
     auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("إلغاء"));
+    auto* cancel = new QPushButton(L::warehouseDialogCancel());
     cancel->setObjectName(QStringLiteral("warehousePromptCancel"));
-    auto* save = new QPushButton(QStringLiteral("حفظ"));
+    auto* save = new QPushButton(L::warehouseDialogSave());
     save->setObjectName(QStringLiteral("warehousePromptSave"));
     save->setDefault(true);
     connect(cancel, &QPushButton::clicked, &prompt, &QDialog::reject);
@@ -1442,7 +1432,7 @@ std::optional<std::pair<QString, QString>> StoreSettingsScreen::promptWarehouse(
 
 void StoreSettingsScreen::showAddWarehouseDialog() {
     QPointer<StoreSettingsScreen> self(this);
-    const auto typed = promptWarehouse(QStringLiteral("مخزن جديد"), QString(), QString());
+    const auto typed = promptWarehouse(L::warehouseNewTitle(), QString(), QString());
     if (!typed || !self) {
         return;
     }
@@ -1453,12 +1443,12 @@ void StoreSettingsScreen::showAddWarehouseDialog() {
         return;
     }
     loadWarehouses();
-    showNotice(QStringLiteral("تم إنشاء المخزن"));
+    showNotice(L::warehouseCreated());
 }
 
 void StoreSettingsScreen::showEditWarehouseDialog(const QVariantMap& row) {
     QPointer<StoreSettingsScreen> self(this);
-    const auto typed = promptWarehouse(QStringLiteral("تعديل المخزن"), row.value(QStringLiteral("name")).toString(),
+    const auto typed = promptWarehouse(L::warehouseEditTitle(), row.value(QStringLiteral("name")).toString(),
                                        row.value(QStringLiteral("code")).toString());
     if (!typed || !self) {
         return;
@@ -1470,12 +1460,12 @@ void StoreSettingsScreen::showEditWarehouseDialog(const QVariantMap& row) {
         return;
     }
     loadWarehouses();
-    showNotice(QStringLiteral("تم تحديث المخزن"));
+    showNotice(L::warehouseUpdated());
 }
 
 void StoreSettingsScreen::confirmDeleteWarehouse(const QVariantMap& row) {
     if (row.value(QStringLiteral("isDefault")).toInt() == 1) {
-        showNotice(QStringLiteral("لا يمكن حذف المخزن الافتراضي."));
+        showNotice(L::warehouseDeleteDefaultRefused());
         return;
     }
     QString name = row.value(QStringLiteral("name")).toString();
@@ -1485,20 +1475,20 @@ void StoreSettingsScreen::confirmDeleteWarehouse(const QVariantMap& row) {
     QPointer<StoreSettingsScreen> self(this);
     QDialog ask(this);
     ask.setObjectName(QStringLiteral("warehouseDeleteConfirm"));
-    ask.setWindowTitle(QStringLiteral("حذف المخزن"));
+    ask.setWindowTitle(L::warehouseDeleteTitle());
     ask.setLayoutDirection(Qt::RightToLeft);
     auto* v = new QVBoxLayout(&ask);
-    auto* heading = new QLabel(QStringLiteral("حذف المخزن"));
+    auto* heading = new QLabel(L::warehouseDeleteTitle());
     heading->setStyleSheet(QStringLiteral("font-weight:700;font-size:16px;"));
     v->addWidget(heading);
-    auto* question = new QLabel(QStringLiteral("حذف «") + name + QStringLiteral("»؟\n") +
-                                QStringLiteral("يُسمح فقط للمخازن الفارغة غير المرتبطة بفواتير أو حركات."));
+    auto* question = new QLabel(L::warehouseDeleteQuestion(name));
+    question->setObjectName(QStringLiteral("warehouseDeleteQuestion"));
     question->setWordWrap(true);
     v->addWidget(question);
     auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("إلغاء"));
+    auto* cancel = new QPushButton(L::warehouseDialogCancel());
     cancel->setObjectName(QStringLiteral("warehouseDeleteCancel"));
-    auto* del = new QPushButton(QStringLiteral("حذف"));
+    auto* del = new QPushButton(L::warehouseDeleteButton());
     del->setObjectName(QStringLiteral("warehouseDeleteYes"));
     del->setStyleSheet(QStringLiteral("background:#C62828;color:white;border-radius:8px;padding:6px 16px;"));
     connect(cancel, &QPushButton::clicked, &ask, &QDialog::reject);
@@ -1517,7 +1507,7 @@ void StoreSettingsScreen::confirmDeleteWarehouse(const QVariantMap& row) {
         return;
     }
     loadWarehouses();
-    showNotice(QStringLiteral("تم حذف المخزن"));
+    showNotice(L::warehouseDeleted());
 }
 
 void StoreSettingsScreen::setDefaultWarehouse(const QString& warehouseId) {
@@ -1662,11 +1652,11 @@ bool StoreSettingsScreen::save() {
     }
     const qint64 returnDays = parseWholeNumber(_returnWindowDays->text()).value_or(0);
     if (returnDays < 0 || returnDays > 3650) {
-        return fail(QStringLiteral("مدة الإرجاع يجب أن تكون بين 0 و 3650 يوماً (0 = بدون حد)."));
+        return fail(L::settingsErrReturnWindowDays());
     }
     const double returnMax = parseNumber(_returnMaxAmount->text()).value_or(0.0);
     if (returnMax < 0) {
-        return fail(QStringLiteral("سقف مبلغ المرتجع غير صالح."));
+        return fail(L::settingsErrReturnMaxAmount());
     }
 
     _b.storeName = storeName;

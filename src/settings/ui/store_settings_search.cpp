@@ -5,9 +5,9 @@
 using L = AppLocalizations;
 
 namespace {
-QString pick(const char* arabic, const char* english) {
-    return L::isEnglish() ? QString::fromUtf8(english) : QString::fromUtf8(arabic);
-}
+// Further search words of an entry. They are the same in both languages (so
+// English words find entries in Arabic and the other way round) and are only
+// matched, never shown.
 QStringList words(std::initializer_list<const char*> list) {
     QStringList out;
     for (const char* w : list) {
@@ -36,7 +36,7 @@ QList<SettingsSearchEntry> StoreSettingsSearch::buildStoreSettingsSearchCatalog(
     const auto none = std::nullopt;
 
     // Section 0: general
-    const QString store = pick("المتجر واللغة", "Store & language");
+    const QString store = L::secCardStoreLang();
     add(0, L::secCardStoreLang(), L::secLangLabel(), L::secLangArabic(), "language", words({"English", "language", "لغة"}));
     add(0, store, L::secStoreName(), none, "store", words({"store", "shop", "متجر", "اسم"}));
     add(0, store, L::secStoreAddress(), none, "place", words({"address", "عنوان"}));
@@ -44,18 +44,18 @@ QList<SettingsSearchEntry> StoreSettingsSearch::buildStoreSettingsSearchCatalog(
     add(0, store, L::secPhoneAlt(), none, "phone");
     add(0, store, L::secCountry(), none, "public", words({"country", "بلد"}));
     add(0, L::settingsRequireStaffLoginTitle(),
-        pick("تسجيل دخول الموظفين قبل الدخول", "Require staff login before entry"), L::settingsRequireStaffLoginSub(),
+        L::settingsSearchStaffLoginTitle(), L::settingsRequireStaffLoginSub(),
         "person_lock", words({"login", "staff", "security", "دخول", "موظفين", "أمان", "تسجيل"}));
     QStringList startupWords{L::secStartupHome()};
-    startupWords << pick("إدارة المبيعات", "Sales management") << pick("إدارة المشتريات", "Purchases management")
-                 << pick("إدارة المخزون", "Inventory management") << pick("إدارة الصندوق", "Cash management")
-                 << pick("إدارة المصاريف", "Expense management") << words({"startup", "تشغيل"});
-    add(0, pick("تشغيل النظام", "Startup"), L::secStartupScreenLabel(), none, "start", startupWords);
+    startupWords << L::secStartupSale() << L::secStartupPurchase()
+                 << L::secStartupInventory() << L::secStartupCash()
+                 << L::secStartupExpense() << words({"startup", "تشغيل"});
+    add(0, L::settingsSearchStartupPanel(), L::secStartupScreenLabel(), none, "start", startupWords);
     if (!a.isGuest) {
         add(0, L::secStartup(), L::secWinStartup(), L::secWinStartupSub(), "desktop_windows",
             words({"windows", "boot", "ويندوز"}));
     }
-    const QString team = pick("الموظفين وكلمة مرور البرنامج", "Employees & program password");
+    const QString team = L::settingsSearchTeamPanel();
     if (a.showTeam) {
         add(0, team, team, L::settingsTeamProgramCardBody(), "groups", words({"team", "employees", "فريق", "موظف"}));
     }
@@ -71,28 +71,28 @@ QList<SettingsSearchEntry> StoreSettingsSearch::buildStoreSettingsSearchCatalog(
 
     // Section 1: branding
     add(1, L::secLogoStamp(), L::secLogoPath(), L::secLogoPathHint(), "photo", words({"logo", "شعار", "image"}));
-    add(1, pick("الشعار والختم", "Logo & stamp"), L::secStampPath(), L::secStampPathHint(), "draw",
+    add(1, L::secLogoStamp(), L::secStampPath(), L::secStampPathHint(), "draw",
         words({"stamp", "signature", "ختم", "توقيع"}));
     add(1, L::secAppearance(), L::secThemeColor(), none, "palette", a.themeColorLabels);
-    const QString appearance = pick("المظهر", "Appearance");
+    const QString appearance = L::secAppearance();
     add(1, appearance, L::themeDarkTooltip(), L::secDarkModeSub(), "dark_mode", words({"dark", "light", "داكن", "فاتح"}));
     add(1, appearance, L::secUiTextScale(), L::secUiTextScaleSub(), "format_size",
         words({"font", "size", "text", "حجم", "نص"}));
 
     // Section 2: finance
-    const QString finance = pick("المالية والضريبة", "Finance & tax");
+    const QString finance = L::secFinanceTax();
     add(2, finance, L::secCurrency(), none, "currency_exchange", words({"currency", "عملة", "dinar", "dollar"}));
     add(2, finance, L::secSubunitName(), L::secSubunitHint(), "payments");
     add(2, finance, L::secDecimalPlaces(), none, "format_list_numbered");
     add(2, finance, L::secTaxPercent(), none, "percent", words({"tax", "tva", "ضريبة"}));
     add(2, finance, L::secTaxIdsTitle(), none, "badge", {L::secTaxNif(), L::secTaxRc(), L::secTaxAi(), L::secTaxNis()});
-    add(2, finance, pick("الرقم الضريبي (NIF)", "Tax ID (NIF)"), none, "tag");
-    add(2, finance, pick("رقم السجل التجاري (RC)", "Commercial register (RC)"), none, "tag");
-    add(2, finance, pick("رقم المادة (AI)", "Article ID (AI)"), none, "tag");
-    add(2, finance, pick("رقم التعريف الإحصائي (NIS)", "Statistical ID (NIS)"), none, "tag");
+    add(2, finance, L::secTaxNif(), none, "tag");
+    add(2, finance, L::settingsSearchTaxRc(), none, "tag");
+    add(2, finance, L::secTaxAi(), none, "tag");
+    add(2, finance, L::settingsSearchTaxNis(), none, "tag");
 
     // Section 3: alerts
-    const QString notify = pick("الإشعارات والنسخ الاحتياطي", "Notifications & backup");
+    const QString notify = L::settingsSearchNotifyPanel();
     add(3, L::secNotifyBackup(), L::secSounds(), L::secSoundsSub(), "volume_up");
     add(3, notify, L::secNotifyCalendarAppointments(), L::secNotifyCalendarAppointmentsSub(), "event_note");
     add(3, notify, L::secNotifyStock(), L::secNotifyStockSub(), "inventory_2");
@@ -102,7 +102,7 @@ QList<SettingsSearchEntry> StoreSettingsSearch::buildStoreSettingsSearchCatalog(
     add(3, notify, L::secBackupFolder(), L::secBackupFolderSub(), "folder_special");
 
     // Section 4: sales
-    const QString sale = pick("إعدادات البيع والعرض", "Sales & display");
+    const QString sale = L::settingsSearchSalePanel();
     const QStringList saleWords = words({"sale", "invoice", "بيع", "فاتورة"});
     const std::pair<QString, QString> saleRows[] = {
         {L::secRecentSaleRibbonLimit(), L::secRecentSaleRibbonLimitSub()},
@@ -137,7 +137,7 @@ QList<SettingsSearchEntry> StoreSettingsSearch::buildStoreSettingsSearchCatalog(
     add(4, L::secSaleUi(), L::secLineQtyStep(), L::secLineQtyStepHint(), "unfold_more");
 
     // Section 5: stock
-    const QString stock = pick("المخزون والتحذيرات", "Inventory & warnings");
+    const QString stock = L::secInventoryWarn();
     const QStringList stockWords = words({"stock", "inventory", "مخزون"});
     add(5, stock, L::secLowStockField(), L::secLowStockFieldHint(), "warning");
     add(5, stock, L::secWarnLow(), L::secWarnLowSub(), "notification_important", stockWords);
@@ -145,14 +145,14 @@ QList<SettingsSearchEntry> StoreSettingsSearch::buildStoreSettingsSearchCatalog(
     add(5, stock, L::secCostInv(), L::secCostInvSub(), "calculate", stockWords);
     add(5, stock, L::secInvOnlyStock(), L::secInvOnlyStockSub(), "filter_alt", stockWords);
     add(5, stock, L::secInvShowBarcodeTable(), L::secInvShowBarcodeTableSub(), "qr_code", stockWords);
-    const QString warehouses = QStringLiteral("المخازن");
-    add(5, warehouses, warehouses, QStringLiteral("إضافة مخزن وتعيين المخزن الافتراضي"), "warehouse",
+    const QString warehouses = L::warehousesPanelTitle();
+    add(5, warehouses, warehouses, L::settingsSearchWarehousesSub(), "warehouse",
         words({"warehouse", "warehouses", "مخزن", "مخازن", "مستودع"}));
-    add(5, warehouses, QStringLiteral("تعديل المخزن"), QStringLiteral("تغيير اسم المخزن أو رمزه"), "edit",
+    add(5, warehouses, L::warehouseEditTitle(), L::settingsSearchWarehouseEditSub(), "edit",
         words({"edit warehouse", "تعديل مخزن"}));
 
     // Section 6: dashboard
-    const QString dash = pick("لوحة التحكم", "Dashboard layout");
+    const QString dash = L::settingsSearchDashPanel();
     const QStringList dashWords = words({"dashboard", "home", "لوحة", "رئيسية"});
     add(6, dash, L::secHomeMainScreen(), L::secHomeMainScreenSub(), "home", dashWords);
     add(6, dash, L::secHomeGreetingBanner(), L::secHomeGreetingBannerSub(), "waving_hand", dashWords);
@@ -170,7 +170,7 @@ QList<SettingsSearchEntry> StoreSettingsSearch::buildStoreSettingsSearchCatalog(
     // Section 7: data
     add(7, L::secExcelImportCard(), L::secExcelImportOpen(), L::secExcelImportHint(), "upload_file",
         words({"excel", "import", "استيراد"}));
-    add(7, pick("مسح البيانات", "Erase data"), L::secClearOps(), none, "cleaning_services",
+    add(7, L::settingsSearchErasePanel(), L::secClearOps(), none, "cleaning_services",
         words({"clear", "مسح", "تشغيلي"}));
     if (a.canFactoryReset) {
         add(7, L::secDangerZoneTitle(), L::secFactoryReset(), L::secFactoryResetCardBody(), "restart_alt",

@@ -2,8 +2,8 @@
 
 #include "shell/maker_endpoints.h"
 #include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
 #include "platform/url_opener.h"
-#include "shell/ui/update_feedback_texts.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -19,7 +19,7 @@
 #include <QtConcurrent>
 
 namespace {
-using T = UpdateFeedbackTexts;
+using L = AppLocalizations;
 
 QLabel* errorLabel(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
@@ -41,12 +41,12 @@ DeveloperFeedbackDialog::DeveloperFeedbackDialog(UrlOpener& opener, QString cont
     : QDialog(parent), _opener(opener), _contextBlock(std::move(contextBlock)), _options(std::move(options)) {
     setObjectName(QStringLiteral("developerFeedbackDialog"));
     setLayoutDirection(AppLocaleState::instance().layoutDirection());
-    setWindowTitle(T::text("feedbackTitle"));
+    setWindowTitle(L::feedbackDialogTitle());
     setMaximumWidth(480);
-    const Qt::Alignment textAlign = T::english() ? Qt::AlignLeft : Qt::AlignRight;
+    const Qt::Alignment textAlign = L::isEnglish() ? Qt::AlignLeft : Qt::AlignRight;
 
     auto* root = new QVBoxLayout(this);
-    auto* title = new QLabel(T::text("feedbackTitle"), this);
+    auto* title = new QLabel(L::feedbackDialogTitle(), this);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -59,8 +59,8 @@ DeveloperFeedbackDialog::DeveloperFeedbackDialog(UrlOpener& opener, QString cont
 
     auto* body = new QWidget(this);
     auto* form = new QVBoxLayout(body);
-    auto addField = [&](const char* labelKey, QWidget* field, QLabel* error) {
-        form->addWidget(new QLabel(T::text(labelKey), body));
+    auto addField = [&](const QString& label, QWidget* field, QLabel* error) {
+        form->addWidget(new QLabel(label, body));
         form->addWidget(field);
         if (error) {
             form->addWidget(error);
@@ -70,7 +70,7 @@ DeveloperFeedbackDialog::DeveloperFeedbackDialog(UrlOpener& opener, QString cont
     _name->setObjectName(QStringLiteral("feedbackName"));
     _name->setAlignment(textAlign);
     _nameError = errorLabel(body, "feedbackNameError");
-    addField("feedbackFullName", _name, _nameError);
+    addField(L::feedbackFullNameLabel(), _name, _nameError);
 
     _dialCode = new QComboBox(body);
     _dialCode->setObjectName(QStringLiteral("feedbackDialCode"));
@@ -80,28 +80,28 @@ DeveloperFeedbackDialog::DeveloperFeedbackDialog(UrlOpener& opener, QString cont
                          QStringLiteral("+964"), QStringLiteral("+963"), QStringLiteral("+961"),
                          QStringLiteral("+90"), QStringLiteral("+1"), QStringLiteral("+44")});
     _dialCode->setCurrentText(QStringLiteral("+970"));
-    addField("feedbackDialCode", _dialCode, nullptr);
+    addField(L::feedbackDialCodeLabel(), _dialCode, nullptr);
 
     _number = new QLineEdit(body);
     _number->setObjectName(QStringLiteral("feedbackNumber"));
     _number->setAlignment(textAlign);
-    _number->setPlaceholderText(T::feedbackWhatsAppHint());
+    _number->setPlaceholderText(L::feedbackWhatsAppNumberHint(QStringLiteral("599123456")));
     _number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), _number));
     _number->setInputMethodHints(Qt::ImhDigitsOnly);
     _numberError = errorLabel(body, "feedbackNumberError");
-    addField("feedbackWhatsAppNumber", _number, _numberError);
+    addField(L::feedbackWhatsAppNumberLabel(), _number, _numberError);
 
     _replyEmail = new QLineEdit(body);
     _replyEmail->setObjectName(QStringLiteral("feedbackReplyEmail"));
     _replyEmail->setAlignment(textAlign);
     _replyEmail->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    addField("feedbackReplyEmail", _replyEmail, nullptr);
+    addField(L::feedbackReplyEmailLabel(), _replyEmail, nullptr);
 
     _subject = new QLineEdit(body);
     _subject->setObjectName(QStringLiteral("feedbackSubject"));
     _subject->setAlignment(textAlign);
-    _subject->setPlaceholderText(T::text("feedbackSubjectHint"));
-    addField("feedbackSubject", _subject, nullptr);
+    _subject->setPlaceholderText(L::feedbackSubjectHint());
+    addField(L::feedbackSubjectLabel(), _subject, nullptr);
 
     _message = new QPlainTextEdit(body);
     _message->setObjectName(QStringLiteral("feedbackMessage"));
@@ -109,7 +109,7 @@ DeveloperFeedbackDialog::DeveloperFeedbackDialog(UrlOpener& opener, QString cont
     _message->setMinimumHeight(line * 5 + 12);
     _message->setMaximumHeight(line * 12 + 12);
     _messageError = errorLabel(body, "feedbackMessageError");
-    addField("feedbackMessage", _message, _messageError);
+    addField(L::feedbackMessageLabel(), _message, _messageError);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -118,9 +118,9 @@ DeveloperFeedbackDialog::DeveloperFeedbackDialog(UrlOpener& opener, QString cont
     root->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout();
-    _cancel = new QPushButton(T::text("cancel"), this);
+    _cancel = new QPushButton(L::cancel(), this);
     _cancel->setObjectName(QStringLiteral("feedbackCancel"));
-    _send = new QPushButton(QStringLiteral("➤ ") + T::text("feedbackSend"), this);
+    _send = new QPushButton(QStringLiteral("➤ ") + L::ownerFeedbackSendButton(), this);
     _send->setObjectName(QStringLiteral("feedbackSend"));
     _send->setDefault(true);
     buttons->addWidget(_cancel);
@@ -144,13 +144,13 @@ QStringList DeveloperFeedbackDialog::shownErrors() const {
 }
 
 bool DeveloperFeedbackDialog::validate() {
-    showError(_nameError, _name->text().trimmed().isEmpty() ? T::text("feedbackNameRequired") : QString());
+    showError(_nameError, _name->text().trimmed().isEmpty() ? L::ownerFeedbackFullNameRequired() : QString());
     const QString number = _number->text().trimmed();
-    showError(_numberError, number.isEmpty() ? T::text("feedbackWhatsAppRequired")
-                            : number.size() < kMinimumNumberDigits ? T::text("feedbackWhatsAppTooShort")
+    showError(_numberError, number.isEmpty() ? L::ownerFeedbackWhatsAppRequired()
+                            : number.size() < kMinimumNumberDigits ? L::ownerFeedbackWhatsAppTooShort()
                                                                    : QString());
     showError(_messageError,
-              _message->toPlainText().trimmed().isEmpty() ? T::text("feedbackMessageRequired") : QString());
+              _message->toPlainText().trimmed().isEmpty() ? L::ownerFeedbackMessageRequired() : QString());
     return shownErrors().isEmpty();
 }
 
@@ -159,7 +159,7 @@ void DeveloperFeedbackDialog::setSending(bool sending) {
     _send->setEnabled(!sending);
     _cancel->setEnabled(!sending);
     _dialCode->setEnabled(!sending);
-    _send->setText((sending ? QStringLiteral("⏳ ") : QStringLiteral("➤ ")) + T::text("feedbackSend"));
+    _send->setText((sending ? QStringLiteral("⏳ ") : QStringLiteral("➤ ")) + L::ownerFeedbackSendButton());
 }
 
 void DeveloperFeedbackDialog::notice(const QString& text, int ms) {
@@ -213,15 +213,15 @@ void DeveloperFeedbackDialog::onAttempt(const DeveloperFeedbackMailAttempt& atte
         return;
     case Kind::SentViaWhatsApp:
         setSending(false);
-        notice(T::feedbackSentViaWhatsAppNotice(), 5000);
+        notice(L::ownerFeedbackOpenedWhatsApp(), 5000);
         Q_EMIT sendFinished();
         accept();
         return;
     case Kind::SmtpMissing:
-        notice(T::feedbackSmtpMissingNotice(MakerEndpoints::current().supportNumberForReading()), 8000);
+        notice(L::feedbackSmtpMissingNotice(MakerEndpoints::current().supportNumberForReading()), 8000);
         break;
     case Kind::Failed:
-        notice(T::feedbackSendFailed(outcome.message), 4000);
+        notice(L::ownerFeedbackSendFailed(outcome.message), 4000);
         break;
     }
     setSending(false);
@@ -243,24 +243,24 @@ bool DeveloperFeedbackDialog::run(UrlOpener& opener, const QString& contextBlock
 DeveloperFeedbackThankYouDialog::DeveloperFeedbackThankYouDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("developerFeedbackThankYou"));
     setLayoutDirection(AppLocaleState::instance().layoutDirection());
-    setWindowTitle(T::text("feedbackThankYouTitle"));
+    setWindowTitle(L::ownerFeedbackThankYouTitle());
     auto* root = new QVBoxLayout(this);
     auto* heart = new QLabel(QStringLiteral("❤"), this);
     heart->setAlignment(Qt::AlignCenter);
     heart->setStyleSheet(QStringLiteral("color:#d93025;font-size:32px;"));
     root->addWidget(heart);
-    auto* title = new QLabel(T::text("feedbackThankYouTitle"), this);
+    auto* title = new QLabel(L::ownerFeedbackThankYouTitle(), this);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     title->setAlignment(Qt::AlignCenter);
     root->addWidget(title);
-    auto* body = new QLabel(T::text("feedbackThankYouBody"), this);
+    auto* body = new QLabel(L::ownerFeedbackThankYouBody(), this);
     body->setObjectName(QStringLiteral("feedbackThankYouBody"));
     body->setWordWrap(true);
-    body->setAlignment(T::english() ? Qt::AlignLeft : Qt::AlignRight);
+    body->setAlignment(L::isEnglish() ? Qt::AlignLeft : Qt::AlignRight);
     root->addWidget(body);
-    auto* ok = new QPushButton(T::text("ok"), this);
+    auto* ok = new QPushButton(L::ownerFeedbackThankYouButton(), this);
     ok->setObjectName(QStringLiteral("feedbackThankYouOk"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     root->addWidget(ok);

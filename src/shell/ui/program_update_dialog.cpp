@@ -3,9 +3,10 @@
 #include "shell/maker_endpoints.h"
 #include "shell/remote_update_config.h"
 #include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_home.h"
 #include "platform/installer_launcher.h"
 #include "platform/url_opener.h"
-#include "shell/ui/update_feedback_texts.h"
 #include "shell/installer_download.h"
 
 #include <QButtonGroup>
@@ -24,7 +25,8 @@
 #include <cmath>
 
 namespace {
-using T = UpdateFeedbackTexts;
+using L = AppLocalizations;
+using H = AppLocalizationsHome;
 
 QLabel* wrapLabel(const QString& text, QWidget* parent, const char* objectName = nullptr) {
     auto* l = new QLabel(text, parent);
@@ -189,18 +191,18 @@ ProgramUpdateDialog::ProgramUpdateDialog(AppUpdateService service, UrlOpener& op
 ProgramUpdateDialog::~ProgramUpdateDialog() = default;
 
 void ProgramUpdateDialog::applyTexts() {
-    setWindowTitle(T::text("programUpdateTitle"));
-    _title->setText(T::text("programUpdateTitle"));
-    _subtitle->setText(T::text("updateDialogHeroSubtitle"));
-    _closeIcon->setToolTip(T::text("close"));
-    _tabUpdate->setText(T::text("updateSegmentUpdate"));
-    _tabDetails->setText(T::text("updateSegmentDetails"));
-    _cancelDownload->setText(T::text("updateCancelDownload"));
-    _verifiedLabel->setText(T::text("updateVerifiedDownloadReady"));
-    _openFolder->setText(T::text("updateOpenDownloadedFolder"));
-    _whatsApp->setText(T::text("updatePanelWhatsApp"));
-    _downloadPage->setText(T::text("updatePanelOpenDownload"));
-    _closeButton->setText(T::text("close"));
+    setWindowTitle(H::programUpdateTitle());
+    _title->setText(H::programUpdateTitle());
+    _subtitle->setText(H::updateDialogHeroSubtitle());
+    _closeIcon->setToolTip(L::close());
+    _tabUpdate->setText(H::updateSegmentUpdate());
+    _tabDetails->setText(H::updateSegmentDetails());
+    _cancelDownload->setText(H::updateCancelDownload());
+    _verifiedLabel->setText(H::updateVerifiedDownloadReady());
+    _openFolder->setText(H::updateOpenDownloadedFolder());
+    _whatsApp->setText(H::updatePanelWhatsApp());
+    _downloadPage->setText(H::updatePanelOpenDownload());
+    _closeButton->setText(L::close());
 }
 
 QUrl ProgramUpdateDialog::downloadPageUrl() {
@@ -274,44 +276,44 @@ void ProgramUpdateDialog::rebuildStatus() {
         bar->setMaximumHeight(4);
         bar->setTextVisible(false);
         _statusLayout->addWidget(bar);
-        _statusLayout->addWidget(wrapLabel(T::text("updateCheckingStatus"), _statusBox, "updateStatusText"));
+        _statusLayout->addWidget(wrapLabel(H::updateCheckingStatus(), _statusBox, "updateStatusText"));
         return;
     }
     if (_state->unreadable) {
-        _statusLayout->addWidget(wrapLabel(T::text("updateDetailsLoadError"), _statusBox, "updateStatusText"));
+        _statusLayout->addWidget(wrapLabel(H::updateDetailsLoadError(), _statusBox, "updateStatusText"));
         return;
     }
     if (_state->didCheckRemote && _state->newer) {
         QWidget* c = card(QStringLiteral("background:#e6f4ea;border:1px solid #34a853;"));
         auto* l = new QVBoxLayout(c);
-        auto* badge = wrapLabel(T::text("updateAvailableBadge"), c, "updateAvailableBadge");
+        auto* badge = wrapLabel(H::updateAvailableBadge(), c, "updateAvailableBadge");
         QFont f = badge->font();
         f.setBold(true);
         badge->setFont(f);
         l->addWidget(badge);
-        l->addWidget(wrapLabel(T::updateInAppAvailableLine(_state->newer->displayVersion()), c, "updateStatusText"));
+        l->addWidget(wrapLabel(H::updateInAppAvailableLine(_state->newer->displayVersion()), c, "updateStatusText"));
         if (const auto notes = _state->newer->releaseNotesFor(AppLocaleState::instance().languageCode())) {
-            auto* heading = wrapLabel(T::text("updateReleaseNotesTitle"), c, "updateNotesTitle");
+            auto* heading = wrapLabel(H::updateReleaseNotesTitle(), c, "updateNotesTitle");
             heading->setFont(f);
             l->addWidget(heading);
             auto* body = wrapLabel(*notes, c, "updateNotes");
             body->setTextInteractionFlags(Qt::TextSelectableByMouse);
             l->addWidget(body);
         }
-        _installButton = new QPushButton(T::text("updateInAppInstallButton"), c);
+        _installButton = new QPushButton(H::updateInAppInstallButton(), c);
         _installButton->setObjectName(QStringLiteral("updateInstallButton"));
         connect(_installButton, &QPushButton::clicked, this, &ProgramUpdateDialog::startInAppInstall);
         l->addWidget(_installButton);
     } else if (_state->didCheckRemote) {
         QWidget* c = card(QStringLiteral("background:#e8f0fe;border:1px solid #4a6fa5;"));
         auto* l = new QVBoxLayout(c);
-        l->addWidget(wrapLabel(T::text("updateUpToDateTitle"), c, "updateStatusTitle"));
-        l->addWidget(wrapLabel(T::updateUpToDateBody(_state->pkg.version.trimmed()), c, "updateStatusText"));
+        l->addWidget(wrapLabel(H::updateUpToDateTitle(), c, "updateStatusTitle"));
+        l->addWidget(wrapLabel(H::updateUpToDateBody(_state->pkg.version.trimmed()), c, "updateStatusText"));
     } else if (_state->remoteCheckFailed) {
         QWidget* c = card(QStringLiteral("background:#fce8e6;border:1px solid #b3261e;"));
         auto* l = new QVBoxLayout(c);
-        l->addWidget(wrapLabel(T::text("updateCheckFailedTitle"), c, "updateStatusTitle"));
-        l->addWidget(wrapLabel(T::text("updateCheckFailedBody"), c, "updateStatusText"));
+        l->addWidget(wrapLabel(H::updateCheckFailedTitle(), c, "updateStatusTitle"));
+        l->addWidget(wrapLabel(H::updateCheckFailedBody(), c, "updateStatusText"));
     }
     refreshProgressPanel();
 }
@@ -325,11 +327,12 @@ void ProgramUpdateDialog::refreshProgressPanel() {
     _errorLabel->setVisible(!_installing && _installError.has_value());
     if (_installing) {
         if (_progress) {
-            _progressLabel->setText(T::updateInAppDownloadProgress(static_cast<int>(std::lround(*_progress * 100.0))));
+            const int percent = static_cast<int>(std::lround(*_progress * 100.0));
+            _progressLabel->setText(H::updateInAppDownloadProgress(QString::number(percent)));
             _progressBar->setRange(0, 1000);
             _progressBar->setValue(static_cast<int>(std::lround(*_progress * 1000.0)));
         } else {
-            _progressLabel->setText(T::text("updateInAppDownloadProgressUnknown"));
+            _progressLabel->setText(H::updateInAppDownloadProgressUnknown());
             _progressBar->setRange(0, 0);
         }
     }
@@ -351,24 +354,29 @@ void ProgramUpdateDialog::refreshDetails() {
     try {
         pkg = _service.options().packageInfo();
     } catch (...) {
-        _detailsLayout->addWidget(wrapLabel(T::text("updateDetailsLoadError"), _pages->widget(1), "updateDetailsError"));
+        _detailsLayout->addWidget(wrapLabel(H::updateDetailsLoadError(), _pages->widget(1), "updateDetailsError"));
         return;
     }
     QWidget* page = _pages->widget(1);
-    auto* heading = wrapLabel(T::text("updateCurrentVersionLabel"), page, "updateDetailsHeading");
+    auto* heading = wrapLabel(H::updateCurrentVersionLabel(), page, "updateDetailsHeading");
     QFont f = heading->font();
     f.setBold(true);
     heading->setFont(f);
     _detailsLayout->addWidget(heading);
-    const QList<QPair<const char*, QString>> tiles = {
-        {"updateDetailsPackageLabel", pkg.packageName},
-        {"updateDetailsVersionLabel", pkg.version},
-        {"updateDetailsBuildLabel", pkg.buildNumber},
-        {"updateDetailsPlatformLabel", PackageInfo::platformText()},
+    struct Tile {
+        const char* name;
+        QString label;
+        QString value;
     };
-    for (const auto& tile : tiles) {
-        auto* label = wrapLabel(T::text(tile.first), page);
-        auto* value = wrapLabel(tile.second, page, tile.first);
+    const Tile tiles[] = {
+        {"updateDetailsPackageLabel", H::updateDetailsPackageLabel(), pkg.packageName},
+        {"updateDetailsVersionLabel", H::updateDetailsVersionLabel(), pkg.version},
+        {"updateDetailsBuildLabel", H::updateDetailsBuildLabel(), pkg.buildNumber},
+        {"updateDetailsPlatformLabel", H::updateDetailsPlatformLabel(), PackageInfo::platformText()},
+    };
+    for (const Tile& tile : tiles) {
+        auto* label = wrapLabel(tile.label, page);
+        auto* value = wrapLabel(tile.value, page, tile.name);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         _detailsLayout->addWidget(label);
         _detailsLayout->addWidget(value);
@@ -385,11 +393,11 @@ bool ProgramUpdateDialog::askBackupRequired() {
     QMessageBox box(this);
     box.setObjectName(QStringLiteral("updateBackupRequired"));
     box.setIcon(QMessageBox::Warning);
-    box.setWindowTitle(T::text("updateBackupRequiredTitle"));
-    box.setText(T::text("updateBackupRequiredTitle"));
-    box.setInformativeText(T::text("updateBackupRequiredBody"));
-    QPushButton* cancel = box.addButton(T::text("cancel"), QMessageBox::RejectRole);
-    QPushButton* backup = box.addButton(T::text("updateBackupRequiredAction"), QMessageBox::AcceptRole);
+    box.setWindowTitle(H::updateBackupRequiredTitle());
+    box.setText(H::updateBackupRequiredTitle());
+    box.setInformativeText(H::updateBackupRequiredBody());
+    QPushButton* cancel = box.addButton(L::cancel(), QMessageBox::RejectRole);
+    QPushButton* backup = box.addButton(H::updateBackupRequiredAction(), QMessageBox::AcceptRole);
     box.setDefaultButton(backup);
     box.setEscapeButton(cancel);
     box.exec();
@@ -400,11 +408,11 @@ bool ProgramUpdateDialog::askConfirmInstall() {
     QMessageBox box(this);
     box.setObjectName(QStringLiteral("updateInstallConfirm"));
     box.setIcon(QMessageBox::Question);
-    box.setWindowTitle(T::text("updateInAppInstallConfirmTitle"));
-    box.setText(T::text("updateInAppInstallConfirmTitle"));
-    box.setInformativeText(T::text("updateInAppInstallConfirmBody"));
-    QPushButton* cancel = box.addButton(T::text("cancel"), QMessageBox::RejectRole);
-    QPushButton* go = box.addButton(T::text("continueLabel"), QMessageBox::AcceptRole);
+    box.setWindowTitle(H::updateInAppInstallConfirmTitle());
+    box.setText(H::updateInAppInstallConfirmTitle());
+    box.setInformativeText(H::updateInAppInstallConfirmBody());
+    QPushButton* cancel = box.addButton(L::cancel(), QMessageBox::RejectRole);
+    QPushButton* go = box.addButton(L::continueLabel(), QMessageBox::AcceptRole);
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == go;
@@ -426,7 +434,7 @@ bool ProgramUpdateDialog::ensureBackupBeforeUpdate() {
         if (_closed) {
             return false;
         }
-        notice(T::text("updateAutoBackupDone"));
+        notice(H::updateAutoBackupDone());
         return true;
     }
     if (_closed || !askBackupRequired() || _closed) {
@@ -437,7 +445,7 @@ bool ProgramUpdateDialog::ensureBackupBeforeUpdate() {
         return false;
     }
     if (!ok) {
-        notice(T::text("updateBackupRequiredSkipped"));
+        notice(H::updateBackupRequiredSkipped());
     }
     return ok;
 }
@@ -474,7 +482,7 @@ void ProgramUpdateDialog::startInAppInstall() {
         _installing = false;
         _progress.reset();
         refreshProgressPanel();
-        notice(T::text("updateDownloadCancelled"));
+        notice(H::updateDownloadCancelled());
         Q_EMIT installFinished();
     });
     refreshProgressPanel();
@@ -523,8 +531,8 @@ void ProgramUpdateDialog::onDownloadFailed(const QString& message) {
     _installing = false;
     if (!_closed) {
         _installError = message.contains(QLatin1String("REQUEST_INSTALL_PACKAGES"))
-                            ? T::text("updateInstallPermissionRequired")
-                            : T::updateInAppInstallFailed(message);
+                            ? H::updateInstallPermissionRequired()
+                            : H::updateInAppInstallFailed(message);
         refreshProgressPanel();
     }
     Q_EMIT installFinished();
@@ -537,7 +545,7 @@ void ProgramUpdateDialog::launchProgramDownloadPage() {
         ok = _opener.openUrl(url);
     }
     if (!ok && !_closed) {
-        notice(T::text("updateLaunchDownloadFailed"));
+        notice(H::updateLaunchDownloadFailed());
     }
 }
 
@@ -545,6 +553,6 @@ void ProgramUpdateDialog::launchSupportWhatsApp() {
     static const QUrl chat(MakerEndpoints::current().supportChatUrl(), QUrl::StrictMode);
     const bool ok = chat.isValid() && _opener.openUrl(chat);
     if (!ok && !_closed) {
-        notice(T::text("updateLaunchWhatsAppFailed"));
+        notice(H::updateLaunchWhatsAppFailed());
     }
 }

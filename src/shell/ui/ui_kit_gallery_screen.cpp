@@ -10,6 +10,7 @@
 #include "ui_kit/ruzidov_about_sections.h"
 #include "ui_kit/ruzidov_brand_lockup.h"
 #include "ui_kit/ruzidov_dialog_brand_banner.h"
+#include "l10n/app_localizations.h"
 #include "l10n/ui_date_time_format.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/country_flag.h"
@@ -26,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+using L = AppLocalizations;
 
 namespace {
 
@@ -74,36 +77,36 @@ UiKitGalleryScreen::UiKitGalleryScreen(QWidget* parent) : QWidget(parent) {
     auto* v1 = new QVBoxLayout(c1);
     v1->setContentsMargins(0, 0, 0, 0);
     v1->addWidget(rowOf({new RuziDovBrandLockup(56), new RuziDovDialogBrandBanner(120)}));
-    auto* primary = new QPushButton(arabic ? QStringLiteral("حفظ") : QStringLiteral("Save"));
+    auto* primary = new QPushButton(L::save());
     UiStyleTokens::applyPrimaryButtonStyle(primary);
-    auto* outlined = new QPushButton(arabic ? QStringLiteral("إلغاء") : QStringLiteral("Cancel"));
+    auto* outlined = new QPushButton(L::cancel());
     UiStyleTokens::applyOutlinedButtonStyle(outlined);
-    auto* filled = new QPushButton(arabic ? QStringLiteral("متابعة") : QStringLiteral("Continue"));
+    auto* filled = new QPushButton(L::continueLabel());
     filled->setProperty("variant", "filled");
-    v1->addWidget(section(arabic ? QStringLiteral("الأزرار") : QStringLiteral("Buttons"), rowOf({primary, outlined, filled}), c1));
+    v1->addWidget(section(L::galleryButtonsSection(), rowOf({primary, outlined, filled}), c1));
     auto* field = new QLineEdit();
-    UiStyleTokens::applyFormFieldDecoration(field, arabic ? QStringLiteral("اسم العميل") : QStringLiteral("Customer name"));
+    UiStyleTokens::applyFormFieldDecoration(field, L::galleryCustomerName());
     auto* number = new SelectAllNumericTextField();
     number->setText(QStringLiteral("1250.5"));
     number->setFixedWidth(120);
-    auto* dial = new DialCodePickerField(QStringLiteral("+970"), {}, arabic ? QStringLiteral("رمز الدولة") : QStringLiteral("Country code"),
+    auto* dial = new DialCodePickerField(QStringLiteral("+970"), {}, L::galleryCountryCode(),
                                          true, !arabic, true);
-    v1->addWidget(section(arabic ? QStringLiteral("الحقول") : QStringLiteral("Fields"), rowOf({field, number, dial}), c1));
+    v1->addWidget(section(L::galleryFieldsSection(), rowOf({field, number, dial}), c1));
     QList<QWidget*> chips = {
-        moduleScreenToolbarChip(QStringLiteral("warehouse"), QColor(0x05, 0x96, 0x69), arabic ? QStringLiteral("المخزن الرئيسي") : QStringLiteral("Main warehouse")),
-        moduleScreenToolbarChip(QStringLiteral("search"), seed, arabic ? QStringLiteral("بحث") : QStringLiteral("Search")),
-        moduleScreenToolbarChip(QStringLiteral("sell"), QColor(0xEA, 0x58, 0x0C), arabic ? QStringLiteral("قائمة أسعار طويلة جداً للتجربة") : QStringLiteral("A very long price list name"),
+        moduleScreenToolbarChip(QStringLiteral("warehouse"), QColor(0x05, 0x96, 0x69), L::galleryMainWarehouse()),
+        moduleScreenToolbarChip(QStringLiteral("search"), seed, L::gallerySearchChip()),
+        moduleScreenToolbarChip(QStringLiteral("sell"), QColor(0xEA, 0x58, 0x0C), L::galleryLongPriceList(),
                                 ModuleToolbarChip::Options{13, 120, 1, {}, {}}),
     };
     auto* toolbar = new MobileToolbarLayout(chips, Qt::AlignHCenter, false);
     toolbar->setStyleSheet(moduleToolbarStripDecoration());
-    v1->addWidget(section(arabic ? QStringLiteral("شريط الأدوات") : QStringLiteral("Toolbar"), toolbar, c1));
+    v1->addWidget(section(L::galleryToolbarSection(), toolbar, c1));
     const QDateTime sample(QDate(2024, 3, 7), QTime(15, 4, 9));
     auto* dates = new QLabel(UiDateTimeFormat::formatCalendarDateTime(sample, arabic) + QStringLiteral("\n") +
                              UiDateTimeFormat::formatCalendarDateTimeForPdf(sample, arabic));
-    v1->addWidget(section(arabic ? QStringLiteral("التاريخ والوقت") : QStringLiteral("Date and time"), dates, c1));
+    v1->addWidget(section(L::galleryDateTimeSection(), dates, c1));
     auto* downloads = new RuziDovAboutDownloadsSection();
-    v1->addWidget(section(QStringLiteral("About"), downloads, c1));
+    v1->addWidget(section(L::galleryAboutSection(), downloads, c1));
     v1->addWidget(new RuziDovSocialLinksSection());
     v1->addStretch();
     grid->addWidget(c1, 0, 0);
@@ -115,28 +118,28 @@ UiKitGalleryScreen::UiKitGalleryScreen(QWidget* parent) : QWidget(parent) {
     auto* appBar = new QFrame();
     appBar->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(seed.name()));
     auto* ab = new QHBoxLayout(appBar);
-    ab->addWidget(new SessionIdentityBar(arabic ? QStringLiteral("سارة أحمد") : QStringLiteral("Sara Ahmad"), QStringLiteral("accountant"), false));
+    ab->addWidget(new SessionIdentityBar(L::gallerySampleUserName(), QStringLiteral("accountant"), false));
     ab->addStretch();
     v2->addWidget(appBar);
     v2->addWidget(rowOf({new SessionRoleChip(QStringLiteral("owner"), false), new SessionRoleChip(QStringLiteral("cashier"), false),
                          new SessionRoleChip(QStringLiteral("guest"), false), new SessionRoleChip(QStringLiteral("auditor"), false)}));
-    v2->addWidget(rowOf({new UserAvatarWidget({}, arabic ? QStringLiteral("محمد") : QStringLiteral("mona"), QStringLiteral("owner"), 22),
+    v2->addWidget(rowOf({new UserAvatarWidget({}, L::galleryAvatarName(), QStringLiteral("owner"), 22),
                          new UserAvatarWidget({}, QStringLiteral("—"), QStringLiteral("guest"), 22),
                          new UserAvatarWidget({}, QStringLiteral("Ali"), QStringLiteral("accountant"), 22, std::nullopt, [] {}, true),
                          new CountryFlag(QStringLiteral("+970")), new CountryFlag(QStringLiteral("+44")),
                          new CountryFlag(QStringLiteral("+354"))}));
-    auto* notice = new AppNoticeDialog(nullptr, true, arabic ? QStringLiteral("تعذر حفظ الفاتورة.") : QStringLiteral("The invoice could not be saved."),
-                                       arabic ? QStringLiteral("إعادة المحاولة") : QStringLiteral("Retry"), [] {});
+    auto* notice = new AppNoticeDialog(nullptr, true, L::galleryNoticeMessage(),
+                                       L::galleryNoticeAction(), [] {});
     v2->addWidget(embed(notice));
     QList<AdaptiveTableRow> rows;
     for (int i = 1; i <= 4; ++i) {
-        rows.append(AdaptiveTableRow{{QStringLiteral("name"), arabic ? QStringLiteral("صنف %1").arg(i) : QStringLiteral("Item %1").arg(i)},
+        rows.append(AdaptiveTableRow{{QStringLiteral("name"), L::galleryTableItem(i)},
                                      {QStringLiteral("qty"), i * 3},
                                      {QStringLiteral("note"), i == 2 ? QVariant() : QVariant(QStringLiteral("  "))}});
     }
-    QList<AdaptiveTableColumn> cols = {{QStringLiteral("name"), arabic ? QStringLiteral("الصنف") : QStringLiteral("Item")},
-                                       {QStringLiteral("qty"), arabic ? QStringLiteral("الكمية") : QStringLiteral("Qty")},
-                                       {QStringLiteral("note"), arabic ? QStringLiteral("ملاحظة") : QStringLiteral("Note")}};
+    QList<AdaptiveTableColumn> cols = {{QStringLiteral("name"), L::galleryColItem()},
+                                       {QStringLiteral("qty"), L::galleryColQty()},
+                                       {QStringLiteral("note"), L::galleryColNote()}};
     auto* table = new AdaptiveDataTable(cols, rows);
     table->setMinimumHeight(220);
     v2->addWidget(table);
@@ -151,19 +154,19 @@ UiKitGalleryScreen::UiKitGalleryScreen(QWidget* parent) : QWidget(parent) {
     auto* tv = new QVBoxLayout(tiles);
     tv->setSpacing(10);
     tv->addWidget(new VibrantOptionTile({QColor(0xDB, 0xEA, 0xFE), QColor(0x1E, 0x3A, 0x8A), QColor(0x3B, 0x82, 0xF6), QStringLiteral("warehouse")},
-                                        arabic ? QStringLiteral("المخزن الرئيسي") : QStringLiteral("Main store"), QStringLiteral("WH-1"), true, {}));
+                                        L::galleryMainStore(), QStringLiteral("WH-1"), true, {}));
     tv->addWidget(new VibrantOptionTile({QColor(0xDC, 0xFC, 0xE7), QColor(0x16, 0x65, 0x34), QColor(0x22, 0xC5, 0x5E), QStringLiteral("warehouse")},
-                                        arabic ? QStringLiteral("مخزن الفرع") : QStringLiteral("Branch store"), QString(), false, {}));
+                                        L::galleryBranchStore(), QString(), false, {}));
     tv->addWidget(new VibrantActionCard({QColor(0x25, 0x63, 0xEB), QColor(0x1D, 0x4E, 0xD8)}, QStringLiteral("badge"),
-                                        arabic ? QStringLiteral("دخول موظف") : QStringLiteral("Employee sign-in"),
-                                        arabic ? QStringLiteral("ادخل بحساب موظف") : QStringLiteral("Sign in with a staff account"), {}));
-    v3->addWidget(new VibrantPickerShell(arabic ? QStringLiteral("المخزن") : QStringLiteral("Warehouse"),
-                                         arabic ? QStringLiteral("اختر المخزن للعمل عليه") : QStringLiteral("Pick the working warehouse"),
+                                        L::galleryEmployeeSignIn(),
+                                        L::galleryEmployeeSignInSub(), {}));
+    v3->addWidget(new VibrantPickerShell(L::galleryWarehousePicker(),
+                                         L::galleryWarehousePickerSub(),
                                          QColor(0x05, 0x96, 0x69), QStringLiteral("warehouse"), tiles, 0.72, false, 800));
     SessionIdentitySheetInput input;
-    input.displayName = arabic ? QStringLiteral("سارة أحمد") : QStringLiteral("Sara Ahmad");
+    input.displayName = L::gallerySampleUserName();
     input.isStaffSession = true;
-    input.jobTitle = arabic ? QStringLiteral("محاسبة") : QStringLiteral("Accountant");
+    input.jobTitle = L::galleryJobTitle();
     input.role = QStringLiteral("accountant");
     input.username = QStringLiteral("sara");
     auto* identity = embed(new SessionIdentitySheet(input, nullptr));
@@ -176,7 +179,7 @@ UiKitGalleryScreen::UiKitGalleryScreen(QWidget* parent) : QWidget(parent) {
     auto* v4 = new QVBoxLayout(c4);
     v4->setContentsMargins(0, 0, 0, 0);
     auto* sheet = new DialCodeBottomSheet(QStringLiteral("+354"), !arabic, {});
-    sheet->searchBox()->setText(arabic ? QStringLiteral("ال") : QStringLiteral("united"));
+    sheet->searchBox()->setText(L::galleryDialSearchSample());
     sheet->setMinimumHeight(420);
     v4->addWidget(embed(sheet));
     v4->addWidget(identity);

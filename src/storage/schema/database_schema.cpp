@@ -1,5 +1,6 @@
 #include "storage/schema/database_schema.h"
 
+#include "storage/storage_messages.h"
 #include "storage/schema/bank_schema.h"
 #include "storage/schema/catalog_schema.h"
 #include "storage/schema/cloud_exchange_schema.h"
@@ -30,10 +31,7 @@ void DatabaseSchema::ensureWritable(QSqlDatabase& db) {
     const QSqlError error = q.lastError();
     const int code = error.nativeErrorCode().toInt();
     if ((code & 0xff) == 8 /* SQLITE_READONLY */ || error.text().contains(QStringLiteral("readonly"))) {
-        throw ServiceException(QStringLiteral("ملف قاعدة البيانات للقراءة فقط، فلا يمكن حفظ أي عملية فيه: ") +
-                               db.databaseName() +
-                               QStringLiteral("\nامنح البرنامج صلاحية الكتابة على الملف ومجلده أو انقله إلى مجلد قابل "
-                                              "للكتابة، ثم أعد تشغيل البرنامج."));
+        throw ServiceException(StorageMessages::databaseReadOnly(db.databaseName()));
     }
     throw DatabaseException(error.text(), sql);
 }

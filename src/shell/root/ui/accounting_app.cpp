@@ -96,7 +96,7 @@ void AccountingApp::_runStartup() {
             qWarning() << "ensureLocalDatabaseReady timed out after 90s";
             // The open goes on in the background; the home screen is not
             // started on a database that is still being migrated.
-            _startupProblem = QStringLiteral("انتهت مهلة انتظار قاعدة البيانات.");
+            _startupProblem = AppLocalizations::startupDatabaseTimeout();
             _finishStartup();
         }
     });
@@ -146,9 +146,7 @@ void AccountingApp::_finishStartup() {
             AppShutdown::exitApplication(window());
         }
     } else if (report && report->outcome == DatabaseOpenReport::Outcome::NewerVersion) {
-        const QString text = QStringLiteral("ملف قاعدة البيانات هذا من إصدار أحدث من البرنامج (إصدار المخطط ") +
-                             QString::number(report->foundVersion) +
-                             QStringLiteral("). حدّث البرنامج قبل العمل عليه حتى لا تُفقد بيانات.");
+        const QString text = AppLocalizations::startupDatabaseNewerVersion(report->foundVersion);
         _startupProblem = text;
         QMessageBox box(QMessageBox::Warning, QStringLiteral("RuziDov"), text, QMessageBox::Ok, this);
         box.setLayoutDirection(AppLocaleState::instance().layoutDirection());
