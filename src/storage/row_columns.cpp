@@ -1,0 +1,46 @@
+#include "storage/row_columns.h"
+
+namespace {
+// The column's value; none when it is missing or null.
+std::optional<QVariant> stored(const QVariantMap& row, const QString& column) {
+    const QVariant v = row.value(column);
+    if (!v.isValid() || v.isNull()) {
+        return std::nullopt;
+    }
+    return v;
+}
+} // namespace
+
+QString RowColumns::text(const QVariantMap& row, const QString& column) {
+    return optionalText(row, column).value_or(QString());
+}
+
+std::optional<QString> RowColumns::optionalText(const QVariantMap& row, const QString& column) {
+    const auto v = stored(row, column);
+    return v ? std::optional<QString>(v->toString()) : std::nullopt;
+}
+
+double RowColumns::real(const QVariantMap& row, const QString& column) {
+    return optionalReal(row, column).value_or(0.0);
+}
+
+std::optional<double> RowColumns::optionalReal(const QVariantMap& row, const QString& column) {
+    const auto v = stored(row, column);
+    bool ok = false;
+    const double d = v ? v->toDouble(&ok) : 0.0;
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+qint64 RowColumns::integer(const QVariantMap& row, const QString& column) {
+    return optionalInteger(row, column).value_or(0);
+}
+
+std::optional<qint64> RowColumns::optionalInteger(const QVariantMap& row, const QString& column) {
+    const auto v = stored(row, column);
+    return v ? std::optional<qint64>(v->toLongLong()) : std::nullopt;
+}
+
+bool RowColumns::flag(const QVariantMap& row, const QString& column, bool absent) {
+    const auto v = stored(row, column);
+    return v ? v->toDouble() != 0.0 : absent;
+}
