@@ -2,10 +2,12 @@
 
 #include <QString>
 
-// The refusal and failure texts of the product pictures (storing, shrinking
-// and clearing their background), as the screens show them. They read the
+// The refusal and failure texts of the catalogue, as the screens show them:
+// the product pictures, the products with their sale units and trash, and
+// the master data (units, categories, taxes, price lists). They read the
 // same in both interface languages; paths and system error texts are
-// inserted as given.
+// inserted as given. Texts the inventory area shares (an unknown product
+// or warehouse, a service product's stock) come from there.
 class CatalogMessages {
 public:
     // The product pictures folder and its copies.
@@ -21,4 +23,28 @@ public:
     static QString imageSaveFailed(const QString& error);
     static QString imageEncodeFailed(const QString& error);
     static QString imageEncodeFailed();
+
+    // Products, their sale units and the trash.
+    static QString productNotFound();
+    static QString productNameRequired();
+    static QString productNameTaken();
+    static QString negativeQuantity();
+    static QString warehouseNotFound();
+    static QString serviceProductHoldsNoStock();
+    static QString categoryNotInBranch();
+    static QString barcodeTaken();
+    static QString saleUnitFactorNotPositive(const QString& unitName);
+    static QString restoreDataInvalid();
+    static QString signInFirst();
+    static QString permanentDeleteBlocked(qint64 referenceCount);
+
+    // Units, categories, taxes and price lists.
+    static QString unitNotFound();
+    static QString unitNameRequired();
+    static QString categoryNotFound();
+    static QString categoryNameRequired();
+    static QString taxNotFound();
+    static QString taxNameRequired();
+    static QString priceListNotFound();
+    static QString priceListNameRequired();
 };
