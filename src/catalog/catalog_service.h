@@ -1,7 +1,15 @@
 #pragma once
 
+#include "catalog/price_list_item_input.h"
+#include "catalog/price_list_item_row.h"
+#include "catalog/price_list_row.h"
+#include "catalog/product_category_row.h"
 #include "catalog/product_details_change.h"
+#include "catalog/product_row.h"
 #include "catalog/product_sale_unit_input.h"
+#include "catalog/product_sale_unit_row.h"
+#include "catalog/product_unit_row.h"
+#include "catalog/tax_row.h"
 #include "cloud/outbox/product_entity.h"
 #include "foundation/ordered_json.h"
 
@@ -28,20 +36,26 @@ public:
     CatalogService& operator=(const CatalogService&) = delete;
 
     // ---- Search and listing ----
-    std::vector<QVariantMap> searchProducts(const QString& query, int limit, bool forSaleOrPurchasePicker = true,
-                                            bool includeSaleUnits = true);
-    std::vector<QVariantMap> listProductsPage(bool forSaleOrPurchasePicker, int limit, bool favoritesOnly = false,
-                                              int offset = 0);
-    std::vector<QVariantMap> listProducts(bool forSaleOrPurchasePicker = false, bool includeSaleUnits = true);
+    // With includeSaleUnits every row carries its sale units (an empty list
+    // for none); without, none.
+    std::vector<ProductRow> searchProducts(const QString& query, int limit, bool forSaleOrPurchasePicker = true,
+                                           bool includeSaleUnits = true);
+    std::vector<ProductRow> listProductsPage(bool forSaleOrPurchasePicker, int limit, bool favoritesOnly = false,
+                                             int offset = 0);
+    std::vector<ProductRow> listProducts(bool forSaleOrPurchasePicker = false, bool includeSaleUnits = true);
     qint64 countProducts(bool forSaleOrPurchasePicker);
-    std::vector<QVariantMap> findProductsByExactBarcode(const QString& code, bool forSaleOrPurchasePicker = true);
+    // Every row carries its sale units, and the sale unit whose barcode
+    // matched when it was found through one.
+    std::vector<ProductRow> findProductsByExactBarcode(const QString& code, bool forSaleOrPurchasePicker = true);
     // categoryId "__none__" lists the products without a category.
-    std::vector<QVariantMap> listProductsByCategory(const QString& categoryId);
-    std::optional<QVariantMap> getProductById(const QString& productId);
-    std::vector<QVariantMap> listProductSaleUnits(const QString& productId);
+    std::vector<ProductRow> listProductsByCategory(const QString& categoryId);
+    std::optional<ProductRow> getProductById(const QString& productId);
+    std::vector<ProductSaleUnitRow> listProductSaleUnits(const QString& productId);
     // The sale units of many products in one query, by product id.
-    static QHash<QString, QVariantList> productSaleUnitsForIds(QSqlDatabase& db, const QString& organizationId,
-                                                               const QString& branchId, const QStringList& productIds);
+    static QHash<QString, std::vector<ProductSaleUnitRow>> productSaleUnitsForIds(QSqlDatabase& db,
+                                                                                 const QString& organizationId,
+                                                                                 const QString& branchId,
+                                                                                 const QStringList& productIds);
     // The FTS5 expression: the query as one phrase (quotes doubled), its last
     // token a prefix, in the name or the barcode column. Always bound.
     static QString productsFtsMatchQuery(const QString& trimmedQuery);
@@ -73,11 +87,11 @@ public:
     static QVariantMap productTrashRowFromProduct(const QVariantMap& product);
 
     // ---- Units, categories, taxes, price lists ----
-    std::vector<QVariantMap> listProductUnits();
-    std::vector<QVariantMap> listProductCategories();
-    std::vector<QVariantMap> listTaxes();
-    std::vector<QVariantMap> listPriceLists();
-    std::vector<QVariantMap> listPriceListItems(const QString& priceListId);
+    std::vector<ProductUnitRow> listProductUnits();
+    std::vector<ProductCategoryRow> listProductCategories();
+    std::vector<TaxRow> listTaxes();
+    std::vector<PriceListRow> listPriceLists();
+    std::vector<PriceListItemRow> listPriceListItems(const QString& priceListId);
     // A unit name stored with its UTF-8 read as Latin-1, read back; none when
     // the name is not such a text.
     static std::optional<QString> repairedMojibakeUnitName(const QString& name);
@@ -88,7 +102,8 @@ public:
     void updateProductUnitDetails(const QString& name, const QString& unitId);
     void deleteProductUnit(const QString& unitId);
     void addPriceList(bool isDefault, const QString& name);
-    void updatePriceList(bool isDefault, const std::vector<QVariantMap>& items, const QString& name,
+    // Replaces the list's name, default flag and its whole set of prices.
+    void updatePriceList(bool isDefault, const std::vector<PriceListItemInput>& items, const QString& name,
                          const QString& priceListId);
     void deletePriceList(const QString& priceListId);
     void addTax(bool isDefault, const QString& name, double percent);

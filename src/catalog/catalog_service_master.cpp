@@ -3,6 +3,8 @@
 // entry through which master-data changes reach the outbox.
 #include "catalog/catalog_service.h"
 
+#include "catalog/catalog_messages.h"
+#include "catalog/master_data_table.h"
 #include "core/domain_context.h"
 #include "storage/database_error_messages.h"
 
@@ -10,6 +12,7 @@
 #include "cloud/outbox/master_data_sync_outbox.h"
 #include "core/catalog_text.h"
 #include "foundation/service_exception.h"
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "foundation/local_timestamp.h"
@@ -19,16 +22,39 @@
 #include <QStringDecoder>
 
 namespace {
-const char* kCategoryNotFound = "التصنيف غير موجود.";
-const char* kUnitNotFound = "الوحدة غير موجودة.";
-const char* kUnitNameRequired = "اسم الوحدة مطلوب.";
-const char* kCategoryNameRequired = "اسم التصنيف مطلوب.";
-const char* kPriceListNameRequired = "اسم قائمة الأسعار مطلوب.";
-const char* kPriceListNotFound = "قائمة الأسعار غير موجودة.";
-const char* kTaxNameRequired = "اسم الضريبة مطلوب.";
-const char* kTaxNotFound = "الضريبة غير موجودة.";
+using M = CatalogMessages;
 
-QString msg(const char* text) { return QString::fromUtf8(text); }
+const QString kByName = QStringLiteral("name COLLATE NOCASE ASC");
+const QString kBySortThenName = QStringLiteral("sortOrder ASC, name COLLATE NOCASE ASC");
+
+const MasterDataTable::Definition& unitsTable() {
+    static const MasterDataTable::Definition d{QStringLiteral("product_units"), QStringLiteral("product_unit"),
+                                               kBySortThenName, QStringLiteral("unit"), QStringLiteral("Updated unit "),
+                                               &M::unitNameRequired, &M::unitNotFound, true};
+    return d;
+}
+
+const MasterDataTable::Definition& categoriesTable() {
+    static const MasterDataTable::Definition d{QStringLiteral("product_categories"), QStringLiteral("product_category"),
+                                               kByName, QStringLiteral("category"), QStringLiteral("Renamed category to "),
+                                               &M::categoryNameRequired, &M::categoryNotFound, true};
+    return d;
+}
+
+const MasterDataTable::Definition& taxesTable() {
+    static const MasterDataTable::Definition d{QStringLiteral("taxes"), QStringLiteral("tax"), kBySortThenName,
+                                               QStringLiteral("tax"), QStringLiteral("Updated tax "),
+                                               &M::taxNameRequired, &M::taxNotFound, false};
+    return d;
+}
+
+const MasterDataTable::Definition& priceListsTable() {
+    static const MasterDataTable::Definition d{QStringLiteral("price_lists"), QStringLiteral("price_list"),
+                                               kBySortThenName, QStringLiteral("price list"),
+                                               QStringLiteral("Updated price list "), &M::priceListNameRequired,
+                                               &M::priceListNotFound, false};
+    return d;
+}
 
 // Windows-1252 reading of one byte.
 QChar cp1252(unsigned char byte) {
@@ -71,35 +97,16 @@ OrderedJson taxPayload(const QString& id, const AppUserSession& s, const QString
                        bool deleted) {
     return taxEntityCloudPayload({id, s.organizationId, s.branchId, name, percent, isDefault, deleted});
 }
-
-QVariant itemValue(const QVariantMap& item, const char* first, const char* second) {
-    const QString a = QString::fromLatin1(first);
-    if (item.contains(a) && !item.value(a).isNull()) {
-        return item.value(a);
-    }
-    return item.value(QString::fromLatin1(second));
-}
-
-QSqlQuery execTranslated(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
-    try {
-        return Sql::exec(db, sql, binds);
-    } catch (const std::exception& e) {
-        throw ServiceException(DatabaseErrorMessages::translate(e));
-    }
-}
 } // namespace
 
 // ---- Units ----
 
-std::vector<QVariantMap> CatalogService::listProductUnits() {
+std::vector<ProductUnitRow> CatalogService::listProductUnits() {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
     _ensureDefaultProductUnits(db, s.organizationId, s.branchId);
     _repairProductUnitCatalog(db, s.organizationId, s.branchId);
-    return Sql::rows(db,
-                     QStringLiteral("SELECT * FROM product_units WHERE organizationId = ? AND branchId = ? "
-                                    "ORDER BY sortOrder ASC, name COLLATE NOCASE ASC"),
-                     {s.organizationId, s.branchId});
+    return RowColumns::all<ProductUnitRow>(MasterDataTable(_context, unitsTable()).list());
 }
 
 void CatalogService::_ensureDefaultProductUnits(QSqlDatabase& db, const QString& organizationId,
@@ -202,42 +209,32 @@ void CatalogService::_repairProductUnitCatalog(QSqlDatabase& db, const QString& 
 }
 
 QString CatalogService::addProductUnit(const QString& name) {
-    _context.permissions().requireManageProductsBasic();
-    const AppUserSession s = _context.requireSession();
-    const QString n = name.trimmed();
-    if (n.isEmpty()) {
-        throw ServiceException(msg(kUnitNameRequired));
-    }
+    MasterDataTable units(_context, unitsTable());
+    const AppUserSession s = units.beginChange();
+    const QString n = units.requiredName(name);
     QSqlDatabase db = _context.database();
-    const QString id = UuidText::v4();
-    execTranslated(db,
-                   QStringLiteral("INSERT INTO product_units (id, organizationId, branchId, name, parentId, qtyInParent, "
-                                  "barcode, salePrice, costPrice, sortOrder, createdAt) "
-                                  "VALUES (?, ?, ?, ?, NULL, NULL, NULL, NULL, NULL, 0, ?)"),
-                   {id, s.organizationId, s.branchId, n, LocalTimestamp::now()});
-    _context.audit().record(QStringLiteral("create"), QStringLiteral("product_unit"), id, QStringLiteral("Created unit ") + n);
-    MasterDataSyncOutbox::recordForSession(_context, id, QStringLiteral("product_unit"), QStringLiteral("create"), namedPayload(id, s, n));
+    const QVariant none;
+    const QString id = units.insert(db, s, n,
+                                    {{QStringLiteral("parentId"), none}, {QStringLiteral("qtyInParent"), none},
+                                     {QStringLiteral("barcode"), none}, {QStringLiteral("salePrice"), none},
+                                     {QStringLiteral("costPrice"), none}, {QStringLiteral("sortOrder"), 0}});
+    units.recordCreated(id, n, namedPayload(id, s, n));
     return id;
 }
 
 void CatalogService::updateProductUnitDetails(const QString& name, const QString& unitId) {
-    _context.permissions().requireManageProductsBasic();
-    const AppUserSession s = _context.requireSession();
+    MasterDataTable units(_context, unitsTable());
+    const AppUserSession s = units.beginChange();
     QSqlDatabase db = _context.database();
-    const auto unit = Sql::row(db, QStringLiteral("SELECT name FROM product_units WHERE id = ? AND organizationId = ? AND branchId = ?"),
-                               {unitId, s.organizationId, s.branchId});
+    const auto unit = units.find(db, s, unitId, QStringLiteral("name"));
     if (!unit) {
-        throw ServiceException(msg(kUnitNotFound));
+        throw ServiceException(M::unitNotFound());
     }
     const QString oldName = CatalogText::text(unit->value(QStringLiteral("name"))).trimmed();
-    const QString n = name.trimmed();
-    if (n.isEmpty()) {
-        throw ServiceException(msg(kUnitNameRequired));
-    }
+    const QString n = units.requiredName(name);
     try {
         SqlTransaction tx(db);
-        Sql::exec(db, QStringLiteral("UPDATE product_units SET name = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
-                  {n, unitId, s.organizationId, s.branchId});
+        units.update(db, s, unitId, QStringLiteral("name = ?"), {n});
         if (!oldName.isEmpty() && oldName.compare(n, Qt::CaseInsensitive) != 0) {
             _renameUnitStringRefs(db, s.organizationId, s.branchId, oldName, n);
         }
@@ -245,19 +242,16 @@ void CatalogService::updateProductUnitDetails(const QString& name, const QString
     } catch (const DatabaseException& e) {
         throw ServiceException(DatabaseErrorMessages::translate(e));
     }
-    _context.audit().record(QStringLiteral("update"), QStringLiteral("product_unit"), unitId, QStringLiteral("Updated unit ") + n);
-    MasterDataSyncOutbox::recordForSession(_context, unitId, QStringLiteral("product_unit"), QStringLiteral("update"), namedPayload(unitId, s, n));
+    units.recordUpdated(unitId, n, namedPayload(unitId, s, n));
 }
 
 void CatalogService::deleteProductUnit(const QString& unitId) {
-    _context.permissions().requireManageProductsBasic();
-    const AppUserSession s = _context.requireSession();
+    MasterDataTable units(_context, unitsTable());
+    const AppUserSession s = units.beginChange();
     QSqlDatabase db = _context.database();
-    const auto unit = Sql::row(db,
-                               QStringLiteral("SELECT name, parentId FROM product_units WHERE id = ? AND organizationId = ? AND branchId = ?"),
-                               {unitId, s.organizationId, s.branchId});
+    const auto unit = units.find(db, s, unitId, QStringLiteral("name, parentId"));
     if (!unit) {
-        throw ServiceException(msg(kUnitNotFound));
+        throw ServiceException(M::unitNotFound());
     }
     const QString name = CatalogText::text(unit->value(QStringLiteral("name"))).trimmed();
     const auto parent = CatalogText::trimmedOrNone(CatalogText::text(unit->value(QStringLiteral("parentId"))));
@@ -269,244 +263,155 @@ void CatalogService::deleteProductUnit(const QString& unitId) {
                   QStringLiteral("UPDATE products SET unitName = NULL WHERE organizationId = ? AND branchId = ? "
                                  "AND LOWER(TRIM(unitName)) = LOWER(?)"),
                   {s.organizationId, s.branchId, name});
-        const QSqlQuery q = Sql::exec(db, QStringLiteral("DELETE FROM product_units WHERE id = ? AND organizationId = ? AND branchId = ?"),
-                                      {unitId, s.organizationId, s.branchId});
-        if (q.numRowsAffected() == 0) {
-            throw ServiceException(msg(kUnitNotFound));
-        }
+        units.remove(db, s, unitId);
         tx.commit();
     }
-    _context.audit().record(QStringLiteral("delete"), QStringLiteral("product_unit"), unitId, QStringLiteral("Deleted unit"));
-    MasterDataSyncOutbox::recordForSession(_context, unitId, QStringLiteral("product_unit"), QStringLiteral("delete"), namedPayload(unitId, s, name, true));
+    units.recordDeleted(unitId, namedPayload(unitId, s, name, true));
 }
 
 // ---- Categories ----
 
-std::vector<QVariantMap> CatalogService::listProductCategories() {
-    const AppUserSession s = _context.requireSession();
-    QSqlDatabase db = _context.database();
-    return Sql::rows(db,
-                     QStringLiteral("SELECT * FROM product_categories WHERE organizationId = ? AND branchId = ? "
-                                    "ORDER BY name COLLATE NOCASE ASC"),
-                     {s.organizationId, s.branchId});
+std::vector<ProductCategoryRow> CatalogService::listProductCategories() {
+    return RowColumns::all<ProductCategoryRow>(MasterDataTable(_context, categoriesTable()).list());
 }
 
 void CatalogService::addProductCategory(const QString& name) {
-    _context.permissions().requireManageProductsBasic();
-    const AppUserSession s = _context.requireSession();
-    const QString n = name.trimmed();
-    if (n.isEmpty()) {
-        throw ServiceException(msg(kCategoryNameRequired));
-    }
+    MasterDataTable categories(_context, categoriesTable());
+    const AppUserSession s = categories.beginChange();
+    const QString n = categories.requiredName(name);
     QSqlDatabase db = _context.database();
-    const QString id = UuidText::v4();
-    execTranslated(db,
-                   QStringLiteral("INSERT INTO product_categories (id, organizationId, branchId, name, createdAt) VALUES (?, ?, ?, ?, ?)"),
-                   {id, s.organizationId, s.branchId, n, LocalTimestamp::now()});
-    _context.audit().record(QStringLiteral("create"), QStringLiteral("product_category"), id, QStringLiteral("Created category ") + n);
-    MasterDataSyncOutbox::recordForSession(_context, id, QStringLiteral("product_category"), QStringLiteral("create"), namedPayload(id, s, n));
+    const QString id = categories.insert(db, s, n, {});
+    categories.recordCreated(id, n, namedPayload(id, s, n));
 }
 
 void CatalogService::updateProductCategoryName(const QString& categoryId, const QString& name) {
-    _context.permissions().requireManageProductsBasic();
-    const AppUserSession s = _context.requireSession();
-    const QString n = name.trimmed();
-    if (n.isEmpty()) {
-        throw ServiceException(msg(kCategoryNameRequired));
-    }
+    MasterDataTable categories(_context, categoriesTable());
+    const AppUserSession s = categories.beginChange();
+    const QString n = categories.requiredName(name);
     QSqlDatabase db = _context.database();
-    const QSqlQuery q = execTranslated(
-        db, QStringLiteral("UPDATE product_categories SET name = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
-        {n, categoryId, s.organizationId, s.branchId});
-    if (q.numRowsAffected() == 0) {
-        throw ServiceException(msg(kCategoryNotFound));
-    }
-    _context.audit().record(QStringLiteral("update"), QStringLiteral("product_category"), categoryId,
-           QStringLiteral("Renamed category to ") + n);
-    MasterDataSyncOutbox::recordForSession(_context, categoryId, QStringLiteral("product_category"), QStringLiteral("update"),
-                       namedPayload(categoryId, s, n));
+    categories.update(db, s, categoryId, QStringLiteral("name = ?"), {n});
+    categories.recordUpdated(categoryId, n, namedPayload(categoryId, s, n));
 }
 
 void CatalogService::deleteProductCategory(const QString& categoryId) {
-    _context.permissions().requireManageProductsBasic();
-    const AppUserSession s = _context.requireSession();
+    MasterDataTable categories(_context, categoriesTable());
+    const AppUserSession s = categories.beginChange();
     QSqlDatabase db = _context.database();
     {
         SqlTransaction tx(db);
         Sql::exec(db, QStringLiteral("UPDATE products SET categoryId = NULL WHERE categoryId = ? AND organizationId = ? AND branchId = ?"),
                   {categoryId, s.organizationId, s.branchId});
-        const QSqlQuery q = Sql::exec(db, QStringLiteral("DELETE FROM product_categories WHERE id = ? AND organizationId = ? AND branchId = ?"),
-                                      {categoryId, s.organizationId, s.branchId});
-        if (q.numRowsAffected() == 0) {
-            throw ServiceException(msg(kCategoryNotFound));
-        }
+        categories.remove(db, s, categoryId);
         tx.commit();
     }
-    _context.audit().record(QStringLiteral("delete"), QStringLiteral("product_category"), categoryId, QStringLiteral("Deleted category"));
-    MasterDataSyncOutbox::recordForSession(_context, categoryId, QStringLiteral("product_category"), QStringLiteral("delete"),
-                       namedPayload(categoryId, s, QString(), true));
+    categories.recordDeleted(categoryId, namedPayload(categoryId, s, QString(), true));
 }
 
 // ---- Taxes ----
 
-std::vector<QVariantMap> CatalogService::listTaxes() {
-    const AppUserSession s = _context.requireSession();
-    QSqlDatabase db = _context.database();
-    return Sql::rows(db,
-                     QStringLiteral("SELECT * FROM taxes WHERE organizationId = ? AND branchId = ? "
-                                    "ORDER BY sortOrder ASC, name COLLATE NOCASE ASC"),
-                     {s.organizationId, s.branchId});
+std::vector<TaxRow> CatalogService::listTaxes() {
+    return RowColumns::all<TaxRow>(MasterDataTable(_context, taxesTable()).list());
 }
 
 void CatalogService::addTax(bool isDefault, const QString& name, double percent) {
-    _context.permissions().requireManageProductsBasic();
-    const AppUserSession s = _context.requireSession();
-    const QString n = name.trimmed();
-    if (n.isEmpty()) {
-        throw ServiceException(msg(kTaxNameRequired));
-    }
+    MasterDataTable taxes(_context, taxesTable());
+    const AppUserSession s = taxes.beginChange();
+    const QString n = taxes.requiredName(name);
     QSqlDatabase db = _context.database();
-    const QString id = UuidText::v4();
-    Sql::exec(db,
-              QStringLiteral("INSERT INTO taxes (id, organizationId, branchId, name, percent, isDefault, sortOrder, createdAt) "
-                             "VALUES (?, ?, ?, ?, ?, ?, 0, ?)"),
-              {id, s.organizationId, s.branchId, n, percent, isDefault ? 1 : 0, LocalTimestamp::now()});
-    _context.audit().record(QStringLiteral("create"), QStringLiteral("tax"), id, QStringLiteral("Created tax ") + n);
-    MasterDataSyncOutbox::recordForSession(_context, id, QStringLiteral("tax"), QStringLiteral("create"), taxPayload(id, s, n, percent, isDefault, false));
+    const QString id = taxes.insert(db, s, n,
+                                    {{QStringLiteral("percent"), percent},
+                                     {QStringLiteral("isDefault"), isDefault ? 1 : 0},
+                                     {QStringLiteral("sortOrder"), 0}});
+    taxes.recordCreated(id, n, taxPayload(id, s, n, percent, isDefault, false));
 }
 
 void CatalogService::updateTax(bool isDefault, const QString& name, const QString& taxId, double percent) {
-    _context.permissions().requireManageProductsBasic();
-    const AppUserSession s = _context.requireSession();
-    const QString n = name.trimmed();
-    if (n.isEmpty()) {
-        throw ServiceException(msg(kTaxNameRequired));
-    }
+    MasterDataTable taxes(_context, taxesTable());
+    const AppUserSession s = taxes.beginChange();
+    const QString n = taxes.requiredName(name);
     QSqlDatabase db = _context.database();
-    const QSqlQuery q = Sql::exec(db,
-                                  QStringLiteral("UPDATE taxes SET name = ?, percent = ?, isDefault = ?, sortOrder = 0 "
-                                                 "WHERE id = ? AND organizationId = ? AND branchId = ?"),
-                                  {n, percent, isDefault ? 1 : 0, taxId, s.organizationId, s.branchId});
-    if (q.numRowsAffected() == 0) {
-        throw ServiceException(msg(kTaxNotFound));
-    }
-    _context.audit().record(QStringLiteral("update"), QStringLiteral("tax"), taxId, QStringLiteral("Updated tax ") + n);
-    MasterDataSyncOutbox::recordForSession(_context, taxId, QStringLiteral("tax"), QStringLiteral("update"), taxPayload(taxId, s, n, percent, isDefault, false));
+    taxes.update(db, s, taxId, QStringLiteral("name = ?, percent = ?, isDefault = ?, sortOrder = 0"),
+                 {n, percent, isDefault ? 1 : 0});
+    taxes.recordUpdated(taxId, n, taxPayload(taxId, s, n, percent, isDefault, false));
 }
 
 void CatalogService::deleteTax(const QString& taxId) {
-    _context.permissions().requireManageProductsBasic();
-    const AppUserSession s = _context.requireSession();
+    MasterDataTable taxes(_context, taxesTable());
+    const AppUserSession s = taxes.beginChange();
     QSqlDatabase db = _context.database();
-    const QSqlQuery q = Sql::exec(db, QStringLiteral("DELETE FROM taxes WHERE id = ? AND organizationId = ? AND branchId = ?"),
-                                  {taxId, s.organizationId, s.branchId});
-    if (q.numRowsAffected() == 0) {
-        throw ServiceException(msg(kTaxNotFound));
-    }
-    _context.audit().record(QStringLiteral("delete"), QStringLiteral("tax"), taxId, QStringLiteral("Deleted tax"));
-    MasterDataSyncOutbox::recordForSession(_context, taxId, QStringLiteral("tax"), QStringLiteral("delete"), taxPayload(taxId, s, QString(), 0.0, false, true));
+    taxes.remove(db, s, taxId);
+    taxes.recordDeleted(taxId, taxPayload(taxId, s, QString(), 0.0, false, true));
 }
 
 // ---- Price lists ----
 
-std::vector<QVariantMap> CatalogService::listPriceLists() {
-    const AppUserSession s = _context.requireSession();
-    QSqlDatabase db = _context.database();
-    return Sql::rows(db,
-                     QStringLiteral("SELECT * FROM price_lists WHERE organizationId = ? AND branchId = ? "
-                                    "ORDER BY sortOrder ASC, name COLLATE NOCASE ASC"),
-                     {s.organizationId, s.branchId});
+std::vector<PriceListRow> CatalogService::listPriceLists() {
+    return RowColumns::all<PriceListRow>(MasterDataTable(_context, priceListsTable()).list());
 }
 
-std::vector<QVariantMap> CatalogService::listPriceListItems(const QString& priceListId) {
+std::vector<PriceListItemRow> CatalogService::listPriceListItems(const QString& priceListId) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    return Sql::rows(db,
-                     QStringLiteral("SELECT * FROM price_list_items WHERE organizationId = ? AND branchId = ? AND priceListId = ?"),
-                     {s.organizationId, s.branchId, priceListId});
+    return RowColumns::all<PriceListItemRow>(
+        Sql::rows(db,
+                  QStringLiteral("SELECT * FROM price_list_items WHERE organizationId = ? AND branchId = ? AND priceListId = ?"),
+                  {s.organizationId, s.branchId, priceListId}));
 }
 
 void CatalogService::addPriceList(bool isDefault, const QString& name) {
-    _context.permissions().requireManageProductsBasic();
-    const AppUserSession s = _context.requireSession();
-    const QString n = name.trimmed();
-    if (n.isEmpty()) {
-        throw ServiceException(msg(kPriceListNameRequired));
-    }
+    MasterDataTable priceLists(_context, priceListsTable());
+    const AppUserSession s = priceLists.beginChange();
+    const QString n = priceLists.requiredName(name);
     QSqlDatabase db = _context.database();
-    const QString id = UuidText::v4();
-    {
-        SqlTransaction tx(db);
-        Sql::exec(db,
-                  QStringLiteral("INSERT INTO price_lists (id, organizationId, branchId, name, isDefault, sortOrder, createdAt) "
-                                 "VALUES (?, ?, ?, ?, ?, 0, ?)"),
-                  {id, s.organizationId, s.branchId, n, isDefault ? 1 : 0, LocalTimestamp::now()});
-        tx.commit();
-    }
-    _context.audit().record(QStringLiteral("create"), QStringLiteral("price_list"), id, QStringLiteral("Created price list ") + n);
+    const QString id = priceLists.insert(db, s, n,
+                                         {{QStringLiteral("isDefault"), isDefault ? 1 : 0}, {QStringLiteral("sortOrder"), 0}});
+    priceLists.recordCreated(id, n, std::nullopt);
     _syncPriceListOutbox(id, QStringLiteral("create"));
 }
 
-void CatalogService::updatePriceList(bool isDefault, const std::vector<QVariantMap>& items, const QString& name,
-                                        const QString& priceListId) {
-    _context.permissions().requireManageProductsBasic();
-    const AppUserSession s = _context.requireSession();
-    const QString n = name.trimmed();
-    if (n.isEmpty()) {
-        throw ServiceException(msg(kPriceListNameRequired));
-    }
+void CatalogService::updatePriceList(bool isDefault, const std::vector<PriceListItemInput>& items, const QString& name,
+                                     const QString& priceListId) {
+    MasterDataTable priceLists(_context, priceListsTable());
+    const AppUserSession s = priceLists.beginChange();
+    const QString n = priceLists.requiredName(name);
     QSqlDatabase db = _context.database();
     {
         SqlTransaction tx(db);
-        const QSqlQuery q = Sql::exec(db,
-                                      QStringLiteral("UPDATE price_lists SET name = ?, isDefault = ?, sortOrder = 0 "
-                                                     "WHERE id = ? AND organizationId = ? AND branchId = ?"),
-                                      {n, isDefault ? 1 : 0, priceListId, s.organizationId, s.branchId});
-        if (q.numRowsAffected() == 0) {
-            throw ServiceException(msg(kPriceListNotFound));
-        }
+        priceLists.update(db, s, priceListId, QStringLiteral("name = ?, isDefault = ?, sortOrder = 0"),
+                          {n, isDefault ? 1 : 0});
         Sql::exec(db, QStringLiteral("DELETE FROM price_list_items WHERE priceListId = ?"), {priceListId});
         const QString now = LocalTimestamp::now();
-        for (const QVariantMap& item : items) {
-            const QString productId = CatalogText::text(itemValue(item, "productId", "product_id"));
-            if (productId.isEmpty()) {
+        for (const PriceListItemInput& item : items) {
+            if (item.productId.isEmpty()) {
                 continue;
             }
-            const QVariant price = itemValue(item, "salePrice", "sale_price");
             Sql::exec(db,
                       QStringLiteral("INSERT INTO price_list_items (id, organizationId, branchId, priceListId, productId, "
                                      "salePrice, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                      {UuidText::v4(), s.organizationId, s.branchId, priceListId, productId,
-                       price.isNull() || !price.isValid() ? 0.0 : price.toDouble(), now});
+                      {UuidText::v4(), s.organizationId, s.branchId, priceListId, item.productId, item.salePrice, now});
         }
         tx.commit();
     }
-    _context.audit().record(QStringLiteral("update"), QStringLiteral("price_list"), priceListId, QStringLiteral("Updated price list ") + n);
+    priceLists.recordUpdated(priceListId, n, std::nullopt);
     _syncPriceListOutbox(priceListId, QStringLiteral("update"));
 }
 
 void CatalogService::deletePriceList(const QString& priceListId) {
-    _context.permissions().requireManageProductsBasic();
-    const AppUserSession s = _context.requireSession();
+    MasterDataTable priceLists(_context, priceListsTable());
+    const AppUserSession s = priceLists.beginChange();
     QSqlDatabase db = _context.database();
     {
         SqlTransaction tx(db);
         Sql::exec(db, QStringLiteral("DELETE FROM price_list_items WHERE priceListId = ?"), {priceListId});
-        const QSqlQuery q = Sql::exec(db, QStringLiteral("DELETE FROM price_lists WHERE id = ? AND organizationId = ? AND branchId = ?"),
-                                      {priceListId, s.organizationId, s.branchId});
-        if (q.numRowsAffected() == 0) {
-            throw ServiceException(msg(kPriceListNotFound));
-        }
+        priceLists.remove(db, s, priceListId);
         tx.commit();
     }
-    _context.audit().record(QStringLiteral("delete"), QStringLiteral("price_list"), priceListId, QStringLiteral("Deleted price list"));
     PriceListPayloadInput removed;
     removed.id = priceListId;
     removed.organizationId = s.organizationId;
     removed.branchId = s.branchId;
     removed.deleted = true;
-    MasterDataSyncOutbox::recordForSession(_context, priceListId, QStringLiteral("price_list"), QStringLiteral("delete"),
-                       priceListEntityCloudPayload(removed));
+    priceLists.recordDeleted(priceListId, priceListEntityCloudPayload(removed));
 }
 
 void CatalogService::_syncPriceListOutbox(const QString& priceListId, const QString& operation) {
@@ -521,23 +426,22 @@ void CatalogService::_syncPriceListOutbox(const QString& priceListId, const QStr
             return;
         }
         OrderedJson items = OrderedJson::array();
-        for (const QVariantMap& item :
-             Sql::rows(db, QStringLiteral("SELECT * FROM price_list_items WHERE priceListId = ?"), {priceListId})) {
+        for (const PriceListItemRow& item : RowColumns::all<PriceListItemRow>(
+                 Sql::rows(db, QStringLiteral("SELECT * FROM price_list_items WHERE priceListId = ?"), {priceListId}))) {
             OrderedJson i = OrderedJson::object();
-            i["id"] = CatalogText::text(item.value(QStringLiteral("id"))).toStdString();
-            i["product_id"] = CatalogText::text(item.value(QStringLiteral("productId"))).toStdString();
-            const QVariant price = item.value(QStringLiteral("salePrice"));
-            i["sale_price"] = price.isNull() ? 0.0 : price.toDouble();
+            i["id"] = item.id.toStdString();
+            i["product_id"] = item.productId.toStdString();
+            i["sale_price"] = item.salePrice;
             items.push_back(i);
         }
+        const PriceListRow stored = PriceListRow::fromMap(*list);
         PriceListPayloadInput in;
         in.id = priceListId;
         in.organizationId = s.organizationId;
         in.branchId = s.branchId;
-        in.name = CatalogText::text(list->value(QStringLiteral("name")));
-        in.isDefault = list->value(QStringLiteral("isDefault")).toInt() != 0;
-        const QVariant sort = list->value(QStringLiteral("sortOrder"));
-        in.sortOrder = sort.isNull() ? 0 : sort.toLongLong();
+        in.name = stored.name;
+        in.isDefault = stored.isDefault;
+        in.sortOrder = stored.sortOrder;
         in.items = items;
         MasterDataSyncOutbox::recordForSession(_context, priceListId, QStringLiteral("price_list"), operation, priceListEntityCloudPayload(in));
     } catch (const std::exception& e) {

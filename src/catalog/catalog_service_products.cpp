@@ -3,6 +3,8 @@
 // flag, barcode, prices and stock quantity, the trash, restore and purge.
 #include "catalog/catalog_service.h"
 
+#include "catalog/catalog_messages.h"
+#include "core/core_messages.h"
 #include "core/domain_context.h"
 #include "inventory/inventory_service.h"
 
@@ -23,11 +25,7 @@
 #include <limits>
 
 namespace {
-const char* kProductNotFound = "الصنف غير موجود.";
-const char* kNegativeQuantity = "الكمية لا يمكن أن تكون سالبة.";
-const char* kNameTaken = "اسم الصنف موجود بالفعل.";
-
-QString msg(const char* text) { return QString::fromUtf8(text); }
+using M = CatalogMessages;
 
 const QStringList& trashColumns() {
     static const QStringList columns{
@@ -84,7 +82,7 @@ void assertNameFree(QSqlDatabase& db, const QString& organizationId, const QStri
                    QStringLiteral("SELECT COUNT(*) FROM products WHERE organizationId = ? AND branchId = ? "
                                   "AND name = ? COLLATE NOCASE AND id != ?"),
                    {organizationId, branchId, name, excludeProductId}) > 0) {
-        throw ServiceException(msg(kNameTaken));
+        throw ServiceException(M::productNameTaken());
     }
 }
 
@@ -92,7 +90,7 @@ void assertWarehouseInScope(QSqlDatabase& db, const QString& organizationId, con
                             const QString& warehouseId) {
     if (Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
                    {warehouseId, organizationId, branchId}) == 0) {
-        throw ServiceException(QStringLiteral("المخزن غير موجود."));
+        throw ServiceException(M::warehouseNotFound());
     }
 }
 } // namespace
@@ -119,7 +117,7 @@ void CatalogService::_assertCategoryBelongsToBranch(QSqlDatabase& db, const QStr
     if (Sql::count(db,
                    QStringLiteral("SELECT COUNT(*) FROM product_categories WHERE id = ? AND organizationId = ? AND branchId = ?"),
                    {*id, organizationId, branchId}) == 0) {
-        throw ServiceException(QStringLiteral("التصنيف غير صالح أو لا يتبع هذا الفرع."));
+        throw ServiceException(M::categoryNotInBranch());
     }
 }
 
@@ -140,7 +138,7 @@ void CatalogService::_assertBarcodeUniqueForBranch(QSqlDatabase& db, const QStri
         binds << *exclude;
     }
     if (Sql::count(db, sql, binds) > 0) {
-        throw ServiceException(QStringLiteral("هذا الباركود مستخدم لصنف آخر في نفس الفرع."));
+        throw ServiceException(M::barcodeTaken());
     }
 }
 
@@ -193,7 +191,7 @@ void CatalogService::addProduct(const ProductEntity& product, const std::optiona
     // A stock item's starting quantity becomes an opening-stock document;
     // a negative one would have none and so is refused.
     if (!product.isService && !(product.stockQty >= 0)) {
-        throw ServiceException(msg(kNegativeQuantity));
+        throw ServiceException(M::negativeQuantity());
     }
     const bool postsOpening = !product.isService && product.stockQty > CatalogText::kZero;
     const double storedQty = postsOpening ? 0.0 : (product.isService ? product.stockQty : 0.0);
@@ -255,7 +253,7 @@ void CatalogService::replaceProductSaleUnits(const QString& productId,
                                                  "AND branchId = ? LIMIT 1"),
                                   {productId, s.organizationId, s.branchId});
     if (!product) {
-        throw ServiceException(msg(kProductNotFound));
+        throw ServiceException(M::productNotFound());
     }
     const QString baseUnit = CatalogText::text(product->value(QStringLiteral("unitName"))).trimmed();
     try {
@@ -269,7 +267,7 @@ void CatalogService::replaceProductSaleUnits(const QString& productId,
                 continue;
             }
             if (!std::isfinite(u.toBaseFactor) || !(u.toBaseFactor > 0)) {
-                throw ServiceException(QStringLiteral("معامل التحويل يجب أن يكون أكبر من صفر لوحدة: ") + name);
+                throw ServiceException(M::saleUnitFactorNotPositive(name));
             }
             const auto optDouble = [](const std::optional<double>& d) {
                 return d ? QVariant(*d) : QVariant(QMetaType(QMetaType::Double));
@@ -339,11 +337,11 @@ void CatalogService::updateProductDetails(const ProductDetailsChange& change) {
                                                  "organizationId = ? AND branchId = ? LIMIT 1"),
                                   {id, s.organizationId, s.branchId});
     if (!current) {
-        throw ServiceException(msg(kProductNotFound));
+        throw ServiceException(M::productNotFound());
     }
     const bool wasService = current->value(QStringLiteral("isService")).toInt() == 1;
     if (name.isEmpty()) {
-        throw ServiceException(QStringLiteral("اسم الصنف مطلوب."));
+        throw ServiceException(M::productNameRequired());
     }
     // A clashing name would fail the row update; find it before any stock
     // is written off.
@@ -353,7 +351,7 @@ void CatalogService::updateProductDetails(const ProductDetailsChange& change) {
     if (change.isService) {
         requested = 0;
     } else if (!(requested >= 0)) {
-        throw ServiceException(msg(kNegativeQuantity));
+        throw ServiceException(M::negativeQuantity());
     }
 
     // Compare and write in one warehouse: the given one, else the default.
@@ -381,7 +379,7 @@ void CatalogService::updateProductDetails(const ProductDetailsChange& change) {
              _productExpiryDayForSql(change.expiryDate), change.isService ? 1 : 0, change.isFrozen ? 1 : 0, id,
              s.organizationId, s.branchId});
         if (q.numRowsAffected() == 0) {
-            throw ServiceException(msg(kProductNotFound));
+            throw ServiceException(M::productNotFound());
         }
         if (!change.isService && std::fabs(requested - held) > CatalogText::kZero) {
             setProductStockQuantity(id, warehouse, requested);
@@ -419,7 +417,7 @@ void CatalogService::setProductBarcode(const QString& barcode, const QString& pr
             Sql::exec(db, QStringLiteral("UPDATE products SET barcode = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
                       {CatalogText::trimmedOrNull(code), productId, s.organizationId, s.branchId});
         if (q.numRowsAffected() == 0) {
-            throw ServiceException(msg(kProductNotFound));
+            throw ServiceException(M::productNotFound());
         }
     } catch (...) {
         DatabaseErrorMessages::rethrowAsServiceError();
@@ -432,7 +430,7 @@ void CatalogService::restoreProduct(const QVariantMap& trashRow) {
     _context.permissions().requireProductTrashAccess();
     const QString id = CatalogText::text(trashRow.value(QStringLiteral("id")));
     if (id.isEmpty()) {
-        throw ServiceException(QStringLiteral("بيانات الاسترجاع غير صالحة."));
+        throw ServiceException(M::restoreDataInvalid());
     }
     QVariantMap row = trashRow;
     row.remove(QStringLiteral("deletedAt"));
@@ -469,7 +467,7 @@ void CatalogService::setProductStockQuantity(const QString& productId, const std
                                                 double targetQuantity) {
     _context.permissions().requireManageProductsBasic();
     if (!(targetQuantity >= 0)) {
-        throw ServiceException(msg(kNegativeQuantity));
+        throw ServiceException(M::negativeQuantity());
     }
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
@@ -478,10 +476,10 @@ void CatalogService::setProductStockQuantity(const QString& productId, const std
                                                     "AND branchId = ? LIMIT 1"),
                                      {productId, s.organizationId, s.branchId});
     if (!service) {
-        throw ServiceException(msg(kProductNotFound));
+        throw ServiceException(M::productNotFound());
     }
     if (service->toInt() == 1) {
-        throw ServiceException(QStringLiteral("أصناف الخدمة لا تحتفظ بكمية في المستودع."));
+        throw ServiceException(M::serviceProductHoldsNoStock());
     }
     QString warehouse = warehouseId ? warehouseId->trimmed() : QString();
     if (warehouse.isEmpty()) {
@@ -519,17 +517,17 @@ QVariantMap CatalogService::productTrashRowFromProduct(const QVariantMap& produc
 
 QVariantMap CatalogService::deleteProduct(const QString& productId) {
     if (!_context.session()) {
-        throw ServiceException(QStringLiteral("يجب تسجيل الدخول أولاً."));
+        throw ServiceException(M::signInFirst());
     }
     if (!_context.permissions().canAccessProductTrash()) {
-        throw ServiceException(QStringLiteral("ليس لديك صلاحية نقل المنتجات إلى سلة المحذوفات."));
+        throw ServiceException(CoreMessages::noRightMoveProductToTrash());
     }
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
     const auto product = Sql::row(db, QStringLiteral("SELECT * FROM products WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
                                   {productId, s.organizationId, s.branchId});
     if (!product) {
-        throw ServiceException(msg(kProductNotFound));
+        throw ServiceException(M::productNotFound());
     }
     const QVariantMap snapshot = *product;
     const QVariantMap trash = productTrashRowFromProduct(snapshot);
@@ -570,8 +568,7 @@ qint64 CatalogService::productTransactionalReferenceCount(const QString& product
 }
 
 QString CatalogService::productPermanentDeleteBlockedMessage(qint64 count) {
-    return QStringLiteral("لا يمكن حذف هذا المنتج نهائياً لأنه مرتبط بفواتير أو حركات مخزون (") + QString::number(count) +
-           QStringLiteral("). يمكنك نقله إلى سلة المحذوفات لإخفائه فقط.");
+    return M::permanentDeleteBlocked(count);
 }
 
 void CatalogService::permanentlyDeleteProduct(const QString& productId, bool forceIfReferenced) {
@@ -588,7 +585,7 @@ void CatalogService::permanentlyDeleteProduct(const QString& productId, bool for
                                   QStringLiteral("SELECT * FROM product_trash WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
                                   {productId, s.organizationId, s.branchId});
     if (!live && !trashed) {
-        throw ServiceException(msg(kProductNotFound));
+        throw ServiceException(M::productNotFound());
     }
     const QVariantMap snapshot = live ? *live : *trashed;
     try {

@@ -9,6 +9,7 @@
 #include "core/catalog_text.h"
 #include "storage/database_service.h"
 #include "foundation/service_exception.h"
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 #include "storage/schema/warehouse_schema.h"
 
@@ -20,15 +21,17 @@ const QString kNoCategory = QStringLiteral("__none__");
 
 int clampLimit(int limit) { return std::clamp(limit, 1, 200); }
 
-std::vector<QVariantMap> withSaleUnits(QSqlDatabase& db, const AppUserSession& s, std::vector<QVariantMap> rows) {
+std::vector<ProductRow> products(const std::vector<QVariantMap>& rows) { return RowColumns::all<ProductRow>(rows); }
+
+std::vector<ProductRow> withSaleUnits(QSqlDatabase& db, const AppUserSession& s, std::vector<ProductRow> rows) {
     QStringList ids;
     ids.reserve(static_cast<qsizetype>(rows.size()));
-    for (const QVariantMap& r : rows) {
-        ids << CatalogText::text(r.value(QStringLiteral("id")));
+    for (const ProductRow& r : rows) {
+        ids << r.id;
     }
     const auto units = CatalogService::productSaleUnitsForIds(db, s.organizationId, s.branchId, ids);
-    for (QVariantMap& r : rows) {
-        r.insert(QStringLiteral("saleUnits"), units.value(CatalogText::text(r.value(QStringLiteral("id")))));
+    for (ProductRow& r : rows) {
+        r.saleUnits = units.value(r.id);
     }
     return rows;
 }
@@ -43,7 +46,7 @@ QString CatalogService::productsFtsMatchQuery(const QString& trimmedQuery) {
     return QStringLiteral("name:\"%1\"* OR barcode:\"%1\"*").arg(escaped);
 }
 
-std::vector<QVariantMap> CatalogService::searchProducts(const QString& query, int limit,
+std::vector<ProductRow> CatalogService::searchProducts(const QString& query, int limit,
                                                            bool forSaleOrPurchasePicker, bool includeSaleUnits) {
     const QString q = query.trimmed();
     if (q.isEmpty()) {
@@ -80,16 +83,16 @@ std::vector<QVariantMap> CatalogService::searchProducts(const QString& query, in
                          {s.organizationId, s.branchId, pattern, pattern, n});
     }
     if (!includeSaleUnits) {
-        return rows;
+        return products(rows);
     }
-    return withSaleUnits(db, s, std::move(rows));
+    return withSaleUnits(db, s, products(rows));
 }
 
-QHash<QString, QVariantList> CatalogService::productSaleUnitsForIds(QSqlDatabase& db,
-                                                                       const QString& organizationId,
-                                                                       const QString& branchId,
-                                                                       const QStringList& productIds) {
-    QHash<QString, QVariantList> out;
+QHash<QString, std::vector<ProductSaleUnitRow>> CatalogService::productSaleUnitsForIds(QSqlDatabase& db,
+                                                                                      const QString& organizationId,
+                                                                                      const QString& branchId,
+                                                                                      const QStringList& productIds) {
+    QHash<QString, std::vector<ProductSaleUnitRow>> out;
     if (productIds.isEmpty()) {
         return out;
     }
@@ -109,13 +112,14 @@ QHash<QString, QVariantList> CatalogService::productSaleUnitsForIds(QSqlDatabase
                                         QStringLiteral(") ORDER BY sortOrder ASC, unitName COLLATE NOCASE ASC"),
                                     binds);
         for (const QVariantMap& r : rows) {
-            out[CatalogText::text(r.value(QStringLiteral("productId")))].append(r);
+            const ProductSaleUnitRow unit = ProductSaleUnitRow::fromMap(r);
+            out[unit.productId].push_back(unit);
         }
     }
     return out;
 }
 
-std::vector<QVariantMap> CatalogService::listProductsPage(bool forSaleOrPurchasePicker, int limit,
+std::vector<ProductRow> CatalogService::listProductsPage(bool forSaleOrPurchasePicker, int limit,
                                                              bool favoritesOnly, int offset) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
@@ -127,10 +131,10 @@ std::vector<QVariantMap> CatalogService::listProductsPage(bool forSaleOrPurchase
         sql += QStringLiteral(" AND COALESCE(p.isFavorite, 0) = 1");
     }
     sql += CatalogText::catalogueOrder() + QStringLiteral(" LIMIT ? OFFSET ?");
-    return Sql::rows(db, sql, {s.organizationId, s.branchId, clampLimit(limit), std::max(0, offset)});
+    return products(Sql::rows(db, sql, {s.organizationId, s.branchId, clampLimit(limit), std::max(0, offset)}));
 }
 
-std::vector<QVariantMap> CatalogService::listProducts(bool forSaleOrPurchasePicker, bool includeSaleUnits) {
+std::vector<ProductRow> CatalogService::listProducts(bool forSaleOrPurchasePicker, bool includeSaleUnits) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
     QString sql = QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ?");
@@ -138,7 +142,7 @@ std::vector<QVariantMap> CatalogService::listProducts(bool forSaleOrPurchasePick
         sql += CatalogText::pickerFilter();
     }
     sql += CatalogText::catalogueOrder();
-    auto rows = Sql::rows(db, sql, {s.organizationId, s.branchId});
+    auto rows = products(Sql::rows(db, sql, {s.organizationId, s.branchId}));
     return includeSaleUnits ? withSaleUnits(db, s, std::move(rows)) : rows;
 }
 
@@ -152,7 +156,7 @@ qint64 CatalogService::countProducts(bool forSaleOrPurchasePicker) {
     return Sql::count(db, sql, {s.organizationId, s.branchId});
 }
 
-std::vector<QVariantMap> CatalogService::findProductsByExactBarcode(const QString& code,
+std::vector<ProductRow> CatalogService::findProductsByExactBarcode(const QString& code,
                                                                        bool forSaleOrPurchasePicker) {
     const QString c = code.trimmed();
     if (c.isEmpty()) {
@@ -213,17 +217,17 @@ std::vector<QVariantMap> CatalogService::findProductsByExactBarcode(const QStrin
         return {};
     }
     const auto units = productSaleUnitsForIds(db, s.organizationId, s.branchId, order);
-    std::vector<QVariantMap> out;
+    std::vector<ProductRow> out;
     out.reserve(static_cast<std::size_t>(order.size()));
     for (const QString& id : order) {
-        QVariantMap row = byId.value(id);
-        row.insert(QStringLiteral("saleUnits"), units.value(id));
+        ProductRow row = ProductRow::fromMap(byId.value(id));
+        row.saleUnits = units.value(id);
         out.push_back(row);
     }
     return out;
 }
 
-std::vector<QVariantMap> CatalogService::listProductsByCategory(const QString& categoryId) {
+std::vector<ProductRow> CatalogService::listProductsByCategory(const QString& categoryId) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
     const QString id = categoryId.trimmed();
@@ -231,37 +235,42 @@ std::vector<QVariantMap> CatalogService::listProductsByCategory(const QString& c
         return {};
     }
     if (id == kNoCategory) {
-        return Sql::rows(db,
-                         QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ? "
-                                        "AND (p.categoryId IS NULL OR p.categoryId = '')") +
-                             CatalogText::catalogueOrder() + QStringLiteral(" LIMIT 250"),
-                         {s.organizationId, s.branchId});
+        return products(Sql::rows(db,
+                                  QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ? "
+                                                 "AND (p.categoryId IS NULL OR p.categoryId = '')") +
+                                      CatalogText::catalogueOrder() + QStringLiteral(" LIMIT 250"),
+                                  {s.organizationId, s.branchId}));
     }
-    return Sql::rows(db,
-                     QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ? "
-                                    "AND p.categoryId = ?") +
-                         CatalogText::catalogueOrder() + QStringLiteral(" LIMIT 250"),
-                     {s.organizationId, s.branchId, id});
+    return products(Sql::rows(db,
+                              QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ? "
+                                             "AND p.categoryId = ?") +
+                                  CatalogText::catalogueOrder() + QStringLiteral(" LIMIT 250"),
+                              {s.organizationId, s.branchId, id}));
 }
 
-std::optional<QVariantMap> CatalogService::getProductById(const QString& productId) {
+std::optional<ProductRow> CatalogService::getProductById(const QString& productId) {
     const QString id = productId.trimmed();
     if (id.isEmpty()) {
         return std::nullopt;
     }
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    return Sql::row(db, QStringLiteral("SELECT * FROM products WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                    {id, s.organizationId, s.branchId});
+    const auto row = Sql::row(db, QStringLiteral("SELECT * FROM products WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+                              {id, s.organizationId, s.branchId});
+    if (!row) {
+        return std::nullopt;
+    }
+    return ProductRow::fromMap(*row);
 }
 
-std::vector<QVariantMap> CatalogService::listProductSaleUnits(const QString& productId) {
+std::vector<ProductSaleUnitRow> CatalogService::listProductSaleUnits(const QString& productId) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    return Sql::rows(db,
-                     QStringLiteral("SELECT * FROM product_sale_units WHERE organizationId = ? AND branchId = ? "
-                                    "AND productId = ? ORDER BY sortOrder ASC, unitName COLLATE NOCASE ASC"),
-                     {s.organizationId, s.branchId, productId});
+    return RowColumns::all<ProductSaleUnitRow>(
+        Sql::rows(db,
+                  QStringLiteral("SELECT * FROM product_sale_units WHERE organizationId = ? AND branchId = ? "
+                                 "AND productId = ? ORDER BY sortOrder ASC, unitName COLLATE NOCASE ASC"),
+                  {s.organizationId, s.branchId, productId}));
 }
 
 QHash<QString, double> CatalogService::warehouseStockQtyByProductId(const QString& warehouseId) {

@@ -6,30 +6,20 @@
 
 namespace {
 
-double number(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) {
-        return 0;
-    }
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok && std::isfinite(d) ? d : 0;
-}
-
-QString text(const QVariant& v) { return (!v.isValid() || v.isNull()) ? QString() : v.toString(); }
+double finiteOrZero(double d) { return std::isfinite(d) ? d : 0; }
 
 } // namespace
 
-PriceEditLine PriceEditLine::fromProductRow(const QVariantMap& row, std::optional<double> warehouseQty) {
+PriceEditLine PriceEditLine::fromProductRow(const ProductRow& row, std::optional<double> warehouseQty) {
     PriceEditLine line;
-    line.productId = text(row.value(QStringLiteral("id")));
-    const QVariant name = row.value(QStringLiteral("name"));
-    line.name = (!name.isValid() || name.isNull()) ? QStringLiteral("-") : name.toString();
-    line.barcode = text(row.value(QStringLiteral("barcode"))).trimmed();
-    line.isService = static_cast<qint64>(number(row.value(QStringLiteral("isService")))) == 1;
-    line.salePriceWhenAdded = number(row.value(QStringLiteral("salePrice")));
-    line.costPriceWhenAdded = number(row.value(QStringLiteral("costPrice")));
+    line.productId = row.id;
+    line.name = row.name.isNull() ? QStringLiteral("-") : row.name;
+    line.barcode = row.barcode.value_or(QString()).trimmed();
+    line.isService = row.isService;
+    line.salePriceWhenAdded = finiteOrZero(row.salePrice);
+    line.costPriceWhenAdded = finiteOrZero(row.costPrice);
     if (!line.isService) {
-        line.stockBaseline = warehouseQty ? *warehouseQty : number(row.value(QStringLiteral("stockQty")));
+        line.stockBaseline = warehouseQty ? *warehouseQty : finiteOrZero(row.stockQty);
     }
     return line;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "catalog/product_row.h"
+
 #include <QString>
-#include <QVariantMap>
 #include <optional>
 
 // One product of the bulk price and stock editor's working list: what was
@@ -22,11 +23,10 @@ public:
     // saved with (0 for a service).
     double stockBaseline = 0;
 
-    // A line from a product row (keys id, name, barcode, isService,
-    // salePrice, costPrice, stockQty; a missing number reads as 0). The
-    // baseline is 0 for a service, else warehouseQty when known, else the
-    // row's total stockQty.
-    static PriceEditLine fromProductRow(const QVariantMap& row, std::optional<double> warehouseQty);
+    // A line from a product row (a number that is not finite reads as 0).
+    // The baseline is 0 for a service, else warehouseQty when known, else
+    // the row's total stockQty.
+    static PriceEditLine fromProductRow(const ProductRow& row, std::optional<double> warehouseQty);
 
     // The text a number is shown with: the whole number without decimals
     // when within 1e-9 of it ("12"), else the shortest decimal text that

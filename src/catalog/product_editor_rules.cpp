@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 using L = AppLocalizations;
@@ -125,11 +126,10 @@ QString ProductEditorRules::quantityLabel(const QString& unit, bool editing) {
     return u.isEmpty() ? L::txQty() : L::invOpeningQtyPerUnit(u);
 }
 
-QStringList ProductEditorRules::catalogUnitNames(const std::vector<QVariantMap>& unitRows) {
+QStringList ProductEditorRules::catalogUnitNames(const std::vector<ProductUnitRow>& unitRows) {
     QStringList names;
-    for (const QVariantMap& row : unitRows) {
-        const QVariant v = row.value(QStringLiteral("name"));
-        const QString name = v.isNull() ? QString() : v.toString().trimmed();
+    for (const ProductUnitRow& row : unitRows) {
+        const QString name = row.name.trimmed();
         if (!name.isEmpty()) {
             names << name;
         }
@@ -242,15 +242,9 @@ std::optional<double> ProductEditorRules::panelStockQty(const QString& qtyText) 
 }
 
 namespace {
-QString idText(const QVariantMap& row) {
-    const QVariant v = row.value(QStringLiteral("id"));
-    return v.isNull() ? QString() : v.toString();
-}
-
-bool isOne(const QVariant& v) {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok && d == 1;
+template <class Row>
+bool anyRowHasId(const std::vector<Row>& rows, const QString& id) {
+    return std::any_of(rows.begin(), rows.end(), [&](const Row& row) { return row.id == id; });
 }
 
 std::optional<QString> nonEmpty(const QString& text) {
@@ -262,19 +256,19 @@ std::optional<QString> nonEmpty(const QString& text) {
 }
 } // namespace
 
-std::optional<QString> ProductEditorRules::preferredWarehouseId(const std::vector<QVariantMap>& rows,
+std::optional<QString> ProductEditorRules::preferredWarehouseId(const std::vector<WarehouseRow>& rows,
                                                                 const std::optional<QString>& initialWarehouseId) {
     const QString wanted = initialWarehouseId.value_or(QString()).trimmed();
     if (!wanted.isEmpty() && rowsHaveId(rows, wanted)) {
         return wanted;
     }
-    for (const QVariantMap& row : rows) {
-        if (isOne(row.value(QStringLiteral("isDefault")))) {
-            return nonEmpty(idText(row));
+    for (const WarehouseRow& row : rows) {
+        if (row.isDefault) {
+            return nonEmpty(row.id);
         }
     }
     if (!rows.empty()) {
-        return nonEmpty(idText(rows.front()));
+        return nonEmpty(rows.front().id);
     }
     return std::nullopt;
 }
@@ -283,13 +277,12 @@ bool ProductEditorRules::showsWarehousePicker(bool editing, bool isService, std:
     return !editing && !isService && warehouseCount >= 2;
 }
 
-bool ProductEditorRules::rowsHaveId(const std::vector<QVariantMap>& rows, const QString& id) {
-    for (const QVariantMap& row : rows) {
-        if (idText(row) == id) {
-            return true;
-        }
-    }
-    return false;
+bool ProductEditorRules::rowsHaveId(const std::vector<WarehouseRow>& rows, const QString& id) {
+    return anyRowHasId(rows, id);
+}
+
+bool ProductEditorRules::rowsHaveId(const std::vector<ProductCategoryRow>& rows, const QString& id) {
+    return anyRowHasId(rows, id);
 }
 
 std::optional<QString> ProductEditorRules::resultUnitName(const UnitTree& tree, const QString& unitText) {

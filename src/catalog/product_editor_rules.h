@@ -1,14 +1,16 @@
 #pragma once
 
 #include "catalog/add_product_dialog_result.h"
+#include "catalog/product_category_row.h"
 #include "catalog/product_editor_field_values.h"
+#include "catalog/product_unit_row.h"
 #include "catalog/unit_tree.h"
+#include "inventory/warehouse_row.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QVariantMap>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -60,9 +62,9 @@ public:
     // Editing: always "Quantity in warehouse".
     static QString quantityLabel(const QString& unit, bool editing);
 
-    // The catalogue's unit names: each row's "name" trimmed, blanks dropped,
+    // The catalogue's unit names: each row's name trimmed, blanks dropped,
     // in row order.
-    static QStringList catalogUnitNames(const std::vector<QVariantMap>& unitRows);
+    static QStringList catalogUnitNames(const std::vector<ProductUnitRow>& unitRows);
     // The units drop-down: "No unit", then the tree's outer unit, then the
     // catalogue names; duplicates (any case) keep their first spelling, and
     // the units inside the current chain (its stock unit and middle
@@ -89,12 +91,13 @@ public:
 
     // The first warehouse: initialWarehouseId (trimmed) when listed, else
     // the first default one, else the first one; none for no rows.
-    static std::optional<QString> preferredWarehouseId(const std::vector<QVariantMap>& rows,
+    static std::optional<QString> preferredWarehouseId(const std::vector<WarehouseRow>& rows,
                                                        const std::optional<QString>& initialWarehouseId);
     // Only a new stocked product chooses where its opening stock goes, and
     // only when there is a choice.
     static bool showsWarehousePicker(bool editing, bool isService, std::size_t warehouseCount);
-    static bool rowsHaveId(const std::vector<QVariantMap>& rows, const QString& id);
+    static bool rowsHaveId(const std::vector<WarehouseRow>& rows, const QString& id);
+    static bool rowsHaveId(const std::vector<ProductCategoryRow>& rows, const QString& id);
 
     // The stock unit of the tree when it has a named one, else the unit
     // text; none when both are blank.

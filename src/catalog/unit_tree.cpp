@@ -9,24 +9,6 @@
 namespace {
 const QString kBaseId = QStringLiteral("__base__");
 
-std::optional<double> optionalNumber(const QVariantMap& row, const QString& key) {
-    const QVariant v = row.value(key);
-    if (!v.isValid() || v.isNull()) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok) {
-        return std::nullopt;
-    }
-    return d;
-}
-
-QString text(const QVariantMap& row, const QString& key) {
-    const QVariant v = row.value(key);
-    return (!v.isValid() || v.isNull()) ? QString() : v.toString();
-}
-
 const UnitTreeNode* firstWithId(const UnitTree& nodes, const QString& id) {
     for (const UnitTreeNode& n : nodes) {
         if (n.id == id) {
@@ -88,7 +70,7 @@ std::optional<UnitTreeNode> unitTreeStock(const UnitTree& nodes) {
 }
 
 UnitTree unitTreeFromProductStored(const QString& barcode, const QString& unitName,
-                                   const std::vector<QVariantMap>& saleUnitRows, std::optional<double> costPrice,
+                                   const std::vector<ProductSaleUnitRow>& saleUnitRows, std::optional<double> costPrice,
                                    double salePrice) {
     struct Record {
         QString name;
@@ -102,16 +84,16 @@ UnitTree unitTreeFromProductStored(const QString& barcode, const QString& unitNa
     };
     const QString stockName = stockNameOrDefault(unitName);
     std::vector<Record> records;
-    for (const QVariantMap& row : saleUnitRows) {
+    for (const ProductSaleUnitRow& row : saleUnitRows) {
         Record r;
-        r.name = text(row, QStringLiteral("unitName")).trimmed();
-        r.factor = optionalNumber(row, QStringLiteral("toBaseFactor")).value_or(0.0);
-        r.parent = text(row, QStringLiteral("parentUnitName")).trimmed();
-        r.qty = optionalNumber(row, QStringLiteral("qtyInParent"));
-        r.barcode = text(row, QStringLiteral("barcode"));
-        r.sale = optionalNumber(row, QStringLiteral("salePrice"));
-        r.cost = optionalNumber(row, QStringLiteral("costPrice"));
-        r.sortOrder = static_cast<qint64>(std::trunc(optionalNumber(row, QStringLiteral("sortOrder")).value_or(0.0)));
+        r.name = row.unitName.trimmed();
+        r.factor = row.toBaseFactor;
+        r.parent = row.parentUnitName.value_or(QString()).trimmed();
+        r.qty = row.qtyInParent;
+        r.barcode = row.barcode.value_or(QString());
+        r.sale = row.salePrice;
+        r.cost = row.costPrice;
+        r.sortOrder = row.sortOrder;
         if (r.name.isEmpty() || !(r.factor > 0)) {
             continue;
         }

@@ -2,11 +2,11 @@
 
 #include "catalog/product_packing_draft.h"
 #include "catalog/product_sale_unit_input.h"
+#include "catalog/product_sale_unit_row.h"
 #include "catalog/unit_tree_node.h"
 
 #include <QHash>
 #include <QString>
-#include <QVariantMap>
 #include <optional>
 #include <vector>
 
@@ -32,7 +32,7 @@ UnitTree unitTreeChildren(const UnitTree& nodes, const QString& parentId);
 // inside the smallest stored unit that holds it, so the packings read back
 // as one chain.
 UnitTree unitTreeFromProductStored(const QString& barcode, const QString& unitName,
-                                   const std::vector<QVariantMap>& saleUnitRows, std::optional<double> costPrice,
+                                   const std::vector<ProductSaleUnitRow>& saleUnitRows, std::optional<double> costPrice,
                                    double salePrice);
 UnitTree productUnitChainToTree(const QString& barcode, std::optional<double> costPrice, const QString& unitName,
                                 const std::vector<ProductPackingDraft>& packings, double salePrice,

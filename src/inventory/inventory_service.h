@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inventory/warehouse_row.h"
 #include "inventory/warehouse_transfer_line_input.h"
 
 #include <QDate>
@@ -22,7 +23,7 @@ public:
     // ---- Warehouses ----
     QString getDefaultWarehouseId();
     QString ensureDefaultWarehouse(const QString& organizationId, const QString& branchId);
-    std::vector<QVariantMap> listWarehouses(bool activeOnly = true);
+    std::vector<WarehouseRow> listWarehouses(bool activeOnly = true);
     QString createWarehouse(const QString& code, const QString& name);
     void updateWarehouse(const QString& code, const QString& name, const QString& warehouseId);
     void deleteWarehouse(const QString& warehouseId);

@@ -1,6 +1,7 @@
 #include "inventory/inventory_service.h"
 
 #include "core/domain_context.h"
+#include "inventory/inventory_messages.h"
 #include "storage/database_service.h"
 #include "posting/inventory_adjustment/inventory_adjustment_post_effects.h"
 #include "posting/stock_document/stock_document_payloads.h"
@@ -25,10 +26,10 @@ void requireStockProduct(QSqlDatabase& db, const AppUserSession& session, const 
         db, QStringLiteral("SELECT isService FROM products WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
         {productId, session.organizationId, session.branchId});
     if (!isService) {
-        throw ServiceException(QStringLiteral("الصنف غير موجود."));
+        throw ServiceException(InventoryMessages::productNotFound());
     }
     if (isService->toInt() == 1) {
-        throw ServiceException(QStringLiteral("أصناف الخدمة لا تحتفظ بكمية في المستودع."));
+        throw ServiceException(InventoryMessages::serviceProductHoldsNoStock());
     }
 }
 
@@ -49,7 +50,7 @@ QString InventoryService::createInventoryAdjustment(const QString& reason, const
                                                      const QString& notes) {
     _context.permissions().requireManageProductsBasic();
     if (!std::isfinite(amount) || std::fabs(amount) < kZero) {
-        throw ServiceException(QStringLiteral("كمية التعديل يجب أن تكون غير صفرية."));
+        throw ServiceException(InventoryMessages::adjustmentAmountZero());
     }
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
@@ -60,7 +61,7 @@ QString InventoryService::createInventoryAdjustment(const QString& reason, const
     fields["adjustment_reason"] = reason.toStdString();
     const QString normalized = InventoryAdjustmentPostEffects::normalizeReason(fields);
     if (!InventoryAdjustmentPostEffects::reasons().contains(normalized)) {
-        throw ServiceException(QStringLiteral("سبب التعديل غير صالح."));
+        throw ServiceException(InventoryMessages::adjustmentReasonInvalid());
     }
 
     InventoryAdjustmentDraftInput input;
@@ -92,7 +93,7 @@ QString InventoryService::createOpeningStock(const QString& productId, double qu
                                               const std::optional<QString>& warehouseId) {
     _context.permissions().requireManageProductsBasic();
     if (!std::isfinite(quantity) || quantity < kZero) {
-        throw ServiceException(QStringLiteral("كمية الرصيد الافتتاحي يجب أن تكون موجبة."));
+        throw ServiceException(InventoryMessages::openingQuantityNotPositive());
     }
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();

@@ -6,6 +6,7 @@
 
 #include "core/domain_context.h"
 #include "cloud/outbox/master_data_sync_outbox.h"
+#include "inventory/inventory_messages.h"
 #include "storage/database_error_messages.h"
 
 #include "cloud/outbox/master_data_cloud_payloads.h"
@@ -13,6 +14,7 @@
 #include "core/catalog_text.h"
 #include "storage/database_service.h"
 #include "foundation/service_exception.h"
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "storage/schema/warehouse_schema.h"
@@ -25,14 +27,7 @@
 #include <cmath>
 
 namespace {
-const char* kWarehouseNotFound = "المخزن غير موجود.";
-const char* kWarehouseIdRequired = "معرّف المخزن مطلوب.";
-const char* kWarehouseNameRequired = "اسم المخزن مطلوب.";
-const char* kWarehouseCodeRequired = "رمز المخزن مطلوب.";
-const char* kProductNotFound = "الصنف غير موجود.";
-const char* kServiceHasNoStock = "أصناف الخدمة لا تحتفظ بكمية في المستودع.";
-
-QString msg(const char* text) { return QString::fromUtf8(text); }
+using M = InventoryMessages;
 
 OrderedJson warehousePayload(const QString& id, const AppUserSession& s, const QString& name, const QString& code,
                              bool isDefault, bool isActive, qint64 sortOrder, bool deleted = false) {
@@ -49,20 +44,13 @@ OrderedJson warehousePayload(const QString& id, const AppUserSession& s, const Q
     return warehouseEntityCloudPayload(in);
 }
 
-bool flag(const QVariant& v, bool absent) { return (!v.isValid() || v.isNull()) ? absent : v.toInt() != 0; }
-
-QString checkedStockProduct(QSqlDatabase& db, const AppUserSession& s, const QString& productId) {
-    const auto service = Sql::scalar(db,
-                                     QStringLiteral("SELECT isService FROM products WHERE id = ? AND organizationId = ? "
-                                                    "AND branchId = ? LIMIT 1"),
-                                     {productId, s.organizationId, s.branchId});
-    if (!service) {
-        throw ServiceException(msg(kProductNotFound));
+std::optional<WarehouseRow> warehouseInScope(QSqlDatabase& db, const AppUserSession& s, const QString& id) {
+    const auto row = Sql::row(db, QStringLiteral("SELECT * FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
+                              {id, s.organizationId, s.branchId});
+    if (!row) {
+        return std::nullopt;
     }
-    if (service->toInt() == 1) {
-        throw ServiceException(msg(kServiceHasNoStock));
-    }
-    return productId;
+    return WarehouseRow::fromMap(*row);
 }
 } // namespace
 
@@ -77,7 +65,7 @@ QString InventoryService::ensureDefaultWarehouse(const QString& organizationId, 
     const QString org = organizationId.trimmed();
     const QString branch = branchId.trimmed();
     if (org.isEmpty() || branch.isEmpty()) {
-        throw ServiceException(QStringLiteral("لا يمكن إنشاء مخزن افتراضي بدون مؤسسة/فرع."));
+        throw ServiceException(M::defaultWarehouseNeedsScope());
     }
     QSqlDatabase db = _context.database();
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
@@ -86,7 +74,7 @@ QString InventoryService::ensureDefaultWarehouse(const QString& organizationId, 
                                                "branchId = ? ORDER BY isDefault DESC, sortOrder ASC"),
                                 {org, branch});
     for (const QVariantMap& r : rows) {
-        if (flag(r.value(QStringLiteral("isDefault")), false)) {
+        if (RowColumns::flag(r, QStringLiteral("isDefault"))) {
             return CatalogText::text(r.value(QStringLiteral("id")));
         }
     }
@@ -103,7 +91,7 @@ QString InventoryService::ensureDefaultWarehouse(const QString& organizationId, 
     return id;
 }
 
-std::vector<QVariantMap> InventoryService::listWarehouses(bool activeOnly) {
+std::vector<WarehouseRow> InventoryService::listWarehouses(bool activeOnly) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
@@ -112,7 +100,7 @@ std::vector<QVariantMap> InventoryService::listWarehouses(bool activeOnly) {
         sql += QStringLiteral(" AND isActive = 1");
     }
     sql += QStringLiteral(" ORDER BY isDefault DESC, sortOrder ASC, name COLLATE NOCASE ASC");
-    return Sql::rows(db, sql, {s.organizationId, s.branchId.trimmed()});
+    return RowColumns::all<WarehouseRow>(Sql::rows(db, sql, {s.organizationId, s.branchId.trimmed()}));
 }
 
 std::vector<QVariantMap> InventoryService::listProductStock(const std::optional<QString>& productId,
@@ -156,7 +144,7 @@ QString InventoryService::recordDamagedStock(const QString& reason, const QStrin
                                               const std::optional<QString>& warehouseId, double damagedQuantity) {
     _context.permissions().requireManageProductsBasic();
     if (!(damagedQuantity > 0)) {
-        throw ServiceException(QStringLiteral("كمية التالف يجب أن تكون أكبر من صفر."));
+        throw ServiceException(M::damagedQuantityNotPositive());
     }
     return createInventoryAdjustment(QStringLiteral("damage"), productId, warehouseId, -damagedQuantity, reason);
 }
@@ -212,10 +200,10 @@ QString InventoryService::createWarehouse(const QString& code, const QString& na
     const QString n = name.trimmed();
     const QString c = code.trimmed().toUpper();
     if (n.isEmpty()) {
-        throw ServiceException(msg(kWarehouseNameRequired));
+        throw ServiceException(M::warehouseNameRequired());
     }
     if (c.isEmpty()) {
-        throw ServiceException(msg(kWarehouseCodeRequired));
+        throw ServiceException(M::warehouseCodeRequired());
     }
     QSqlDatabase db = _context.database();
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
@@ -258,26 +246,25 @@ void InventoryService::updateWarehouse(const QString& code, const QString& name,
     const QString n = name.trimmed();
     const QString c = code.trimmed().toUpper();
     if (id.isEmpty()) {
-        throw ServiceException(msg(kWarehouseIdRequired));
+        throw ServiceException(M::warehouseIdRequired());
     }
     if (n.isEmpty()) {
-        throw ServiceException(msg(kWarehouseNameRequired));
+        throw ServiceException(M::warehouseNameRequired());
     }
     if (c.isEmpty()) {
-        throw ServiceException(msg(kWarehouseCodeRequired));
+        throw ServiceException(M::warehouseCodeRequired());
     }
     QSqlDatabase db = _context.database();
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
-    const auto row = Sql::row(db, QStringLiteral("SELECT * FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
-                              {id, s.organizationId, s.branchId});
+    const auto row = warehouseInScope(db, s, id);
     if (!row) {
-        throw ServiceException(msg(kWarehouseNotFound));
+        throw ServiceException(M::warehouseNotFound());
     }
     if (Sql::count(db,
                    QStringLiteral("SELECT COUNT(*) FROM warehouses WHERE organizationId = ? AND branchId = ? "
                                   "AND code = ? COLLATE NOCASE AND id != ?"),
                    {s.organizationId, s.branchId, c, id}) > 0) {
-        throw ServiceException(QStringLiteral("رمز المخزن مستخدم مسبقاً في هذا الفرع."));
+        throw ServiceException(M::warehouseCodeTaken());
     }
     try {
         Sql::exec(db, QStringLiteral("UPDATE warehouses SET name = ?, code = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
@@ -286,11 +273,8 @@ void InventoryService::updateWarehouse(const QString& code, const QString& name,
         throw ServiceException(DatabaseErrorMessages::translate(e));
     }
     _context.audit().record(QStringLiteral("update"), QStringLiteral("warehouse"), id, QStringLiteral("Updated warehouse ") + n);
-    const QVariant sort = row->value(QStringLiteral("sortOrder"));
     MasterDataSyncOutbox::recordForSession(_context, id, QStringLiteral("warehouse"), QStringLiteral("update"),
-                       warehousePayload(id, s, n, c, flag(row->value(QStringLiteral("isDefault")), false),
-                                        flag(row->value(QStringLiteral("isActive")), true),
-                                        sort.isNull() ? 0 : sort.toLongLong()));
+                       warehousePayload(id, s, n, c, row->isDefault, row->isActive, row->sortOrder));
 }
 
 void InventoryService::deleteWarehouse(const QString& warehouseId) {
@@ -298,45 +282,44 @@ void InventoryService::deleteWarehouse(const QString& warehouseId) {
     const AppUserSession s = _context.requireSession();
     const QString id = warehouseId.trimmed();
     if (id.isEmpty()) {
-        throw ServiceException(msg(kWarehouseIdRequired));
+        throw ServiceException(M::warehouseIdRequired());
     }
     QSqlDatabase db = _context.database();
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
-    const auto row = Sql::row(db, QStringLiteral("SELECT * FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
-                              {id, s.organizationId, s.branchId});
+    const auto row = warehouseInScope(db, s, id);
     if (!row) {
-        throw ServiceException(msg(kWarehouseNotFound));
+        throw ServiceException(M::warehouseNotFound());
     }
-    if (flag(row->value(QStringLiteral("isDefault")), false)) {
-        throw ServiceException(QStringLiteral("لا يمكن حذف المخزن الافتراضي — عيّن مخزناً آخر افتراضياً أولاً."));
+    if (row->isDefault) {
+        throw ServiceException(M::defaultWarehouseNotDeletable());
     }
     if (Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM warehouses WHERE organizationId = ? AND branchId = ?"),
                    {s.organizationId, s.branchId}) < 2) {
-        throw ServiceException(QStringLiteral("لا يمكن حذف آخر مخزن في الفرع."));
+        throw ServiceException(M::lastWarehouseNotDeletable());
     }
     if (Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM product_stock WHERE warehouseId = ? AND ABS(qty) > 0.000000001"),
                    {id}) > 0) {
-        throw ServiceException(QStringLiteral("لا يمكن حذف مخزن فيه أرصدة — انقل أو صفِّ الكميات أولاً."));
+        throw ServiceException(M::warehouseHoldsStock());
     }
     struct Reference {
         const char* sql;
-        const char* message;
+        QString (*message)();
     };
     static const Reference references[] = {
-        {"SELECT 1 FROM stockMovements WHERE warehouseId = ? LIMIT 1", "لا يمكن حذف مخزن له حركات مخزون مسجّلة."},
-        {"SELECT 1 FROM openingStocks WHERE warehouseId = ? LIMIT 1", "لا يمكن حذف مخزن له رصيد افتتاحي مسجّل."},
-        {"SELECT 1 FROM inventoryAdjustments WHERE warehouseId = ? LIMIT 1", "لا يمكن حذف مخزن له تعديلات مخزون مسجّلة."},
-        {"SELECT 1 FROM salesInvoices WHERE warehouseId = ? LIMIT 1", "لا يمكن حذف مخزن مرتبط بفواتير بيع."},
-        {"SELECT 1 FROM purchaseInvoices WHERE warehouseId = ? LIMIT 1", "لا يمكن حذف مخزن مرتبط بفواتير شراء."},
+        {"SELECT 1 FROM stockMovements WHERE warehouseId = ? LIMIT 1", &M::warehouseHasMovements},
+        {"SELECT 1 FROM openingStocks WHERE warehouseId = ? LIMIT 1", &M::warehouseHasOpeningStock},
+        {"SELECT 1 FROM inventoryAdjustments WHERE warehouseId = ? LIMIT 1", &M::warehouseHasAdjustments},
+        {"SELECT 1 FROM salesInvoices WHERE warehouseId = ? LIMIT 1", &M::warehouseHasSalesInvoices},
+        {"SELECT 1 FROM purchaseInvoices WHERE warehouseId = ? LIMIT 1", &M::warehouseHasPurchaseInvoices},
     };
     for (const Reference& r : references) {
         if (Sql::scalar(db, QString::fromUtf8(r.sql), {id})) {
-            throw ServiceException(msg(r.message));
+            throw ServiceException(r.message());
         }
     }
     if (Sql::scalar(db, QStringLiteral("SELECT 1 FROM warehouseTransfers WHERE fromWarehouseId = ? OR toWarehouseId = ? LIMIT 1"),
                     {id, id})) {
-        throw ServiceException(QStringLiteral("لا يمكن حذف مخزن له تحويلات مخزنية."));
+        throw ServiceException(M::warehouseHasTransfers());
     }
     try {
         SqlTransaction tx(db);
@@ -345,7 +328,7 @@ void InventoryService::deleteWarehouse(const QString& warehouseId) {
         const QSqlQuery q = Sql::exec(db, QStringLiteral("DELETE FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
                                       {id, s.organizationId, s.branchId});
         if (q.numRowsAffected() == 0) {
-            throw ServiceException(msg(kWarehouseNotFound));
+            throw ServiceException(M::warehouseNotFound());
         }
         // The dropped rows held at most a hair of stock each; the totals
         // follow so products.stockQty stays the sum of what remains.
@@ -356,13 +339,9 @@ void InventoryService::deleteWarehouse(const QString& warehouseId) {
     } catch (...) {
         DatabaseErrorMessages::rethrowAsServiceError();
     }
-    const QString name = CatalogText::text(row->value(QStringLiteral("name")));
-    _context.audit().record(QStringLiteral("delete"), QStringLiteral("warehouse"), id, QStringLiteral("Deleted warehouse ") + name);
-    const QVariant sort = row->value(QStringLiteral("sortOrder"));
+    _context.audit().record(QStringLiteral("delete"), QStringLiteral("warehouse"), id, QStringLiteral("Deleted warehouse ") + row->name);
     MasterDataSyncOutbox::recordForSession(_context, id, QStringLiteral("warehouse"), QStringLiteral("delete"),
-                       warehousePayload(id, s, name, CatalogText::text(row->value(QStringLiteral("code"))), false,
-                                        flag(row->value(QStringLiteral("isActive")), true),
-                                        sort.isNull() ? 0 : sort.toLongLong(), true));
+                       warehousePayload(id, s, row->name, row->code, false, row->isActive, row->sortOrder, true));
 }
 
 void InventoryService::setDefaultWarehouse(const QString& warehouseId) {
@@ -370,13 +349,13 @@ void InventoryService::setDefaultWarehouse(const QString& warehouseId) {
     const AppUserSession s = _context.requireSession();
     const QString id = warehouseId.trimmed();
     if (id.isEmpty()) {
-        throw ServiceException(msg(kWarehouseIdRequired));
+        throw ServiceException(M::warehouseIdRequired());
     }
     QSqlDatabase db = _context.database();
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     if (Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
                    {id, s.organizationId, s.branchId}) == 0) {
-        throw ServiceException(msg(kWarehouseNotFound));
+        throw ServiceException(M::warehouseNotFound());
     }
     try {
         SqlTransaction tx(db);
@@ -389,16 +368,12 @@ void InventoryService::setDefaultWarehouse(const QString& warehouseId) {
         DatabaseErrorMessages::rethrowAsServiceError();
     }
     _context.audit().record(QStringLiteral("update"), QStringLiteral("warehouse"), id, QStringLiteral("Set default warehouse"));
-    const auto all = Sql::rows(db, QStringLiteral("SELECT * FROM warehouses WHERE organizationId = ? AND branchId = ?"),
-                               {s.organizationId, s.branchId});
-    for (const QVariantMap& w : all) {
-        const QString wid = CatalogText::text(w.value(QStringLiteral("id")));
-        const QVariant sort = w.value(QStringLiteral("sortOrder"));
-        MasterDataSyncOutbox::recordForSession(_context, wid, QStringLiteral("warehouse"), QStringLiteral("update"),
-                           warehousePayload(wid, s, CatalogText::text(w.value(QStringLiteral("name"))),
-                                            CatalogText::text(w.value(QStringLiteral("code"))), wid == id,
-                                            flag(w.value(QStringLiteral("isActive")), true),
-                                            sort.isNull() ? 0 : sort.toLongLong()));
+    const auto all = RowColumns::all<WarehouseRow>(
+        Sql::rows(db, QStringLiteral("SELECT * FROM warehouses WHERE organizationId = ? AND branchId = ?"),
+                  {s.organizationId, s.branchId}));
+    for (const WarehouseRow& w : all) {
+        MasterDataSyncOutbox::recordForSession(_context, w.id, QStringLiteral("warehouse"), QStringLiteral("update"),
+                           warehousePayload(w.id, s, w.name, w.code, w.id == id, w.isActive, w.sortOrder));
     }
 }
 
@@ -412,10 +387,10 @@ QString InventoryService::createWarehouseTransfer(const QString& fromWarehouseId
     const QString from = fromWarehouseId.trimmed();
     const QString to = toWarehouseId.trimmed();
     if (from.isEmpty() || to.isEmpty()) {
-        throw ServiceException(QStringLiteral("المصدر والوجهة مطلوبان."));
+        throw ServiceException(M::transferEndsRequired());
     }
     if (from == to) {
-        throw ServiceException(QStringLiteral("المخزن المصدر والوجهة يجب أن يكونا مختلفين."));
+        throw ServiceException(M::transferEndsSame());
     }
     std::vector<WarehouseTransferLineInput> kept;
     for (const WarehouseTransferLineInput& l : lines) {
@@ -426,7 +401,7 @@ QString InventoryService::createWarehouseTransfer(const QString& fromWarehouseId
         kept.push_back({pid, l.quantity});
     }
     if (kept.empty()) {
-        throw ServiceException(QStringLiteral("أضف صنفاً واحداً على الأقل بكمية موجبة."));
+        throw ServiceException(M::transferWithoutLines());
     }
     QSqlDatabase db = _context.database();
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
@@ -435,10 +410,10 @@ QString InventoryService::createWarehouseTransfer(const QString& fromWarehouseId
                                   QStringLiteral("SELECT isActive FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
                                   {w, s.organizationId, s.branchId});
         if (!row) {
-            throw ServiceException(msg(kWarehouseNotFound));
+            throw ServiceException(M::warehouseNotFound());
         }
-        if (!flag(row->value(QStringLiteral("isActive")), true)) {
-            throw ServiceException(QStringLiteral("المخزن المعطّل لا يمكن استخدامه في التحويل."));
+        if (!RowColumns::flag(*row, QStringLiteral("isActive"), true)) {
+            throw ServiceException(M::inactiveWarehouseInTransfer());
         }
     }
     for (const WarehouseTransferLineInput& l : kept) {
@@ -447,10 +422,10 @@ QString InventoryService::createWarehouseTransfer(const QString& fromWarehouseId
                                                         "AND branchId = ? LIMIT 1"),
                                          {l.productId, s.organizationId, s.branchId});
         if (!service) {
-            throw ServiceException(msg(kProductNotFound));
+            throw ServiceException(M::productNotFound());
         }
         if (service->toInt() == 1) {
-            throw ServiceException(QStringLiteral("أصناف الخدمة لا تُحوَّل بين المخازن."));
+            throw ServiceException(M::serviceProductInTransfer());
         }
     }
     const QString transferId = UuidText::v4();
@@ -492,7 +467,7 @@ QString InventoryService::createWarehouseTransfer(const QString& fromWarehouseId
         throw ServiceException(DatabaseErrorMessages::translate(e));
     } catch (const ServiceException& e) {
         if (e.message().startsWith(QLatin1String("insufficient_stock"))) {
-            throw ServiceException(QStringLiteral("الكمية غير كافية في المخزن المصدر."));
+            throw ServiceException(M::transferSourceShort());
         }
         throw;
     } catch (const std::exception& e) {

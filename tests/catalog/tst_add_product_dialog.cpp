@@ -117,7 +117,7 @@ private:
     }
 
     std::unique_ptr<AddProductDialog> open(AddProductDialogVariant variant = AddProductDialogVariant::inventory,
-                                           const std::optional<QVariantMap>& existing = std::nullopt,
+                                           const std::optional<ProductRow>& existing = std::nullopt,
                                            const std::optional<QString>& warehouse = std::nullopt,
                                            ProductImagePicker* picker = nullptr, int width = 1280) {
         auto d = std::make_unique<AddProductDialog>(svc(), variant, existing, warehouse, host(width), picker);
@@ -138,7 +138,7 @@ private:
         typeInto(field(d, "quantity"), "1,5");
     }
 
-    QVariantMap storedRow(const QString& id) { return svc().catalog().getProductById(id).value(); }
+    ProductRow storedRow(const QString& id) { return svc().catalog().getProductById(id).value(); }
 
 private slots:
     void init() {
@@ -513,7 +513,7 @@ private slots:
 
     void deletedCategoryEndsAsNoCategory() {
         svc().catalog().addProductCategory("Drinks");
-        const QString id = svc().catalog().listProductCategories().front().value("id").toString();
+        const QString id = svc().catalog().listProductCategories().front().id;
         auto d = open();
         auto* combo = child<QComboBox>(d.get(), "categoryCombo");
         QCOMPARE(combo->itemText(0), QStringLiteral("No category"));

@@ -261,7 +261,7 @@ private slots:
         ManageTaxesDialog dialog(svc(), &opener);
         dialog.show();
         QCOMPARE(dialog.rowWidgets().size(), 1);
-        const QString id = dialog.rows().front().value("id").toString();
+        const QString id = dialog.rows().front().id;
         svc().catalog().deleteTax(id);
         const QString refusal = CatalogTestScope::refusal([&] { svc().catalog().updateTax(false, "Old", id, 5); });
         QVERIFY(refusal != "<no refusal>");
@@ -349,7 +349,7 @@ private slots:
         QVERIFY(dialog.addButton()->isEnabled());
 
         // Deleting a category in use: the product stays, without category.
-        const QString drinksId = dialog.rows()[1].value("id").toString();
+        const QString drinksId = dialog.rows()[1].id;
         const QString product = _s->addProduct("Juice");
         QSqlDatabase db = _s->db();
         Sql::exec(db, "UPDATE products SET categoryId = ? WHERE id = ?", {drinksId, product});

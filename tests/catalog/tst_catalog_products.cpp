@@ -12,6 +12,7 @@
 #include "catalog/unit_tree.h"
 #include "foundation/uuid_text.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -42,6 +43,27 @@ UnitTreeNode node(const QString& id, const QString& name, std::optional<QString>
     n.sortOrder = sort;
     n.isStock = stock;
     return n;
+}
+
+// The audit rows and outbox entries a master-data row left, ids read as
+// <id> and <uuid>, and whether the row is still stored.
+QString masterTrace(CatalogTestScope& scope, const QString& table, const QString& entityType, const QString& id) {
+    QSqlDatabase d = scope.db();
+    QStringList lines;
+    for (const QVariantMap& a :
+         Sql::rows(d, "SELECT action, details FROM auditLogs WHERE entityType = ? AND entityId = ? ORDER BY rowid",
+                   {entityType, id})) {
+        lines << "audit " + a.value("action").toString() + ": " + a.value("details").toString();
+    }
+    static const QRegularExpression uuid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+    for (const QVariantMap& o :
+         Sql::rows(d, "SELECT operation, payload_json FROM sync_outbox WHERE entity_type = ? AND entity_id = ? ORDER BY rowid",
+                   {entityType, id})) {
+        lines << "outbox " + o.value("operation").toString() + ": " +
+                     o.value("payload_json").toString().replace(id, "<id>").replace(uuid, "<uuid>");
+    }
+    lines << "rows left: " + QString::number(scope.count("SELECT COUNT(*) FROM " + table + " WHERE id = ?", {id}));
+    return lines.join('\n');
 }
 } // namespace
 
@@ -173,8 +195,10 @@ private slots:
         svc().catalog().replaceProductSaleUnits(p.id, {box, same});
         auto units = svc().catalog().listProductSaleUnits(p.id);
         QCOMPARE(units.size(), size_t(1));
-        QCOMPARE(units[0].value("unitName").toString(), QString("Box"));
-        QVERIFY(units[0].value("barcode").isNull());
+        QCOMPARE(units[0].unitName, QString("Box"));
+        QVERIFY(!units[0].barcode);
+        QCOMPARE(units[0].parentUnitName, std::optional<QString>("Carton"));
+        QVERIFY(!units[0].qtyInParent && !units[0].salePrice && !units[0].costPrice);
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs WHERE details = 'Replaced 2 alternate sale units'"), qint64(1));
 
         ProductSaleUnitInput bad;
@@ -252,12 +276,12 @@ private slots:
         c.expiryDate = QDate(2027, 3, 5);
         svc().catalog().updateProductDetails(c);
         const auto row = svc().catalog().getProductById(id);
-        QCOMPARE(row->value("isHidden").toInt(), 0);
-        QCOMPARE(row->value("expiryDate").toString(), QString("2027-03-05"));
+        QVERIFY(!row->isHidden);
+        QCOMPARE(row->expiryDate, std::optional<QString>("2027-03-05"));
         c.barcode = " c-1";
         QCOMPARE(refusal([&] { svc().catalog().updateProductDetails(c); }), QString("هذا الباركود مستخدم لصنف آخر في نفس الفرع."));
         svc().catalog().setProductBarcode("  ", id);
-        QVERIFY(svc().catalog().getProductById(id)->value("barcode").isNull());
+        QVERIFY(!svc().catalog().getProductById(id)->barcode);
         QCOMPARE(refusal([&] { svc().catalog().setProductBarcode("x", "nope"); }), QString("الصنف غير موجود."));
         svc().catalog().setProductFrozen(true, "nope");
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs WHERE entityId = 'nope' AND details = 'Set product frozen'"), qint64(1));
@@ -282,7 +306,7 @@ private slots:
         QCOMPARE(refusal([&] { svc().catalog().setProductStockQuantity(service, main, 2); }),
                  QString("أصناف الخدمة لا تحتفظ بكمية في المستودع."));
         svc().catalog().updateProductPrices(id, 4, 9);
-        QCOMPARE(svc().catalog().getProductById(id)->value("salePrice").toDouble(), 9.0);
+        QCOMPARE(svc().catalog().getProductById(id)->salePrice, 9.0);
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs WHERE entityType = 'product_price'"), qint64(1));
     }
 
@@ -319,7 +343,7 @@ private slots:
         _s->signInAs("owner");
         // A missing product changes nothing and raises nothing.
         svc().catalog().updateProductPrices("missing", 1, 2);
-        QCOMPARE(svc().catalog().getProductById(id)->value("salePrice").toDouble(), 10.0);
+        QCOMPARE(svc().catalog().getProductById(id)->salePrice, 10.0);
     }
 
     void stockDocumentChecks() {
@@ -345,7 +369,7 @@ private slots:
     void starterUnitsAndGarbledNames() {
         const auto units = svc().catalog().listProductUnits();
         QCOMPARE(units.size(), size_t(11));
-        QCOMPARE(units.front().value("sortOrder").toInt(), 0);
+        QCOMPARE(units.front().sortOrder, qint64(0));
 
         const QString kilo = QString::fromUtf8("كيلو");
         const QString box = QString::fromUtf8("علبة");
@@ -377,14 +401,14 @@ private slots:
 
         const auto repaired = svc().catalog().listProductUnits();
         QStringList unitNames;
-        for (const auto& u : repaired) unitNames << u.value("name").toString();
+        for (const auto& u : repaired) unitNames << u.name;
         QVERIFY(unitNames.contains(kilo));
         QVERIFY(unitNames.contains("Box"));
         QVERIFY(unitNames.contains(QString::fromUtf8("متر مربع"))); // Latin-1 reading re-decoded
         QVERIFY(!unitNames.contains(garble(box)));                     // merged into the good one
         QCOMPARE(unitNames.count(box), 1);
-        QCOMPARE(svc().catalog().getProductById(p.id)->value("unitName").toString(), kilo);
-        QCOMPARE(svc().catalog().getProductById(q.id)->value("unitName").toString(), box);
+        QCOMPARE(svc().catalog().getProductById(p.id)->unitName, std::optional<QString>(kilo));
+        QCOMPARE(svc().catalog().getProductById(q.id)->unitName, std::optional<QString>(box));
         QCOMPARE(CatalogService::repairedMojibakeUnitName(QString::fromUtf8("Ø\u00FF\u00FF")), std::nullopt);
     }
 
@@ -402,12 +426,12 @@ private slots:
         sack.parentUnitName = "Kg";
         svc().catalog().replaceProductSaleUnits(p.id, {sack});
         svc().catalog().updateProductUnitDetails("Kg", kg); // case only: references stay
-        QCOMPARE(svc().catalog().getProductById(p.id)->value("unitName").toString(), QString("KG"));
+        QCOMPARE(svc().catalog().getProductById(p.id)->unitName, std::optional<QString>("KG"));
         svc().catalog().updateProductUnitDetails("gram", kg);
-        QCOMPARE(svc().catalog().getProductById(p.id)->value("unitName").toString(), QString("gram"));
-        QCOMPARE(svc().catalog().listProductSaleUnits(p.id)[0].value("parentUnitName").toString(), QString("gram"));
+        QCOMPARE(svc().catalog().getProductById(p.id)->unitName, std::optional<QString>("gram"));
+        QCOMPARE(svc().catalog().listProductSaleUnits(p.id)[0].parentUnitName, std::optional<QString>("gram"));
         svc().catalog().deleteProductUnit(kg);
-        QVERIFY(svc().catalog().getProductById(p.id)->value("unitName").isNull());
+        QVERIFY(!svc().catalog().getProductById(p.id)->unitName);
         QVERIFY(Sql::scalar(d, "SELECT parentId FROM product_units WHERE id = ?", {pack})->isNull());
         const qint64 audits = count("SELECT COUNT(*) FROM auditLogs");
         QCOMPARE(refusal([&] { svc().catalog().deleteProductUnit(kg); }), QString("الوحدة غير موجودة."));
@@ -418,34 +442,161 @@ private slots:
 
     void categoriesTaxesPriceLists() {
         svc().catalog().addProductCategory("Dairy");
-        const QString cat = svc().catalog().listProductCategories().front().value("id").toString();
+        const QString cat = svc().catalog().listProductCategories().front().id;
         ProductEntity p = entity("Yogurt");
         p.categoryId = cat;
         svc().catalog().addProduct(p);
         QCOMPARE(refusal([&] { svc().catalog().addProductCategory("dairy"); }), QString("اسم التصنيف موجود بالفعل في هذا الفرع."));
         svc().catalog().deleteProductCategory(cat);
-        QVERIFY(svc().catalog().getProductById(p.id)->value("categoryId").isNull());
+        QVERIFY(!svc().catalog().getProductById(p.id)->categoryId);
         QCOMPARE(refusal([&] { svc().catalog().deleteProductCategory(cat); }), QString("التصنيف غير موجود."));
 
         svc().catalog().addTax(true, "VAT", 15);
         svc().catalog().addTax(true, "City", 2);
         QCOMPARE(count("SELECT COUNT(*) FROM taxes WHERE isDefault = 1"), qint64(2));
+        svc().catalog().addTax(false, "Zero", 0.5);
+        const auto taxes = svc().catalog().listTaxes();
+        QCOMPARE(taxes.size(), size_t(3));
+        QCOMPARE(taxes[0].name, QString("City")); // sortOrder, then name without case
+        QCOMPARE(taxes[0].percent, 2.0);
+        QVERIFY(taxes[0].isDefault && !taxes[2].isDefault);
+        QCOMPARE(taxes[2].percent, 0.5);
+        svc().catalog().updateTax(false, " Zero rate ", taxes[2].id, 0.25);
+        QCOMPARE(svc().catalog().listTaxes()[2].name, QString("Zero rate"));
+        QCOMPARE(count("SELECT COUNT(*) FROM auditLogs WHERE entityType = 'tax' AND action = 'update' "
+                       "AND details = 'Updated tax Zero rate'"),
+                 qint64(1));
+        svc().catalog().deleteTax(taxes[2].id);
         QCOMPARE(refusal([&] { svc().catalog().deleteTax("nope"); }), QString("الضريبة غير موجودة."));
 
         svc().catalog().addPriceList(false, "Wholesale");
-        const QString list = svc().catalog().listPriceLists().front().value("id").toString();
-        svc().catalog().updatePriceList(true, {{{"productId", p.id}, {"salePrice", 4.5}}, {{"product_id", "other"}}, {{"productId", ""}}},
-                              "Wholesale", list);
+        const QString list = svc().catalog().listPriceLists().front().id;
+        svc().catalog().updatePriceList(true, {{p.id, 4.5}, {"other"}, {""}}, "Wholesale", list);
         auto items = svc().catalog().listPriceListItems(list);
         QCOMPARE(items.size(), size_t(2));
-        const QString firstItemId = items[0].value("id").toString();
-        svc().catalog().updatePriceList(true, {{{"productId", p.id}, {"salePrice", 4.5}}}, "Wholesale 2", list);
+        QCOMPARE(count("SELECT COUNT(*) FROM price_list_items WHERE productId = 'other' AND salePrice = 0"), qint64(1));
+        const QString firstItemId = items[0].id;
+        svc().catalog().updatePriceList(true, {{p.id, 4.5}}, "Wholesale 2", list);
         items = svc().catalog().listPriceListItems(list);
         QCOMPARE(items.size(), size_t(1));
-        QVERIFY(items[0].value("id").toString() != firstItemId);
+        QVERIFY(items[0].id != firstItemId);
+        QCOMPARE(items[0].salePrice, 4.5);
+        QVERIFY(svc().catalog().listPriceLists().front().isDefault);
         QCOMPARE(refusal([&] { svc().catalog().updatePriceList(false, {}, "x", "nope"); }), QString("قائمة الأسعار غير موجودة."));
         svc().catalog().deletePriceList(list);
         QCOMPARE(count("SELECT COUNT(*) FROM price_list_items"), qint64(0));
+    }
+
+    // Every master-data table leaves the same kinds of traces for an add, a
+    // rename and a delete (its audit rows and its outbox entries), and
+    // refuses a blank name, an unknown row and a taken name, recording
+    // nothing.
+    void masterDataTraces_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("blankName");
+        QTest::addColumn<QString>("notFound");
+        // Empty: a duplicate name is refused with the database's own text.
+        QTest::addColumn<QString>("duplicate");
+        QTest::addColumn<QStringList>("trace");
+        QTest::newRow("unit") << "unit" << "اسم الوحدة مطلوب." << "الوحدة غير موجودة."
+                              << "اسم الوحدة موجود بالفعل في هذا الفرع."
+                              << QStringList{
+                   R"(audit create: Created unit First)",
+                   R"(audit update: Updated unit Second)",
+                   R"(audit delete: Deleted unit)",
+                   R"(outbox create: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"First"})",
+                   R"(outbox update: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"Second"})",
+                   R"(outbox delete: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"Second","deleted":true})",
+                   R"(rows left: 0)"};
+        QTest::newRow("category") << "category" << "اسم التصنيف مطلوب." << "التصنيف غير موجود."
+                                  << "اسم التصنيف موجود بالفعل في هذا الفرع."
+                                  << QStringList{
+                   R"(audit create: Created category First)",
+                   R"(audit update: Renamed category to Second)",
+                   R"(audit delete: Deleted category)",
+                   R"(outbox create: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"First"})",
+                   R"(outbox update: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"Second"})",
+                   R"(outbox delete: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"","deleted":true})",
+                   R"(rows left: 0)"};
+        QTest::newRow("tax") << "tax" << "اسم الضريبة مطلوب." << "الضريبة غير موجودة." << QString()
+                             << QStringList{
+                   R"(audit create: Created tax First)",
+                   R"(audit update: Updated tax Second)",
+                   R"(audit delete: Deleted tax)",
+                   R"(outbox create: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"First","percent":15.0,"is_default":true,"sort_order":0})",
+                   R"(outbox update: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"Second","percent":5.5,"is_default":false,"sort_order":0})",
+                   R"(outbox delete: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"","percent":0.0,"is_default":false,"sort_order":0,"deleted":true})",
+                   R"(rows left: 0)"};
+        QTest::newRow("price list") << "price list" << "اسم قائمة الأسعار مطلوب." << "قائمة الأسعار غير موجودة."
+                                    << QString()
+                                    << QStringList{
+                   R"(audit create: Created price list First)",
+                   R"(audit update: Updated price list Second)",
+                   R"(audit delete: Deleted price list)",
+                   R"(outbox create: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"First","is_default":true,"sort_order":0,"items":[]})",
+                   R"(outbox update: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"Second","is_default":false,"sort_order":0,"items":[{"id":"<uuid>","product_id":"p-x","sale_price":2.5}]})",
+                   R"(outbox delete: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"","is_default":false,"sort_order":0,"items":[],"deleted":true})",
+                   R"(rows left: 0)"};
+    }
+    void masterDataTraces() {
+        QFETCH(QString, kind);
+        QFETCH(QString, blankName);
+        QFETCH(QString, notFound);
+        QFETCH(QString, duplicate);
+        QFETCH(QStringList, trace);
+        QSqlDatabase d = _s->db();
+        auto idOf = [&](const QString& table, const QString& name) {
+            return Sql::scalar(d, "SELECT id FROM " + table + " WHERE name = ?", {name}).value_or(QVariant()).toString();
+        };
+        QString table, entityType;
+        std::function<void(const QString&, const QString&)> rename;
+        std::function<void(const QString&)> remove;
+        std::function<void(const QString&)> add;
+        if (kind == "unit") {
+            table = "product_units", entityType = "product_unit";
+            add = [&](const QString& n) { svc().catalog().addProductUnit(n); };
+            rename = [&](const QString& i, const QString& n) { svc().catalog().updateProductUnitDetails(n, i); };
+            remove = [&](const QString& i) { svc().catalog().deleteProductUnit(i); };
+        } else if (kind == "category") {
+            table = "product_categories", entityType = "product_category";
+            add = [&](const QString& n) { svc().catalog().addProductCategory(n); };
+            rename = [&](const QString& i, const QString& n) { svc().catalog().updateProductCategoryName(i, n); };
+            remove = [&](const QString& i) { svc().catalog().deleteProductCategory(i); };
+        } else if (kind == "tax") {
+            table = "taxes", entityType = "tax";
+            add = [&](const QString& n) { svc().catalog().addTax(true, n, 15); };
+            rename = [&](const QString& i, const QString& n) { svc().catalog().updateTax(false, n, i, 5.5); };
+            remove = [&](const QString& i) { svc().catalog().deleteTax(i); };
+        } else {
+            table = "price_lists", entityType = "price_list";
+            add = [&](const QString& n) { svc().catalog().addPriceList(true, n); };
+            rename = [&](const QString& i, const QString& n) { svc().catalog().updatePriceList(false, {{"p-x", 2.5}}, n, i); };
+            remove = [&](const QString& i) { svc().catalog().deletePriceList(i); };
+        }
+        const qint64 audits = count("SELECT COUNT(*) FROM auditLogs");
+        QCOMPARE(refusal([&] { add("  "); }), blankName);
+        QCOMPARE(refusal([&] { rename("nope", "Name"); }), notFound);
+        QCOMPARE(refusal([&] { remove("nope"); }), notFound);
+        QCOMPARE(count("SELECT COUNT(*) FROM auditLogs"), audits);
+
+        add(" First ");
+        const QString id = idOf(table, "First");
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(refusal([&] { rename(id, " "); }), blankName);
+        add("Other");
+        const QString other = idOf(table, "Other");
+        const qint64 beforeDuplicates = count("SELECT COUNT(*) FROM auditLogs");
+        for (const QString& refused : {refusal([&] { add("FIRST"); }), refusal([&] { rename(other, "first"); })}) {
+            QVERIFY(refused != kNoRefusal);
+            if (!duplicate.isEmpty()) {
+                QCOMPARE(refused, duplicate);
+            }
+        }
+        QCOMPARE(count("SELECT COUNT(*) FROM auditLogs"), beforeDuplicates);
+        rename(id, " Second ");
+        QCOMPARE(idOf(table, "Second"), id);
+        remove(id);
+        QCOMPARE(masterTrace(*_s, table, entityType, id), trace.join('\n'));
     }
 
     // ---- Unit tree and line input ----
@@ -471,10 +622,10 @@ private slots:
     void treeFromStoredRows() {
         // Without parent names: a chain outward from the stock unit.
         const auto chain = unitTreeFromProductStored("", "piece",
-                                                     {{{"unitName", "carton"}, {"toBaseFactor", 48}},
-                                                      {{"unitName", "box"}, {"toBaseFactor", 12}},
-                                                      {{"unitName", " "}, {"toBaseFactor", 3}},
-                                                      {{"unitName", "bad"}, {"toBaseFactor", 0}}},
+                                                     TestRows::saleUnits({{{"unitName", "carton"}, {"toBaseFactor", 48}},
+                                                                          {{"unitName", "box"}, {"toBaseFactor", 12}},
+                                                                          {{"unitName", " "}, {"toBaseFactor", 3}},
+                                                                          {{"unitName", "bad"}, {"toBaseFactor", 0}}}),
                                                      std::nullopt, 1.5);
         QCOMPARE(chain.size(), size_t(3));
         QCOMPARE(chain[0].parentId.value_or(""), QString("u-0-box"));
@@ -485,12 +636,12 @@ private slots:
         QCOMPARE(chain[2].sortOrder, qint64(1));
 
         // With parent names: linked by name, the stock node under the box.
-        const auto named = unitTreeFromProductStored("", "Piece",
-                                                     {{{"unitName", "box"}, {"toBaseFactor", 12}, {"parentUnitName", "carton"},
-                                                       {"qtyInParent", 4}},
-                                                      {{"unitName", "carton"}, {"toBaseFactor", 48}},
-                                                      {{"unitName", "strip"}, {"toBaseFactor", 0.5}, {"parentUnitName", "PIECE"}}},
-                                                     2.0, 3.0);
+        const auto named = unitTreeFromProductStored(
+            "", "Piece",
+            TestRows::saleUnits({{{"unitName", "box"}, {"toBaseFactor", 12}, {"parentUnitName", "carton"}, {"qtyInParent", 4}},
+                                 {{"unitName", "carton"}, {"toBaseFactor", 48}},
+                                 {{"unitName", "strip"}, {"toBaseFactor", 0.5}, {"parentUnitName", "PIECE"}}}),
+            2.0, 3.0);
         QCOMPARE(named[0].parentId.value_or(""), QString("n-box"));
         QCOMPARE(*named[0].qtyInParent, 12.0);
         QCOMPARE(named[1].parentId.value_or(""), QString("__base__")); // strip, inside the stock unit

@@ -11,10 +11,10 @@
 #include <memory>
 
 namespace {
-QStringList names(const std::vector<QVariantMap>& rows) {
+QStringList names(const std::vector<ProductRow>& rows) {
     QStringList out;
-    for (const QVariantMap& r : rows) {
-        out << r.value("name").toString();
+    for (const ProductRow& r : rows) {
+        out << r.name;
     }
     return out;
 }
@@ -119,8 +119,8 @@ private slots:
         QCOMPARE(int(svc().catalog().searchProducts("item", limit).size()), expected);
         QCOMPARE(int(svc().catalog().listProductsPage(false, limit).size()), expected);
         // A negative offset reads from the start.
-        QCOMPARE(svc().catalog().listProductsPage(false, 3, false, -5).front().value("name").toString(), QString("item 000"));
-        QCOMPARE(svc().catalog().listProductsPage(false, 3, false, 10).front().value("name").toString(), QString("item 010"));
+        QCOMPARE(svc().catalog().listProductsPage(false, 3, false, -5).front().name, QString("item 000"));
+        QCOMPARE(svc().catalog().listProductsPage(false, 3, false, 10).front().name, QString("item 010"));
     }
 
     void pickerFilterAndCategoryListing() {
@@ -156,17 +156,19 @@ private slots:
         const auto rows = svc().catalog().findProductsByExactBarcode("  abc1 ");
         QCOMPARE(rows.size(), size_t(2));
         // The product match keeps its place and learns the sale unit's name.
-        QCOMPARE(rows[0].value("id").toString(), QString("p1"));
-        QCOMPARE(rows[0].value("matchedSaleUnit").toString(), QString("Carton"));
+        QCOMPARE(rows[0].id, QString("p1"));
+        QCOMPARE(rows[0].matchedSaleUnit, std::optional<QString>("Carton"));
         // Found only through sale units: the first row's unit.
-        QCOMPARE(rows[1].value("id").toString(), QString("p2"));
-        QCOMPARE(rows[1].value("matchedSaleUnit").toString(), QString("Box"));
-        QCOMPARE(rows[1].value("saleUnits").toList().size(), 2);
+        QCOMPARE(rows[1].id, QString("p2"));
+        QCOMPARE(rows[1].matchedSaleUnit, std::optional<QString>("Box"));
+        QCOMPARE(rows[1].saleUnits->size(), size_t(2));
         // A product match alone carries no matched unit but its sale units.
         const auto own = svc().catalog().findProductsByExactBarcode("999");
         QCOMPARE(own.size(), size_t(1));
-        QVERIFY(!own[0].contains("matchedSaleUnit") || own[0].value("matchedSaleUnit").isNull());
-        QCOMPARE(own[0].value("saleUnits").toList().size(), 2);
+        QVERIFY(!own[0].matchedSaleUnit);
+        QCOMPARE(own[0].saleUnits->size(), size_t(2));
+        QCOMPARE(own[0].saleUnits->front().unitName, QString("Box"));
+        QCOMPARE(own[0].saleUnits->back().unitName, QString("Crate"));
         // A stored barcode with blanks is compared as stored.
         QVERIFY(svc().catalog().findProductsByExactBarcode("X9").empty());
     }
@@ -188,12 +190,15 @@ private slots:
         QCOMPARE(map.size(), 3);
         QVERIFY(map.contains("p0450") && map.contains("p0999") && map.contains("p0000"));
         QVERIFY(CatalogService::productSaleUnitsForIds(d, "org-1", "br-1", {}).isEmpty());
+        QCOMPARE(map.value("p0450").size(), size_t(1));
+        QCOMPARE(map.value("p0450").front().barcode, std::optional<QString>("b450"));
         // Every listed row carries a list, empty when the product has none.
         const auto rows = svc().catalog().searchProducts("bulk", 200);
-        for (const QVariantMap& r : rows) {
-            QVERIFY(r.contains("saleUnits"));
+        for (const ProductRow& r : rows) {
+            QVERIFY(r.saleUnits.has_value());
         }
-        QVERIFY(!svc().catalog().searchProducts("bulk", 5, true, false).front().contains("saleUnits"));
+        QVERIFY(rows.front().saleUnits->size() == 1 && rows.back().saleUnits->empty());
+        QVERIFY(!svc().catalog().searchProducts("bulk", 5, true, false).front().saleUnits);
     }
 
     void favouriteOfMissingProductStillAudits() {
@@ -211,8 +216,47 @@ private slots:
         rawProduct("p1", "Sugar 1kg");
         QCOMPARE(svc().catalog().productIdByName("  sugar 1KG "), std::optional<QString>("p1"));
         QVERIFY(!svc().catalog().productIdByName("salt"));
-        QCOMPARE(svc().catalog().getProductById(" p1 ")->value("name").toString(), QString("Sugar 1kg"));
+        QCOMPARE(svc().catalog().getProductById(" p1 ")->name, QString("Sugar 1kg"));
         QVERIFY(!svc().catalog().getProductById("p2"));
+    }
+
+    // The typed rows keep what is stored: a null text apart from an empty
+    // one, 0/1 flags, doubles and integers as written; the same row whatever
+    // listing hands it out.
+    void rowsCarryTheStoredColumns() {
+        rawProduct("p1", "Tea", {{"barcode", ""}, {"description", QVariant()}, {"unitName", "box"}, {"salePrice", 0.1},
+                                 {"costPrice", 1e-12}, {"stockQty", -2.5}, {"isService", 1}, {"isFavorite", 1},
+                                 {"sortOrder", 7}, {"expiryDate", "2027-01-02"}, {"cloudRowVersion", 3}});
+        saleUnit("p1", "Box", "B-1", 4);
+        const ProductRow p = *svc().catalog().getProductById("p1");
+        QCOMPARE(p.organizationId, CatalogTestScope::kOrg);
+        QCOMPARE(p.branchId, QString("br-1"));
+        QCOMPARE(p.barcode, std::optional<QString>(""));
+        QVERIFY(!p.description && !p.categoryId && !p.imagePath && !p.cloudImageUrl);
+        QCOMPARE(p.unitName, std::optional<QString>("box"));
+        QCOMPARE(p.salePrice, 0.1);
+        QCOMPARE(p.costPrice, 1e-12);
+        QCOMPARE(p.stockQty, -2.5);
+        QVERIFY(p.isService && p.isFavorite && !p.isHidden && !p.isFrozen);
+        QCOMPARE(p.sortOrder, qint64(7));
+        QCOMPARE(p.expiryDate, std::optional<QString>("2027-01-02"));
+        QCOMPARE(p.cloudRowVersion, std::optional<qint64>(3));
+        QCOMPARE(p.createdAt, QString("2026-01-01T00:00:00.000"));
+        QVERIFY(!p.matchedSaleUnit && !p.saleUnits);
+
+        const auto listed = svc().catalog().listProducts(false, true);
+        QCOMPARE(listed.size(), size_t(1));
+        QCOMPARE(listed[0].barcode, p.barcode);
+        QCOMPARE(listed[0].description, p.description);
+        QCOMPARE(listed[0].costPrice, p.costPrice);
+        QCOMPARE(listed[0].saleUnits->size(), size_t(1));
+        const ProductSaleUnitRow& box = listed[0].saleUnits->front();
+        QCOMPARE(box.productId, QString("p1"));
+        QCOMPARE(box.toBaseFactor, 12.0);
+        QCOMPARE(box.sortOrder, qint64(4));
+        QCOMPARE(box.barcode, std::optional<QString>("B-1"));
+        QVERIFY(!box.parentUnitName && !box.qtyInParent && !box.salePrice && !box.costPrice);
+        QVERIFY(!svc().catalog().listProducts(false, false)[0].saleUnits);
     }
 };
 

@@ -3,6 +3,7 @@
 // values, the tree handed back, and how new editor values are taken in.
 #include "catalog/inline_sub_units_cascade.h"
 #include "catalog/unit_tree.h"
+#include "support/test_rows.h"
 
 #include <QtTest>
 #include <cmath>
@@ -38,7 +39,7 @@ InlineSubUnitsCascade cartonBoxPiece() {
 
 // Stored sale units of a piece product packed in boxes of 12 and cartons of
 // 4 boxes, as the product form stores them (each naming its parent).
-std::vector<QVariantMap> storedBoxCarton(bool withPrices) {
+std::vector<ProductSaleUnitRow> storedBoxCarton(bool withPrices) {
     QVariantMap box{{"unitName", "box"}, {"toBaseFactor", 12}, {"parentUnitName", "carton"}, {"qtyInParent", 4},
                     {"barcode", "BX"}, {"sortOrder", 1}};
     QVariantMap carton{{"unitName", "carton"}, {"toBaseFactor", 48}, {"barcode", "CT"}, {"sortOrder", 2}};
@@ -48,7 +49,7 @@ std::vector<QVariantMap> storedBoxCarton(bool withPrices) {
         carton.insert("salePrice", 130);
         carton.insert("costPrice", 95);
     }
-    return {box, carton};
+    return TestRows::saleUnits({box, carton});
 }
 
 } // namespace
@@ -217,7 +218,8 @@ private slots:
     void noValidRowLeavesTheOuterUnitAlone() {
         // From a stored carton / piece tree: the carton has its own id and barcode.
         const UnitTree stored = unitTreeFromProductStored(
-            "PC", "piece", {{{"unitName", "carton"}, {"toBaseFactor", 24}, {"barcode", "CT"}}}, 0.5, 1.0);
+            "PC", "piece", TestRows::saleUnits({{{"unitName", "carton"}, {"toBaseFactor", 24}, {"barcode", "CT"}}}), 0.5,
+            1.0);
         InlineSubUnitsCascade c({stored, "PC", 1.0, 0.5, 48});
         QCOMPARE(c.outerName(), QString("carton"));
         QCOMPARE(c.outerQtyText(), QString("2"));

@@ -115,13 +115,13 @@ class TestInventoryPriceEditPage : public QObject {
     std::unique_ptr<CatalogTestScope> _s;
     AccountingService& svc() { return _s->service(); }
     qint64 count(const QString& sql, const QVariantList& binds = {}) { return _s->count(sql, binds); }
-    double salePrice(const QString& id) { return svc().catalog().getProductById(id)->value("salePrice").toDouble(); }
-    double costPrice(const QString& id) { return svc().catalog().getProductById(id)->value("costPrice").toDouble(); }
+    double salePrice(const QString& id) { return svc().catalog().getProductById(id)->salePrice; }
+    double costPrice(const QString& id) { return svc().catalog().getProductById(id)->costPrice; }
     QString categoryId(const QString& name) {
         svc().catalog().addProductCategory(name);
-        for (const QVariantMap& c : svc().catalog().listProductCategories()) {
-            if (c.value("name").toString() == name) {
-                return c.value("id").toString();
+        for (const ProductCategoryRow& c : svc().catalog().listProductCategories()) {
+            if (c.name == name) {
+                return c.id;
             }
         }
         return {};

@@ -58,17 +58,19 @@ private Q_SLOTS:
     }
 
     void fromRow() {
-        const QVariantMap row{{"id", "p1"}, {"name", QVariant()}, {"barcode", " 99 "}, {"isService", 0},
-                              {"salePrice", 12.5}, {"costPrice", QVariant()}, {"stockQty", 8}};
+        const ProductRow row = ProductRow::fromMap({{"id", "p1"}, {"name", QVariant()}, {"barcode", " 99 "},
+                                                    {"isService", 0}, {"salePrice", 12.5}, {"costPrice", QVariant()},
+                                                    {"stockQty", 8}});
         PriceEditLine a = PriceEditLine::fromProductRow(row, std::nullopt);
         QCOMPARE(a.productId, QString("p1"));
         QCOMPARE(a.name, QString("-"));
         QCOMPARE(a.barcode, QString("99"));
+        QCOMPARE(a.salePriceWhenAdded, 12.5);
         QCOMPARE(a.costPriceWhenAdded, 0.0);
         QCOMPARE(a.stockBaseline, 8.0); // the total when the warehouse is not known
         QCOMPARE(PriceEditLine::fromProductRow(row, 3.0).stockBaseline, 3.0);
-        QVariantMap service = row;
-        service["isService"] = 1;
+        ProductRow service = row;
+        service.isService = true;
         QCOMPARE(PriceEditLine::fromProductRow(service, 3.0).stockBaseline, 0.0);
         QVERIFY(PriceEditLine::fromProductRow(service, 3.0).isService);
     }

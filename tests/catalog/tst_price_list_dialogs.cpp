@@ -118,16 +118,16 @@ private:
     }
     QString addList(const QString& name, bool isDefault = false) {
         svc().catalog().addPriceList(isDefault, name);
-        for (const QVariantMap& row : svc().catalog().listPriceLists()) {
-            if (row.value("name").toString() == name)
-                return row.value("id").toString();
+        for (const PriceListRow& row : svc().catalog().listPriceLists()) {
+            if (row.name == name)
+                return row.id;
         }
         return {};
     }
     void setPrices(const QString& listId, const QString& name, const QList<QPair<QString, double>>& prices) {
-        std::vector<QVariantMap> items;
+        std::vector<PriceListItemInput> items;
         for (const auto& p : prices)
-            items.push_back({{"productId", p.first}, {"salePrice", p.second}});
+            items.push_back({p.first, p.second});
         svc().catalog().updatePriceList(false, items, name, listId);
     }
     void setSalePrice(const QString& productId, double price) {
@@ -137,8 +137,8 @@ private:
     // listId's prices as "productId=price", sorted.
     QStringList storedPrices(const QString& listId) {
         QStringList out;
-        for (const QVariantMap& item : svc().catalog().listPriceListItems(listId))
-            out << item.value("productId").toString() + "=" + QString::number(item.value("salePrice").toDouble());
+        for (const PriceListItemRow& item : svc().catalog().listPriceListItems(listId))
+            out << item.productId + "=" + QString::number(item.salePrice);
         out.sort();
         return out;
     }
@@ -204,7 +204,7 @@ private slots:
         QVERIFY(!dialog.emptyLabel()->isVisible());
 
         // The row menu: tooltip and entries in order.
-        const QString id = dialog.rows().front().value("id").toString();
+        const QString id = dialog.rows().front().id;
         auto* menuButton = dialog.rowWidgets().front()->findChild<QToolButton*>("rowActions");
         QVERIFY(menuButton);
         QCOMPARE(menuButton->toolTip(), QString("Actions"));
@@ -458,7 +458,7 @@ private slots:
         QVERIFY(!editor.isLoading());
         QCOMPARE(sorted(editor.visibleProductIds()), sorted({p.milkB, p.milkA}));
         QCOMPARE(editor.rows().size(), size_t(4)); // the milks, then bread and cheese for their prices
-        const QSet<QString> appended{editor.rows()[2].value("id").toString(), editor.rows()[3].value("id").toString()};
+        const QSet<QString> appended{editor.rows()[2].id, editor.rows()[3].id};
         QCOMPARE(appended, (QSet<QString>{p.bread, p.cheese}));
         QCOMPARE(editor.listPriceField(p.bread)->text(), QString("3"));
         QVERIFY(!editor.listPriceField(p.bread)->isVisible());
@@ -769,7 +769,7 @@ private slots:
 
         auto rowOf = [&](const QString& name) {
             for (size_t i = 0; i < dialog.rows().size(); ++i) {
-                if (dialog.rows()[i].value("name").toString() == name)
+                if (dialog.rows()[i].name == name)
                     return int(i);
             }
             return -1;

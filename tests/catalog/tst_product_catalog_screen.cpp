@@ -130,26 +130,26 @@ private Q_SLOTS:
 
         const auto found = svc().catalog().findProductsByExactBarcode("629100000001", false);
         QCOMPARE(found.size(), size_t(1));
-        const QVariantMap product = found.front();
-        const QString id = product.value("id").toString();
-        QCOMPARE(product.value("name").toString(), QStringLiteral("Orange juice"));
-        QCOMPARE(product.value("unitName").toString(), QStringLiteral("Piece"));
-        QCOMPARE(product.value("salePrice").toDouble(), 2.5);
-        QCOMPARE(product.value("costPrice").toDouble(), 2.0);
-        QVERIFY(product.value("imagePath").toString().startsWith("product_images/"));
+        const ProductRow product = found.front();
+        const QString id = product.id;
+        QCOMPARE(product.name, QStringLiteral("Orange juice"));
+        QCOMPARE(product.unitName.value_or(QString()), QStringLiteral("Piece"));
+        QCOMPARE(product.salePrice, 2.5);
+        QCOMPARE(product.costPrice, 2.0);
+        QVERIFY(product.imagePath.value_or(QString()).startsWith("product_images/"));
         QCOMPARE(_s->qty(id, svc().inventory().getDefaultWarehouseId()), 24.0);
         const auto units = svc().catalog().listProductSaleUnits(id);
         QCOMPARE(int(units.size()), 1);
-        QCOMPARE(units[0].value("unitName").toString(), QStringLiteral("Carton"));
-        QCOMPARE(units[0].value("toBaseFactor").toDouble(), 12.0);
-        QCOMPARE(units[0].value("salePrice").toDouble(), 30.0);
+        QCOMPARE(units[0].unitName, QStringLiteral("Carton"));
+        QCOMPARE(units[0].toBaseFactor, 12.0);
+        QCOMPARE(units[0].salePrice, std::optional<double>(30.0));
 
         // Found by name and by barcode from the search field.
         auto* search = child<QLineEdit>(&screen, "catalogSearch");
         typeInto(search, "orange");
         QTest::keyClick(search, Qt::Key_Return);
         QCOMPARE(int(screen.rows().size()), 1);
-        QCOMPARE(screen.rows().front().value("id").toString(), id);
+        QCOMPARE(screen.rows().front().id, id);
         typeInto(search, "629100000001");
         QTest::keyClick(search, Qt::Key_Return);
         QCOMPARE(int(screen.rows().size()), 1);
@@ -177,11 +177,11 @@ private Q_SLOTS:
             QVERIFY(script.finished());
         }
         const auto edited = svc().catalog().getProductById(id);
-        QCOMPARE(edited->value("name").toString(), QStringLiteral("Orange juice 1L"));
-        QCOMPARE(edited->value("unitName").toString(), QStringLiteral("Piece"));
+        QCOMPARE(edited->name, QStringLiteral("Orange juice 1L"));
+        QCOMPARE(edited->unitName.value_or(QString()), QStringLiteral("Piece"));
         const auto keptUnits = svc().catalog().listProductSaleUnits(id);
         QCOMPARE(int(keptUnits.size()), 1);
-        QCOMPARE(keptUnits[0].value("toBaseFactor").toDouble(), 12.0);
+        QCOMPARE(keptUnits[0].toBaseFactor, 12.0);
         QCOMPARE(_s->qty(id, svc().inventory().getDefaultWarehouseId()), 24.0);
         QCOMPARE(child<QTableWidget>(&screen, "catalogTable")->item(0, 0)->text(), QStringLiteral("Orange juice 1L"));
     }

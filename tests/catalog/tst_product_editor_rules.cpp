@@ -11,12 +11,17 @@ using R = ProductEditorRules;
 Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace {
-QVariantMap row(std::initializer_list<std::pair<QString, QVariant>> values) {
-    QVariantMap m;
-    for (const auto& [k, v] : values) {
-        m.insert(k, v);
-    }
-    return m;
+ProductUnitRow unit(const QString& name) {
+    ProductUnitRow u;
+    u.name = name;
+    return u;
+}
+
+WarehouseRow warehouse(const QString& id, bool isDefault = false) {
+    WarehouseRow w;
+    w.id = id;
+    w.isDefault = isDefault;
+    return w;
 }
 
 QStringList optionValues(const std::vector<R::UnitOption>& options) {
@@ -164,8 +169,7 @@ private Q_SLOTS:
     }
 
     void catalogNames() {
-        const std::vector<QVariantMap> rows = {row({{"name", " kilo "}}), row({{"name", ""}}), row({}),
-                                               row({{"name", "box"}})};
+        const std::vector<ProductUnitRow> rows = {unit(" kilo "), unit(""), unit(QString()), unit("box")};
         QCOMPARE(R::catalogUnitNames(rows), QStringList({"kilo", "box"}));
     }
 
@@ -268,12 +272,11 @@ private Q_SLOTS:
         QFETCH(QString, initial);
         QFETCH(int, rowsKind);
         QFETCH(QString, expected);
-        std::vector<QVariantMap> rows;
+        std::vector<WarehouseRow> rows;
         if (rowsKind == 1) {
-            rows = {row({{"id", "w1"}, {"isDefault", 0}}), row({{"id", "w2"}, {"isDefault", 1}}),
-                    row({{"id", "w3"}})};
+            rows = {warehouse("w1"), warehouse("w2", true), warehouse("w3")};
         } else if (rowsKind == 2) {
-            rows = {row({{"id", "w1"}}), row({{"id", "w2"}, {"isDefault", 0}})};
+            rows = {warehouse("w1"), warehouse("w2")};
         }
         QCOMPARE(R::preferredWarehouseId(rows, initial).value_or(QString()), expected);
     }

@@ -52,17 +52,17 @@ private Q_SLOTS:
         const QString id = ProductEditorSave::createProduct(svc().catalog(), svc().context().requireSession(), boxOfTwelve());
         const auto stored = svc().catalog().getProductById(id);
         QVERIFY(stored);
-        QCOMPARE(stored->value("name").toString(), QStringLiteral("عصير برتقال"));
-        QCOMPARE(stored->value("unitName").toString(), QStringLiteral("حبة"));
-        QCOMPARE(stored->value("imagePath").toString(), QStringLiteral("product_images/juice.png"));
-        QCOMPARE(stored->value("expiryDate").toString().left(10), QStringLiteral("2027-03-07"));
+        QCOMPARE(stored->name, QStringLiteral("عصير برتقال"));
+        QCOMPARE(stored->unitName.value_or(QString()), QStringLiteral("حبة"));
+        QCOMPARE(stored->imagePath.value_or(QString()), QStringLiteral("product_images/juice.png"));
+        QCOMPARE(stored->expiryDate.value_or(QString()).left(10), QStringLiteral("2027-03-07"));
         QCOMPARE(_s->qty(id, svc().inventory().getDefaultWarehouseId()), 96.0);
 
         const auto units = svc().catalog().listProductSaleUnits(id);
         QCOMPARE(int(units.size()), 1);
-        QCOMPARE(units[0].value("unitName").toString(), QStringLiteral("علبة"));
-        QCOMPARE(units[0].value("toBaseFactor").toDouble(), 12.0);
-        QCOMPARE(units[0].value("salePrice").toDouble(), 30.0);
+        QCOMPARE(units[0].unitName, QStringLiteral("علبة"));
+        QCOMPARE(units[0].toBaseFactor, 12.0);
+        QCOMPARE(units[0].salePrice, std::optional<double>(30.0));
 
         // Found by name, by barcode, and by the box's barcode.
         const auto byName = svc().catalog().searchProducts(QStringLiteral("عصير"), 20, false, false);
@@ -70,16 +70,15 @@ private Q_SLOTS:
         QCOMPARE(svc().catalog().findProductsByExactBarcode(QStringLiteral("629100000001"), false).size(), size_t(1));
         const auto byBox = svc().catalog().findProductsByExactBarcode(QStringLiteral("629100000002"), false);
         QCOMPARE(byBox.size(), size_t(1));
-        QCOMPARE(byBox[0].value("id").toString(), id);
+        QCOMPARE(byBox[0].id, id);
 
         // A price-list price.
         svc().catalog().addPriceList(false, QStringLiteral("جملة"));
-        const QString listId = svc().catalog().listPriceLists().front().value("id").toString();
-        svc().catalog().updatePriceList(false, {QVariantMap{{"productId", id}, {"salePrice", 2.25}}}, QStringLiteral("جملة"),
-                              listId);
+        const QString listId = svc().catalog().listPriceLists().front().id;
+        svc().catalog().updatePriceList(false, {{id, 2.25}}, QStringLiteral("جملة"), listId);
         const auto items = svc().catalog().listPriceListItems(listId);
         QCOMPARE(int(items.size()), 1);
-        QCOMPARE(items[0].value("salePrice").toDouble(), 2.25);
+        QCOMPARE(items[0].salePrice, 2.25);
 
         // Edit: new name and price, same packing; the box survives.
         AddProductDialogResult edit = boxOfTwelve();
@@ -87,8 +86,8 @@ private Q_SLOTS:
         edit.salePrice = 2.75;
         ProductEditorSave::updateProduct(svc().catalog(), id, edit);
         const auto after = svc().catalog().getProductById(id);
-        QCOMPARE(after->value("name").toString(), QStringLiteral("عصير برتقال طبيعي"));
-        QCOMPARE(after->value("salePrice").toDouble(), 2.75);
+        QCOMPARE(after->name, QStringLiteral("عصير برتقال طبيعي"));
+        QCOMPARE(after->salePrice, 2.75);
         QCOMPARE(int(svc().catalog().listProductSaleUnits(id).size()), 1);
         QCOMPARE(_s->qty(id, svc().inventory().getDefaultWarehouseId()), 96.0);
         QCOMPARE(int(svc().catalog().searchProducts(QStringLiteral("طبيعي"), 20, false, false).size()), 1);

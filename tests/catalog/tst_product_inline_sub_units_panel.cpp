@@ -10,6 +10,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "support/catalog_test_scope.h"
+#include "support/test_rows.h"
 #include "catalog/unit_tree.h"
 
 #include <QAbstractItemView>
@@ -50,8 +51,8 @@ private:
 
     QStringList catalogNames() {
         QStringList names;
-        for (const QVariantMap& row : _s->service().catalog().listProductUnits()) {
-            names << row.value("name").toString();
+        for (const ProductUnitRow& row : _s->service().catalog().listProductUnits()) {
+            names << row.name;
         }
         return names;
     }
@@ -261,7 +262,8 @@ private slots:
         // A stored product: sachets inside a carton of 24 with its own id.
         ProductInlineSubUnitsConfig config;
         config.tree = unitTreeFromProductStored(
-            "PC", "sachet", {{{"unitName", "carton"}, {"toBaseFactor", 24}, {"barcode", "CT"}}}, 0.5, 1.0);
+            "PC", "sachet", TestRows::saleUnits({{{"unitName", "carton"}, {"toBaseFactor", 24}, {"barcode", "CT"}}}), 0.5,
+            1.0);
         config.stockBarcode = "PC";
         config.stockSalePrice = 1.0;
         config.stockCostPrice = 0.5;
@@ -291,9 +293,9 @@ private slots:
         ProductInlineSubUnitsConfig config;
         config.tree = unitTreeFromProductStored(
             "PC", "piece",
-            {{{"unitName", "box"}, {"toBaseFactor", 12}, {"parentUnitName", "carton"}, {"qtyInParent", 4},
-              {"salePrice", 35}},
-             {{"unitName", "carton"}, {"toBaseFactor", 48}, {"salePrice", 130}}},
+            TestRows::saleUnits({{{"unitName", "box"}, {"toBaseFactor", 12}, {"parentUnitName", "carton"}, {"qtyInParent", 4},
+                                  {"salePrice", 35}},
+                                 {{"unitName", "carton"}, {"toBaseFactor", 48}, {"salePrice", 130}}}),
             2.0, 3.0);
         config.stockBarcode = "PC";
         config.stockSalePrice = 3.0;

@@ -5,6 +5,7 @@
 #include "catalog/catalog_service.h"
 #include "cloud/outbox/product_entity.h"
 #include "support/catalog_test_scope.h"
+#include "support/test_rows.h"
 #include "catalog/unit_tree.h"
 #include "foundation/uuid_text.h"
 
@@ -22,24 +23,18 @@ std::vector<ProductSaleUnitInput> packedUnits() {
     return {box, carton, pallet};
 }
 
-QVariantMap rowOf(const ProductSaleUnitInput& u) {
-    QVariantMap m{{"unitName", u.unitName}, {"toBaseFactor", u.toBaseFactor}, {"sortOrder", u.sortOrder}};
-    if (u.parentUnitName) {
-        m.insert("parentUnitName", *u.parentUnitName);
-    }
-    if (u.qtyInParent) {
-        m.insert("qtyInParent", *u.qtyInParent);
-    }
-    if (u.barcode) {
-        m.insert("barcode", *u.barcode);
-    }
-    if (u.salePrice) {
-        m.insert("salePrice", *u.salePrice);
-    }
-    if (u.costPrice) {
-        m.insert("costPrice", *u.costPrice);
-    }
-    return m;
+// A stored row as listProductSaleUnits reads it back.
+ProductSaleUnitRow rowOf(const ProductSaleUnitInput& u) {
+    ProductSaleUnitRow r;
+    r.unitName = u.unitName;
+    r.toBaseFactor = u.toBaseFactor;
+    r.parentUnitName = u.parentUnitName;
+    r.qtyInParent = u.qtyInParent;
+    r.barcode = u.barcode;
+    r.salePrice = u.salePrice;
+    r.costPrice = u.costPrice;
+    r.sortOrder = u.sortOrder;
+    return r;
 }
 
 void compareUnits(const std::vector<ProductSaleUnitInput>& got, const std::vector<ProductSaleUnitInput>& want) {
@@ -74,7 +69,7 @@ private slots:
         units.resize(std::size_t(levels));
         units.back().parentUnitName.reset(); // the outermost stored unit has no parent
         units.back().qtyInParent.reset();
-        std::vector<QVariantMap> rows;
+        std::vector<ProductSaleUnitRow> rows;
         // Stored rows come back in any order.
         for (auto it = units.rbegin(); it != units.rend(); ++it) {
             rows.push_back(rowOf(*it));
@@ -102,10 +97,10 @@ private slots:
     void unitsInsideTheStockUnitStayThere() {
         // A strip (half a piece) names the stock unit as its parent; the
         // stock unit still goes into the box.
-        std::vector<QVariantMap> rows{rowOf(packedUnits()[0]),
-                                      {{"unitName", "carton"}, {"toBaseFactor", 48}},
-                                      {{"unitName", "strip"}, {"toBaseFactor", 0.5}, {"parentUnitName", "Piece"},
-                                       {"qtyInParent", 2}}};
+        std::vector<ProductSaleUnitRow> rows = TestRows::saleUnits(
+            {{{"unitName", "carton"}, {"toBaseFactor", 48}},
+             {{"unitName", "strip"}, {"toBaseFactor", 0.5}, {"parentUnitName", "Piece"}, {"qtyInParent", 2}}});
+        rows.insert(rows.begin(), rowOf(packedUnits()[0]));
         const UnitTree tree = unitTreeFromProductStored("", "piece", rows, std::nullopt, 1);
         QCOMPARE(tree.front().parentId.value_or(""), QString("n-box"));
         QCOMPARE(tree.front().qtyInParent.value_or(-1), 12.0);
@@ -120,10 +115,10 @@ private slots:
         // The smallest packing names the stock unit as its parent although it
         // holds 10 of it: the stock unit goes inside it, counted by the stored
         // quantity, and no loop of links is left.
-        std::vector<QVariantMap> rows{
-            {{"unitName", "pack"}, {"toBaseFactor", 10}, {"parentUnitName", "piece"}, {"qtyInParent", 10}},
-            {{"unitName", "case"}, {"toBaseFactor", 60}, {"parentUnitName", "crate"}, {"qtyInParent", 2}},
-            {{"unitName", "crate"}, {"toBaseFactor", 120}}};
+        const std::vector<ProductSaleUnitRow> rows = TestRows::saleUnits(
+            {{{"unitName", "pack"}, {"toBaseFactor", 10}, {"parentUnitName", "piece"}, {"qtyInParent", 10}},
+             {{"unitName", "case"}, {"toBaseFactor", 60}, {"parentUnitName", "crate"}, {"qtyInParent", 2}},
+             {{"unitName", "crate"}, {"toBaseFactor", 120}}});
         const UnitTree tree = unitTreeFromProductStored("", "piece", rows, std::nullopt, 1);
         QCOMPARE(tree.front().parentId.value_or(""), QString("n-pack"));
         QCOMPARE(tree.front().qtyInParent.value_or(-1), 10.0);
@@ -139,7 +134,8 @@ private slots:
     void chainFormUnchanged() {
         // Without parent names: the chain by factors, as before.
         const UnitTree tree = unitTreeFromProductStored(
-            "", "piece", {{{"unitName", "carton"}, {"toBaseFactor", 48}}, {{"unitName", "box"}, {"toBaseFactor", 12}}},
+            "", "piece",
+            TestRows::saleUnits({{{"unitName", "carton"}, {"toBaseFactor", 48}}, {{"unitName", "box"}, {"toBaseFactor", 12}}}),
             std::nullopt, 1);
         QCOMPARE(tree.size(), size_t(3));
         QCOMPARE(tree[0].parentId.value_or(""), QString("u-0-box"));
@@ -147,7 +143,7 @@ private slots:
         QCOMPARE(tree[1].qtyInParent.value_or(-1), 4.0);
         // Written back they name their parents, and read back the same chain.
         const auto units = productSaleUnitsFromTree(tree);
-        std::vector<QVariantMap> rows;
+        std::vector<ProductSaleUnitRow> rows;
         for (const auto& u : units) {
             rows.push_back(rowOf(u));
         }
@@ -185,14 +181,15 @@ private slots:
         const auto again = svc.catalog().listProductSaleUnits(p.id);
         QCOMPARE(again.size(), size_t(3));
         for (std::size_t i = 0; i < again.size(); ++i) {
-            QCOMPARE(again[i].value("unitName").toString(), stored[i].value("unitName").toString());
-            QCOMPARE(again[i].value("toBaseFactor").toDouble(), stored[i].value("toBaseFactor").toDouble());
-            QCOMPARE(again[i].value("parentUnitName").toString(), stored[i].value("parentUnitName").toString());
-            if (!stored[i].value("parentUnitName").isNull()) {
-                QCOMPARE(again[i].value("qtyInParent").toDouble(), stored[i].value("qtyInParent").toDouble());
+            QCOMPARE(again[i].unitName, stored[i].unitName);
+            QCOMPARE(again[i].toBaseFactor, stored[i].toBaseFactor);
+            QCOMPARE(again[i].parentUnitName, stored[i].parentUnitName);
+            if (stored[i].parentUnitName) {
+                QCOMPARE(again[i].qtyInParent, stored[i].qtyInParent);
             }
-            QCOMPARE(again[i].value("barcode").toString(), stored[i].value("barcode").toString());
-            QCOMPARE(again[i].value("salePrice").toString(), stored[i].value("salePrice").toString());
+            QCOMPARE(again[i].barcode, stored[i].barcode);
+            QCOMPARE(again[i].salePrice, stored[i].salePrice);
+            QCOMPARE(again[i].costPrice, stored[i].costPrice);
         }
     }
 };

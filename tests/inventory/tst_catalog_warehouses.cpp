@@ -35,10 +35,12 @@ private slots:
         const QString second = svc().inventory().createWarehouse(" store-b ", " Back store ");
         const auto rows = svc().inventory().listWarehouses();
         QCOMPARE(rows.size(), size_t(2));
-        QCOMPARE(rows[1].value("code").toString(), QString("STORE-B"));
-        QCOMPARE(rows[1].value("name").toString(), QString("Back store"));
-        QCOMPARE(rows[1].value("sortOrder").toInt(), 1);
-        QCOMPARE(rows[1].value("isDefault").toInt(), 0);
+        QCOMPARE(rows[1].id, second);
+        QCOMPARE(rows[1].code, QString("STORE-B"));
+        QCOMPARE(rows[1].name, QString("Back store"));
+        QCOMPARE(rows[1].sortOrder, qint64(1));
+        QVERIFY(!rows[1].isDefault && rows[1].isActive);
+        QVERIFY(rows[0].isDefault);
         QSqlDatabase d = _s->db();
         const auto row = Sql::row(d, "SELECT operation, payload_json FROM sync_outbox WHERE entity_type = 'warehouse' "
                                      "AND entity_id = ?",
@@ -203,8 +205,7 @@ private slots:
         QVariantMap forged = trash[0];
         forged.insert("no such column\"; DROP TABLE products; --", 1); // unknown keys are ignored
         svc().catalog().restoreProduct(forged);
-        QCOMPARE(svc().catalog().getProductById(p)->value("sortOrder").toLongLong(),
-                 svc().catalog().getProductById(taker)->value("sortOrder").toLongLong() + 1);
+        QCOMPARE(svc().catalog().getProductById(p)->sortOrder, svc().catalog().getProductById(taker)->sortOrder + 1);
         QVERIFY(svc().catalog().listTrashedProducts().empty());
 
         // Referenced products need the force flag.

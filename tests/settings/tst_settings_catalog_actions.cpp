@@ -112,8 +112,8 @@ private Q_SLOTS:
 
         // Delete MAIN (now not the default, and empty); the question names it.
         const auto rows = _s->service().inventory().listWarehouses(false);
-        const int mainIndex = rows[0].value("code").toString() == "MAIN" ? 0 : 1;
-        const QString mainName = rows[mainIndex].value("name").toString();
+        const int mainIndex = rows[0].code == "MAIN" ? 0 : 1;
+        const QString mainName = rows[mainIndex].name;
         QString question;
         {
             ModalScript script;

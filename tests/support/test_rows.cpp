@@ -1,5 +1,6 @@
 #include "support/test_rows.h"
 
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 
 #include <QStringList>
@@ -29,4 +30,8 @@ void TestRows::insert(QSqlDatabase& db, const QString& table, const QVariantMap&
               QStringLiteral("INSERT INTO ") + Sql::quoteIdentifier(table) + QStringLiteral(" (") + columns.join(QLatin1Char(',')) +
                   QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
               binds);
+}
+
+std::vector<ProductSaleUnitRow> TestRows::saleUnits(const std::vector<QVariantMap>& columns) {
+    return RowColumns::all<ProductSaleUnitRow>(columns);
 }

@@ -57,17 +57,6 @@ QColor seed() { return ModuleScreenChrome::seed(); }
 
 QString muted() { return QStringLiteral("#5B6B7C"); }
 
-QString rowText(const QVariantMap& row, const QString& key) {
-    const QVariant v = row.value(key);
-    return (!v.isValid() || v.isNull()) ? QString() : v.toString();
-}
-
-bool isOne(const QVariant& v) {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok && d == 1;
-}
-
 QLabel* makeLabel(const QString& role, QWidget* parent, const QString& objectName = QString()) {
     auto* label = new QLabel(parent);
     label->setProperty("role", role);
@@ -176,7 +165,7 @@ void setLines(QPlainTextEdit* edit, int lines) {
 } // namespace
 
 AddProductDialog::AddProductDialog(AccountingService& service, AddProductDialogVariant variant,
-                                   const std::optional<QVariantMap>& existingProduct,
+                                   const std::optional<ProductRow>& existingProduct,
                                    const std::optional<QString>& initialWarehouseId, QWidget* parent,
                                    ProductImagePicker* imagePicker)
     : QDialog(parent), _service(service), _variant(variant), _existingProduct(existingProduct),
@@ -412,25 +401,25 @@ void AddProductDialog::_buildFields() {
     _scanHost->setEnabled(true);
 }
 
-void AddProductDialog::_applyExistingProduct(const QVariantMap& row) {
-    _barcode->setText(rowText(row, QStringLiteral("barcode")));
-    _name->setText(rowText(row, QStringLiteral("name")));
-    _description->setPlainText(rowText(row, QStringLiteral("description")));
-    _unitText = rowText(row, QStringLiteral("unitName"));
-    _imagePath = rowText(row, QStringLiteral("imagePath"));
-    _sale->setText(R::storedNumberText(row.value(QStringLiteral("salePrice"))));
-    _cost->setText(R::storedNumberText(row.value(QStringLiteral("costPrice"))));
-    _qty->setText(R::storedNumberText(row.value(QStringLiteral("stockQty"))));
-    _isService = isOne(row.value(QStringLiteral("isService")));
-    _isFrozen = isOne(row.value(QStringLiteral("isFrozen")));
+void AddProductDialog::_applyExistingProduct(const ProductRow& row) {
+    _barcode->setText(row.barcode.value_or(QString()));
+    _name->setText(row.name);
+    _description->setPlainText(row.description.value_or(QString()));
+    _unitText = row.unitName.value_or(QString());
+    _imagePath = row.imagePath.value_or(QString());
+    _sale->setText(R::storedNumberText(row.salePrice));
+    _cost->setText(R::storedNumberText(row.costPrice));
+    _qty->setText(R::storedNumberText(row.stockQty));
+    _isService = row.isService;
+    _isFrozen = row.isFrozen;
     {
         const QSignalBlocker a(_serviceSwitch);
         const QSignalBlocker b(_frozenSwitch);
         _serviceSwitch->setChecked(_isService);
         _frozenSwitch->setChecked(_isFrozen);
     }
-    _categoryId = R::trimmedOrNone(row.value(QStringLiteral("categoryId")));
-    _expiryDate = R::parseProductExpiryFromRow(row.value(QStringLiteral("expiryDate")));
+    _categoryId = R::trimmedOrNone(row.categoryId.value_or(QString()));
+    _expiryDate = R::parseProductExpiryFromRow(row.expiryDate.value_or(QString()));
     {
         const QSignalBlocker block(_expiryStrip);
         _expiryStrip->setDate(_expiryDate);
@@ -450,7 +439,7 @@ void AddProductDialog::_startLoads() {
 }
 
 void AddProductDialog::_loadCategories() {
-    std::vector<QVariantMap> rows;
+    std::vector<ProductCategoryRow> rows;
     try {
         rows = _service.catalog().listProductCategories();
     } catch (...) {
@@ -478,7 +467,7 @@ void AddProductDialog::_loadCategories() {
 }
 
 void AddProductDialog::_loadUnits() {
-    std::vector<QVariantMap> rows;
+    std::vector<ProductUnitRow> rows;
     try {
         rows = _service.catalog().listProductUnits();
     } catch (...) {
@@ -508,7 +497,7 @@ void AddProductDialog::_loadUnits() {
 void AddProductDialog::_loadWarehouses() {
     _loadingWarehouses = true;
     _refresh();
-    std::vector<QVariantMap> rows;
+    std::vector<WarehouseRow> rows;
     try {
         rows = _service.inventory().listWarehouses();
     } catch (...) {
@@ -533,13 +522,13 @@ void AddProductDialog::_loadSaleUnitsIfEditing() {
     if (!_existingProduct) {
         return;
     }
-    const QString id = rowText(*_existingProduct, QStringLiteral("id")).trimmed();
+    const QString id = _existingProduct->id.trimmed();
     if (id.isEmpty()) {
         return;
     }
     _loadingSaleUnits = true;
     _refresh();
-    std::vector<QVariantMap> rows;
+    std::vector<ProductSaleUnitRow> rows;
     try {
         rows = _service.catalog().listProductSaleUnits(id);
     } catch (...) {
@@ -667,8 +656,8 @@ void AddProductDialog::_fillCategoryCombo() {
     const QSignalBlocker block(_categoryCombo);
     _categoryCombo->clear();
     _categoryCombo->addItem(L::invCategoryNone(), QString());
-    for (const QVariantMap& row : _categories) {
-        _categoryCombo->addItem(rowText(row, QStringLiteral("name")), rowText(row, QStringLiteral("id")));
+    for (const ProductCategoryRow& row : _categories) {
+        _categoryCombo->addItem(row.name, row.id);
     }
     const int index = _categoryId ? _categoryCombo->findData(*_categoryId) : 0;
     _categoryCombo->setCurrentIndex(index < 0 ? 0 : index);
@@ -677,9 +666,8 @@ void AddProductDialog::_fillCategoryCombo() {
 void AddProductDialog::_fillWarehouseCombo() {
     const QSignalBlocker block(_warehouseCombo);
     _warehouseCombo->clear();
-    for (const QVariantMap& row : _warehouses) {
-        const QString name = rowText(row, QStringLiteral("name"));
-        _warehouseCombo->addItem(name.isEmpty() ? QStringLiteral("-") : name, rowText(row, QStringLiteral("id")));
+    for (const WarehouseRow& row : _warehouses) {
+        _warehouseCombo->addItem(row.name.isEmpty() ? QStringLiteral("-") : row.name, row.id);
     }
     _warehouseCombo->setCurrentIndex(_warehouseId ? _warehouseCombo->findData(*_warehouseId) : -1);
 }
@@ -1225,7 +1213,7 @@ void AddProductDialog::submit() {
 
 std::optional<AddProductDialogResult> showAddProductDialog(QWidget* parent, AccountingService& service,
                                                            AddProductDialogVariant variant,
-                                                           const std::optional<QVariantMap>& existingProduct,
+                                                           const std::optional<ProductRow>& existingProduct,
                                                            const std::optional<QString>& initialWarehouseId) {
     AddProductDialog dialog(service, variant, existingProduct, initialWarehouseId, parent);
     if (dialog.exec() != QDialog::Accepted) {

@@ -2,14 +2,17 @@
 
 #include "catalog/add_product_dialog_result.h"
 #include "catalog/add_product_dialog_variant.h"
+#include "catalog/product_category_row.h"
+#include "catalog/product_row.h"
+#include "catalog/product_unit_row.h"
 #include "catalog/product_units_inline_result.h"
 #include "catalog/ui/product_inline_sub_units_panel.h"
 #include "catalog/unit_tree.h"
+#include "inventory/warehouse_row.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
-#include <QVariantMap>
 #include <optional>
 #include <vector>
 
@@ -40,7 +43,7 @@ class AddProductDialog : public QDialog {
     Q_OBJECT
 public:
     AddProductDialog(AccountingService& service, AddProductDialogVariant variant,
-                     const std::optional<QVariantMap>& existingProduct = std::nullopt,
+                     const std::optional<ProductRow>& existingProduct = std::nullopt,
                      const std::optional<QString>& initialWarehouseId = std::nullopt, QWidget* parent = nullptr,
                      ProductImagePicker* imagePicker = nullptr);
     ~AddProductDialog() override;
@@ -84,7 +87,7 @@ protected:
 private:
     // Opening: fields, loads and listeners.
     void _buildFields();
-    void _applyExistingProduct(const QVariantMap& row);
+    void _applyExistingProduct(const ProductRow& row);
     void _startLoads();
     void _loadCategories();
     void _loadUnits();
@@ -120,7 +123,7 @@ private:
 
     AccountingService& _service;
     const AddProductDialogVariant _variant;
-    const std::optional<QVariantMap> _existingProduct;
+    const std::optional<ProductRow> _existingProduct;
     const std::optional<QString> _initialWarehouseId;
     ProductImagePicker* _imagePicker;
 
@@ -131,15 +134,15 @@ private:
     bool _isFrozen = false;
     bool _editing = false;
     std::optional<bool> _scannerWasEnabled;
-    std::vector<QVariantMap> _categories;
+    std::vector<ProductCategoryRow> _categories;
     bool _loadingCategories = true;
     std::optional<QString> _categoryId;
-    std::vector<QVariantMap> _units;
+    std::vector<ProductUnitRow> _units;
     bool _loadingUnits = true;
     std::optional<QDate> _expiryDate;
     UnitTree _unitTree;
     bool _loadingSaleUnits = false;
-    std::vector<QVariantMap> _warehouses;
+    std::vector<WarehouseRow> _warehouses;
     bool _loadingWarehouses = true;
     std::optional<QString> _warehouseId;
     QTimer _previewTimer;
@@ -210,5 +213,5 @@ private:
 // Shows the editor modally; the result of its submit, or none when it was
 // cancelled or dismissed.
 std::optional<AddProductDialogResult> showAddProductDialog(QWidget* parent, AccountingService& service,
-    AddProductDialogVariant variant, const std::optional<QVariantMap>& existingProduct = std::nullopt,
+    AddProductDialogVariant variant, const std::optional<ProductRow>& existingProduct = std::nullopt,
     const std::optional<QString>& initialWarehouseId = std::nullopt);

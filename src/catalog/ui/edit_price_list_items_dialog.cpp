@@ -38,13 +38,6 @@ constexpr int kListColumnWidth = 120;
 constexpr int kColumnGap = 12;
 constexpr int kNameColumnWidth = 820 - 2 * 16 - kBaseColumnWidth - kListColumnWidth - 2 * kColumnGap - 24;
 
-QString text(const QVariantMap& row, const char* key) {
-    const QVariant v = row.value(QString::fromLatin1(key));
-    return v.isNull() ? QString() : v.toString();
-}
-
-double numberOrZero(const QVariant& v) { return v.isNull() || !v.isValid() ? 0.0 : v.toDouble(); }
-
 QLabel* heading(const QString& label, QWidget* parent) {
     auto* h = new QLabel(label, parent);
     QFont f = h->font();
@@ -229,8 +222,8 @@ std::optional<double> EditPriceListItemsDialog::parseListPrice(const QString& te
     return value;
 }
 
-std::vector<QVariantMap> EditPriceListItemsDialog::buildItemsPayload() const {
-    std::vector<QVariantMap> items;
+std::vector<PriceListItemInput> EditPriceListItemsDialog::buildItemsPayload() const {
+    std::vector<PriceListItemInput> items;
     for (const QString& id : _fieldOrder) {
         const QLineEdit* field = _fields.value(id);
         if (!field)
@@ -238,7 +231,7 @@ std::vector<QVariantMap> EditPriceListItemsDialog::buildItemsPayload() const {
         const std::optional<double> price = parseListPrice(field->text());
         if (!price)
             continue;
-        items.push_back({{QStringLiteral("productId"), id}, {QStringLiteral("salePrice"), *price}});
+        items.push_back({id, *price});
     }
     return items;
 }
@@ -249,7 +242,7 @@ void EditPriceListItemsDialog::reloadNow() {
         _load();
 }
 
-std::vector<QVariantMap> EditPriceListItemsDialog::_fetchVisibleProducts() const {
+std::vector<ProductRow> EditPriceListItemsDialog::_fetchVisibleProducts() const {
     const QString query = _searchText.trimmed();
     if (!query.isEmpty())
         return _service.catalog().searchProducts(query, 200, false, false);
@@ -258,18 +251,17 @@ std::vector<QVariantMap> EditPriceListItemsDialog::_fetchVisibleProducts() const
 
 EditPriceListItemsDialog::LoadResult EditPriceListItemsDialog::_readLoad() const {
     LoadResult result;
-    for (const QVariantMap& item : _service.catalog().listPriceListItems(_priceListId)) {
-        const QString productId = text(item, "productId");
-        if (productId.isEmpty())
+    for (const PriceListItemRow& item : _service.catalog().listPriceListItems(_priceListId)) {
+        if (item.productId.isEmpty())
             continue;
-        if (!result.storedPrices.contains(productId))
-            result.storedIds.append(productId);
-        result.storedPrices.insert(productId, numberOrZero(item.value(QStringLiteral("salePrice"))));
+        if (!result.storedPrices.contains(item.productId))
+            result.storedIds.append(item.productId);
+        result.storedPrices.insert(item.productId, item.salePrice);
     }
     result.rows = _fetchVisibleProducts();
     QSet<QString> shown;
-    for (const QVariantMap& row : result.rows)
-        shown.insert(text(row, "id"));
+    for (const ProductRow& row : result.rows)
+        shown.insert(row.id);
     // A list's prices are always loaded, also for products the search or
     // the first page leaves out; prices of products gone are not shown.
     for (const QString& productId : result.storedIds) {
@@ -317,7 +309,7 @@ bool EditPriceListItemsDialog::_applyLoad(quint64 sequence, LoadResult result) {
         return false;
     _clearRowWidgets();
     _disposeListPriceFields();
-    for (const QVariantMap& row : result.rows)
+    for (const ProductRow& row : result.rows)
         _ensureProductRow(row);
     for (const QString& productId : result.storedIds) {
         if (QLineEdit* field = _fields.value(productId))
@@ -334,12 +326,12 @@ bool EditPriceListItemsDialog::_applyLoad(quint64 sequence, LoadResult result) {
     return true;
 }
 
-void EditPriceListItemsDialog::_ensureProductRow(const QVariantMap& row) {
-    const QString id = text(row, "id");
+void EditPriceListItemsDialog::_ensureProductRow(const ProductRow& row) {
+    const QString id = row.id;
     if (id.isEmpty())
         return;
     if (!_basePrices.contains(id))
-        _basePrices.insert(id, numberOrZero(row.value(QStringLiteral("salePrice"))));
+        _basePrices.insert(id, row.salePrice);
     if (_fields.contains(id))
         return;
     auto* field = new QLineEdit(_fieldPool);
@@ -363,13 +355,13 @@ void EditPriceListItemsDialog::_disposeListPriceFields() {
     _basePrices.clear();
 }
 
-std::vector<QVariantMap> EditPriceListItemsDialog::_filtered() const {
+std::vector<ProductRow> EditPriceListItemsDialog::_filtered() const {
     const QString needle = _searchText.trimmed().toLower();
     if (needle.isEmpty())
         return _rows;
-    std::vector<QVariantMap> out;
-    for (const QVariantMap& row : _rows) {
-        if (text(row, "name").toLower().contains(needle) || text(row, "barcode").toLower().contains(needle))
+    std::vector<ProductRow> out;
+    for (const ProductRow& row : _rows) {
+        if (row.name.toLower().contains(needle) || row.barcode.value_or(QString()).toLower().contains(needle))
             out.push_back(row);
     }
     return out;
@@ -393,11 +385,11 @@ void EditPriceListItemsDialog::_clearRowWidgets() {
 
 void EditPriceListItemsDialog::_showRows() {
     _clearRowWidgets();
-    const std::vector<QVariantMap> visible = _filtered();
+    const std::vector<ProductRow> visible = _filtered();
     const QFontMetrics metrics(font());
     int at = 0;
-    for (const QVariantMap& row : visible) {
-        const QString id = text(row, "id");
+    for (const ProductRow& row : visible) {
+        const QString id = row.id;
         if (at > 0) {
             auto* divider = new QFrame(_rowsHost);
             divider->setFrameShape(QFrame::HLine);
@@ -412,7 +404,7 @@ void EditPriceListItemsDialog::_showRows() {
         h->setContentsMargins(12, 6, 12, 6);
         h->setSpacing(kColumnGap);
         // At most two lines, cut with an ellipsis.
-        const QString name = text(row, "name");
+        const QString name = row.name;
         auto* nameLabel = new QLabel(metrics.elidedText(name, Qt::ElideRight, kNameColumnWidth * 2 - 40), line);
         nameLabel->setObjectName(QStringLiteral("priceListItemName"));
         nameLabel->setToolTip(name);
@@ -461,7 +453,7 @@ void EditPriceListItemsDialog::_save() {
     // has closed the editor, does nothing.
     if (_saving || _loading || _closed)
         return;
-    const std::vector<QVariantMap> items = buildItemsPayload();
+    const std::vector<PriceListItemInput> items = buildItemsPayload();
     _setSaving(true);
     try {
         _service.catalog().updatePriceList(_isDefault, items, _priceListName, _priceListId);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "catalog/price_list_item_input.h"
+#include "catalog/product_row.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
-#include <QVariantMap>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -46,11 +48,11 @@ public:
     // one point; nothing for anything else or a number below 0.
     static std::optional<double> parseListPrice(const QString& text);
 
-    // One entry (`productId`, `salePrice`) for every price field holding a
-    // valid price, in the order the fields were made.
-    std::vector<QVariantMap> buildItemsPayload() const;
+    // One item for every price field holding a valid price, in the order
+    // the fields were made.
+    std::vector<PriceListItemInput> buildItemsPayload() const;
 
-    const std::vector<QVariantMap>& rows() const { return _rows; }
+    const std::vector<ProductRow>& rows() const { return _rows; }
     // The products shown, in order (the rows the search filter lets
     // through at the last redraw).
     QStringList visibleProductIds() const { return _visibleIds; }
@@ -67,7 +69,7 @@ public:
 
 private:
     struct LoadResult {
-        std::vector<QVariantMap> rows;
+        std::vector<ProductRow> rows;
         QStringList storedIds; // in the order the items were read
         QHash<QString, double> storedPrices;
     };
@@ -77,10 +79,10 @@ private:
     // Applies a load when it is the latest and the editor is open; returns
     // whether it did.
     bool _applyLoad(quint64 sequence, LoadResult result);
-    std::vector<QVariantMap> _fetchVisibleProducts() const;
-    void _ensureProductRow(const QVariantMap& row);
+    std::vector<ProductRow> _fetchVisibleProducts() const;
+    void _ensureProductRow(const ProductRow& row);
     void _disposeListPriceFields();
-    std::vector<QVariantMap> _filtered() const;
+    std::vector<ProductRow> _filtered() const;
     void _clearRowWidgets();
     void _showRows();
     void _onSearchChanged(const QString& text);
@@ -98,7 +100,7 @@ private:
 
     QString _searchText;
     QTimer _searchTimer;
-    std::vector<QVariantMap> _rows;
+    std::vector<ProductRow> _rows;
     QHash<QString, double> _basePrices;
     // One list-price field per product id, in the order they were made.
     QHash<QString, QLineEdit*> _fields;

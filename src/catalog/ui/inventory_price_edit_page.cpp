@@ -41,11 +41,7 @@ const QColor kRed(0xC6, 0x28, 0x28);
 constexpr int kRemoveColumnWidth = 44;
 constexpr int kPositionColumnWidth = 36;
 
-QString textOf(const QVariant& v) { return (!v.isValid() || v.isNull()) ? QString() : v.toString(); }
-
-QString nameOrDash(const QVariant& v) {
-    return (!v.isValid() || v.isNull()) ? QStringLiteral("-") : v.toString();
-}
+QString nameOrDash(const QString& name) { return name.isNull() ? QStringLiteral("-") : name; }
 
 // A label reads from the start side of the interface language, whatever
 // its content (a barcode or an Arabic name in the English interface).
@@ -113,7 +109,7 @@ InventoryPriceEditPage::InventoryPriceEditPage(AccountingService& service, std::
     connect(_results, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int at = _results->row(item);
         if (at >= 0 && at < static_cast<int>(_resultRows.size())) {
-            const QVariantMap row = _resultRows[static_cast<size_t>(at)];
+            const ProductRow row = _resultRows[static_cast<size_t>(at)];
             _addProduct(row);
         }
     });
@@ -266,24 +262,20 @@ void InventoryPriceEditPage::_layoutFilterBar() {
 }
 
 void InventoryPriceEditPage::_loadFilters() {
-    std::vector<QVariantMap> warehouses;
+    std::vector<WarehouseRow> warehouses;
     try {
         warehouses = _service.inventory().listWarehouses(true);
     } catch (const std::exception&) {
         warehouses.clear();
     }
     QString selected;
-    const auto isDefault = [](const QVariantMap& w) {
-        const QVariant v = w.value(QStringLiteral("isDefault"));
-        return !v.isNull() && v.toInt() == 1;
-    };
-    const auto def = std::find_if(warehouses.begin(), warehouses.end(), isDefault);
+    const auto def = std::find_if(warehouses.begin(), warehouses.end(), [](const WarehouseRow& w) { return w.isDefault; });
     if (def != warehouses.end()) {
-        selected = textOf(def->value(QStringLiteral("id")));
+        selected = def->id;
     } else if (!warehouses.empty()) {
-        selected = textOf(warehouses.front().value(QStringLiteral("id")));
+        selected = warehouses.front().id;
     }
-    std::vector<QVariantMap> categories;
+    std::vector<ProductCategoryRow> categories;
     try {
         categories = _service.catalog().listProductCategories();
     } catch (const std::exception&) {
@@ -296,10 +288,10 @@ void InventoryPriceEditPage::_loadFilters() {
     _category->clear();
     _category->addItem(L::invPriceEditPickCategory(), QString());
     _category->addItem(L::invCategoryNone(), kNoCategory);
-    for (const QVariantMap& c : _categories) {
-        const QString id = textOf(c.value(QStringLiteral("id")));
+    for (const ProductCategoryRow& c : _categories) {
+        const QString id = c.id;
         if (!id.isEmpty()) {
-            const QString name = nameOrDash(c.value(QStringLiteral("name")));
+            const QString name = nameOrDash(c.name);
             _category->addItem(name, id);
             _category->setItemData(_category->count() - 1, name, Qt::ToolTipRole);
         }
@@ -308,10 +300,10 @@ void InventoryPriceEditPage::_loadFilters() {
     _category->setCurrentIndex(shownCategory >= 0 ? shownCategory : 0);
 
     _warehouse->clear();
-    for (const QVariantMap& w : _warehouses) {
-        const QString id = textOf(w.value(QStringLiteral("id")));
+    for (const WarehouseRow& w : _warehouses) {
+        const QString id = w.id;
         if (!id.isEmpty()) {
-            _warehouse->addItem(nameOrDash(w.value(QStringLiteral("name"))), id);
+            _warehouse->addItem(nameOrDash(w.name), id);
         }
     }
     _warehouse->setCurrentIndex(_selectedWarehouseId.isEmpty() ? -1 : _warehouse->findData(_selectedWarehouseId));
@@ -335,7 +327,7 @@ void InventoryPriceEditPage::_runSearch(const QString& query) {
     _searching = true;
     _refreshBusy();
     QPointer<InventoryPriceEditPage> self(this);
-    std::vector<QVariantMap> rows;
+    std::vector<ProductRow> rows;
     try {
         rows = _service.catalog().searchProducts(query, kSearchLimit, false, false);
     } catch (const std::exception&) {
@@ -354,9 +346,9 @@ void InventoryPriceEditPage::_runSearch(const QString& query) {
         _refreshBusy();
         return;
     }
-    std::vector<QVariantMap> exact;
-    for (const QVariantMap& row : rows) {
-        const QString barcode = textOf(row.value(QStringLiteral("barcode"))).trimmed();
+    std::vector<ProductRow> exact;
+    for (const ProductRow& row : rows) {
+        const QString barcode = row.barcode.value_or(QString()).trimmed();
         if (!barcode.isEmpty() && barcode.compare(query, Qt::CaseInsensitive) == 0) {
             exact.push_back(row);
         }
@@ -382,16 +374,16 @@ void InventoryPriceEditPage::_submitSearch() {
             return;
         }
     }
-    const QVariantMap row = _resultRows.front();
+    const ProductRow row = _resultRows.front();
     _addProduct(row);
 }
 
-void InventoryPriceEditPage::_showResults(std::vector<QVariantMap> rows) {
+void InventoryPriceEditPage::_showResults(std::vector<ProductRow> rows) {
     _resultRows = std::move(rows);
     _results->clear();
-    for (const QVariantMap& row : _resultRows) {
-        const QString name = nameOrDash(row.value(QStringLiteral("name")));
-        const QString barcode = textOf(row.value(QStringLiteral("barcode"))).trimmed();
+    for (const ProductRow& row : _resultRows) {
+        const QString name = nameOrDash(row.name);
+        const QString barcode = row.barcode.value_or(QString()).trimmed();
         auto* item = new QListWidgetItem(_results);
         auto* view = new QWidget;
         view->setObjectName(QStringLiteral("priceEditResult"));
@@ -432,8 +424,8 @@ void InventoryPriceEditPage::_clearSearchField() {
     _search->setFocus(Qt::OtherFocusReason);
 }
 
-void InventoryPriceEditPage::_addProduct(const QVariantMap& row) {
-    const QString id = textOf(row.value(QStringLiteral("id")));
+void InventoryPriceEditPage::_addProduct(const ProductRow& row) {
+    const QString id = row.id;
     if (id.isEmpty()) {
         _searching = false;
         _refreshBusy();
@@ -486,7 +478,7 @@ void InventoryPriceEditPage::_addProductsFromCategory(const QString& categoryVal
     _refreshBusy();
     QPointer<InventoryPriceEditPage> self(this);
     try {
-        const std::vector<QVariantMap> rows = _service.catalog().listProductsByCategory(categoryValue);
+        const std::vector<ProductRow> rows = _service.catalog().listProductsByCategory(categoryValue);
         if (!self) {
             return;
         }
@@ -512,8 +504,8 @@ void InventoryPriceEditPage::_addProductsFromCategory(const QString& categoryVal
             listed.insert(l->data.productId);
         }
         int added = 0;
-        for (const QVariantMap& row : rows) {
-            const QString id = textOf(row.value(QStringLiteral("id")));
+        for (const ProductRow& row : rows) {
+            const QString id = row.id;
             if (id.isEmpty() || listed.contains(id)) {
                 continue;
             }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "catalog/price_edit_line.h"
+#include "catalog/product_category_row.h"
+#include "catalog/product_row.h"
+#include "inventory/warehouse_row.h"
 
 #include <QPointer>
 #include <QTimer>
-#include <QVariantMap>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -76,9 +78,9 @@ private:
     void _onQueryChanged(const QString& text);
     void _runSearch(const QString& query);
     void _submitSearch();
-    void _showResults(std::vector<QVariantMap> rows);
+    void _showResults(std::vector<ProductRow> rows);
     void _clearSearchField();
-    void _addProduct(const QVariantMap& row);
+    void _addProduct(const ProductRow& row);
     void _onCategorySelected(int index);
     void _addProductsFromCategory(const QString& categoryValue);
     void _onWarehouseSelected(int index);
@@ -132,11 +134,11 @@ private:
     bool _layoutKnown = false;
     bool _focusScheduled = false;
 
-    std::vector<QVariantMap> _warehouses;
+    std::vector<WarehouseRow> _warehouses;
     QString _selectedWarehouseId;
-    std::vector<QVariantMap> _categories;
+    std::vector<ProductCategoryRow> _categories;
     QString _selectedCategory;
-    std::vector<QVariantMap> _resultRows;
+    std::vector<ProductRow> _resultRows;
     std::vector<LinePtr> _lines;
 };
 

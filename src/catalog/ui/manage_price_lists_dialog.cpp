@@ -18,8 +18,6 @@ using L = AppLocalizations;
 
 namespace {
 const QString kAccent = QStringLiteral("#1565C0");
-
-bool isDefaultRow(const QVariantMap& row) { return row.value(QStringLiteral("isDefault")).toDouble() != 0; }
 } // namespace
 
 ManagePriceListsDialog::ManagePriceListsDialog(AccountingService& service, QWidget* parent)
@@ -36,7 +34,7 @@ ManagePriceListsDialog::ManagePriceListsDialog(AccountingService& service, QWidg
 void ManagePriceListsDialog::reload() {
     _loading = true;
     setLoading(true);
-    std::vector<QVariantMap> rows;
+    std::vector<PriceListRow> rows;
     try {
         rows = _service.catalog().listPriceLists();
     } catch (const std::exception&) {
@@ -52,22 +50,20 @@ void ManagePriceListsDialog::reload() {
     _showRows();
 }
 
-std::vector<QVariantMap> ManagePriceListsDialog::itemsFromRows(const std::vector<QVariantMap>& rows) {
-    std::vector<QVariantMap> items;
+std::vector<PriceListItemInput> ManagePriceListsDialog::itemsFromRows(const std::vector<PriceListItemRow>& rows) {
+    std::vector<PriceListItemInput> items;
     items.reserve(rows.size());
-    for (const QVariantMap& row : rows) {
-        const QVariant price = row.value(QStringLiteral("salePrice"));
-        items.push_back({{QStringLiteral("productId"), row.value(QStringLiteral("productId"))},
-                         {QStringLiteral("salePrice"), price.isNull() ? 0.0 : price.toDouble()}});
+    for (const PriceListItemRow& row : rows) {
+        items.push_back({row.productId, row.salePrice});
     }
     return items;
 }
 
 void ManagePriceListsDialog::_showRows() {
     QList<QWidget*> widgets;
-    for (const QVariantMap& row : _rows) {
-        const QString subtitle = isDefaultRow(row) ? L::invPriceListDefaultLabel() : QString();
-        widgets.append(makeMenuRow(row.value(QStringLiteral("name")).toString(), subtitle, L::invTableActionColumn(),
+    for (const PriceListRow& row : _rows) {
+        const QString subtitle = row.isDefault ? L::invPriceListDefaultLabel() : QString();
+        widgets.append(makeMenuRow(row.name, subtitle, L::invTableActionColumn(),
                                    {{L::invPriceListEditItemsButton(), [this, row] { _editItems(row); }},
                                     {L::invPriceListEditTitle(), [this, row] { _edit(row); }},
                                     {L::delete_(), [this, row] { _delete(row); }}}));
@@ -109,12 +105,11 @@ void ManagePriceListsDialog::_add() {
         L::invPriceListSaved());
 }
 
-void ManagePriceListsDialog::_edit(const QVariantMap& row) {
-    const auto input = _promptPriceList(L::invPriceListEditTitle(), row.value(QStringLiteral("name")).toString(),
-                                        isDefaultRow(row));
+void ManagePriceListsDialog::_edit(const PriceListRow& row) {
+    const auto input = _promptPriceList(L::invPriceListEditTitle(), row.name, row.isDefault);
     if (!input || _closed)
         return;
-    const QString id = row.value(QStringLiteral("id")).toString();
+    const QString id = row.id;
     applyChange(
         [&] {
             // The update replaces the list's items, so its stored prices go
@@ -126,21 +121,19 @@ void ManagePriceListsDialog::_edit(const QVariantMap& row) {
         L::invPriceListUpdated());
 }
 
-void ManagePriceListsDialog::_delete(const QVariantMap& row) {
+void ManagePriceListsDialog::_delete(const PriceListRow& row) {
     if (!confirmDelete(this, L::invPriceListDeleteConfirm()) || _closed)
         return;
     applyChange(
         [&] {
-            _service.catalog().deletePriceList(row.value(QStringLiteral("id")).toString());
+            _service.catalog().deletePriceList(row.id);
             reload();
         },
         L::invPriceListDeleted());
 }
 
-void ManagePriceListsDialog::_editItems(const QVariantMap& row) {
-    const std::optional<bool> saved =
-        showEditPriceListItemsDialog(_service, this, isDefaultRow(row), row.value(QStringLiteral("id")).toString(),
-                                     row.value(QStringLiteral("name")).toString());
+void ManagePriceListsDialog::_editItems(const PriceListRow& row) {
+    const std::optional<bool> saved = showEditPriceListItemsDialog(_service, this, row.isDefault, row.id, row.name);
     if (saved.value_or(false) && !_closed)
         reload();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "catalog/price_list_item_input.h"
+#include "catalog/price_list_item_row.h"
+#include "catalog/price_list_row.h"
 #include "catalog/ui/master_data_dialog.h"
 
-#include <QVariantMap>
 #include <optional>
 #include <vector>
 
@@ -21,26 +23,25 @@ public:
 
     ManagePriceListsDialog(AccountingService& service, QWidget* parent = nullptr);
 
-    const std::vector<QVariantMap>& rows() const { return _rows; }
+    const std::vector<PriceListRow>& rows() const { return _rows; }
     bool isLoading() const { return _loading; }
     void reload();
 
-    // The stored items of a list as the items payload of updatePriceList:
-    // `productId` as stored, `salePrice` as a double (0 when missing).
-    static std::vector<QVariantMap> itemsFromRows(const std::vector<QVariantMap>& rows);
+    // The stored items of a list as the items of updatePriceList.
+    static std::vector<PriceListItemInput> itemsFromRows(const std::vector<PriceListItemRow>& rows);
 
 private:
     void _add();
-    void _edit(const QVariantMap& row);
-    void _delete(const QVariantMap& row);
-    void _editItems(const QVariantMap& row);
+    void _edit(const PriceListRow& row);
+    void _delete(const PriceListRow& row);
+    void _editItems(const PriceListRow& row);
     // The name prompt; nothing when cancelled or when the name is blank.
     std::optional<PriceListInput> _promptPriceList(const QString& title, const QString& initialName = {},
                                                    bool initialDefault = false);
     void _showRows();
 
     AccountingService& _service;
-    std::vector<QVariantMap> _rows;
+    std::vector<PriceListRow> _rows;
     bool _loading = true;
     bool _closed = false;
 };

@@ -28,7 +28,7 @@ ManageProductCategoriesDialog::ManageProductCategoriesDialog(AccountingService& 
 
 void ManageProductCategoriesDialog::reload() {
     setLoading(true);
-    std::vector<QVariantMap> rows;
+    std::vector<ProductCategoryRow> rows;
     try {
         rows = _service.catalog().listProductCategories();
     } catch (const std::exception&) {
@@ -37,9 +37,8 @@ void ManageProductCategoriesDialog::reload() {
     }
     if (_closed)
         return;
-    std::stable_sort(rows.begin(), rows.end(), [](const QVariantMap& a, const QVariantMap& b) {
-        return a.value(QStringLiteral("name")).toString().compare(b.value(QStringLiteral("name")).toString(),
-                                                                  Qt::CaseInsensitive) < 0;
+    std::stable_sort(rows.begin(), rows.end(), [](const ProductCategoryRow& a, const ProductCategoryRow& b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
     });
     _rows = std::move(rows);
     setLoading(false);
@@ -48,8 +47,8 @@ void ManageProductCategoriesDialog::reload() {
 
 void ManageProductCategoriesDialog::_showRows() {
     QList<QWidget*> widgets;
-    for (const QVariantMap& row : _rows) {
-        widgets.append(makeRow(row.value(QStringLiteral("name")).toString(), QString(), L::invCategoryEditTitle(),
+    for (const ProductCategoryRow& row : _rows) {
+        widgets.append(makeRow(row.name, QString(), L::invCategoryEditTitle(),
                                [this, row] { _edit(row); }, [this, row] { _delete(row); }));
     }
     setRows(widgets);
@@ -90,8 +89,8 @@ void ManageProductCategoriesDialog::_add() {
         setBusy(false);
 }
 
-void ManageProductCategoriesDialog::_edit(const QVariantMap& row) {
-    const auto entered = _promptName(L::invCategoryEditTitle(), row.value(QStringLiteral("name")).toString());
+void ManageProductCategoriesDialog::_edit(const ProductCategoryRow& row) {
+    const auto entered = _promptName(L::invCategoryEditTitle(), row.name);
     if (!entered || _closed)
         return;
     const QString name = entered->trimmed();
@@ -99,7 +98,7 @@ void ManageProductCategoriesDialog::_edit(const QVariantMap& row) {
         return;
     setBusy(true);
     try {
-        _service.catalog().updateProductCategoryName(row.value(QStringLiteral("id")).toString(), name);
+        _service.catalog().updateProductCategoryName(row.id, name);
         reload();
         if (!_closed)
             toast(L::invCategoryUpdated());
@@ -111,12 +110,12 @@ void ManageProductCategoriesDialog::_edit(const QVariantMap& row) {
         setBusy(false);
 }
 
-void ManageProductCategoriesDialog::_delete(const QVariantMap& row) {
+void ManageProductCategoriesDialog::_delete(const ProductCategoryRow& row) {
     if (!confirmDelete(this, L::invCategoryDeleteConfirm()) || _closed)
         return;
     setBusy(true);
     try {
-        _service.catalog().deleteProductCategory(row.value(QStringLiteral("id")).toString());
+        _service.catalog().deleteProductCategory(row.id);
         reload();
         if (!_closed)
             toast(L::invCategoryDeleted());

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "catalog/product_category_row.h"
 #include "catalog/ui/master_data_dialog.h"
 
-#include <QVariantMap>
 #include <optional>
 #include <vector>
 
@@ -15,19 +15,19 @@ class ManageProductCategoriesDialog : public MasterDataDialog {
 public:
     ManageProductCategoriesDialog(AccountingService& service, QWidget* parent = nullptr);
 
-    const std::vector<QVariantMap>& rows() const { return _rows; }
+    const std::vector<ProductCategoryRow>& rows() const { return _rows; }
     void reload();
 
 private:
     void _add();
-    void _edit(const QVariantMap& row);
-    void _delete(const QVariantMap& row);
+    void _edit(const ProductCategoryRow& row);
+    void _delete(const ProductCategoryRow& row);
     // A name prompt; nothing when cancelled, else the text as typed.
     std::optional<QString> _promptName(const QString& title, const QString& initialName);
     void _showRows();
 
     AccountingService& _service;
-    std::vector<QVariantMap> _rows;
+    std::vector<ProductCategoryRow> _rows;
     bool _closed = false;
 };
 

@@ -57,7 +57,7 @@ ManageProductUnitsDialog::ManageProductUnitsDialog(AccountingService& service, Q
 void ManageProductUnitsDialog::reload() {
     _loading = true;
     setLoading(true);
-    std::vector<QVariantMap> rows;
+    std::vector<ProductUnitRow> rows;
     try {
         // Also seeds the starter names of a branch without units.
         rows = _service.catalog().listProductUnits();
@@ -81,8 +81,8 @@ void ManageProductUnitsDialog::reload() {
 
 void ManageProductUnitsDialog::_showRows() {
     QList<QWidget*> widgets;
-    for (const QVariantMap& row : _rows) {
-        widgets.append(makeRow(row.value(QStringLiteral("name")).toString(), QString(), L::invUnitRenameTooltip(),
+    for (const ProductUnitRow& row : _rows) {
+        widgets.append(makeRow(row.name, QString(), L::invUnitRenameTooltip(),
                                [this, row] { _rename(row); }, [this, row] { _delete(row); }));
     }
     setRows(widgets);
@@ -133,15 +133,15 @@ void ManageProductUnitsDialog::_add() {
         _setBusy(false);
 }
 
-void ManageProductUnitsDialog::_rename(const QVariantMap& row) {
-    const QString current = row.value(QStringLiteral("name")).toString();
+void ManageProductUnitsDialog::_rename(const ProductUnitRow& row) {
+    const QString current = row.name;
     const auto entered = _promptRename(current);
     // Exact comparison: a change of letter case is a change.
     if (!entered || entered->isEmpty() || *entered == current || _closed)
         return;
     _setBusy(true);
     try {
-        _service.catalog().updateProductUnitDetails(*entered, row.value(QStringLiteral("id")).toString());
+        _service.catalog().updateProductUnitDetails(*entered, row.id);
         reload();
         _notice(L::invUnitUpdated(), false);
     } catch (const std::exception& e) {
@@ -151,12 +151,12 @@ void ManageProductUnitsDialog::_rename(const QVariantMap& row) {
         _setBusy(false);
 }
 
-void ManageProductUnitsDialog::_delete(const QVariantMap& row) {
+void ManageProductUnitsDialog::_delete(const ProductUnitRow& row) {
     if (!confirmDelete(this, L::invUnitDeleteConfirm()) || _closed)
         return;
     // A deletion does not set the busy flag.
     try {
-        _service.catalog().deleteProductUnit(row.value(QStringLiteral("id")).toString());
+        _service.catalog().deleteProductUnit(row.id);
         reload();
         _notice(L::invUnitDeleted(), false);
     } catch (const std::exception& e) {

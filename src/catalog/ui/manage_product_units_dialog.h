@@ -1,8 +1,8 @@
 #pragma once
 
+#include "catalog/product_unit_row.h"
 #include "catalog/ui/master_data_dialog.h"
 
-#include <QVariantMap>
 #include <optional>
 #include <vector>
 
@@ -17,15 +17,15 @@ class ManageProductUnitsDialog : public MasterDataDialog {
 public:
     ManageProductUnitsDialog(AccountingService& service, QWidget* parent = nullptr);
 
-    const std::vector<QVariantMap>& rows() const { return _rows; }
+    const std::vector<ProductUnitRow>& rows() const { return _rows; }
     QLineEdit* nameField() const { return _nameField; }
     bool isLoading() const { return _loading; }
     void reload();
 
 private:
     void _add();
-    void _rename(const QVariantMap& row);
-    void _delete(const QVariantMap& row);
+    void _rename(const ProductUnitRow& row);
+    void _delete(const ProductUnitRow& row);
     // The rename prompt; nothing when cancelled, else the text trimmed.
     std::optional<QString> _promptRename(const QString& currentName);
     void _setBusy(bool busy);
@@ -35,7 +35,7 @@ private:
 
     AccountingService& _service;
     QLineEdit* _nameField = nullptr;
-    std::vector<QVariantMap> _rows;
+    std::vector<ProductUnitRow> _rows;
     bool _loading = true;
     bool _closed = false;
 };

@@ -61,7 +61,7 @@ QString ManageTaxesDialog::percentSummary(double percent, bool isDefault) {
 void ManageTaxesDialog::reload() {
     _loading = true;
     setLoading(true);
-    std::vector<QVariantMap> rows;
+    std::vector<TaxRow> rows;
     try {
         rows = _service.catalog().listTaxes();
     } catch (const std::exception&) {
@@ -70,13 +70,10 @@ void ManageTaxesDialog::reload() {
     }
     if (_closed)
         return;
-    std::stable_sort(rows.begin(), rows.end(), [](const QVariantMap& a, const QVariantMap& b) {
-        const qint64 sa = a.value(QStringLiteral("sortOrder")).toLongLong();
-        const qint64 sb = b.value(QStringLiteral("sortOrder")).toLongLong();
-        if (sa != sb)
-            return sa < sb;
-        return a.value(QStringLiteral("name")).toString().compare(b.value(QStringLiteral("name")).toString(),
-                                                                  Qt::CaseInsensitive) < 0;
+    std::stable_sort(rows.begin(), rows.end(), [](const TaxRow& a, const TaxRow& b) {
+        if (a.sortOrder != b.sortOrder)
+            return a.sortOrder < b.sortOrder;
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
     });
     _rows = std::move(rows);
     _loading = false;
@@ -86,10 +83,8 @@ void ManageTaxesDialog::reload() {
 
 void ManageTaxesDialog::_showRows() {
     QList<QWidget*> widgets;
-    for (const QVariantMap& row : _rows) {
-        const double percent = row.value(QStringLiteral("percent")).toDouble();
-        const bool isDefault = row.value(QStringLiteral("isDefault")).toDouble() != 0;
-        widgets.append(makeRow(row.value(QStringLiteral("name")).toString(), percentSummary(percent, isDefault),
+    for (const TaxRow& row : _rows) {
+        widgets.append(makeRow(row.name, percentSummary(row.percent, row.isDefault),
                                L::invTaxEditTitle(), [this, row] { _edit(row); }, [this, row] { _delete(row); }));
     }
     setRows(widgets);
@@ -142,26 +137,24 @@ void ManageTaxesDialog::_add() {
         L::invTaxSaved());
 }
 
-void ManageTaxesDialog::_edit(const QVariantMap& row) {
-    const auto input = _promptTax(L::invTaxEditTitle(), row.value(QStringLiteral("name")).toString(),
-                                  row.value(QStringLiteral("percent")).toDouble(),
-                                  row.value(QStringLiteral("isDefault")).toDouble() != 0);
+void ManageTaxesDialog::_edit(const TaxRow& row) {
+    const auto input = _promptTax(L::invTaxEditTitle(), row.name, row.percent, row.isDefault);
     if (!input || _closed)
         return;
     applyChange(
         [&] {
-            _service.catalog().updateTax(input->isDefault, input->name, row.value(QStringLiteral("id")).toString(), input->percent);
+            _service.catalog().updateTax(input->isDefault, input->name, row.id, input->percent);
             reload();
         },
         L::invTaxUpdated());
 }
 
-void ManageTaxesDialog::_delete(const QVariantMap& row) {
+void ManageTaxesDialog::_delete(const TaxRow& row) {
     if (!confirmDelete(this, L::invTaxDeleteConfirm()) || _closed)
         return;
     applyChange(
         [&] {
-            _service.catalog().deleteTax(row.value(QStringLiteral("id")).toString());
+            _service.catalog().deleteTax(row.id);
             reload();
         },
         L::invTaxDeleted());

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "catalog/tax_row.h"
 #include "catalog/ui/master_data_dialog.h"
 
-#include <QVariantMap>
 #include <optional>
 #include <vector>
 
@@ -27,13 +27,13 @@ public:
     // "15.0%" and, for a default tax, "15.0% • Default".
     static QString percentSummary(double percent, bool isDefault);
 
-    const std::vector<QVariantMap>& rows() const { return _rows; }
+    const std::vector<TaxRow>& rows() const { return _rows; }
     void reload();
 
 private:
     void _add();
-    void _edit(const QVariantMap& row);
-    void _delete(const QVariantMap& row);
+    void _edit(const TaxRow& row);
+    void _delete(const TaxRow& row);
     // The tax prompt; nothing when cancelled, or (after a message) when the
     // name is blank or the rate is not valid.
     std::optional<TaxInput> _promptTax(const QString& title, const QString& initialName = {},
@@ -41,7 +41,7 @@ private:
     void _showRows();
 
     AccountingService& _service;
-    std::vector<QVariantMap> _rows;
+    std::vector<TaxRow> _rows;
     bool _loading = true;
     bool _closed = false;
 };

@@ -36,7 +36,7 @@ namespace {
 constexpr int kSearchDebounceMs = 220;
 constexpr int kListLimit = 200;
 
-QString cellText(const QVariant& value) { return value.isNull() ? QString() : value.toString().trimmed(); }
+QString cellText(const std::optional<QString>& value) { return value.value_or(QString()).trimmed(); }
 }  // namespace
 
 ProductCatalogScreen::ProductCatalogScreen(AccountingService& service, bool hardwareScannerEnabled, QWidget* parent)
@@ -166,7 +166,7 @@ void ProductCatalogScreen::_retranslate() {
 
 void ProductCatalogScreen::refresh() {
     const QString query = _search->text().trimmed();
-    std::vector<QVariantMap> rows;
+    std::vector<ProductRow> rows;
     try {
         if (query.isEmpty()) {
             rows = _service.catalog().listProductsPage(false, kListLimit);
@@ -189,15 +189,14 @@ void ProductCatalogScreen::refresh() {
 void ProductCatalogScreen::_showRows() {
     _table->setRowCount(static_cast<int>(_rows.size()));
     int r = 0;
-    for (const QVariantMap& row : _rows) {
-        const bool service = row.value(QStringLiteral("isService")).toInt() == 1;
+    for (const ProductRow& row : _rows) {
         const QStringList cells = {
-            cellText(row.value(QStringLiteral("name"))),
-            cellText(row.value(QStringLiteral("barcode"))),
-            cellText(row.value(QStringLiteral("unitName"))),
-            formatPlainUnitPrice(row.value(QStringLiteral("salePrice")).toDouble()),
-            formatPlainUnitPrice(row.value(QStringLiteral("costPrice")).toDouble()),
-            service ? QStringLiteral("—") : formatPlainUnitPrice(row.value(QStringLiteral("stockQty")).toDouble()),
+            row.name.trimmed(),
+            cellText(row.barcode),
+            cellText(row.unitName),
+            formatPlainUnitPrice(row.salePrice),
+            formatPlainUnitPrice(row.costPrice),
+            row.isService ? QStringLiteral("—") : formatPlainUnitPrice(row.stockQty),
         };
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
@@ -215,7 +214,7 @@ void ProductCatalogScreen::_showRows() {
 
 void ProductCatalogScreen::_selectProduct(const QString& productId) {
     for (size_t i = 0; i < _rows.size(); ++i) {
-        if (_rows[i].value(QStringLiteral("id")).toString() == productId) {
+        if (_rows[i].id == productId) {
             _table->selectRow(static_cast<int>(i));
             return;
         }
@@ -255,14 +254,14 @@ void ProductCatalogScreen::editSelected() {
     }
 }
 
-void ProductCatalogScreen::editProduct(const QVariantMap& row) {
+void ProductCatalogScreen::editProduct(const ProductRow& row) {
     if (!_service.context().permissions().canManageProductsBasic()) {
         SnackBar::show(this, L::invNoCategoryPerm(), SnackBar::Kind::Error);
         return;
     }
-    const QString id = row.value(QStringLiteral("id")).toString();
+    const QString id = row.id;
     // Edit what is stored now, not what the list showed earlier.
-    std::optional<QVariantMap> stored;
+    std::optional<ProductRow> stored;
     try {
         stored = _service.catalog().getProductById(id);
     } catch (const std::exception& e) {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "catalog/product_row.h"
+
 #include <QDialog>
 #include <QString>
-#include <QVariantMap>
 #include <vector>
 
 class AccountingService;
@@ -24,11 +25,11 @@ public:
 
     // Runs the search for the field's current text at once.
     void refresh();
-    const std::vector<QVariantMap>& rows() const { return _rows; }
+    const std::vector<ProductRow>& rows() const { return _rows; }
     QLineEdit* searchField() const { return _search; }
 
     void addProduct();
-    void editProduct(const QVariantMap& row);
+    void editProduct(const ProductRow& row);
     void editSelected();
 
 private:
@@ -38,7 +39,7 @@ private:
 
     AccountingService& _service;
     bool _scannerEnabled = false;
-    std::vector<QVariantMap> _rows;
+    std::vector<ProductRow> _rows;
     QLineEdit* _search = nullptr;
     QPushButton* _addButton = nullptr;
     QPushButton* _editButton = nullptr;

@@ -1320,7 +1320,7 @@ void StoreSettingsScreen::showWarehouseRows() {
     }
     _warehousesEmpty->setVisible(_warehouses.empty());
     int index = 0;
-    for (const QVariantMap& row : _warehouses) {
+    for (const WarehouseRow& row : _warehouses) {
         auto* tile = new QFrame;
         tile->setObjectName(QStringLiteral("warehouseRow%1").arg(index));
         tile->setLayoutDirection(Qt::RightToLeft);
@@ -1329,21 +1329,18 @@ void StoreSettingsScreen::showWarehouseRows() {
         auto* h = new QHBoxLayout(tile);
         h->setContentsMargins(12, 8, 12, 8);
         auto* texts = new QVBoxLayout;
-        const QString name = row.value(QStringLiteral("name")).toString();
-        auto* title = new QLabel(name.isEmpty() ? QStringLiteral("-") : name);
+        auto* title = new QLabel(row.name.isEmpty() ? QStringLiteral("-") : row.name);
         title->setStyleSheet(QStringLiteral("font-weight:600;"));
         texts->addWidget(title);
         QStringList parts;
-        const QString code = row.value(QStringLiteral("code")).toString();
-        if (!code.isEmpty()) {
-            parts << code;
+        if (!row.code.isEmpty()) {
+            parts << row.code;
         }
-        const bool isDefault = row.value(QStringLiteral("isDefault")).toInt() == 1;
+        const bool isDefault = row.isDefault;
         if (isDefault) {
             parts << L::warehouseDefaultTag();
         }
-        const QVariant active = row.value(QStringLiteral("isActive"));
-        if ((active.isNull() ? 1 : active.toInt()) != 1) {
+        if (!row.isActive) {
             parts << L::warehouseInactiveTag();
         }
         if (!parts.isEmpty()) {
@@ -1375,7 +1372,7 @@ void StoreSettingsScreen::showWarehouseRows() {
             auto* makeDefault = new QPushButton(L::warehouseSetDefault());
             makeDefault->setObjectName(QStringLiteral("warehouseSetDefault%1").arg(index));
             makeDefault->setFlat(true);
-            const QString id = row.value(QStringLiteral("id")).toString();
+            const QString id = row.id;
             connect(makeDefault, &QPushButton::clicked, this, [this, id] { setDefaultWarehouse(id); });
             h->addWidget(makeDefault);
         }
@@ -1446,15 +1443,14 @@ void StoreSettingsScreen::showAddWarehouseDialog() {
     showNotice(L::warehouseCreated());
 }
 
-void StoreSettingsScreen::showEditWarehouseDialog(const QVariantMap& row) {
+void StoreSettingsScreen::showEditWarehouseDialog(const WarehouseRow& row) {
     QPointer<StoreSettingsScreen> self(this);
-    const auto typed = promptWarehouse(L::warehouseEditTitle(), row.value(QStringLiteral("name")).toString(),
-                                       row.value(QStringLiteral("code")).toString());
+    const auto typed = promptWarehouse(L::warehouseEditTitle(), row.name, row.code);
     if (!typed || !self) {
         return;
     }
     try {
-        _service.inventory().updateWarehouse(typed->second, typed->first, row.value(QStringLiteral("id")).toString());
+        _service.inventory().updateWarehouse(typed->second, typed->first, row.id);
     } catch (const std::exception& e) {
         showNotice(QString::fromUtf8(e.what()));
         return;
@@ -1463,12 +1459,12 @@ void StoreSettingsScreen::showEditWarehouseDialog(const QVariantMap& row) {
     showNotice(L::warehouseUpdated());
 }
 
-void StoreSettingsScreen::confirmDeleteWarehouse(const QVariantMap& row) {
-    if (row.value(QStringLiteral("isDefault")).toInt() == 1) {
+void StoreSettingsScreen::confirmDeleteWarehouse(const WarehouseRow& row) {
+    if (row.isDefault) {
         showNotice(L::warehouseDeleteDefaultRefused());
         return;
     }
-    QString name = row.value(QStringLiteral("name")).toString();
+    QString name = row.name;
     if (name.isEmpty()) {
         name = QStringLiteral("-");
     }
@@ -1501,7 +1497,7 @@ void StoreSettingsScreen::confirmDeleteWarehouse(const QVariantMap& row) {
         return;
     }
     try {
-        _service.inventory().deleteWarehouse(row.value(QStringLiteral("id")).toString());
+        _service.inventory().deleteWarehouse(row.id);
     } catch (const std::exception& e) {
         showNotice(QString::fromUtf8(e.what()));
         return;
@@ -1535,14 +1531,14 @@ void StoreSettingsScreen::openManageTaxesFromSettings() {
         if (taxes.empty()) {
             return;
         }
-        const QVariantMap* chosen = &taxes.front();
-        for (const QVariantMap& tax : taxes) {
-            if (tax.value(QStringLiteral("isDefault")).toInt() != 0) {
+        const TaxRow* chosen = &taxes.front();
+        for (const TaxRow& tax : taxes) {
+            if (tax.isDefault) {
                 chosen = &tax;
                 break;
             }
         }
-        const double percent = chosen->value(QStringLiteral("percent")).toDouble();
+        const double percent = chosen->percent;
         _taxPercent->setText(twoDecimals(percent));
         _b.taxPercent = percent;
     } catch (const std::exception&) {

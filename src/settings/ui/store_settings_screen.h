@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inventory/warehouse_row.h"
 #include "settings/store_settings_bundle.h"
 #include "settings/ui/store_settings_search.h"
 
@@ -7,7 +8,6 @@
 #include <QDialog>
 #include <QHash>
 #include <QStringList>
-#include <QVariantMap>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -119,8 +119,8 @@ private:
     std::optional<std::pair<QString, QString>> promptWarehouse(const QString& title, const QString& name,
                                                                const QString& code);
     void showAddWarehouseDialog();
-    void showEditWarehouseDialog(const QVariantMap& row);
-    void confirmDeleteWarehouse(const QVariantMap& row);
+    void showEditWarehouseDialog(const WarehouseRow& row);
+    void confirmDeleteWarehouse(const WarehouseRow& row);
     void setDefaultWarehouse(const QString& warehouseId);
     // Opens the taxes dialog, then takes the default (else first) tax's rate.
     void openManageTaxesFromSettings();
@@ -144,7 +144,7 @@ private:
     bool _railExtended = false;
     bool _compact = false;
     QString _lastNotice;
-    std::vector<QVariantMap> _warehouses;
+    std::vector<WarehouseRow> _warehouses;
     class QVBoxLayout* _warehouseRows = nullptr;
     QLabel* _warehousesEmpty = nullptr;
     class QProgressBar* _warehousesBusy = nullptr;
