@@ -43,9 +43,15 @@ QString CatalogMessages::productNameRequired() { return QStringLiteral("اسم �
 QString CatalogMessages::productNameTaken() { return QStringLiteral("اسم الصنف موجود بالفعل."); }
 QString CatalogMessages::negativeQuantity() { return QStringLiteral("الكمية لا يمكن أن تكون سالبة."); }
 QString CatalogMessages::warehouseNotFound() { return InventoryMessages::warehouseNotFound(); }
-QString CatalogMessages::serviceProductHoldsNoStock() { return InventoryMessages::serviceProductHoldsNoStock(); }
-QString CatalogMessages::categoryNotInBranch() { return QStringLiteral("التصنيف غير صالح أو لا يتبع هذا الفرع."); }
-QString CatalogMessages::barcodeTaken() { return QStringLiteral("هذا الباركود مستخدم لصنف آخر في نفس الفرع."); }
+QString CatalogMessages::serviceProductHoldsNoStock() {
+    return InventoryMessages::serviceProductHoldsNoStock();
+}
+QString CatalogMessages::categoryNotInBranch() {
+    return QStringLiteral("التصنيف غير صالح أو لا يتبع هذا الفرع.");
+}
+QString CatalogMessages::barcodeTaken() {
+    return QStringLiteral("هذا الباركود مستخدم لصنف آخر في نفس الفرع.");
+}
 
 QString CatalogMessages::saleUnitFactorNotPositive(const QString& unitName) {
     return QStringLiteral("معامل التحويل يجب أن يكون أكبر من صفر لوحدة: ") + unitName;

@@ -38,24 +38,24 @@ public:
     // ---- Search and listing ----
     // With includeSaleUnits every row carries its sale units (an empty list
     // for none); without, none.
-    std::vector<ProductRow> searchProducts(const QString& query, int limit, bool forSaleOrPurchasePicker = true,
-                                           bool includeSaleUnits = true);
-    std::vector<ProductRow> listProductsPage(bool forSaleOrPurchasePicker, int limit, bool favoritesOnly = false,
-                                             int offset = 0);
+    std::vector<ProductRow> searchProducts(const QString& query, int limit,
+                                           bool forSaleOrPurchasePicker = true, bool includeSaleUnits = true);
+    std::vector<ProductRow> listProductsPage(bool forSaleOrPurchasePicker, int limit,
+                                             bool favoritesOnly = false, int offset = 0);
     std::vector<ProductRow> listProducts(bool forSaleOrPurchasePicker = false, bool includeSaleUnits = true);
     qint64 countProducts(bool forSaleOrPurchasePicker);
     // Every row carries its sale units, and the sale unit whose barcode
     // matched when it was found through one.
-    std::vector<ProductRow> findProductsByExactBarcode(const QString& code, bool forSaleOrPurchasePicker = true);
+    std::vector<ProductRow> findProductsByExactBarcode(const QString& code,
+                                                       bool forSaleOrPurchasePicker = true);
     // categoryId "__none__" lists the products without a category.
     std::vector<ProductRow> listProductsByCategory(const QString& categoryId);
     std::optional<ProductRow> getProductById(const QString& productId);
     std::vector<ProductSaleUnitRow> listProductSaleUnits(const QString& productId);
     // The sale units of many products in one query, by product id.
-    static QHash<QString, std::vector<ProductSaleUnitRow>> productSaleUnitsForIds(QSqlDatabase& db,
-                                                                                 const QString& organizationId,
-                                                                                 const QString& branchId,
-                                                                                 const QStringList& productIds);
+    static QHash<QString, std::vector<ProductSaleUnitRow>>
+    productSaleUnitsForIds(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                           const QStringList& productIds);
     // The FTS5 expression: the query as one phrase (quotes doubled), its last
     // token a prefix, in the name or the barcode column. Always bound.
     static QString productsFtsMatchQuery(const QString& trimmedQuery);

@@ -28,31 +28,58 @@ const QString kByName = QStringLiteral("name COLLATE NOCASE ASC");
 const QString kBySortThenName = QStringLiteral("sortOrder ASC, name COLLATE NOCASE ASC");
 
 const MasterDataTable::Definition& unitsTable() {
-    static const MasterDataTable::Definition d{QStringLiteral("product_units"), QStringLiteral("product_unit"),
-                                               kBySortThenName, QStringLiteral("unit"), QStringLiteral("Updated unit "),
-                                               &M::unitNameRequired, &M::unitNotFound, true};
+    static const MasterDataTable::Definition d{
+        .table = QStringLiteral("product_units"),
+        .entityType = QStringLiteral("product_unit"),
+        .listOrder = kBySortThenName,
+        .noun = QStringLiteral("unit"),
+        .updatedPrefix = QStringLiteral("Updated unit "),
+        .nameRequired = &M::unitNameRequired,
+        .notFound = &M::unitNotFound,
+        .translatesWriteErrors = true,
+    };
     return d;
 }
 
 const MasterDataTable::Definition& categoriesTable() {
-    static const MasterDataTable::Definition d{QStringLiteral("product_categories"), QStringLiteral("product_category"),
-                                               kByName, QStringLiteral("category"), QStringLiteral("Renamed category to "),
-                                               &M::categoryNameRequired, &M::categoryNotFound, true};
+    static const MasterDataTable::Definition d{
+        .table = QStringLiteral("product_categories"),
+        .entityType = QStringLiteral("product_category"),
+        .listOrder = kByName,
+        .noun = QStringLiteral("category"),
+        .updatedPrefix = QStringLiteral("Renamed category to "),
+        .nameRequired = &M::categoryNameRequired,
+        .notFound = &M::categoryNotFound,
+        .translatesWriteErrors = true,
+    };
     return d;
 }
 
 const MasterDataTable::Definition& taxesTable() {
-    static const MasterDataTable::Definition d{QStringLiteral("taxes"), QStringLiteral("tax"), kBySortThenName,
-                                               QStringLiteral("tax"), QStringLiteral("Updated tax "),
-                                               &M::taxNameRequired, &M::taxNotFound, false};
+    static const MasterDataTable::Definition d{
+        .table = QStringLiteral("taxes"),
+        .entityType = QStringLiteral("tax"),
+        .listOrder = kBySortThenName,
+        .noun = QStringLiteral("tax"),
+        .updatedPrefix = QStringLiteral("Updated tax "),
+        .nameRequired = &M::taxNameRequired,
+        .notFound = &M::taxNotFound,
+        .translatesWriteErrors = false,
+    };
     return d;
 }
 
 const MasterDataTable::Definition& priceListsTable() {
-    static const MasterDataTable::Definition d{QStringLiteral("price_lists"), QStringLiteral("price_list"),
-                                               kBySortThenName, QStringLiteral("price list"),
-                                               QStringLiteral("Updated price list "), &M::priceListNameRequired,
-                                               &M::priceListNotFound, false};
+    static const MasterDataTable::Definition d{
+        .table = QStringLiteral("price_lists"),
+        .entityType = QStringLiteral("price_list"),
+        .listOrder = kBySortThenName,
+        .noun = QStringLiteral("price list"),
+        .updatedPrefix = QStringLiteral("Updated price list "),
+        .nameRequired = &M::priceListNameRequired,
+        .notFound = &M::priceListNotFound,
+        .translatesWriteErrors = false,
+    };
     return d;
 }
 
@@ -215,9 +242,12 @@ QString CatalogService::addProductUnit(const QString& name) {
     QSqlDatabase db = _context.database();
     const QVariant none;
     const QString id = units.insert(db, s, n,
-                                    {{QStringLiteral("parentId"), none}, {QStringLiteral("qtyInParent"), none},
-                                     {QStringLiteral("barcode"), none}, {QStringLiteral("salePrice"), none},
-                                     {QStringLiteral("costPrice"), none}, {QStringLiteral("sortOrder"), 0}});
+                                    {{QStringLiteral("parentId"), none},
+                                     {QStringLiteral("qtyInParent"), none},
+                                     {QStringLiteral("barcode"), none},
+                                     {QStringLiteral("salePrice"), none},
+                                     {QStringLiteral("costPrice"), none},
+                                     {QStringLiteral("sortOrder"), 0}});
     units.recordCreated(id, n, namedPayload(id, s, n));
     return id;
 }
@@ -352,10 +382,11 @@ std::vector<PriceListRow> CatalogService::listPriceLists() {
 std::vector<PriceListItemRow> CatalogService::listPriceListItems(const QString& priceListId) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    return RowColumns::all<PriceListItemRow>(
-        Sql::rows(db,
-                  QStringLiteral("SELECT * FROM price_list_items WHERE organizationId = ? AND branchId = ? AND priceListId = ?"),
-                  {s.organizationId, s.branchId, priceListId}));
+    return RowColumns::all<PriceListItemRow>(Sql::rows(
+        db,
+        QStringLiteral(
+            "SELECT * FROM price_list_items WHERE organizationId = ? AND branchId = ? AND priceListId = ?"),
+        {s.organizationId, s.branchId, priceListId}));
 }
 
 void CatalogService::addPriceList(bool isDefault, const QString& name) {
@@ -363,14 +394,14 @@ void CatalogService::addPriceList(bool isDefault, const QString& name) {
     const AppUserSession s = priceLists.beginChange();
     const QString n = priceLists.requiredName(name);
     QSqlDatabase db = _context.database();
-    const QString id = priceLists.insert(db, s, n,
-                                         {{QStringLiteral("isDefault"), isDefault ? 1 : 0}, {QStringLiteral("sortOrder"), 0}});
+    const QString id = priceLists.insert(
+        db, s, n, {{QStringLiteral("isDefault"), isDefault ? 1 : 0}, {QStringLiteral("sortOrder"), 0}});
     priceLists.recordCreated(id, n, std::nullopt);
     _syncPriceListOutbox(id, QStringLiteral("create"));
 }
 
-void CatalogService::updatePriceList(bool isDefault, const std::vector<PriceListItemInput>& items, const QString& name,
-                                     const QString& priceListId) {
+void CatalogService::updatePriceList(bool isDefault, const std::vector<PriceListItemInput>& items,
+                                     const QString& name, const QString& priceListId) {
     MasterDataTable priceLists(_context, priceListsTable());
     const AppUserSession s = priceLists.beginChange();
     const QString n = priceLists.requiredName(name);
@@ -385,10 +416,13 @@ void CatalogService::updatePriceList(bool isDefault, const std::vector<PriceList
             if (item.productId.isEmpty()) {
                 continue;
             }
-            Sql::exec(db,
-                      QStringLiteral("INSERT INTO price_list_items (id, organizationId, branchId, priceListId, productId, "
-                                     "salePrice, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                      {UuidText::v4(), s.organizationId, s.branchId, priceListId, item.productId, item.salePrice, now});
+            Sql::exec(
+                db,
+                QStringLiteral(
+                    "INSERT INTO price_list_items (id, organizationId, branchId, priceListId, productId, "
+                    "salePrice, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {UuidText::v4(), s.organizationId, s.branchId, priceListId, item.productId, item.salePrice,
+                 now});
         }
         tx.commit();
     }
@@ -427,7 +461,8 @@ void CatalogService::_syncPriceListOutbox(const QString& priceListId, const QStr
         }
         OrderedJson items = OrderedJson::array();
         for (const PriceListItemRow& item : RowColumns::all<PriceListItemRow>(
-                 Sql::rows(db, QStringLiteral("SELECT * FROM price_list_items WHERE priceListId = ?"), {priceListId}))) {
+                 Sql::rows(db, QStringLiteral("SELECT * FROM price_list_items WHERE priceListId = ?"),
+                           {priceListId}))) {
             OrderedJson i = OrderedJson::object();
             i["id"] = item.id.toStdString();
             i["product_id"] = item.productId.toStdString();

@@ -21,9 +21,12 @@ const QString kNoCategory = QStringLiteral("__none__");
 
 int clampLimit(int limit) { return std::clamp(limit, 1, 200); }
 
-std::vector<ProductRow> products(const std::vector<QVariantMap>& rows) { return RowColumns::all<ProductRow>(rows); }
+std::vector<ProductRow> products(const std::vector<QVariantMap>& rows) {
+    return RowColumns::all<ProductRow>(rows);
+}
 
-std::vector<ProductRow> withSaleUnits(QSqlDatabase& db, const AppUserSession& s, std::vector<ProductRow> rows) {
+std::vector<ProductRow> withSaleUnits(QSqlDatabase& db, const AppUserSession& s,
+                                      std::vector<ProductRow> rows) {
     QStringList ids;
     ids.reserve(static_cast<qsizetype>(rows.size()));
     for (const ProductRow& r : rows) {
@@ -88,10 +91,9 @@ std::vector<ProductRow> CatalogService::searchProducts(const QString& query, int
     return withSaleUnits(db, s, products(rows));
 }
 
-QHash<QString, std::vector<ProductSaleUnitRow>> CatalogService::productSaleUnitsForIds(QSqlDatabase& db,
-                                                                                      const QString& organizationId,
-                                                                                      const QString& branchId,
-                                                                                      const QStringList& productIds) {
+QHash<QString, std::vector<ProductSaleUnitRow>>
+CatalogService::productSaleUnitsForIds(QSqlDatabase& db, const QString& organizationId,
+                                       const QString& branchId, const QStringList& productIds) {
     QHash<QString, std::vector<ProductSaleUnitRow>> out;
     if (productIds.isEmpty()) {
         return out;
@@ -131,7 +133,8 @@ std::vector<ProductRow> CatalogService::listProductsPage(bool forSaleOrPurchaseP
         sql += QStringLiteral(" AND COALESCE(p.isFavorite, 0) = 1");
     }
     sql += CatalogText::catalogueOrder() + QStringLiteral(" LIMIT ? OFFSET ?");
-    return products(Sql::rows(db, sql, {s.organizationId, s.branchId, clampLimit(limit), std::max(0, offset)}));
+    return products(
+        Sql::rows(db, sql, {s.organizationId, s.branchId, clampLimit(limit), std::max(0, offset)}));
 }
 
 std::vector<ProductRow> CatalogService::listProducts(bool forSaleOrPurchasePicker, bool includeSaleUnits) {
@@ -235,17 +238,19 @@ std::vector<ProductRow> CatalogService::listProductsByCategory(const QString& ca
         return {};
     }
     if (id == kNoCategory) {
-        return products(Sql::rows(db,
-                                  QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ? "
-                                                 "AND (p.categoryId IS NULL OR p.categoryId = '')") +
-                                      CatalogText::catalogueOrder() + QStringLiteral(" LIMIT 250"),
-                                  {s.organizationId, s.branchId}));
+        return products(Sql::rows(
+            db,
+            QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ? "
+                           "AND (p.categoryId IS NULL OR p.categoryId = '')") +
+                CatalogText::catalogueOrder() + QStringLiteral(" LIMIT 250"),
+            {s.organizationId, s.branchId}));
     }
-    return products(Sql::rows(db,
-                              QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ? "
-                                             "AND p.categoryId = ?") +
-                                  CatalogText::catalogueOrder() + QStringLiteral(" LIMIT 250"),
-                              {s.organizationId, s.branchId, id}));
+    return products(
+        Sql::rows(db,
+                  QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ? "
+                                 "AND p.categoryId = ?") +
+                      CatalogText::catalogueOrder() + QStringLiteral(" LIMIT 250"),
+                  {s.organizationId, s.branchId, id}));
 }
 
 std::optional<ProductRow> CatalogService::getProductById(const QString& productId) {
@@ -255,8 +260,10 @@ std::optional<ProductRow> CatalogService::getProductById(const QString& productI
     }
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const auto row = Sql::row(db, QStringLiteral("SELECT * FROM products WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                              {id, s.organizationId, s.branchId});
+    const auto row = Sql::row(
+        db,
+        QStringLiteral("SELECT * FROM products WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+        {id, s.organizationId, s.branchId});
     if (!row) {
         return std::nullopt;
     }

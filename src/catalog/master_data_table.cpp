@@ -22,7 +22,8 @@ std::vector<QVariantMap> MasterDataTable::list() {
     QSqlDatabase db = _context.database();
     return Sql::rows(db,
                      QStringLiteral("SELECT * FROM ") + _definition.table +
-                         QStringLiteral(" WHERE organizationId = ? AND branchId = ? ORDER BY ") + _definition.listOrder,
+                         QStringLiteral(" WHERE organizationId = ? AND branchId = ? ORDER BY ") +
+                         _definition.listOrder,
                      {s.organizationId, s.branchId});
 }
 
@@ -67,16 +68,18 @@ QString MasterDataTable::insert(QSqlDatabase& db, const AppUserSession& session,
         marks << QStringLiteral("?");
     }
     _write(db,
-           QStringLiteral("INSERT INTO ") + _definition.table + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
-               QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+           QStringLiteral("INSERT INTO ") + _definition.table + QStringLiteral(" (") +
+               names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+               marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
            binds);
     return id;
 }
 
 void MasterDataTable::update(QSqlDatabase& db, const AppUserSession& session, const QString& id,
                              const QString& assignments, const QVariantList& binds) {
-    const QSqlQuery q = _write(db, QStringLiteral("UPDATE ") + _definition.table + QStringLiteral(" SET ") + assignments +
-                                       _rowInBranch(),
+    const QSqlQuery q = _write(db,
+                               QStringLiteral("UPDATE ") + _definition.table + QStringLiteral(" SET ") +
+                                   assignments + _rowInBranch(),
                                binds + QVariantList{id, session.organizationId, session.branchId});
     if (q.numRowsAffected() == 0) {
         throw ServiceException(_definition.notFound());
@@ -91,9 +94,11 @@ void MasterDataTable::remove(QSqlDatabase& db, const AppUserSession& session, co
     }
 }
 
-std::optional<QVariantMap> MasterDataTable::find(QSqlDatabase& db, const AppUserSession& session, const QString& id,
-                                                 const QString& columns) {
-    return Sql::row(db, QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + _definition.table + _rowInBranch(),
+std::optional<QVariantMap> MasterDataTable::find(QSqlDatabase& db, const AppUserSession& session,
+                                                 const QString& id, const QString& columns) {
+    return Sql::row(db,
+                    QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + _definition.table +
+                        _rowInBranch(),
                     {id, session.organizationId, session.branchId});
 }
 
@@ -105,11 +110,14 @@ void MasterDataTable::_record(const QString& action, const QString& id, const QS
     }
 }
 
-void MasterDataTable::recordCreated(const QString& id, const QString& name, const std::optional<OrderedJson>& payload) {
-    _record(QStringLiteral("create"), id, QStringLiteral("Created ") + _definition.noun + QLatin1Char(' ') + name, payload);
+void MasterDataTable::recordCreated(const QString& id, const QString& name,
+                                    const std::optional<OrderedJson>& payload) {
+    _record(QStringLiteral("create"), id,
+            QStringLiteral("Created ") + _definition.noun + QLatin1Char(' ') + name, payload);
 }
 
-void MasterDataTable::recordUpdated(const QString& id, const QString& name, const std::optional<OrderedJson>& payload) {
+void MasterDataTable::recordUpdated(const QString& id, const QString& name,
+                                    const std::optional<OrderedJson>& payload) {
     _record(QStringLiteral("update"), id, _definition.updatedPrefix + name, payload);
 }
 

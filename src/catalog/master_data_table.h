@@ -53,11 +53,12 @@ public:
 
     // A new row of the branch (id, scope, name, the given columns, the
     // creation time); returns its id.
-    QString insert(QSqlDatabase& db, const AppUserSession& session, const QString& name, const Columns& columns);
+    QString insert(QSqlDatabase& db, const AppUserSession& session, const QString& name,
+                   const Columns& columns);
     // Sets the assignments ("name = ?, ...", bound in order) on one row of
     // the branch; refused as not found when the branch has no such row.
-    void update(QSqlDatabase& db, const AppUserSession& session, const QString& id, const QString& assignments,
-                const QVariantList& binds);
+    void update(QSqlDatabase& db, const AppUserSession& session, const QString& id,
+                const QString& assignments, const QVariantList& binds);
     // Deletes one row of the branch; refused as not found when there is none.
     void remove(QSqlDatabase& db, const AppUserSession& session, const QString& id);
     // The named columns of one row of the branch; none when there is no such row.

@@ -70,8 +70,8 @@ std::optional<UnitTreeNode> unitTreeStock(const UnitTree& nodes) {
 }
 
 UnitTree unitTreeFromProductStored(const QString& barcode, const QString& unitName,
-                                   const std::vector<ProductSaleUnitRow>& saleUnitRows, std::optional<double> costPrice,
-                                   double salePrice) {
+                                   const std::vector<ProductSaleUnitRow>& saleUnitRows,
+                                   std::optional<double> costPrice, double salePrice) {
     struct Record {
         QString name;
         double factor = 0;

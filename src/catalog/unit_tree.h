@@ -32,8 +32,8 @@ UnitTree unitTreeChildren(const UnitTree& nodes, const QString& parentId);
 // inside the smallest stored unit that holds it, so the packings read back
 // as one chain.
 UnitTree unitTreeFromProductStored(const QString& barcode, const QString& unitName,
-                                   const std::vector<ProductSaleUnitRow>& saleUnitRows, std::optional<double> costPrice,
-                                   double salePrice);
+                                   const std::vector<ProductSaleUnitRow>& saleUnitRows,
+                                   std::optional<double> costPrice, double salePrice);
 UnitTree productUnitChainToTree(const QString& barcode, std::optional<double> costPrice, const QString& unitName,
                                 const std::vector<ProductPackingDraft>& packings, double salePrice,
                                 const QString& mainId = QStringLiteral("__base__"));

@@ -45,8 +45,9 @@ OrderedJson warehousePayload(const QString& id, const AppUserSession& s, const Q
 }
 
 std::optional<WarehouseRow> warehouseInScope(QSqlDatabase& db, const AppUserSession& s, const QString& id) {
-    const auto row = Sql::row(db, QStringLiteral("SELECT * FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
-                              {id, s.organizationId, s.branchId});
+    const auto row = Sql::row(
+        db, QStringLiteral("SELECT * FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
+        {id, s.organizationId, s.branchId});
     if (!row) {
         return std::nullopt;
     }
@@ -339,9 +340,11 @@ void InventoryService::deleteWarehouse(const QString& warehouseId) {
     } catch (...) {
         DatabaseErrorMessages::rethrowAsServiceError();
     }
-    _context.audit().record(QStringLiteral("delete"), QStringLiteral("warehouse"), id, QStringLiteral("Deleted warehouse ") + row->name);
-    MasterDataSyncOutbox::recordForSession(_context, id, QStringLiteral("warehouse"), QStringLiteral("delete"),
-                       warehousePayload(id, s, row->name, row->code, false, row->isActive, row->sortOrder, true));
+    _context.audit().record(QStringLiteral("delete"), QStringLiteral("warehouse"), id,
+                            QStringLiteral("Deleted warehouse ") + row->name);
+    MasterDataSyncOutbox::recordForSession(
+        _context, id, QStringLiteral("warehouse"), QStringLiteral("delete"),
+        warehousePayload(id, s, row->name, row->code, false, row->isActive, row->sortOrder, true));
 }
 
 void InventoryService::setDefaultWarehouse(const QString& warehouseId) {
@@ -372,8 +375,9 @@ void InventoryService::setDefaultWarehouse(const QString& warehouseId) {
         Sql::rows(db, QStringLiteral("SELECT * FROM warehouses WHERE organizationId = ? AND branchId = ?"),
                   {s.organizationId, s.branchId}));
     for (const WarehouseRow& w : all) {
-        MasterDataSyncOutbox::recordForSession(_context, w.id, QStringLiteral("warehouse"), QStringLiteral("update"),
-                           warehousePayload(w.id, s, w.name, w.code, w.id == id, w.isActive, w.sortOrder));
+        MasterDataSyncOutbox::recordForSession(
+            _context, w.id, QStringLiteral("warehouse"), QStringLiteral("update"),
+            warehousePayload(w.id, s, w.name, w.code, w.id == id, w.isActive, w.sortOrder));
     }
 }
 

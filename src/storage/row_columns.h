@@ -23,8 +23,7 @@ public:
     static bool flag(const QVariantMap& row, const QString& column, bool absent = false);
 
     // Every row read by Row::fromMap, in order.
-    template <class Row>
-    static std::vector<Row> all(const std::vector<QVariantMap>& rows) {
+    template <class Row> static std::vector<Row> all(const std::vector<QVariantMap>& rows) {
         std::vector<Row> out;
         out.reserve(rows.size());
         for (const QVariantMap& row : rows) {

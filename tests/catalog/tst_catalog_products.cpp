@@ -47,22 +47,25 @@ UnitTreeNode node(const QString& id, const QString& name, std::optional<QString>
 
 // The audit rows and outbox entries a master-data row left, ids read as
 // <id> and <uuid>, and whether the row is still stored.
-QString masterTrace(CatalogTestScope& scope, const QString& table, const QString& entityType, const QString& id) {
+QString masterTrace(CatalogTestScope& scope, const QString& table, const QString& entityType,
+                    const QString& id) {
     QSqlDatabase d = scope.db();
     QStringList lines;
-    for (const QVariantMap& a :
-         Sql::rows(d, "SELECT action, details FROM auditLogs WHERE entityType = ? AND entityId = ? ORDER BY rowid",
-                   {entityType, id})) {
+    for (const QVariantMap& a : Sql::rows(
+             d, "SELECT action, details FROM auditLogs WHERE entityType = ? AND entityId = ? ORDER BY rowid",
+             {entityType, id})) {
         lines << "audit " + a.value("action").toString() + ": " + a.value("details").toString();
     }
     static const QRegularExpression uuid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
-    for (const QVariantMap& o :
-         Sql::rows(d, "SELECT operation, payload_json FROM sync_outbox WHERE entity_type = ? AND entity_id = ? ORDER BY rowid",
-                   {entityType, id})) {
+    for (const QVariantMap& o : Sql::rows(d,
+                                          "SELECT operation, payload_json FROM sync_outbox WHERE entity_type "
+                                          "= ? AND entity_id = ? ORDER BY rowid",
+                                          {entityType, id})) {
         lines << "outbox " + o.value("operation").toString() + ": " +
                      o.value("payload_json").toString().replace(id, "<id>").replace(uuid, "<uuid>");
     }
-    lines << "rows left: " + QString::number(scope.count("SELECT COUNT(*) FROM " + table + " WHERE id = ?", {id}));
+    lines << "rows left: " +
+                 QString::number(scope.count("SELECT COUNT(*) FROM " + table + " WHERE id = ?", {id}));
     return lines.join('\n');
 }
 } // namespace
@@ -429,7 +432,8 @@ private slots:
         QCOMPARE(svc().catalog().getProductById(p.id)->unitName, std::optional<QString>("KG"));
         svc().catalog().updateProductUnitDetails("gram", kg);
         QCOMPARE(svc().catalog().getProductById(p.id)->unitName, std::optional<QString>("gram"));
-        QCOMPARE(svc().catalog().listProductSaleUnits(p.id)[0].parentUnitName, std::optional<QString>("gram"));
+        QCOMPARE(svc().catalog().listProductSaleUnits(p.id)[0].parentUnitName,
+                 std::optional<QString>("gram"));
         svc().catalog().deleteProductUnit(kg);
         QVERIFY(!svc().catalog().getProductById(p.id)->unitName);
         QVERIFY(Sql::scalar(d, "SELECT parentId FROM product_units WHERE id = ?", {pack})->isNull());
@@ -474,7 +478,8 @@ private slots:
         svc().catalog().updatePriceList(true, {{p.id, 4.5}, {"other"}, {""}}, "Wholesale", list);
         auto items = svc().catalog().listPriceListItems(list);
         QCOMPARE(items.size(), size_t(2));
-        QCOMPARE(count("SELECT COUNT(*) FROM price_list_items WHERE productId = 'other' AND salePrice = 0"), qint64(1));
+        QCOMPARE(count("SELECT COUNT(*) FROM price_list_items WHERE productId = 'other' AND salePrice = 0"),
+                 qint64(1));
         const QString firstItemId = items[0].id;
         svc().catalog().updatePriceList(true, {{p.id, 4.5}}, "Wholesale 2", list);
         items = svc().catalog().listPriceListItems(list);
@@ -498,9 +503,12 @@ private slots:
         // Empty: a duplicate name is refused with the database's own text.
         QTest::addColumn<QString>("duplicate");
         QTest::addColumn<QStringList>("trace");
-        QTest::newRow("unit") << "unit" << "اسم الوحدة مطلوب." << "الوحدة غير موجودة."
-                              << "اسم الوحدة موجود بالفعل في هذا الفرع."
-                              << QStringList{
+        QTest::newRow("unit")
+            << "unit"
+            << "اسم الوحدة مطلوب."
+            << "الوحدة غير موجودة."
+            << "اسم الوحدة موجود بالفعل في هذا الفرع."
+            << QStringList{
                    R"(audit create: Created unit First)",
                    R"(audit update: Updated unit Second)",
                    R"(audit delete: Deleted unit)",
@@ -508,9 +516,12 @@ private slots:
                    R"(outbox update: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"Second"})",
                    R"(outbox delete: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"Second","deleted":true})",
                    R"(rows left: 0)"};
-        QTest::newRow("category") << "category" << "اسم التصنيف مطلوب." << "التصنيف غير موجود."
-                                  << "اسم التصنيف موجود بالفعل في هذا الفرع."
-                                  << QStringList{
+        QTest::newRow("category")
+            << "category"
+            << "اسم التصنيف مطلوب."
+            << "التصنيف غير موجود."
+            << "اسم التصنيف موجود بالفعل في هذا الفرع."
+            << QStringList{
                    R"(audit create: Created category First)",
                    R"(audit update: Renamed category to Second)",
                    R"(audit delete: Deleted category)",
@@ -518,8 +529,11 @@ private slots:
                    R"(outbox update: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"Second"})",
                    R"(outbox delete: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"","deleted":true})",
                    R"(rows left: 0)"};
-        QTest::newRow("tax") << "tax" << "اسم الضريبة مطلوب." << "الضريبة غير موجودة." << QString()
-                             << QStringList{
+        QTest::newRow("tax")
+            << "tax"
+            << "اسم الضريبة مطلوب."
+            << "الضريبة غير موجودة." << QString()
+            << QStringList{
                    R"(audit create: Created tax First)",
                    R"(audit update: Updated tax Second)",
                    R"(audit delete: Deleted tax)",
@@ -527,9 +541,11 @@ private slots:
                    R"(outbox update: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"Second","percent":5.5,"is_default":false,"sort_order":0})",
                    R"(outbox delete: {"id":"<id>","company_id":"org-1","branch_id":"br-1","name":"","percent":0.0,"is_default":false,"sort_order":0,"deleted":true})",
                    R"(rows left: 0)"};
-        QTest::newRow("price list") << "price list" << "اسم قائمة الأسعار مطلوب." << "قائمة الأسعار غير موجودة."
-                                    << QString()
-                                    << QStringList{
+        QTest::newRow("price list")
+            << "price list"
+            << "اسم قائمة الأسعار مطلوب."
+            << "قائمة الأسعار غير موجودة." << QString()
+            << QStringList{
                    R"(audit create: Created price list First)",
                    R"(audit update: Updated price list Second)",
                    R"(audit delete: Deleted price list)",
@@ -546,7 +562,9 @@ private slots:
         QFETCH(QStringList, trace);
         QSqlDatabase d = _s->db();
         auto idOf = [&](const QString& table, const QString& name) {
-            return Sql::scalar(d, "SELECT id FROM " + table + " WHERE name = ?", {name}).value_or(QVariant()).toString();
+            return Sql::scalar(d, "SELECT id FROM " + table + " WHERE name = ?", {name})
+                .value_or(QVariant())
+                .toString();
         };
         QString table, entityType;
         std::function<void(const QString&, const QString&)> rename;
@@ -555,12 +573,16 @@ private slots:
         if (kind == "unit") {
             table = "product_units", entityType = "product_unit";
             add = [&](const QString& n) { svc().catalog().addProductUnit(n); };
-            rename = [&](const QString& i, const QString& n) { svc().catalog().updateProductUnitDetails(n, i); };
+            rename = [&](const QString& i, const QString& n) {
+                svc().catalog().updateProductUnitDetails(n, i);
+            };
             remove = [&](const QString& i) { svc().catalog().deleteProductUnit(i); };
         } else if (kind == "category") {
             table = "product_categories", entityType = "product_category";
             add = [&](const QString& n) { svc().catalog().addProductCategory(n); };
-            rename = [&](const QString& i, const QString& n) { svc().catalog().updateProductCategoryName(i, n); };
+            rename = [&](const QString& i, const QString& n) {
+                svc().catalog().updateProductCategoryName(i, n);
+            };
             remove = [&](const QString& i) { svc().catalog().deleteProductCategory(i); };
         } else if (kind == "tax") {
             table = "taxes", entityType = "tax";
@@ -570,7 +592,9 @@ private slots:
         } else {
             table = "price_lists", entityType = "price_list";
             add = [&](const QString& n) { svc().catalog().addPriceList(true, n); };
-            rename = [&](const QString& i, const QString& n) { svc().catalog().updatePriceList(false, {{"p-x", 2.5}}, n, i); };
+            rename = [&](const QString& i, const QString& n) {
+                svc().catalog().updatePriceList(false, {{"p-x", 2.5}}, n, i);
+            };
             remove = [&](const QString& i) { svc().catalog().deletePriceList(i); };
         }
         const qint64 audits = count("SELECT COUNT(*) FROM auditLogs");
@@ -586,7 +610,8 @@ private slots:
         add("Other");
         const QString other = idOf(table, "Other");
         const qint64 beforeDuplicates = count("SELECT COUNT(*) FROM auditLogs");
-        for (const QString& refused : {refusal([&] { add("FIRST"); }), refusal([&] { rename(other, "first"); })}) {
+        for (const QString& refused :
+             {refusal([&] { add("FIRST"); }), refusal([&] { rename(other, "first"); })}) {
             QVERIFY(refused != kNoRefusal);
             if (!duplicate.isEmpty()) {
                 QCOMPARE(refused, duplicate);
@@ -621,12 +646,13 @@ private slots:
 
     void treeFromStoredRows() {
         // Without parent names: a chain outward from the stock unit.
-        const auto chain = unitTreeFromProductStored("", "piece",
-                                                     TestRows::saleUnits({{{"unitName", "carton"}, {"toBaseFactor", 48}},
-                                                                          {{"unitName", "box"}, {"toBaseFactor", 12}},
-                                                                          {{"unitName", " "}, {"toBaseFactor", 3}},
-                                                                          {{"unitName", "bad"}, {"toBaseFactor", 0}}}),
-                                                     std::nullopt, 1.5);
+        const auto chain =
+            unitTreeFromProductStored("", "piece",
+                                      TestRows::saleUnits({{{"unitName", "carton"}, {"toBaseFactor", 48}},
+                                                           {{"unitName", "box"}, {"toBaseFactor", 12}},
+                                                           {{"unitName", " "}, {"toBaseFactor", 3}},
+                                                           {{"unitName", "bad"}, {"toBaseFactor", 0}}}),
+                                      std::nullopt, 1.5);
         QCOMPARE(chain.size(), size_t(3));
         QCOMPARE(chain[0].parentId.value_or(""), QString("u-0-box"));
         QCOMPARE(*chain[0].qtyInParent, 12.0);
@@ -638,9 +664,13 @@ private slots:
         // With parent names: linked by name, the stock node under the box.
         const auto named = unitTreeFromProductStored(
             "", "Piece",
-            TestRows::saleUnits({{{"unitName", "box"}, {"toBaseFactor", 12}, {"parentUnitName", "carton"}, {"qtyInParent", 4}},
-                                 {{"unitName", "carton"}, {"toBaseFactor", 48}},
-                                 {{"unitName", "strip"}, {"toBaseFactor", 0.5}, {"parentUnitName", "PIECE"}}}),
+            TestRows::saleUnits(
+                {{{"unitName", "box"},
+                  {"toBaseFactor", 12},
+                  {"parentUnitName", "carton"},
+                  {"qtyInParent", 4}},
+                 {{"unitName", "carton"}, {"toBaseFactor", 48}},
+                 {{"unitName", "strip"}, {"toBaseFactor", 0.5}, {"parentUnitName", "PIECE"}}}),
             2.0, 3.0);
         QCOMPARE(named[0].parentId.value_or(""), QString("n-box"));
         QCOMPARE(*named[0].qtyInParent, 12.0);

@@ -224,9 +224,18 @@ private slots:
     // one, 0/1 flags, doubles and integers as written; the same row whatever
     // listing hands it out.
     void rowsCarryTheStoredColumns() {
-        rawProduct("p1", "Tea", {{"barcode", ""}, {"description", QVariant()}, {"unitName", "box"}, {"salePrice", 0.1},
-                                 {"costPrice", 1e-12}, {"stockQty", -2.5}, {"isService", 1}, {"isFavorite", 1},
-                                 {"sortOrder", 7}, {"expiryDate", "2027-01-02"}, {"cloudRowVersion", 3}});
+        rawProduct("p1", "Tea",
+                   {{"barcode", ""},
+                    {"description", QVariant()},
+                    {"unitName", "box"},
+                    {"salePrice", 0.1},
+                    {"costPrice", 1e-12},
+                    {"stockQty", -2.5},
+                    {"isService", 1},
+                    {"isFavorite", 1},
+                    {"sortOrder", 7},
+                    {"expiryDate", "2027-01-02"},
+                    {"cloudRowVersion", 3}});
         saleUnit("p1", "Box", "B-1", 4);
         const ProductRow p = *svc().catalog().getProductById("p1");
         QCOMPARE(p.organizationId, CatalogTestScope::kOrg);

@@ -218,7 +218,8 @@ private slots:
     void noValidRowLeavesTheOuterUnitAlone() {
         // From a stored carton / piece tree: the carton has its own id and barcode.
         const UnitTree stored = unitTreeFromProductStored(
-            "PC", "piece", TestRows::saleUnits({{{"unitName", "carton"}, {"toBaseFactor", 24}, {"barcode", "CT"}}}), 0.5,
+            "PC", "piece",
+            TestRows::saleUnits({{{"unitName", "carton"}, {"toBaseFactor", 24}, {"barcode", "CT"}}}), 0.5,
             1.0);
         InlineSubUnitsCascade c({stored, "PC", 1.0, 0.5, 48});
         QCOMPARE(c.outerName(), QString("carton"));

@@ -58,8 +58,12 @@ private Q_SLOTS:
     }
 
     void fromRow() {
-        const ProductRow row = ProductRow::fromMap({{"id", "p1"}, {"name", QVariant()}, {"barcode", " 99 "},
-                                                    {"isService", 0}, {"salePrice", 12.5}, {"costPrice", QVariant()},
+        const ProductRow row = ProductRow::fromMap({{"id", "p1"},
+                                                    {"name", QVariant()},
+                                                    {"barcode", " 99 "},
+                                                    {"isService", 0},
+                                                    {"salePrice", 12.5},
+                                                    {"costPrice", QVariant()},
                                                     {"stockQty", 8}});
         PriceEditLine a = PriceEditLine::fromProductRow(row, std::nullopt);
         QCOMPARE(a.productId, QString("p1"));

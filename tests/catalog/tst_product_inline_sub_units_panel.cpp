@@ -262,7 +262,8 @@ private slots:
         // A stored product: sachets inside a carton of 24 with its own id.
         ProductInlineSubUnitsConfig config;
         config.tree = unitTreeFromProductStored(
-            "PC", "sachet", TestRows::saleUnits({{{"unitName", "carton"}, {"toBaseFactor", 24}, {"barcode", "CT"}}}), 0.5,
+            "PC", "sachet",
+            TestRows::saleUnits({{{"unitName", "carton"}, {"toBaseFactor", 24}, {"barcode", "CT"}}}), 0.5,
             1.0);
         config.stockBarcode = "PC";
         config.stockSalePrice = 1.0;
@@ -293,7 +294,10 @@ private slots:
         ProductInlineSubUnitsConfig config;
         config.tree = unitTreeFromProductStored(
             "PC", "piece",
-            TestRows::saleUnits({{{"unitName", "box"}, {"toBaseFactor", 12}, {"parentUnitName", "carton"}, {"qtyInParent", 4},
+            TestRows::saleUnits({{{"unitName", "box"},
+                                  {"toBaseFactor", 12},
+                                  {"parentUnitName", "carton"},
+                                  {"qtyInParent", 4},
                                   {"salePrice", 35}},
                                  {{"unitName", "carton"}, {"toBaseFactor", 48}, {"salePrice", 130}}}),
             2.0, 3.0);

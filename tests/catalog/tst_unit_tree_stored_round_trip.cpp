@@ -97,9 +97,12 @@ private slots:
     void unitsInsideTheStockUnitStayThere() {
         // A strip (half a piece) names the stock unit as its parent; the
         // stock unit still goes into the box.
-        std::vector<ProductSaleUnitRow> rows = TestRows::saleUnits(
-            {{{"unitName", "carton"}, {"toBaseFactor", 48}},
-             {{"unitName", "strip"}, {"toBaseFactor", 0.5}, {"parentUnitName", "Piece"}, {"qtyInParent", 2}}});
+        std::vector<ProductSaleUnitRow> rows =
+            TestRows::saleUnits({{{"unitName", "carton"}, {"toBaseFactor", 48}},
+                                 {{"unitName", "strip"},
+                                  {"toBaseFactor", 0.5},
+                                  {"parentUnitName", "Piece"},
+                                  {"qtyInParent", 2}}});
         rows.insert(rows.begin(), rowOf(packedUnits()[0]));
         const UnitTree tree = unitTreeFromProductStored("", "piece", rows, std::nullopt, 1);
         QCOMPARE(tree.front().parentId.value_or(""), QString("n-box"));
@@ -133,10 +136,11 @@ private slots:
 
     void chainFormUnchanged() {
         // Without parent names: the chain by factors, as before.
-        const UnitTree tree = unitTreeFromProductStored(
-            "", "piece",
-            TestRows::saleUnits({{{"unitName", "carton"}, {"toBaseFactor", 48}}, {{"unitName", "box"}, {"toBaseFactor", 12}}}),
-            std::nullopt, 1);
+        const UnitTree tree =
+            unitTreeFromProductStored("", "piece",
+                                      TestRows::saleUnits({{{"unitName", "carton"}, {"toBaseFactor", 48}},
+                                                           {{"unitName", "box"}, {"toBaseFactor", 12}}}),
+                                      std::nullopt, 1);
         QCOMPARE(tree.size(), size_t(3));
         QCOMPARE(tree[0].parentId.value_or(""), QString("u-0-box"));
         QCOMPARE(tree[1].parentId.value_or(""), QString("u-1-carton"));

@@ -205,7 +205,8 @@ private slots:
         QVariantMap forged = trash[0];
         forged.insert("no such column\"; DROP TABLE products; --", 1); // unknown keys are ignored
         svc().catalog().restoreProduct(forged);
-        QCOMPARE(svc().catalog().getProductById(p)->sortOrder, svc().catalog().getProductById(taker)->sortOrder + 1);
+        QCOMPARE(svc().catalog().getProductById(p)->sortOrder,
+                 svc().catalog().getProductById(taker)->sortOrder + 1);
         QVERIFY(svc().catalog().listTrashedProducts().empty());
 
         // Referenced products need the force flag.

@@ -269,7 +269,8 @@ void InventoryPriceEditPage::_loadFilters() {
         warehouses.clear();
     }
     QString selected;
-    const auto def = std::find_if(warehouses.begin(), warehouses.end(), [](const WarehouseRow& w) { return w.isDefault; });
+    const auto def =
+        std::find_if(warehouses.begin(), warehouses.end(), [](const WarehouseRow& w) { return w.isDefault; });
     if (def != warehouses.end()) {
         selected = def->id;
     } else if (!warehouses.empty()) {

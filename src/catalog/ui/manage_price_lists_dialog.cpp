@@ -50,7 +50,8 @@ void ManagePriceListsDialog::reload() {
     _showRows();
 }
 
-std::vector<PriceListItemInput> ManagePriceListsDialog::itemsFromRows(const std::vector<PriceListItemRow>& rows) {
+std::vector<PriceListItemInput>
+ManagePriceListsDialog::itemsFromRows(const std::vector<PriceListItemRow>& rows) {
     std::vector<PriceListItemInput> items;
     items.reserve(rows.size());
     for (const PriceListItemRow& row : rows) {
@@ -133,7 +134,8 @@ void ManagePriceListsDialog::_delete(const PriceListRow& row) {
 }
 
 void ManagePriceListsDialog::_editItems(const PriceListRow& row) {
-    const std::optional<bool> saved = showEditPriceListItemsDialog(_service, this, row.isDefault, row.id, row.name);
+    const std::optional<bool> saved =
+        showEditPriceListItemsDialog(_service, this, row.isDefault, row.id, row.name);
     if (saved.value_or(false) && !_closed)
         reload();
 }
