@@ -193,6 +193,7 @@ void BackupService::finalizeLocalRestore(const OrderedJson& metadata, BackupRest
         report.organizationId = s->organizationId;
         report.branchId = s->branchId;
     }
+    _context.changes().notify(ChangeNotices::allData());
 }
 
 BackupRestoreReport BackupService::restoreFromJson(const QString& path, const BackupProgressCallback& progress) {

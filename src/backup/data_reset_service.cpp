@@ -100,6 +100,7 @@ void DataResetService::clearOperationalData() {
     }
     _context.audit().record(QStringLiteral("delete"), QStringLiteral("system_data"), branch,
                        QStringLiteral("Cleared operational data"));
+    _context.changes().notify(ChangeNotices::allData());
 }
 
 FactoryResetReport DataResetService::factoryResetAllData() {
@@ -124,5 +125,6 @@ FactoryResetReport DataResetService::factoryResetAllData() {
     _context.setSecurity(SecurityPreferences::defaults());
     _identity.bootstrapDefaults();
     _identity.enterGuestMode();
+    _context.changes().notify(ChangeNotices::allData());
     return report;
 }

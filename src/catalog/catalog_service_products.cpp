@@ -232,6 +232,7 @@ void CatalogService::addProduct(const ProductEntity& product, const std::optiona
         DatabaseErrorMessages::rethrowAsServiceError();
     }
     _context.audit().record(QStringLiteral("create"), QStringLiteral("product"), product.id, QStringLiteral("Created ") + product.name);
+    _context.changes().notify(ChangeNotices::catalog());
     _syncOutboxAfterProductChange(QStringLiteral("create"), product.id, &product);
 }
 
@@ -287,6 +288,7 @@ void CatalogService::replaceProductSaleUnits(const QString& productId,
     }
     _context.audit().record(QStringLiteral("update"), QStringLiteral("product_sale_units"), productId,
            QStringLiteral("Replaced ") + QString::number(units.size()) + QStringLiteral(" alternate sale units"));
+    _context.changes().notify(ChangeNotices::catalog());
 }
 
 QString CatalogService::generateNextProductBarcode() {
@@ -393,6 +395,7 @@ void CatalogService::updateProductDetails(const ProductDetailsChange& change) {
         details += QStringLiteral(" (service toggled)");
     }
     _context.audit().record(QStringLiteral("update"), QStringLiteral("product"), id, details);
+    _context.changes().notify(ChangeNotices::catalog());
     _syncOutboxAfterProductChange(QStringLiteral("update"), id);
 }
 
@@ -404,6 +407,7 @@ void CatalogService::setProductFrozen(bool frozen, const QString& productId) {
               {frozen ? 1 : 0, productId, s.organizationId, s.branchId});
     _context.audit().record(QStringLiteral("update"), QStringLiteral("product"), productId,
            frozen ? QStringLiteral("Set product frozen") : QStringLiteral("Set product unfrozen"));
+    _context.changes().notify(ChangeNotices::catalog());
 }
 
 void CatalogService::setProductBarcode(const QString& barcode, const QString& productId) {
@@ -424,6 +428,7 @@ void CatalogService::setProductBarcode(const QString& barcode, const QString& pr
     }
     _context.audit().record(QStringLiteral("update"), QStringLiteral("product"), productId,
            code ? QStringLiteral("Set product barcode") : QStringLiteral("Cleared product barcode"));
+    _context.changes().notify(ChangeNotices::catalog());
 }
 
 void CatalogService::restoreProduct(const QVariantMap& trashRow) {
@@ -451,6 +456,7 @@ void CatalogService::restoreProduct(const QVariantMap& trashRow) {
         DatabaseErrorMessages::rethrowAsServiceError();
     }
     _context.audit().record(QStringLiteral("restore"), QStringLiteral("product"), id, QStringLiteral("Restored product"));
+    _context.changes().notify(ChangeNotices::catalog());
 }
 
 void CatalogService::updateProductPrices(const QString& productId, double costPrice, double salePrice) {
@@ -461,6 +467,7 @@ void CatalogService::updateProductPrices(const QString& productId, double costPr
               QStringLiteral("UPDATE products SET salePrice = ?, costPrice = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
               {salePrice, costPrice, productId, s.organizationId, s.branchId});
     _context.audit().record(QStringLiteral("update"), QStringLiteral("product_price"), productId, QStringLiteral("Updated product prices"));
+    _context.changes().notify(ChangeNotices::catalog());
 }
 
 void CatalogService::setProductStockQuantity(const QString& productId, const std::optional<QString>& warehouseId,
@@ -497,6 +504,7 @@ void CatalogService::setProductStockQuantity(const QString& productId, const std
     }
     _context.audit().record(QStringLiteral("update"), QStringLiteral("product"), productId,
            QStringLiteral("Set stock quantity to ") + DoubleText::toQString(targetQuantity));
+    _context.changes().notify(ChangeNotices::catalog());
 }
 
 // ---- Trash and permanent deletion ----
@@ -541,6 +549,7 @@ QVariantMap CatalogService::deleteProduct(const QString& productId) {
         DatabaseErrorMessages::rethrowAsServiceError();
     }
     _context.audit().record(QStringLiteral("delete"), QStringLiteral("product"), productId, QStringLiteral("Deleted product"));
+    _context.changes().notify(ChangeNotices::catalog());
     _syncOutboxAfterProductChange(QStringLiteral("delete"), productId, nullptr, &snapshot);
     return snapshot;
 }
@@ -607,5 +616,6 @@ void CatalogService::permanentlyDeleteProduct(const QString& productId, bool for
                                       QStringLiteral(" references")
                                 : QStringLiteral("Permanently deleted product");
     _context.audit().record(QStringLiteral("purge"), QStringLiteral("product"), productId, details);
+    _context.changes().notify(ChangeNotices::catalog());
     _syncOutboxAfterProductChange(QStringLiteral("delete"), productId, nullptr, &snapshot);
 }

@@ -307,6 +307,7 @@ void CatalogService::setProductFavorite(const QString& productId, bool favorite)
               {favorite ? 1 : 0, productId, s.organizationId, s.branchId});
     _context.audit().record(QStringLiteral("update"), QStringLiteral("product"), productId,
            favorite ? QStringLiteral("Set product favorite") : QStringLiteral("Unset product favorite"));
+    _context.changes().notify(ChangeNotices::catalog());
 }
 
 std::optional<QString> CatalogService::productIdByName(const QString& name) {

@@ -105,6 +105,7 @@ std::optional<QVariantMap> MasterDataTable::find(QSqlDatabase& db, const AppUser
 void MasterDataTable::_record(const QString& action, const QString& id, const QString& details,
                               const std::optional<OrderedJson>& payload) {
     _context.audit().record(action, _definition.entityType, id, details);
+    _context.changes().notify(ChangeNotices::catalog());
     if (payload) {
         MasterDataSyncOutbox::recordForSession(_context, id, _definition.entityType, action, *payload);
     }

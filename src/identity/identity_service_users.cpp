@@ -138,6 +138,7 @@ QString IdentityService::addUser(const NewUser& user) {
         throw ServiceException(DatabaseErrorMessages::translate(e));
     }
     _context.audit().record(QStringLiteral("create"), QStringLiteral("user"), id, QStringLiteral("Created user ") + user.username);
+    _context.changes().notify(ChangeNotices::identity());
     return id;
 }
 
@@ -211,6 +212,7 @@ void IdentityService::updateUser(const UserChanges& c) {
         deleteAvatarIfManaged(oldAvatar);
     }
     _context.audit().record(QStringLiteral("update"), QStringLiteral("user"), c.userId, QStringLiteral("Updated user ") + c.userId);
+    _context.changes().notify(ChangeNotices::identity());
 }
 
 void IdentityService::deleteUser(const QString& userId) {
@@ -235,6 +237,7 @@ void IdentityService::deleteUser(const QString& userId) {
     Sql::exec(db, QStringLiteral("DELETE FROM users WHERE id = ? AND organizationId = ?"), {userId, s.organizationId});
     deleteAvatarIfManaged(avatar);
     _context.audit().record(QStringLiteral("delete"), QStringLiteral("user"), userId, QStringLiteral("Deleted user ") + userId);
+    _context.changes().notify(ChangeNotices::identity());
 }
 
 void IdentityService::setUserAvatarPath(const QString& storedPath, const QString& userId) {
@@ -260,6 +263,7 @@ void IdentityService::setUserAvatarPath(const QString& storedPath, const QString
     }
     _context.audit().record(QStringLiteral("update"), QStringLiteral("user"), userId,
            next.isEmpty() ? QStringLiteral("Cleared user avatar") : QStringLiteral("Updated user avatar"));
+    _context.changes().notify(ChangeNotices::identity());
 }
 
 std::optional<QString> IdentityService::avatarPathForUser(const QString& userId) {

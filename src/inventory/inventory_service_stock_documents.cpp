@@ -86,6 +86,7 @@ QString InventoryService::createInventoryAdjustment(const QString& reason, const
     _context.audit().record(QStringLiteral("create"), QStringLiteral("inventory_adjustment"), input.adjustmentId,
            QStringLiteral("Stock adjustment delta ") + DoubleText::toQString(amount) + QStringLiteral(" (") + normalized +
                QStringLiteral(")"));
+    _context.changes().notify(ChangeNotices::inventory());
     return input.adjustmentId;
 }
 
@@ -116,5 +117,6 @@ QString InventoryService::createOpeningStock(const QString& productId, double qu
     }
     _context.audit().record(QStringLiteral("create"), QStringLiteral("opening_stock"), input.openingStockId,
            QStringLiteral("Opening stock quantity ") + DoubleText::toQString(quantity));
+    _context.changes().notify(ChangeNotices::inventory());
     return input.openingStockId;
 }

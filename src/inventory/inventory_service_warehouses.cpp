@@ -224,6 +224,7 @@ QString InventoryService::createWarehouse(const QString& code, const QString& na
         throw ServiceException(DatabaseErrorMessages::translate(e));
     }
     _context.audit().record(QStringLiteral("create"), QStringLiteral("warehouse"), id, QStringLiteral("Created warehouse ") + n);
+    _context.changes().notify(ChangeNotices::inventory());
     // Stale stock rows that already name this id (left by an older copy of
     // the data) are dropped so the new warehouse starts empty.
     const auto stale = Sql::rows(db, QStringLiteral("SELECT DISTINCT productId FROM product_stock WHERE warehouseId = ?"), {id});
@@ -274,6 +275,7 @@ void InventoryService::updateWarehouse(const QString& code, const QString& name,
         throw ServiceException(DatabaseErrorMessages::translate(e));
     }
     _context.audit().record(QStringLiteral("update"), QStringLiteral("warehouse"), id, QStringLiteral("Updated warehouse ") + n);
+    _context.changes().notify(ChangeNotices::inventory());
     MasterDataSyncOutbox::recordForSession(_context, id, QStringLiteral("warehouse"), QStringLiteral("update"),
                        warehousePayload(id, s, n, c, row->isDefault, row->isActive, row->sortOrder));
 }
@@ -342,6 +344,7 @@ void InventoryService::deleteWarehouse(const QString& warehouseId) {
     }
     _context.audit().record(QStringLiteral("delete"), QStringLiteral("warehouse"), id,
                             QStringLiteral("Deleted warehouse ") + row->name);
+    _context.changes().notify(ChangeNotices::inventory());
     MasterDataSyncOutbox::recordForSession(
         _context, id, QStringLiteral("warehouse"), QStringLiteral("delete"),
         warehousePayload(id, s, row->name, row->code, false, row->isActive, row->sortOrder, true));
@@ -371,6 +374,7 @@ void InventoryService::setDefaultWarehouse(const QString& warehouseId) {
         DatabaseErrorMessages::rethrowAsServiceError();
     }
     _context.audit().record(QStringLiteral("update"), QStringLiteral("warehouse"), id, QStringLiteral("Set default warehouse"));
+    _context.changes().notify(ChangeNotices::inventory());
     const auto all = RowColumns::all<WarehouseRow>(
         Sql::rows(db, QStringLiteral("SELECT * FROM warehouses WHERE organizationId = ? AND branchId = ?"),
                   {s.organizationId, s.branchId}));
@@ -480,6 +484,7 @@ QString InventoryService::createWarehouseTransfer(const QString& fromWarehouseId
     _context.audit().record(QStringLiteral("create"), QStringLiteral("warehouse_transfer"), transferId,
            QStringLiteral("Transfer from ") + from + QStringLiteral(" to ") + to + QStringLiteral(" (") +
                QString::number(kept.size()) + QStringLiteral(" lines)"));
+    _context.changes().notify(ChangeNotices::inventory());
     // Logs and reports its own failures; the transfer stays saved.
     WarehouseTransferOutbox::record(_context.databaseService(), posted);
     return transferId;

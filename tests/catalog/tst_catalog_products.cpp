@@ -4,6 +4,7 @@
 // line record.
 #include "invoicing/invoice_line_input.h"
 #include "catalog/catalog_service.h"
+#include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "inventory/inventory_service.h"
 #include "storage/sql.h"
@@ -13,6 +14,7 @@
 #include "foundation/uuid_text.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -82,6 +84,31 @@ private:
 private slots:
     void init() { _s = std::make_unique<CatalogTestScope>(); }
     void cleanup() { _s.reset(); }
+
+    // ---- Change notices ----
+
+    // Every saved change tells the screens which area changed; a refused one
+    // tells nobody.
+    void savedChangesAreAnnounced() {
+        QSignalSpy spy(&svc().context().changes(), &ChangeNotices::changed);
+        const ProductEntity p = entity("Tea", 4);
+        svc().catalog().addProduct(p);
+        // The opening stock document, then the product itself.
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(0).at(0).toString(), ChangeNotices::inventory());
+        QCOMPARE(spy.at(1).at(0).toString(), ChangeNotices::catalog());
+        spy.clear();
+        svc().catalog().addTax(false, QStringLiteral("VAT"), 16);
+        _s->addWarehouse(QStringLiteral("W2"));
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(0).at(0).toString(), ChangeNotices::catalog());
+        QCOMPARE(spy.at(1).at(0).toString(), ChangeNotices::inventory());
+        spy.clear();
+        QVERIFY(!refusal([&] { svc().catalog().addTax(false, QStringLiteral(" "), 16); }).isEmpty());
+        _s->signInAs(QStringLiteral("cashier"));
+        QVERIFY(!refusal([&] { svc().catalog().updateProductPrices(p.id, 1, 2); }).isEmpty());
+        QCOMPARE(spy.count(), 0);
+    }
 
     // ---- Adding products ----
 

@@ -14,6 +14,7 @@
 #include "platform/app_data_paths.h"
 #include "l10n/app_locale_state.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "storage/database_service.h"
 #include "desk/local_notifications_service.h"
@@ -262,6 +263,21 @@ private Q_SLOTS:
                                R"({"uiPrefs": {"hardwareBarcodeScannerEnabled": true}})");
         home._loadStoreSettings();
         QVERIFY(HardwareBarcodeScanner::instance().enabled());
+    }
+
+    // A product saved from any screen asks the home screen for fresh figures.
+    void savedChangesReloadTheHomeFigures() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        AccountingService service(DatabaseService::instance());
+        service.ensureLocalDatabaseReady();
+        HomeScreen home(service);
+        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
+        home.show();
+        QVERIFY(booted.wait(10000));
+        QSignalSpy reloads(&home, &HomeScreen::dashboardReloadRequested);
+        service.catalog().addProductCategory(QStringLiteral("Drinks"));
+        QCOMPARE(reloads.count(), 1);
     }
 
     // The watchdog opens the interface when a step hangs past it.

@@ -92,6 +92,8 @@ HomeScreen::HomeScreen(AccountingService& service, Options options, QWidget* par
     }
     buildFrame();
     connect(&AppLocaleState::instance(), &AppLocaleState::languageChanged, this, &HomeScreen::retranslate);
+    // Any saved change of the data the figures are made of asks for fresh figures.
+    connect(&_service.context().changes(), &ChangeNotices::changed, this, [this]() { _loadDashboard(); });
 
     _clockTimer = new QTimer(this);
     _clockTimer->setInterval(_options.timings.clockTickMs);
