@@ -6,6 +6,8 @@
 #include "platform/installer_launcher.h"
 #include "platform/url_opener.h"
 #include "shell/ui/update_feedback_texts.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "shell/installer_download.h"
 
 #include <QButtonGroup>
@@ -25,6 +27,12 @@
 
 namespace {
 using T = UpdateFeedbackTexts;
+
+const AppStyleColors& colors() { return AppTheme::instance().colors(); }
+QString css(const QColor& color) { return AppDesign::css(color); }
+QString cardColors(const QColor& fill, const QColor& line) {
+    return QStringLiteral("background:%1;border:1px solid %2;").arg(css(fill), css(line));
+}
 
 QLabel* wrapLabel(const QString& text, QWidget* parent, const char* objectName = nullptr) {
     auto* l = new QLabel(text, parent);
@@ -60,7 +68,8 @@ ProgramUpdateDialog::ProgramUpdateDialog(AppUpdateService service, UrlOpener& op
     // Header band.
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("updateHeader"));
-    header->setStyleSheet(QStringLiteral("#updateHeader{background:#1e3a5f;border-radius:10px;} QLabel{color:white;}"));
+    header->setStyleSheet(QStringLiteral("#updateHeader{background:%1;border-radius:10px;} QLabel{color:%2;}")
+                              .arg(css(colors().bannerNavy), css(colors().onAccent)));
     auto* headerLayout = new QHBoxLayout(header);
     auto* titles = new QVBoxLayout();
     _title = new QLabel(header);
@@ -113,7 +122,7 @@ ProgramUpdateDialog::ProgramUpdateDialog(AppUpdateService service, UrlOpener& op
     _progressBar->setTextVisible(false);
     _progressLabel = wrapLabel(QString(), _progressPanel, "updateProgressLabel");
     _errorLabel = wrapLabel(QString(), _progressPanel, "updateErrorLabel");
-    _errorLabel->setStyleSheet(QStringLiteral("color:#b3261e;"));
+    _errorLabel->setStyleSheet(QStringLiteral("color:%1;").arg(css(colors().errorStrong)));
     _cancelDownload = new QPushButton(_progressPanel);
     _cancelDownload->setObjectName(QStringLiteral("updateCancelDownload"));
     connect(_cancelDownload, &QPushButton::clicked, this, &ProgramUpdateDialog::cancelDownload);
@@ -282,7 +291,7 @@ void ProgramUpdateDialog::rebuildStatus() {
         return;
     }
     if (_state->didCheckRemote && _state->newer) {
-        QWidget* c = card(QStringLiteral("background:#e6f4ea;border:1px solid #34a853;"));
+        QWidget* c = card(cardColors(colors().updateNewerFill, colors().updateNewerLine));
         auto* l = new QVBoxLayout(c);
         auto* badge = wrapLabel(T::text("updateAvailableBadge"), c, "updateAvailableBadge");
         QFont f = badge->font();
@@ -303,12 +312,12 @@ void ProgramUpdateDialog::rebuildStatus() {
         connect(_installButton, &QPushButton::clicked, this, &ProgramUpdateDialog::startInAppInstall);
         l->addWidget(_installButton);
     } else if (_state->didCheckRemote) {
-        QWidget* c = card(QStringLiteral("background:#e8f0fe;border:1px solid #4a6fa5;"));
+        QWidget* c = card(cardColors(colors().updateCurrentFill, colors().updateCurrentLine));
         auto* l = new QVBoxLayout(c);
         l->addWidget(wrapLabel(T::text("updateUpToDateTitle"), c, "updateStatusTitle"));
         l->addWidget(wrapLabel(T::updateUpToDateBody(_state->pkg.version.trimmed()), c, "updateStatusText"));
     } else if (_state->remoteCheckFailed) {
-        QWidget* c = card(QStringLiteral("background:#fce8e6;border:1px solid #b3261e;"));
+        QWidget* c = card(cardColors(colors().updateFailedFill, colors().errorStrong));
         auto* l = new QVBoxLayout(c);
         l->addWidget(wrapLabel(T::text("updateCheckFailedTitle"), c, "updateStatusTitle"));
         l->addWidget(wrapLabel(T::text("updateCheckFailedBody"), c, "updateStatusText"));
