@@ -114,9 +114,11 @@ void AdaptiveDataTable::showEvent(QShowEvent* event) {
 }
 
 QString AdaptiveDataTable::headerStyle() const {
-    return QStringLiteral("QHeaderView::section { background: %1; color: #0F172A; font-weight: 700; padding: 0 7px; border: none; }"
+    const AppStyleColors& c = AppTheme::instance().colors();
+    return QStringLiteral("QHeaderView::section { background: %1; color: %2; font-weight: 700; padding: 0 7px; border: none; }"
                           " QTableView::item { padding: 0 7px; }")
-        .arg(AppDesign::rgba(_options.headingColor));
+        .arg(AppDesign::rgba(_options.headingColor.isValid() ? _options.headingColor : c.tableHeading),
+             AppDesign::css(c.textStrong));
 }
 
 QWidget* AdaptiveDataTable::buildCards() {

@@ -26,7 +26,7 @@ public:
     struct Options {
         AdaptiveTableModel::Formatter formatter;
         std::optional<QString> titleKey;
-        QColor headingColor = QColor::fromRgba(0xFFE8EEF5);
+        QColor headingColor; // none: the theme's tableHeading
         bool ownScroll = false;
     };
 

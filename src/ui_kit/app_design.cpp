@@ -47,9 +47,37 @@ AppColorScheme AppDesign::schemeFromSeed(const QColor& seed, bool dark) {
     return c;
 }
 
+const AppStyleColors& AppDesign::styleColors(Brightness brightness) {
+    static const AppStyleColors light = [] {
+        AppStyleColors c;
+#define APP_STYLE_COLOR_LIGHT(name, lightValue, darkValue) c.name = QColor::fromRgba(lightValue);
+        APP_STYLE_COLORS(APP_STYLE_COLOR_LIGHT)
+#undef APP_STYLE_COLOR_LIGHT
+        return c;
+    }();
+    static const AppStyleColors dark = [] {
+        AppStyleColors c;
+#define APP_STYLE_COLOR_DARK(name, lightValue, darkValue) c.name = QColor::fromRgba(darkValue);
+        APP_STYLE_COLORS(APP_STYLE_COLOR_DARK)
+#undef APP_STYLE_COLOR_DARK
+        return c;
+    }();
+    return brightness == Brightness::Dark ? dark : light;
+}
+
+const QList<AppDesign::StyleColorEntry>& AppDesign::styleColorEntries() {
+    static const QList<StyleColorEntry> entries = {
+#define APP_STYLE_COLOR_ENTRY(name, lightValue, darkValue) {#name, &AppStyleColors::name},
+        APP_STYLE_COLORS(APP_STYLE_COLOR_ENTRY)
+#undef APP_STYLE_COLOR_ENTRY
+    };
+    return entries;
+}
+
 AppThemeData AppDesign::baseTheme(const AppColorScheme& scheme) {
     AppThemeData d;
     d.scheme = scheme;
+    d.colors = styleColors(scheme.dark ? Brightness::Dark : Brightness::Light);
     // "Segoe UI" first where it exists; the bundled Noto faces everywhere,
     // Noto Sans Arabic covering Arabic script.
     BundledFonts::ensureLoaded();
@@ -73,6 +101,14 @@ AppThemeData AppDesign::theme(Brightness brightness, const QColor& seed) {
 
 QString AppDesign::rgba(const QColor& c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+QString AppDesign::css(const QColor& c) {
+    return c.alpha() == 255 ? c.name(QColor::HexRgb).toUpper() : rgba(c);
+}
+
+QString AppDesign::css(const QColor& c, double opacity) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF() * opacity);
 }
 
 QColor AppDesign::withOpacity(const QColor& color, double opacity) {

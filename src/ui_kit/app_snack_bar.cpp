@@ -1,6 +1,8 @@
 #include "ui_kit/app_snack_bar.h"
 
 #include "l10n/app_locale_state.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -12,6 +14,8 @@ AppSnackBar::AppSnackBar(QWidget* host) : QLabel(host) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     host->installEventFilter(this);
 }
+
+QColor AppSnackBar::successColor() { return AppTheme::instance().colors().snackSuccess; }
 
 AppSnackBar* AppSnackBar::current(QWidget* context) {
     if (!context) {
@@ -29,9 +33,10 @@ AppSnackBar* AppSnackBar::show(QWidget* context, const QString& message, const Q
     if (!bar) {
         bar = new AppSnackBar(host);
     }
-    const QColor bg = background.isValid() ? background : QColor(0xFF323232);
-    bar->setStyleSheet(QStringLiteral("QLabel#appSnackBar { background: %1; color: white; border-radius: 8px; }")
-                           .arg(bg.name()));
+    const AppStyleColors& c = AppTheme::instance().colors();
+    const QColor bg = background.isValid() ? background : c.snackBackground;
+    bar->setStyleSheet(QStringLiteral("QLabel#appSnackBar { background: %1; color: %2; border-radius: 8px; }")
+                           .arg(bg.name(), AppDesign::css(c.onAccent)));
     bar->setLayoutDirection(AppLocaleState::instance().layoutDirection());
     bar->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
     bar->setText(message);

@@ -14,8 +14,8 @@ public:
     // (dark) background.
     static AppSnackBar* show(QWidget* context, const QString& message, const QColor& background = QColor(),
                              int durationMs = kDefaultMs);
-    // The success green (the 700 shade).
-    static QColor successColor() { return QColor(0xFF388E3C); }
+    // The success green (the theme's snackSuccess).
+    static QColor successColor();
     // The snack bar currently shown in the context's window, or none.
     static AppSnackBar* current(QWidget* context);
 

@@ -41,6 +41,10 @@ AppThemeData AppTheme::themeData() const {
     return AppDesign::theme(_dark ? AppDesign::Brightness::Dark : AppDesign::Brightness::Light, seedColor());
 }
 
+const AppStyleColors& AppTheme::colors() const {
+    return AppDesign::styleColors(_dark ? AppDesign::Brightness::Dark : AppDesign::Brightness::Light);
+}
+
 QColor AppTheme::seedDark() const { return blendTowardsBlack(seedColor(), 0.22); }
 
 QColor AppTheme::seedDarker() const { return blendTowardsBlack(seedColor(), 0.35); }

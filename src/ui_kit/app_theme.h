@@ -34,6 +34,8 @@ public:
     // The theme AppDesign builds from the brightness (dark when dark mode is
     // on) and the seed colour.
     AppThemeData themeData() const;
+    // The named colours of the theme in force (light or dark).
+    const AppStyleColors& colors() const;
 
     void resetForTesting();
 

@@ -18,9 +18,175 @@ struct AppColorScheme {
     QColor shadow;
 };
 
-// One theme: the scheme and the shared settings of every control.
+// Every named colour the screens use beside the generated roles: name, light
+// value, dark value (0xAARRGGBB). This list is the one place for them; a
+// screen never writes a colour of its own. The dark values equal the light
+// ones wherever the screens do not follow dark mode yet.
+// clang-format off
+#define APP_STYLE_COLORS(X)                                                                                       \
+    /* Text */                                                                                                     \
+    X(textStrong, 0xFF0F172A, 0xFF0F172A)         /* titles, values, field text */                                \
+    X(textBody, 0xFF334155, 0xFF334155)           /* field captions, group headings */                            \
+    X(textSecondary, 0xFF475569, 0xFF475569)      /* secondary lines, expand arrows */                            \
+    X(textMuted, 0xFF64748B, 0xFF64748B)          /* notes, hints and their icons */                              \
+    X(textFaint, 0xFF94A3B8, 0xFF94A3B8)          /* empty-state pictures */                                      \
+    X(textNeutral, 0xFF424242, 0xFF424242)        /* the lock screen's message */                                 \
+    X(textDimmed, 0x99000000, 0x99000000)         /* the home screen's loading line */                            \
+    X(textWatermark, 0x3C000000, 0x3C000000)      /* the home screen's empty-body hint */                         \
+    /* White on a filled accent, a coloured band or the seed-coloured app bar */                                   \
+    X(onAccent, 0xFFFFFFFF, 0xFFFFFFFF)           /* text and icons */                                            \
+    X(onAccentHover, 0x1EFFFFFF, 0x1EFFFFFF)      /* hovered identity bar */                                      \
+    X(onAccentOutline, 0x8CFFFFFF, 0x8CFFFFFF)    /* app bar button border */                                     \
+    X(onAccentIcon, 0xBFFFFFFF, 0xBFFFFFFF)       /* identity bar arrow */                                        \
+    X(onAccentBadge, 0x38FFFFFF, 0x38FFFFFF)      /* icon tile on a band or action card */                        \
+    X(onAccentSubtitle, 0xE0FFFFFF, 0xE0FFFFFF)   /* picker band subtitle */                                      \
+    X(onAccentCaption, 0xE6FFFFFF, 0xE6FFFFFF)    /* action card subtitle and arrow */                            \
+    X(optionIconBackdrop, 0xB8FFFFFF, 0xB8FFFFFF) /* icon tile of an option tile */                               \
+    /* Surfaces, fields and lines */                                                                               \
+    X(surfaceCard, 0xFFFFFFFF, 0xFFFFFFFF)        /* white cards, tiles, chips and strips */                      \
+    X(surfaceSubtle, 0xFFF1F5F9, 0xFFF1F5F9)      /* settings rail; tiles and fields over it */                   \
+    X(fieldBackground, 0xFFFFFFFF, 0xFFFFFFFF)    /* white text fields and combo boxes */                         \
+    X(fieldLine, 0xFFA8B8C8, 0xFFA8B8C8)          /* border of form fields, outlined buttons, option tiles */     \
+    X(lineCard, 0xFFD5DEE8, 0xFFD5DEE8)           /* border of rows and cards in catalogue dialogs */             \
+    X(lineSoft, 0xFFE2E8F0, 0xFFE2E8F0)           /* row separators, tile borders */                              \
+    X(lineSearch, 0xFFCBD5E1, 0xFFCBD5E1)         /* settings search box */                                       \
+    X(lineSubtle, 0xFF94A3B8, 0xFF94A3B8)         /* settings fields (at 65 %) */                                 \
+    X(chipLine, 0xFFD0D7E2, 0xFFD0D7E2)           /* toolbar chips and strips */                                  \
+    X(chipHover, 0xFFF5F7FA, 0xFFF5F7FA)          /* hovered toolbar chip */                                      \
+    X(tableHeading, 0xFFE8EEF5, 0xFFE8EEF5)       /* data table heading */                                        \
+    X(tableHeaderBase, 0xFFE2E8F0, 0xFFE2E8F0)    /* what invoice table headers mix the seed with */              \
+    X(swatchRing, 0xFFFFFFFF, 0xFFFFFFFF)         /* ring around a theme colour swatch */                         \
+    /* Messages */                                                                                                 \
+    X(errorText, 0xFFC62828, 0xFFC62828)          /* error lines, delete and remove actions */                    \
+    X(errorStrong, 0xFFB3261E, 0xFFB3261E)        /* sign-in errors, sign-out, remove icons */                    \
+    X(errorTint, 0xFFFDECEA, 0xFFFDECEA)          /* box behind sign-in errors */                                 \
+    X(errorContainer, 0xFFF9DEDC, 0xFFF9DEDC)     /* sign-out buttons */                                          \
+    X(onErrorContainer, 0xFF410E0B, 0xFF410E0B)   /* staff sign-out confirmation text */                          \
+    X(deleteAction, 0xFFDC2626, 0xFFDC2626)       /* delete buttons of the team screen */                         \
+    X(success, 0xFF2E7D32, 0xFF2E7D32)            /* success snack bar, recent backup */                          \
+    X(successCheck, 0xFF16A34A, 0xFF16A34A)       /* granted permission mark */                                   \
+    X(warning, 0xFFB26A00, 0xFFB26A00)            /* no recent backup */                                          \
+    X(snackBackground, 0xFF323232, 0xFF323232)    /* default snack bar */                                         \
+    X(snackSuccess, 0xFF388E3C, 0xFF388E3C)       /* success snack bar of the home screen */                      \
+    X(toastBackground, 0xFF1E293B, 0xFF1E293B)    /* notices of settings and printer screens */                   \
+    X(rosterToastBackground, 0xFF1F2937, 0xFF1F2937) /* notices of the team screen */                             \
+    X(bannerNavy, 0xFF1E3A5F, 0xFF1E3A5F)         /* feedback and update headers */                               \
+    X(heart, 0xFFD93025, 0xFFD93025)              /* thank-you heart */                                           \
+    X(updateNewerFill, 0xFFE6F4EA, 0xFFE6F4EA)    /* a newer version: card */                                     \
+    X(updateNewerLine, 0xFF34A853, 0xFF34A853)    /* a newer version: border */                                   \
+    X(updateCurrentFill, 0xFFE8F0FE, 0xFFE8F0FE)  /* up to date: card */                                          \
+    X(updateCurrentLine, 0xFF4A6FA5, 0xFF4A6FA5)  /* up to date: border */                                        \
+    X(updateFailedFill, 0xFFFCE8E6, 0xFFFCE8E6)   /* check failed: card (border errorStrong) */                   \
+    /* Shadows, scrims and handles */                                                                              \
+    X(sheetHandle, 0x42000000, 0x42000000)        /* drag handle of bottom sheets */                              \
+    X(scrim, 0xFF000000, 0xFF000000)              /* dimming overlay (its opacity varies) */                      \
+    X(tileShadow, 0x11000000, 0x11000000)         /* soft shadow of option tiles */                               \
+    X(flagShadow, 0x28000000, 0x28000000)         /* country flag shadow */                                       \
+    X(flagRing, 0xD9FFFFFF, 0xD9FFFFFF)           /* country flag border */                                       \
+    X(flagText, 0xFF1E293B, 0xFF1E293B)           /* letters of a flag without a picture */                       \
+    /* Product editor and its parts */                                                                             \
+    X(editorBackground, 0xFFF4F7FB, 0xFFF4F7FB)                                                                    \
+    X(editorField, 0xFFF5F8FC, 0xFFF5F8FC)        /* desktop fields (compact ones are white) */                   \
+    X(editorFieldLine, 0xFFB8C4D2, 0xFFB8C4D2)                                                                     \
+    X(editorFieldDisabled, 0xFFECEFF3, 0xFFECEFF3)                                                                 \
+    X(editorTextDisabled, 0xFF8A97A6, 0xFF8A97A6)                                                                  \
+    X(editorTextMuted, 0xFF5B6B7C, 0xFF5B6B7C)    /* notes, subtitles, captions */                                \
+    X(editorCardLine, 0xFFE1E7EF, 0xFFE1E7EF)                                                                      \
+    X(editorDivider, 0xFFDCE3EC, 0xFFDCE3EC)                                                                       \
+    X(editorProgressTrack, 0xFFE3E8EF, 0xFFE3E8EF)                                                                 \
+    X(editorImageBackground, 0xFFF1F4F8, 0xFFF1F4F8)                                                               \
+    X(editorImageRemove, 0xFF0F172A, 0xFF0F172A)  /* remove button over the picture (at 72 %) */                  \
+    X(editorIdentityAccent, 0xFF1565C0, 0xFF1565C0)                                                                \
+    X(editorClassificationAccent, 0xFF6A1B9A, 0xFF6A1B9A)                                                          \
+    X(editorPricesAccent, 0xFF2E7D32, 0xFF2E7D32)                                                                  \
+    /* Catalogue dialogs */                                                                                        \
+    X(catalogAccent, 0xFF1565C0, 0xFF1565C0)      /* price lists, price editing, default marks */                 \
+    X(catalogHint, 0xFF5F6B7A, 0xFF5F6B7A)                                                                         \
+    X(catalogIcon, 0xFF6B7280, 0xFF6B7280)        /* neutral icons and notes of price editing */                  \
+    X(catalogDivider, 0xFFE3E8EE, 0xFFE3E8EE)                                                                      \
+    X(catalogTableHeader, 0xFFEEF2F7, 0xFFEEF2F7)                                                                  \
+    X(catalogButtonDisabled, 0xFFB0BEC5, 0xFFB0BEC5)                                                               \
+    X(catalogEmptyText, 0xFF607D8B, 0xFF607D8B)                                                                    \
+    X(categoriesAccent, 0xFF5E35B1, 0xFF5E35B1)                                                                    \
+    X(unitsAccent, 0xFF2E7D32, 0xFF2E7D32)                                                                         \
+    X(taxesAccent, 0xFF00796B, 0xFF00796B)                                                                         \
+    /* Settings screen */                                                                                          \
+    X(settingsAccent, 0xFF2563EB, 0xFF2563EB)     /* save button, focus, headings, stripes */                     \
+    X(settingsRailSelected, 0xFF1D4ED8, 0xFF1D4ED8)                                                                \
+    /* Team screen */                                                                                              \
+    X(rosterCardLine, 0xFFD6DEE8, 0xFFD6DEE8)                                                                      \
+    X(rosterRowLine, 0xFFE5EAF0, 0xFFE5EAF0)                                                                       \
+    X(rosterAlternateRow, 0xFFF6F8FB, 0xFFF6F8FB)                                                                  \
+    X(rosterTemplateChosen, 0xFFEAF2FE, 0xFFEAF2FE)                                                                \
+    X(roleOwnerBackground, 0xFFFFF7ED, 0xFFFFF7ED)                                                                 \
+    X(roleOwnerForeground, 0xFFC2410C, 0xFFC2410C)                                                                 \
+    X(roleBranchManagerBackground, 0xFFE0F2FE, 0xFFE0F2FE)                                                         \
+    X(roleBranchManagerForeground, 0xFF075985, 0xFF075985)                                                         \
+    X(roleAccountantBackground, 0xFFEDE9FE, 0xFFEDE9FE)                                                            \
+    X(roleAccountantForeground, 0xFF5B21B6, 0xFF5B21B6)                                                            \
+    X(roleDistributorBackground, 0xFFFFE4E6, 0xFFFFE4E6)                                                           \
+    X(roleDistributorForeground, 0xFFBE123C, 0xFFBE123C)                                                           \
+    X(roleStaffBackground, 0xFFDCFCE7, 0xFFDCFCE7)                                                                 \
+    X(roleStaffForeground, 0xFF166534, 0xFF166534)                                                                 \
+    /* Backup */                                                                                                   \
+    X(backupServerAccent, 0xFF1E88E5, 0xFF1E88E5)                                                                  \
+    X(backupDriveAccent, 0xFF0F9D58, 0xFF0F9D58)                                                                   \
+    X(backupRestoreFileAccent, 0xFFE65100, 0xFFE65100)                                                             \
+    X(backupDriveRestoreAccent, 0xFF6A1B9A, 0xFF6A1B9A)                                                            \
+    /* About and links */                                                                                          \
+    X(aboutDesktopButton, 0xFF2563EB, 0xFF2563EB)                                                                  \
+    X(aboutMobileButton, 0xFF0D9488, 0xFF0D9488)                                                                   \
+    X(socialFacebook, 0xFF1877F2, 0xFF1877F2)                                                                      \
+    X(socialInstagram, 0xFFE1306C, 0xFFE1306C)                                                                     \
+    X(socialTiktok, 0xFF111827, 0xFF111827)                                                                        \
+    X(socialYoutube, 0xFFFF0000, 0xFFFF0000)                                                                       \
+    X(actionCardDefault, 0xFF2563EB, 0xFF2563EB)  /* action card without gradient colours */                      \
+    /* Categorical hues (settings sections, samples): a soft tint and stronger shades */                           \
+    X(blue100, 0xFFDBEAFE, 0xFFDBEAFE)                                                                             \
+    X(blue500, 0xFF3B82F6, 0xFF3B82F6)                                                                             \
+    X(blue600, 0xFF2563EB, 0xFF2563EB)                                                                             \
+    X(blue700, 0xFF1D4ED8, 0xFF1D4ED8)                                                                             \
+    X(blue900, 0xFF1E3A8A, 0xFF1E3A8A)                                                                             \
+    X(violet100, 0xFFEDE9FE, 0xFFEDE9FE)                                                                           \
+    X(violet700, 0xFF6D28D9, 0xFF6D28D9)                                                                           \
+    X(emerald100, 0xFFD1FAE5, 0xFFD1FAE5)                                                                          \
+    X(emerald600, 0xFF059669, 0xFF059669)                                                                          \
+    X(emerald700, 0xFF047857, 0xFF047857)                                                                          \
+    X(green100, 0xFFDCFCE7, 0xFFDCFCE7)                                                                            \
+    X(green500, 0xFF22C55E, 0xFF22C55E)                                                                            \
+    X(green800, 0xFF166534, 0xFF166534)                                                                            \
+    X(orange100, 0xFFFFEDD5, 0xFFFFEDD5)                                                                           \
+    X(orange600, 0xFFEA580C, 0xFFEA580C)                                                                           \
+    X(teal100, 0xFFCCFBF1, 0xFFCCFBF1)                                                                             \
+    X(teal700, 0xFF0F766E, 0xFF0F766E)                                                                             \
+    X(indigo100, 0xFFE0E7FF, 0xFFE0E7FF)                                                                           \
+    X(indigo600, 0xFF4F46E5, 0xFF4F46E5)                                                                           \
+    X(indigo700, 0xFF4338CA, 0xFF4338CA)                                                                           \
+    X(cyan100, 0xFFCFFAFE, 0xFFCFFAFE)                                                                             \
+    X(cyan600, 0xFF0891B2, 0xFF0891B2)                                                                             \
+    X(red100, 0xFFFEE2E2, 0xFFFEE2E2)                                                                              \
+    X(red600, 0xFFDC2626, 0xFFDC2626)                                                                              \
+    X(sky100, 0xFFE0F2FE, 0xFFE0F2FE)                                                                              \
+    X(sky600, 0xFF0284C7, 0xFF0284C7)                                                                              \
+    X(amber100, 0xFFFEF3C7, 0xFFFEF3C7)                                                                            \
+    X(amber600, 0xFFD97706, 0xFFD97706)                                                                            \
+    X(pink100, 0xFFFCE7F3, 0xFFFCE7F3)                                                                             \
+    X(pink700, 0xFFBE185D, 0xFFBE185D)
+// clang-format on
+
+// The named colours of one theme (light or dark), one member per entry of
+// APP_STYLE_COLORS.
+struct AppStyleColors {
+#define APP_STYLE_COLOR_MEMBER(name, light, dark) QColor name;
+    APP_STYLE_COLORS(APP_STYLE_COLOR_MEMBER)
+#undef APP_STYLE_COLOR_MEMBER
+};
+
+// One theme: the scheme, the named colours and the shared settings of every
+// control.
 struct AppThemeData {
     AppColorScheme scheme;
+    AppStyleColors colors;
     QStringList fontFamilies;
     double cardElevation = 0.5;
     int cardRadius = 16;

@@ -31,7 +31,7 @@ void CountryFlag::paintEvent(QPaintEvent*) {
     const QRectF frame(3, 2, _size, _size);
     // Soft shadow: black at 16 %, 4 down.
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 40));
+    p.setBrush(AppTheme::instance().colors().flagShadow);
     p.drawEllipse(frame.translated(0, 2).adjusted(-0.5, -0.5, 0.5, 0.5));
     const double inner = std::clamp(_size / 2.0 - _border, 0.0, 8.0);
     const QRectF content = frame.adjusted(_border, _border, -_border, -_border);
@@ -52,10 +52,10 @@ void CountryFlag::paintEvent(QPaintEvent*) {
         f.setBold(true);
         f.setPixelSize(std::max(6, int(_size * 0.38)));
         p.setFont(f);
-        p.setPen(QColor(0x1E, 0x29, 0x3B));
+        p.setPen(AppTheme::instance().colors().flagText);
         p.drawText(content, Qt::AlignCenter, _iso.toUpper());
     }
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(255, 255, 255, 217), _border));
+    p.setPen(QPen(AppTheme::instance().colors().flagRing, _border));
     p.drawEllipse(frame.adjusted(_border / 2, _border / 2, -_border / 2, -_border / 2));
 }

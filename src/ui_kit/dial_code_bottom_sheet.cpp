@@ -37,7 +37,8 @@ DialCodeBottomSheet::DialCodeBottomSheet(const QString& currentCode, bool englis
     col->setSpacing(8);
     auto* handle = new QFrame(this);
     handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: rgba(0,0,0,66); border-radius: 2px;"));
+    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
+                              .arg(AppDesign::css(AppTheme::instance().colors().sheetHandle)));
     col->addWidget(handle, 0, Qt::AlignHCenter);
     auto* header = new QHBoxLayout();
     auto* title = new QLabel(L::dialPickerSheetTitle(), this);

@@ -6,9 +6,10 @@
 #include <cmath>
 
 namespace {
-const QColor kWhite = QColor(255, 255, 255);
-const QColor kBlack = QColor(0, 0, 0);
-const QColor kSlate200 = QColor::fromRgba(0xFFE2E8F0);
+// The two ends the tints and shades are mixed towards.
+const QColor kWhite = Qt::white;
+const QColor kBlack = Qt::black;
+QColor tableHeaderBase() { return AppTheme::instance().colors().tableHeaderBase; }
 } // namespace
 
 QColor ModuleScreenChrome::mix(const QColor& a, const QColor& b, double t) {
@@ -31,8 +32,8 @@ QColor ModuleScreenChrome::purchasesBase() { return mix(seed(), kBlack, 0.22); }
 
 QColor ModuleScreenChrome::salesSoftTint() { return mix(seed(), kWhite, 0.9); }
 QColor ModuleScreenChrome::purchasesSoftTint() { return mix(purchasesBase(), kWhite, 0.9); }
-QColor ModuleScreenChrome::salesTableHeader() { return mix(seed(), kSlate200, 0.55); }
-QColor ModuleScreenChrome::purchasesTableHeader() { return mix(purchasesBase(), kSlate200, 0.55); }
+QColor ModuleScreenChrome::salesTableHeader() { return mix(seed(), tableHeaderBase(), 0.55); }
+QColor ModuleScreenChrome::purchasesTableHeader() { return mix(purchasesBase(), tableHeaderBase(), 0.55); }
 QColor ModuleScreenChrome::salesActionSoft() { return mix(seed(), kWhite, 0.86); }
 QColor ModuleScreenChrome::purchasesActionSoft() { return mix(purchasesBase(), kWhite, 0.86); }
 QColor ModuleScreenChrome::salesFooterChipBorder() { return mix(seed(), kWhite, 0.55); }

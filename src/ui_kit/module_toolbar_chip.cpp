@@ -1,5 +1,7 @@
 #include "ui_kit/module_toolbar_chip.h"
 
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 
 #include <QHBoxLayout>
@@ -41,8 +43,11 @@ ModuleToolbarChip::ModuleToolbarChip(const QString& icon, const QColor& color, c
                                      QWidget* parent)
     : QFrame(parent), _options(std::move(options)), _fullLabel(label) {
     setObjectName(QStringLiteral("moduleToolbarChip"));
-    setStyleSheet(QStringLiteral("QFrame#moduleToolbarChip { background: white; border: 1px solid #D0D7E2;"
-                                 " border-radius: 10px; } QFrame#moduleToolbarChip:hover { background: #F5F7FA; }"));
+    const AppStyleColors& c = AppTheme::instance().colors();
+    setStyleSheet(QStringLiteral("QFrame#moduleToolbarChip { background: %1; border: 1px solid %2;"
+                                 " border-radius: %4px; } QFrame#moduleToolbarChip:hover { background: %3; }")
+                      .arg(AppDesign::css(c.surfaceCard), AppDesign::css(c.chipLine), AppDesign::css(c.chipHover))
+                      .arg(AppDesign::borderRadiusControl));
     setMinimumHeight(40);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     if (_options.labelMaxWidth) {
@@ -56,7 +61,8 @@ ModuleToolbarChip::ModuleToolbarChip(const QString& icon, const QColor& color, c
     iconLabel->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
     _label = new QLabel(this);
     _label->setAlignment(Qt::AlignCenter);
-    _label->setStyleSheet(QStringLiteral("border: none; background: transparent; color: #0F172A; font-weight: 700;"));
+    _label->setStyleSheet(QStringLiteral("border: none; background: transparent; color: %1; font-weight: 700;")
+                              .arg(AppDesign::css(c.textStrong)));
     QFont f = _label->font();
     f.setPixelSize(int(_options.labelFontSize));
     f.setBold(true);
@@ -93,6 +99,8 @@ ModuleToolbarChip* moduleScreenToolbarChip(const QString& icon, const QColor& co
 }
 
 QString moduleToolbarStripDecoration() {
-    return QStringLiteral("background: white; border: none; border-top: 1px solid #D0D7E2;"
-                          " border-bottom: 1px solid #D0D7E2;");
+    const AppStyleColors& c = AppTheme::instance().colors();
+    return QStringLiteral("background: %1; border: none; border-top: 1px solid %2;"
+                          " border-bottom: 1px solid %2;")
+        .arg(AppDesign::css(c.surfaceCard), AppDesign::css(c.chipLine));
 }

@@ -8,7 +8,7 @@
 
 class QLabel;
 
-// The white outlined chip of module toolbars: an icon in the given colour
+// The outlined chip (surfaceCard, chipLine) of module toolbars: an icon in the given colour
 // and a bold label, the icon at the left of the label in both directions.
 class ModuleToolbarChip : public QFrame {
     Q_OBJECT
@@ -37,5 +37,5 @@ private:
 
 ModuleToolbarChip* moduleScreenToolbarChip(const QString& icon, const QColor& color, const QString& label,
                                            ModuleToolbarChip::Options options = {}, QWidget* parent = nullptr);
-// White strip with 1-wide top and bottom borders in #D0D7E2.
+// surfaceCard strip with 1-wide top and bottom borders in chipLine.
 QString moduleToolbarStripDecoration();

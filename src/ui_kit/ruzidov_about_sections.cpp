@@ -1,5 +1,7 @@
 #include "ui_kit/ruzidov_about_sections.h"
 
+#include "ui_kit/app_design.h"
+
 #include "ui_kit/app_theme.h"
 #include "ui_kit/mobile_toolbar_layout.h"
 #include "l10n/app_localizations.h"
@@ -28,14 +30,15 @@ QLabel* heading(const QString& text, QWidget* parent) {
 
 QPushButton* filled(const QString& icon, const QString& text, const QColor& color, QWidget* parent, int radius,
                     const QString& padding) {
-    auto* b = new QPushButton(KitIcons::icon(icon, Qt::white, 20), text, parent);
+    const QColor onAccent = AppTheme::instance().colors().onAccent;
+    auto* b = new QPushButton(KitIcons::icon(icon, onAccent, 20), text, parent);
     b->setIconSize(QSize(20, 20));
     b->setFlat(true);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px;"
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %4; border: none; border-radius: %2px;"
                                     " padding: %3; font-weight: 700; min-height: 0px; min-width: 0px; }")
                          .arg(color.name())
                          .arg(radius)
-                         .arg(padding));
+                         .arg(padding, AppDesign::css(onAccent)));
     return b;
 }
 
@@ -51,9 +54,10 @@ RuziDovAboutDownloadsSection::RuziDovAboutDownloadsSection(RuziDovAboutLinks lin
     column->addSpacing(10);
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
-    _desktop = filled(QStringLiteral("desktop"), H::aboutDownloadDesktop(), QColor(0x25, 0x63, 0xEB), this, 12,
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    _desktop = filled(QStringLiteral("desktop"), H::aboutDownloadDesktop(), colors.aboutDesktopButton, this, 12,
                       QStringLiteral("10px 12px"));
-    auto* mobile = filled(QStringLiteral("phone"), H::aboutDownloadMobile(), QColor(0x0D, 0x94, 0x88), this,
+    auto* mobile = filled(QStringLiteral("phone"), H::aboutDownloadMobile(), colors.aboutMobileButton, this,
                           12, QStringLiteral("10px 12px"));
     row->addWidget(_desktop, 1);
     row->addWidget(mobile, 1);
@@ -88,11 +92,12 @@ RuziDovSocialLinksSection::RuziDovSocialLinksSection(RuziDovAboutLinks links, Ru
         QColor color;
         QString address;
     };
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const QList<Chip> chips = {
-        {H::aboutSocialFacebook(), QStringLiteral("facebook"), QColor(0x18, 0x77, 0xF2), links.facebook},
-        {H::aboutSocialInstagram(), QStringLiteral("camera"), QColor(0xE1, 0x30, 0x6C), links.instagram},
-        {H::aboutSocialTiktok(), QStringLiteral("music_note"), QColor(0x11, 0x18, 0x27), links.tiktok},
-        {H::aboutSocialYoutube(), QStringLiteral("play"), QColor(0xFF, 0x00, 0x00), links.youtube},
+        {H::aboutSocialFacebook(), QStringLiteral("facebook"), colors.socialFacebook, links.facebook},
+        {H::aboutSocialInstagram(), QStringLiteral("camera"), colors.socialInstagram, links.instagram},
+        {H::aboutSocialTiktok(), QStringLiteral("music_note"), colors.socialTiktok, links.tiktok},
+        {H::aboutSocialYoutube(), QStringLiteral("play"), colors.socialYoutube, links.youtube},
     };
     QList<QWidget*> buttons;
     for (const Chip& c : chips) {

@@ -7,8 +7,9 @@
 class QPushButton;
 
 // The about dialog's download section: a heading, two filled buttons
-// (Windows on #2563EB, Android on #0D9488) and a website link. A link the
-// system does not open reports openFailed with the message to show.
+// (Windows on aboutDesktopButton, Android on aboutMobileButton) and a
+// website link. A link the system does not open reports openFailed with the
+// message to show.
 class RuziDovAboutDownloadsSection : public QWidget {
     Q_OBJECT
 public:

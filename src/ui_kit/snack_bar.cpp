@@ -58,8 +58,8 @@ void SnackBar::show(QWidget* context, const QString& text, Kind kind, int durati
         background = theme.scheme.error;
         foreground = theme.scheme.onError;
     } else if (kind == Kind::Success) {
-        background = QColor(0x2E, 0x7D, 0x32);
-        foreground = Qt::white;
+        background = AppTheme::instance().colors().success;
+        foreground = AppTheme::instance().colors().onAccent;
     }
     auto* bar = new QLabel(text, host);
     bar->setObjectName(QLatin1String(kObjectName));

@@ -2,6 +2,7 @@
 
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "l10n/ui_date_time_format.h"
 
 #include <QFrame>
@@ -25,17 +26,21 @@ QWidget* UiStyleTokens::forceRtlShell(QWidget* view) {
 }
 
 QString UiStyleTokens::primaryButtonStyle() {
-    return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+    return QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: %4px;"
                           " padding: 8px 20px; min-height: 36px; font-weight: 700; }"
                           " QPushButton:disabled { background: %2; }")
         .arg(AppDesign::rgba(ModuleScreenChrome::seed()),
-             AppDesign::rgba(ModuleScreenChrome::mix(ModuleScreenChrome::seed(), Qt::white, 0.5)));
+             AppDesign::rgba(ModuleScreenChrome::mix(ModuleScreenChrome::seed(), Qt::white, 0.5)),
+             AppDesign::css(AppTheme::instance().colors().onAccent))
+        .arg(AppDesign::borderRadiusControl);
 }
 
 QString UiStyleTokens::outlinedButtonStyle() {
-    return QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid #A8B8C8;"
-                          " border-radius: 10px; padding: 8px 20px; min-height: 36px; font-weight: 700; }")
-        .arg(AppDesign::rgba(ModuleScreenChrome::mix(ModuleScreenChrome::seed(), Qt::black, 0.22)));
+    return QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                          " border-radius: %3px; padding: 8px 20px; min-height: 36px; font-weight: 700; }")
+        .arg(AppDesign::rgba(ModuleScreenChrome::mix(ModuleScreenChrome::seed(), Qt::black, 0.22)),
+             AppDesign::css(AppTheme::instance().colors().fieldLine))
+        .arg(AppDesign::borderRadiusControl);
 }
 
 void UiStyleTokens::applyPrimaryButtonStyle(QPushButton* button) { button->setStyleSheet(primaryButtonStyle()); }
@@ -45,10 +50,13 @@ void UiStyleTokens::applyOutlinedButtonStyle(QPushButton* button) { button->setS
 QString UiStyleTokens::formFieldStyle() {
     // 1.4 px cannot be drawn by a style sheet border; the focused border is 2 px
     // with one pixel less padding, so the text does not move.
-    return QStringLiteral("QLineEdit { background: white; color: #0F172A; border: 1px solid #A8B8C8;"
-                          " border-radius: 10px; padding: 12px; }"
+    const AppStyleColors& c = AppTheme::instance().colors();
+    return QStringLiteral("QLineEdit { background: %2; color: %3; border: 1px solid %4;"
+                          " border-radius: %5px; padding: 12px; }"
                           " QLineEdit:focus { border: 2px solid %1; padding: 11px; }")
-        .arg(AppDesign::rgba(ModuleScreenChrome::seed()));
+        .arg(AppDesign::rgba(ModuleScreenChrome::seed()), AppDesign::css(c.fieldBackground),
+             AppDesign::css(c.textStrong), AppDesign::css(c.fieldLine))
+        .arg(AppDesign::borderRadiusControl);
 }
 
 void UiStyleTokens::applyFormFieldDecoration(QLineEdit* field, const QString& label) {
@@ -58,7 +66,10 @@ void UiStyleTokens::applyFormFieldDecoration(QLineEdit* field, const QString& la
 }
 
 QString UiStyleTokens::optionTileStyle() {
-    return QStringLiteral("background: white; border: 1px solid #A8B8C8; border-radius: 10px;");
+    const AppStyleColors& c = AppTheme::instance().colors();
+    return QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px;")
+        .arg(AppDesign::css(c.surfaceCard), AppDesign::css(c.fieldLine))
+        .arg(AppDesign::borderRadiusControl);
 }
 
 void UiStyleTokens::applyOptionTileDecoration(QFrame* tile) {
@@ -67,7 +78,7 @@ void UiStyleTokens::applyOptionTileDecoration(QFrame* tile) {
     }
     tile->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(tile->objectName(), optionTileStyle()));
     auto* shadow = new QGraphicsDropShadowEffect(tile);
-    shadow->setColor(QColor(0, 0, 0, 0x11));
+    shadow->setColor(AppTheme::instance().colors().tileShadow);
     shadow->setOffset(0, 1);
     shadow->setBlurRadius(4);
     tile->setGraphicsEffect(shadow);

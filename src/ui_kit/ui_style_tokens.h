@@ -7,8 +7,8 @@ class QPushButton;
 class QLineEdit;
 class QFrame;
 
-// Shared decorations of forms and buttons. The colours follow the seed
-// colour in force and do not change with dark mode.
+// Shared decorations of forms and buttons. The accents follow the seed
+// colour in force; the rest are named colours of the theme.
 class UiStyleTokens {
 public:
     // Lays the view out right to left when the interface is Arabic; returns
@@ -17,16 +17,18 @@ public:
     // Lays the view out right to left whatever the language.
     static QWidget* forceRtlShell(QWidget* view);
 
-    static QString primaryButtonStyle();  // background S, white text, corners 10
-    static QString outlinedButtonStyle(); // text mix(S, black, 0.22), border #A8B8C8
+    static QString primaryButtonStyle();  // background S, onAccent text, control corners
+    static QString outlinedButtonStyle(); // text mix(S, black, 0.22), border fieldLine
     static void applyPrimaryButtonStyle(QPushButton* button);
     static void applyOutlinedButtonStyle(QPushButton* button);
 
-    // Text field on white, inset 12, border #A8B8C8 1 wide, focused border S
-    // 1.4 wide, corners 10; the label is shown as the field's placeholder.
+    // Text field on fieldBackground, inset 12, border fieldLine 1 wide,
+    // focused border S 1.4 wide, control corners; the label is shown as the
+    // field's placeholder.
     static QString formFieldStyle();
     static void applyFormFieldDecoration(QLineEdit* field, const QString& label);
-    // White tile, border #A8B8C8, corners 10, a soft shadow 1 down blur 4.
+    // surfaceCard tile, border fieldLine, control corners, a soft shadow
+    // (tileShadow) 1 down blur 4.
     static QString optionTileStyle();
     static void applyOptionTileDecoration(QFrame* tile);
 };

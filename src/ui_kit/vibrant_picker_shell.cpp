@@ -45,6 +45,7 @@ VibrantPickerShell::VibrantPickerShell(const QString& title, const QString& subt
                                        double windowHeight, QWidget* parent)
     : QFrame(parent) {
     const AppThemeData theme = AppTheme::instance().themeData();
+    const AppStyleColors& c = theme.colors;
     setObjectName(QStringLiteral("vibrantShell"));
     const int bottomRadius = compact ? 0 : 24;
     setStyleSheet(QStringLiteral("QFrame#vibrantShell { background: %1; border-top-left-radius: 24px; border-top-right-radius: 24px;"
@@ -60,7 +61,7 @@ VibrantPickerShell::VibrantPickerShell(const QString& title, const QString& subt
         auto* bar = new QFrame(this);
         bar->setObjectName(QStringLiteral("grabBar"));
         bar->setFixedSize(40, 4);
-        bar->setStyleSheet(QStringLiteral("background: rgba(0,0,0,66); border-radius: 2px;"));
+        bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(AppDesign::css(c.sheetHandle)));
         col->addSpacing(8);
         col->addWidget(bar, 0, Qt::AlignHCenter);
         col->addSpacing(8);
@@ -73,16 +74,18 @@ VibrantPickerShell::VibrantPickerShell(const QString& title, const QString& subt
     auto* h = new QHBoxLayout(band);
     h->setContentsMargins(16, 14, 10, 14);
     h->setSpacing(12);
-    h->addWidget(iconBox(icon, Qt::white, 28, 48, 14, QColor(255, 255, 255, 56), band));
+    h->addWidget(iconBox(icon, c.onAccent, 28, 48, 14, c.onAccentBadge, band));
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(textLabel(title, QStringLiteral("color: white; font-size: 20px; font-weight: 800;"), band));
+    texts->addWidget(textLabel(
+        title, QStringLiteral("color: %1; font-size: 20px; font-weight: 800;").arg(AppDesign::css(c.onAccent)), band));
     if (!subtitle.trimmed().isEmpty()) {
         _subtitle = true;
-        texts->addWidget(textLabel(subtitle, QStringLiteral("color: rgba(255,255,255,224); font-size: 13px;"), band));
+        texts->addWidget(textLabel(
+            subtitle, QStringLiteral("color: %1; font-size: 13px;").arg(AppDesign::css(c.onAccentSubtitle)), band));
     }
     h->addLayout(texts, 1);
-    auto* close = new QPushButton(KitIcons::icon(QStringLiteral("close"), Qt::white, 22), QString(), band);
+    auto* close = new QPushButton(KitIcons::icon(QStringLiteral("close"), c.onAccent, 22), QString(), band);
     close->setProperty("variant", "text");
     close->setToolTip(L::vibrantPickerCloseTooltip());
     connect(close, &QPushButton::clicked, this, &VibrantPickerShell::closeRequested);
@@ -120,7 +123,7 @@ VibrantOptionTile::VibrantOptionTile(const VibrantPalette& palette, const QStrin
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(12, 10, 12, 10);
     h->setSpacing(12);
-    h->addWidget(iconBox(palette.icon, palette.foreground, 24, 44, 12, QColor(255, 255, 255, 184), this));
+    h->addWidget(iconBox(palette.icon, palette.foreground, 24, 44, 12, AppTheme::instance().colors().optionIconBackdrop, this));
     auto* texts = new QVBoxLayout();
     texts->setSpacing(1);
     texts->addWidget(textLabel(name, QStringLiteral("color: %1; font-size: 15px; font-weight: 800;").arg(AppDesign::rgba(palette.foreground)), this));
@@ -150,8 +153,9 @@ VibrantActionCard::VibrantActionCard(QList<QColor> gradient, const QString& icon
     : QFrame(parent), _onTap(std::move(onTap)) {
     setObjectName(QStringLiteral("vibrantCard"));
     setCursor(Qt::PointingHandCursor);
+    const AppStyleColors& c = AppTheme::instance().colors();
     if (gradient.size() < 2) {
-        gradient.append(gradient.value(0, QColor(0x25, 0x63, 0xEB)));
+        gradient.append(gradient.value(0, c.actionCardDefault));
     }
     QString stops;
     for (int i = 0; i < gradient.size(); ++i) {
@@ -168,15 +172,17 @@ VibrantActionCard::VibrantActionCard(QList<QColor> gradient, const QString& icon
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(14, 12, 14, 12);
     h->setSpacing(12);
-    h->addWidget(iconBox(icon, Qt::white, 26, 50, 14, QColor(255, 255, 255, 56), this));
+    h->addWidget(iconBox(icon, c.onAccent, 26, 50, 14, c.onAccentBadge, this));
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(textLabel(title, QStringLiteral("color: white; font-size: 16px; font-weight: 800;"), this));
-    texts->addWidget(textLabel(subtitle, QStringLiteral("color: rgba(255,255,255,230); font-size: 12.5px;"), this));
+    texts->addWidget(textLabel(
+        title, QStringLiteral("color: %1; font-size: 16px; font-weight: 800;").arg(AppDesign::css(c.onAccent)), this));
+    texts->addWidget(textLabel(
+        subtitle, QStringLiteral("color: %1; font-size: 12.5px;").arg(AppDesign::css(c.onAccentCaption)), this));
     h->addLayout(texts, 1);
     auto* chevron = new QLabel(this);
     chevron->setStyleSheet(QStringLiteral("background: transparent;"));
-    chevron->setPixmap(KitIcons::pixmap(QStringLiteral("chevron_forward"), QColor(255, 255, 255, 230), 18, 2.0,
+    chevron->setPixmap(KitIcons::pixmap(QStringLiteral("chevron_forward"), c.onAccentCaption, 18, 2.0,
                                         QGuiApplication::layoutDirection()));
     h->addWidget(chevron);
 }

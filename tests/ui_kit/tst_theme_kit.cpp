@@ -6,6 +6,7 @@
 #include "ui_kit/tonal_palette.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -56,6 +57,50 @@ private Q_SLOTS:
         t.apply(false, QStringLiteral("rose"));
         const QColor rose = t.themeData().scheme.primary;
         QVERIFY(std::abs(rose.hslHueF() - light.scheme.primary.hslHueF()) > 0.2);
+    }
+
+    // Every named colour is there in both themes and none is fully
+    // transparent (a value written without its alpha byte); the theme data
+    // and the theme in force hand out the table of their brightness.
+    void styleColorsResolveInBothThemes() {
+        const QList<AppDesign::StyleColorEntry>& entries = AppDesign::styleColorEntries();
+        QVERIFY(entries.size() > 100);
+        for (bool dark : {false, true}) {
+            const AppDesign::Brightness brightness = dark ? AppDesign::Brightness::Dark : AppDesign::Brightness::Light;
+            const AppStyleColors& expected = AppDesign::styleColors(brightness);
+            AppTheme::instance().apply(dark);
+            QCOMPARE(&AppTheme::instance().colors(), &expected);
+            const AppThemeData data = AppTheme::instance().themeData();
+            for (const AppDesign::StyleColorEntry& entry : entries) {
+                const QColor color = expected.*entry.member;
+                QVERIFY2(color.isValid() && color.alpha() > 0, entry.name);
+                QVERIFY2(data.colors.*entry.member == color, entry.name);
+            }
+        }
+    }
+
+    // What css() writes, a style sheet reads back as the same colour.
+    void cssWritesWhatStyleSheetsRead_data() {
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("opaque") << QColor(0x0F, 0x17, 0x2A) << 1.0 << QStringLiteral("#0F172A");
+        QTest::newRow("translucent") << QColor(0, 0, 0, 66) << 1.0 << QStringLiteral("rgba(0, 0, 0, 66)");
+        QTest::newRow("with opacity") << QColor(37, 99, 235) << 0.08 << QStringLiteral("rgba(37,99,235,0.08)");
+        QTest::newRow("half") << QColor(29, 78, 216) << 0.5 << QStringLiteral("rgba(29,78,216,0.5)");
+    }
+    void cssWritesWhatStyleSheetsRead() {
+        QFETCH(QColor, color);
+        QFETCH(double, opacity);
+        QFETCH(QString, text);
+        const QString written = opacity == 1.0 ? AppDesign::css(color) : AppDesign::css(color, opacity);
+        QCOMPARE(written, text);
+        QLabel label;
+        label.setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(written));
+        label.ensurePolished();
+        const QColor read = label.palette().color(QPalette::WindowText);
+        QCOMPARE(read.rgb(), color.rgb());
+        QVERIFY2(std::abs(read.alpha() - color.alpha() * opacity) <= 1.0, qPrintable(QString::number(read.alpha())));
     }
 
     void tonalPaletteKeepsHueAndTone_data() {

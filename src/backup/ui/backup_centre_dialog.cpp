@@ -92,7 +92,7 @@ BackupCentreDialog::BackupCentreDialog(const std::optional<QString>& lastBackupL
     _recent = !label.isEmpty();
     auto* strip = new QFrame(body);
     strip->setObjectName(QStringLiteral("backupStatusStrip"));
-    const QColor stripColor = _recent ? QColor(0x2E, 0x7D, 0x32) : QColor(0xB2, 0x6A, 0x00);
+    const QColor stripColor = _recent ? theme.colors.success : theme.colors.warning;
     strip->setStyleSheet(QStringLiteral("QFrame#backupStatusStrip { background: %1; border: 1px solid %2; "
                                         "border-radius: 10px; }")
                              .arg(AppDesign::rgba(AppDesign::withOpacity(stripColor, 0.10)),
@@ -123,18 +123,20 @@ BackupCentreDialog::BackupCentreDialog(const std::optional<QString>& lastBackupL
     _protect.cards << makeCard(BackupCenterAction::create, QStringLiteral("save"), theme.scheme.primary,
                                L::backupCenterCreateTitle(), L::backupCenterCreateSub(), L::backupCenterRecommended(),
                                true);
-    _protect.cards << makeCard(BackupCenterAction::server, QStringLiteral("cloud_upload"), QColor(0x1E, 0x88, 0xE5),
-                               L::subscriberBackupTitle(),
+    _protect.cards << makeCard(BackupCenterAction::server, QStringLiteral("cloud_upload"),
+                               theme.colors.backupServerAccent, L::subscriberBackupTitle(),
                                serverAvailable ? L::backupCenterServerHubSub() : L::backupServerNeedsCloudSignIn(),
                                QString(), serverAvailable);
-    _protect.cards << makeCard(BackupCenterAction::googleBackup, QStringLiteral("drive"), QColor(0x0F, 0x9D, 0x58),
+    _protect.cards << makeCard(BackupCenterAction::googleBackup, QStringLiteral("drive"), theme.colors.backupDriveAccent,
                                L::secBackupToGoogleDrive(), L::secBackupToGoogleDriveSub(), QString(), true);
 
     section(L::backupCenterGroupRestore(), _restore);
-    _restore.cards << makeCard(BackupCenterAction::restoreFile, QStringLiteral("restore"), QColor(0xE6, 0x51, 0x00),
-                               L::secRestoreFromFile(), L::backupCenterRestoreSub(), QString(), true);
-    _restore.cards << makeCard(BackupCenterAction::googleRestore, QStringLiteral("drive"), QColor(0x6A, 0x1B, 0x9A),
-                               L::secRestoreFromGoogleDrive(), L::secRestoreFromGoogleDriveSub(), QString(), true);
+    _restore.cards << makeCard(BackupCenterAction::restoreFile, QStringLiteral("restore"),
+                               theme.colors.backupRestoreFileAccent, L::secRestoreFromFile(), L::backupCenterRestoreSub(),
+                               QString(), true);
+    _restore.cards << makeCard(BackupCenterAction::googleRestore, QStringLiteral("drive"),
+                               theme.colors.backupDriveRestoreAccent, L::secRestoreFromGoogleDrive(),
+                               L::secRestoreFromGoogleDriveSub(), QString(), true);
 
     auto* hint = wrapped(L::backupCenterRestoreHint(), body,
                          QStringLiteral("color: %1; font-size: 10pt;").arg(AppDesign::rgba(theme.mutedText())));
@@ -183,9 +185,9 @@ QPushButton* BackupCentreDialog::makeCard(BackupCenterAction action, const QStri
     if (!badge.isEmpty()) {
         auto* badgeLabel = new QLabel(badge, card);
         badgeLabel->setObjectName(QStringLiteral("cardBadge"));
-        badgeLabel->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 8px; padding: 2px 8px; "
+        badgeLabel->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px; "
                                                  "font-size: 9pt; font-weight: 700;")
-                                      .arg(AppDesign::rgba(accent)));
+                                      .arg(AppDesign::rgba(accent), AppDesign::css(theme.colors.onAccent)));
         texts->addWidget(badgeLabel, 0, Qt::AlignLeading);
     }
     auto* titleLabel = wrapped(title, card, QStringLiteral("font-weight: 800; font-size: 11.5pt; background: transparent;"));

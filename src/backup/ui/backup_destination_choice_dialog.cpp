@@ -37,9 +37,9 @@ BackupDestinationChoiceDialog::BackupDestinationChoiceDialog(bool serverAvailabl
 
     layout->addWidget(makeTile(QStringLiteral("local"), QStringLiteral("desktop"), theme.scheme.primary,
                                L::backupDestinationLocal(), L::backupDestinationLocalSub(), true));
-    layout->addWidget(makeTile(QStringLiteral("gdrive"), QStringLiteral("drive"), QColor(0x0F, 0x9D, 0x58),
+    layout->addWidget(makeTile(QStringLiteral("gdrive"), QStringLiteral("drive"), theme.colors.backupDriveAccent,
                                L::backupDestinationGoogleDrive(), L::backupDestinationGoogleDriveSub(), true));
-    layout->addWidget(makeTile(QStringLiteral("server"), QStringLiteral("cloud_upload"), QColor(0x1E, 0x88, 0xE5),
+    layout->addWidget(makeTile(QStringLiteral("server"), QStringLiteral("cloud_upload"), theme.colors.backupServerAccent,
                                L::backupDestinationServer(),
                                serverAvailable ? L::backupDestinationServerSub() : L::backupServerNeedsCloudSignIn(),
                                serverAvailable));

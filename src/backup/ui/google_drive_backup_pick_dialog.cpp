@@ -44,7 +44,7 @@ GoogleDriveBackupPickDialog::GoogleDriveBackupPickDialog(const QList<GoogleDrive
         _list->setIconSize(QSize(22, 22));
         _list->setStyleSheet(QStringLiteral("QListWidget::item { padding: 8px; border-bottom: 1px solid %1; }")
                                  .arg(AppDesign::rgba(theme.scheme.outlineVariant)));
-        const QIcon icon = KitIcons::icon(QStringLiteral("drive"), QColor(0x0F, 0x9D, 0x58), 22);
+        const QIcon icon = KitIcons::icon(QStringLiteral("drive"), theme.colors.backupDriveAccent, 22);
         for (const GoogleDriveBackupFile& file : files) {
             const QString when = UiDateTimeFormat::formatCalendarDate(file.modified, QStringLiteral("yyyy-MM-dd HH:mm"));
             auto* item = new QListWidgetItem(icon, file.name + QStringLiteral("\n") + when, _list);

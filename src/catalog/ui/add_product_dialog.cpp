@@ -8,6 +8,8 @@
 #include "catalog/ui/product_expiry_strip.h"
 #include "catalog/ui/product_image_preview.h"
 #include "catalog/ui/product_units_summary.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "domain/accounting_service.h"
@@ -49,13 +51,8 @@ using R = ProductEditorRules;
 
 namespace {
 
-const QString kIdentityColor = QStringLiteral("#1565C0");
-const QString kClassificationColor = QStringLiteral("#6A1B9A");
-const QString kPricesColor = QStringLiteral("#2E7D32");
-
 QColor seed() { return ModuleScreenChrome::seed(); }
 
-QString muted() { return QStringLiteral("#5B6B7C"); }
 
 QLabel* makeLabel(const QString& role, QWidget* parent, const QString& objectName = QString()) {
     auto* label = new QLabel(parent);
@@ -121,40 +118,59 @@ QToolButton* iconButton(const QString& objectName, const QString& icon, const QS
 }
 
 QString dialogStyle(bool compact) {
+    const AppStyleColors& c = AppTheme::instance().colors();
     const QString s = seed().name();
-    const QString fieldBg = compact ? QStringLiteral("white") : QStringLiteral("#F5F8FC");
-    return QStringLiteral(
-               "QDialog#addProductDialog { background: #F4F7FB; }"
-               " QLabel[role=\"fieldCaption\"] { color: #334155; font-weight: 600; }"
-               " QLabel[role=\"fieldError\"] { color: #C62828; font-size: 12px; }"
-               " QLabel[role=\"fieldNote\"] { color: %2; font-size: 12px; }"
-               " QLabel#editorTitle { color: #0F172A; font-size: 17px; font-weight: 700; }"
-               " QLabel#editorSubtitle { color: %2; font-size: 12px; }"
-               " QLineEdit, QPlainTextEdit { background: %3; color: #0F172A; border: 1px solid #B8C4D2;"
-               " border-radius: 10px; padding: 7px 10px; }"
-               " QLineEdit:focus, QPlainTextEdit:focus { border: 2px solid %1; padding: 6px 9px; }"
-               " QLineEdit:disabled { background: #ECEFF3; color: #8A97A6; }"
-               " QComboBox { background: %3; color: #0F172A; border: 1px solid #B8C4D2; border-radius: 10px;"
-               " padding: 6px 10px; min-height: 22px; }"
-               " QComboBox:focus { border: 2px solid %1; padding: 5px 9px; }"
-               " QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 22px;"
-               " border: none; }"
-               " QComboBox::down-arrow { image: url(%5); width: 18px; height: 18px; }"
-               " QComboBox:disabled { background: #ECEFF3; color: #8A97A6; }"
-               " QComboBox QAbstractItemView { background: white; selection-background-color: %4; }"
-               " QFrame#editorCard { background: white; border: 1px solid #E1E7EF; border-radius: 14px; }"
-               " QFrame#switchBox { background: %4; border-radius: 12px; }"
-               " QFrame#imageBox { background: white; border: 1px solid #E1E7EF; border-radius: 12px; }"
-               " QFrame#imagePanel { background: white; border: 1px solid #E1E7EF; border-radius: 14px; }"
-               " QFrame#actionBar { background: %4; border-top: 1px solid #DCE3EC; }"
-               " QFrame#editorDivider { background: #DCE3EC; }"
-               " QScrollArea#editorScroll { background: transparent; border: none; }"
-               " QWidget#editorFormContent { background: transparent; }"
-               " QProgressBar { border: none; background: #E3E8EF; }"
-               " QProgressBar::chunk { background: %1; }"
-               " QCheckBox { color: #0F172A; font-weight: 600; spacing: 8px; }")
-        .arg(s, muted(), fieldBg, ModuleScreenChrome::mix(seed(), Qt::white, 0.92).name(),
-             ProductEditorIcons::filePath(QStringLiteral("expand"), QColor(0x47, 0x55, 0x69), 18));
+    const QString muted = AppDesign::css(c.editorTextMuted);
+    const QString text = AppDesign::css(c.textStrong);
+    const QString fieldBg = AppDesign::css(compact ? c.fieldBackground : c.editorField);
+    const QString fieldLine = AppDesign::css(c.editorFieldLine);
+    const QString card = AppDesign::css(c.surfaceCard);
+    const QString cardLine = AppDesign::css(c.editorCardLine);
+    const QString divider = AppDesign::css(c.editorDivider);
+    const QString soft = ModuleScreenChrome::mix(seed(), Qt::white, 0.92).name();
+    const QString disabled = QStringLiteral("background: %1; color: %2;")
+                                 .arg(AppDesign::css(c.editorFieldDisabled), AppDesign::css(c.editorTextDisabled));
+    const QString arrow = ProductEditorIcons::filePath(QStringLiteral("expand"), c.textSecondary, 18);
+    const QStringList rules = {
+        QStringLiteral("QDialog#addProductDialog { background: %1; }").arg(AppDesign::css(c.editorBackground)),
+        QStringLiteral("QLabel[role=\"fieldCaption\"] { color: %1; font-weight: 600; }").arg(AppDesign::css(c.textBody)),
+        QStringLiteral("QLabel[role=\"fieldError\"] { color: %1; font-size: 12px; }").arg(AppDesign::css(c.errorText)),
+        QStringLiteral("QLabel[role=\"fieldNote\"] { color: %1; font-size: 12px; }").arg(muted),
+        QStringLiteral("QLabel#editorTitle { color: %1; font-size: 17px; font-weight: 700; }").arg(text),
+        QStringLiteral("QLabel#editorSubtitle { color: %1; font-size: 12px; }").arg(muted),
+        QStringLiteral("QLineEdit, QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
+                       " border-radius: %4px; padding: 7px 10px; }")
+            .arg(fieldBg, text, fieldLine)
+            .arg(AppDesign::borderRadiusControl),
+        QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus { border: 2px solid %1; padding: 6px 9px; }").arg(s),
+        QStringLiteral("QLineEdit:disabled { %1 }").arg(disabled),
+        QStringLiteral("QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
+                       " padding: 6px 10px; min-height: 22px; }")
+            .arg(fieldBg, text, fieldLine)
+            .arg(AppDesign::borderRadiusControl),
+        QStringLiteral("QComboBox:focus { border: 2px solid %1; padding: 5px 9px; }").arg(s),
+        QStringLiteral("QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
+                       " width: 22px; border: none; }"),
+        QStringLiteral("QComboBox::down-arrow { image: url(%1); width: 18px; height: 18px; }").arg(arrow),
+        QStringLiteral("QComboBox:disabled { %1 }").arg(disabled),
+        QStringLiteral("QComboBox QAbstractItemView { background: %1; selection-background-color: %2; }")
+            .arg(AppDesign::css(c.fieldBackground), soft),
+        QStringLiteral("QFrame#editorCard { background: %1; border: 1px solid %2; border-radius: 14px; }")
+            .arg(card, cardLine),
+        QStringLiteral("QFrame#switchBox { background: %1; border-radius: 12px; }").arg(soft),
+        QStringLiteral("QFrame#imageBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(card, cardLine),
+        QStringLiteral("QFrame#imagePanel { background: %1; border: 1px solid %2; border-radius: 14px; }")
+            .arg(card, cardLine),
+        QStringLiteral("QFrame#actionBar { background: %1; border-top: 1px solid %2; }").arg(soft, divider),
+        QStringLiteral("QFrame#editorDivider { background: %1; }").arg(divider),
+        QStringLiteral("QScrollArea#editorScroll { background: transparent; border: none; }"),
+        QStringLiteral("QWidget#editorFormContent { background: transparent; }"),
+        QStringLiteral("QProgressBar { border: none; background: %1; }").arg(AppDesign::css(c.editorProgressTrack)),
+        QStringLiteral("QProgressBar::chunk { background: %1; }").arg(s),
+        QStringLiteral("QCheckBox { color: %1; font-weight: 600; spacing: 8px; }").arg(text),
+    };
+    return rules.join(QLatin1Char(' '));
 }
 
 void setLines(QPlainTextEdit* edit, int lines) {
@@ -851,7 +867,7 @@ QWidget* AddProductDialog::_buildCompactImageBox() {
     connect(choose, &QToolButton::clicked, this, [this] { _pickImage(); });
     row->addWidget(choose);
     _imageRemoveButton = iconButton(QStringLiteral("imageRemoveButton"), QStringLiteral("delete"),
-                                    L::productEditorImageRemoveCompact(), box, QColor(0xC6, 0x28, 0x28));
+                                    L::productEditorImageRemoveCompact(), box, AppTheme::instance().colors().errorText);
     connect(_imageRemoveButton, &QToolButton::clicked, this, [this] { _removeImage(); });
     row->addWidget(_imageRemoveButton);
     v->addLayout(row);
@@ -887,7 +903,7 @@ QWidget* AddProductDialog::_buildDesktopImagePanel() {
     return panel;
 }
 
-QFrame* AddProductDialog::_card(const QString& title, const QString& icon, const QString& color,
+QFrame* AddProductDialog::_card(const QString& title, const QString& icon, const QColor& color,
                                 QVBoxLayout** content) {
     auto* card = new QFrame();
     card->setObjectName(QStringLiteral("editorCard"));
@@ -897,11 +913,12 @@ QFrame* AddProductDialog::_card(const QString& title, const QString& icon, const
     auto* head = new QHBoxLayout();
     head->setSpacing(8);
     auto* iconLabel = new QLabel(card);
-    iconLabel->setPixmap(ProductEditorIcons::pixmap(icon, QColor(color), 20, devicePixelRatioF()));
+    iconLabel->setPixmap(ProductEditorIcons::pixmap(icon, color, 20, devicePixelRatioF()));
     head->addWidget(iconLabel);
     auto* titleLabel = new QLabel(title, card);
     titleLabel->setObjectName(QStringLiteral("cardTitle"));
-    titleLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 14px;").arg(color));
+    titleLabel->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 700; font-size: 14px;").arg(AppDesign::css(color)));
     head->addWidget(titleLabel, 1);
     v->addLayout(head);
     *content = v;
@@ -970,7 +987,8 @@ QWidget* AddProductDialog::_buildCompact() {
     UiStyleTokens::applyOutlinedButtonStyle(_cancelButton);
     _submitButton = textButton(QStringLiteral("editorSubmit"),
                                _editing ? L::productEditorSubmitEdit() : L::productEditorSubmitAdd(), root);
-    _submitButton->setIcon(ProductEditorIcons::icon(QStringLiteral("check"), Qt::white, 18));
+    _submitButton->setIcon(
+        ProductEditorIcons::icon(QStringLiteral("check"), AppTheme::instance().colors().onAccent, 18));
     UiStyleTokens::applyPrimaryButtonStyle(_submitButton);
     actions->addWidget(_cancelButton, 1);
     actions->addWidget(_submitButton, 2);
@@ -1002,8 +1020,9 @@ QWidget* AddProductDialog::_buildDesktop() {
     cards->setContentsMargins(0, 0, 4, 0);
     cards->setSpacing(12);
 
+    const AppStyleColors& colors = AppTheme::instance().colors();
     QVBoxLayout* c = nullptr;
-    cards->addWidget(_card(L::productEditorCardIdentity(), QStringLiteral("label"), kIdentityColor, &c));
+    cards->addWidget(_card(L::productEditorCardIdentity(), QStringLiteral("label"), colors.editorIdentityAccent, &c));
     auto* identityRow = new QHBoxLayout();
     identityRow->setSpacing(12);
     identityRow->addWidget(_nameBlock, 6, Qt::AlignTop);
@@ -1011,7 +1030,8 @@ QWidget* AddProductDialog::_buildDesktop() {
     c->addLayout(identityRow);
     c->addWidget(_descriptionBlock);
 
-    cards->addWidget(_card(L::productEditorCardClassification(), QStringLiteral("category"), kClassificationColor, &c));
+    cards->addWidget(_card(L::productEditorCardClassification(), QStringLiteral("category"),
+                           colors.editorClassificationAccent, &c));
     auto* classRow = new QHBoxLayout();
     classRow->setSpacing(12);
     classRow->addWidget(_categoryBlock, 1, Qt::AlignTop);
@@ -1020,7 +1040,7 @@ QWidget* AddProductDialog::_buildDesktop() {
     c->addWidget(_subUnitsHost);
     c->addWidget(_expiryStrip);
 
-    cards->addWidget(_card(L::productEditorCardPrices(), QStringLiteral("price"), kPricesColor, &c));
+    cards->addWidget(_card(L::productEditorCardPrices(), QStringLiteral("price"), colors.editorPricesAccent, &c));
     auto* priceRow = new QHBoxLayout();
     priceRow->setSpacing(12);
     priceRow->addWidget(_saleBlock, 1, Qt::AlignTop);
@@ -1042,7 +1062,8 @@ QWidget* AddProductDialog::_buildDesktop() {
     UiStyleTokens::applyOutlinedButtonStyle(_cancelButton);
     _submitButton = textButton(QStringLiteral("editorSubmit"),
                                _editing ? L::productEditorSubmitEdit() : L::productEditorSubmitAdd(), bar);
-    _submitButton->setIcon(ProductEditorIcons::icon(QStringLiteral("check"), Qt::white, 18));
+    _submitButton->setIcon(
+        ProductEditorIcons::icon(QStringLiteral("check"), AppTheme::instance().colors().onAccent, 18));
     UiStyleTokens::applyPrimaryButtonStyle(_submitButton);
     actions->addWidget(_cancelButton);
     actions->addStretch(1);

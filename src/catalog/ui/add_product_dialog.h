@@ -103,7 +103,7 @@ private:
     QWidget* _buildTitleBlock();
     QWidget* _buildCompactImageBox();
     QWidget* _buildDesktopImagePanel();
-    QFrame* _card(const QString& title, const QString& icon, const QString& color, QVBoxLayout** content);
+    QFrame* _card(const QString& title, const QString& icon, const QColor& color, QVBoxLayout** content);
     void _applySizeLimits();
     QSizeF _windowSize() const;
 

@@ -2,6 +2,8 @@
 
 #include "l10n/app_localizations.h"
 #include "catalog/ui/master_data_dialog.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "domain/accounting_service.h"
 #include "catalog/catalog_service.h"
@@ -28,11 +30,14 @@
 using L = AppLocalizations;
 
 namespace {
-const QString kAccent = QStringLiteral("#1565C0");
+const AppStyleColors& colors() { return AppTheme::instance().colors(); }
 // A dense text field: white, thin border, small inset.
-const QString kDenseFieldStyle = QStringLiteral(
-    "QLineEdit { background: white; border: 1px solid #A8B8C8; border-radius: 8px; padding: 5px 8px; }"
-    "QLineEdit:focus { border: 1.4px solid #1565C0; }");
+QString denseFieldStyle() {
+    return QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 8px; padding: 5px 8px; }"
+                          "QLineEdit:focus { border: 1.4px solid %3; }")
+        .arg(AppDesign::css(colors().fieldBackground), AppDesign::css(colors().fieldLine),
+             AppDesign::css(colors().catalogAccent));
+}
 constexpr int kBaseColumnWidth = 110;
 constexpr int kListColumnWidth = 120;
 constexpr int kColumnGap = 12;
@@ -83,13 +88,13 @@ EditPriceListItemsDialog::EditPriceListItemsDialog(AccountingService& service, Q
     auto* lp = new QVBoxLayout(loadingPage);
     lp->addStretch(1);
     auto* ring = new ProgressRing(loadingPage);
-    ring->setColor(QColor(kAccent));
+    ring->setColor(colors().catalogAccent);
     lp->addWidget(ring, 0, Qt::AlignCenter);
     _loadFailure = new QLabel(loadingPage);
     _loadFailure->setObjectName(QStringLiteral("priceListItemsLoadFailure"));
     _loadFailure->setAlignment(Qt::AlignCenter);
     _loadFailure->setWordWrap(true);
-    _loadFailure->setStyleSheet(QStringLiteral("color: #C62828;"));
+    _loadFailure->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors().errorText)));
     _loadFailure->hide();
     lp->addWidget(_loadFailure);
     lp->addStretch(1);
@@ -103,10 +108,10 @@ EditPriceListItemsDialog::EditPriceListItemsDialog(AccountingService& service, Q
     _search = new QLineEdit(page);
     _search->setObjectName(QStringLiteral("priceListItemsSearch"));
     _search->setPlaceholderText(L::invPriceListItemsSearchHint());
-    _search->addAction(KitIcons::icon(QStringLiteral("search"), QColor(QStringLiteral("#5F6B7A")), 18),
+    _search->addAction(KitIcons::icon(QStringLiteral("search"), colors().catalogHint, 18),
                        QLineEdit::LeadingPosition);
     _search->setClearButtonEnabled(true);
-    _search->setStyleSheet(kDenseFieldStyle);
+    _search->setStyleSheet(denseFieldStyle());
     connect(_search, &QLineEdit::textChanged, this, &EditPriceListItemsDialog::_onSearchChanged);
     v->addWidget(_search);
 
@@ -128,14 +133,15 @@ EditPriceListItemsDialog::EditPriceListItemsDialog(AccountingService& service, Q
     copyLine->setContentsMargins(12, 0, 4, 0);
     auto* hint = new QLabel(L::invPriceListCopyBaseHint(), page);
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #5F6B7A;"));
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors().catalogHint)));
     copyLine->addWidget(hint, 1);
-    _copyBase = new QPushButton(KitIcons::icon(QStringLiteral("content_copy"), QColor(kAccent), 18),
+    _copyBase = new QPushButton(KitIcons::icon(QStringLiteral("content_copy"), colors().catalogAccent, 18),
                                 L::invPriceListCopyBaseButton(), page);
     _copyBase->setObjectName(QStringLiteral("priceListCopyBase"));
     _copyBase->setFlat(true);
     _copyBase->setAutoDefault(false);
-    _copyBase->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 4px 10px; }").arg(kAccent));
+    _copyBase->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; padding: 4px 10px; }").arg(AppDesign::css(colors().catalogAccent)));
     connect(_copyBase, &QPushButton::clicked, this, &EditPriceListItemsDialog::_copyBaseForVisible);
     copyLine->addWidget(_copyBase);
     v->addLayout(copyLine);
@@ -148,7 +154,9 @@ EditPriceListItemsDialog::EditPriceListItemsDialog(AccountingService& service, Q
 
     auto* box = new QFrame(page);
     box->setObjectName(QStringLiteral("priceListItemsBox"));
-    box->setStyleSheet(QStringLiteral("#priceListItemsBox { border: 1px solid #D5DEE8; border-radius: 10px; }"));
+    box->setStyleSheet(QStringLiteral("#priceListItemsBox { border: 1px solid %1; border-radius: %2px; }")
+                           .arg(AppDesign::css(colors().lineCard))
+                           .arg(AppDesign::borderRadiusControl));
     _rowsBox = box;
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(1, 1, 1, 1);
@@ -183,7 +191,7 @@ EditPriceListItemsDialog::EditPriceListItemsDialog(AccountingService& service, Q
     UiStyleTokens::applyPrimaryButtonStyle(_saveButton);
     connect(_saveButton, &QPushButton::clicked, this, &EditPriceListItemsDialog::_save);
     _saveRing = new ProgressRing(_saveButton, 18, 2);
-    _saveRing->setColor(Qt::white);
+    _saveRing->setColor(colors().onAccent);
     _saveRing->hide();
     actions->addWidget(_cancelButton);
     actions->addWidget(_saveButton);
@@ -342,7 +350,7 @@ void EditPriceListItemsDialog::_ensureProductRow(const ProductRow& row) {
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly | Qt::ImhNoPredictiveText);
     field->setAlignment(Qt::AlignCenter);
     field->setFixedWidth(kListColumnWidth);
-    field->setStyleSheet(kDenseFieldStyle);
+    field->setStyleSheet(denseFieldStyle());
     _fields.insert(id, field);
     _fieldOrder.append(id);
 }
@@ -393,7 +401,7 @@ void EditPriceListItemsDialog::_showRows() {
         if (at > 0) {
             auto* divider = new QFrame(_rowsHost);
             divider->setFrameShape(QFrame::HLine);
-            divider->setStyleSheet(QStringLiteral("color: #E3E8EE;"));
+            divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors().catalogDivider)));
             _rowsLayout->insertWidget(at++, divider);
             divider->show();
         }

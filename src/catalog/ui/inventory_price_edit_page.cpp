@@ -6,6 +6,8 @@
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "inventory/inventory_service.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/hardware_barcode_scan_host.h"
 #include "ui_kit/kit_icons.h"
@@ -36,8 +38,8 @@ using L = AppLocalizations;
 namespace {
 
 const QString kNoCategory = QStringLiteral("__none__");
-const QColor kGrey(0x6B, 0x72, 0x80);
-const QColor kRed(0xC6, 0x28, 0x28);
+const AppStyleColors& colors() { return AppTheme::instance().colors(); }
+QString css(const QColor& color) { return AppDesign::css(color); }
 constexpr int kRemoveColumnWidth = 44;
 constexpr int kPositionColumnWidth = 36;
 
@@ -64,7 +66,7 @@ QLabel* smallGrey(const QString& text, QWidget* parent) {
     QFont f = label->font();
     f.setPointSizeF(f.pointSizeF() * 0.85);
     label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(kGrey.name()));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors().catalogIcon)));
     return label;
 }
 
@@ -89,7 +91,7 @@ InventoryPriceEditPage::InventoryPriceEditPage(AccountingService& service, std::
     hint->setObjectName(QStringLiteral("priceEditHint"));
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    hint->setStyleSheet(QStringLiteral("color: %1;").arg(kGrey.name()));
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors().catalogIcon)));
     outer->addWidget(hint);
 
     _buildFilterBar();
@@ -119,7 +121,7 @@ InventoryPriceEditPage::InventoryPriceEditPage(AccountingService& service, std::
     _empty->setObjectName(QStringLiteral("priceEditEmpty"));
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setWordWrap(true);
-    _empty->setStyleSheet(QStringLiteral("color: %1;").arg(kGrey.name()));
+    _empty->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors().catalogIcon)));
     outer->addWidget(_empty, 1);
 
     auto* scroll = new QScrollArea(this);
@@ -139,11 +141,13 @@ InventoryPriceEditPage::InventoryPriceEditPage(AccountingService& service, std::
 
     _saveButton = new QPushButton(L::invPriceEditSaveAll(), this);
     _saveButton->setObjectName(QStringLiteral("priceEditSaveAll"));
-    _saveButton->setIcon(KitIcons::icon(QStringLiteral("save"), Qt::white, 20));
+    _saveButton->setIcon(KitIcons::icon(QStringLiteral("save"), colors().onAccent, 20));
     _saveButton->setMinimumHeight(44);
-    _saveButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #1565C0; color: white; border: none; border-radius: 10px; font-weight: 600; }"
-        "QPushButton:disabled { background: #B0BEC5; }"));
+    _saveButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %4px; font-weight: 600; }"
+                       "QPushButton:disabled { background: %3; }")
+            .arg(css(colors().catalogAccent), css(colors().onAccent), css(colors().catalogButtonDisabled))
+            .arg(AppDesign::borderRadiusControl));
     connect(_saveButton, &QPushButton::clicked, this, [this]() { _saveAll(); });
     outer->addWidget(_saveButton);
 
@@ -193,11 +197,14 @@ void InventoryPriceEditPage::_buildFilterBar() {
     _search->setObjectName(QStringLiteral("priceEditSearch"));
     _search->setPlaceholderText(L::invSearchHint());
     _search->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    _search->addAction(KitIcons::icon(QStringLiteral("search"), kGrey, 20), QLineEdit::LeadingPosition);
+    _search->addAction(KitIcons::icon(QStringLiteral("search"), colors().catalogIcon, 20), QLineEdit::LeadingPosition);
     _search->setMinimumHeight(40);
-    _search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #A8B8C8; border-radius: 10px; padding: 0 6px; "
-                                          "background: white; } QLineEdit:focus { border: 1.4px solid #1565C0; }"));
-    _clearSearch = _search->addAction(KitIcons::icon(QStringLiteral("close"), kGrey, 18), QLineEdit::TrailingPosition);
+    _search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: %4px; padding: 0 6px; "
+                                          "background: %2; } QLineEdit:focus { border: 1.4px solid %3; }")
+                               .arg(css(colors().fieldLine), css(colors().fieldBackground), css(colors().catalogAccent))
+                               .arg(AppDesign::borderRadiusControl));
+    _clearSearch =
+        _search->addAction(KitIcons::icon(QStringLiteral("close"), colors().catalogIcon, 18), QLineEdit::TrailingPosition);
     _clearSearch->setObjectName(QStringLiteral("priceEditClearSearch"));
     _clearSearch->setToolTip(L::priceEditClearTooltip());
     _clearSearch->setVisible(false);
@@ -403,7 +410,7 @@ void InventoryPriceEditPage::_showResults(std::vector<ProductRow> rows) {
         }
         h->addLayout(texts, 1);
         auto* mark = new QLabel(view);
-        mark->setPixmap(KitIcons::pixmap(QStringLiteral("add_circle"), QColor(0x15, 0x65, 0xC0), 22,
+        mark->setPixmap(KitIcons::pixmap(QStringLiteral("add_circle"), colors().catalogAccent, 22,
                                          devicePixelRatioF()));
         h->addWidget(mark);
         item->setSizeHint(view->sizeHint());
@@ -603,7 +610,8 @@ void InventoryPriceEditPage::_rebuildLines() {
 QWidget* InventoryPriceEditPage::_buildTableHeader() {
     auto* header = new QFrame(_linesHost);
     header->setObjectName(QStringLiteral("priceEditTableHeader"));
-    header->setStyleSheet(QStringLiteral("#priceEditTableHeader { background: #EEF2F7; border-radius: 8px; }"));
+    header->setStyleSheet(QStringLiteral("#priceEditTableHeader { background: %1; border-radius: 8px; }")
+                              .arg(css(colors().catalogTableHeader)));
     auto* h = new QHBoxLayout(header);
     h->setContentsMargins(8, 8, 8, 8);
     h->setSpacing(8);
@@ -633,8 +641,9 @@ QLineEdit* InventoryPriceEditPage::_numField(const QString& text, const QString&
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->setMinimumHeight(34);
     field->setMinimumWidth(70);
-    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #A8B8C8; border-radius: 8px; padding: 0 6px; "
-                                        "background: white; } QLineEdit:focus { border: 1.4px solid #1565C0; }"));
+    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 0 6px; "
+                                        "background: %2; } QLineEdit:focus { border: 1.4px solid %3; }")
+                             .arg(css(colors().fieldLine), css(colors().fieldBackground), css(colors().catalogAccent)));
     connect(field, &QLineEdit::textChanged, field, [onEdit](const QString& t) { onEdit(t); });
     return field;
 }
@@ -642,7 +651,7 @@ QLineEdit* InventoryPriceEditPage::_numField(const QString& text, const QString&
 QPushButton* InventoryPriceEditPage::_removeButton(const LinePtr& line) {
     auto* remove = new QPushButton;
     remove->setObjectName(QStringLiteral("lineRemove"));
-    remove->setIcon(KitIcons::icon(QStringLiteral("delete_outline"), kRed, 20));
+    remove->setIcon(KitIcons::icon(QStringLiteral("delete_outline"), colors().errorText, 20));
     remove->setToolTip(L::priceEditRemoveTooltip());
     remove->setFlat(true);
     remove->setFixedSize(kRemoveColumnWidth - 4, 34);
@@ -658,7 +667,7 @@ QPushButton* InventoryPriceEditPage::_removeButton(const LinePtr& line) {
 QWidget* InventoryPriceEditPage::_buildTableRow(const LinePtr& line, int position) {
     auto* row = new QFrame(_linesHost);
     row->setObjectName(QStringLiteral("priceEditRow"));
-    row->setStyleSheet(QStringLiteral("#priceEditRow { border-bottom: 1px solid #E2E8F0; }"));
+    row->setStyleSheet(QStringLiteral("#priceEditRow { border-bottom: 1px solid %1; }").arg(css(colors().lineSoft)));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(8, 6, 8, 6);
     h->setSpacing(8);
@@ -730,8 +739,9 @@ QWidget* InventoryPriceEditPage::_labelledField(const QString& label, QLineEdit*
 QWidget* InventoryPriceEditPage::_buildLineCard(const LinePtr& line, int position) {
     auto* card = new QFrame(_linesHost);
     card->setObjectName(QStringLiteral("priceEditCard"));
-    card->setStyleSheet(QStringLiteral("#priceEditCard { border: 1px solid #D5DEE8; border-radius: 12px; "
-                                       "background: white; }"));
+    card->setStyleSheet(QStringLiteral("#priceEditCard { border: 1px solid %1; border-radius: 12px; "
+                                       "background: %2; }")
+                            .arg(css(colors().lineCard), css(colors().surfaceCard)));
     auto* outer = new QVBoxLayout(card);
     outer->setContentsMargins(10, 8, 10, 10);
     outer->setSpacing(6);
@@ -759,7 +769,8 @@ QWidget* InventoryPriceEditPage::_buildLineCard(const LinePtr& line, int positio
     line->position->setAlignment(Qt::AlignCenter);
     line->position->setFixedSize(28, 28);
     line->position->setStyleSheet(
-        QStringLiteral("background: #1565C0; color: white; border-radius: 14px; font-weight: 600;"));
+        QStringLiteral("background: %1; color: %2; border-radius: 14px; font-weight: 600;")
+            .arg(css(colors().catalogAccent), css(colors().onAccent)));
     top->addWidget(line->position, 0, Qt::AlignTop);
     outer->addLayout(top);
 
@@ -962,7 +973,8 @@ void showInventoryPriceEditDialog(AccountingService& service, QWidget* parent, b
     outer->setSpacing(0);
     auto* header = new QFrame(&dialog);
     header->setObjectName(QStringLiteral("priceEditDialogHeader"));
-    header->setStyleSheet(QStringLiteral("#priceEditDialogHeader { background: #1565C0; } QLabel { color: white; }"));
+    header->setStyleSheet(QStringLiteral("#priceEditDialogHeader { background: %1; } QLabel { color: %2; }")
+                              .arg(css(colors().catalogAccent), css(colors().onAccent)));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 8, 8, 8);
     auto* title = boldLabel(L::invBulkPricesTitle(), header);
@@ -973,7 +985,7 @@ void showInventoryPriceEditDialog(AccountingService& service, QWidget* parent, b
     headerRow->addWidget(title, 1);
     auto* close = new QPushButton(header);
     close->setObjectName(QStringLiteral("priceEditDialogClose"));
-    close->setIcon(KitIcons::icon(QStringLiteral("close"), Qt::white, 20));
+    close->setIcon(KitIcons::icon(QStringLiteral("close"), colors().onAccent, 20));
     close->setToolTip(L::close());
     close->setFlat(true);
     headerRow->addWidget(close);

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "catalog/ui/edit_price_list_items_dialog.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "domain/accounting_service.h"
 #include "catalog/catalog_service.h"
@@ -17,11 +18,11 @@
 using L = AppLocalizations;
 
 namespace {
-const QString kAccent = QStringLiteral("#1565C0");
 } // namespace
 
 ManagePriceListsDialog::ManagePriceListsDialog(AccountingService& service, QWidget* parent)
-    : MasterDataDialog(parent, L::invManagePriceListsOption(), L::invPriceListsSubtitle(), kAccent,
+    : MasterDataDialog(parent, L::invManagePriceListsOption(), L::invPriceListsSubtitle(),
+                       AppTheme::instance().colors().catalogAccent,
                        L::invPriceListAddButton(), L::invNoPriceLists()),
       _service(service) {
     setObjectName(QStringLiteral("managePriceListsDialog"));

@@ -1,6 +1,7 @@
 #include "catalog/ui/manage_product_categories_dialog.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "domain/accounting_service.h"
 #include "catalog/catalog_service.h"
@@ -17,7 +18,8 @@
 using L = AppLocalizations;
 
 ManageProductCategoriesDialog::ManageProductCategoriesDialog(AccountingService& service, QWidget* parent)
-    : MasterDataDialog(parent, L::invManageCategoriesOption(), L::invCategoriesSubtitle(), QStringLiteral("#5E35B1"),
+    : MasterDataDialog(parent, L::invManageCategoriesOption(), L::invCategoriesSubtitle(),
+                       AppTheme::instance().colors().categoriesAccent,
                        L::invAddCategory(), L::invNoCategories()),
       _service(service) {
     setObjectName(QStringLiteral("manageCategoriesDialog"));

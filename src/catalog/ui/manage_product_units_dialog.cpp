@@ -1,6 +1,8 @@
 #include "catalog/ui/manage_product_units_dialog.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "domain/accounting_service.h"
 #include "catalog/catalog_service.h"
@@ -15,12 +17,9 @@
 
 using L = AppLocalizations;
 
-namespace {
-const QString kAccent = QStringLiteral("#2E7D32");
-}
-
 ManageProductUnitsDialog::ManageProductUnitsDialog(AccountingService& service, QWidget* parent)
-    : MasterDataDialog(parent, L::invManageUnitsOption(), L::invUnitsSubtitle(), kAccent, L::invUnitAddButton(),
+    : MasterDataDialog(parent, L::invManageUnitsOption(), L::invUnitsSubtitle(),
+                       AppTheme::instance().colors().unitsAccent, L::invUnitAddButton(),
                        L::invNoCommonUnits()),
       _service(service) {
     setObjectName(QStringLiteral("manageUnitsDialog"));
@@ -32,7 +31,7 @@ ManageProductUnitsDialog::ManageProductUnitsDialog(AccountingService& service, Q
     fv->setSpacing(2);
     auto* caption = new QLabel(L::invUnitNameLabel(), field);
     caption->setObjectName(QStringLiteral("unitNameCaption"));
-    caption->setStyleSheet(QStringLiteral("color: #5F6B7A;"));
+    caption->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(AppTheme::instance().colors().catalogHint)));
     fv->addWidget(caption);
     _nameField = new QLineEdit(field);
     _nameField->setObjectName(QStringLiteral("unitNewName"));

@@ -1,6 +1,7 @@
 #include "catalog/ui/manage_taxes_dialog.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "domain/accounting_service.h"
 #include "catalog/catalog_service.h"
@@ -22,13 +23,9 @@
 
 using L = AppLocalizations;
 
-namespace {
-const QString kAccent = QStringLiteral("#00796B");
-}
-
 ManageTaxesDialog::ManageTaxesDialog(AccountingService& service, QWidget* parent)
     : MasterDataDialog(parent, L::invManageTaxesOption(), L::invTaxesSubtitle(),
-                       kAccent, L::invTaxAddTitle(), L::invNoTaxes()),
+                       AppTheme::instance().colors().taxesAccent, L::invTaxAddTitle(), L::invNoTaxes()),
       _service(service) {
     setObjectName(QStringLiteral("manageTaxesDialog"));
     connect(addButton(), &QPushButton::clicked, this, [this] { _add(); });

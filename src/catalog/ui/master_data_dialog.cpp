@@ -1,6 +1,8 @@
 #include "catalog/ui/master_data_dialog.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "foundation/service_exception.h"
 #include "ui_kit/kit_icons.h"
@@ -22,7 +24,7 @@
 using L = AppLocalizations;
 
 MasterDataDialog::MasterDataDialog(QWidget* parent, const QString& title, const QString& subtitle,
-                                   const QString& accentColor, const QString& addLabel, const QString& emptyText)
+                                   const QColor& accentColor, const QString& addLabel, const QString& emptyText)
     : QDialog(parent), _accent(accentColor) {
     connect(this, &QDialog::finished, this, [this] { _finished = true; });
     setModal(true);
@@ -36,7 +38,9 @@ MasterDataDialog::MasterDataDialog(QWidget* parent, const QString& title, const 
 
     auto* header = new QFrame(this);
     header->setObjectName(QStringLiteral("masterDataHeader"));
-    header->setStyleSheet(QStringLiteral("#masterDataHeader { background: %1; } QLabel { color: white; }").arg(_accent));
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    header->setStyleSheet(QStringLiteral("#masterDataHeader { background: %1; } QLabel { color: %2; }")
+                              .arg(AppDesign::css(_accent), AppDesign::css(colors.onAccent)));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 12, 8, 12);
     auto* titles = new QVBoxLayout;
@@ -54,7 +58,7 @@ MasterDataDialog::MasterDataDialog(QWidget* parent, const QString& title, const 
     headerRow->addLayout(titles, 1);
     _closeButton = new QPushButton(header);
     _closeButton->setObjectName(QStringLiteral("masterDataClose"));
-    _closeButton->setIcon(KitIcons::icon(QStringLiteral("close"), Qt::white, 20));
+    _closeButton->setIcon(KitIcons::icon(QStringLiteral("close"), colors.onAccent, 20));
     _closeButton->setToolTip(L::close());
     _closeButton->setFlat(true);
     // Enter in a field of the dialog must not press a button of the frame.
@@ -76,7 +80,7 @@ MasterDataDialog::MasterDataDialog(QWidget* parent, const QString& title, const 
     body->setSpacing(10);
     _addButton = new QPushButton(addLabel, this);
     _addButton->setObjectName(QStringLiteral("masterDataAdd"));
-    _addButton->setIcon(KitIcons::icon(QStringLiteral("add"), Qt::white, 18));
+    _addButton->setIcon(KitIcons::icon(QStringLiteral("add"), colors.onAccent, 18));
     _addButton->setAutoDefault(false);
     UiStyleTokens::applyPrimaryButtonStyle(_addButton);
     _addRow = new QHBoxLayout;
@@ -88,7 +92,7 @@ MasterDataDialog::MasterDataDialog(QWidget* parent, const QString& title, const 
     // The body shows one of: the ring while loading, the empty text, or the
     // rows; each fills the free height.
     _loadingRing = new ProgressRing(this);
-    _loadingRing->setColor(QColor(_accent));
+    _loadingRing->setColor(_accent);
     _loadingRing->setVisible(false);
     body->addWidget(_loadingRing, 1, Qt::AlignCenter);
 
@@ -198,13 +202,15 @@ QWidget* MasterDataDialog::makeRow(const QString& title, const QString& subtitle
                                    std::function<void()> onEdit, std::function<void()> onDelete) {
     auto* row = new QFrame;
     row->setObjectName(QStringLiteral("masterDataRow"));
-    row->setStyleSheet(QStringLiteral("#masterDataRow { border: 1px solid #D5DEE8; border-radius: 10px; }"));
+    row->setStyleSheet(QStringLiteral("#masterDataRow { border: 1px solid %1; border-radius: %2px; }")
+                           .arg(AppDesign::css(AppTheme::instance().colors().lineCard))
+                           .arg(AppDesign::borderRadiusControl));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(8, 6, 8, 6);
     if (onDelete) {
         auto* del = new QPushButton(row);
         del->setObjectName(QStringLiteral("rowDelete"));
-        del->setIcon(KitIcons::icon(QStringLiteral("delete_outline"), QColor(QStringLiteral("#C62828")), 20));
+        del->setIcon(KitIcons::icon(QStringLiteral("delete_outline"), AppTheme::instance().colors().errorText, 20));
         del->setToolTip(L::delete_());
         del->setFlat(true);
         del->setAutoDefault(false);
@@ -232,7 +238,7 @@ QWidget* MasterDataDialog::makeRow(const QString& title, const QString& subtitle
     if (onEdit) {
         auto* edit = new QPushButton(row);
         edit->setObjectName(QStringLiteral("rowEdit"));
-        edit->setIcon(KitIcons::icon(QStringLiteral("edit"), QColor(_accent), 20));
+        edit->setIcon(KitIcons::icon(QStringLiteral("edit"), _accent, 20));
         edit->setToolTip(editTooltip);
         edit->setFlat(true);
         edit->setAutoDefault(false);
@@ -247,7 +253,7 @@ QWidget* MasterDataDialog::makeMenuRow(const QString& title, const QString& subt
     QWidget* row = makeRow(title, subtitle, QString(), {}, {});
     auto* menuButton = new QToolButton(row);
     menuButton->setObjectName(QStringLiteral("rowActions"));
-    menuButton->setIcon(KitIcons::icon(QStringLiteral("more_vert"), QColor(_accent), 20));
+    menuButton->setIcon(KitIcons::icon(QStringLiteral("more_vert"), _accent, 20));
     menuButton->setToolTip(menuTooltip);
     menuButton->setAutoRaise(true);
     menuButton->setPopupMode(QToolButton::InstantPopup);

@@ -23,7 +23,7 @@ class QWidget;
 class MasterDataDialog : public QDialog {
     Q_OBJECT
 public:
-    MasterDataDialog(QWidget* parent, const QString& title, const QString& subtitle, const QString& accentColor,
+    MasterDataDialog(QWidget* parent, const QString& title, const QString& subtitle, const QColor& accentColor,
                      const QString& addLabel, const QString& emptyText);
 
     QPushButton* addButton() const { return _addButton; }
@@ -92,7 +92,7 @@ protected:
     void applyChange(const std::function<void()>& changeAndReload, const QString& done);
 
 private:
-    QString _accent;
+    QColor _accent;
     bool _busy = false;
     bool _finished = false;
     bool _loading = false;

@@ -8,6 +8,8 @@
 #include "catalog/ui/manage_product_units_dialog.h"
 #include "catalog/ui/manage_taxes_dialog.h"
 #include "catalog/ui/master_data_dialog.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "domain/accounting_service.h"
 #include "catalog/catalog_service.h"
@@ -97,7 +99,8 @@ ProductCatalogScreen::ProductCatalogScreen(AccountingService& service, bool hard
     _empty = new QLabel(this);
     _empty->setObjectName(QStringLiteral("catalogEmpty"));
     _empty->setAlignment(Qt::AlignCenter);
-    _empty->setStyleSheet(QStringLiteral("color:#607D8B;font-size:15px;padding:24px;"));
+    _empty->setStyleSheet(QStringLiteral("color:%1;font-size:15px;padding:24px;")
+                              .arg(AppDesign::css(AppTheme::instance().colors().catalogEmptyText)));
     root->addWidget(_empty);
 
     _debounce = new QTimer(this);

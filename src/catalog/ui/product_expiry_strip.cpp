@@ -2,6 +2,8 @@
 
 #include "l10n/app_localizations.h"
 #include "catalog/ui/product_editor_icons.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "catalog/product_editor_rules.h"
@@ -37,7 +39,8 @@ ProductExpiryStrip::ProductExpiryStrip(QWidget* parent) : QFrame(parent) {
     row->addWidget(_icon);
     _caption = new QLabel(this);
     _caption->setObjectName(QStringLiteral("expiryCaption"));
-    _caption->setStyleSheet(QStringLiteral("color: #5B6B7C; font-size: 12px;"));
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    _caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppDesign::css(colors.editorTextMuted)));
     row->addWidget(_caption);
     _value = new QLabel(this);
     _value->setObjectName(QStringLiteral("expiryValue"));
@@ -45,13 +48,13 @@ ProductExpiryStrip::ProductExpiryStrip(QWidget* parent) : QFrame(parent) {
     f.setBold(true);
     f.setStyleHint(QFont::Monospace);
     _value->setFont(f);
-    _value->setStyleSheet(QStringLiteral("color: #0F172A;"));
+    _value->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textStrong)));
     _value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _value->setMinimumWidth(40);
     row->addWidget(_value, 1);
     _clear = new QToolButton(this);
     _clear->setObjectName(QStringLiteral("expiryClearButton"));
-    _clear->setIcon(ProductEditorIcons::icon(QStringLiteral("close"), QColor(0x5B, 0x6B, 0x7C), 16));
+    _clear->setIcon(ProductEditorIcons::icon(QStringLiteral("close"), colors.editorTextMuted, 16));
     _clear->setIconSize(QSize(16, 16));
     _clear->setAutoRaise(true);
     _clear->setCursor(Qt::ArrowCursor);

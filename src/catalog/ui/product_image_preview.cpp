@@ -2,6 +2,8 @@
 
 #include "l10n/app_localizations.h"
 #include "catalog/ui/product_editor_icons.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/module_screen_chrome.h"
 #include "catalog/product_image_storage.h"
 
@@ -28,7 +30,8 @@ ProductImagePreview::ProductImagePreview(Mode mode, QWidget* parent) : QFrame(pa
     _message->setObjectName(QStringLiteral("imageCannotPreview"));
     _message->setAlignment(Qt::AlignCenter);
     _message->setWordWrap(true);
-    _message->setStyleSheet(QStringLiteral("color: #5B6B7C;"));
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    _message->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.editorTextMuted)));
     _message->setText(mode == Mode::compact ? L::productEditorImageCannotPreviewCompact()
                                             : L::productEditorImageCannotPreview());
     v->addWidget(_message);
@@ -48,7 +51,8 @@ ProductImagePreview::ProductImagePreview(Mode mode, QWidget* parent) : QFrame(pa
     pv->addWidget(icon);
     _placeholderText = new QLabel(L::productEditorImageTapToUpload(), _placeholder);
     _placeholderText->setAlignment(Qt::AlignCenter);
-    _placeholderText->setStyleSheet(QStringLiteral("color: #5B6B7C; font-weight: 600;"));
+    _placeholderText->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 600;").arg(AppDesign::css(colors.editorTextMuted)));
     pv->addWidget(_placeholderText);
     pv->addStretch(1);
     v->addWidget(_placeholder);
@@ -58,12 +62,14 @@ ProductImagePreview::ProductImagePreview(Mode mode, QWidget* parent) : QFrame(pa
         _remove = new QToolButton(this);
         _remove->setObjectName(QStringLiteral("imageRemoveRound"));
         _remove->setToolTip(L::productEditorImageRemove());
-        _remove->setIcon(ProductEditorIcons::icon(QStringLiteral("close"), Qt::white, 16));
+        _remove->setIcon(ProductEditorIcons::icon(QStringLiteral("close"), colors.onAccent, 16));
         _remove->setIconSize(QSize(16, 16));
         _remove->setFixedSize(28, 28);
         _remove->setCursor(Qt::PointingHandCursor);
-        _remove->setStyleSheet(QStringLiteral("QToolButton { background: rgba(15,23,42,0.72); border: none;"
-                                              " border-radius: 14px; } QToolButton:hover { background: #C62828; }"));
+        _remove->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none;"
+                                              " border-radius: 14px; } QToolButton:hover { background: %2; }")
+                                   .arg(AppDesign::css(colors.editorImageRemove, 0.72),
+                                        AppDesign::css(colors.errorText)));
         connect(_remove, &QToolButton::clicked, this, &ProductImagePreview::removeRequested);
         setStyleSheet(QStringLiteral("QFrame#productImagePreview { background: %1; border: 1px dashed %2;"
                                      " border-radius: 12px; }")
@@ -71,7 +77,9 @@ ProductImagePreview::ProductImagePreview(Mode mode, QWidget* parent) : QFrame(pa
                                ModuleScreenChrome::mix(ModuleScreenChrome::seed(), Qt::white, 0.55).name()));
         setMinimumHeight(160);
     } else {
-        setStyleSheet(QStringLiteral("QFrame#productImagePreview { background: #F1F4F8; border-radius: 10px; }"));
+        setStyleSheet(QStringLiteral("QFrame#productImagePreview { background: %1; border-radius: %2px; }")
+                          .arg(AppDesign::css(colors.editorImageBackground))
+                          .arg(AppDesign::borderRadiusControl));
     }
     _update();
 }

@@ -5,6 +5,7 @@
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/select_all_numeric_text_field.h"
 
 #include <QComboBox>
@@ -22,7 +23,7 @@
 using L = AppLocalizations;
 
 namespace {
-const QString kMuted = QStringLiteral("#5B6B7C");
+const AppStyleColors& colors() { return AppTheme::instance().colors(); }
 
 // The form field look with a tighter inset, so a card stays low.
 QString fieldStyle() {
@@ -33,10 +34,12 @@ QString fieldStyle() {
 }
 
 QString comboStyle() {
-    return QStringLiteral("QComboBox { background: white; color: #0F172A; border: 1px solid #A8B8C8;"
-                          " border-radius: 10px; padding: 6px 10px; }"
+    return QStringLiteral("QComboBox { background: %2; color: %3; border: 1px solid %4;"
+                          " border-radius: %5px; padding: 6px 10px; }"
                           " QComboBox:focus { border: 2px solid %1; padding: 5px 9px; }")
-        .arg(AppDesign::rgba(ModuleScreenChrome::seed()));
+        .arg(AppDesign::rgba(ModuleScreenChrome::seed()), AppDesign::css(colors().fieldBackground),
+             AppDesign::css(colors().textStrong), AppDesign::css(colors().fieldLine))
+        .arg(AppDesign::borderRadiusControl);
 }
 
 QIcon lineIcon(const QString& shape, const QColor& color, int size = 18) {
@@ -75,7 +78,8 @@ QLabel* smallLabel(QWidget* parent, bool bold = false) {
     f.setPointSizeF(f.pointSizeF() * 0.9);
     f.setBold(bold);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(bold ? QStringLiteral("#334155") : kMuted));
+    l->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AppDesign::css(bold ? colors().textBody : colors().editorTextMuted)));
     return l;
 }
 
@@ -224,9 +228,10 @@ ProductInlineSubUnitsPanel::RowWidgets ProductInlineSubUnitsPanel::makeRow(int i
     const QString n = QString::number(index);
     w.card = new QFrame(this);
     w.card->setObjectName(QStringLiteral("subUnitRow_") + n);
-    w.card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #D5DEE8;"
+    w.card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3;"
                                          " border-radius: 12px; }")
-                              .arg(w.card->objectName()));
+                              .arg(w.card->objectName(), AppDesign::css(colors().surfaceCard),
+                                   AppDesign::css(colors().lineCard)));
     auto* v = new QVBoxLayout(w.card);
     v->setContentsMargins(10, 8, 10, 10);
     v->setSpacing(6);
@@ -258,7 +263,7 @@ ProductInlineSubUnitsPanel::RowWidgets ProductInlineSubUnitsPanel::makeRow(int i
 
     w.remove = new QToolButton(w.card);
     w.remove->setObjectName(QStringLiteral("subUnitRemove_") + n);
-    w.remove->setIcon(lineIcon(QStringLiteral("bin"), QColor(QStringLiteral("#B3261E"))));
+    w.remove->setIcon(lineIcon(QStringLiteral("bin"), colors().errorStrong));
     w.remove->setIconSize(QSize(20, 20));
     w.remove->setAutoRaise(true);
     w.remove->setCursor(Qt::PointingHandCursor);

@@ -21,6 +21,7 @@
 #include "shell/bootstrap_diag_log.h"
 #include "cloud/cloud_account_link.h"
 #include "backup/exit_backup_writer.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/product_pick_sound.h"
 #include "ui_kit/ruzidov_brand_lockup.h"
@@ -148,7 +149,8 @@ void HomeScreen::buildFrame() {
     lv->addWidget(ring, 0, Qt::AlignHCenter);
     _loadingText = new QLabel(_loadingView);
     _loadingText->setAlignment(Qt::AlignCenter);
-    _loadingText->setStyleSheet(QStringLiteral("color: rgba(0,0,0,153);"));
+    _loadingText->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AppDesign::css(AppTheme::instance().colors().textDimmed)));
     lv->addWidget(_loadingText);
     lv->addStretch(1);
     _stack->addWidget(_loadingView);
@@ -191,7 +193,8 @@ void HomeScreen::buildFrame() {
     auto* bl = new QVBoxLayout(body);
     _bodyHint = new QLabel(body);
     _bodyHint->setAlignment(Qt::AlignCenter);
-    _bodyHint->setStyleSheet(QStringLiteral("color: rgba(0,0,0,60);"));
+    _bodyHint->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AppDesign::css(AppTheme::instance().colors().textWatermark)));
     ShellFonts::apply(_bodyHint, 2.0, true);
     bl->addWidget(_bodyHint);
     fl->addWidget(body, 1);
@@ -200,10 +203,11 @@ void HomeScreen::buildFrame() {
 
     const auto applyColours = [this]() {
         const QColor seed = AppTheme::instance().seedColor();
-        _appBar->setStyleSheet(QStringLiteral("QWidget#homeAppBar { background: %1; } QWidget#homeAppBar QLabel#homeTitle { color: white; }"
-                                              " QWidget#homeAppBar QToolButton { color: white; background: transparent;"
-                                              " border: 1px solid rgba(255,255,255,140); border-radius: 8px; padding: 4px 12px; }")
-                                   .arg(seed.name()));
+        const AppStyleColors& colors = AppTheme::instance().colors();
+        _appBar->setStyleSheet(QStringLiteral("QWidget#homeAppBar { background: %1; } QWidget#homeAppBar QLabel#homeTitle { color: %2; }"
+                                              " QWidget#homeAppBar QToolButton { color: %2; background: transparent;"
+                                              " border: 1px solid %3; border-radius: 8px; padding: 4px 12px; }")
+                                   .arg(seed.name(), AppDesign::css(colors.onAccent), AppDesign::css(colors.onAccentOutline)));
     };
     applyColours();
     connect(&AppTheme::instance(), &AppTheme::changed, this, applyColours);
@@ -763,7 +767,7 @@ void HomeScreen::_confirmStaffLogout(QWidget* context, std::function<void(bool)>
     dialog->setWindowTitle(AppLocalizations::subscriberAccountSignOutConfirmTitle());
     auto* layout = new QVBoxLayout(dialog);
     auto* icon = new QLabel(dialog);
-    icon->setPixmap(KitIcons::pixmap(QStringLiteral("lock"), QColor(0xFFB3261E), 36));
+    icon->setPixmap(KitIcons::pixmap(QStringLiteral("lock"), AppTheme::instance().colors().errorStrong, 36));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     auto* title = new QLabel(AppLocalizations::subscriberAccountSignOutConfirmTitle(), dialog);
@@ -780,7 +784,9 @@ void HomeScreen::_confirmStaffLogout(QWidget* context, std::function<void(bool)>
     cancel->setObjectName(QStringLiteral("staffLogoutCancel"));
     auto* out = new QPushButton(AppLocalizations::logout(), dialog);
     out->setObjectName(QStringLiteral("staffLogoutConfirmButton"));
-    out->setStyleSheet(QStringLiteral("QPushButton { background: #F9DEDC; color: #410E0B; }"));
+    out->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
+                           .arg(AppDesign::css(AppTheme::instance().colors().errorContainer),
+                                AppDesign::css(AppTheme::instance().colors().onErrorContainer)));
     row->addWidget(cancel);
     row->addWidget(out);
     layout->addLayout(row);

@@ -1,5 +1,7 @@
 #include "identity/ui/login_screen.h"
 
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/shell_fonts.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
@@ -199,7 +201,9 @@ void LoginScreen::build() {
     _error = new QLabel(card);
     _error->setObjectName(QStringLiteral("loginError"));
     _error->setWordWrap(true);
-    _error->setStyleSheet(QStringLiteral("QLabel { background: #FDECEA; color: #B3261E; border-radius: 8px; padding: 8px; }"));
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    _error->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; padding: 8px; }")
+                              .arg(AppDesign::css(colors.errorTint), AppDesign::css(colors.errorStrong)));
     form->addWidget(_error);
 
     _remember = new QCheckBox(card);

@@ -1,6 +1,8 @@
 #include "identity/ui/my_account_screen.h"
 
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_snack_bar.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/shell_fonts.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
@@ -179,7 +181,9 @@ void MyAccountScreen::redraw() {
     _body->addWidget(other);
     auto* out = new QPushButton(AppLocalizations::logout());
     out->setObjectName(QStringLiteral("myAccountSignOut"));
-    out->setStyleSheet(QStringLiteral("QPushButton { background: #F9DEDC; color: #B3261E; }"));
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    out->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
+                           .arg(AppDesign::css(colors.errorContainer), AppDesign::css(colors.errorStrong)));
     connect(out, &QPushButton::clicked, this, [this]() {
         if (_onSignOut) {
             _onSignOut();

@@ -1,6 +1,8 @@
 #include "identity/ui/role_quick_login_sheet.h"
 
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_snack_bar.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/shell_fonts.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
@@ -381,7 +383,9 @@ void RoleQuickLoginSheet::buildSignIn() {
         auto* error = new QLabel(_errorText);
         error->setObjectName(QStringLiteral("roleSheetError"));
         error->setWordWrap(true);
-        error->setStyleSheet(QStringLiteral("background: #FDECEA; color: #B3261E; border-radius: 8px; padding: 8px;"));
+        const AppStyleColors& colors = AppTheme::instance().colors();
+        error->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px;")
+                                 .arg(AppDesign::css(colors.errorTint), AppDesign::css(colors.errorStrong)));
         _body->addWidget(error);
     }
     auto* signIn = new QPushButton(_busy ? QStringLiteral("…") : AppLocalizations::voucherActionLogin());
@@ -437,7 +441,9 @@ void RoleQuickLoginSheet::buildActiveSession() {
         auto* out = new QPushButton(_busy ? QStringLiteral("…") : AppLocalizations::logout());
         out->setObjectName(QStringLiteral("roleSheetSignOut"));
         out->setEnabled(!_busy);
-        out->setStyleSheet(QStringLiteral("QPushButton { background: #F9DEDC; color: #B3261E; }"));
+        const AppStyleColors& colors = AppTheme::instance().colors();
+        out->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
+                               .arg(AppDesign::css(colors.errorContainer), AppDesign::css(colors.errorStrong)));
         connect(out, &QPushButton::clicked, this, [this]() { signOut(); });
         _body->addWidget(out);
     }

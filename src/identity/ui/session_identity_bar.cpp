@@ -1,6 +1,8 @@
 #include "identity/ui/session_identity_bar.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "identity/ui/session_role_chip.h"
 
@@ -20,21 +22,24 @@ SessionIdentityBar::SessionIdentityBar(const QString& displayName, const QString
     setCursor(Qt::PointingHandCursor);
     setToolTip(L::sessionIdentityTapTooltip());
     setObjectName(QStringLiteral("sessionIdentityBar"));
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setStyleSheet(QStringLiteral("QFrame#sessionIdentityBar { background: transparent; border-radius: 10px; }"
-                                 " QFrame#sessionIdentityBar:hover { background: rgba(255,255,255,30); }"));
+                                 " QFrame#sessionIdentityBar:hover { background: %1; }")
+                      .arg(AppDesign::css(colors.onAccentHover)));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(6);
     _name = new QLabel(this);
     _name->setTextFormat(Qt::PlainText);
-    _name->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: %1px; background: transparent;")
-                             .arg(dense ? 11.5 : 12.5));
+    _name->setStyleSheet(QStringLiteral("color: %2; font-weight: 700; font-size: %1px; background: transparent;")
+                             .arg(dense ? 11.5 : 12.5)
+                             .arg(AppDesign::css(colors.onAccent)));
     _name->setMaximumWidth(220);
     _name->setText(_name->fontMetrics().elidedText(shownName(displayName), Qt::ElideRight, 220));
     row->addWidget(_name);
     row->addWidget(new SessionRoleChip(role, true, this));
     auto* more = new QLabel(this);
-    more->setPixmap(KitIcons::pixmap(QStringLiteral("expand_more"), QColor(255, 255, 255, 191), 18, 2.0));
+    more->setPixmap(KitIcons::pixmap(QStringLiteral("expand_more"), colors.onAccentIcon, 18, 2.0));
     more->setStyleSheet(QStringLiteral("background: transparent;"));
     row->addWidget(more);
 }

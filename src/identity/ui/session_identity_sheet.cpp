@@ -112,7 +112,8 @@ QWidget* SessionIdentitySheet::buildPanel(bool asDialog, const SessionIdentitySh
     } else {
         auto* handle = new QFrame(panel);
         handle->setFixedSize(40, 4);
-        handle->setStyleSheet(QStringLiteral("background: rgba(0,0,0,66); border-radius: 2px;"));
+        handle->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 2px;").arg(AppDesign::css(theme.colors.sheetHandle)));
         header->addStretch();
         header->addWidget(handle);
     }
@@ -144,7 +145,10 @@ QWidget* SessionIdentitySheet::buildPanel(bool asDialog, const SessionIdentitySh
     auto* info = new QVBoxLayout();
     info->setSpacing(4);
     _title = input.isStaffSession ? name : L::sessionIdentityGuestPrompt();
-    auto* title = plain(_title, QStringLiteral("font-size: 14pt; font-weight: 800; color: #0F172A;"), card);
+    auto* title = plain(_title,
+                        QStringLiteral("font-size: 14pt; font-weight: 800; color: %1;")
+                            .arg(AppDesign::css(theme.colors.textStrong)),
+                        card);
     title->setWordWrap(true);
     title->setObjectName(QStringLiteral("identityTitle"));
     info->addWidget(title);
@@ -154,7 +158,8 @@ QWidget* SessionIdentitySheet::buildPanel(bool asDialog, const SessionIdentitySh
                                   QStringLiteral("color: %1; font-weight: 600;").arg(AppDesign::rgba(colors.foreground)), card));
         }
         if (!input.username.trimmed().isEmpty()) {
-            auto* login = plain(L::sessionIdentityLoginName(input.username.trimmed()), QStringLiteral("color: #475569;"), card);
+            auto* login = plain(L::sessionIdentityLoginName(input.username.trimmed()),
+                                QStringLiteral("color: %1;").arg(AppDesign::css(theme.colors.textSecondary)), card);
             login->setObjectName(QStringLiteral("identityLogin"));
             info->addWidget(login);
         }
@@ -256,15 +261,17 @@ QWidget* SessionIdentitySheet::rolePickTile(const QString& role, bool dense) {
     auto* badge = iconLabel(SessionRolePalette::iconFor(role), colors.foreground, badgeRadius, tile);
     badge->setFixedSize(badgeRadius * 2, badgeRadius * 2);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: white; border-radius: %1px; border: none;").arg(badgeRadius));
+    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px; border: none;")
+                             .arg(AppDesign::css(theme.colors.surfaceCard))
+                             .arg(badgeRadius));
     h->addWidget(badge);
     h->addWidget(plain(L::securityRole(role),
                        QStringLiteral("font-weight: 700; font-size: %1px; color: %2;").arg(dense ? 14 : 15).arg(AppDesign::rgba(colors.foreground)),
                        tile),
                  1);
     auto* pill = plain(L::sessionIdentityRoleEnter() + QStringLiteral("  ") + (rtl ? QStringLiteral("←") : QStringLiteral("→")),
-                       QStringLiteral("color: white; background: %1; border-radius: 10px; padding: 3px 10px; font-weight: 700;")
-                           .arg(AppDesign::rgba(colors.foreground)),
+                       QStringLiteral("color: %2; background: %1; border-radius: 10px; padding: 3px 10px; font-weight: 700;")
+                           .arg(AppDesign::rgba(colors.foreground), AppDesign::css(theme.colors.onAccent)),
                        tile);
     h->addWidget(pill);
     return tile;

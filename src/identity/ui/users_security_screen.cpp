@@ -3,6 +3,8 @@
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "core/security_permissions.h"
 #include "domain/accounting_service.h"
@@ -46,17 +48,21 @@ QString text(const QVariantMap& row, const char* key) { return row.value(QString
 
 bool english() { return AppLocalizations::isEnglish(); }
 
+const AppStyleColors& colors() { return AppTheme::instance().colors(); }
+QString css(const QColor& color) { return AppDesign::css(color); }
+
 struct ChipColors {
-    const char* background;
-    const char* foreground;
+    QColor background;
+    QColor foreground;
 };
 // The roster chip differs from the session palette in the distributor's rose.
 ChipColors chipColorsFor(const QString& role) {
-    if (role == QLatin1String("owner")) return {"#FFF7ED", "#C2410C"};
-    if (role == QLatin1String("branch_manager")) return {"#E0F2FE", "#075985"};
-    if (role == QLatin1String("accountant")) return {"#EDE9FE", "#5B21B6"};
-    if (role == QLatin1String("distributor")) return {"#FFE4E6", "#BE123C"};
-    return {"#DCFCE7", "#166534"};
+    const AppStyleColors& c = colors();
+    if (role == QLatin1String("owner")) return {c.roleOwnerBackground, c.roleOwnerForeground};
+    if (role == QLatin1String("branch_manager")) return {c.roleBranchManagerBackground, c.roleBranchManagerForeground};
+    if (role == QLatin1String("accountant")) return {c.roleAccountantBackground, c.roleAccountantForeground};
+    if (role == QLatin1String("distributor")) return {c.roleDistributorBackground, c.roleDistributorForeground};
+    return {c.roleStaffBackground, c.roleStaffForeground};
 }
 
 QString templateIconFor(const QString& role) {
@@ -68,8 +74,8 @@ QString templateIconFor(const QString& role) {
 QFrame* card(const QString& objectName) {
     auto* f = new QFrame;
     f->setObjectName(objectName);
-    f->setStyleSheet(QStringLiteral("QFrame#%1 { background: palette(base); border: 1px solid #D6DEE8; border-radius: 16px; }")
-                         .arg(objectName));
+    f->setStyleSheet(QStringLiteral("QFrame#%1 { background: palette(base); border: 1px solid %2; border-radius: 16px; }")
+                         .arg(objectName, css(colors().rosterCardLine)));
     return f;
 }
 
@@ -86,14 +92,14 @@ QLabel* sectionTitle(const QString& t) {
 QLabel* mutedNote(const QString& t) {
     auto* l = new QLabel(t);
     l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: #64748B;"));
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors().textMuted)));
     return l;
 }
 
 // An eye button at the field's end that shows or hides its characters.
 void addEyeButton(QLineEdit* field) {
     field->setEchoMode(QLineEdit::Password);
-    auto* eye = field->addAction(KitIcons::icon(QStringLiteral("lock"), QColor("#64748B"), 18),
+    auto* eye = field->addAction(KitIcons::icon(QStringLiteral("lock"), colors().textMuted, 18),
                                  QLineEdit::TrailingPosition);
     eye->setObjectName(field->objectName() + QStringLiteral("Eye"));
     eye->setCheckable(true);
@@ -157,7 +163,8 @@ UsersSecurityScreen::UsersSecurityScreen(AccountingService& service, StoreSettin
     _snack->setObjectName(QStringLiteral("usersSnackBar"));
     _snack->setWordWrap(true);
     _snack->setAlignment(Qt::AlignCenter);
-    _snack->setStyleSheet(QStringLiteral("background: #1F2937; color: white; border-radius: 8px; padding: 10px 16px;"));
+    _snack->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px 16px;")
+                              .arg(css(colors().rosterToastBackground), css(colors().onAccent)));
     _snack->hide();
     _snackTimer = new QTimer(this);
     _snackTimer->setSingleShot(true);
@@ -190,8 +197,9 @@ QWidget* UsersSecurityScreen::buildTopBar() {
     auto* badge = new QLabel;
     badge->setFixedSize(40, 40);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(KitIcons::pixmap(QStringLiteral("group"), QColor("#075985"), 22));
-    badge->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 20px;"));
+    badge->setPixmap(KitIcons::pixmap(QStringLiteral("group"), colors().roleBranchManagerForeground, 22));
+    badge->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 20px;").arg(css(colors().roleBranchManagerBackground)));
     row->addWidget(badge);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
@@ -291,7 +299,7 @@ QWidget* UsersSecurityScreen::buildRosterColumn() {
     _searchField = new QLineEdit;
     _searchField->setObjectName(QStringLiteral("usersSearchField"));
     _searchField->setClearButtonEnabled(true);
-    _searchField->addAction(KitIcons::icon(QStringLiteral("search"), QColor("#64748B"), 18), QLineEdit::LeadingPosition);
+    _searchField->addAction(KitIcons::icon(QStringLiteral("search"), colors().textMuted, 18), QLineEdit::LeadingPosition);
     UiStyleTokens::applyFormFieldDecoration(_searchField, L::usersSearchHint());
     connect(_searchField, &QLineEdit::textChanged, this, [this](const QString& t) {
         _search = t;
@@ -327,8 +335,9 @@ QWidget* UsersSecurityScreen::buildRosterColumn() {
     _table->verticalHeader()->hide();
     _table->setAlternatingRowColors(true);
     _table->setShowGrid(false);
-    _table->setStyleSheet(QStringLiteral("QTableWidget { border: none; alternate-background-color: #F6F8FB; }"
-                                         "QTableWidget::item { border-bottom: 1px solid #E5EAF0; }"));
+    _table->setStyleSheet(QStringLiteral("QTableWidget { border: none; alternate-background-color: %1; }"
+                                         "QTableWidget::item { border-bottom: 1px solid %2; }")
+                              .arg(css(colors().rosterAlternateRow), css(colors().rosterRowLine)));
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setFocusPolicy(Qt::NoFocus);
@@ -340,13 +349,13 @@ QWidget* UsersSecurityScreen::buildRosterColumn() {
     auto* ev = new QVBoxLayout(emptyPage);
     ev->addStretch(1);
     auto* emptyIcon = new QLabel;
-    emptyIcon->setPixmap(KitIcons::pixmap(QStringLiteral("group"), QColor("#94A3B8"), 48));
+    emptyIcon->setPixmap(KitIcons::pixmap(QStringLiteral("group"), colors().textFaint, 48));
     emptyIcon->setAlignment(Qt::AlignCenter);
     ev->addWidget(emptyIcon);
     _emptyLabel = new QLabel;
     _emptyLabel->setObjectName(QStringLiteral("usersEmptyLabel"));
     _emptyLabel->setAlignment(Qt::AlignCenter);
-    _emptyLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
+    _emptyLabel->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors().textMuted)));
     ev->addWidget(_emptyLabel);
     ev->addStretch(1);
     inner->addWidget(emptyPage);
@@ -488,13 +497,13 @@ void UsersSecurityScreen::rebuildRoster() {
             const QString phone = text(row, "phone").trimmed();
             _table->setItem(i, 3, item(phone.isEmpty() ? QStringLiteral("—") : phone));
         }
-        const ChipColors colors = chipColorsFor(role);
+        const ChipColors chipColors = chipColorsFor(role);
         auto* chip = new QLabel(L::securityRole(role));
         chip->setObjectName(QStringLiteral("roleChip"));
         chip->setToolTip(chip->text());
         chip->setAlignment(Qt::AlignCenter);
         chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 2px 8px;")
-                                .arg(QString::fromLatin1(colors.background), QString::fromLatin1(colors.foreground)));
+                                .arg(css(chipColors.background), css(chipColors.foreground)));
         auto* chipHost = new QWidget;
         auto* ch = new QHBoxLayout(chipHost);
         ch->setContentsMargins(4, 2, 4, 2);
@@ -533,9 +542,9 @@ void UsersSecurityScreen::rebuildRoster() {
             deleteButton = new QToolButton;
             deleteButton->setObjectName(QStringLiteral("deleteUser_") + id);
             deleteButton->setAutoRaise(true);
-            deleteButton->setIcon(KitIcons::icon(QStringLiteral("close"), QColor("#DC2626"), 20));
+            deleteButton->setIcon(KitIcons::icon(QStringLiteral("close"), colors().deleteAction, 20));
             deleteButton->setToolTip(L::delete_());
-            deleteButton->setStyleSheet(QStringLiteral("QToolButton { color: #DC2626; }"));
+            deleteButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(css(colors().deleteAction)));
             connect(deleteButton, &QToolButton::clicked, this, [this, row] { requestDelete(row); });
         }
         slot(editButton);
@@ -627,7 +636,7 @@ QWidget* UsersSecurityScreen::buildFormCard() {
         c->setCheckable(true);
         c->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         c->setText(L::securityRole(role));
-        c->setIcon(KitIcons::icon(templateIconFor(role), QColor("#075985"), 28));
+        c->setIcon(KitIcons::icon(templateIconFor(role), colors().roleBranchManagerForeground, 28));
         c->setIconSize(QSize(28, 28));
         c->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(c, &QToolButton::clicked, this, [this, role] { pickTemplate(role); });
@@ -675,9 +684,11 @@ void UsersSecurityScreen::refreshTemplateCards() {
         c->setChecked(selected);
         c->setText(L::securityRole(it.key()) + (selected ? QStringLiteral("  ✓") : QString()));
         c->setStyleSheet(selected ? QStringLiteral("QToolButton { border: 2px solid palette(highlight); border-radius: 14px;"
-                                                   " background: #EAF2FE; padding: 8px; font-weight: bold; }")
-                                  : QStringLiteral("QToolButton { border: 1px solid #D6DEE8; border-radius: 14px;"
-                                                   " background: palette(base); padding: 8px; }"));
+                                                   " background: %1; padding: 8px; font-weight: bold; }")
+                                        .arg(css(colors().rosterTemplateChosen))
+                                  : QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 14px;"
+                                                   " background: palette(base); padding: 8px; }")
+                                        .arg(css(colors().rosterCardLine)));
     }
 }
 
@@ -708,10 +719,10 @@ void UsersSecurityScreen::refreshFormMode() {
     _editBanner->setVisible(editing);
     _passwordKeepHint->setVisible(editing);
     if (_saving) {
-        _submitButton->setIcon(KitIcons::icon(QStringLiteral("info"), QColor("white"), 18));
+        _submitButton->setIcon(KitIcons::icon(QStringLiteral("info"), colors().onAccent, 18));
     } else {
         _submitButton->setIcon(editing ? style()->standardIcon(QStyle::SP_DialogSaveButton)
-                                       : KitIcons::icon(QStringLiteral("person"), QColor("white"), 18));
+                                       : KitIcons::icon(QStringLiteral("person"), colors().onAccent, 18));
     }
     _submitButton->setText(editing ? L::usersSaveChanges() : L::usersAddSectionTitle());
     _submitButton->setEnabled(!_saving);
@@ -874,7 +885,9 @@ void UsersSecurityScreen::requestDelete(const QVariantMap& row) {
     cancel->setObjectName(QStringLiteral("cancelButton"));
     auto* confirm = new QPushButton(L::delete_());
     confirm->setObjectName(QStringLiteral("confirmDeleteButton"));
-    confirm->setStyleSheet(QStringLiteral("QPushButton { background: #DC2626; color: white; border-radius: 8px; padding: 6px 16px; }"));
+    confirm->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; padding: 6px 16px; }")
+            .arg(css(colors().deleteAction), css(colors().onAccent)));
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
     v->addLayout(buttons);
@@ -930,7 +943,7 @@ QWidget* UsersSecurityScreen::buildSecurityCard() {
     v->setSpacing(8);
     auto* head = new QHBoxLayout;
     auto* icon = new QLabel;
-    icon->setPixmap(KitIcons::pixmap(QStringLiteral("shield"), QColor("#C2410C"), 22));
+    icon->setPixmap(KitIcons::pixmap(QStringLiteral("shield"), colors().roleOwnerForeground, 22));
     head->addWidget(icon);
     head->addWidget(sectionTitle(L::usersSecuritySectionTitle()), 1);
     v->addLayout(head);
@@ -1016,7 +1029,8 @@ QWidget* UsersSecurityScreen::buildSecurityCard() {
 QWidget* UsersSecurityScreen::buildPermissionTile(const QString& role, const QString& summary, bool readOnly) {
     auto* tile = new QFrame;
     tile->setObjectName(QStringLiteral("permTile_") + role);
-    tile->setStyleSheet(QStringLiteral("QFrame#permTile_%1 { border: 1px solid #E2E8F0; border-radius: 12px; }").arg(role));
+    tile->setStyleSheet(QStringLiteral("QFrame#permTile_%1 { border: 1px solid %2; border-radius: 12px; }")
+                            .arg(role, css(colors().lineSoft)));
     auto* v = new QVBoxLayout(tile);
     v->setContentsMargins(10, 8, 10, 8);
     auto* header = new QToolButton;
@@ -1026,7 +1040,7 @@ QWidget* UsersSecurityScreen::buildPermissionTile(const QString& role, const QSt
     header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     header->setText(L::securityRole(role) + QStringLiteral("\n") + summary);
-    header->setIcon(KitIcons::icon(QStringLiteral("expand_more"), QColor("#475569"), 20));
+    header->setIcon(KitIcons::icon(QStringLiteral("expand_more"), colors().textSecondary, 20));
     v->addWidget(header);
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("permTileBody_") + role);
@@ -1037,7 +1051,7 @@ QWidget* UsersSecurityScreen::buildPermissionTile(const QString& role, const QSt
         QFont gf = g->font();
         gf.setBold(true);
         g->setFont(gf);
-        g->setStyleSheet(QStringLiteral("color: #334155; margin-top: 6px;"));
+        g->setStyleSheet(QStringLiteral("color: %1; margin-top: 6px;").arg(css(colors().textBody)));
         b->addWidget(g);
         for (const QString& key : SecurityPermissions::keysInGroup(group.id)) {
             const QString label = english() ? SecurityPermissions::labelEn(key) : SecurityPermissions::labelAr(key);
@@ -1049,7 +1063,7 @@ QWidget* UsersSecurityScreen::buildPermissionTile(const QString& role, const QSt
                 t->setWordWrap(true);
                 h->addWidget(t, 1);
                 auto* check = new QLabel;
-                check->setPixmap(KitIcons::pixmap(QStringLiteral("check_circle"), QColor("#16A34A"), 18));
+                check->setPixmap(KitIcons::pixmap(QStringLiteral("check_circle"), colors().successCheck, 18));
                 h->addWidget(check);
                 b->addWidget(line);
                 continue;

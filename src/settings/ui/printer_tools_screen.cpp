@@ -5,6 +5,8 @@
 #include "printing/printer_test_page.h"
 #include "foundation/service_exception.h"
 #include "settings/store_settings_store.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -45,7 +47,7 @@ QFrame* card(QVBoxLayout* into, const QString& heading, const QString& body) {
     if (!body.isEmpty()) {
         auto* b = new QLabel(body);
         b->setWordWrap(true);
-        b->setStyleSheet(QStringLiteral("color: #64748B;"));
+        b->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(AppTheme::instance().colors().textMuted)));
         l->addWidget(b);
     }
     into->addWidget(frame);
@@ -213,7 +215,9 @@ PrinterToolsScreen::PrinterToolsScreen(Platform platform, QWidget* parent)
     _notice = new QLabel;
     _notice->setObjectName(QStringLiteral("printerNotice"));
     _notice->setWordWrap(true);
-    _notice->setStyleSheet(QStringLiteral("background: #1E293B; color: white; padding: 10px; border-radius: 10px;"));
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    _notice->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 10px; border-radius: 10px;")
+                               .arg(AppDesign::css(colors.toastBackground), AppDesign::css(colors.onAccent)));
     _notice->hide();
     outer->addWidget(_notice);
     resize(640, 760);

@@ -8,6 +8,8 @@
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "inventory/inventory_service.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "settings/store_ui_preferences.h"
 
@@ -50,47 +52,59 @@ namespace {
 constexpr int kWideBreakpoint = 960;
 constexpr int kRailExtendedBreakpoint = 1320;
 
-struct Pair {
-    const char* background;
-    const char* accent;
+const AppStyleColors& colors() { return AppTheme::instance().colors(); }
+QString css(const QColor& color) { return AppDesign::css(color); }
+QString rgba(const QColor& color, double opacity) { return AppDesign::css(color, opacity); }
+
+// A soft tint and its accent, as named colours of the theme.
+struct PairTokens {
+    QColor AppStyleColors::*background;
+    QColor AppStyleColors::*accent;
 };
+struct Pair {
+    QColor background;
+    QColor accent;
+};
+Pair resolve(const PairTokens& tokens) { return {colors().*tokens.background, colors().*tokens.accent}; }
+
+using C = AppStyleColors;
 // Section palette, by section index modulo 9.
-const Pair kSectionPalette[9] = {{"#DBEAFE", "#1D4ED8"}, {"#EDE9FE", "#6D28D9"}, {"#D1FAE5", "#047857"},
-                                 {"#FFEDD5", "#EA580C"}, {"#CCFBF1", "#0F766E"}, {"#E0E7FF", "#4338CA"},
-                                 {"#CFFAFE", "#0891B2"}, {"#FEE2E2", "#DC2626"}, {"#E0F2FE", "#0284C7"}};
+const PairTokens kSectionPalette[9] = {{&C::blue100, &C::blue700},     {&C::violet100, &C::violet700},
+                                       {&C::emerald100, &C::emerald700}, {&C::orange100, &C::orange600},
+                                       {&C::teal100, &C::teal700},     {&C::indigo100, &C::indigo700},
+                                       {&C::cyan100, &C::cyan600},     {&C::red100, &C::red600},
+                                       {&C::sky100, &C::sky600}};
+
+Pair sectionPair(int index) { return resolve(kSectionPalette[index % 9]); }
 
 Pair accentForIcon(const QString& icon) {
-    static const QHash<QString, Pair> table = {
-        {"storefront", {"#DBEAFE", "#1D4ED8"}}, {"start", {"#D1FAE5", "#059669"}},
-        {"groups", {"#E0E7FF", "#4F46E5"}},     {"image", {"#FEF3C7", "#D97706"}},
-        {"wallet", {"#D1FAE5", "#047857"}},     {"palette", {"#FCE7F3", "#BE185D"}},
-        {"notifications", {"#FFEDD5", "#EA580C"}}, {"point_of_sale", {"#CCFBF1", "#0F766E"}},
-        {"inventory", {"#E0E7FF", "#4338CA"}},  {"warehouse", {"#E0E7FF", "#4338CA"}},
-        {"dashboard", {"#CFFAFE", "#0891B2"}},
+    static const QHash<QString, PairTokens> table = {
+        {"storefront", {&C::blue100, &C::blue700}},        {"start", {&C::emerald100, &C::emerald600}},
+        {"groups", {&C::indigo100, &C::indigo600}},        {"image", {&C::amber100, &C::amber600}},
+        {"wallet", {&C::emerald100, &C::emerald700}},      {"palette", {&C::pink100, &C::pink700}},
+        {"notifications", {&C::orange100, &C::orange600}}, {"point_of_sale", {&C::teal100, &C::teal700}},
+        {"inventory", {&C::indigo100, &C::indigo700}},     {"warehouse", {&C::indigo100, &C::indigo700}},
+        {"dashboard", {&C::cyan100, &C::cyan600}},
     };
     if (auto it = table.find(icon); it != table.end()) {
-        return *it;
+        return resolve(*it);
     }
-    return kSectionPalette[qHash(icon) % 9];
-}
-
-QString rgba(const QColor& c, double opacity) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(opacity);
+    return sectionPair(int(qHash(icon) % 9));
 }
 
 // The rail and chip icon of a section: a rounded tile in its palette pair.
 QIcon sectionIcon(int index, bool selected) {
-    const Pair pair = kSectionPalette[index % 9];
+    const Pair pair = sectionPair(index);
     QPixmap pixmap(28, 28);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor accent(QString::fromLatin1(pair.accent));
+    const QColor accent = pair.accent;
     painter.setPen(QPen(accent, 1.5));
-    painter.setBrush(selected ? accent : QColor(QString::fromLatin1(pair.background)));
+    painter.setBrush(selected ? accent : pair.background);
     painter.drawRoundedRect(QRectF(1, 1, 26, 26), 8, 8);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(selected ? QColor(Qt::white) : accent);
+    painter.setBrush(selected ? colors().onAccent : accent);
     painter.drawEllipse(QRectF(9, 9, 10, 10));
     return QIcon(pixmap);
 }
@@ -107,12 +121,7 @@ StoreSettingsScreen::StoreSettingsScreen(AccountingService& service, const Store
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     if (_inputs.themeColors.empty()) {
         for (const QString& key : StoreSettingsBundle::themeColorKeys()) {
-            static const QHash<QString, QColor> seeds = {{"blue", QColor(0x25, 0x63, 0xEB)},
-                                                         {"teal", QColor(0x0F, 0x76, 0x6E)},
-                                                         {"purple", QColor(0x7C, 0x3A, 0xED)},
-                                                         {"orange", QColor(0xEA, 0x58, 0x0C)},
-                                                         {"rose", QColor(0xE1, 0x1D, 0x48)}};
-            _inputs.themeColors.emplace_back(key, seeds.value(key));
+            _inputs.themeColors.emplace_back(key, AppTheme::seedColorFor(key));
         }
     }
     _themeColorKey = _b.themeColorKey;
@@ -134,7 +143,7 @@ StoreSettingsScreen::~StoreSettingsScreen() = default;
 QFrame* StoreSettingsScreen::panel(const QString& objectName, const QString& icon, const QString& title,
                                    const QString& subtitle) {
     const Pair pair = accentForIcon(icon);
-    const QColor accent(QString::fromLatin1(pair.accent));
+    const QColor accent = pair.accent;
     auto* frame = new QFrame;
     frame->setObjectName(objectName);
     frame->setProperty("panelTitle", title);
@@ -147,17 +156,17 @@ QFrame* StoreSettingsScreen::panel(const QString& objectName, const QString& ico
     band->setObjectName(objectName + QStringLiteral("_band"));
     band->setStyleSheet(QStringLiteral("QFrame#%3 { background: %1; border: none; border-bottom: 1px solid %2;"
                                        " border-top-left-radius: 22px; border-top-right-radius: 22px; }")
-                            .arg(QString::fromLatin1(pair.background), rgba(accent, 0.2), band->objectName()));
+                            .arg(css(pair.background), rgba(accent, 0.2), band->objectName()));
     auto* bandLayout = new QVBoxLayout(band);
     bandLayout->setContentsMargins(18, 12, 18, 12);
     auto* titleLabel = new QLabel(title);
     titleLabel->setStyleSheet(QStringLiteral("font-weight: 900; font-size: 16px; color: %1; border: none;")
-                                  .arg(QString::fromLatin1(pair.accent)));
+                                  .arg(css(pair.accent)));
     bandLayout->addWidget(titleLabel);
     if (!subtitle.trimmed().isEmpty()) {
         auto* sub = new QLabel(subtitle);
         sub->setWordWrap(true);
-        sub->setStyleSheet(QStringLiteral("color: #64748B; border: none;"));
+        sub->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(css(colors().textMuted)));
         bandLayout->addWidget(sub);
     }
     outer->addWidget(band);
@@ -189,7 +198,7 @@ QCheckBox* StoreSettingsScreen::addSwitch(QVBoxLayout* rows, const QString& titl
     auto* s = new QLabel(subtitle);
     s->setObjectName(objectName + QStringLiteral("_sub"));
     s->setWordWrap(true);
-    s->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    s->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(css(colors().textMuted)));
     texts->addWidget(t);
     texts->addWidget(s);
     layout->addLayout(texts, 1);
@@ -200,8 +209,8 @@ QCheckBox* StoreSettingsScreen::addSwitch(QVBoxLayout* rows, const QString& titl
     layout->addWidget(box);
     auto tint = [tile, box] {
         tile->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 14px; }")
-                                .arg(tile->objectName(), box->isChecked() ? QStringLiteral("rgba(37,99,235,0.08)")
-                                                                          : QStringLiteral("rgba(241,245,249,0.75)")));
+                                .arg(tile->objectName(), box->isChecked() ? rgba(colors().settingsAccent, 0.08)
+                                                                          : rgba(colors().surfaceSubtle, 0.75)));
     };
     tint();
     connect(box, &QCheckBox::toggled, this, [onChange, tint](bool on) {
@@ -228,14 +237,17 @@ QLineEdit* StoreSettingsScreen::addField(QVBoxLayout* rows, const QString& objec
     edit->setObjectName(objectName);
     edit->setAccessibleName(label);
     edit->setPlaceholderText(label);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(241,245,249,0.65); border: 1px solid "
-                                       "rgba(148,163,184,0.65); border-radius: 10px; padding: 7px; }"
-                                       "QLineEdit:focus { border: 2px solid #2563EB; }"));
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid "
+                                       "%2; border-radius: %4px; padding: 7px; }"
+                                       "QLineEdit:focus { border: 2px solid %3; }")
+                            .arg(rgba(colors().surfaceSubtle, 0.65), rgba(colors().lineSubtle, 0.65),
+                                 css(colors().settingsAccent))
+                            .arg(AppDesign::borderRadiusControl));
     rows->addWidget(edit);
     if (!helper.isEmpty()) {
         auto* h = new QLabel(helper);
         h->setWordWrap(true);
-        h->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+        h->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(css(colors().textMuted)));
         rows->addWidget(h);
     }
     return edit;
@@ -336,7 +348,8 @@ void StoreSettingsScreen::buildPanels() {
         } else {
             auto* no = new QLabel(L::usersNoPermission());
             no->setObjectName(QStringLiteral("usersNoPermissionText"));
-            no->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: #64748B;"));
+            no->setStyleSheet(
+                QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(css(colors().textMuted)));
             r->addWidget(no);
         }
         if (owner) {
@@ -404,9 +417,9 @@ void StoreSettingsScreen::buildPanels() {
             const bool chosen = key == _themeColorKey;
             swatch->setChecked(chosen);
             swatch->setFixedSize(chosen ? 52 : 46, chosen ? 52 : 46);
-            swatch->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 2px solid white; border-radius: 23px; }"
-                                                 "QToolButton:checked { border: 3px solid #0F172A; border-radius: 26px; }")
-                                      .arg(color.name()));
+            swatch->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 2px solid %2; border-radius: 23px; }"
+                                                 "QToolButton:checked { border: 3px solid %3; border-radius: 26px; }")
+                                      .arg(color.name(), css(colors().swatchRing), css(colors().textStrong)));
             swatches->addWidget(swatch);
             _themeSwatches << swatch;
         }
@@ -421,7 +434,7 @@ void StoreSettingsScreen::buildPanels() {
         scaleTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
         r->addWidget(scaleTitle);
         auto* scaleSub = new QLabel(L::secUiTextScaleSub());
-        scaleSub->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+        scaleSub->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(css(colors().textMuted)));
         r->addWidget(scaleSub);
         auto* scaleRow = new QHBoxLayout;
         auto* slider = new QSlider(Qt::Horizontal);
@@ -643,13 +656,13 @@ void StoreSettingsScreen::buildPanels() {
         QVBoxLayout* r = rowsOf(f);
         auto heading = [r](const QString& text) {
             auto* h = new QLabel(text);
-            h->setStyleSheet(QStringLiteral("color: #2563EB; font-weight: 600;"));
+            h->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(css(colors().settingsAccent)));
             r->addWidget(h);
         };
         auto note = [r](const QString& text) {
             auto* n = new QLabel(text);
             n->setWordWrap(true);
-            n->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+            n->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(css(colors().textMuted)));
             r->addWidget(n);
         };
         heading(L::secHomeMainScreen());
@@ -689,7 +702,7 @@ void StoreSettingsScreen::buildPanels() {
         _tilePreview = new QLabel;
         _tilePreview->setObjectName(QStringLiteral("tilePreview"));
         _tilePreview->setWordWrap(true);
-        _tilePreview->setStyleSheet(QStringLiteral("font-size: 11.5px; color: #475569;"));
+        _tilePreview->setStyleSheet(QStringLiteral("font-size: 11.5px; color: %1;").arg(css(colors().textSecondary)));
         r->addWidget(_tilePreview);
         heading(L::secDashTileLabelsSection());
         note(L::secDashTileLabelsHint());
@@ -746,7 +759,7 @@ void StoreSettingsScreen::buildPanels() {
             auto* reset = new QPushButton(L::settingsFactoryResetCardLabel() + QStringLiteral("\n") +
                                           L::settingsFactoryResetCardSub());
             reset->setObjectName(QStringLiteral("factoryResetCard"));
-            reset->setStyleSheet(QStringLiteral("color: #C62828;"));
+            reset->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors().errorText)));
             connect(reset, &QPushButton::clicked, this, &StoreSettingsScreen::invokeFactoryReset);
             cards->addWidget(reset);
         }
@@ -819,7 +832,7 @@ void StoreSettingsScreen::buildLayout() {
     // Navigation rail (wide layout).
     _rail = new QWidget;
     _rail->setObjectName(QStringLiteral("settingsRail"));
-    _rail->setStyleSheet(QStringLiteral("QWidget#settingsRail { background: #F1F5F9; }"));
+    _rail->setStyleSheet(QStringLiteral("QWidget#settingsRail { background: %1; }").arg(css(colors().surfaceSubtle)));
     auto* railLayout = new QVBoxLayout(_rail);
     auto* railTop = new QHBoxLayout;
     auto* back = new QToolButton;
@@ -839,7 +852,8 @@ void StoreSettingsScreen::buildLayout() {
     _railList->setFrameShape(QFrame::NoFrame);
     _railList->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"
                                             "QListWidget::item { padding: 10px; border-radius: 12px; }"
-                                            "QListWidget::item:selected { background: rgba(29,78,216,0.14); color: #1D4ED8; }"));
+                                            "QListWidget::item:selected { background: %1; color: %2; }")
+                                 .arg(rgba(colors().settingsRailSelected, 0.14), css(colors().settingsRailSelected)));
     for (int i = 0; i < sectionCount(); ++i) {
         auto* item = new QListWidgetItem(sectionIcon(i, false), sectionName(i));
         item->setToolTip(sectionName(i));
@@ -876,19 +890,20 @@ void StoreSettingsScreen::buildLayout() {
     titleLine->addWidget(_wideBadge);
     _wideStoreName = new QLabel;
     _wideStoreName->setObjectName(QStringLiteral("headerStoreName"));
-    _wideStoreName->setStyleSheet(QStringLiteral("color: #475569;"));
+    _wideStoreName->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors().textSecondary)));
     titleLine->addWidget(_wideStoreName);
     titleLine->addStretch();
     whTexts->addLayout(titleLine);
     auto* subtitle = new QLabel(L::settingsHeaderSubtitle());
-    subtitle->setStyleSheet(QStringLiteral("color: #64748B;"));
+    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors().textMuted)));
     whTexts->addWidget(subtitle);
     whRow->addLayout(whTexts, 1);
     auto* save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), L::settingsSaveButton());
     save->setObjectName(QStringLiteral("saveSettingsButton"));
     save->setMinimumHeight(42);
-    save->setStyleSheet(QStringLiteral("QPushButton { background: #2563EB; color: white; border-radius: 12px;"
-                                       " padding: 10px 18px; font-weight: bold; }"));
+    save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 12px;"
+                                       " padding: 10px 18px; font-weight: bold; }")
+                            .arg(css(colors().settingsAccent), css(colors().onAccent)));
     connect(save, &QPushButton::clicked, this, [this] { (void)this->save(); });
     whRow->addWidget(save);
     wh->addLayout(whRow);
@@ -900,7 +915,7 @@ void StoreSettingsScreen::buildLayout() {
     auto* nh = new QVBoxLayout(_narrowHeader);
     auto* nStripe = new QFrame;
     nStripe->setFixedHeight(4);
-    nStripe->setStyleSheet(QStringLiteral("background: #2563EB;"));
+    nStripe->setStyleSheet(QStringLiteral("background: %1;").arg(css(colors().settingsAccent)));
     nh->addWidget(nStripe);
     auto* nRow = new QHBoxLayout;
     auto* nBack = new QToolButton;
@@ -926,7 +941,8 @@ void StoreSettingsScreen::buildLayout() {
     _settingsSearch->setClearButtonEnabled(true);
     _settingsSearch->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
     _settingsSearch->setStyleSheet(QStringLiteral("QLineEdit { margin: 8px 16px; padding: 8px; border-radius: 12px;"
-                                                  " border: 1px solid #CBD5E1; }"));
+                                                  " border: 1px solid %1; }")
+                                       .arg(css(colors().lineSearch)));
     connect(_settingsSearch, &QLineEdit::textChanged, this, &StoreSettingsScreen::onSettingsSearchChanged);
     column->addWidget(_settingsSearch);
 
@@ -999,7 +1015,8 @@ void StoreSettingsScreen::buildLayout() {
     _notice = new QLabel;
     _notice->setObjectName(QStringLiteral("settingsNotice"));
     _notice->setWordWrap(true);
-    _notice->setStyleSheet(QStringLiteral("background: #1E293B; color: white; padding: 10px 14px; border-radius: 10px;"));
+    _notice->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 10px 14px; border-radius: 10px;")
+                               .arg(css(colors().toastBackground), css(colors().onAccent)));
     _notice->hide();
     column->addWidget(_notice);
 
@@ -1059,17 +1076,16 @@ void StoreSettingsScreen::setSection(int index) {
         _railList->setCurrentRow(clamped);
     }
     for (int i = 0; i < _chipButtons.size(); ++i) {
-        const Pair pair = kSectionPalette[i % 9];
+        const Pair pair = sectionPair(i);
         const bool on = i == clamped;
         _chipButtons[i]->setChecked(on);
         _chipButtons[i]->setIcon(sectionIcon(i, on));
         _chipButtons[i]->setStyleSheet(
-            on ? QStringLiteral("QToolButton { background: %1; color: white; border-radius: 14px; padding: 6px 10px; }")
-                     .arg(QString::fromLatin1(pair.accent))
+            on ? QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 14px; padding: 6px 10px; }")
+                     .arg(css(pair.accent), css(colors().onAccent))
                : QStringLiteral("QToolButton { background: %1; color: %2; border: 1px solid %3; border-radius: 14px;"
                                 " padding: 6px 10px; }")
-                     .arg(QString::fromLatin1(pair.background), QString::fromLatin1(pair.accent),
-                          rgba(QColor(QString::fromLatin1(pair.accent)), 0.35)));
+                     .arg(css(pair.background), css(pair.accent), rgba(pair.accent, 0.35)));
     }
     if (_content && !showsSearchResults()) {
         _content->setCurrentIndex(clamped);
@@ -1084,14 +1100,13 @@ void StoreSettingsScreen::refreshHeader() {
     if (!_wideBadge) {
         return;
     }
-    const Pair pair = kSectionPalette[_sectionIndex % 9];
+    const Pair pair = sectionPair(_sectionIndex);
     _wideBadge->setText(sectionName(_sectionIndex));
     _wideBadge->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
                                              " padding: 2px 10px;")
-                                  .arg(QString::fromLatin1(pair.background), QString::fromLatin1(pair.accent),
-                                       rgba(QColor(QString::fromLatin1(pair.accent)), 0.35)));
+                                  .arg(css(pair.background), css(pair.accent), rgba(pair.accent, 0.35)));
     if (auto* stripe = _wideHeader->findChild<QFrame*>(QStringLiteral("headerStripe"))) {
-        stripe->setStyleSheet(QStringLiteral("background: %1;").arg(QString::fromLatin1(pair.accent)));
+        stripe->setStyleSheet(QStringLiteral("background: %1;").arg(css(pair.accent)));
     }
     const QString name = _storeName ? _storeName->text().trimmed() : QString();
     _wideStoreName->setText(name);
@@ -1324,8 +1339,9 @@ void StoreSettingsScreen::showWarehouseRows() {
         auto* tile = new QFrame;
         tile->setObjectName(QStringLiteral("warehouseRow%1").arg(index));
         tile->setLayoutDirection(Qt::RightToLeft);
-        tile->setStyleSheet(QStringLiteral("QFrame#%1{border:1px solid #E2E8F0;border-radius:10px;}")
-                                .arg(tile->objectName()));
+        tile->setStyleSheet(QStringLiteral("QFrame#%1{border:1px solid %2;border-radius:%3px;}")
+                                .arg(tile->objectName(), css(colors().lineSoft))
+                                .arg(AppDesign::borderRadiusControl));
         auto* h = new QHBoxLayout(tile);
         h->setContentsMargins(12, 8, 12, 8);
         auto* texts = new QVBoxLayout;
@@ -1346,7 +1362,7 @@ void StoreSettingsScreen::showWarehouseRows() {
         if (!parts.isEmpty()) {
             auto* sub = new QLabel(parts.join(QStringLiteral(" · ")));
             sub->setObjectName(QStringLiteral("warehouseSubtitle%1").arg(index));
-            sub->setStyleSheet(QStringLiteral("color:#64748B;font-size:12px;"));
+            sub->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(css(colors().textMuted)));
             texts->addWidget(sub);
         }
         h->addLayout(texts, 1);
@@ -1359,14 +1375,14 @@ void StoreSettingsScreen::showWarehouseRows() {
         if (isDefault) {
             auto* mark = new QLabel(QStringLiteral("✔"));
             mark->setObjectName(QStringLiteral("warehouseDefaultMark%1").arg(index));
-            mark->setStyleSheet(QStringLiteral("color:#1565C0;font-size:18px;"));
+            mark->setStyleSheet(QStringLiteral("color:%1;font-size:18px;").arg(css(colors().catalogAccent)));
             h->addWidget(mark);
         } else {
             auto* del = new QToolButton;
             del->setObjectName(QStringLiteral("warehouseDelete%1").arg(index));
             del->setText(QStringLiteral("🗑"));
             del->setToolTip(L::warehouseDeleteTooltip());
-            del->setStyleSheet(QStringLiteral("color:#C62828;"));
+            del->setStyleSheet(QStringLiteral("color:%1;").arg(css(colors().errorText)));
             connect(del, &QToolButton::clicked, this, [this, row] { confirmDeleteWarehouse(row); });
             h->addWidget(del);
             auto* makeDefault = new QPushButton(L::warehouseSetDefault());
@@ -1486,7 +1502,8 @@ void StoreSettingsScreen::confirmDeleteWarehouse(const WarehouseRow& row) {
     cancel->setObjectName(QStringLiteral("warehouseDeleteCancel"));
     auto* del = new QPushButton(L::warehouseDeleteButton());
     del->setObjectName(QStringLiteral("warehouseDeleteYes"));
-    del->setStyleSheet(QStringLiteral("background:#C62828;color:white;border-radius:8px;padding:6px 16px;"));
+    del->setStyleSheet(QStringLiteral("background:%1;color:%2;border-radius:8px;padding:6px 16px;")
+                           .arg(css(colors().errorText), css(colors().onAccent)));
     connect(cancel, &QPushButton::clicked, &ask, &QDialog::reject);
     connect(del, &QPushButton::clicked, &ask, &QDialog::accept);
     buttons->addStretch();

@@ -4,6 +4,8 @@
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "platform/url_opener.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -21,10 +23,13 @@
 namespace {
 using L = AppLocalizations;
 
+const AppStyleColors& colors() { return AppTheme::instance().colors(); }
+QString css(const QColor& color) { return AppDesign::css(color); }
+
 QLabel* errorLabel(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
-    l->setStyleSheet(QStringLiteral("color:#b3261e;"));
+    l->setStyleSheet(QStringLiteral("color:%1;").arg(css(colors().errorStrong)));
     l->setWordWrap(true);
     l->hide();
     return l;
@@ -54,7 +59,8 @@ DeveloperFeedbackDialog::DeveloperFeedbackDialog(UrlOpener& opener, QString cont
     auto* banner = new QLabel(QStringLiteral("RuziDov"), this);
     banner->setObjectName(QStringLiteral("feedbackBanner"));
     banner->setAlignment(Qt::AlignCenter);
-    banner->setStyleSheet(QStringLiteral("background:#1e3a5f;color:white;border-radius:8px;padding:8px;"));
+    banner->setStyleSheet(QStringLiteral("background:%1;color:%2;border-radius:8px;padding:8px;")
+                              .arg(css(colors().bannerNavy), css(colors().onAccent)));
     root->addWidget(banner);
 
     auto* body = new QWidget(this);
@@ -247,7 +253,7 @@ DeveloperFeedbackThankYouDialog::DeveloperFeedbackThankYouDialog(QWidget* parent
     auto* root = new QVBoxLayout(this);
     auto* heart = new QLabel(QStringLiteral("❤"), this);
     heart->setAlignment(Qt::AlignCenter);
-    heart->setStyleSheet(QStringLiteral("color:#d93025;font-size:32px;"));
+    heart->setStyleSheet(QStringLiteral("color:%1;font-size:32px;").arg(css(colors().heart)));
     root->addWidget(heart);
     auto* title = new QLabel(L::ownerFeedbackThankYouTitle(), this);
     QFont bold = title->font();

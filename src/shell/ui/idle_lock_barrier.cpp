@@ -1,5 +1,7 @@
 #include "shell/ui/idle_lock_barrier.h"
 
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/shell_fonts.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
@@ -30,7 +32,8 @@ IdleLockBarrier::IdleLockBarrier(AccountingService& service, std::function<void(
     _body = new QLabel(card());
     _body->setObjectName(QStringLiteral("idleLockBody"));
     _body->setWordWrap(true);
-    _body->setStyleSheet(QStringLiteral("color: #424242;"));
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    _body->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textNeutral)));
     col->addWidget(_body);
     _password = new QLineEdit(card());
     _password->setObjectName(QStringLiteral("idleLockPassword"));
@@ -41,7 +44,7 @@ IdleLockBarrier::IdleLockBarrier(AccountingService& service, std::function<void(
     _error = new QLabel(card());
     _error->setObjectName(QStringLiteral("idleLockError"));
     _error->setWordWrap(true);
-    _error->setStyleSheet(QStringLiteral("color: #C62828;"));
+    _error->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.errorText)));
     col->addWidget(_error);
     auto* row = new QHBoxLayout;
     _quit = new QPushButton(card());

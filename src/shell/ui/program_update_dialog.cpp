@@ -7,6 +7,8 @@
 #include "l10n/app_localizations_home.h"
 #include "platform/installer_launcher.h"
 #include "platform/url_opener.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "shell/installer_download.h"
 
 #include <QButtonGroup>
@@ -27,6 +29,12 @@
 namespace {
 using L = AppLocalizations;
 using H = AppLocalizationsHome;
+
+const AppStyleColors& colors() { return AppTheme::instance().colors(); }
+QString css(const QColor& color) { return AppDesign::css(color); }
+QString cardColors(const QColor& fill, const QColor& line) {
+    return QStringLiteral("background:%1;border:1px solid %2;").arg(css(fill), css(line));
+}
 
 QLabel* wrapLabel(const QString& text, QWidget* parent, const char* objectName = nullptr) {
     auto* l = new QLabel(text, parent);
@@ -62,7 +70,8 @@ ProgramUpdateDialog::ProgramUpdateDialog(AppUpdateService service, UrlOpener& op
     // Header band.
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("updateHeader"));
-    header->setStyleSheet(QStringLiteral("#updateHeader{background:#1e3a5f;border-radius:10px;} QLabel{color:white;}"));
+    header->setStyleSheet(QStringLiteral("#updateHeader{background:%1;border-radius:10px;} QLabel{color:%2;}")
+                              .arg(css(colors().bannerNavy), css(colors().onAccent)));
     auto* headerLayout = new QHBoxLayout(header);
     auto* titles = new QVBoxLayout();
     _title = new QLabel(header);
@@ -115,7 +124,7 @@ ProgramUpdateDialog::ProgramUpdateDialog(AppUpdateService service, UrlOpener& op
     _progressBar->setTextVisible(false);
     _progressLabel = wrapLabel(QString(), _progressPanel, "updateProgressLabel");
     _errorLabel = wrapLabel(QString(), _progressPanel, "updateErrorLabel");
-    _errorLabel->setStyleSheet(QStringLiteral("color:#b3261e;"));
+    _errorLabel->setStyleSheet(QStringLiteral("color:%1;").arg(css(colors().errorStrong)));
     _cancelDownload = new QPushButton(_progressPanel);
     _cancelDownload->setObjectName(QStringLiteral("updateCancelDownload"));
     connect(_cancelDownload, &QPushButton::clicked, this, &ProgramUpdateDialog::cancelDownload);
@@ -284,7 +293,7 @@ void ProgramUpdateDialog::rebuildStatus() {
         return;
     }
     if (_state->didCheckRemote && _state->newer) {
-        QWidget* c = card(QStringLiteral("background:#e6f4ea;border:1px solid #34a853;"));
+        QWidget* c = card(cardColors(colors().updateNewerFill, colors().updateNewerLine));
         auto* l = new QVBoxLayout(c);
         auto* badge = wrapLabel(H::updateAvailableBadge(), c, "updateAvailableBadge");
         QFont f = badge->font();
@@ -305,12 +314,12 @@ void ProgramUpdateDialog::rebuildStatus() {
         connect(_installButton, &QPushButton::clicked, this, &ProgramUpdateDialog::startInAppInstall);
         l->addWidget(_installButton);
     } else if (_state->didCheckRemote) {
-        QWidget* c = card(QStringLiteral("background:#e8f0fe;border:1px solid #4a6fa5;"));
+        QWidget* c = card(cardColors(colors().updateCurrentFill, colors().updateCurrentLine));
         auto* l = new QVBoxLayout(c);
         l->addWidget(wrapLabel(H::updateUpToDateTitle(), c, "updateStatusTitle"));
         l->addWidget(wrapLabel(H::updateUpToDateBody(_state->pkg.version.trimmed()), c, "updateStatusText"));
     } else if (_state->remoteCheckFailed) {
-        QWidget* c = card(QStringLiteral("background:#fce8e6;border:1px solid #b3261e;"));
+        QWidget* c = card(cardColors(colors().updateFailedFill, colors().errorStrong));
         auto* l = new QVBoxLayout(c);
         l->addWidget(wrapLabel(H::updateCheckFailedTitle(), c, "updateStatusTitle"));
         l->addWidget(wrapLabel(H::updateCheckFailedBody(), c, "updateStatusText"));

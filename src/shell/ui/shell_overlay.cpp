@@ -1,5 +1,7 @@
 #include "shell/ui/shell_overlay.h"
 
+#include "ui_kit/app_theme.h"
+
 #include <QEvent>
 #include <QPainter>
 
@@ -28,7 +30,9 @@ void ShellOverlay::setCardPreferredHeight(int height) {
 
 void ShellOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(255 * _dim)));
+    QColor scrim = AppTheme::instance().colors().scrim;
+    scrim.setAlpha(static_cast<int>(255 * _dim));
+    p.fillRect(rect(), scrim);
 }
 
 bool ShellOverlay::eventFilter(QObject* watched, QEvent* event) {

@@ -68,6 +68,7 @@ UiKitGalleryScreen::UiKitGalleryScreen(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     const bool arabic = UiDateTimeFormat::isArabicLocaleUi();
     const QColor seed = AppTheme::instance().seedColor();
+    const AppStyleColors& hues = AppTheme::instance().colors();
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(16, 12, 16, 12);
     grid->setSpacing(12);
@@ -93,9 +94,9 @@ UiKitGalleryScreen::UiKitGalleryScreen(QWidget* parent) : QWidget(parent) {
                                          true, !arabic, true);
     v1->addWidget(section(L::galleryFieldsSection(), rowOf({field, number, dial}), c1));
     QList<QWidget*> chips = {
-        moduleScreenToolbarChip(QStringLiteral("warehouse"), QColor(0x05, 0x96, 0x69), L::galleryMainWarehouse()),
+        moduleScreenToolbarChip(QStringLiteral("warehouse"), hues.emerald600, L::galleryMainWarehouse()),
         moduleScreenToolbarChip(QStringLiteral("search"), seed, L::gallerySearchChip()),
-        moduleScreenToolbarChip(QStringLiteral("sell"), QColor(0xEA, 0x58, 0x0C), L::galleryLongPriceList(),
+        moduleScreenToolbarChip(QStringLiteral("sell"), hues.orange600, L::galleryLongPriceList(),
                                 ModuleToolbarChip::Options{13, 120, 1, {}, {}}),
     };
     auto* toolbar = new MobileToolbarLayout(chips, Qt::AlignHCenter, false);
@@ -153,16 +154,16 @@ UiKitGalleryScreen::UiKitGalleryScreen(QWidget* parent) : QWidget(parent) {
     auto* tiles = new QWidget();
     auto* tv = new QVBoxLayout(tiles);
     tv->setSpacing(10);
-    tv->addWidget(new VibrantOptionTile({QColor(0xDB, 0xEA, 0xFE), QColor(0x1E, 0x3A, 0x8A), QColor(0x3B, 0x82, 0xF6), QStringLiteral("warehouse")},
+    tv->addWidget(new VibrantOptionTile({hues.blue100, hues.blue900, hues.blue500, QStringLiteral("warehouse")},
                                         L::galleryMainStore(), QStringLiteral("WH-1"), true, {}));
-    tv->addWidget(new VibrantOptionTile({QColor(0xDC, 0xFC, 0xE7), QColor(0x16, 0x65, 0x34), QColor(0x22, 0xC5, 0x5E), QStringLiteral("warehouse")},
+    tv->addWidget(new VibrantOptionTile({hues.green100, hues.green800, hues.green500, QStringLiteral("warehouse")},
                                         L::galleryBranchStore(), QString(), false, {}));
-    tv->addWidget(new VibrantActionCard({QColor(0x25, 0x63, 0xEB), QColor(0x1D, 0x4E, 0xD8)}, QStringLiteral("badge"),
+    tv->addWidget(new VibrantActionCard({hues.blue600, hues.blue700}, QStringLiteral("badge"),
                                         L::galleryEmployeeSignIn(),
                                         L::galleryEmployeeSignInSub(), {}));
     v3->addWidget(new VibrantPickerShell(L::galleryWarehousePicker(),
                                          L::galleryWarehousePickerSub(),
-                                         QColor(0x05, 0x96, 0x69), QStringLiteral("warehouse"), tiles, 0.72, false, 800));
+                                         hues.emerald600, QStringLiteral("warehouse"), tiles, 0.72, false, 800));
     SessionIdentitySheetInput input;
     input.displayName = L::gallerySampleUserName();
     input.isStaffSession = true;
