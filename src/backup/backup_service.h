@@ -28,11 +28,11 @@ struct BackupRestoreReport {
 };
 Q_DECLARE_METATYPE(BackupRestoreReport)
 
-// Writing and restoring backups for the domain service. Every backup of the
+// Writing and restoring backups of the working data. Every backup of the
 // program goes through backupToJson, every restore through restoreFromJson.
 // Each is split into steps so that the long middle step can run on a worker
 // thread with its own connection (BackupTaskRunner), while the session and
-// audit steps stay on the thread that owns the domain service.
+// audit steps stay on the thread that owns the shared context.
 class BackupService {
 public:
     BackupService(DomainContext& context, IdentityService& identity);
