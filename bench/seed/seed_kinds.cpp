@@ -6,6 +6,7 @@
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "inventory/inventory_service.h"
+#include "storage/sql.h"
 #include "storage/sql_transaction.h"
 
 #include <QSqlDatabase>
@@ -153,7 +154,13 @@ void SeedKinds::products(SeedRun& run, qint64 count) {
     ensureCatalogBase(run);
     CatalogService& catalog = run.service().catalog();
     const AppUserSession session = run.service().context().requireSession();
-    inGroups(run, QStringLiteral("products"), count, [&](qint64 i) {
+    // A second run on the same folder goes on numbering after the products
+    // already there, so ids, names and barcodes stay distinct.
+    QSqlDatabase db = run.service().context().database();
+    const qint64 first = Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM products WHERE organizationId = ? AND branchId = ?"),
+                                    {session.organizationId, session.branchId});
+    inGroups(run, QStringLiteral("products"), count, [&](qint64 n) {
+        const qint64 i = first + n;
         const bool arabic = run.random().bounded(100) < 60;
         const QString item = run.pick(arabic ? kArabicItems : kEnglishItems);
         const QString brand = run.pick(arabic ? kArabicBrands : kEnglishBrands);
@@ -220,7 +227,6 @@ void SeedKinds::movements(SeedRun& run, qint64 count) {
     ensureCatalogBase(run);
     if (run.stockProductIds.isEmpty()) {
         // Products seeded by an earlier run of the tool.
-        QSqlDatabase db = run.service().context().database();
         for (const ProductRow& p : run.service().catalog().listProducts(false, false)) {
             if (!p.isService) {
                 run.stockProductIds << p.id;
