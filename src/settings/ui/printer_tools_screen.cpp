@@ -8,6 +8,8 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 
+#include "ui_kit/dialog_fit.h"
+
 #include <QBuffer>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -59,7 +61,7 @@ QFrame* card(QVBoxLayout* into, const QString& heading, const QString& body) {
 void previewWithQt(QWidget* parent, const QByteArray& pdf, const QString& title) {
     QDialog dialog(parent);
     dialog.setWindowTitle(title);
-    dialog.resize(700, 860);
+    DialogFit::fit(&dialog, QSize(700, 860));
     auto* layout = new QVBoxLayout(&dialog);
     QBuffer buffer;
     buffer.setData(pdf);
@@ -220,7 +222,7 @@ PrinterToolsScreen::PrinterToolsScreen(Platform platform, QWidget* parent)
                                .arg(AppDesign::css(colors.toastBackground), AppDesign::css(colors.onAccent)));
     _notice->hide();
     outer->addWidget(_notice);
-    resize(640, 760);
+    DialogFit::fit(this, QSize(640, 760));
     bootstrap();
 }
 

@@ -10,6 +10,7 @@
 #include "inventory/inventory_service.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/dialog_fit.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "settings/store_ui_preferences.h"
@@ -132,7 +133,8 @@ StoreSettingsScreen::StoreSettingsScreen(AccountingService& service, const Store
     _requireStaffLoginOnLaunch = _service.context().security().requireStaffLoginOnLaunch();
     buildPanels();
     buildLayout();
-    resize(1100, 760);
+    // A full-window page: it takes the room of the window it opens over.
+    DialogFit::fit(this, DialogFit::room(parent));
     applyLayout();
     loadWarehouses();
 }
