@@ -27,6 +27,7 @@
 #include "support/local_http_test_server.h"
 #include "support/modal_script.h"
 #include "support/test_app_data.h"
+#include "foundation/bundled_fonts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -247,6 +248,68 @@ private Q_SLOTS:
         QVERIFY2(scroll->height() > 240, qPrintable(QString::number(scroll->height())));
         qunsetenv("UPDATE_MANIFEST_URL");
         RemoteUpdateConfig::resetForTesting();
+    }
+
+    // Pictures of the screens in both languages and both sizes, kept when
+    // RUZIDOV_SCREENSHOT_DIR names a folder.
+    void screenshots() {
+        const QString out = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+        if (out.isEmpty()) {
+            QSKIP("set RUZIDOV_SCREENSHOT_DIR to keep screenshots");
+        }
+        BundledFonts::ensureLoaded();
+        QFont font(BundledFonts::arabicFamily());
+        font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
+        QApplication::setFont(font);
+        for (const bool english : {false, true}) {
+            AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                           : AppLocaleState::Language::Arabic);
+            QApplication::setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
+            const QString lang = english ? QStringLiteral("en") : QStringLiteral("ar");
+            for (const QSize window : {QSize(1024, 700), QSize(1600, 1000)}) {
+                const QString size = QStringLiteral("%1x%2").arg(window.width()).arg(window.height());
+                auto save = [&](QWidget* w, const QString& name) {
+                    show(w);
+                    QTest::qWait(30);
+                    w->grab().save(out + QStringLiteral("/%1_%2_%3.png").arg(name, lang, size));
+                };
+                {
+                    StoreSettingsBundle b;
+                    b.storeName = QStringLiteral("محلات النور");
+                    StoreSettingsScreen screen(*_service, b, StoreSettingsScreen::Inputs{}, host(window));
+                    save(&screen, QStringLiteral("settings"));
+                    screen.setSection(3);
+                    save(&screen, QStringLiteral("settings_alerts"));
+                    screen.setSection(7);
+                    save(&screen, QStringLiteral("settings_data"));
+                }
+                {
+                    PrinterToolsScreen screen(host(window));
+                    save(&screen, QStringLiteral("printer"));
+                }
+                {
+                    ProductCatalogScreen screen(*_service, false, host(window));
+                    save(&screen, QStringLiteral("products"));
+                }
+                {
+                    DeveloperFeedbackDialog dialog(DesktopUrlOpener::instance(), QString(), {}, host(window));
+                    save(&dialog, QStringLiteral("feedback"));
+                }
+                {
+                    QWidget* h = host(window);
+                    ClearOperationalDataDialog clear(h);
+                    save(&clear, QStringLiteral("clear_ops"));
+                    FactoryResetConfirmDialog reset(english ? QStringLiteral("DELETE ALL") : QStringLiteral("مسح الكل"),
+                                                    english, h);
+                    reset.phraseField()->setText(QStringLiteral("x"));
+                    save(&reset, QStringLiteral("factory_reset"));
+                    DashboardTilesReorderDialog tiles(StoreSettingsBundle::dashboardTileKeys(), {}, h);
+                    save(&tiles, QStringLiteral("tiles"));
+                }
+            }
+        }
+        AppLocaleState::instance().resetForTesting();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
     }
 };
 

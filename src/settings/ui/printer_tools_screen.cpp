@@ -9,6 +9,7 @@
 #include "ui_kit/app_theme.h"
 
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/bidi_text.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -42,12 +43,12 @@ QFrame* card(QVBoxLayout* into, const QString& heading, const QString& body) {
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setStyleSheet(QStringLiteral("QFrame { background: palette(base); border-radius: 14px; }"));
     auto* l = new QVBoxLayout(frame);
-    auto* h = new QLabel(heading);
+    auto* h = new QLabel(BidiText::paragraphs(heading));
     h->setStyleSheet(QStringLiteral("font-weight: 900; font-size: 15px;"));
     h->setWordWrap(true);
     l->addWidget(h);
     if (!body.isEmpty()) {
-        auto* b = new QLabel(body);
+        auto* b = new QLabel(BidiText::paragraphs(body));
         b->setWordWrap(true);
         b->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(AppTheme::instance().colors().textMuted)));
         l->addWidget(b);
@@ -74,7 +75,7 @@ void previewWithQt(QWidget* parent, const QByteArray& pdf, const QString& title)
     layout->addWidget(view, 1);
     const bool printers = !QPrinterInfo::availablePrinterNames().isEmpty();
     if (!printers) {
-        auto* none = new QLabel(H::printerNoPrinterInstalled());
+        auto* none = new QLabel(BidiText::paragraphs(H::printerNoPrinterInstalled()));
         none->setWordWrap(true);
         layout->addWidget(none);
     }
@@ -183,7 +184,7 @@ PrinterToolsScreen::PrinterToolsScreen(Platform platform, QWidget* parent)
     _clear->setObjectName(QStringLiteral("clearPrinterButton"));
     connect(_clear, &QPushButton::clicked, this, &PrinterToolsScreen::clearPreference);
     pl->addWidget(_clear, 0, Qt::AlignLeading);
-    _unavailable = new QLabel(H::printerListUnavailableBody());
+    _unavailable = new QLabel(BidiText::paragraphs(H::printerListUnavailableBody()));
     _unavailable->setObjectName(QStringLiteral("printerListUnavailable"));
     _unavailable->setWordWrap(true);
     pl->addWidget(_unavailable);
@@ -241,15 +242,21 @@ void PrinterToolsScreen::reload() {
     refresh();
 }
 
-QString PrinterToolsScreen::statusText() const { return _status->text(); }
+QString PrinterToolsScreen::statusText() const {
+    // The words as shown, without the direction marks.
+    QString text = _status->text();
+    text.remove(BidiText::kLeftToRightMark).remove(BidiText::kRightToLeftMark);
+    return text;
+}
 bool PrinterToolsScreen::clearEnabled() const { return _clear->isEnabled(); }
 
 void PrinterToolsScreen::refresh() {
     if (hasStoredPreference(_prefs)) {
         const QString name = _prefs.preferredPrinterName().trimmed();
-        _status->setText(H::printerPreferredCurrent(name.isEmpty() ? _prefs.preferredPrinterUrl().trimmed() : name));
+        _status->setText(BidiText::paragraphs(
+            H::printerPreferredCurrent(name.isEmpty() ? _prefs.preferredPrinterUrl().trimmed() : name)));
     } else {
-        _status->setText(H::printerPreferredNone());
+        _status->setText(BidiText::paragraphs(H::printerPreferredNone()));
     }
     _status->setVisible(_canList);
     _choose->setVisible(_canList);
@@ -261,7 +268,7 @@ void PrinterToolsScreen::refresh() {
 
 void PrinterToolsScreen::showNotice(const QString& message) {
     _lastNotice = message;
-    _notice->setText(message);
+    _notice->setText(BidiText::paragraphs(message));
     _notice->show();
     QTimer::singleShot(4000, _notice, [n = _notice, message] {
         if (n->text() == message) {

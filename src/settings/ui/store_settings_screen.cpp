@@ -11,6 +11,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "settings/store_ui_preferences.h"
@@ -515,7 +516,7 @@ void StoreSettingsScreen::buildPanels() {
         for (const char* letter : {"C", "D", "E", "F"}) {
             auto* chip = new QToolButton;
             chip->setObjectName(QStringLiteral("driveChip_") + letter);
-            chip->setText(QString::fromLatin1(letter) + QStringLiteral(":\\"));
+            chip->setText(BidiText::leftToRight(QString::fromLatin1(letter) + QStringLiteral(":\\")));
             chip->setCheckable(true);
             chip->setChecked(p.backupDriveLetter() == QLatin1String(letter));
             connect(chip, &QToolButton::clicked, this, [this, l = QString::fromLatin1(letter)] {
