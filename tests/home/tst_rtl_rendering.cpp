@@ -112,6 +112,30 @@ private Q_SLOTS:
         QVERIFY(!readsLeftToRight(QStringLiteral("C:\\"), Qt::RightToLeft)); // unmarked it reads \:C
     }
 
+    // The back arrow points right in Arabic and left in English.
+    void backArrow_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("arrow");
+        QTest::newRow("ar") << false << QStringLiteral("→");
+        QTest::newRow("en") << true << QStringLiteral("←");
+    }
+    void backArrow() {
+        QFETCH(bool, english);
+        QFETCH(QString, arrow);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        AccountingService service(DatabaseService::instance());
+        service.context().setSession(AppUserSession{"org-1", "branch-1", "user-1", "owner", "owner"});
+        StoreSettingsScreen screen(service, StoreSettingsBundle{}, StoreSettingsScreen::Inputs{});
+        for (const char* name : {"railBackButton", "narrowBackButton"}) {
+            auto* back = screen.findChild<QToolButton*>(QString::fromLatin1(name));
+            QVERIFY(back);
+            QCOMPARE(back->arrowType(), Qt::NoArrow);
+            QCOMPARE(back->text(), arrow);
+        }
+        AppLocaleState::instance().resetForTesting();
+    }
+
     // The enter pill is filled with the role colour behind its light text.
     void roleEnterPillFilled() {
         SessionIdentitySheetInput input;

@@ -114,6 +114,10 @@ QIcon sectionIcon(int index, bool selected) {
 
 QString twoDecimals(double v) { return QString::number(v, 'f', 2); }
 
+QString backArrowText(Qt::LayoutDirection direction) {
+    return direction == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←");
+}
+
 } // namespace
 
 StoreSettingsScreen::StoreSettingsScreen(AccountingService& service, const StoreSettingsBundle& initialSettings,
@@ -835,7 +839,10 @@ void StoreSettingsScreen::buildLayout() {
     auto* railTop = new QHBoxLayout;
     auto* back = new QToolButton;
     back->setObjectName(QStringLiteral("railBackButton"));
-    back->setArrowType(layoutDirection() == Qt::RightToLeft ? Qt::RightArrow : Qt::LeftArrow);
+    // The back arrow points to where reading starts: right in Arabic. A text
+    // arrow, because styles mirror their own arrow indicators in right to left.
+    back->setText(backArrowText(layoutDirection()));
+    back->setStyleSheet(QStringLiteral("QToolButton { font-size: 18px; font-weight: bold; }"));
     back->setFixedSize(40, 40);
     back->setToolTip(L::close());
     connect(back, &QToolButton::clicked, this, &QDialog::reject);
@@ -918,7 +925,8 @@ void StoreSettingsScreen::buildLayout() {
     auto* nRow = new QHBoxLayout;
     auto* nBack = new QToolButton;
     nBack->setObjectName(QStringLiteral("narrowBackButton"));
-    nBack->setArrowType(layoutDirection() == Qt::RightToLeft ? Qt::RightArrow : Qt::LeftArrow);
+    nBack->setText(backArrowText(layoutDirection()));
+    nBack->setStyleSheet(back->styleSheet());
     connect(nBack, &QToolButton::clicked, this, &QDialog::reject);
     nRow->addWidget(nBack);
     auto* nTexts = new QVBoxLayout;
