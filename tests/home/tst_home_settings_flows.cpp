@@ -330,8 +330,15 @@ private Q_SLOTS:
         bool hadManage = false;
         ModalScript script;
         script.then("employeesHubSheet", [&](QWidget* w) {
-            hadManage = w->findChild<QWidget*>("employeesHubManage") != nullptr;
-            auto* card = w->findChild<QWidget*>("employeesHubSignIn");
+            QWidget* card = nullptr;
+            for (QWidget* c : w->findChildren<QWidget*>()) {
+                const QString answer = c->property("hubAnswer").toString();
+                hadManage = hadManage || answer == QLatin1String("manage");
+                if (answer == QLatin1String("signin")) {
+                    card = c;
+                }
+            }
+            QVERIFY(card);
             QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
         });
         _menu->openUsersAndSecurity();

@@ -20,17 +20,16 @@ std::optional<QString> showEmployeesHubSheet(QWidget* context) {
         auto* signIn = new VibrantActionCard({c.blue600, c.blue700}, QStringLiteral("login"), L::menuEmployeesSignIn(),
                                              L::menuStaffLoginSubtitle(),
                                              [&dialog]() { dialog.finish(QStringLiteral("signin")); });
-        signIn->setObjectName(QStringLiteral("employeesHubSignIn"));
+        signIn->setProperty("hubAnswer", QStringLiteral("signin"));
         cards->addWidget(signIn);
         auto* manage = new VibrantActionCard({c.emerald600, c.emerald700}, QStringLiteral("groups"),
                                              L::menuEmployeesManage(), L::usersTeamScreenSubtitle(),
                                              [&dialog]() { dialog.finish(QStringLiteral("manage")); });
-        manage->setObjectName(QStringLiteral("employeesHubManage"));
+        manage->setProperty("hubAnswer", QStringLiteral("manage"));
         cards->addWidget(manage);
         const double windowHeight = LayoutBreakpoints::windowSizeOf(context).height();
         auto* shell = new VibrantPickerShell(L::usersEmployeesTitle(), L::employeesHubSubtitle(), c.blue600,
                                              QStringLiteral("badge"), content, 0.55, dialog.compact(), windowHeight);
-        shell->setObjectName(QStringLiteral("employeesHubShell"));
         dialog.setObjectName(QStringLiteral("employeesHubSheet"));
         return shell;
     });

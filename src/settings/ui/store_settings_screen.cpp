@@ -10,6 +10,8 @@
 #include "inventory/inventory_service.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/dialog_fit.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "settings/store_ui_preferences.h"
@@ -112,6 +114,10 @@ QIcon sectionIcon(int index, bool selected) {
 
 QString twoDecimals(double v) { return QString::number(v, 'f', 2); }
 
+QString backArrowText(Qt::LayoutDirection direction) {
+    return direction == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←");
+}
+
 } // namespace
 
 StoreSettingsScreen::StoreSettingsScreen(AccountingService& service, const StoreSettingsBundle& initialSettings,
@@ -132,7 +138,8 @@ StoreSettingsScreen::StoreSettingsScreen(AccountingService& service, const Store
     _requireStaffLoginOnLaunch = _service.context().security().requireStaffLoginOnLaunch();
     buildPanels();
     buildLayout();
-    resize(1100, 760);
+    // A full-window page: it takes the room of the window it opens over.
+    DialogFit::fit(this, DialogFit::room(parent));
     applyLayout();
     loadWarehouses();
 }
@@ -513,7 +520,7 @@ void StoreSettingsScreen::buildPanels() {
         for (const char* letter : {"C", "D", "E", "F"}) {
             auto* chip = new QToolButton;
             chip->setObjectName(QStringLiteral("driveChip_") + letter);
-            chip->setText(QString::fromLatin1(letter) + QStringLiteral(":\\"));
+            chip->setText(BidiText::leftToRight(QString::fromLatin1(letter) + QStringLiteral(":\\")));
             chip->setCheckable(true);
             chip->setChecked(p.backupDriveLetter() == QLatin1String(letter));
             connect(chip, &QToolButton::clicked, this, [this, l = QString::fromLatin1(letter)] {
@@ -832,7 +839,10 @@ void StoreSettingsScreen::buildLayout() {
     auto* railTop = new QHBoxLayout;
     auto* back = new QToolButton;
     back->setObjectName(QStringLiteral("railBackButton"));
-    back->setArrowType(layoutDirection() == Qt::RightToLeft ? Qt::RightArrow : Qt::LeftArrow);
+    // The back arrow points to where reading starts: right in Arabic. A text
+    // arrow, because styles mirror their own arrow indicators in right to left.
+    back->setText(backArrowText(layoutDirection()));
+    back->setStyleSheet(QStringLiteral("QToolButton { font-size: 18px; font-weight: bold; }"));
     back->setFixedSize(40, 40);
     back->setToolTip(L::close());
     connect(back, &QToolButton::clicked, this, &QDialog::reject);
@@ -915,7 +925,8 @@ void StoreSettingsScreen::buildLayout() {
     auto* nRow = new QHBoxLayout;
     auto* nBack = new QToolButton;
     nBack->setObjectName(QStringLiteral("narrowBackButton"));
-    nBack->setArrowType(layoutDirection() == Qt::RightToLeft ? Qt::RightArrow : Qt::LeftArrow);
+    nBack->setText(backArrowText(layoutDirection()));
+    nBack->setStyleSheet(back->styleSheet());
     connect(nBack, &QToolButton::clicked, this, &QDialog::reject);
     nRow->addWidget(nBack);
     auto* nTexts = new QVBoxLayout;
