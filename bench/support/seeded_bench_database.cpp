@@ -1,0 +1,62 @@
+#include "support/seeded_bench_database.h"
+
+#include "seed/seed_kinds.h"
+#include "seed/seed_run.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+void copyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(file, target)) {
+            throw std::runtime_error(("cannot copy " + file).toStdString());
+        }
+    }
+}
+} // namespace
+
+SeededBenchDatabase::SeededBenchDatabase() {
+    const QString seeded = qEnvironmentVariable("RUZIDOV_BENCH_DATA_DIR");
+    if (!seeded.isEmpty()) {
+        if (!QFileInfo(seeded + QStringLiteral("/RuziDov")).isDir()) {
+            throw std::runtime_error(("RUZIDOV_BENCH_DATA_DIR has no RuziDov folder: " + seeded).toStdString());
+        }
+        copyTree(seeded, _dir.path());
+        _source = seeded;
+        _database = std::make_unique<SeedDatabase>(_dir.path());
+        return;
+    }
+    bool ok = false;
+    qint64 products = qEnvironmentVariableIntValue("RUZIDOV_BENCH_PRODUCTS", &ok);
+    if (!ok || products <= 0) {
+        products = 100000;
+    }
+    _source = QStringLiteral("seeded here, %1 products").arg(products);
+    _database = std::make_unique<SeedDatabase>(_dir.path());
+    SeedRun run(_database->service(), 1);
+    SeedKinds::products(run, products);
+}
+
+SeededBenchDatabase::~SeededBenchDatabase() { _database.reset(); }
+
+double CallTimes::percentileMs(double p) {
+    if (_ns.empty()) {
+        return 0;
+    }
+    std::sort(_ns.begin(), _ns.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(_ns.size()))) ;
+    const std::size_t at = std::min(_ns.size() - 1, rank == 0 ? 0 : rank - 1);
+    return static_cast<double>(_ns[at]) / 1e6;
+}
