@@ -308,6 +308,9 @@ void loadFixtures() {
                    {g_warehouses.front()})) {
         g_stocked << r.value(QStringLiteral("productId")).toString();
     }
+    // Names and barcodes of the products added here continue after what the
+    // folder holds (a folder may have been through a benchmark before).
+    g_serial = Sql::count(d, QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM products"));
     if (g_barcodes.isEmpty() || g_stocked.size() < 3) {
         throw std::runtime_error("the seeded database has too few products with barcodes or stock");
     }

@@ -34,6 +34,21 @@ SeededBenchDatabase::SeededBenchDatabase() {
             throw std::runtime_error(("RUZIDOV_BENCH_DATA_DIR has no RuziDov folder: " + seeded).toStdString());
         }
         copyTree(seeded, _dir.path());
+        // The copied pointer file still names the seeded file: point it at
+        // the copy, so the benchmark never writes into the seeded folder.
+        const QString pointer = _dir.path() + QStringLiteral("/RuziDov/active_database_path.txt");
+        QFile file(pointer);
+        if (file.open(QIODevice::ReadOnly)) {
+            QString path = QString::fromUtf8(file.readAll()).trimmed();
+            file.close();
+            const QString from = QDir(seeded).absolutePath();
+            if (path.startsWith(from + QLatin1Char('/'))) {
+                path = QDir(_dir.path()).absolutePath() + path.mid(from.size());
+            }
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(path.toUtf8()) < 0) {
+                throw std::runtime_error("cannot rewrite the copied database pointer");
+            }
+        }
         _source = seeded;
         _database = std::make_unique<SeedDatabase>(_dir.path());
         return;
