@@ -6,6 +6,7 @@
 #include <memory>
 
 class BackupService;
+class BankingService;
 class CatalogService;
 class DatabaseService;
 class DataResetService;
@@ -35,6 +36,8 @@ public:
     InventoryService& inventory() { return *_inventory; }
     CatalogService& catalog() { return *_catalog; }
     BackupService& backup() { return *_backup; }
+    // Banks, wallets, cards, their movements and the cheque register.
+    BankingService& banking() { return *_banking; }
     DataResetService& dataReset() { return *_dataReset; }
 
     // Opens the database (migrations included). Throws on failure.
@@ -48,5 +51,6 @@ private:
     std::unique_ptr<InventoryService> _inventory;
     std::unique_ptr<CatalogService> _catalog;
     std::unique_ptr<BackupService> _backup;
+    std::unique_ptr<BankingService> _banking;
     std::unique_ptr<DataResetService> _dataReset;
 };
