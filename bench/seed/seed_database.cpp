@@ -7,6 +7,9 @@
 #include "storage/database_service.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <stdexcept>
 
 SeedDatabase::SeedDatabase(const QString& localAppData) {
     QDir().mkpath(localAppData);
@@ -16,6 +19,14 @@ SeedDatabase::SeedDatabase(const QString& localAppData) {
     DatabaseService::instance().resetForTesting();
     _service = std::make_unique<AccountingService>(DatabaseService::instance());
     _service->ensureLocalDatabaseReady();
+    // A folder copied from another one keeps a pointer to the other's file:
+    // seeding must never write outside the folder it was given.
+    const QString root = QDir(localAppData).absolutePath() + QLatin1Char('/');
+    if (!QFileInfo(databasePath()).absoluteFilePath().startsWith(root)) {
+        throw std::runtime_error(("the database this folder points to lies outside it: " + databasePath() +
+                                  " (remove RuziDov/active_database_path.txt)")
+                                     .toStdString());
+    }
     _service->identity().bootstrapDefaults();
     _service->context().ensureWorkingSession();
 }

@@ -10,6 +10,9 @@
 #include "storage/sql_transaction.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <stdexcept>
 #include <cmath>
 
 namespace {
@@ -132,6 +135,10 @@ const std::vector<SeedKind>& SeedKinds::all() {
         {QStringLiteral("movements"),
          QStringLiteral("stock adjustments (gain then loss) on the seeded products, one stock movement each"),
          &SeedKinds::movements},
+        {QStringLiteral("copied-movements"),
+         QStringLiteral("stock adjustments copied from one gain and one loss posted through the service (the fast "
+                        "way to a million movements)"),
+         &SeedKinds::copiedMovements},
         {QStringLiteral("customers"), QStringLiteral("customers"), {}},
         {QStringLiteral("sales"), QStringLiteral("sales invoices"), {}},
         {QStringLiteral("purchases"), QStringLiteral("purchase invoices"), {}},
@@ -223,19 +230,102 @@ void SeedKinds::products(SeedRun& run, qint64 count) {
     });
 }
 
-void SeedKinds::movements(SeedRun& run, qint64 count) {
-    ensureCatalogBase(run);
-    if (run.stockProductIds.isEmpty()) {
-        // Products seeded by an earlier run of the tool.
-        for (const ProductRow& p : run.service().catalog().listProducts(false, false)) {
-            if (!p.isService) {
-                run.stockProductIds << p.id;
-            }
+namespace {
+void loadStockProducts(SeedRun& run) {
+    if (!run.stockProductIds.isEmpty()) {
+        return;
+    }
+    for (const ProductRow& p : run.service().catalog().listProducts(false, false)) {
+        if (!p.isService) {
+            run.stockProductIds << p.id;
         }
     }
     if (run.stockProductIds.isEmpty()) {
         throw std::runtime_error("movements need stock products: seed --products first");
     }
+}
+
+// INSERT INTO table (the row's columns) VALUES (?, ...), prepared once.
+QSqlQuery prepareCopy(QSqlDatabase& db, const QString& table, const QVariantMap& row) {
+    QStringList columns;
+    QStringList marks;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        columns << Sql::quoteIdentifier(it.key());
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(Sql::quoteIdentifier(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))))) {
+        throw std::runtime_error(("cannot copy rows of " + table).toStdString());
+    }
+    return q;
+}
+
+void insertCopy(QSqlQuery& q, const QVariantMap& row, const QVariantMap& changes) {
+    int i = 0;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        q.bindValue(i++, changes.contains(it.key()) ? changes.value(it.key()) : it.value());
+    }
+    if (!q.exec()) {
+        throw std::runtime_error(q.lastError().text().toStdString());
+    }
+}
+} // namespace
+
+void SeedKinds::copiedMovements(SeedRun& run, qint64 count) {
+    ensureCatalogBase(run);
+    loadStockProducts(run);
+    InventoryService& inventory = run.service().inventory();
+    QSqlDatabase db = run.service().context().database();
+    // One gain and one loss of the same amount, posted for real: every copy
+    // repeats one of them for another product and warehouse, in pairs, so
+    // the rows are what the service writes and every stock stays as it was.
+    const QString product = run.stockProductIds.front();
+    const QString warehouse = run.warehouseIds.front();
+    QList<QVariantMap> adjustments;
+    QList<QVariantMap> movements;
+    for (const double amount : {1.0, -1.0}) {
+        const QString id = inventory.createInventoryAdjustment(amount > 0 ? QStringLiteral("gain") : QStringLiteral("loss"),
+                                                               product, warehouse, amount);
+        adjustments << *Sql::row(db, QStringLiteral("SELECT * FROM inventoryAdjustments WHERE id = ?"), {id});
+        const auto rows = Sql::rows(db,
+                                    QStringLiteral("SELECT * FROM stockMovements WHERE referenceType = "
+                                                   "'inventory_adjustment' AND referenceId = ?"),
+                                    {id});
+        if (rows.size() != 1) {
+            throw std::runtime_error("an adjustment did not write exactly one stock movement");
+        }
+        movements << rows.front();
+    }
+    QSqlQuery adjustment = prepareCopy(db, QStringLiteral("inventoryAdjustments"), adjustments.front());
+    QSqlQuery movement = prepareCopy(db, QStringLiteral("stockMovements"), movements.front());
+    const qint64 first = Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM stockMovements"));
+    constexpr qint64 kCopyGroup = 20000;
+    for (qint64 start = 0; start < count; start += kCopyGroup) {
+        const qint64 end = std::min(count, start + kCopyGroup);
+        SqlTransaction tx(db);
+        for (qint64 i = start; i < end; ++i) {
+            const qint64 pair = (first + i) / 2;
+            const int which = int((first + i) % 2);
+            const QString& p = run.stockProductIds.at(static_cast<qsizetype>(pair % run.stockProductIds.size()));
+            const QString& w = run.warehouseIds.at(static_cast<qsizetype>((pair / 7) % run.warehouseIds.size()));
+            const QString adjustmentId = run.stableId(QStringLiteral("copied-adjustment"), first + i);
+            insertCopy(adjustment, adjustments.at(which),
+                       {{QStringLiteral("id"), adjustmentId}, {QStringLiteral("productId"), p},
+                        {QStringLiteral("warehouseId"), w}});
+            insertCopy(movement, movements.at(which),
+                       {{QStringLiteral("id"), run.stableId(QStringLiteral("copied-movement"), first + i)},
+                        {QStringLiteral("referenceId"), adjustmentId}, {QStringLiteral("productId"), p},
+                        {QStringLiteral("warehouseId"), w}});
+        }
+        tx.commit();
+        run.progress(QStringLiteral("copied-movements"), end, count);
+    }
+}
+
+void SeedKinds::movements(SeedRun& run, qint64 count) {
+    ensureCatalogBase(run);
+    loadStockProducts(run);
     InventoryService& inventory = run.service().inventory();
     // Pairs: a gain, then a loss of the same amount in the same warehouse,
     // so every stock stays what the products kind left.

@@ -24,4 +24,5 @@ public:
     // The kinds themselves.
     static void products(SeedRun& run, qint64 count);
     static void movements(SeedRun& run, qint64 count);
+    static void copiedMovements(SeedRun& run, qint64 count);
 };
