@@ -8,6 +8,7 @@
 #include "core/domain_context.h"
 #include "identity/identity_service.h"
 #include "inventory/inventory_service.h"
+#include "invoicing/invoicing_service.h"
 #include "storage/database_service.h"
 
 AccountingService::AccountingService(DatabaseService& databaseService)
@@ -15,6 +16,7 @@ AccountingService::AccountingService(DatabaseService& databaseService)
       _identity(std::make_unique<IdentityService>(*_context)),
       _inventory(std::make_unique<InventoryService>(*_context)),
       _catalog(std::make_unique<CatalogService>(*_context, *_inventory)),
+      _invoicing(std::make_unique<InvoicingService>(*_context)),
       _backup(std::make_unique<BackupService>(*_context, *_identity)),
       _banking(std::make_unique<BankingService>(*_context)),
       _dataReset(std::make_unique<DataResetService>(*_context, *_identity)) {

@@ -13,6 +13,7 @@ class DataResetService;
 class DomainContext;
 class IdentityService;
 class InventoryService;
+class InvoicingService;
 
 // The root of the domain: one per run, created on the one DatabaseService.
 // It owns the shared context (database, working session, security in force,
@@ -35,6 +36,7 @@ public:
     const IdentityService& identity() const { return *_identity; }
     InventoryService& inventory() { return *_inventory; }
     CatalogService& catalog() { return *_catalog; }
+    InvoicingService& invoicing() { return *_invoicing; }
     BackupService& backup() { return *_backup; }
     // Banks, wallets, cards, their movements and the cheque register.
     BankingService& banking() { return *_banking; }
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<IdentityService> _identity;
     std::unique_ptr<InventoryService> _inventory;
     std::unique_ptr<CatalogService> _catalog;
+    std::unique_ptr<InvoicingService> _invoicing;
     std::unique_ptr<BackupService> _backup;
     std::unique_ptr<BankingService> _banking;
     std::unique_ptr<DataResetService> _dataReset;
