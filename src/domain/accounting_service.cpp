@@ -7,6 +7,7 @@
 #include "core/domain_context.h"
 #include "identity/identity_service.h"
 #include "inventory/inventory_service.h"
+#include "partners/partner_service.h"
 #include "storage/database_service.h"
 
 AccountingService::AccountingService(DatabaseService& databaseService)
@@ -14,6 +15,7 @@ AccountingService::AccountingService(DatabaseService& databaseService)
       _identity(std::make_unique<IdentityService>(*_context)),
       _inventory(std::make_unique<InventoryService>(*_context)),
       _catalog(std::make_unique<CatalogService>(*_context, *_inventory)),
+      _partners(std::make_unique<PartnerService>(*_context)),
       _backup(std::make_unique<BackupService>(*_context, *_identity)),
       _dataReset(std::make_unique<DataResetService>(*_context, *_identity)) {
     // The context asks the identity area for a guest session when an

@@ -12,6 +12,7 @@ class DataResetService;
 class DomainContext;
 class IdentityService;
 class InventoryService;
+class PartnerService;
 
 // The root of the domain: one per run, created on the one DatabaseService.
 // It owns the shared context (database, working session, security in force,
@@ -34,6 +35,7 @@ public:
     const IdentityService& identity() const { return *_identity; }
     InventoryService& inventory() { return *_inventory; }
     CatalogService& catalog() { return *_catalog; }
+    PartnerService& partners() { return *_partners; }
     BackupService& backup() { return *_backup; }
     DataResetService& dataReset() { return *_dataReset; }
 
@@ -47,6 +49,7 @@ private:
     std::unique_ptr<IdentityService> _identity;
     std::unique_ptr<InventoryService> _inventory;
     std::unique_ptr<CatalogService> _catalog;
+    std::unique_ptr<PartnerService> _partners;
     std::unique_ptr<BackupService> _backup;
     std::unique_ptr<DataResetService> _dataReset;
 };

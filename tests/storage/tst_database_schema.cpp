@@ -37,6 +37,7 @@ const QStringList kExpectedTables = {
     "field_catalog_products", "field_catalog_customers", "field_truck_stock_meta", "field_truck_stock_items",
     "field_truck_movements", "field_expenses_outbox", "field_returns_outbox", "field_returns_outbox_lines", "banks",
     "bank_movements", "cheques", "cheque_events", "wallets", "wallet_movements", "payment_cards", "card_movements",
+    "partnerVoucherSequences",
 };
 
 int g_connection = 0;
@@ -197,7 +198,7 @@ void TstDatabaseSchema::newFileHasTheWholeSchema() {
     TestAppData app;
     OpenedFile f(app.path(QStringLiteral("new.db")));
     QCOMPARE(int(f.report.outcome), int(DatabaseOpenReport::Outcome::Created));
-    QCOMPARE(DatabaseService::userVersion(f.db), 84);
+    QCOMPARE(DatabaseService::userVersion(f.db), DatabaseSchema::kVersion);
 
     QStringList want = kExpectedTables;
     want.sort();
@@ -368,7 +369,7 @@ void TstDatabaseSchema::versionOneFileIsRebuilt() {
     const QStringList want = newFileSignature(app, true);
     OpenedFile f(path);
     QCOMPARE(int(f.report.outcome), int(DatabaseOpenReport::Outcome::Upgraded));
-    QCOMPARE(DatabaseService::userVersion(f.db), 84);
+    QCOMPARE(DatabaseService::userVersion(f.db), DatabaseSchema::kVersion);
     for (const char* legacy : {"invoices", "purchases", "employees", "inventory", "reports"}) {
         QVERIFY2(!Sql::tableExists(f.db, QString::fromLatin1(legacy)), legacy);
     }
@@ -386,7 +387,7 @@ void TstDatabaseSchema::versionTwoFileKeepsDuplicatesApart() {
     const QStringList want = newFileSignature(app, false);
     OpenedFile f(path);
     QVERIFY2(!f.report.blocksWork(), qPrintable(f.report.error));
-    QCOMPARE(DatabaseService::userVersion(f.db), 84);
+    QCOMPARE(DatabaseService::userVersion(f.db), DatabaseSchema::kVersion);
     compareSignatures(schemaSignature(f.db, false), want);
 
     auto name = [&](const char* id) {
@@ -461,7 +462,7 @@ void TstDatabaseSchema::versionFortyFileRepairsLedgerAndStock() {
     const QStringList want = newFileSignature(app, false);
     OpenedFile f(path);
     QVERIFY2(!f.report.blocksWork(), qPrintable(f.report.error));
-    QCOMPARE(DatabaseService::userVersion(f.db), 84);
+    QCOMPARE(DatabaseService::userVersion(f.db), DatabaseSchema::kVersion);
     compareSignatures(schemaSignature(f.db, false), want);
 
     // Step 45: the one owner's address for the staff of org-1 (not for the
@@ -538,7 +539,7 @@ void TstDatabaseSchema::versionEightyThreeFileGetsBankColumns() {
     const QStringList want = newFileSignature(app, true);
     OpenedFile f(path);
     QVERIFY2(!f.report.blocksWork(), qPrintable(f.report.error));
-    QCOMPARE(DatabaseService::userVersion(f.db), 84);
+    QCOMPARE(DatabaseService::userVersion(f.db), DatabaseSchema::kVersion);
     compareSignatures(schemaSignature(f.db, true), want);
     const auto row = Sql::row(f.db, QStringLiteral("SELECT * FROM bank_movements WHERE id = 'bm-1'"));
     QVERIFY(row);
@@ -696,7 +697,7 @@ void TstDatabaseSchema::openingTheSameFileTwiceIsHarmless() {
         QCOMPARE(Sql::count(second.db, QStringLiteral("SELECT COUNT(*) FROM organizations")), 1);
         QCOMPARE(second.state.fullRuns, 1);
     }
-    QCOMPARE(DatabaseService::userVersion(first), 84);
+    QCOMPARE(DatabaseService::userVersion(first), DatabaseSchema::kVersion);
     QCOMPARE(Sql::count(first, QStringLiteral("SELECT COUNT(*) FROM warehouses")), 0);
     DatabaseService::instance().database();
 }
@@ -722,7 +723,7 @@ void TstDatabaseSchema::corruptFileGivesAClearMessage() {
 void TstDatabaseSchema::readOnlyFileGivesAClearMessage_data() {
     QTest::addColumn<int>("version");
     QTest::newRow("file needing an upgrade") << 83;
-    QTest::newRow("file at the current version") << 84;
+    QTest::newRow("file at the current version") << DatabaseSchema::kVersion;
 }
 
 void TstDatabaseSchema::readOnlyFileGivesAClearMessage() {
@@ -731,8 +732,8 @@ void TstDatabaseSchema::readOnlyFileGivesAClearMessage() {
     const QString path = DatabaseLocation::fallbackPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     loadSql(QStringLiteral("v83_bank_columns.sql"), path);
-    if (version == 84) {
-        // Bring it to 84 first, then close it so that only the file is left.
+    if (version == DatabaseSchema::kVersion) {
+        // Bring it to the current version first, then close it so that only the file is left.
         OpenedFile upgrade(path);
         QVERIFY(!upgrade.report.blocksWork());
         Sql::exec(upgrade.db, QStringLiteral("PRAGMA journal_mode=DELETE"));

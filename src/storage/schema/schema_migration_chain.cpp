@@ -779,6 +779,10 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
     case 84:
         BankSchema::ensureTables(db);
         break;
+    case 85:
+        PartnerSchema::addPaymentMethodColumns(db);
+        PartnerSchema::createVoucherSequences(db);
+        break;
     default:
         break; // steps without effect keep their number
     }
