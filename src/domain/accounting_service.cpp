@@ -9,6 +9,7 @@
 #include "identity/identity_service.h"
 #include "inventory/inventory_service.h"
 #include "invoicing/invoicing_service.h"
+#include "partners/partner_service.h"
 #include "storage/database_service.h"
 
 AccountingService::AccountingService(DatabaseService& databaseService)
@@ -17,6 +18,7 @@ AccountingService::AccountingService(DatabaseService& databaseService)
       _inventory(std::make_unique<InventoryService>(*_context)),
       _catalog(std::make_unique<CatalogService>(*_context, *_inventory)),
       _invoicing(std::make_unique<InvoicingService>(*_context)),
+      _partners(std::make_unique<PartnerService>(*_context)),
       _backup(std::make_unique<BackupService>(*_context, *_identity)),
       _banking(std::make_unique<BankingService>(*_context)),
       _dataReset(std::make_unique<DataResetService>(*_context, *_identity)) {

@@ -14,6 +14,7 @@ class DomainContext;
 class IdentityService;
 class InventoryService;
 class InvoicingService;
+class PartnerService;
 
 // The root of the domain: one per run, created on the one DatabaseService.
 // It owns the shared context (database, working session, security in force,
@@ -37,6 +38,7 @@ public:
     InventoryService& inventory() { return *_inventory; }
     CatalogService& catalog() { return *_catalog; }
     InvoicingService& invoicing() { return *_invoicing; }
+    PartnerService& partners() { return *_partners; }
     BackupService& backup() { return *_backup; }
     // Banks, wallets, cards, their movements and the cheque register.
     BankingService& banking() { return *_banking; }
@@ -53,6 +55,7 @@ private:
     std::unique_ptr<InventoryService> _inventory;
     std::unique_ptr<CatalogService> _catalog;
     std::unique_ptr<InvoicingService> _invoicing;
+    std::unique_ptr<PartnerService> _partners;
     std::unique_ptr<BackupService> _backup;
     std::unique_ptr<BankingService> _banking;
     std::unique_ptr<DataResetService> _dataReset;

@@ -38,6 +38,7 @@ const QStringList kExpectedTables = {
     "field_catalog_products", "field_catalog_customers", "field_truck_stock_meta", "field_truck_stock_items",
     "field_truck_movements", "field_expenses_outbox", "field_returns_outbox", "field_returns_outbox_lines", "banks",
     "bank_movements", "cheques", "cheque_events", "wallets", "wallet_movements", "payment_cards", "card_movements",
+    "partnerVoucherSequences",
 };
 
 int g_connection = 0;

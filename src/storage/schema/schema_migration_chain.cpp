@@ -788,6 +788,10 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         // rows missing from earlier files are added here, once.
         WarehouseSchema::addMissingDefaultStockRows(db);
         break;
+    case 86:
+        PartnerSchema::addPaymentMethodColumns(db);
+        PartnerSchema::createVoucherSequences(db);
+        break;
     default:
         break; // steps without effect keep their number
     }
