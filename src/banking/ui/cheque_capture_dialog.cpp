@@ -86,6 +86,7 @@ ChequeCaptureDialog::ChequeCaptureDialog(AccountingService& service, const QStri
     _due = _issue;
     _build();
     _loadSmart();
+    _fitHeight();
 }
 
 void ChequeCaptureDialog::_build() {
@@ -135,6 +136,7 @@ void ChequeCaptureDialog::_build() {
 
     _hintCard = card(body, QStringLiteral("chequeHintCard"), QStringLiteral("#EEF4FF"));
     auto* hintLayout = new QHBoxLayout(_hintCard);
+    hintLayout->setContentsMargins(12, 8, 12, 8);
     hintLayout->addWidget(FinanceHubUi::iconWell(kAccent, QStringLiteral("info"), 28, 16, _hintCard));
     _hintLabel = new QLabel(_hintCard);
     _hintLabel->setObjectName(QStringLiteral("chequeHint"));
@@ -205,9 +207,14 @@ void ChequeCaptureDialog::_build() {
         edit = new QDateEdit(box);
         edit->setObjectName(QString::fromLatin1(name));
         edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
         edit->setDateRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
         edit->setLocale(QLocale::c());
+        edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+        // Dates read year first, left to right, also inside the Arabic form.
+        edit->setLayoutDirection(Qt::LeftToRight);
+        if (auto* text = edit->findChild<QLineEdit*>()) {
+            text->setLayoutDirection(Qt::LeftToRight);
+        }
         l->addWidget(edit);
         dates->addWidget(box, 1);
     };
@@ -557,4 +564,15 @@ void ChequeCaptureDialog::save() {
     d.imagePath = _imagePath;
     _draft = d;
     accept();
+}
+
+void ChequeCaptureDialog::_fitHeight() {
+    // Tall enough for the whole form when the window allows, else it scrolls.
+    auto* scroll = findChild<QScrollArea*>();
+    if (!scroll || !scroll->widget() || !scroll->widget()->layout()) {
+        return;
+    }
+    QLayout* form = scroll->widget()->layout();
+    const int wanted = std::max(form->sizeHint().height(), form->totalHeightForWidth(maximumWidth() - 24)) + 72;
+    scroll->setMinimumHeight(std::min(wanted, std::max(160, maximumHeight() - 150)));
 }

@@ -69,6 +69,7 @@ public:
     }
 
 private:
+    void _fitHeight();
     void _build();
     void _loadSmart();
     void _applySmartFill();

@@ -141,8 +141,7 @@ QString FinanceHubUi::fieldStyle() {
 
 QString FinanceHubUi::chipStyle(const QColor& accent) {
     return QStringLiteral("QPushButton { background: white; color: #1F2937; border: 1px solid #D7DEE8;"
-                          " border-radius: 14px; padding: 6px 12px; }"
-                          "QPushButton:checked { background: %1; color: white; border: 2px solid %1;"
-                          " font-weight: bold; }")
+                          " border-radius: 14px; padding: 6px 14px; }"
+                          "QPushButton:checked { background: %1; color: white; border: 1px solid %1; }")
         .arg(accent.name());
 }

@@ -134,6 +134,7 @@ InstrumentCaptureDialog::InstrumentCaptureDialog(AccountingService& service, Fin
     _build(amount);
     _applyLastUsed();
     _refreshChips();
+    _fitHeight();
 }
 
 void InstrumentCaptureDialog::_build(double amount) {
@@ -197,6 +198,7 @@ void InstrumentCaptureDialog::_build(double amount) {
     _hintCard->setObjectName(QStringLiteral("hintCard"));
     _hintCard->setStyleSheet(QStringLiteral("#hintCard { background: #EEF4FF; border-radius: 12px; }"));
     auto* hintLayout = new QHBoxLayout(_hintCard);
+    hintLayout->setContentsMargins(12, 8, 12, 8);
     hintLayout->addWidget(FinanceHubUi::iconWell(accent, QStringLiteral("info"), 28, 16, _hintCard));
     _hintLabel = new QLabel(_hintCard);
     _hintLabel->setObjectName(QStringLiteral("captureHint"));
@@ -369,4 +371,15 @@ void InstrumentCaptureDialog::confirm() {
     if (!notes.isEmpty()) pick.notes = notes;
     _pick = pick;
     accept();
+}
+
+void InstrumentCaptureDialog::_fitHeight() {
+    // Tall enough for the whole form when the window allows, else it scrolls.
+    auto* scroll = findChild<QScrollArea*>();
+    if (!scroll || !scroll->widget() || !scroll->widget()->layout()) {
+        return;
+    }
+    QLayout* form = scroll->widget()->layout();
+    const int wanted = std::max(form->sizeHint().height(), form->totalHeightForWidth(maximumWidth() - 24)) + 72;
+    scroll->setMinimumHeight(std::min(wanted, std::max(160, maximumHeight() - 150)));
 }

@@ -62,6 +62,7 @@ public:
     void setNoticeHandler(std::function<void(const QString&)> handler) { _notice = std::move(handler); }
 
 private:
+    void _fitHeight();
     void _build(double amount);
     void _applyLastUsed();
     void _setHintForSingle();
