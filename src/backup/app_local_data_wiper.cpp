@@ -44,6 +44,7 @@ void emptyFolder(const QString& folder, QStringList& failures) {
 const QStringList& AppLocalDataWiper::wipedFileNames() {
     static const QStringList names = {
         QStringLiteral("store_settings.json"),
+        QStringLiteral("store_settings.json.last-good"),
         QStringLiteral("broadcast_notice_dismissed.json"),
         QStringLiteral("ruzidov_voucher_session.json"),
         QStringLiteral("ruzidov_voucher_status.json"),

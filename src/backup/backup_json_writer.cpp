@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 void writeOrThrow(QIODevice& sink, const QByteArray& bytes) {
@@ -72,18 +74,39 @@ OrderedJson BackupJsonWriter::valueToJson(const QVariant& value) {
 
 qint64 BackupJsonWriter::writeTableArray(QIODevice& sink, QSqlDatabase& db, const QString& table) {
     writeOrThrow(sink, QByteArrayLiteral("["));
-    qint64 offset = 0;
     qint64 count = 0;
-    const QString sql = QStringLiteral("SELECT * FROM ") + Sql::quoteIdentifier(table) + QStringLiteral(" LIMIT ? OFFSET ?");
+    // Pages follow the rowid: each page starts after the last row of the one
+    // before, so no page rescans what came earlier. A plain scan returns rows
+    // in rowid order, so the file is the same as an unordered select gives.
+    // The first column is the rowid itself and is not written.
+    const QString sql = QStringLiteral("SELECT rowid, * FROM ") + Sql::quoteIdentifier(table) +
+                        QStringLiteral(" WHERE rowid > ? ORDER BY rowid LIMIT ?");
+    qint64 lastKey = std::numeric_limits<qint64>::min();
     for (;;) {
-        QSqlQuery q = Sql::exec(db, sql, {kPageSize, offset});
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) {
+            throw DatabaseException(q.lastError().text(), sql);
+        }
+        q.addBindValue(lastKey);
+        q.addBindValue(kPageSize);
+        if (!q.exec()) {
+            throw DatabaseException(q.lastError().text(), sql);
+        }
         int pageRows = 0;
+        std::vector<std::string> names;
         while (q.next()) {
-            const QSqlRecord rec = q.record();
-            OrderedJson row = OrderedJson::object();
-            for (int i = 0; i < rec.count(); ++i) {
-                row[rec.fieldName(i).toStdString()] = valueToJson(q.value(i));
+            if (names.empty()) {
+                const QSqlRecord rec = q.record();
+                for (int i = 0; i < rec.count(); ++i) {
+                    names.push_back(rec.fieldName(i).toStdString());
+                }
             }
+            OrderedJson row = OrderedJson::object();
+            for (size_t i = 1; i < names.size(); ++i) {
+                row[names[i]] = valueToJson(q.value(int(i)));
+            }
+            lastKey = q.value(0).toLongLong();
             if (count > 0) {
                 writeOrThrow(sink, QByteArrayLiteral(","));
             }
@@ -91,7 +114,6 @@ qint64 BackupJsonWriter::writeTableArray(QIODevice& sink, QSqlDatabase& db, cons
             ++count;
             ++pageRows;
         }
-        offset += pageRows;
         if (pageRows < kPageSize) {
             break;
         }

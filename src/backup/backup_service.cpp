@@ -79,6 +79,9 @@ BackupService::BackupPlan BackupService::prepareBackup(const QString& path) {
 }
 
 void BackupService::writeBackup(QSqlDatabase& db, const BackupPlan& plan, const BackupProgressCallback& progress) {
+    // Refused before the file is written: a backup never replaces a folder
+    // it did not make, nor writes beside the live photos.
+    ProductImageStorage::checkBackupTarget(plan.path);
     BackupJsonWriter::writeBackupFile(db, plan.metadata, plan.path, progress);
     ProductImageStorage::exportForBackup(plan.path);
 }

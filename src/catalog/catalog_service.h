@@ -38,6 +38,8 @@ public:
     // ---- Search and listing ----
     // With includeSaleUnits every row carries its sale units (an empty list
     // for none); without, none.
+    // Longest search text that reaches SQL; the rest is dropped.
+    static constexpr int kMaxSearchLength = 200;
     std::vector<ProductRow> searchProducts(const QString& query, int limit,
                                            bool forSaleOrPurchasePicker = true, bool includeSaleUnits = true);
     std::vector<ProductRow> listProductsPage(bool forSaleOrPurchasePicker, int limit,

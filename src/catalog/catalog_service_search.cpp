@@ -51,7 +51,9 @@ QString CatalogService::productsFtsMatchQuery(const QString& trimmedQuery) {
 
 std::vector<ProductRow> CatalogService::searchProducts(const QString& query, int limit,
                                                            bool forSaleOrPurchasePicker, bool includeSaleUnits) {
-    const QString q = query.trimmed();
+    // No name or barcode is near this long; a pasted wall of text is cut so
+    // that the engine never meets a pattern it refuses as too complex.
+    const QString q = query.trimmed().left(kMaxSearchLength).trimmed();
     if (q.isEmpty()) {
         return {};
     }

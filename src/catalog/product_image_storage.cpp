@@ -1,11 +1,14 @@
 #include "catalog/product_image_storage.h"
 
+#include "l10n/app_localizations.h"
+
 #include "catalog/catalog_messages.h"
 #include "platform/app_data_paths.h"
 #include "foundation/service_exception.h"
 #include "catalog/product_image_optimizer.h"
 #include "foundation/uuid_text.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -46,6 +49,9 @@ void ProductImageStorage::copyDirectory(const QString& source, const QString& de
             continue;
         }
         const QString relative = sourceDir.relativeFilePath(file);
+        if (relative == QLatin1String(kBackupFolderMarker)) {
+            continue; // the backup's own mark stays with the backup
+        }
         const QString target = destDir.filePath(relative);
         QDir().mkpath(QFileInfo(target).absolutePath());
         if (QFileInfo::exists(target) && !QFile::remove(target)) {
@@ -57,17 +63,68 @@ void ProductImageStorage::copyDirectory(const QString& source, const QString& de
     }
 }
 
+namespace {
+QString cleanAbsolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+bool sameOrInside(const QString& path, const QString& folder) {
+    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+} // namespace
+
+void ProductImageStorage::checkBackupTarget(const QString& backupFilePath) {
+    const QString sibling = cleanAbsolute(siblingImagesFolderPath(backupFilePath));
+    const QString images = cleanAbsolute(imagesDirectoryPath());
+    // The photo copy must never land on, in or around the live photos.
+    if (sameOrInside(sibling, images) || sameOrInside(images, sibling)) {
+        throw ServiceException(AppLocalizations::backupBesidePhotosRefused());
+    }
+    if (QFileInfo(images).isDir() && QFileInfo::exists(sibling) && !isBackupImagesFolder(sibling)) {
+        throw ServiceException(AppLocalizations::backupImagesFolderTaken(QDir::toNativeSeparators(sibling)));
+    }
+}
+
+bool ProductImageStorage::isBackupImagesFolder(const QString& folder) {
+    return QFileInfo(folder).isDir() && QFileInfo(QDir(folder).filePath(QLatin1String(kBackupFolderMarker))).isFile();
+}
+
 void ProductImageStorage::exportForBackup(const QString& backupFilePath) {
+    checkBackupTarget(backupFilePath);
     const QString images = imagesDirectoryPath();
     if (!QFileInfo(images).isDir()) {
         return;
     }
-    const QString sibling = siblingImagesFolderPath(backupFilePath);
-    QDir siblingDir(sibling);
-    if (siblingDir.exists() && !siblingDir.removeRecursively()) {
+    const QString sibling = cleanAbsolute(siblingImagesFolderPath(backupFilePath));
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    // The copy is made under a temporary name and takes the folder's name
+    // only once complete, so an interrupted backup never leaves a previous
+    // backup's photos half deleted.
+    const QString partial = sibling + QStringLiteral(".partial-") + stamp;
+    try {
+        copyDirectory(images, partial);
+        QFile mark(QDir(partial).filePath(QLatin1String(kBackupFolderMarker)));
+        if (!mark.open(QIODevice::WriteOnly) || mark.write("RuziDov backup photos\n") < 0) {
+            throw ServiceException(CatalogMessages::folderCreateFailed(partial));
+        }
+    } catch (...) {
+        QDir(partial).removeRecursively();
+        throw;
+    }
+    const QString previous = sibling + QStringLiteral(".old-") + stamp;
+    const bool hadPrevious = QFileInfo::exists(sibling);
+    if (hadPrevious && !QDir().rename(sibling, previous)) {
+        QDir(partial).removeRecursively();
         throw ServiceException(CatalogMessages::previousImagesFolderDeleteFailed(sibling));
     }
-    copyDirectory(images, sibling);
+    if (!QDir().rename(partial, sibling)) {
+        if (hadPrevious) {
+            QDir().rename(previous, sibling);
+        }
+        QDir(partial).removeRecursively();
+        throw ServiceException(CatalogMessages::folderCreateFailed(sibling));
+    }
+    if (hadPrevious) {
+        QDir(previous).removeRecursively();
+    }
 }
 
 void ProductImageStorage::importFolder(const QString& sourceFolder) {

@@ -26,6 +26,12 @@ public:
     // the sibling folder of the backup by a fresh copy of it. Without an
     // images folder nothing is written. Throws on a failing copy.
     static void exportForBackup(const QString& backupFilePath);
+    // Refuses a backup whose photo folder would be the live photo folder (or
+    // hold it, or lie in it), or would replace a folder that no backup made.
+    static void checkBackupTarget(const QString& backupFilePath);
+    // A photo folder a backup wrote: it carries the mark file.
+    static bool isBackupImagesFolder(const QString& folder);
+    static constexpr const char* kBackupFolderMarker = ".ruzidov-backup-photos";
     // After a restore: when the sibling folder of the backup exists, copies
     // it into the images folder (files of the same name are replaced, other
     // photos stay). Returns whether there was a folder to copy.

@@ -52,6 +52,11 @@ bool PasswordCrypto::looksLikeBcrypt(const QString& stored) {
 }
 
 bool PasswordCrypto::verifyPlainOrHash(const QString& password, const QString& stored) {
+    // An empty password never matches, and an empty (or blank) stored value
+    // matches nothing: a row without a password is locked, not open.
+    if (password.isEmpty() || stored.trimmed().isEmpty()) {
+        return false;
+    }
     try {
         if (looksLikeBcrypt(stored)) {
             const QByteArray pw = utf8(password);

@@ -32,7 +32,8 @@ public:
     // Trimmed value begins with "$2" and has at least 28 characters.
     static bool looksLikeBcrypt(const QString& stored);
     // bcrypt check when the stored value looks like bcrypt, exact text
-    // equality otherwise; never throws.
+    // equality otherwise; false for an empty password or a blank stored
+    // value; never throws.
     static bool verifyPlainOrHash(const QString& password, const QString& stored);
     static bool isPasswordTooLong(const QString& password);
 

@@ -121,6 +121,9 @@ QString IdentityService::addUser(const NewUser& user) {
         }
     }
     const auto team = activeSubscriptionEmailForSync(s.organizationId);
+    if (user.password.trimmed().isEmpty()) {
+        throw ServiceException(IdentityMessages::passwordRequired());
+    }
     const QString hash = hashOrRefuse(user.password);
     const QString avatar = user.avatarPath ? user.avatarPath->trimmed() : QString();
     const bool teamMember = team && role != QLatin1String("owner") && role != QLatin1String("guest");

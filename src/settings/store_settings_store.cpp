@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QRecursiveMutex>
 #include <QSaveFile>
+#include <QSet>
+#include <optional>
 #include <cmath>
 
 namespace {
@@ -34,6 +36,26 @@ const Json* memberOf(const Json& object, const char* key) {
 
 QString jsonText(const Json& v) { return QString::fromStdString(v.get<std::string>()); }
 Json textJson(const QString& s) { return Json(s.toStdString()); }
+
+// Notices of a damaged settings file, waiting for a screen to show them;
+// each file is reported once per run.
+struct RecoveryNotices {
+    QStringList pending;
+    QSet<QString> reported;
+};
+RecoveryNotices& recoveryNotices() {
+    static RecoveryNotices notices;
+    return notices;
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
 
 QString mapLegacyTileKey(const QString& key) {
     return key == QLatin1String("quick_notes") ? QStringLiteral("zorv_cloud") : key;
@@ -81,11 +103,64 @@ StoreSettingsStore::FileContent StoreSettingsStore::readUnlocked() const {
     if (!parsed) {
         content.state = FileState::Undecodable;
         content.error = error;
-        return content;
+        return recoverFromLastGood(content);
     }
     content.state = FileState::Object;
     content.object = std::move(*parsed);
+    if (!QFileInfo::exists(lastGoodPath())) {
+        // A file from before the last good copy was kept: it becomes one.
+        writeBytes(lastGoodPath(), bytes);
+    }
     return content;
+}
+
+QString StoreSettingsStore::lastGoodPath() const { return _path + QLatin1String(kLastGoodSuffix); }
+
+StoreSettingsStore::FileContent StoreSettingsStore::recoverFromLastGood(const FileContent& damaged) const {
+    RecoveryNotices& notices = recoveryNotices();
+    const bool firstReport = !notices.reported.contains(_path);
+    QFile good(lastGoodPath());
+    std::optional<OrderedJson> copy;
+    QByteArray bytes;
+    if (good.open(QIODevice::ReadOnly)) {
+        bytes = good.readAll();
+        copy = JsonText::parseObject(bytes);
+    }
+    if (!copy) {
+        qWarning().noquote() << "store_settings.json could not be decoded (" << damaged.error
+                             << ") and no good copy exists; defaults are in force";
+        if (firstReport) {
+            notices.reported.insert(_path);
+            notices.pending << AppLocalizations::settingsUnreadableDefaults();
+        }
+        return damaged;
+    }
+    // Put the last good file back in place, keeping the damaged one aside.
+    const QString aside = _path + QStringLiteral(".corrupt-") +
+                          LocalTimestamp::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (!QFile::rename(_path, aside) || !writeBytes(_path, bytes)) {
+        qWarning().noquote() << "store_settings.json: the last good copy could not be put back";
+    } else {
+        qWarning().noquote() << "store_settings.json could not be decoded (" << damaged.error
+                             << "); the last good copy was put back, the damaged file kept as" << aside;
+    }
+    notices.reported.insert(_path);
+    notices.pending << AppLocalizations::settingsRecoveredFromLastGood();
+    FileContent content;
+    content.state = FileState::Object;
+    content.object = std::move(*copy);
+    return content;
+}
+
+std::optional<QString> StoreSettingsStore::takeRecoveryNotice() {
+    QMutexLocker guard(&fileLock());
+    RecoveryNotices& notices = recoveryNotices();
+    if (notices.pending.isEmpty()) {
+        return std::nullopt;
+    }
+    const QString first = notices.pending.takeFirst();
+    notices.pending.clear();
+    return first;
 }
 
 void StoreSettingsStore::writeUnlocked(const OrderedJson& object, const FileContent& before) const {
@@ -110,6 +185,10 @@ void StoreSettingsStore::writeUnlocked(const OrderedJson& object, const FileCont
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         file.cancelWriting();
         throw ServiceException(AppLocalizations::settingsFileWriteFailed());
+    }
+    // The copy a damaged file is replaced by at the next read.
+    if (!writeBytes(lastGoodPath(), bytes)) {
+        qWarning().noquote() << "store_settings.json: the last good copy was not written";
     }
 }
 

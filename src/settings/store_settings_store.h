@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // The one owner of store_settings.json. Every reader and writer of the file
 // goes through here: reads hand out copies, and every write is a
@@ -21,6 +22,10 @@ class StoreSettingsStore {
 public:
     static constexpr const char* kFileName = "store_settings.json";
     static constexpr const char* kMigrationMarker = "migratedHideDashboardTileShortcutsV1";
+    // Beside the file: a copy of the last file written or read in good order.
+    // A file that cannot be decoded is replaced by it (the damaged one kept
+    // aside), so one stray byte never turns the security options off.
+    static constexpr const char* kLastGoodSuffix = ".last-good";
     using Transform = std::function<StoreUiPreferences(const StoreUiPreferences&)>;
 
     // The file in the application-data folder.
@@ -87,7 +92,14 @@ public:
     static QStringList parseTileOrder(const OrderedJson& value);
     static StoreSettingsBundle::TileLabels parseTileLabels(const OrderedJson& value);
 
+    // The notice for the user about a damaged settings file (put back from
+    // its last good copy, or left at the defaults when there is none), once;
+    // none when nothing happened.
+    static std::optional<QString> takeRecoveryNotice();
+
 private:
+    QString lastGoodPath() const;
+    FileContent recoverFromLastGood(const FileContent& damaged) const;
     FileContent readUnlocked() const;
     Loaded loadUnlocked() const;
     // Throws ServiceException; a file that could not be read is never

@@ -308,7 +308,9 @@ private Q_SLOTS:
 
         TestAppData::writeFile(app.path("local/RuziDov/product_images/a.jpg"), "A");
         TestAppData::writeFile(app.path("local/RuziDov/product_images/sub/b.png"), "B");
+        // An earlier backup's photo folder (it carries the mark).
         TestAppData::writeFile(app.path("out/b_images/stale.jpg"), "old");
+        TestAppData::writeFile(app.path("out/b_images/") + ProductImageStorage::kBackupFolderMarker, "mark");
         ProductImageStorage::exportForBackup(backup);
         QCOMPARE(TestAppData::readFile(app.path("out/b_images/a.jpg")), QByteArray("A"));
         QCOMPARE(TestAppData::readFile(app.path("out/b_images/sub/b.png")), QByteArray("B"));

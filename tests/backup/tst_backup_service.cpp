@@ -212,6 +212,58 @@ private Q_SLOTS:
         QVERIFY(!backups.lastBackupAuditTime());
     }
 
+    // The photo copy beside a backup never deletes what the backup did not
+    // write: a folder of the user's own with that name, or the live photos.
+    void photoFolderNeverReplacesWhatItDidNotMake_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("user's own folder") << "own";
+        QTest::newRow("inside the data folder as product.json") << "live";
+    }
+    void photoFolderNeverReplacesWhatItDidNotMake() {
+        QFETCH(QString, where);
+        TestAppData::writeFile(images() + "/p.jpg", "live photo");
+        QString path;
+        QString expected;
+        if (where == "own") {
+            TestAppData::writeFile(_app->path("docs/Shop_images/mine.txt"), "user file");
+            path = _app->path("docs/Shop.json");
+            expected = QStringLiteral("يوجد مجلد باسم ") + QDir::toNativeSeparators(_app->path("docs/Shop_images")) +
+                       QStringLiteral(" لم تُنشئه نسخة احتياطية، فلم يُمسّ. اختر اسماً آخر لملف النسخة.");
+        } else {
+            path = _app->appDataFolder() + "/product.json";
+            expected = QStringLiteral("لا يمكن حفظ النسخة الاحتياطية في مجلد بيانات البرنامج بجوار صور المنتجات. اختر مجلداً آخر.");
+        }
+        BackupService& backups = _acc->backup();
+        QCOMPARE(errorOf([&] { backups.backupToJson(path); }), expected);
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(TestAppData::readFile(images() + "/p.jpg"), QByteArray("live photo"));
+        if (where == "own") {
+            QCOMPARE(TestAppData::readFile(_app->path("docs/Shop_images/mine.txt")), QByteArray("user file"));
+        }
+        QVERIFY(backups.lastBackupAuditTime() == std::nullopt);
+    }
+    // Writing over an earlier backup swaps in a complete new photo folder;
+    // nothing half-made is left beside it.
+    void overwritingABackupSwapsItsPhotoFolder() {
+        TestAppData::writeFile(images() + "/a.jpg", "first");
+        BackupService& backups = _acc->backup();
+        QDir().mkpath(_app->path("out"));
+        const QString path = _app->path("out/b.json");
+        backups.backupToJson(path);
+        QVERIFY(ProductImageStorage::isBackupImagesFolder(_app->path("out/b_images")));
+        QFile::remove(images() + "/a.jpg");
+        TestAppData::writeFile(images() + "/c.jpg", "second");
+        backups.backupToJson(path);
+        QCOMPARE(QDir(_app->path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"b.json", "b_images"}));
+        QCOMPARE(QDir(_app->path("out/b_images")).entryList(QDir::Files), QStringList({"c.jpg"}));
+        QCOMPARE(TestAppData::readFile(_app->path("out/b_images/c.jpg")), QByteArray("second"));
+        // The restore copies the photos but not the backup's mark.
+        QFile::remove(images() + "/c.jpg");
+        backups.restoreFromJson(path);
+        QCOMPARE(QDir(images()).entryList(QDir::Files | QDir::Hidden), QStringList({"c.jpg"}));
+    }
+
     void roundTripIntoAFreshDatabase() {
         populate(_org, _branch, 4, "a");
         populate("org-2", "branch-2", 2, "b");

@@ -241,6 +241,42 @@ private slots:
         QVERIFY(_service->identity().login("old", "abc"));
     }
 
+    // A user row whose stored password is empty or blank never signs in,
+    // and an empty typed password never matches; the service refuses to
+    // create a user without a password.
+    void emptyPasswordsNeverSignIn_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty stored, empty typed") << "" << "";
+        QTest::newRow("blank stored, blank typed") << "  " << "  ";
+        QTest::newRow("blank stored, empty typed") << " " << "";
+        QTest::newRow("plain stored, empty typed") << "abc" << "";
+    }
+    void emptyPasswordsNeverSignIn() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        _service->identity().bootstrapDefaults();
+        insertUser("nopw", stored, "cashier");
+        QVERIFY(!_service->identity().login("nopw", typed));
+        QVERIFY(!PasswordCrypto::verifyPlainOrHash(typed, stored));
+    }
+    void addUserRefusesAnEmptyPassword_data() {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blank") << "   ";
+    }
+    void addUserRefusesAnEmptyPassword() {
+        QFETCH(QString, password);
+        _service->identity().bootstrapDefaults();
+        _service->identity().login("owner", "7205");
+        QCOMPARE(refusal([&] {
+                     _service->identity().addUser({std::nullopt, branchId(), "N", password, "", "cashier", "n2"});
+                 }),
+                 QStringLiteral("كلمة المرور مطلوبة."));
+        QSqlDatabase d = db();
+        QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM users WHERE username = 'n2'"), 0);
+    }
+
     void overlongPasswordRefused() {
         _service->identity().bootstrapDefaults();
         const QString longPw(73, 'x');

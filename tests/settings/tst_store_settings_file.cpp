@@ -4,6 +4,7 @@
 #include "platform/app_data_paths.h"
 #include "foundation/service_exception.h"
 #include "settings/store_settings_store.h"
+#include "l10n/app_localizations.h"
 #include "support/test_app_data.h"
 #include "foundation/ordered_json.h"
 
@@ -44,6 +45,7 @@ private Q_SLOTS:
         AppDataPaths::initAppDataDirectory();
         _path = StoreSettingsStore::storeSettingsJsonPath();
         QCOMPARE(_path, _env->appDataFolder() + "/store_settings.json");
+        (void)StoreSettingsStore::takeRecoveryNotice(); // left by an earlier case
     }
     void cleanup() { _env.reset(); }
 
@@ -185,6 +187,54 @@ private Q_SLOTS:
         QCOMPARE(aside.size(), 1);
         QCOMPARE(TestAppData::readFile(_env->appDataFolder() + "/" + aside.first()), text);
         QCOMPARE(keysOf(readJson(_path)), (QStringList{"uiPrefs", "updatedAt"}));
+    }
+
+    // One stray byte never turns the security options off: the last good
+    // copy kept at every save is put back, the damaged file is kept aside,
+    // and the user is told once.
+    void strayByteFallsBackToTheLastGoodFile_data() {
+        QTest::addColumn<bool>("savedByProgram"); // else: a good file read once before
+        QTest::newRow("after a save") << true;
+        QTest::newRow("after a read") << false;
+    }
+    void strayByteFallsBackToTheLastGoodFile() {
+        QFETCH(bool, savedByProgram);
+        StoreSettingsStore store;
+        write(withHash(R"({"storeName": "Shop", "security": {"programUnlockPasswordEnabled": true, "programUnlockPasswordHash": "HASH"}})"));
+        if (savedByProgram) {
+            store.patchStoreUiPreferences([](const StoreUiPreferences& p) { return p.copyWith({.notifyExpiry = true}); });
+        } else {
+            QCOMPARE(store.loadSettings().state, StoreSettingsStore::FileState::Object);
+        }
+        QVERIFY(!StoreSettingsStore::takeRecoveryNotice());
+        const QByteArray good = TestAppData::readFile(_path);
+        QByteArray damaged = good;
+        damaged.insert(damaged.indexOf("security") - 1, '\x01');
+        write(damaged);
+
+        const auto loaded = store.loadSettings();
+        QCOMPARE(loaded.state, StoreSettingsStore::FileState::Object);
+        QVERIFY(loaded.security.programUnlockPasswordEnabled());
+        QCOMPARE(loaded.security.programUnlockPasswordHash().value_or(QString()), QString::fromLatin1(kHash));
+        QCOMPARE(loaded.bundle.storeName, QStringLiteral("Shop"));
+        QCOMPARE(TestAppData::readFile(_path), good);
+        const QStringList aside = corruptCopies(_env->appDataFolder());
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(TestAppData::readFile(_env->appDataFolder() + "/" + aside.first()), damaged);
+        QCOMPARE(StoreSettingsStore::takeRecoveryNotice().value_or(QString()),
+                 AppLocalizations::settingsRecoveredFromLastGood());
+        QVERIFY(!StoreSettingsStore::takeRecoveryNotice());
+    }
+    // Without a good copy the defaults are in force, and the user is told so
+    // (once per run), not left with the security options silently off.
+    void damagedFileWithoutAGoodCopyIsReported() {
+        write("{\"security\": {\"programUnlockPasswordEnabled\": tru");
+        StoreSettingsStore store;
+        QCOMPARE(store.loadSettings().state, StoreSettingsStore::FileState::Undecodable);
+        QCOMPARE(StoreSettingsStore::takeRecoveryNotice().value_or(QString()),
+                 AppLocalizations::settingsUnreadableDefaults());
+        store.loadSettings();
+        QVERIFY(!StoreSettingsStore::takeRecoveryNotice());
     }
 
     // A file that exists but cannot be read is never replaced.
@@ -376,9 +426,10 @@ private Q_SLOTS:
         QVERIFY(!after.commercialRc().isEmpty());
         QVERIFY(!after.articleAi().isEmpty());
         QVERIFY(!after.statisticalNis().isEmpty());
-        // Only the file itself is left: no temporary files of the atomic save.
+        // Only the file and its last good copy are left: no temporary files
+        // of the atomic save.
         QCOMPARE(QDir(_env->appDataFolder()).entryList({"store_settings*"}, QDir::Files),
-                 QStringList{"store_settings.json"});
+                 (QStringList{"store_settings.json", "store_settings.json.last-good"}));
     }
 };
 

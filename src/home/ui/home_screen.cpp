@@ -1,4 +1,5 @@
 #include "home/ui/home_screen.h"
+#include "settings/store_settings_store.h"
 
 #include "home/ui/home_admin_menu.h"
 
@@ -511,6 +512,9 @@ void HomeScreen::_tryStartupScreenAfterLogin() {
 
 void HomeScreen::_loadStoreSettings() {
     const ShellStoreSettings::Loaded loaded = ShellStoreSettings::load();
+    if (const auto notice = StoreSettingsStore::takeRecoveryNotice()) {
+        _showError(*notice);
+    }
     if (loaded.state == ShellStoreSettings::State::NotAnObject) {
         qWarning().noquote() << "store_settings.json parse failed: not a JSON object";
         return;
