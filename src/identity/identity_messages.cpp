@@ -18,4 +18,7 @@ QString guestAccountNotDeletable() { return QStringLiteral("لا يمكن حذف
 QString currentAccountNotDeletable() { return QStringLiteral("لا يمكن حذف الحساب الحالي."); }
 QString systemOwnerNotDeletable() { return QStringLiteral("لا يمكن حذف مالك النظام."); }
 QString guestAccountNoPicture() { return QStringLiteral("لا يمكن تعيين صورة لحساب الزائر."); }
+QString newPasswordNotAsked() { return QStringLiteral("تغيير كلمة المرور الأولى متاح بعد الدخول بها فقط."); }
+QString passwordsDiffer() { return QStringLiteral("كلمتا المرور غير متطابقتين."); }
+QString newPasswordSameAsFirst() { return QStringLiteral("اختر كلمة مرور غير كلمة المرور الأولى."); }
 } // namespace IdentityMessages

@@ -21,4 +21,7 @@ QString guestAccountNotDeletable();
 QString currentAccountNotDeletable();
 QString systemOwnerNotDeletable();
 QString guestAccountNoPicture();
+QString newPasswordNotAsked();
+QString passwordsDiffer();
+QString newPasswordSameAsFirst();
 } // namespace IdentityMessages

@@ -84,6 +84,20 @@ public:
     bool verifyCurrentUserPassword(const QString& password);
     bool verifyProgramUnlockPassword(const QString& password) const;
 
+    // ---- The first owner password ----
+    // The shipped first password opens the owner account only once: the
+    // sign-in that used it must choose a new password before anything else.
+    // True while an active owner row of the sign-in organization still
+    // accepts the first password (the sign-in screen then names it).
+    bool ownerStillHasInitialPassword();
+    // True when the signed-in owner came in with the first password and has
+    // not chosen a new one yet.
+    bool mustChooseNewPassword() const;
+    // Replaces the first password of the signed-in owner. Refused unless
+    // mustChooseNewPassword(), for an empty or blank password, when the two
+    // entries differ, or when the new one is the first password again.
+    void chooseNewOwnerPassword(const QString& password, const QString& confirmation);
+
     // ---- Users ----
     struct NewUser {
         std::optional<QString> avatarPath;
@@ -161,6 +175,8 @@ private:
 
     DomainContext& _context;
     bool _lastLoginOffline = false;
+    // The owner row signed in with the first password, until it chose another.
+    QString _initialPasswordUserId;
     std::shared_ptr<CloudAccountLink> _cloudLink;
     std::shared_ptr<PasswordResetMailer> _mailer;
 };

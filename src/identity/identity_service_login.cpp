@@ -5,6 +5,7 @@
 #include "core/domain_context.h"
 
 #include "foundation/password_crypto.h"
+#include "identity/initial_owner_password.h"
 #include "cloud/cloud_account_link.h"
 #include "cloud/password_reset_mailer.h"
 #include "cloud/voucher_api_exception.h"
@@ -80,6 +81,7 @@ std::optional<AppUserSession> IdentityService::login(const QString& identifier, 
         throw ServiceException(PasswordCrypto::tooLongMessage());
     }
     _lastLoginOffline = false;
+    _initialPasswordUserId.clear();
     if (_cloudLink->activationServerEnabled()) {
         try {
             _cloudLink->healthCheck(kLoginHealthTimeoutMs);
@@ -136,6 +138,9 @@ std::optional<AppUserSession> IdentityService::login(const QString& identifier, 
         if (!PasswordCrypto::looksLikeBcrypt(stored)) {
             Sql::exec(db, QStringLiteral("UPDATE users SET password = ? WHERE id = ?"),
                       {hashOrRefuse(password), text(*row, "id")});
+        }
+        if (role == QLatin1String("owner") && password == InitialOwnerPassword::value()) {
+            _initialPasswordUserId = text(*row, "id");
         }
         _applySessionFromUserRowAndReconcile(*row);
         return _context.session();

@@ -11,7 +11,7 @@
 // info, error, lock, search, person, group, camera, globe, shield, store,
 // calculator, truck, point_of_sale, desktop, phone, warehouse, badge, sell,
 // music_note, play, facebook, arrow_forward, save, cloud_upload, folder, add_circle,
-// restore, drive.
+// restore, drive, visibility, visibility_off.
 class KitIcons {
 public:
     static QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 1.0,

@@ -15,10 +15,13 @@
 #include "storage/sql.h"
 #include "identity/unlock_attempt_throttle.h"
 #include "support/test_app_data.h"
+#include "support/modal_script.h"
 #include "ui_kit/app_theme.h"
 #include "foundation/local_timestamp.h"
 
 #include <QCheckBox>
+#include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -119,6 +122,82 @@ private Q_SLOTS:
         QCOMPARE(signedName, QStringLiteral("sam"));
         QCOMPARE(signedSession.role, QStringLiteral("cashier"));
         QCOMPARE(UnlockAttemptThrottle::signIn().consecutiveFailures(), 0);
+    }
+
+    // The sign-in screen names the first owner password while it still opens
+    // the owner account; signing in with it asks for a new password before
+    // the sign-in counts. Closing that question leaves the guest signed in.
+    void firstSignInAsksForANewPassword_data() {
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("new password chosen") << true;
+        QTest::newRow("question closed") << false;
+    }
+    void firstSignInAsksForANewPassword() {
+        QFETCH(bool, choose);
+        int successes = 0;
+        LoginScreen form(*_service, false, {}, {}, [&](const QString&, const AppUserSession&) { ++successes; }, false);
+        form.resize(440, 700);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* hint = form.findChild<QLabel*>("loginInitialOwnerHint");
+        QTRY_VERIFY(hint->isVisible());
+        QVERIFY(hint->text().contains(QStringLiteral("«owner»")));
+        QVERIFY(hint->text().contains(QStringLiteral("«7205»")));
+
+        QStringList errors;
+        bool revealWorks = false;
+        ModalScript script;
+        script.then("firstPasswordDialog", [&](QWidget* dialog) {
+            auto* fresh = dialog->findChild<QLineEdit*>("firstPasswordNew");
+            auto* again = dialog->findChild<QLineEdit*>("firstPasswordConfirm");
+            auto* eye = fresh->findChild<QAction*>("firstPasswordNewEye");
+            revealWorks = fresh->echoMode() == QLineEdit::Password && eye;
+            if (eye) {
+                eye->trigger();
+                revealWorks = revealWorks && fresh->echoMode() == QLineEdit::Normal;
+                eye->trigger();
+                revealWorks = revealWorks && fresh->echoMode() == QLineEdit::Password;
+            }
+            auto* error = dialog->findChild<QLabel*>("firstPasswordError");
+            auto* save = dialog->findChild<QPushButton*>("firstPasswordSave");
+            // The first password again is refused on the spot.
+            fresh->setText("7205");
+            again->setText("7205");
+            save->click();
+            errors << error->text();
+            fresh->setText("Shop-2026");
+            again->setText("Shop-2062");
+            save->click();
+            errors << error->text();
+            if (choose) {
+                again->setText("Shop-2026");
+                save->click();
+            } else {
+                dialog->findChild<QPushButton*>("firstPasswordCancel")->click();
+            }
+        });
+        typeAndEnter(form.usernameField(), "owner");
+        typeAndEnter(form.passwordField(), "7205");
+        QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!form.busy());
+        QVERIFY(revealWorks);
+        QCOMPARE(errors, (QStringList{AppLocalizations::firstPasswordSameAsFirst(),
+                                      AppLocalizations::voucherErrorPasswordMismatch()}));
+        if (choose) {
+            QCOMPARE(successes, 1);
+            QCOMPARE(_service->context().session()->role, QStringLiteral("owner"));
+            QVERIFY(!_service->identity().mustChooseNewPassword());
+            QVERIFY(!hint->isVisible());
+            _service->identity().enterGuestMode();
+            QVERIFY(!_service->identity().login("owner", "7205"));
+            QVERIFY(_service->identity().login("owner", "Shop-2026"));
+        } else {
+            QCOMPARE(successes, 0);
+            QVERIFY(_service->context().isGuestSession());
+            QCOMPARE(form.errorText(), AppLocalizations::firstPasswordCancelled());
+            QVERIFY(hint->isVisible());
+            QVERIFY(_service->identity().ownerStillHasInitialPassword());
+        }
     }
 
     void loginScreenValidationAndPicks() {

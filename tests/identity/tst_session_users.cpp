@@ -145,6 +145,68 @@ private slots:
         QVERIFY(_service->identity().login("owner", "8316"));
     }
 
+    // A sign-in with the shipped first password must choose a new one; until
+    // then the sign-in screen may name it, afterwards it opens nothing.
+    void firstOwnerPasswordIsReplaced_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("empty") << "" << "" << QStringLiteral("كلمة المرور مطلوبة.");
+        QTest::newRow("blanks") << "   " << "   " << QStringLiteral("كلمة المرور مطلوبة.");
+        QTest::newRow("entries differ") << "Shop-2026" << "Shop-2027" << QStringLiteral("كلمتا المرور غير متطابقتين.");
+        QTest::newRow("the first password again") << "7205" << "7205"
+                                                  << QStringLiteral("اختر كلمة مرور غير كلمة المرور الأولى.");
+        QTest::newRow("too long for bcrypt") << QString(80, 'x') << QString(80, 'x')
+                                             << PasswordCrypto::tooLongMessage();
+    }
+    void firstOwnerPasswordIsReplaced() {
+        QFETCH(QString, password);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, refusal);
+        IdentityService& identity = _service->identity();
+        identity.bootstrapDefaults();
+        QVERIFY(identity.ownerStillHasInitialPassword());
+        QVERIFY(!identity.mustChooseNewPassword());
+        // Nobody signed in with it: nothing to replace.
+        QCOMPARE(::refusal([&] { identity.chooseNewOwnerPassword("Shop-2026", "Shop-2026"); }),
+                 QStringLiteral("تغيير كلمة المرور الأولى متاح بعد الدخول بها فقط."));
+
+        QVERIFY(identity.login("owner", "7205"));
+        QVERIFY(identity.mustChooseNewPassword());
+        QCOMPARE(::refusal([&] { identity.chooseNewOwnerPassword(password, confirmation); }), refusal);
+        // A refused choice keeps the first password and the demand.
+        QVERIFY(identity.mustChooseNewPassword());
+        QVERIFY(identity.ownerStillHasInitialPassword());
+
+        identity.chooseNewOwnerPassword("Shop-2026", "Shop-2026");
+        QVERIFY(!identity.mustChooseNewPassword());
+        QVERIFY(!identity.ownerStillHasInitialPassword());
+        QSqlDatabase d = db();
+        const QString stored = Sql::scalar(d, "SELECT password FROM users WHERE role = 'owner'")->toString();
+        QVERIFY(stored.startsWith("$2"));
+        QVERIFY(!stored.contains("Shop-2026"));
+        QCOMPARE(Sql::scalar(d, "SELECT COUNT(*) FROM auditLogs WHERE details LIKE '%first owner password%'")
+                     ->toInt(),
+                 1);
+        identity.enterGuestMode();
+        QVERIFY(!identity.login("owner", "7205"));
+        QVERIFY(identity.login("owner", "Shop-2026"));
+        QVERIFY(!identity.mustChooseNewPassword());
+    }
+
+    // Leaving the sign-in behind (guest mode, another account) drops the demand.
+    void firstPasswordDemandFollowsTheSession() {
+        IdentityService& identity = _service->identity();
+        identity.bootstrapDefaults();
+        QVERIFY(identity.login("owner", "7205"));
+        QVERIFY(identity.mustChooseNewPassword());
+        identity.enterGuestMode();
+        QVERIFY(!identity.mustChooseNewPassword());
+        QVERIFY(!identity.login("owner", "wrong"));
+        QVERIFY(!identity.mustChooseNewPassword());
+        QVERIFY(identity.ownerStillHasInitialPassword());
+    }
+
     void guestRowWithTypeableMarkerIsRepaired() {
         _service->identity().bootstrapDefaults();
         QSqlDatabase d = db();

@@ -1,5 +1,8 @@
 #include "identity/ui/login_screen.h"
 
+#include "identity/initial_owner_password.h"
+#include "identity/ui/first_password_dialog.h"
+
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/shell_fonts.h"
@@ -14,6 +17,7 @@
 #include "identity/ui/user_avatar_widget.h"
 
 #include <QCheckBox>
+#include <QDebug>
 #include <QDialog>
 #include <QEvent>
 #include <QFrame>
@@ -111,6 +115,7 @@ LoginScreen::LoginScreen(AccountingService& service, bool rememberLoginUsername,
     QTimer::singleShot(0, this, [this]() {
         loadQuickPicks();
         refreshOwnerForgotVisibility();
+        refreshInitialOwnerHint();
     });
 }
 
@@ -191,6 +196,14 @@ void LoginScreen::build() {
     _eye->setText(QStringLiteral("👁"));
     pwRow->addWidget(_eye);
     form->addLayout(pwRow);
+
+    _initialHint = new QLabel(card);
+    _initialHint->setObjectName(QStringLiteral("loginInitialOwnerHint"));
+    _initialHint->setWordWrap(true);
+    _initialHint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _initialHint->setStyleSheet(QStringLiteral("QLabel { background: palette(alternate-base); border-radius: 8px; padding: 8px; }"));
+    _initialHint->hide();
+    form->addWidget(_initialHint);
 
     _forgot = new QPushButton(card);
     _forgot->setObjectName(QStringLiteral("loginForgotPassword"));
@@ -284,9 +297,20 @@ void LoginScreen::retranslate() {
     _eye->setToolTip(_passwordHidden ? AppLocalizations::showPassword() : AppLocalizations::hidePassword());
     _forgot->setText(AppLocalizations::authForgotPassword());
     _remember->setText(AppLocalizations::usersRememberLoginTitle());
+    _initialHint->setText(AppLocalizations::loginInitialOwnerHint(QStringLiteral("owner"), InitialOwnerPassword::value()));
     if (!_busy) {
         _submitButton->setText(AppLocalizations::enterAction());
     }
+}
+
+void LoginScreen::refreshInitialOwnerHint() {
+    bool shown = false;
+    try {
+        shown = _service.identity().ownerStillHasInitialPassword();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "LoginScreen initial password check: " + QString::fromUtf8(e.what());
+    }
+    _initialHint->setVisible(shown);
 }
 
 void LoginScreen::redraw() {
@@ -471,11 +495,23 @@ void LoginScreen::runLogin(const QString& username, const QString& password) {
         } else {
             throttle.recordSuccess();
             const bool offline = _service.identity().lastLoginOffline();
-            if (_onLoginSuccess) {
-                _onLoginSuccess(username, *session);
-            }
-            if (self && self->isVisible() && offline) {
-                Q_EMIT floatingMessage(AppLocalizations::staffOfflineLoginSuccess());
+            // The first owner password is replaced before anything else opens.
+            if (!FirstPasswordDialog::ensureChosen(_service, this)) {
+                if (!self) {
+                    return;
+                }
+                _password->clear();
+                _errorText = AppLocalizations::firstPasswordCancelled();
+            } else {
+                if (self) {
+                    refreshInitialOwnerHint();
+                }
+                if (_onLoginSuccess) {
+                    _onLoginSuccess(username, *session);
+                }
+                if (self && self->isVisible() && offline) {
+                    Q_EMIT floatingMessage(AppLocalizations::staffOfflineLoginSuccess());
+                }
             }
         }
     } catch (const std::exception& e) {

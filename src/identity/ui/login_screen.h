@@ -57,6 +57,8 @@ public:
     void pickStaff(const QuickPick& pick);
     void submit();
     void refreshOwnerForgotVisibility();
+    // Names the first owner password while the owner account still accepts it.
+    void refreshInitialOwnerHint();
     void forgotOwnerPassword();
 
     // The user message of a reset result code.
@@ -101,6 +103,7 @@ private:
     QToolButton* _eye = nullptr;
     QPushButton* _forgot = nullptr;
     QLabel* _error = nullptr;
+    QLabel* _initialHint = nullptr;
     QCheckBox* _remember = nullptr;
     QPushButton* _submitButton = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "identity/ui/role_quick_login_sheet.h"
 
+#include "identity/ui/first_password_dialog.h"
+
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
@@ -520,6 +522,16 @@ void RoleQuickLoginSheet::submit() {
             } else {
                 UnlockAttemptThrottle::signIn().recordSuccess();
                 const bool offline = _service.identity().lastLoginOffline();
+                // The first owner password is replaced before anything else opens.
+                if (!FirstPasswordDialog::ensureChosen(_service, this)) {
+                    if (self) {
+                        _busy = false;
+                        _passwordText.clear();
+                        _errorText = AppLocalizations::firstPasswordCancelled();
+                        redraw();
+                    }
+                    return;
+                }
                 if (_onLoginSuccess) {
                     _onLoginSuccess(user, *session);
                 }

@@ -1,5 +1,7 @@
 #include "identity/ui/users_security_screen.h"
 
+#include "ui_kit/password_reveal_action.h"
+
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
@@ -94,18 +96,6 @@ QLabel* mutedNote(const QString& t) {
     l->setWordWrap(true);
     l->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors().textMuted)));
     return l;
-}
-
-// An eye button at the field's end that shows or hides its characters.
-void addEyeButton(QLineEdit* field) {
-    field->setEchoMode(QLineEdit::Password);
-    auto* eye = field->addAction(KitIcons::icon(QStringLiteral("lock"), colors().textMuted, 18),
-                                 QLineEdit::TrailingPosition);
-    eye->setObjectName(field->objectName() + QStringLiteral("Eye"));
-    eye->setCheckable(true);
-    QObject::connect(eye, &QAction::toggled, field, [field](bool shown) {
-        field->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-    });
 }
 
 QString errorText(const std::exception& e) {
@@ -615,12 +605,12 @@ QWidget* UsersSecurityScreen::buildFormCard() {
     _phoneField = field(QStringLiteral("usersPhoneField"), L::usersColPhoneFull());
     _phoneField->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     _passwordField = field(QStringLiteral("usersPasswordField"), L::password());
-    addEyeButton(_passwordField);
+    PasswordRevealAction::attach(_passwordField);
     _passwordKeepHint = mutedNote(L::usersPasswordKeepHint());
     _passwordKeepHint->setObjectName(QStringLiteral("usersPasswordKeepHint"));
     v->addWidget(_passwordKeepHint);
     _confirmField = field(QStringLiteral("usersConfirmField"), L::usersConfirmPassword());
-    addEyeButton(_confirmField);
+    PasswordRevealAction::attach(_confirmField);
 
     v->addSpacing(6);
     v->addWidget(sectionTitle(L::usersPermissionTemplateTitle()));
@@ -995,12 +985,12 @@ QWidget* UsersSecurityScreen::buildSecurityCard() {
         _programPw1 = new QLineEdit;
         _programPw1->setObjectName(QStringLiteral("programUnlockPw1"));
         UiStyleTokens::applyFormFieldDecoration(_programPw1, L::settingsProgramUnlockPassword());
-        addEyeButton(_programPw1);
+        PasswordRevealAction::attach(_programPw1);
         u->addWidget(_programPw1);
         _programPw2 = new QLineEdit;
         _programPw2->setObjectName(QStringLiteral("programUnlockPw2"));
         UiStyleTokens::applyFormFieldDecoration(_programPw2, L::voucherFieldPasswordConfirm());
-        addEyeButton(_programPw2);
+        PasswordRevealAction::attach(_programPw2);
         u->addWidget(_programPw2);
         auto* save = new QPushButton(L::usersProgramPasswordSave());
         save->setObjectName(QStringLiteral("programUnlockSave"));

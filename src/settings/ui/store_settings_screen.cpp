@@ -1,6 +1,7 @@
 #include "settings/ui/store_settings_screen.h"
 
 #include "platform/app_data_paths.h"
+#include "ui_kit/password_reveal_action.h"
 #include "l10n/app_localizations.h"
 #include "foundation/password_crypto.h"
 #include "catalog/ui/manage_taxes_dialog.h"
@@ -373,9 +374,9 @@ void StoreSettingsScreen::buildPanels() {
             hint->setWordWrap(true);
             u->addWidget(hint);
             _programUnlockPw1 = addField(u, QStringLiteral("programUnlockPw1"), L::settingsProgramUnlockPassword(), {});
-            _programUnlockPw1->setEchoMode(QLineEdit::Password);
+            PasswordRevealAction::attach(_programUnlockPw1);
             _programUnlockPw2 = addField(u, QStringLiteral("programUnlockPw2"), L::voucherFieldPasswordConfirm(), {});
-            _programUnlockPw2->setEchoMode(QLineEdit::Password);
+            PasswordRevealAction::attach(_programUnlockPw2);
             _unlockRows->setVisible(_programUnlockEnabled);
             r->addWidget(_unlockRows);
         }

@@ -1,6 +1,7 @@
 #include "shell/ui/idle_lock_barrier.h"
 
 #include "ui_kit/app_design.h"
+#include "ui_kit/password_reveal_action.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/shell_fonts.h"
 #include "l10n/app_locale_state.h"
@@ -37,7 +38,7 @@ IdleLockBarrier::IdleLockBarrier(AccountingService& service, std::function<void(
     col->addWidget(_body);
     _password = new QLineEdit(card());
     _password->setObjectName(QStringLiteral("idleLockPassword"));
-    _password->setEchoMode(QLineEdit::Password);
+    PasswordRevealAction::attach(_password);
     _password->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     _password->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
     col->addWidget(_password);

@@ -1,0 +1,114 @@
+#include "identity/ui/first_password_dialog.h"
+
+#include "domain/accounting_service.h"
+#include "foundation/service_exception.h"
+#include "identity/identity_service.h"
+#include "identity/initial_owner_password.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/password_reveal_action.h"
+#include "ui_kit/shell_fonts.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+
+FirstPasswordDialog::FirstPasswordDialog(AccountingService& service, QWidget* parent)
+    : QDialog(parent), _service(service) {
+    setObjectName(QStringLiteral("firstPasswordDialog"));
+    setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    setWindowTitle(L::firstPasswordTitle());
+    setModal(true);
+    setMinimumWidth(420);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(20, 18, 20, 16);
+    col->setSpacing(10);
+    auto* title = new QLabel(L::firstPasswordTitle(), this);
+    ShellFonts::apply(title, 1.25, true);
+    col->addWidget(title);
+    auto* body = new QLabel(L::firstPasswordBody(), this);
+    body->setObjectName(QStringLiteral("firstPasswordBody"));
+    body->setWordWrap(true);
+    col->addWidget(body);
+
+    _password = new QLineEdit(this);
+    _password->setObjectName(QStringLiteral("firstPasswordNew"));
+    _password->setPlaceholderText(L::firstPasswordNew());
+    PasswordRevealAction::attach(_password);
+    col->addWidget(_password);
+    _confirmation = new QLineEdit(this);
+    _confirmation->setObjectName(QStringLiteral("firstPasswordConfirm"));
+    _confirmation->setPlaceholderText(L::voucherFieldPasswordConfirm());
+    PasswordRevealAction::attach(_confirmation);
+    col->addWidget(_confirmation);
+
+    _error = new QLabel(this);
+    _error->setObjectName(QStringLiteral("firstPasswordError"));
+    _error->setWordWrap(true);
+    _error->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(AppTheme::instance().colors().errorText)));
+    _error->hide();
+    col->addWidget(_error);
+
+    auto* row = new QHBoxLayout;
+    auto* cancel = new QPushButton(L::cancel(), this);
+    cancel->setObjectName(QStringLiteral("firstPasswordCancel"));
+    cancel->setAutoDefault(false);
+    auto* save = new QPushButton(L::firstPasswordSave(), this);
+    save->setObjectName(QStringLiteral("firstPasswordSave"));
+    save->setDefault(true);
+    row->addWidget(cancel);
+    row->addStretch(1);
+    row->addWidget(save);
+    col->addLayout(row);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(save, &QPushButton::clicked, this, &FirstPasswordDialog::save);
+    connect(_password, &QLineEdit::returnPressed, _confirmation, [this]() { _confirmation->setFocus(); });
+    connect(_confirmation, &QLineEdit::returnPressed, this, &FirstPasswordDialog::save);
+    _password->setFocus();
+}
+
+void FirstPasswordDialog::save() {
+    const QString password = _password->text();
+    QString problem;
+    if (password.trimmed().isEmpty()) {
+        problem = L::firstPasswordEmpty();
+    } else if (password != _confirmation->text()) {
+        problem = L::voucherErrorPasswordMismatch();
+    } else if (password == InitialOwnerPassword::value()) {
+        problem = L::firstPasswordSameAsFirst();
+    }
+    if (problem.isEmpty()) {
+        try {
+            _service.identity().chooseNewOwnerPassword(password, _confirmation->text());
+            accept();
+            return;
+        } catch (const ServiceException& e) {
+            problem = e.message();
+        }
+    }
+    _error->setText(problem);
+    _error->show();
+}
+
+bool FirstPasswordDialog::ensureChosen(AccountingService& service, QWidget* parent) {
+    if (!service.identity().mustChooseNewPassword()) {
+        return true;
+    }
+    FirstPasswordDialog dialog(service, parent);
+    if (dialog.exec() == QDialog::Accepted) {
+        return true;
+    }
+    try {
+        service.identity().enterGuestMode();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "enterGuestMode after the first password was kept: " + QString::fromUtf8(e.what());
+    }
+    return false;
+}
