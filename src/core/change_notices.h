@@ -15,6 +15,7 @@ public:
     static QString inventory() { return QStringLiteral("inventory"); }
     static QString identity() { return QStringLiteral("identity"); }
     static QString invoices() { return QStringLiteral("invoices"); }
+    static QString banking() { return QStringLiteral("banking"); }
     static QString allData() { return QStringLiteral("all"); }
 
     void notify(const QString& area) { emit changed(area); }

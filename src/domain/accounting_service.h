@@ -6,6 +6,7 @@
 #include <memory>
 
 class BackupService;
+class BankingService;
 class CatalogService;
 class DatabaseService;
 class DataResetService;
@@ -37,6 +38,8 @@ public:
     CatalogService& catalog() { return *_catalog; }
     InvoicingService& invoicing() { return *_invoicing; }
     BackupService& backup() { return *_backup; }
+    // Banks, wallets, cards, their movements and the cheque register.
+    BankingService& banking() { return *_banking; }
     DataResetService& dataReset() { return *_dataReset; }
 
     // Opens the database (migrations included). Throws on failure.
@@ -51,5 +54,6 @@ private:
     std::unique_ptr<CatalogService> _catalog;
     std::unique_ptr<InvoicingService> _invoicing;
     std::unique_ptr<BackupService> _backup;
+    std::unique_ptr<BankingService> _banking;
     std::unique_ptr<DataResetService> _dataReset;
 };

@@ -119,7 +119,7 @@ private Q_SLOTS:
         const auto report = DatabaseService::instance().lastOpenReport();
         QCOMPARE(report->outcome, DatabaseOpenReport::Outcome::Upgraded);
         DatabaseService::instance().closeDatabase();
-        QCOMPARE(SqliteFixture::userVersion(path), 84);
+        QCOMPARE(SqliteFixture::userVersion(path), DatabaseSchema::kVersion);
         QCOMPARE(SqliteFixture::userVersion(report->safetyCopyPath), 83);
         QVERIFY(report->safetyCopyPath.startsWith(path + ".v83-"));
     }

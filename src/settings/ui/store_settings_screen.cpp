@@ -9,6 +9,7 @@
 #include "core/domain_context.h"
 #include "inventory/inventory_service.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "settings/store_ui_preferences.h"
@@ -747,13 +748,7 @@ void StoreSettingsScreen::buildPanels() {
         auto* clear = new QPushButton(L::settingsClearOpsCardTitle() + QStringLiteral("\n") +
                                       L::settingsClearOpsCardSub());
         clear->setObjectName(QStringLiteral("clearOperationalDataCard"));
-        connect(clear, &QPushButton::clicked, this, [this] {
-            if (_inputs.onClearOperationalData) {
-                _inputs.onClearOperationalData();
-            } else {
-                showNotice(L::settingsActionUnavailable());
-            }
-        });
+        connect(clear, &QPushButton::clicked, this, &StoreSettingsScreen::invokeClearOperationalData);
         cards->addWidget(clear);
         if (canFactoryReset()) {
             auto* reset = new QPushButton(L::settingsFactoryResetCardLabel() + QStringLiteral("\n") +
@@ -1250,7 +1245,7 @@ void StoreSettingsScreen::reorderTiles() {
         showNotice(L::settingsActionUnavailable());
         return;
     }
-    if (auto order = _inputs.onReorderDashboardTiles(QStringList(_b.dashboardTileOrder))) {
+    if (auto order = _inputs.onReorderDashboardTiles(QStringList(_b.dashboardTileOrder), this)) {
         _b.dashboardTileOrder = *order;
         refreshTilePreview();
     }
@@ -1297,6 +1292,22 @@ void StoreSettingsScreen::invokeFactoryReset() {
     if (_inputs.onFactoryReset(this)) {
         _result.reset();
         reject();
+    }
+}
+
+void StoreSettingsScreen::invokeClearOperationalData() {
+    if (!_inputs.onClearOperationalData) {
+        showNotice(L::settingsActionUnavailable());
+        return;
+    }
+    QPointer<StoreSettingsScreen> self(this);
+    try {
+        _inputs.onClearOperationalData(this);
+    } catch (const std::exception& e) {
+        if (self) {
+            showAppNoticeDialog(this, true, QString::fromUtf8(e.what()));
+            _lastNotice = QString::fromUtf8(e.what());
+        }
     }
 }
 
