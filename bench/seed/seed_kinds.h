@@ -24,4 +24,6 @@ public:
     // The kinds themselves.
     static void products(SeedRun& run, qint64 count);
     static void movements(SeedRun& run, qint64 count);
+    static void sales(SeedRun& run, qint64 count);
+    static void purchases(SeedRun& run, qint64 count);
 };
