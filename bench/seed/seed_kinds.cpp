@@ -5,7 +5,9 @@
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
+#include "foundation/uuid_text.h"
 #include "inventory/inventory_service.h"
+#include "invoicing/invoicing_service.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 
@@ -140,8 +142,13 @@ const std::vector<SeedKind>& SeedKinds::all() {
                         "way to a million movements)"),
          &SeedKinds::copiedMovements},
         {QStringLiteral("customers"), QStringLiteral("customers"), {}},
-        {QStringLiteral("sales"), QStringLiteral("sales invoices"), {}},
-        {QStringLiteral("purchases"), QStringLiteral("purchase invoices"), {}},
+        {QStringLiteral("sales"),
+         QStringLiteral("sales invoices over the seeded products: cash, card, split and deferred, every tenth voided"),
+         &SeedKinds::sales},
+        {QStringLiteral("purchases"),
+         QStringLiteral("purchase invoices over the seeded products: cash, card, split and deferred, every tenth "
+                        "voided"),
+         &SeedKinds::purchases},
         {QStringLiteral("returns"), QStringLiteral("sales and purchase returns"), {}},
         {QStringLiteral("payments"), QStringLiteral("customer and supplier payments"), {}},
     };
@@ -341,3 +348,93 @@ void SeedKinds::movements(SeedRun& run, qint64 count) {
         }
     });
 }
+
+namespace {
+// A few partners for the invoices on account (the partners' own screens and
+// services build the rest of their records).
+QStringList ensureSeedPartners(SeedRun& run, bool customers) {
+    const QString table = customers ? QStringLiteral("customers") : QStringLiteral("suppliers");
+    const AppUserSession session = run.service().context().requireSession();
+    QSqlDatabase db = run.service().context().database();
+    QStringList ids;
+    for (int i = 0; i < 20; ++i) {
+        const QString id = run.stableId(table, i);
+        if (!Sql::scalar(db, QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE id = ?"), {id})) {
+            Sql::exec(db,
+                      QStringLiteral("INSERT INTO ") + table +
+                          QStringLiteral(" (id, organizationId, branchId, name, creditLimit, createdAt) "
+                                         "VALUES (?, ?, ?, ?, 0, '2026-01-01T00:00:00.000')"),
+                      {id, session.organizationId, session.branchId,
+                       (customers ? QStringLiteral("عميل ") : QStringLiteral("مورد ")) + QString::number(i + 1)});
+        }
+        ids << id;
+    }
+    return ids;
+}
+
+void seedInvoices(SeedRun& run, qint64 count, bool sale) {
+    ensureCatalogBase(run);
+    if (run.stockProductIds.isEmpty()) {
+        for (const ProductRow& p : run.service().catalog().listProducts(false, false)) {
+            if (!p.isService) {
+                run.stockProductIds << p.id;
+            }
+        }
+    }
+    if (run.stockProductIds.isEmpty()) {
+        throw std::runtime_error("invoices need stock products: seed --products first");
+    }
+    const QStringList partners = ensureSeedPartners(run, sale);
+    InvoicingService& invoices = run.service().invoicing();
+    const QString label = sale ? QStringLiteral("sales") : QStringLiteral("purchases");
+    for (qint64 i = 0; i < count; ++i) {
+        InvoiceCreateInput in;
+        in.invoiceDate = QDateTime(QDate(2026, 1, 1).addDays(static_cast<int>(i % 300)), QTime(9, 0).addSecs(static_cast<int>(i % 30000)));
+        const int lines = run.between(1, 6);
+        double total = 0;
+        for (int l = 0; l < lines; ++l) {
+            InvoiceLineInput line;
+            line.productId = run.stockProductIds.at(run.between(0, static_cast<int>(run.stockProductIds.size()) - 1));
+            line.quantity = run.between(1, 4);
+            line.unitPrice = money(1 + run.random().bounded(5000) / 100.0);
+            total += line.quantity * line.unitPrice;
+            in.lines.push_back(line);
+        }
+        in.warehouseId = run.warehouseIds.at(static_cast<qsizetype>(i % run.warehouseIds.size()));
+        switch (i % 5) {
+        case 0:
+            in.paymentType = QStringLiteral("cash");
+            break;
+        case 1:
+            in.paymentType = QStringLiteral("card");
+            break;
+        case 2:
+            in.partnerId = partners.at(static_cast<qsizetype>(i % partners.size()));
+            in.paymentType = QStringLiteral("split");
+            in.paymentSplits = QList<InvoicePaymentSplitInput>{{QStringLiteral("cash"), money(total / 2)},
+                                                                {QStringLiteral("deferred"), total - money(total / 2)}};
+            break;
+        case 3:
+            in.partnerId = partners.at(static_cast<qsizetype>(i % partners.size()));
+            in.paymentType = QStringLiteral("deferred");
+            in.paidAmount = money(total / 4);
+            in.allowCreditLimitOverride = true;
+            break;
+        default:
+            in.partnerId = partners.at(static_cast<qsizetype>(i % partners.size()));
+            in.paymentType = QStringLiteral("cash");
+            in.paidAmount = std::ceil(total / 10) * 10;
+            in.creditOverpayToCustomer = (i % 2) == 0;
+        }
+        const QString id = sale ? invoices.createSale(in) : invoices.createPurchase(in);
+        if (i % 10 == 9) {
+            sale ? invoices.voidSaleInvoice(id) : invoices.voidPurchaseInvoice(id);
+        }
+        run.progress(label, i + 1, count);
+    }
+}
+} // namespace
+
+void SeedKinds::sales(SeedRun& run, qint64 count) { seedInvoices(run, count, true); }
+
+void SeedKinds::purchases(SeedRun& run, qint64 count) { seedInvoices(run, count, false); }

@@ -26,6 +26,9 @@ AccountingService::AccountingService(DatabaseService& databaseService)
     // operation needs one and nobody is signed in, and whether a cloud
     // account is signed in (the staff right of a guest depends on it).
     IdentityService* identity = _identity.get();
+    BankingService* banking = _banking.get();
+    _invoicing->setInstrumentVoider(
+        [banking](const QString& invoiceId, bool isSale) { banking->voidChequesForInvoice(invoiceId, isSale); });
     _context->setGuestSessionOpener([identity] { identity->enterGuestMode(); });
     _context->setCloudAccountProbe([identity] { return identity->cloudAccountSignedIn(); });
 }

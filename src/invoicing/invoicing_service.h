@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -54,6 +55,12 @@ public:
     // net of the invoice's cash rows and the net of its partner rows (a kept
     // overpayment included), so stock, cash box and partner balance end
     // where they were before the invoice.
+    // After the void has committed, the invoice's cheques and instrument
+    // movements are voided through this hook (the banking area installs
+    // it); a failure there is logged and the void still counts as done.
+    void setInstrumentVoider(std::function<void(const QString& invoiceId, bool isSale)> voider) {
+        _instrumentVoider = std::move(voider);
+    }
     void voidSaleInvoice(const QString& invoiceId);
     void voidPurchaseInvoice(const QString& invoiceId);
 
@@ -85,4 +92,5 @@ private:
     std::vector<QVariantMap> itemsForEdit(const QString& invoiceId, bool isSale);
 
     DomainContext& _context;
+    std::function<void(const QString&, bool)> _instrumentVoider;
 };

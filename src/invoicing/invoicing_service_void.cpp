@@ -221,6 +221,13 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
     } catch (const std::exception& error) {
         qWarning("invoice void outbox: %s", error.what());
     }
+    if (_instrumentVoider) {
+        try {
+            _instrumentVoider(invoiceId, isSale);
+        } catch (const std::exception& error) {
+            qWarning("invoice void, cheques: %s", error.what());
+        }
+    }
     _context.audit().record(QStringLiteral("void"),
                             isSale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"), invoiceId,
                             isSale ? QStringLiteral("Voided sales invoice") : QStringLiteral("Voided purchase invoice"));

@@ -1,6 +1,7 @@
 // Creating, voiding and reading sales and purchase invoices on a real
 // database: posting effects, numbering, credit limit, splits, overpayments,
 // the void round trip and the print payload.
+#include "banking/banking_service.h"
 #include "core/domain_context.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
@@ -318,6 +319,27 @@ private slots:
         const QString before = shop.state();
         QVERIFY(CatalogTestScope::refusal([&] { shop.invoices().voidSaleInvoice(id); }).contains("مرتجعات"));
         QCOMPARE(shop.state(), before);
+    }
+
+    void voidTakesBackTheWalletMovement() {
+        Shop shop;
+        BankingService& banking = shop.scope.service().banking();
+        const QString wallet =
+            banking.upsertWallet(std::nullopt, "W", "W-1", std::nullopt, 0, std::nullopt, true);
+        auto in = shop.input(shop.customer, "wallet", std::nullopt);
+        in.recordCashBoxMovement = false;
+        const QString id = shop.invoices().createSale(in);
+        InvoiceSettlementInput settle;
+        settle.invoiceId = id;
+        settle.isSale = true;
+        settle.paymentType = QStringLiteral("wallet");
+        settle.paidAmount = 40;
+        settle.walletId = wallet;
+        banking.attachInvoiceSettlement(settle);
+        QCOMPARE(banking.walletBalance(wallet), 40.0);
+        QCOMPARE(shop.cashBox(), 0.0);
+        shop.invoices().voidSaleInvoice(id);
+        QCOMPARE(banking.walletBalance(wallet), 0.0);
     }
 
     void printPayload() {

@@ -1,0 +1,184 @@
+// createSale of 20 lines through the whole road (amounts, number, draft,
+// walk-in check, posting stages, stock writer, ledger, cash, splits hook,
+// outbox rows, audit) on a catalogue of 100,000 products, against the bare
+// statements such a sale needs at the least, run in the same process on the
+// same file: the header and 20 items in one transaction, then 20 stock rows,
+// 20 product totals, 20 movements, the ledger rows, the cash row and the
+// header update in a second one, and two outbox rows. Counters give the
+// median and the 99th percentile in milliseconds and their ratio.
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/uuid_text.h"
+#include "inventory/inventory_service.h"
+#include "invoicing/invoicing_service.h"
+#include "platform/app_data_paths.h"
+#include "storage/database_service.h"
+#include "storage/sql.h"
+#include "storage/sql_transaction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace {
+constexpr int kProducts = 100000;
+constexpr int kLines = 20;
+const QString kOrg = QStringLiteral("org-bench");
+const QString kBranch = QStringLiteral("br-bench");
+AccountingService* g_service = nullptr;
+QString g_warehouse;
+
+void buildCatalogue(QSqlDatabase& db) {
+    const QString now = LocalTimestamp::now();
+    Sql::exec(db, QStringLiteral("BEGIN"));
+    QSqlQuery product(db);
+    product.prepare(QStringLiteral("INSERT INTO products (id, organizationId, branchId, name, salePrice, costPrice, "
+                                   "stockQty, barcode, unitName, sortOrder, createdAt) VALUES (?, ?, ?, ?, 10, 6, 0, ?, "
+                                   "'piece', ?, ?)"));
+    for (int i = 0; i < kProducts; ++i) {
+        product.bindValue(0, QStringLiteral("p-") + QString::number(i));
+        product.bindValue(1, kOrg);
+        product.bindValue(2, kBranch);
+        product.bindValue(3, QStringLiteral("Product ") + QString::number(i));
+        product.bindValue(4, QString::number(6281000000000LL + i));
+        product.bindValue(5, i);
+        product.bindValue(6, now);
+        product.exec();
+    }
+    Sql::exec(db, QStringLiteral("COMMIT"));
+    Sql::exec(db, QStringLiteral("ANALYZE"));
+}
+
+QString productAt(int i) { return QStringLiteral("p-") + QString::number((i * 7919) % kProducts); }
+
+void report(benchmark::State& state, std::vector<double>& ms) {
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) {
+        return;
+    }
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+
+double g_bareMedian = 0;
+
+void BM_BareSaleTransactions(benchmark::State& state) {
+    QSqlDatabase db = g_service->context().database();
+    std::vector<double> ms;
+    int n = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const QString id = UuidText::v4();
+        const QString now = LocalTimestamp::now();
+        {
+            SqlTransaction tx(db);
+            Sql::exec(db,
+                      "INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, "
+                      "paymentType, invoiceStatus, createdBy, lineSubtotal, paidAmount, invoiceNumber, warehouseId) "
+                      "VALUES (?, ?, ?, 'walk-in', ?, 200, 'cash', 'draft', 'u', 200, 200, ?, ?)",
+                      {id, kOrg, kBranch, now, 100000 + n, g_warehouse});
+            for (int l = 0; l < kLines; ++l) {
+                Sql::exec(db,
+                          "INSERT INTO salesInvoiceItems (id, invoiceId, productId, quantity, unitPrice, lineTotal) "
+                          "VALUES (?, ?, ?, 1, 10, 10)",
+                          {UuidText::v4(), id, productAt(n * kLines + l)});
+            }
+            tx.commit();
+        }
+        {
+            SqlTransaction tx(db);
+            for (int l = 0; l < kLines; ++l) {
+                const QString p = productAt(n * kLines + l);
+                Sql::exec(db, "UPDATE product_stock SET qty = qty - 1 WHERE productId = ? AND warehouseId = ?",
+                          {p, g_warehouse});
+                Sql::exec(db, "UPDATE products SET stockQty = stockQty - 1 WHERE id = ?", {p});
+                Sql::exec(db,
+                          "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, "
+                          "movementType, quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, "
+                          "?, ?, ?, 'out', 1, 'sale', ?, ?, 'u')",
+                          {UuidText::v4(), kOrg, kBranch, p, g_warehouse, id, now});
+            }
+            for (int r = 0; r < 2; ++r) {
+                Sql::exec(db,
+                          "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
+                          "referenceType, referenceId, amountSigned, entryDate, createdBy) VALUES (?, ?, ?, 'supplier', "
+                          "'x', 'e', 'sale', ?, 1, ?, 'u')",
+                          {UuidText::v4(), kOrg, kBranch, id, now});
+            }
+            Sql::exec(db,
+                      "INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, description, "
+                      "referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, 'in', 200, 'd', 'sale', "
+                      "?, ?, 'u')",
+                      {UuidText::v4(), kOrg, kBranch, id, now});
+            Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = 'posted' WHERE id = ?", {id});
+            tx.commit();
+        }
+        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        ++n;
+    }
+    report(state, ms);
+    g_bareMedian = ms.empty() ? 0 : ms[ms.size() / 2];
+}
+BENCHMARK(BM_BareSaleTransactions)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_CreateSale20Lines(benchmark::State& state) {
+    std::vector<double> ms;
+    int n = 0;
+    for (auto _ : state) {
+        InvoiceCreateInput in;
+        in.invoiceDate = QDateTime::currentDateTime();
+        in.paymentType = QStringLiteral("cash");
+        in.warehouseId = g_warehouse;
+        for (int l = 0; l < kLines; ++l) {
+            InvoiceLineInput line;
+            line.productId = productAt(50000 + n * kLines + l);
+            line.quantity = 1;
+            line.unitPrice = 10;
+            in.lines.push_back(line);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(g_service->invoicing().createSale(in));
+        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        ++n;
+    }
+    report(state, ms);
+    if (g_bareMedian > 0) {
+        state.counters["x_bare_median"] = ms[ms.size() / 2] / g_bareMedian;
+    }
+}
+BENCHMARK(BM_CreateSale20Lines)->Unit(benchmark::kMillisecond)->Iterations(300);
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("LOCALAPPDATA", dir.path().toUtf8());
+    AppDataPaths::resetForTesting();
+    DatabaseService::instance().resetForTesting();
+    QSqlDatabase db = DatabaseService::instance().database();
+    buildCatalogue(db);
+    AccountingService service(DatabaseService::instance());
+    service.context().setSession(AppUserSession{kOrg, kBranch, QStringLiteral("bench-user"), QStringLiteral("owner"),
+                                                QStringLiteral("owner")});
+    g_service = &service;
+    g_warehouse = service.inventory().getDefaultWarehouseId();
+    // Every product gets its stock row, as a running shop has.
+    Sql::exec(db, QStringLiteral("INSERT INTO product_stock (id, organizationId, branchId, productId, warehouseId, qty) "
+                                 "SELECT 'ps-' || id, organizationId, branchId, id, ?, 100 FROM products"),
+              {g_warehouse});
+    Sql::exec(db, QStringLiteral("UPDATE products SET stockQty = 100"));
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_service = nullptr;
+    db = QSqlDatabase();
+    DatabaseService::instance().closeDatabase();
+    return 0;
+}
