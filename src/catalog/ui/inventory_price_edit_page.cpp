@@ -144,7 +144,8 @@ InventoryPriceEditPage::InventoryPriceEditPage(AccountingService& service, std::
     _saveButton->setIcon(KitIcons::icon(QStringLiteral("save"), colors().onAccent, 20));
     _saveButton->setMinimumHeight(44);
     _saveButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %4px; font-weight: 600; }"
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %4px; font-weight: 600;"
+                       " padding: 0 20px; }"
                        "QPushButton:disabled { background: %3; }")
             .arg(css(colors().catalogAccent), css(colors().onAccent), css(colors().catalogButtonDisabled))
             .arg(AppDesign::borderRadiusControl));

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_fit.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "foundation/service_exception.h"
 #include "ui_kit/kit_icons.h"
@@ -274,8 +275,8 @@ QVBoxLayout* MasterDataDialog::beginPrompt(QDialog& prompt, const QString& objec
     prompt.setObjectName(objectName);
     prompt.setWindowTitle(title);
     prompt.setLayoutDirection(layoutDirection());
-    if (minWidth > 0)
-        prompt.setMinimumWidth(minWidth);
+    // A name needs room: never narrower than 360 unless the window is.
+    prompt.setMinimumWidth(std::min(std::max(minWidth, 360), DialogFit::room(&prompt).width()));
     auto* v = new QVBoxLayout(&prompt);
     auto* heading = new QLabel(title, &prompt);
     QFont f = heading->font();

@@ -10,6 +10,7 @@
 #include "catalog/ui/master_data_dialog.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_fit.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "domain/accounting_service.h"
 #include "catalog/catalog_service.h"
@@ -48,9 +49,10 @@ ProductCatalogScreen::ProductCatalogScreen(AccountingService& service, bool hard
     // Most of the window it is opened from, so the product editor inside it
     // gets room for its desktop arrangement.
     const QWidget* host = parent ? parent->window() : nullptr;
-    resize(host && host->width() > 0 ? QSize(std::max(1100, int(host->width() * 0.9)),
-                                             std::max(680, int(host->height() * 0.9)))
-                                     : QSize(1100, 680));
+    // Never more than the window and the screen allow.
+    DialogFit::fit(this, host && host->width() > 0 ? QSize(std::max(1100, int(host->width() * 0.9)),
+                                                           std::max(680, int(host->height() * 0.9)))
+                                                   : QSize(1100, 680));
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(16, 16, 16, 16);

@@ -22,8 +22,15 @@
 #include "shell/remote_update_config.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "backup/ui/qt_backup_file_picker.h"
+#include "home/ui/clear_operational_data_dialog.h"
+#include "home/ui/dashboard_tiles_reorder_dialog.h"
+#include "home/ui/employees_hub_sheet.h"
+#include "home/ui/factory_reset_confirm_dialog.h"
+#include "backup/backup_messages.h"
+#include "core/permission_guard.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QToolButton>
@@ -108,33 +115,129 @@ void HomeAdminMenu::openStoreSettings() {
     StoreSettingsStore store;
     StoreSettingsStore::Loaded loaded = store.loadSettings();
     StoreSettingsScreen::Inputs inputs;
-    inputs.onOpenUsersAndSecurity = [this](QWidget*) { openUsersAndSecurity(); };
-    inputs.onClearOperationalData = [this]() { _service.dataReset().clearOperationalData(); };
+    inputs.onOpenUsersAndSecurity = [this](QWidget* from) { openUsersAndSecurityFrom(from); };
+    inputs.onClearOperationalData = [this](QWidget* from) { clearOperationalData(from); };
+    inputs.onFactoryReset = [this](QWidget* from) { return confirmAndFactoryReset(from); };
+    inputs.onReorderDashboardTiles = [this](const QStringList& order, QWidget* from) {
+        return reorderDashboardTiles(order, from);
+    };
     StoreSettingsScreen screen(_service, loaded.bundle, inputs, _host);
     if (screen.exec() != QDialog::Accepted || !screen.result()) {
+        Q_EMIT settingsChanged();
         return;
     }
     try {
         store.saveSettings(loaded, *screen.result(), _service.context().security());
-        showAppNoticeDialog(_host, false, AppLocalizations::settingsSavedOk());
     } catch (const std::exception& e) {
         showAppNoticeDialog(_host, true, QString::fromUtf8(e.what()));
+        Q_EMIT settingsChanged();
+        return;
     }
+    // The home applies what was saved (a new language among it) before the
+    // confirmation, which then reads in the language just chosen.
     Q_EMIT settingsChanged();
+    showAppNoticeDialog(_host, false, AppLocalizations::settingsSavedOk());
+}
+
+void HomeAdminMenu::clearOperationalData(QWidget* from) {
+    QWidget* parent = from ? from : _host;
+    if (!ClearOperationalDataDialog::confirm(parent)) {
+        return;
+    }
+    // A refusal (a guest) or a failure goes back to the caller unchanged; the
+    // home figures reload on the change notice of the clearing.
+    _service.dataReset().clearOperationalData();
+    Q_EMIT settingsChanged();
+    showAppNoticeDialog(parent, false, AppLocalizations::clearOperationalOk());
+}
+
+bool HomeAdminMenu::confirmAndFactoryReset(QWidget* from) {
+    QWidget* parent = from ? from : _host;
+    DomainContext& context = _service.context();
+    const bool guest = context.isGuestSession();
+    const bool owner = context.session() && context.session()->role == QLatin1String("owner");
+    if (!guest && !owner) {
+        showAppNoticeDialog(parent, true, BackupMessages::factoryResetNotAllowed());
+        return false;
+    }
+    if (!FactoryResetConfirmDialog::confirm(parent)) {
+        return false;
+    }
+    try {
+        const FactoryResetReport report = _service.dataReset().factoryResetAllData();
+        Q_EMIT sessionReplaced();
+        Q_EMIT settingsChanged();
+        showAppNoticeDialog(_host, false, report.noticeText(AppLocalizations::isEnglish()));
+        return true;
+    } catch (const std::exception& e) {
+        QString text = QString::fromUtf8(e.what());
+        if (text.startsWith(QLatin1String("Exception: "))) {
+            text = text.mid(11);
+        }
+        showAppNoticeDialog(parent, true, text);
+        Q_EMIT sessionReplaced();
+        return false;
+    }
+}
+
+std::optional<QStringList> HomeAdminMenu::reorderDashboardTiles(const QStringList& order, QWidget* from) {
+    const PermissionGuard& permissions = _service.context().permissions();
+    DashboardTilesReorderDialog::Inputs inputs;
+    inputs.queriesHidden = !_service.context().isGuestSession() && !permissions.canAccessQueries() &&
+                           !permissions.canViewFinancialReports();
+    const StoreSettingsBundle stored = StoreSettingsStore().loadSettings().bundle;
+    inputs.titleOf = [stored](const QString& key) {
+        const QString typed = stored.tileLabel(key).trimmed();
+        return typed.isEmpty() ? AppLocalizations::dashboardTileTitle(key) : typed;
+    };
+    return DashboardTilesReorderDialog::run(order, inputs, from ? from : _host);
+}
+
+void HomeAdminMenu::openUsersAndSecurityFrom(QWidget* from) {
+    if (!_service.context().permissions().canManageUsers()) {
+        return;
+    }
+    openUsersSecurityScreen(from ? from : _host, true);
 }
 
 void HomeAdminMenu::openUsersAndSecurity() {
-    if (!_service.context().permissions().canManageUsers()) {
+    const DomainContext& context = _service.context();
+    if (!context.session() || context.isGuestSession()) {
+        const std::optional<QString> answer = showEmployeesHubSheet(_host);
+        if (answer == QLatin1String("signin")) {
+            Q_EMIT staffSignInRequested();
+        } else if (answer == QLatin1String("manage")) {
+            openUsersSecurityScreen(_host, false);
+        }
+        return;
+    }
+    if (!context.permissions().canManageUsers()) {
         showNoPermissionDialog(_host);
         return;
     }
-    QDialog dialog(_host);
+    openUsersSecurityScreen(_host, false);
+}
+
+void HomeAdminMenu::openUsersSecurityScreen(QWidget* parent, bool backToSettings) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("usersSecurityDialog"));
     dialog.setWindowTitle(AppLocalizations::usersSecurityScreenTitle());
-    dialog.resize(_host ? _host->size() * 0.9 : QSize(1100, 700));
+    QWidget* window = parent ? parent->window() : nullptr;
+    dialog.resize(window ? window->size() * 0.9 : QSize(1100, 700));
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     UsersSecurityScreen::Inputs inputs;
     inputs.onClose = [&dialog]() { dialog.accept(); };
+    if (!backToSettings) {
+        // From the settings screen the page's settings button only closes the
+        // page, which leads back there.
+        QPointer<HomeAdminMenu> self(this);
+        inputs.onOpenSettings = [self]() {
+            if (self) {
+                self->openStoreSettings();
+            }
+        };
+    }
     auto* screen = new UsersSecurityScreen(_service, StoreSettingsStore(), inputs, &dialog);
     layout->addWidget(screen);
     dialog.exec();

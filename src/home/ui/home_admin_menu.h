@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
+#include <optional>
 #include <memory>
 
 class AccountingService;
@@ -25,6 +27,9 @@ public:
     // The products window (search, add and edit products, catalogue tools).
     void openInventory();
     void openStoreSettings();
+    // Team and security from the menu: without a signed-in staff member the
+    // employees sheet (sign in, or manage); else the screen when the role may
+    // manage users, else the no-permission notice.
     void openUsersAndSecurity();
     void openBackupCentre();
     void openPrinterTools();
@@ -40,12 +45,30 @@ public:
     void onStaffSignedIn();
     UpdateCheckController* updateChecks() const { return _updates; }
 
+    // The flows the settings screen hands work to; from is the screen that
+    // asked, the parent of every dialog they open.
+    // Asks, clears the branch's operational data and says so; a refusal or
+    // failure of the clearing reaches the caller.
+    void clearOperationalData(QWidget* from);
+    // Only for the guest session or the owner: asks for the typed phrase,
+    // erases everything and reports. True when everything was erased.
+    bool confirmAndFactoryReset(QWidget* from);
+    std::optional<QStringList> reorderDashboardTiles(const QStringList& order, QWidget* from);
+    // The users and security screen over the settings screen, when the role
+    // may manage users; otherwise nothing.
+    void openUsersAndSecurityFrom(QWidget* from);
+
 Q_SIGNALS:
     // Settings or data changed: the home screen reloads what it shows.
     void settingsChanged();
+    // The user chose to sign in with a staff account.
+    void staffSignInRequested();
+    // The working session was replaced (a factory reset ends in guest mode).
+    void sessionReplaced();
 
 private:
     void retranslate();
+    void openUsersSecurityScreen(QWidget* parent, bool backToSettings);
 
     AccountingService& _service;
     QWidget* _host;

@@ -181,6 +181,12 @@ void HomeScreen::buildFrame() {
     _adminMenu->button()->setParent(_appBar);
     bar->addWidget(_adminMenu->button());
     connect(_adminMenu, &HomeAdminMenu::settingsChanged, this, [this]() { _loadStoreSettings(); });
+    connect(_adminMenu, &HomeAdminMenu::staffSignInRequested, this, [this]() { _openStaffLoginFormFullscreen(); });
+    connect(_adminMenu, &HomeAdminMenu::sessionReplaced, this, [this]() {
+        _refreshAppBarLoginDisplay();
+        _syncStaffLoginGateFromPrefs();
+        _loadDashboard();
+    });
     _quitButton = new QToolButton(_appBar);
     _quitButton->setObjectName(QStringLiteral("homeQuit"));
     _quitButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -526,6 +532,9 @@ void HomeScreen::applyLoadedSettings(const ShellStoreSettings::Values& values) {
     if (values.uiTextScale) {
         AppLocaleState::instance().applySavedTextScale(OrderedJson(*values.uiTextScale));
     }
+    // A language saved in the settings turns the whole interface at once:
+    // every open screen follows AppLocaleState::languageChanged.
+    AppLocaleState::instance().applySavedLanguageCode(values.uiPrefs.languageCode);
     retranslate();
 }
 

@@ -260,6 +260,14 @@ void RoleQuickLoginSheet::redraw() {
         break;
     }
     _body->addStretch(1);
+    // The sheet grows to what it now shows (the accounts arrive after it
+    // opened), within its height limits.
+    if (QWidget* content = _body->parentWidget()) {
+        _body->activate();
+        const QMargins m = layout()->contentsMargins();
+        const int wanted = content->sizeHint().height() + m.top() + m.bottom();
+        resize(width(), std::clamp(wanted, minimumHeight(), maximumHeight()));
+    }
 }
 
 void RoleQuickLoginSheet::buildNoAccounts() {

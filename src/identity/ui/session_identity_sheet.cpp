@@ -269,10 +269,15 @@ QWidget* SessionIdentitySheet::rolePickTile(const QString& role, bool dense) {
                        QStringLiteral("font-weight: 700; font-size: %1px; color: %2;").arg(dense ? 14 : 15).arg(AppDesign::rgba(colors.foreground)),
                        tile),
                  1);
-    auto* pill = plain(L::sessionIdentityRoleEnter() + QStringLiteral("  ") + (rtl ? QStringLiteral("←") : QStringLiteral("→")),
-                       QStringLiteral("color: %2; background: %1; border-radius: 10px; padding: 3px 10px; font-weight: 700;")
-                           .arg(AppDesign::rgba(colors.foreground), AppDesign::css(theme.colors.onAccent)),
-                       tile);
+    // The pill keeps its own filled background (the plain labels are clear).
+    auto* pill = new QLabel(L::sessionIdentityRoleEnter() + QStringLiteral("  ") +
+                                (rtl ? QStringLiteral("←") : QStringLiteral("→")),
+                            tile);
+    pill->setObjectName(QStringLiteral("roleEnterPill"));
+    pill->setTextFormat(Qt::PlainText);
+    pill->setStyleSheet(QStringLiteral("QLabel#roleEnterPill { color: %2; background: %1; border: none;"
+                                       " border-radius: 10px; padding: 3px 10px; font-weight: 700; }")
+                            .arg(AppDesign::rgba(colors.foreground), AppDesign::css(theme.colors.onAccent)));
     h->addWidget(pill);
     return tile;
 }

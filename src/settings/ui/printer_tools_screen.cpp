@@ -8,6 +8,9 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 
+#include "ui_kit/dialog_fit.h"
+#include "ui_kit/bidi_text.h"
+
 #include <QBuffer>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -40,12 +43,12 @@ QFrame* card(QVBoxLayout* into, const QString& heading, const QString& body) {
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setStyleSheet(QStringLiteral("QFrame { background: palette(base); border-radius: 14px; }"));
     auto* l = new QVBoxLayout(frame);
-    auto* h = new QLabel(heading);
+    auto* h = new QLabel(BidiText::paragraphs(heading));
     h->setStyleSheet(QStringLiteral("font-weight: 900; font-size: 15px;"));
     h->setWordWrap(true);
     l->addWidget(h);
     if (!body.isEmpty()) {
-        auto* b = new QLabel(body);
+        auto* b = new QLabel(BidiText::paragraphs(body));
         b->setWordWrap(true);
         b->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(AppTheme::instance().colors().textMuted)));
         l->addWidget(b);
@@ -59,7 +62,7 @@ QFrame* card(QVBoxLayout* into, const QString& heading, const QString& body) {
 void previewWithQt(QWidget* parent, const QByteArray& pdf, const QString& title) {
     QDialog dialog(parent);
     dialog.setWindowTitle(title);
-    dialog.resize(700, 860);
+    DialogFit::fit(&dialog, QSize(700, 860));
     auto* layout = new QVBoxLayout(&dialog);
     QBuffer buffer;
     buffer.setData(pdf);
@@ -72,7 +75,7 @@ void previewWithQt(QWidget* parent, const QByteArray& pdf, const QString& title)
     layout->addWidget(view, 1);
     const bool printers = !QPrinterInfo::availablePrinterNames().isEmpty();
     if (!printers) {
-        auto* none = new QLabel(H::printerNoPrinterInstalled());
+        auto* none = new QLabel(BidiText::paragraphs(H::printerNoPrinterInstalled()));
         none->setWordWrap(true);
         layout->addWidget(none);
     }
@@ -181,7 +184,7 @@ PrinterToolsScreen::PrinterToolsScreen(Platform platform, QWidget* parent)
     _clear->setObjectName(QStringLiteral("clearPrinterButton"));
     connect(_clear, &QPushButton::clicked, this, &PrinterToolsScreen::clearPreference);
     pl->addWidget(_clear, 0, Qt::AlignLeading);
-    _unavailable = new QLabel(H::printerListUnavailableBody());
+    _unavailable = new QLabel(BidiText::paragraphs(H::printerListUnavailableBody()));
     _unavailable->setObjectName(QStringLiteral("printerListUnavailable"));
     _unavailable->setWordWrap(true);
     pl->addWidget(_unavailable);
@@ -220,7 +223,7 @@ PrinterToolsScreen::PrinterToolsScreen(Platform platform, QWidget* parent)
                                .arg(AppDesign::css(colors.toastBackground), AppDesign::css(colors.onAccent)));
     _notice->hide();
     outer->addWidget(_notice);
-    resize(640, 760);
+    DialogFit::fit(this, QSize(640, 760));
     bootstrap();
 }
 
@@ -239,15 +242,21 @@ void PrinterToolsScreen::reload() {
     refresh();
 }
 
-QString PrinterToolsScreen::statusText() const { return _status->text(); }
+QString PrinterToolsScreen::statusText() const {
+    // The words as shown, without the direction marks.
+    QString text = _status->text();
+    text.remove(BidiText::kLeftToRightMark).remove(BidiText::kRightToLeftMark);
+    return text;
+}
 bool PrinterToolsScreen::clearEnabled() const { return _clear->isEnabled(); }
 
 void PrinterToolsScreen::refresh() {
     if (hasStoredPreference(_prefs)) {
         const QString name = _prefs.preferredPrinterName().trimmed();
-        _status->setText(H::printerPreferredCurrent(name.isEmpty() ? _prefs.preferredPrinterUrl().trimmed() : name));
+        _status->setText(BidiText::paragraphs(
+            H::printerPreferredCurrent(name.isEmpty() ? _prefs.preferredPrinterUrl().trimmed() : name)));
     } else {
-        _status->setText(H::printerPreferredNone());
+        _status->setText(BidiText::paragraphs(H::printerPreferredNone()));
     }
     _status->setVisible(_canList);
     _choose->setVisible(_canList);
@@ -259,7 +268,7 @@ void PrinterToolsScreen::refresh() {
 
 void PrinterToolsScreen::showNotice(const QString& message) {
     _lastNotice = message;
-    _notice->setText(message);
+    _notice->setText(BidiText::paragraphs(message));
     _notice->show();
     QTimer::singleShot(4000, _notice, [n = _notice, message] {
         if (n->text() == message) {

@@ -9,6 +9,9 @@
 #include "core/domain_context.h"
 #include "inventory/inventory_service.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/dialog_fit.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "settings/store_ui_preferences.h"
@@ -111,6 +114,10 @@ QIcon sectionIcon(int index, bool selected) {
 
 QString twoDecimals(double v) { return QString::number(v, 'f', 2); }
 
+QString backArrowText(Qt::LayoutDirection direction) {
+    return direction == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←");
+}
+
 } // namespace
 
 StoreSettingsScreen::StoreSettingsScreen(AccountingService& service, const StoreSettingsBundle& initialSettings,
@@ -131,7 +138,8 @@ StoreSettingsScreen::StoreSettingsScreen(AccountingService& service, const Store
     _requireStaffLoginOnLaunch = _service.context().security().requireStaffLoginOnLaunch();
     buildPanels();
     buildLayout();
-    resize(1100, 760);
+    // A full-window page: it takes the room of the window it opens over.
+    DialogFit::fit(this, DialogFit::room(parent));
     applyLayout();
     loadWarehouses();
 }
@@ -512,7 +520,7 @@ void StoreSettingsScreen::buildPanels() {
         for (const char* letter : {"C", "D", "E", "F"}) {
             auto* chip = new QToolButton;
             chip->setObjectName(QStringLiteral("driveChip_") + letter);
-            chip->setText(QString::fromLatin1(letter) + QStringLiteral(":\\"));
+            chip->setText(BidiText::leftToRight(QString::fromLatin1(letter) + QStringLiteral(":\\")));
             chip->setCheckable(true);
             chip->setChecked(p.backupDriveLetter() == QLatin1String(letter));
             connect(chip, &QToolButton::clicked, this, [this, l = QString::fromLatin1(letter)] {
@@ -747,13 +755,7 @@ void StoreSettingsScreen::buildPanels() {
         auto* clear = new QPushButton(L::settingsClearOpsCardTitle() + QStringLiteral("\n") +
                                       L::settingsClearOpsCardSub());
         clear->setObjectName(QStringLiteral("clearOperationalDataCard"));
-        connect(clear, &QPushButton::clicked, this, [this] {
-            if (_inputs.onClearOperationalData) {
-                _inputs.onClearOperationalData();
-            } else {
-                showNotice(L::settingsActionUnavailable());
-            }
-        });
+        connect(clear, &QPushButton::clicked, this, &StoreSettingsScreen::invokeClearOperationalData);
         cards->addWidget(clear);
         if (canFactoryReset()) {
             auto* reset = new QPushButton(L::settingsFactoryResetCardLabel() + QStringLiteral("\n") +
@@ -837,7 +839,10 @@ void StoreSettingsScreen::buildLayout() {
     auto* railTop = new QHBoxLayout;
     auto* back = new QToolButton;
     back->setObjectName(QStringLiteral("railBackButton"));
-    back->setArrowType(layoutDirection() == Qt::RightToLeft ? Qt::RightArrow : Qt::LeftArrow);
+    // The back arrow points to where reading starts: right in Arabic. A text
+    // arrow, because styles mirror their own arrow indicators in right to left.
+    back->setText(backArrowText(layoutDirection()));
+    back->setStyleSheet(QStringLiteral("QToolButton { font-size: 18px; font-weight: bold; }"));
     back->setFixedSize(40, 40);
     back->setToolTip(L::close());
     connect(back, &QToolButton::clicked, this, &QDialog::reject);
@@ -920,7 +925,8 @@ void StoreSettingsScreen::buildLayout() {
     auto* nRow = new QHBoxLayout;
     auto* nBack = new QToolButton;
     nBack->setObjectName(QStringLiteral("narrowBackButton"));
-    nBack->setArrowType(layoutDirection() == Qt::RightToLeft ? Qt::RightArrow : Qt::LeftArrow);
+    nBack->setText(backArrowText(layoutDirection()));
+    nBack->setStyleSheet(back->styleSheet());
     connect(nBack, &QToolButton::clicked, this, &QDialog::reject);
     nRow->addWidget(nBack);
     auto* nTexts = new QVBoxLayout;
@@ -1250,7 +1256,7 @@ void StoreSettingsScreen::reorderTiles() {
         showNotice(L::settingsActionUnavailable());
         return;
     }
-    if (auto order = _inputs.onReorderDashboardTiles(QStringList(_b.dashboardTileOrder))) {
+    if (auto order = _inputs.onReorderDashboardTiles(QStringList(_b.dashboardTileOrder), this)) {
         _b.dashboardTileOrder = *order;
         refreshTilePreview();
     }
@@ -1297,6 +1303,22 @@ void StoreSettingsScreen::invokeFactoryReset() {
     if (_inputs.onFactoryReset(this)) {
         _result.reset();
         reject();
+    }
+}
+
+void StoreSettingsScreen::invokeClearOperationalData() {
+    if (!_inputs.onClearOperationalData) {
+        showNotice(L::settingsActionUnavailable());
+        return;
+    }
+    QPointer<StoreSettingsScreen> self(this);
+    try {
+        _inputs.onClearOperationalData(this);
+    } catch (const std::exception& e) {
+        if (self) {
+            showAppNoticeDialog(this, true, QString::fromUtf8(e.what()));
+            _lastNotice = QString::fromUtf8(e.what());
+        }
     }
 }
 

@@ -40,9 +40,11 @@ public:
     struct Inputs {
         // The offered theme colours in order; empty gives the five built-in ones.
         std::vector<std::pair<QString, QColor>> themeColors;
-        // Given the current order, a new order or none (cancelled).
-        std::function<std::optional<QStringList>(const QStringList&)> onReorderDashboardTiles;
-        std::function<void()> onClearOperationalData;
+        // Given the current order and this screen, a new order or none (cancelled).
+        std::function<std::optional<QStringList>(const QStringList&, QWidget*)> onReorderDashboardTiles;
+        // Asks and clears; a refusal or failure is thrown back to the screen,
+        // which shows it.
+        std::function<void(QWidget*)> onClearOperationalData;
         // Runs the confirm-and-erase flow; true when everything was erased
         // (the screen then closes without a result).
         std::function<bool(QWidget*)> onFactoryReset;
@@ -112,6 +114,7 @@ private:
     void pickBackupFolder();
     void pickImageFor(QLineEdit* field);
     void invokeFactoryReset();
+    void invokeClearOperationalData();
     // The warehouses panel acts on the database at once.
     void loadWarehouses();
     void showWarehouseRows();

@@ -6,6 +6,7 @@
 #include "platform/url_opener.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -48,6 +49,7 @@ DeveloperFeedbackDialog::DeveloperFeedbackDialog(UrlOpener& opener, QString cont
     setLayoutDirection(AppLocaleState::instance().layoutDirection());
     setWindowTitle(L::feedbackDialogTitle());
     setMaximumWidth(480);
+    setMinimumWidth(std::min(480, DialogFit::room(parent).width()));
     const Qt::Alignment textAlign = L::isEnglish() ? Qt::AlignLeft : Qt::AlignRight;
 
     auto* root = new QVBoxLayout(this);

@@ -9,6 +9,7 @@
 #include "platform/url_opener.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_fit.h"
 #include "shell/installer_download.h"
 
 #include <QButtonGroup>
@@ -179,6 +180,7 @@ ProgramUpdateDialog::ProgramUpdateDialog(AppUpdateService service, UrlOpener& op
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(_pages);
+    _bodyScroll = scroll;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         scroll->setMaximumHeight(static_cast<int>(screen->availableGeometry().height() * 0.52));
     }
@@ -325,6 +327,7 @@ void ProgramUpdateDialog::rebuildStatus() {
         l->addWidget(wrapLabel(H::updateCheckFailedBody(), c, "updateStatusText"));
     }
     refreshProgressPanel();
+    fitBody();
 }
 
 void ProgramUpdateDialog::refreshProgressPanel() {
@@ -564,4 +567,24 @@ void ProgramUpdateDialog::launchSupportWhatsApp() {
     if (!ok && !_closed) {
         notice(H::updateLaunchWhatsAppFailed());
     }
+}
+
+void ProgramUpdateDialog::fitBody() {
+    // The body shows what it holds, up to its height limit; the scroll bar
+    // takes over beyond it. New cards are measured once laid out, so the
+    // measure is taken again after this turn of the event loop.
+    if (!_bodyScroll || !_bodyScroll->widget()) {
+        return;
+    }
+    auto apply = [this]() {
+        QWidget* body = _bodyScroll->widget();
+        for (QLayout* layout : body->findChildren<QLayout*>()) {
+            layout->activate();
+        }
+        const int wanted = body->sizeHint().height();
+        _bodyScroll->setMinimumHeight(std::min(wanted, _bodyScroll->maximumHeight()));
+        DialogFit::refit(this);
+    };
+    apply();
+    QTimer::singleShot(0, this, apply);
 }

@@ -84,6 +84,8 @@ Q_SIGNALS:
     void installFinished();
 
 private:
+    void fitBody();
+    class QScrollArea* _bodyScroll = nullptr;
     void loadUpdateState();
     bool ensureBackupBeforeUpdate();
     bool askBackupRequired();

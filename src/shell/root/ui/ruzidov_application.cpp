@@ -1,5 +1,7 @@
 #include "shell/root/ui/ruzidov_application.h"
 
+#include "ui_kit/field_wheel_guard.h"
+
 #include <QDebug>
 #include <exception>
 
@@ -7,6 +9,7 @@ RuziDovApplication::RuziDovApplication(int& argc, char** argv) : QApplication(ar
     setApplicationName(QStringLiteral("RuziDov"));
     setOrganizationName(QStringLiteral("RuziDov"));
     setApplicationVersion(QStringLiteral(RUZIDOV_VERSION_TEXT));
+    FieldWheelGuard::install();
 }
 
 bool RuziDovApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,0 +1,27 @@
+#include "ui_kit/bidi_text.h"
+
+#include "l10n/app_locale_state.h"
+
+#include <QStringList>
+
+QString BidiText::paragraphs(const QString& text, Qt::LayoutDirection direction) {
+    if (text.isEmpty()) {
+        return text;
+    }
+    const QChar mark = direction == Qt::RightToLeft ? kRightToLeftMark : kLeftToRightMark;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (!line.startsWith(mark)) {
+            line.prepend(mark);
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString BidiText::paragraphs(const QString& text) {
+    return paragraphs(text, AppLocaleState::instance().layoutDirection());
+}
+
+QString BidiText::leftToRight(const QString& text) {
+    return kLeftToRightMark + text + kLeftToRightMark;
+}

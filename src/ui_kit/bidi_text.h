@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+// Direction marks for texts whose first letters would give a paragraph the
+// wrong reading direction: an Arabic sentence that starts with "A4", an
+// icon or a number is laid out right to left only when it says so, and a
+// path such as C:\ keeps its order inside Arabic text only when marked.
+class BidiText {
+public:
+    static constexpr QChar kLeftToRightMark = QChar(0x200E);
+    static constexpr QChar kRightToLeftMark = QChar(0x200F);
+
+    // Every line starts with the mark of the direction.
+    static QString paragraphs(const QString& text, Qt::LayoutDirection direction);
+    // The same in the interface's reading direction.
+    static QString paragraphs(const QString& text);
+    // Read left to right whatever surrounds it (paths, drive letters, codes).
+    static QString leftToRight(const QString& text);
+};

@@ -1,0 +1,331 @@
+// Every dialog fits the window it opens over (a 1024×700 screen filled by
+// the program's window) and shows its own content: nothing wider or taller
+// than the window, nothing smaller than what it holds. The screen of this
+// test is 1600×1000, so a dialog that ignored its window would show it.
+#include "settings/ui/store_settings_screen.h"
+#include "settings/ui/printer_tools_screen.h"
+#include "catalog/ui/product_catalog_screen.h"
+#include "catalog/ui/manage_taxes_dialog.h"
+#include "catalog/ui/manage_product_categories_dialog.h"
+#include "shell/ui/developer_feedback_dialog.h"
+#include "shell/ui/program_update_dialog.h"
+#include "identity/ui/role_quick_login_sheet.h"
+#include "home/ui/clear_operational_data_dialog.h"
+#include "home/ui/dashboard_tiles_reorder_dialog.h"
+#include "home/ui/factory_reset_confirm_dialog.h"
+#include "ui_kit/app_notice_dialog.h"
+#include "platform/desktop_url_opener.h"
+#include "platform/installer_launcher.h"
+#include "shell/app_update_service.h"
+#include "shell/remote_update_config.h"
+#include "domain/accounting_service.h"
+#include "core/domain_context.h"
+#include "identity/identity_service.h"
+#include "l10n/app_locale_state.h"
+#include "platform/app_data_paths.h"
+#include "storage/database_service.h"
+#include "support/local_http_test_server.h"
+#include "support/modal_script.h"
+#include "support/test_app_data.h"
+#include "foundation/bundled_fonts.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTemporaryFile>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+// The dialog lies within the host window's size and is at least its size
+// hint (as far as the window allows).
+void checkFits(QWidget* dialog, QSize room) {
+    const QString name = dialog->objectName();
+    QVERIFY2(dialog->width() <= room.width(), qPrintable(name + " width " + QString::number(dialog->width())));
+    QVERIFY2(dialog->height() <= room.height(), qPrintable(name + " height " + QString::number(dialog->height())));
+    const QSize hint = dialog->sizeHint().boundedTo(room);
+    QVERIFY2(dialog->width() >= hint.width(),
+             qPrintable(name + QStringLiteral(" %1 < hint %2").arg(dialog->width()).arg(hint.width())));
+    QVERIFY2(dialog->height() >= hint.height(),
+             qPrintable(name + QStringLiteral(" %1 < hint %2").arg(dialog->height()).arg(hint.height())));
+}
+
+// The widget is shown and lies inside the dialog.
+void checkOnScreen(QWidget* dialog, QWidget* widget) {
+    QVERIFY(widget);
+    QVERIFY2(widget->isVisible(), qPrintable(widget->objectName()));
+    const QRect inDialog(widget->mapTo(dialog, QPoint(0, 0)), widget->size());
+    QVERIFY2(dialog->rect().contains(inDialog), qPrintable(widget->objectName()));
+}
+
+class NoInstaller : public InstallerLauncher {
+public:
+    bool canRunInstallers() const override { return false; }
+    bool startDetached(const QString&, const QStringList&) override { return false; }
+};
+} // namespace
+
+class TestDialogFit : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestAppData> _env;
+    std::unique_ptr<AccountingService> _service;
+    std::unique_ptr<QWidget> _host;
+
+    QWidget* host(QSize size = QSize(1024, 700)) {
+        _host = std::make_unique<QWidget>();
+        _host->resize(size);
+        _host->show();
+        if (!QTest::qWaitForWindowExposed(_host.get())) {
+            qFatal("host not shown");
+        }
+        return _host.get();
+    }
+    void show(QWidget* dialog) {
+        dialog->show();
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(1600, 1000)); }
+    void init() {
+        _env = std::make_unique<TestAppData>();
+        AppDataPaths::initAppDataDirectory();
+        AppLocaleState::instance().resetForTesting();
+        _service = std::make_unique<AccountingService>(DatabaseService::instance());
+        _service->context().setSession(AppUserSession{"org-1", "branch-1", "user-1", "owner", "owner"});
+    }
+    void cleanup() {
+        _host.reset();
+        _service.reset();
+        _env.reset();
+    }
+
+    void settingsScreen_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("railLabels");
+        QTest::newRow("1024x700") << QSize(1024, 700) << false;
+        QTest::newRow("1600x1000") << QSize(1600, 1000) << true;
+    }
+    void settingsScreen() {
+        QFETCH(QSize, window);
+        QFETCH(bool, railLabels);
+        StoreSettingsScreen screen(*_service, StoreSettingsBundle{}, StoreSettingsScreen::Inputs{}, host(window));
+        show(&screen);
+        checkFits(&screen, window);
+        QVERIFY(screen.isWideLayout());
+        QCOMPARE(screen.isRailExtended(), railLabels);
+        checkOnScreen(&screen, screen.findChild<QWidget*>("settingsRail"));
+        checkOnScreen(&screen, screen.findChild<QWidget*>("railBackButton"));
+        checkOnScreen(&screen, screen.findChild<QWidget*>("saveSettingsButton"));
+    }
+    void printerTools() {
+        PrinterToolsScreen screen(host());
+        show(&screen);
+        checkFits(&screen, QSize(1024, 700));
+    }
+    void productsWindow() {
+        ProductCatalogScreen screen(*_service, false, host());
+        show(&screen);
+        checkFits(&screen, QSize(1024, 700));
+    }
+    void developerMessage() {
+        DeveloperFeedbackDialog dialog(DesktopUrlOpener::instance(), QString(), {}, host());
+        show(&dialog);
+        checkFits(&dialog, QSize(1024, 700));
+        QCOMPARE(dialog.width(), 480);
+        for (QLineEdit* field : dialog.findChildren<QLineEdit*>()) {
+            if (field->isVisible()) {
+                QVERIFY2(field->width() >= field->minimumSizeHint().width(), qPrintable(field->objectName()));
+            }
+        }
+    }
+    void smallDialogs() {
+        QWidget* h = host();
+        ClearOperationalDataDialog clear(h);
+        show(&clear);
+        checkFits(&clear, QSize(1024, 700));
+        FactoryResetConfirmDialog reset(QStringLiteral("مسح الكل"), false, h);
+        show(&reset);
+        checkFits(&reset, QSize(1024, 700));
+        DashboardTilesReorderDialog tiles(StoreSettingsBundle::dashboardTileKeys(), {}, h);
+        show(&tiles);
+        checkFits(&tiles, QSize(1024, 700));
+        AppNoticeDialog notice(h, true, QStringLiteral("سجّل الدخول لتنفيذ هذه العملية."));
+        show(&notice);
+        checkFits(&notice, QSize(1024, 700));
+    }
+    // The name prompts of the catalogue dialogs give a name room.
+    void namePrompts_data() {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("tax") << "tax";
+        QTest::newRow("category") << "category";
+    }
+    void namePrompts() {
+        QFETCH(QString, which);
+        QWidget* h = host();
+        int promptWidth = 0;
+        QSize promptHint;
+        ModalScript script;
+        const QString promptName = which == QLatin1String("tax") ? QStringLiteral("taxPrompt")
+                                                                   : QStringLiteral("categoryPrompt");
+        std::unique_ptr<QDialog> dialog;
+        if (which == QLatin1String("tax")) {
+            dialog = std::make_unique<ManageTaxesDialog>(*_service, h);
+        } else {
+            dialog = std::make_unique<ManageProductCategoriesDialog>(*_service, h);
+        }
+        show(dialog.get());
+        checkFits(dialog.get(), QSize(1024, 700));
+        script.then(promptName, [&](QWidget* w) {
+            promptWidth = w->width();
+            promptHint = w->sizeHint();
+            static_cast<QDialog*>(w)->reject();
+        });
+        QPushButton* add = nullptr;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+            if (b->objectName().contains(QLatin1String("add"), Qt::CaseInsensitive) && b->isVisible()) {
+                add = b;
+                break;
+            }
+        }
+        QVERIFY(add);
+        add->click();
+        QTRY_VERIFY(script.finished());
+        QVERIFY2(promptWidth >= 360, qPrintable(QString::number(promptWidth)));
+    }
+    // The sheet grows once the accounts are in: the password field and the
+    // sign-in button are within it.
+    void roleSignInSheet() {
+        _service->context().setSession(AppUserSession{"org-1", "branch-1", "user-1", "owner", "owner"});
+        _service->identity().enterGuestMode();
+        RoleQuickLoginSheet sheet(*_service, QString(), {}, {}, {}, QStringLiteral("owner"), host());
+        show(&sheet);
+        QTRY_VERIFY(sheet.view() != RoleQuickLoginSheet::View::Loading);
+        QCOMPARE(sheet.view(), RoleQuickLoginSheet::View::SignIn);
+        QCoreApplication::processEvents();
+        checkFits(&sheet, QSize(1024, 700));
+        auto* scroll = sheet.findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QWidget* viewport = scroll->viewport();
+        for (QWidget* w : {static_cast<QWidget*>(sheet.passwordField()), static_cast<QWidget*>(sheet.button("roleSheetSignIn"))}) {
+            QVERIFY(w);
+            const QRect inViewport(w->mapTo(viewport, QPoint(0, 0)), w->size());
+            QVERIFY2(viewport->rect().contains(inViewport), qPrintable(w->objectName()));
+        }
+    }
+    // With release notes the update dialog's body shows them, not a strip.
+    void updateDialog() {
+        LocalHttpTestServer server;
+        QVERIFY(server.listen());
+        QString notes;
+        for (int i = 0; i < 12; ++i) {
+            notes += QStringLiteral("• تحسينات في شاشة البيع والمخزون رقم %1\\n").arg(i);
+        }
+        server.setJson(QStringLiteral("/m.json"),
+                       (QStringLiteral("{\"version\": \"99.0.0\", \"setup_url\": \"https://e.org/s.exe\", \"notes_ar\": \"") +
+                        notes + QStringLiteral("\", \"notes_en\": \"Features\"}"))
+                           .toUtf8());
+        qunsetenv("UPDATE_REMOTE_DISABLED");
+        qputenv("UPDATE_MANIFEST_URL", server.url(QStringLiteral("/m.json")).toEncoded());
+        RemoteUpdateConfig::resetForTesting();
+        NoInstaller launcher;
+        ProgramUpdateDialog dialog(AppUpdateService(), DesktopUrlOpener::instance(), launcher, {}, host());
+        QSignalSpy ready(&dialog, &ProgramUpdateDialog::stateReady);
+        show(&dialog);
+        if (!dialog.stateLoaded()) {
+            QVERIFY(ready.wait(5000));
+        }
+        QCoreApplication::processEvents();
+        checkFits(&dialog, QSize(1024, 700));
+        auto* scroll = dialog.findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QVERIFY2(scroll->height() > 240, qPrintable(QString::number(scroll->height())));
+        qunsetenv("UPDATE_MANIFEST_URL");
+        RemoteUpdateConfig::resetForTesting();
+    }
+
+    // Pictures of the screens in both languages and both sizes, kept when
+    // RUZIDOV_SCREENSHOT_DIR names a folder.
+    void screenshots() {
+        const QString out = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+        if (out.isEmpty()) {
+            QSKIP("set RUZIDOV_SCREENSHOT_DIR to keep screenshots");
+        }
+        BundledFonts::ensureLoaded();
+        QFont font(BundledFonts::arabicFamily());
+        font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
+        QApplication::setFont(font);
+        for (const bool english : {false, true}) {
+            AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                           : AppLocaleState::Language::Arabic);
+            QApplication::setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
+            const QString lang = english ? QStringLiteral("en") : QStringLiteral("ar");
+            for (const QSize window : {QSize(1024, 700), QSize(1600, 1000)}) {
+                const QString size = QStringLiteral("%1x%2").arg(window.width()).arg(window.height());
+                auto save = [&](QWidget* w, const QString& name) {
+                    show(w);
+                    QTest::qWait(30);
+                    w->grab().save(out + QStringLiteral("/%1_%2_%3.png").arg(name, lang, size));
+                };
+                {
+                    StoreSettingsBundle b;
+                    b.storeName = QStringLiteral("محلات النور");
+                    StoreSettingsScreen screen(*_service, b, StoreSettingsScreen::Inputs{}, host(window));
+                    save(&screen, QStringLiteral("settings"));
+                    screen.setSection(3);
+                    save(&screen, QStringLiteral("settings_alerts"));
+                    screen.setSection(7);
+                    save(&screen, QStringLiteral("settings_data"));
+                }
+                {
+                    PrinterToolsScreen screen(host(window));
+                    save(&screen, QStringLiteral("printer"));
+                }
+                {
+                    ProductCatalogScreen screen(*_service, false, host(window));
+                    save(&screen, QStringLiteral("products"));
+                }
+                {
+                    DeveloperFeedbackDialog dialog(DesktopUrlOpener::instance(), QString(), {}, host(window));
+                    save(&dialog, QStringLiteral("feedback"));
+                }
+                {
+                    QWidget* h = host(window);
+                    ClearOperationalDataDialog clear(h);
+                    save(&clear, QStringLiteral("clear_ops"));
+                    FactoryResetConfirmDialog reset(english ? QStringLiteral("DELETE ALL") : QStringLiteral("مسح الكل"),
+                                                    english, h);
+                    reset.phraseField()->setText(QStringLiteral("x"));
+                    save(&reset, QStringLiteral("factory_reset"));
+                    DashboardTilesReorderDialog tiles(StoreSettingsBundle::dashboardTileKeys(), {}, h);
+                    save(&tiles, QStringLiteral("tiles"));
+                }
+            }
+        }
+        AppLocaleState::instance().resetForTesting();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+};
+
+int main(int argc, char** argv) {
+    // One 1600×1000 screen; the dialogs open over a 1024×700 window.
+    QTemporaryFile config;
+    config.setFileTemplate(QDir::tempPath() + QStringLiteral("/screen_XXXXXX.json"));
+    if (!config.open()) {
+        return 1;
+    }
+    config.write(R"({"screens": [{"name": "main", "x": 0, "y": 0, "width": 1600, "height": 1000,
+                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    config.flush();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.fileName()).toUtf8());
+    QApplication app(argc, argv);
+    TestDialogFit test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_dialog_fit.moc"
