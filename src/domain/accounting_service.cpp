@@ -18,9 +18,9 @@ AccountingService::AccountingService(DatabaseService& databaseService)
       _inventory(std::make_unique<InventoryService>(*_context)),
       _catalog(std::make_unique<CatalogService>(*_context, *_inventory)),
       _invoicing(std::make_unique<InvoicingService>(*_context)),
-      _partners(std::make_unique<PartnerService>(*_context)),
       _backup(std::make_unique<BackupService>(*_context, *_identity)),
       _banking(std::make_unique<BankingService>(*_context)),
+      _partners(std::make_unique<PartnerService>(*_context, *_banking)),
       _dataReset(std::make_unique<DataResetService>(*_context, *_identity)) {
     // The context asks the identity area for a guest session when an
     // operation needs one and nobody is signed in, and whether a cloud

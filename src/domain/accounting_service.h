@@ -55,8 +55,8 @@ private:
     std::unique_ptr<InventoryService> _inventory;
     std::unique_ptr<CatalogService> _catalog;
     std::unique_ptr<InvoicingService> _invoicing;
-    std::unique_ptr<PartnerService> _partners;
     std::unique_ptr<BackupService> _backup;
     std::unique_ptr<BankingService> _banking;
+    std::unique_ptr<PartnerService> _partners;
     std::unique_ptr<DataResetService> _dataReset;
 };

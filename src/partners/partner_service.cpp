@@ -47,7 +47,8 @@ std::optional<qint64> alertDaysOf(const QVariant& v) {
 constexpr qint64 kLargestCountedNumber = 999'999'999'999'999LL;
 } // namespace
 
-PartnerService::PartnerService(DomainContext& context) : _context(context) {}
+PartnerService::PartnerService(DomainContext& context, BankingService& banking)
+    : _context(context), _banking(banking) {}
 
 std::vector<PartnerRow> PartnerService::listMaster(PartnerKind kind) {
     const AppUserSession session = _context.requireSession();

@@ -21,7 +21,9 @@
 #include <optional>
 #include <vector>
 
+class BankingService;
 class DomainContext;
+struct PartnerSettlementInput;
 
 // Customers and suppliers: their records, the signed partner ledger every
 // balance is summed from, opening balances with their voucher numbers,
@@ -34,7 +36,7 @@ class DomainContext;
 // the supplier. A balance within 0.0001 of zero counts as zero.
 class PartnerService {
 public:
-    explicit PartnerService(DomainContext& context);
+    PartnerService(DomainContext& context, BankingService& banking);
     PartnerService(const PartnerService&) = delete;
     PartnerService& operator=(const PartnerService&) = delete;
 
@@ -125,8 +127,19 @@ public:
     // Deletes the payment's cash-box row when the store does not book the
     // method to the cash box.
     void removePartnerPaymentCashIfNeeded(bool customerSide, const QString& paymentId, const QString& methodCode);
-    // Deletes the payment's ledger and cash rows; false when the kind is
-    // unknown, the id blank or no ledger row is found.
+    // One settlement end to end: the receipt or payment is recorded (cash
+    // box by the rule above), then its cheque, bank, card or wallet side is
+    // attached through the banking area. When the instrument cannot be
+    // attached the payment is cancelled again and the refusal thrown, so a
+    // retry never leaves a second payment behind. The instrument's
+    // paymentId, isCustomer and amount are filled in here. Returns the
+    // payment id.
+    QString settlePartner(PartnerKind kind, const QString& partnerId, const QString& notes,
+                          const QDateTime& paymentDate, const QString& voucherNumber, double amount,
+                          PartnerSettlementInput instrument);
+    // Deletes the payment's ledger and cash rows and voids its cheques and
+    // movements, all in one transaction; false when the kind is unknown,
+    // the id blank or no ledger row is found.
     bool cancelPartnerPayment(const QString& partnerKind, const QString& paymentId);
     // Whether a settlement of this method books a cash-box row.
     bool settlementRecordsCashBox(const QString& settlementMethod) const;
@@ -193,4 +206,5 @@ private:
     double invoiceOpenAmount(PartnerKind kind, const QString& invoiceId);
 
     DomainContext& _context;
+    BankingService& _banking;
 };

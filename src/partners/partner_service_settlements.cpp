@@ -3,6 +3,8 @@
 // cancelling them.
 #include "partners/partner_service.h"
 
+#include "banking/banking_service.h"
+#include "banking/partner_settlement_input.h"
 #include "core/domain_context.h"
 #include "foundation/double_text.h"
 #include "foundation/service_exception.h"
@@ -174,9 +176,49 @@ bool PartnerService::cancelPartnerPayment(const QString& partnerKind, const QStr
                   QStringLiteral("DELETE FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
                                  "referenceType = ? AND referenceId = ?"),
                   scope);
+        // The cheques and movements go with the rows: a cancelled payment
+        // never leaves an active cheque or an unreversed movement behind.
+        _banking.voidSettlementInstruments(kind == QLatin1String("customer"), id);
         tx.commit();
     }
     _context.audit().record(QStringLiteral("delete"), reference, id, QStringLiteral("Cancelled partner payment"));
     _context.changes().notify(QStringLiteral("partners"));
     return true;
+}
+
+QString PartnerService::settlePartner(PartnerKind kind, const QString& partnerId, const QString& notes,
+                                      const QDateTime& paymentDate, const QString& voucherNumber, double amount,
+                                      PartnerSettlementInput instrument) {
+    const bool customer = kind == PartnerKind::Customer;
+    const QString type = instrument.paymentType.value_or(QStringLiteral("cash")).trimmed().toLower();
+    const bool toBankAccount = instrument.bankId && !instrument.bankId->trimmed().isEmpty();
+    QString method = ZorvPaymentTypes::normalize(type);
+    if (type == QLatin1String("card") || (method == ZorvPaymentTypes::bank && !toBankAccount)) {
+        method = QStringLiteral("card");
+    }
+    if (method != ZorvPaymentTypes::cash && method != ZorvPaymentTypes::bank && method != QLatin1String("card") &&
+        method != ZorvPaymentTypes::wallet && method != ZorvPaymentTypes::check) {
+        method = ZorvPaymentTypes::cash;
+    }
+    const QString posting = method == ZorvPaymentTypes::cash ? ZorvPaymentTypes::cash : ZorvPaymentTypes::bank;
+    const QString paymentId = customer
+                                  ? recordCustomerPayment(partnerId, notes, paymentDate, posting, voucherNumber, amount, method)
+                                  : recordSupplierPayment(partnerId, notes, paymentDate, posting, voucherNumber, amount, method);
+    if (method == ZorvPaymentTypes::cash) {
+        return paymentId;
+    }
+    instrument.paymentId = paymentId;
+    instrument.isCustomer = customer;
+    instrument.amount = amount;
+    instrument.paymentType = method == QLatin1String("card") ? ZorvPaymentTypes::bank : method;
+    if (!instrument.partnerId) {
+        instrument.partnerId = partnerId.trimmed();
+    }
+    try {
+        _banking.attachPartnerSettlement(instrument);
+    } catch (...) {
+        cancelPartnerPayment(info(kind).ledgerKind, paymentId);
+        throw;
+    }
+    return paymentId;
 }
