@@ -24,6 +24,8 @@
 
 class DomainContext;
 class InventoryService;
+class ProductSearchMatcher;
+struct AppUserSession;
 
 // The catalogue: products with their search, sale units, barcodes, prices,
 // trash and permanent deletion, and the master data beside them (units,
@@ -61,6 +63,9 @@ public:
     // The FTS5 expression: the query as one phrase (quotes doubled), its last
     // token a prefix, in the name or the barcode column. Always bound.
     static QString productsFtsMatchQuery(const QString& trimmedQuery);
+    // How many products of the branch a search reads in catalogue order
+    // before it leaves a sparse query to the full-text index.
+    void setSearchWalkRows(int rows);
     QHash<QString, double> warehouseStockQtyByProductId(const QString& warehouseId);
     void setProductFavorite(const QString& productId, bool favorite);
     std::optional<QString> productIdByName(const QString& name);
@@ -113,6 +118,9 @@ public:
     void deleteTax(const QString& taxId);
 
 private:
+    bool searchByCatalogueWalk(QSqlDatabase& db, const AppUserSession& s, const ProductSearchMatcher& matcher,
+                               const QString& match, const QString& picker, int limit,
+                               std::vector<QVariantMap>* out);
     static qint64 _nextProductSortOrder(QSqlDatabase& db, const QString& organizationId, const QString& branchId);
     static void _assertCategoryBelongsToBranch(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                                const std::optional<QString>& categoryId);
@@ -133,5 +141,6 @@ private:
     void _postOpeningStockForNewProduct(const ProductEntity& product, const QString& warehouseId);
 
     DomainContext& _context;
+    int _searchWalkRows = 2000;
     InventoryService& _inventory;
 };

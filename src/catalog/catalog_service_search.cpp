@@ -3,6 +3,7 @@
 // one product, sale units, per-warehouse quantities and the favourite flag.
 // Every query is scoped to the working session's organization and branch.
 #include "catalog/catalog_service.h"
+#include "catalog/product_search_matcher.h"
 
 #include "core/domain_context.h"
 
@@ -14,6 +15,7 @@
 #include "storage/schema/warehouse_schema.h"
 
 #include <QDebug>
+#include <QSqlQuery>
 #include <algorithm>
 
 namespace {
@@ -63,8 +65,18 @@ std::vector<ProductRow> CatalogService::searchProducts(const QString& query, int
     const QString picker = forSaleOrPurchasePicker ? CatalogText::pickerFilter() : QString();
 
     std::vector<QVariantMap> rows;
+    bool answered = false;
+    if (const auto matcher = ProductSearchMatcher::forQuery(q)) {
+        try {
+            answered = searchByCatalogueWalk(db, s, *matcher, productsFtsMatchQuery(q), picker, n, &rows);
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "[catalog] catalogue walk fell back:" << e.what();
+            rows.clear();
+            answered = false;
+        }
+    }
     const QString match = productsFtsMatchQuery(q);
-    if (!match.isEmpty()) {
+    if (!answered && !match.isEmpty()) {
         try {
             rows = Sql::rows(db,
                              QStringLiteral("SELECT p.* FROM products_fts f JOIN products p ON p.id = f.productId "
@@ -91,6 +103,80 @@ std::vector<ProductRow> CatalogService::searchProducts(const QString& query, int
         return products(rows);
     }
     return withSaleUnits(db, s, products(rows));
+}
+
+void CatalogService::setSearchWalkRows(int rows) { _searchWalkRows = std::max(1, rows); }
+
+bool CatalogService::searchByCatalogueWalk(QSqlDatabase& db, const AppUserSession& s,
+                                           const ProductSearchMatcher& matcher, const QString& match,
+                                           const QString& picker, int limit, std::vector<QVariantMap>* out) {
+    // A short prefix matches a large part of the catalogue: reading the
+    // branch in catalogue order through its sort index and keeping the first
+    // matches costs far less than sorting every full-text hit. When the
+    // matches are sparse the walk gives up after a bounded number of rows
+    // and the full-text query answers instead.
+    QSqlQuery walk = Sql::exec(
+        db,
+        QStringLiteral("SELECT p.rowid, p.id, p.name, p.barcode FROM products p "
+                       "INDEXED BY idx_products_scope_sort WHERE p.organizationId = ? AND p.branchId = ?") +
+            picker + CatalogText::catalogueOrder(),
+        {s.organizationId, s.branchId});
+    QStringList ids;
+    int read = 0;
+    bool reachedEnd = true;
+    while (walk.next()) {
+        if (read >= _searchWalkRows) {
+            reachedEnd = false;
+            break;
+        }
+        ++read;
+        ProductSearchMatcher::Verdict verdict =
+            matcher.matches(walk.value(2).toString(), walk.value(3).toString());
+        if (verdict == ProductSearchMatcher::Verdict::Unsure) {
+            verdict = Sql::scalar(db,
+                                  QStringLiteral("SELECT 1 FROM products_fts WHERE rowid = ? AND products_fts MATCH ?"),
+                                  {walk.value(0), match})
+                          ? ProductSearchMatcher::Verdict::Match
+                          : ProductSearchMatcher::Verdict::NoMatch;
+        }
+        if (verdict == ProductSearchMatcher::Verdict::Match) {
+            ids << walk.value(1).toString();
+            if (ids.size() >= limit) {
+                break;
+            }
+        }
+    }
+    walk.finish();
+    if (ids.size() < limit && !reachedEnd) {
+        return false;
+    }
+    out->clear();
+    if (ids.isEmpty()) {
+        return true;
+    }
+    QStringList marks;
+    QVariantList binds{s.organizationId, s.branchId};
+    for (const QString& id : ids) {
+        marks << QStringLiteral("?");
+        binds << id;
+    }
+    QHash<QString, QVariantMap> byId;
+    for (QVariantMap& r : Sql::rows(db,
+                                    QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND "
+                                                   "p.branchId = ? AND p.id IN (") +
+                                        marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                    binds)) {
+        const QString id = r.value(QStringLiteral("id")).toString();
+        byId.insert(id, std::move(r));
+    }
+    out->reserve(static_cast<std::size_t>(ids.size()));
+    for (const QString& id : ids) {
+        const auto found = byId.constFind(id);
+        if (found != byId.constEnd()) {
+            out->push_back(*found);
+        }
+    }
+    return true;
 }
 
 QHash<QString, std::vector<ProductSaleUnitRow>>

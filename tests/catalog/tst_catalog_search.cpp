@@ -105,6 +105,111 @@ private slots:
         QCOMPARE(names(svc().catalog().searchProducts(query, 20)).size(), query.startsWith("apple") ? 0 : 1);
     }
 
+    // Products whose names and barcodes exercise the token rules: Arabic
+    // with and without harakat, alef and hamza forms, ASCII case, accented
+    // Latin, punctuation inside barcodes, hidden and frozen rows, equal sort
+    // orders ordered by name, and a sale-unit barcode.
+    void trickyCatalogue() {
+        struct P { const char* id; const char* name; QVariant barcode; int sort; int hidden; int frozen; };
+        const P rows[] = {
+            {"a1", "حَلِيب المراعي", "6281000000011", 1, 0, 0},
+            {"a2", "حليب المراعي كامل الدسم", "6281000000028", 2, 0, 0},
+            {"a3", "إبريق شاي", "ABC-123", 3, 0, 0},
+            {"a4", "ابريق قهوة", "abc-456", 3, 0, 0},
+            {"a5", "أحمد للتمور", "", 4, 0, 0},
+            {"e1", "Coffee Nescafe Gold", "7610000000001", 5, 0, 0},
+            {"e2", "coffee beans", QVariant(), 5, 0, 0},
+            {"e3", "Café Noir", "7610000000002", 6, 0, 0},
+            {"e4", "COFFEE-MATE", "7610000000003", 7, 1, 0},
+            {"e5", "Nescafé Classic", "7610000000004", 8, 0, 1},
+            {"e6", "Tea 100% green", "6281000000035", 9, 0, 0},
+            {"e7", "زيت الزيتون", "ZT-99", 10, 0, 0},
+        };
+        for (const P& r : rows) {
+            rawProduct(r.id, QString::fromUtf8(r.name),
+                       {{"barcode", r.barcode}, {"sortOrder", r.sort}, {"isHidden", r.hidden}, {"isFrozen", r.frozen}});
+        }
+        saleUnit("e1", "carton", "9990000000001");
+    }
+    // The answer of the full-text statement alone, its substring query when
+    // it finds nothing.
+    QStringList fullTextIds(const QString& query, int limit, bool picker) {
+        QSqlDatabase d = _s->db();
+        const QString filter = picker ? " AND COALESCE(p.isHidden, 0) = 0 AND COALESCE(p.isFrozen, 0) = 0" : "";
+        const QString order = " ORDER BY p.sortOrder ASC, p.name COLLATE NOCASE ASC LIMIT ?";
+        const QString q = query.trimmed();
+        std::vector<QVariantMap> rows;
+        try {
+            rows = Sql::rows(d, "SELECT p.id FROM products_fts f JOIN products p ON p.id = f.productId "
+                                "WHERE p.organizationId = ? AND p.branchId = ?" + filter +
+                                    " AND products_fts MATCH ?" + order,
+                             {CatalogTestScope::kOrg, CatalogTestScope::kBranch,
+                              CatalogService::productsFtsMatchQuery(q), limit});
+        } catch (const std::exception&) {
+            rows.clear();
+        }
+        if (rows.empty()) {
+            const QString pattern = "%" + q + "%";
+            rows = Sql::rows(d, "SELECT p.id FROM products p WHERE p.organizationId = ? AND p.branchId = ?" + filter +
+                                    " AND (p.name LIKE ? OR COALESCE(p.barcode, '') LIKE ?)" + order,
+                             {CatalogTestScope::kOrg, CatalogTestScope::kBranch, pattern, pattern, limit});
+        }
+        QStringList out;
+        for (const QVariantMap& r : rows) out << r.value("id").toString();
+        return out;
+    }
+    static QStringList ids(const std::vector<ProductRow>& rows) {
+        QStringList out;
+        for (const ProductRow& r : rows) out << r.id;
+        return out;
+    }
+
+    void catalogueWalkAgreesWithFullText_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("picker");
+        const char* queries[] = {
+            "حليب", "حل", "ح", "حَلِيب", "حليب الم", "حليب المراعي", "المراعي كا", "ابريق", "إبريق", "أحمد",
+            "احمد", "زيت الز", "coffee", "COFFEE", "Coffee N", "coffee nescafe g", "cof", "c", "C", "cafe",
+            "café", "nescafe", "mate", "6281", "628100000002", "7", "abc", "ABC-1", "abc 4", "123", "99",
+            "9990000000001", "zzz", "ffee", "100%", "%", "\"", "-", "tea 100", "  coffee  ", "gold coffee"};
+        for (const char* q : queries) {
+            for (const int limit : {80, 2}) {
+                for (const bool picker : {true, false}) {
+                    QTest::addRow("%s|%d|%s", q, limit, picker ? "picker" : "all")
+                        << QString::fromUtf8(q) << limit << picker;
+                }
+            }
+        }
+    }
+    void catalogueWalkAgreesWithFullText() {
+        QFETCH(QString, query);
+        QFETCH(int, limit);
+        QFETCH(bool, picker);
+        trickyCatalogue();
+        const QStringList expected = fullTextIds(query, limit, picker);
+        // Reading the whole branch in catalogue order, a walk cut short
+        // before the page fills, and a walk too short to fill the page (the
+        // full-text query answers) all give the full-text answer.
+        for (const int walkRows : {2000, 5, 1}) {
+            svc().catalog().setSearchWalkRows(walkRows);
+            QCOMPARE(ids(svc().catalog().searchProducts(query, limit, picker)), expected);
+        }
+    }
+
+    void catalogueWalkAnswersBeforeFullText() {
+        rawProduct("p1", "Apple juice", {{"sortOrder", 1}});
+        rawProduct("p2", "pineapple can", {{"sortOrder", 2}});
+        QSqlDatabase d = _s->db();
+        // With the full-text rows gone the full-text query finds nothing and
+        // the substring query answers; the walk does not read them.
+        Sql::exec(d, "DELETE FROM products_fts");
+        QCOMPARE(names(svc().catalog().searchProducts("appl", 20)), QStringList{"Apple juice"});
+        // A walk too short for the branch leaves the answer to them.
+        svc().catalog().setSearchWalkRows(1);
+        QCOMPARE(names(svc().catalog().searchProducts("appl", 20)), (QStringList{"Apple juice", "pineapple can"}));
+    }
+
     void searchWorksWithoutIndexTable() {
         rawProduct("p1", "Apple juice");
         QSqlDatabase d = _s->db();
