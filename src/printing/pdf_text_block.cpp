@@ -24,21 +24,20 @@ double layoutText(QTextLayout& layout, double width, double lineFactor, double l
     layout.endLayout();
     return y;
 }
-// In right-to-left text every run of digits with its separators (a date,
-// a time, an amount, a phone number) is embedded left to right, so
+// Every run of digits with its separators (a date,
+// a time, an amount, a phone number) is isolated left to right, so
 // 05-03-2026 and 15.00% read as written instead of being reordered piece by
-// piece around the separators.
+// piece around the separators. Digits that continue a word (NIF-778)
+// stay with it.
 QString embedNumberRuns(const QString& text, Qt::LayoutDirection direction) {
-    if (direction != Qt::RightToLeft) {
-        return text;
-    }
-    static const QRegularExpression run(QStringLiteral(R"([-+]?\d(?:[\d.,:%-]| (?=\d))*)"));
+    Q_UNUSED(direction); // Arabic words in a left-to-right line turn digits around too
+    static const QRegularExpression run(QStringLiteral(R"((?<![\p{L}\p{N}.,+-])[-+]?\d(?:[\d.,:%-]| (?=\d))*)"));
     QString out;
     qsizetype from = 0;
     for (auto it = run.globalMatch(text); it.hasNext();) {
         const auto m = it.next();
         out += text.mid(from, m.capturedStart() - from);
-        out += QChar(0x202A) + m.captured(0) + QChar(0x202C);
+        out += QChar(0x2066) + m.captured(0) + QChar(0x2069);
         from = m.capturedEnd();
     }
     out += text.mid(from);
@@ -91,7 +90,7 @@ void PdfTextBlock::paint(QPainter& painter, const QRectF& area) const {
     }
     QPaintDevice* device = painter.device();
     const QFont font(_style.font(), device);
-    const bool numeric = looksNumeric(QString(_text).remove(QChar(0x202A)).remove(QChar(0x202C)));
+    const bool numeric = looksNumeric(QString(_text).remove(QChar(0x2066)).remove(QChar(0x2069)));
     const Qt::LayoutDirection textDirection = numeric ? Qt::LeftToRight : _direction;
     // The edge is chosen from the paragraph's direction, not the number's.
     Qt::Alignment h = Qt::AlignHCenter;

@@ -289,7 +289,7 @@ private Q_SLOTS:
         }
         const QByteArray pdf = H::buildPdfBytes(std::nullopt, cellText, {QStringLiteral("هاتف: 0555")},
                                                 QStringLiteral("متجر الأمل"), rows, rtl,
-                                                QStringLiteral("تقرير المبيعات (آذار)"), QStringLiteral("  "),
+                                                QStringLiteral("تقرير المبيعات (آذار)"), QStringLiteral("الرصيد: -2,567.50 في 05-03-2026"),
                                                 {{QStringLiteral("المجموع"), QStringLiteral("1234.50"), QString()}});
         PdfProbe probe(pdf);
         const QList<QSizeF> sizes = probe.pageSizes();
@@ -307,6 +307,10 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("متجر الأمل")));
         QVERIFY(text.contains(QStringLiteral("178.50"))); // row 119
         QVERIFY(text.contains(QStringLiteral("1234.50")));
+        // A negative amount and a date keep their order in Arabic lines
+        // (the minus stays in front, the day first).
+        QVERIFY2(text.contains(QStringLiteral("-2,567.50")) && text.contains(QStringLiteral("05-03-2026")),
+                 qPrintable(text.left(300)));
         QVERIFY(!text.contains(QStringLiteral("٣"))); // digits come out Western
         // The header row is printed once; later pages start with data.
         QCOMPARE(probe.countOf(QStringLiteral("Gamma")), 1);
