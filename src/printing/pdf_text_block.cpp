@@ -36,8 +36,17 @@ QString embedNumberRuns(const QString& text, Qt::LayoutDirection direction) {
     qsizetype from = 0;
     for (auto it = run.globalMatch(text); it.hasNext();) {
         const auto m = it.next();
+        // After a Latin word the digits already run with it (Espresso 2).
+        bool afterLatin = false;
+        for (qsizetype i = m.capturedStart() - 1; i >= 0; --i) {
+            const QChar c = text.at(i);
+            if (c.isLetter()) {
+                afterLatin = c.script() == QChar::Script_Latin;
+                break;
+            }
+        }
         out += text.mid(from, m.capturedStart() - from);
-        out += QChar(0x2066) + m.captured(0) + QChar(0x2069);
+        out += afterLatin ? m.captured(0) : QChar(0x2066) + m.captured(0) + QChar(0x2069);
         from = m.capturedEnd();
     }
     out += text.mid(from);

@@ -289,7 +289,7 @@ private Q_SLOTS:
         }
         const QByteArray pdf = H::buildPdfBytes(std::nullopt, cellText, {QStringLiteral("هاتف: 0555")},
                                                 QStringLiteral("متجر الأمل"), rows, rtl,
-                                                QStringLiteral("تقرير المبيعات (آذار)"), QStringLiteral("الرصيد: -2,567.50 في 05-03-2026"),
+                                                QStringLiteral("تقرير المبيعات (آذار)"), QStringLiteral("الرصيد: -2,567.50 في 05-03-2026 Model 7"),
                                                 {{QStringLiteral("المجموع"), QStringLiteral("1234.50"), QString()}});
         PdfProbe probe(pdf);
         const QList<QSizeF> sizes = probe.pageSizes();
@@ -306,6 +306,8 @@ private Q_SLOTS:
                  qPrintable(text.left(400)));
         QVERIFY(text.contains(QStringLiteral("متجر الأمل")));
         QVERIFY(text.contains(QStringLiteral("178.50"))); // row 119
+        // Digits after a Latin word stay behind it in Arabic lines.
+        QVERIFY2(text.contains(QStringLiteral("Model 7")), qPrintable(text.left(300)));
         QVERIFY(text.contains(QStringLiteral("1234.50")));
         // A negative amount and a date keep their order in Arabic lines
         // (the minus stays in front, the day first).
