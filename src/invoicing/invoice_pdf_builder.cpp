@@ -1,0 +1,299 @@
+#include "invoicing/invoice_pdf_builder.h"
+
+#include "foundation/invoice_applied_taxes_codec.h"
+#include "foundation/zorv_payment_types.h"
+#include "invoicing/invoice_pdf_totals.h"
+#include "invoicing/invoice_print_line_units.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_home.h"
+#include "l10n/ui_date_time_format.h"
+#include "printing/invoice_display_number.h"
+#include "printing/invoice_pdf_paper.h"
+#include "printing/money_amount_words.h"
+#include "printing/pdf_column_block.h"
+#include "printing/pdf_flow_document.h"
+#include "printing/pdf_image_block.h"
+#include "printing/pdf_row_block.h"
+#include "printing/pdf_rule_block.h"
+#include "printing/pdf_text_block.h"
+#include "printing/report_export_helper.h"
+
+#include <QImage>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+using H = ReportExportHelper;
+using L = AppLocalizations;
+using HL = AppLocalizationsHome;
+
+const QColor kAccent(0x25, 0x63, 0xEB);
+const QColor kNavy(0x1E, 0x3A, 0x8A);
+const QColor kBox(0xF5, 0xF5, 0xF5);
+const QColor kInk(0x21, 0x21, 0x21);
+const QColor kSoft(0x42, 0x42, 0x42);
+const QColor kGrey(0x61, 0x61, 0x61);
+
+struct Ctx {
+    bool rtl = true;
+    bool roll = false;
+    PdfFontPair fonts;
+    Qt::LayoutDirection dir() const { return rtl ? Qt::RightToLeft : Qt::LeftToRight; }
+    PdfBlockPtr text(const QString& t, double size, bool bold, const QColor& color,
+                     PdfTextBlock::Align align = PdfTextBlock::Align::Start, bool italic = false) const {
+        PdfTextStyle s = H::style(bold ? fonts.bold : fonts.regular, size, bold, color);
+        s.italic = italic;
+        return std::make_shared<PdfTextBlock>(H::pdfText(t), s, dir(), align);
+    }
+};
+
+QImage loadImage(const QString& path) {
+    const QString p = path.trimmed();
+    if (p.isEmpty() || !QFileInfo(p).isFile() || QFileInfo(p).size() == 0) {
+        return {};
+    }
+    return QImage(p);
+}
+
+QList<PdfBlockPtr> storeHeader(const Ctx& c, const InvoicePdfStore& store) {
+    QList<PdfBlockPtr> out;
+    out << PdfRuleBlock::rule(4, kAccent) << PdfRuleBlock::space(8);
+    QList<PdfBlockPtr> lines;
+    lines << c.text(store.storeName.trimmed(), c.roll ? 13 : 20, true, kNavy);
+    auto addLine = [&](const QString& value, const QString& line) {
+        if (!value.trimmed().isEmpty()) {
+            lines << c.text(line, 9.5, false, kGrey);
+        }
+    };
+    addLine(store.storeCountry, HL::pdfStoreCountry(store.storeCountry.trimmed()));
+    addLine(store.storeAddress, HL::pdfStoreAddress(store.storeAddress.trimmed()));
+    addLine(store.storePhone, HL::pdfStorePhone(store.storePhone.trimmed()));
+    addLine(store.storePhoneAlt, HL::pdfStorePhoneAlt(store.storePhoneAlt.trimmed()));
+    const QImage logo = loadImage(store.logoPath);
+    if (logo.isNull()) {
+        out << std::make_shared<PdfColumnBlock>(lines);
+    } else {
+        const double w = c.roll ? 48 : 76;
+        PdfRowBlock::Cell textCell{std::make_shared<PdfColumnBlock>(lines), 1, std::nullopt, {}, std::nullopt};
+        PdfRowBlock::Cell logoCell{std::make_shared<PdfImageBlock>(logo, w, 0, PdfImageBlock::Place::Center), 0, w,
+                                   {}, std::nullopt};
+        out << std::make_shared<PdfRowBlock>(c.rtl ? QList<PdfRowBlock::Cell>{logoCell, textCell}
+                                                   : QList<PdfRowBlock::Cell>{textCell, logoCell},
+                                             PdfRowBlock::VAlign::Top);
+    }
+    // Tax identity.
+    QList<PdfBlockPtr> identity;
+    const QList<std::pair<QString, QString>> ids = {{L::taxNifLbl(), store.taxIdNif},
+                                                    {L::taxRcLbl(), store.commercialRc},
+                                                    {L::taxAiLbl(), store.articleAi},
+                                                    {L::taxNisLbl(), store.statisticalNis}};
+    for (const auto& [label, value] : ids) {
+        if (!value.trimmed().isEmpty()) {
+            identity << c.text(label + QStringLiteral(": ") + value.trimmed(), 9, false, kSoft);
+        }
+    }
+    if (!identity.isEmpty()) {
+        out << PdfRuleBlock::space(6) << c.text(HL::pdfTaxIdentitySection(), 11, true, kInk);
+        out << identity;
+    }
+    out << PdfRuleBlock::space(10);
+    return out;
+}
+
+PdfBlockPtr greyBox(const Ctx& c, const QString& t) {
+    PdfColumnBlock::Box box;
+    box.padding = QMarginsF(8, 6, 8, 6);
+    box.fill = kBox;
+    box.cornerRadius = 6;
+    return std::make_shared<PdfColumnBlock>(QList<PdfBlockPtr>{c.text(t, 9.5, false, kInk)}, box);
+}
+} // namespace
+
+bool InvoicePdfBuilder::isPriceQuote(const QVariantMap& invoice) {
+    return invoice.value(QStringLiteral("invoiceStatus")).toString().trimmed().toLower() == QLatin1String("quote");
+}
+
+QString InvoicePdfBuilder::decimalText(double value) {
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.toString(std::isfinite(value) ? value : 0.0, 'f', 2);
+}
+
+QString InvoicePdfBuilder::moneyText(double value, int decimals) {
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.toString(std::isfinite(value) ? value : 0.0, 'f', std::clamp(decimals, 0, 5));
+}
+
+QString InvoicePdfBuilder::dateText(const QVariant& value, bool arabic) {
+    QDateTime moment;
+    bool withTime = false;
+    if (value.typeId() == QMetaType::QDateTime) {
+        moment = value.toDateTime();
+        withTime = true;
+    } else if (value.typeId() == QMetaType::QString) {
+        const QString t = value.toString().trimmed();
+        moment = QDateTime::fromString(t, Qt::ISODateWithMs);
+        if (!moment.isValid()) {
+            moment = QDateTime::fromString(t, Qt::ISODate);
+        }
+        if (!moment.isValid()) {
+            moment = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        }
+        if (!moment.isValid()) {
+            const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+            if (d.isValid() && t.size() == 10) {
+                moment = QDateTime(d, QTime(0, 0));
+            }
+        }
+        static const QRegularExpression spacedTime(QStringLiteral("\\s\\d{1,2}:"));
+        withTime = t.contains(QLatin1Char('T')) || spacedTime.match(t).hasMatch();
+    }
+    if (!moment.isValid()) {
+        const QString raw = value.isNull() ? QStringLiteral("-") : value.toString().trimmed();
+        return H::pdfText(raw.isEmpty() ? QStringLiteral("-") : raw);
+    }
+    return H::pdfText(withTime ? UiDateTimeFormat::formatCalendarDateTimeForPdf(moment, arabic)
+                               : UiDateTimeFormat::formatCalendarDateForPdf(moment));
+}
+
+QByteArray InvoicePdfBuilder::build(const Request& request) {
+    const InvoicePrintPayload& payload = request.payload;
+    const QVariantMap& invoice = payload.invoice;
+    const bool isSale = payload.isSale();
+    const bool quote = isSale && isPriceQuote(invoice);
+    Ctx c;
+    c.rtl = HL::rtlLayout();
+    c.roll = InvoicePdfPaper::isRoll(request.paper);
+    c.fonts = H::pdfExportFonts();
+    const bool arabic = c.rtl;
+    const int decimals = request.store.currencyParts;
+    auto money = [decimals](double v) { return moneyText(v, decimals); };
+
+    const InvoicePdfTotals totals = InvoicePdfTotals::compute(
+        invoice, payload.paymentSplits, request.store.taxPercent, quote ? std::nullopt : request.previousBalance);
+
+    PdfPageSpec page;
+    if (c.roll) {
+        page.widthPt = InvoicePdfPaper::pageFormat(request.paper).widthPt;
+        page.leftPt = page.topPt = page.rightPt = page.bottomPt = 4;
+    } else {
+        page.widthPt = ReportExportHelper::kA4WidthPt;
+        page.heightPt = ReportExportHelper::kA4HeightPt;
+        page.leftPt = 36;
+        page.topPt = 40;
+        page.rightPt = 36;
+        page.bottomPt = 40;
+    }
+    PdfFlowDocument doc(page);
+    doc.add(storeHeader(c, request.store));
+
+    // Heading.
+    const QString title = quote ? HL::pdfInvoicePriceQuote() : (isSale ? HL::pdfInvoiceSale() : HL::pdfInvoicePurchase());
+    doc.add(c.text(title, c.roll ? 14 : 22, true, kNavy));
+    doc.add(PdfRuleBlock::space(4));
+    doc.add(PdfRuleBlock::rule(2.5, kAccent));
+    doc.add(PdfRuleBlock::space(8));
+    const QString number = H::stripPdfInvisibleChars(InvoiceDisplayNumber::fromRow(invoice));
+    PdfRowBlock::Cell numberCell{greyBox(c, HL::pdfInvoiceNumber(number)), 1, std::nullopt,
+                                 c.rtl ? QMarginsF(3, 0, 0, 0) : QMarginsF(0, 0, 3, 0), std::nullopt};
+    PdfRowBlock::Cell dateCell{greyBox(c, HL::pdfInvoiceDate(dateText(invoice.value(QStringLiteral("invoiceDate")), arabic))),
+                               1, std::nullopt, c.rtl ? QMarginsF(0, 0, 3, 0) : QMarginsF(3, 0, 0, 0), std::nullopt};
+    doc.add(std::make_shared<PdfRowBlock>(c.rtl ? QList<PdfRowBlock::Cell>{dateCell, numberCell}
+                                                : QList<PdfRowBlock::Cell>{numberCell, dateCell},
+                                          PdfRowBlock::VAlign::Top));
+    doc.add(PdfRuleBlock::space(8));
+    doc.add(c.text(HL::pdfInvoicePartnerLine(isSale, payload.partnerName.value_or(QString()).trimmed()), 10, false, kInk));
+    const QString warehouse = payload.warehouseName.value_or(QString()).trimmed();
+    if (!quote && !warehouse.isEmpty()) {
+        doc.add(c.text(HL::pdfInvoiceWarehouseLine(warehouse), 9.5, false, kSoft));
+    }
+    const QString paymentType = invoice.value(QStringLiteral("paymentType")).toString();
+    const QString paymentLine = quote ? HL::pdfPriceQuoteDisclaimer()
+                                      : L::txInvoicePaymentMethodField() + QStringLiteral(": ") +
+                                            L::invoicePaymentMethodLabel(paymentType);
+    doc.add(c.text(paymentLine, 9.5, false, kInk));
+    if (totals.showSplits) {
+        doc.add(c.text(HL::pdfSplitPaymentDetails(), 9.5, true, kInk));
+        for (const auto& split : totals.splits) {
+            doc.add(c.text(HL::pdfSplitPaymentLine(L::invoicePaymentMethodLabel(split.paymentType()),
+                                                   money(split.amount())),
+                           9.5, false, kSoft));
+        }
+        if (totals.leftAfterSplits > 1e-6) {
+            doc.add(c.text(HL::pdfInvoiceRemainingPlain() + QStringLiteral(": ") + money(totals.leftAfterSplits), 9.5,
+                           false, kSoft));
+        }
+    }
+    const QString notes = invoice.value(QStringLiteral("notes")).toString().trimmed();
+    if (!notes.isEmpty()) {
+        doc.add(c.text(HL::pdfInvoiceNotesLabel() + QStringLiteral(": ") + notes, 9.5, false, kSoft));
+    }
+    doc.add(PdfRuleBlock::space(10));
+
+    // Lines.
+    auto cellNumber = [](double v) { return decimalText(v); };
+    if (c.roll) {
+        QList<ThermalInvoiceLine> lines;
+        for (const InvoicePrintLine& line : payload.items) {
+            lines << ThermalInvoiceLine{line.productName.value_or(QStringLiteral("-")),
+                                        InvoicePrintLineUnits::quantityText(line, cellNumber),
+                                        InvoicePrintLineUnits::unitPriceText(line, cellNumber),
+                                        decimalText(line.lineTotal)};
+        }
+        doc.add(H::buildPdfThermalInvoiceLines(c.fonts.bold, c.fonts.regular, lines, c.rtl));
+    } else {
+        QList<QStringList> rows;
+        for (const InvoicePrintLine& line : payload.items) {
+            QString unit = InvoicePrintLineUnits::resolve(line).unitName;
+            if (unit.isEmpty()) {
+                unit = QStringLiteral("—");
+            }
+            rows << QStringList{line.productName.value_or(QStringLiteral("-")), unit,
+                                InvoicePrintLineUnits::unitPriceText(line, cellNumber),
+                                InvoicePrintLineUnits::quantityText(line, cellNumber), decimalText(line.lineTotal)};
+        }
+        const QStringList headers = HL::pdfInvoiceTableHeaders();
+        int start = 0;
+        do {
+            const QList<QStringList> chunk = rows.mid(start, kRowsPerTable);
+            if (start > 0) {
+                doc.add(PdfRuleBlock::space(8));
+            }
+            doc.add(H::buildPdfDataTable(c.fonts.bold, chunk, c.fonts.regular, headers, c.rtl));
+            start += kRowsPerTable;
+        } while (start < rows.size());
+    }
+    doc.add(PdfRuleBlock::space(10));
+
+    // Totals.
+    doc.add(H::buildPdfReceiptStyleTotals(c.fonts.bold, c.fonts.regular, totals.rows(isSale, money), c.rtl,
+                                          InvoicePdfPaper::contentWidthPt(request.paper)));
+    if (totals.taxPercent > 1e-9) {
+        const QList<InvoiceAppliedTax> applied =
+            InvoiceAppliedTaxesCodec::decode(invoice.value(QStringLiteral("appliedTaxesJson")).toString());
+        QString line;
+        if (applied.isEmpty()) {
+            line = HL::pdfInvoiceTaxFootnote();
+        } else {
+            QStringList parts;
+            for (const InvoiceAppliedTax& tax : applied) {
+                parts << tax.name() + QLatin1Char(' ') + QString::number(tax.percent(), 'f', 2) + QLatin1Char('%');
+            }
+            line = HL::pdfInvoiceAppliedTaxesDetail(parts.join(QStringLiteral(" + ")));
+        }
+        doc.add(c.text(line, 8.5, false, kGrey));
+    }
+    if (!c.roll) {
+        doc.add(PdfRuleBlock::space(8));
+        const QString words = MoneyAmountWords::format(arabic, request.store.baseCurrencyCode, totals.net);
+        doc.add(c.text(HL::pdfInvoiceAmountInWordsLabel() + QStringLiteral(": ") + words, 9.5, false, kInk,
+                       PdfTextBlock::Align::Start, true));
+        const QImage stamp = loadImage(request.store.stampSignaturePath);
+        if (!stamp.isNull()) {
+            doc.add(PdfRuleBlock::space(12));
+            doc.add(std::make_shared<PdfImageBlock>(stamp, 120, 64, PdfImageBlock::Place::Center));
+            doc.add(c.text(HL::pdfStampCaption(), 8, false, kGrey, PdfTextBlock::Align::Center));
+        }
+    }
+    return doc.render(title + QLatin1Char(' ') + number);
+}

@@ -1,0 +1,113 @@
+#include "invoicing/invoice_pdf_totals.h"
+
+#include "foundation/zorv_payment_types.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_home.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+double number(const QVariant& v, double fallback = 0) {
+    if (!v.isValid() || v.isNull()) {
+        return fallback;
+    }
+    bool ok = false;
+    const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    return ok && std::isfinite(d) ? d : fallback;
+}
+} // namespace
+
+double InvoicePdfTotals::paidForDisplay(const QVariantMap& invoice, double net) {
+    const double stored = number(invoice.value(QStringLiteral("paidAmount")));
+    if (stored > 1e-9) {
+        return std::max(0.0, stored);
+    }
+    if (ZorvPaymentTypes::normalize(invoice.value(QStringLiteral("paymentType")).toString()) ==
+        ZorvPaymentTypes::deferred) {
+        return 0;
+    }
+    return net;
+}
+
+bool InvoicePdfTotals::hasSplitDetails(const QString& paymentType, const QList<InvoicePaymentSplitInput>& splits) {
+    return !splits.isEmpty() && (ZorvPaymentTypes::normalize(paymentType) == ZorvPaymentTypes::split ||
+                                 splits.size() > 1);
+}
+
+InvoicePdfTotals InvoicePdfTotals::compute(const QVariantMap& invoice, const QList<InvoicePaymentSplitInput>& splits,
+                                           double storeTaxPercent, std::optional<double> previousBalance) {
+    InvoicePdfTotals t;
+    double p = number(invoice.value(QStringLiteral("taxPercent")));
+    const double total = number(invoice.value(QStringLiteral("total")));
+    const double d = number(invoice.value(QStringLiteral("discountAmount")));
+    const QVariant format = invoice.value(QStringLiteral("totalsFormat"));
+    const QVariant s = invoice.value(QStringLiteral("lineSubtotal"));
+    const bool hasS = s.isValid() && !s.isNull() && number(s) > 0;
+    if (format.isValid() && !format.isNull() && format.toLongLong() == 1 && hasS) {
+        const double sub = number(s);
+        t.discount = std::clamp(d, 0.0, sub);
+        t.taxAmount = std::max(0.0, sub - t.discount) * p / 100.0;
+        t.subtotal = sub;
+        t.net = total;
+    } else {
+        p = storeTaxPercent;
+        t.taxAmount = p > 0 ? total * p / 100.0 : 0;
+        t.subtotal = total;
+        t.net = total + t.taxAmount;
+        t.discount = 0;
+    }
+    t.taxPercent = p;
+    t.paid = paidForDisplay(invoice, t.net);
+    t.remaining = std::max(0.0, t.net - t.paid);
+    t.change = std::max(0.0, t.paid - t.net);
+    t.splits = splits;
+    t.showSplits = hasSplitDetails(invoice.value(QStringLiteral("paymentType")).toString(), splits);
+    double allocated = 0;
+    for (const auto& split : splits) {
+        allocated += split.amount();
+    }
+    t.leftAfterSplits = std::max(0.0, t.net - allocated);
+    t.previousBalance = previousBalance;
+    return t;
+}
+
+QList<ReportTotalsLine> InvoicePdfTotals::rows(bool isSale, const std::function<QString(double)>& money) const {
+    using L = AppLocalizations;
+    using HL = AppLocalizationsHome;
+    QList<ReportTotalsLine> out;
+    out << ReportTotalsLine{false, HL::pdfInvoiceReceiptLinesSum(), money(subtotal)};
+    if (discount > 1e-9) {
+        out << ReportTotalsLine{false, HL::pdfInvoiceDiscountLabel(), money(discount)};
+    }
+    if (taxPercent > 1e-9 && taxAmount > 1e-9) {
+        out << ReportTotalsLine{false, HL::pdfInvoiceReceiptTaxLabel(QString::number(taxPercent, 'f', 2)),
+                                money(taxAmount)};
+    }
+    out << ReportTotalsLine{true, HL::pdfInvoiceReceiptNet(), money(net)};
+    if (showSplits) {
+        out << ReportTotalsLine{true, HL::pdfSplitPaymentDetails(), QString()};
+        for (const auto& split : splits) {
+            out << ReportTotalsLine{false, L::invoicePaymentMethodLabel(split.paymentType()), money(split.amount())};
+        }
+        if (leftAfterSplits > 1e-6) {
+            out << ReportTotalsLine{true, L::txInvoiceRemainingDirectionLabel(isSale), money(leftAfterSplits)};
+        }
+    }
+    out << ReportTotalsLine{false, HL::pdfInvoicePaidLabel(), money(paid)};
+    if (change > 1e-6) {
+        out << ReportTotalsLine{true, L::txInvoiceChangeDirectionLabel(isSale), money(change)};
+    } else {
+        out << ReportTotalsLine{remaining > 1e-6,
+                                previousBalance ? HL::pdfInvoiceRemainingPlain()
+                                                : L::txInvoiceRemainingDirectionLabel(isSale),
+                                money(remaining)};
+    }
+    if (previousBalance) {
+        const double b = *previousBalance;
+        out << ReportTotalsLine{false, L::txInvoicePreviousBalanceDirectionLabel(isSale, b), money(std::fabs(b))};
+        const double a = b + remaining - change;
+        out << ReportTotalsLine{true, L::txInvoiceAccountRemainingDirectionLabel(isSale, a), money(std::fabs(a))};
+    }
+    return out;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "foundation/invoice_payment_split_input.h"
+#include "printing/report_totals_line.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+// The amounts an invoice PDF prints, from the stored header: subtotal,
+// discount, tax, net, paid, remaining and change, the payment breakdown and
+// the previous balance, and the totals rows in their printed order.
+struct InvoicePdfTotals {
+    double taxPercent = 0;
+    double subtotal = 0;
+    double discount = 0;
+    double taxAmount = 0;
+    double net = 0;
+    double paid = 0;
+    double remaining = 0;
+    double change = 0;
+    bool showSplits = false;
+    QList<InvoicePaymentSplitInput> splits;
+    double leftAfterSplits = 0;
+    std::optional<double> previousBalance;
+
+    // Invoices saved with totalsFormat 1 and a lines subtotal print the
+    // stored amounts; older ones add the store tax on top of the total.
+    static InvoicePdfTotals compute(const QVariantMap& invoice, const QList<InvoicePaymentSplitInput>& splits,
+                                    double storeTaxPercent, std::optional<double> previousBalance);
+    // The stored paid amount when above 1e-9, else 0 for a deferred
+    // invoice, else the whole net.
+    static double paidForDisplay(const QVariantMap& invoice, double net);
+    // Splits present, and the type is "split" or there are several.
+    static bool hasSplitDetails(const QString& paymentType, const QList<InvoicePaymentSplitInput>& splits);
+
+    // The rows of the totals block in the interface language.
+    QList<ReportTotalsLine> rows(bool isSale, const std::function<QString(double)>& money) const;
+};

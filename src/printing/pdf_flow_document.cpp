@@ -1,0 +1,163 @@
+#include "printing/pdf_flow_document.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+QByteArray pointText(double value) {
+    QByteArray t = QByteArray::number(value, 'f', 4);
+    while (t.endsWith('0')) {
+        t.chop(1);
+    }
+    if (t.endsWith('.')) {
+        t.chop(1);
+    }
+    return t;
+}
+} // namespace
+
+PdfFlowDocument::PdfFlowDocument(PdfPageSpec page) : _page(page) {}
+
+void PdfFlowDocument::add(PdfBlockPtr block) {
+    if (block) {
+        _blocks << std::move(block);
+    }
+}
+
+void PdfFlowDocument::add(const QList<PdfBlockPtr>& blocks) {
+    for (const PdfBlockPtr& b : blocks) {
+        add(b);
+    }
+}
+
+QByteArray PdfFlowDocument::render(const QString& title) const {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const double contentWidth = _page.contentWidthPt();
+    double pageHeight = _page.heightPt;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72); // one device unit is one point
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("RuziDov"));
+        QList<double> heights;
+        heights.reserve(_blocks.size());
+        for (const PdfBlockPtr& b : _blocks) {
+            heights << b->heightFor(contentWidth, &writer);
+        }
+        if (_page.growsWithContent()) {
+            double sum = 0;
+            for (double h : heights) {
+                sum += h;
+            }
+            pageHeight = _page.topPt + sum + _page.bottomPt;
+        }
+        writer.setPageLayout(QPageLayout(
+            QPageSize(QSizeF(_page.widthPt, pageHeight), QPageSize::Point, QString(), QPageSize::ExactMatch),
+            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        QPainter painter(&writer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        _lastHeights.clear();
+        const double bottomLimit = pageHeight - _page.bottomPt + 0.01;
+        double y = _page.topPt;
+        for (int i = 0; i < _blocks.size(); ++i) {
+            const double h = heights[i];
+            if (!_page.growsWithContent() && y + h > bottomLimit && y > _page.topPt + 0.01) {
+                writer.newPage();
+                _lastHeights << pageHeight;
+                y = _page.topPt;
+            }
+            _blocks[i]->paint(painter, QRectF(_page.leftPt, y, contentWidth, h));
+            y += h;
+        }
+        _lastHeights << pageHeight;
+    }
+    buffer.close();
+    return withExactPageBox(bytes, _page.widthPt, pageHeight);
+}
+
+QByteArray PdfFlowDocument::withExactPageBox(const QByteArray& pdf, double widthPt, double heightPt) {
+    static const QRegularExpression box(QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+[0-9.]+\s+[0-9.]+\s*\])"));
+    const QByteArray wanted = "/MediaBox [0 0 " + pointText(widthPt) + ' ' + pointText(heightPt) + ']';
+    const QString text = QString::fromLatin1(pdf);
+    struct Change {
+        qsizetype at;
+        qsizetype delta;
+    };
+    QList<Change> changes;
+    QByteArray out;
+    out.reserve(pdf.size() + 64);
+    qsizetype from = 0;
+    for (auto it = box.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out.append(pdf.mid(from, m.capturedStart() - from));
+        out.append(wanted);
+        changes.append({m.capturedStart(), qsizetype(wanted.size()) - m.capturedLength()});
+        from = m.capturedEnd();
+    }
+    if (changes.isEmpty()) {
+        return pdf;
+    }
+    out.append(pdf.mid(from));
+    auto shifted = [&changes](qsizetype offset) {
+        qsizetype d = 0;
+        for (const Change& c : changes) {
+            if (c.at < offset) {
+                d += c.delta;
+            }
+        }
+        return offset + d;
+    };
+    // The cross-reference table: fixed 20-byte entries "oooooooooo ggggg n".
+    const qsizetype xrefAt = out.lastIndexOf("\nxref\n");
+    const qsizetype startAt = out.lastIndexOf("startxref\n");
+    if (xrefAt < 0 || startAt < 0) {
+        return pdf;
+    }
+    qsizetype pos = xrefAt + 6;
+    while (pos < out.size()) {
+        const qsizetype lineEnd = out.indexOf('\n', pos);
+        if (lineEnd < 0) {
+            return pdf;
+        }
+        const QByteArray header = out.mid(pos, lineEnd - pos).trimmed();
+        const QList<QByteArray> parts = header.split(' ');
+        if (parts.size() != 2) {
+            break; // "trailer"
+        }
+        const int count = parts[1].toInt();
+        pos = lineEnd + 1;
+        for (int i = 0; i < count; ++i) {
+            if (pos + 18 > out.size()) {
+                return pdf;
+            }
+            if (out[pos + 17] == 'n') {
+                bool ok = false;
+                const qsizetype offset = out.mid(pos, 10).toLongLong(&ok);
+                if (!ok) {
+                    return pdf;
+                }
+                out.replace(pos, 10, QByteArray::number(shifted(offset)).rightJustified(10, '0'));
+            }
+            pos = out.indexOf('\n', pos) + 1;
+            if (pos <= 0) {
+                return pdf;
+            }
+        }
+    }
+    const qsizetype numberAt = startAt + 10;
+    const qsizetype numberEnd = out.indexOf('\n', numberAt);
+    if (numberEnd < 0) {
+        return pdf;
+    }
+    out.replace(numberAt, numberEnd - numberAt, QByteArray::number(xrefAt + 1)); // already in new offsets
+    return out;
+}

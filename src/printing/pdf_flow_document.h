@@ -1,0 +1,38 @@
+#pragma once
+
+#include "printing/pdf_block.h"
+#include "printing/pdf_page_spec.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// A PDF made of blocks stacked down the page. On a page of fixed height a
+// block that does not fit on what is left of the page starts the next page
+// (a table row is one block, so rows are never cut); a roll page is one page
+// as tall as the margins and all its blocks. The page size in the file is the
+// exact size asked for, to the hundredth of a point.
+class PdfFlowDocument {
+public:
+    explicit PdfFlowDocument(PdfPageSpec page);
+
+    void add(PdfBlockPtr block);
+    void add(const QList<PdfBlockPtr>& blocks);
+
+    // The finished document; `title` goes into the file's information.
+    QByteArray render(const QString& title) const;
+
+    // The page heights of the last render, in points.
+    const QList<double>& lastPageHeights() const { return _lastHeights; }
+
+    // Qt writes the page box in whole points (80 mm becomes 227 pt). This
+    // rewrites every /MediaBox of the file to the given size and fixes the
+    // cross-reference offsets that moved. Bytes it does not understand come
+    // back unchanged.
+    static QByteArray withExactPageBox(const QByteArray& pdf, double widthPt, double heightPt);
+
+private:
+    PdfPageSpec _page;
+    QList<PdfBlockPtr> _blocks;
+    mutable QList<double> _lastHeights;
+};

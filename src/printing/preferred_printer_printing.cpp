@@ -1,0 +1,36 @@
+#include "printing/preferred_printer_printing.h"
+
+#include "settings/store_settings_store.h"
+
+std::optional<PdfPrintService::Printer> PreferredPrinterPrinting::choosePrinter(PdfPrintService& service,
+                                                                               const QString& storedUrl,
+                                                                               const QString& storedName) {
+    const QString url = storedUrl.trimmed();
+    if (url.isEmpty() || !service.canListPrinters()) {
+        return std::nullopt;
+    }
+    const QList<PdfPrintService::Printer> printers = service.listPrinters();
+    for (const auto& p : printers) {
+        if (p.available && p.url == url) {
+            return p;
+        }
+    }
+    const QString name = storedName.trimmed();
+    if (!name.isEmpty()) {
+        for (const auto& p : printers) {
+            if (p.available && p.name == name) {
+                return p;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool PreferredPrinterPrinting::print(PdfPrintService& service, const StoreSettingsStore& settings, bool dynamicLayout,
+                                     const PdfPageSpec& format, const PdfPrintService::BytesForFormat& bytes) {
+    const StoreUiPreferences prefs = settings.loadStoreUiPreferences();
+    if (const auto printer = choosePrinter(service, prefs.preferredPrinterUrl(), prefs.preferredPrinterName())) {
+        return service.directPrint(*printer, kJobName, format, dynamicLayout, bytes);
+    }
+    return service.printWithDialog(kJobName, format, dynamicLayout, bytes);
+}

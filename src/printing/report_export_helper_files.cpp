@@ -1,0 +1,158 @@
+#include "printing/report_export_helper.h"
+
+#include "foundation/service_exception.h"
+#include "platform/app_data_paths.h"
+
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+namespace {
+// Writes the bytes whole, flushed to disk; the reason when it cannot.
+std::optional<QString> writeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        return f.errorString();
+    }
+    if (f.write(bytes) != bytes.size()) {
+        const QString e = f.errorString();
+        f.cancelWriting();
+        return e;
+    }
+    if (!f.commit()) {
+        return f.errorString();
+    }
+    return std::nullopt;
+}
+
+const QString kExcelFailed = QStringLiteral("تعذر إنشاء ملف Excel");
+} // namespace
+
+ReportExportHelper::SavedFile ReportExportHelper::writeExportBytes(const QByteArray& bytes,
+                                                                    const std::optional<QString>& chosenPath,
+                                                                    const QString& suggestedName,
+                                                                    const QString& extension) {
+    SavedFile result;
+    if (chosenPath && !chosenPath->isEmpty()) {
+        QString path = *chosenPath;
+        // A name typed without the extension gets it, so the file opens.
+        if (!extension.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
+            path += QLatin1Char('.') + extension;
+        }
+        const auto failure = writeFile(path, bytes);
+        if (!failure) {
+            result.path = path;
+            return result;
+        }
+        result.failure = *failure;
+    } else {
+        result.failure = QStringLiteral("no save location");
+    }
+    const QString folder = AppDataPaths::appExportsDirectoryPath();
+    QDir().mkpath(folder);
+    const QString fallback = QDir(folder).filePath(suggestedName);
+    if (const auto failure = writeFile(fallback, bytes)) {
+        throw ServiceException(*failure + QStringLiteral(": ") + fallback);
+    }
+    result.path = fallback;
+    result.fellBack = true;
+    return result;
+}
+
+ReportExportHelper::ExcelCellStyle ReportExportHelper::excelCellStyle(bool rtl, bool header) {
+    ExcelCellStyle s;
+    s.alignRight = rtl;
+    s.bold = header;
+    if (header) {
+        s.fillArgb = 0xFFEEEEEEu;
+    }
+    return s;
+}
+
+namespace {
+lxw_format* addFormat(lxw_workbook* book, const ReportExportHelper::ExcelCellStyle& s) {
+    lxw_format* f = workbook_add_format(book);
+    format_set_align(f, s.alignRight ? LXW_ALIGN_RIGHT : LXW_ALIGN_LEFT);
+    if (s.verticalCenter) {
+        format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+    }
+    if (s.wrap) {
+        format_set_text_wrap(f);
+    }
+    format_set_font_name(f, s.fontName.toUtf8().constData());
+    format_set_font_size(f, s.fontSize);
+    if (s.bold) {
+        format_set_bold(f);
+    }
+    if (s.fillArgb) {
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+        format_set_bg_color(f, lxw_color_t(*s.fillArgb & 0xFFFFFFu));
+    }
+    return f;
+}
+} // namespace
+
+QByteArray ReportExportHelper::buildExcelBytes(const ReportCellFormatter& cell, const QString& title,
+                                               const QList<ReportRow>& rows, bool rtl) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        throw ServiceException(kExcelFailed);
+    }
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("export.xlsx")));
+    lxw_workbook* book = workbook_new(path.constData());
+    if (!book) {
+        throw ServiceException(kExcelFailed);
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "StoreMovement");
+    if (!sheet) {
+        workbook_close(book);
+        throw ServiceException(kExcelFailed);
+    }
+    if (rtl) {
+        worksheet_right_to_left(sheet);
+    }
+    lxw_format* header = addFormat(book, excelCellStyle(rtl, true));
+    lxw_format* body = addFormat(book, excelCellStyle(rtl, false));
+    QStringList keys;
+    if (!rows.isEmpty()) {
+        for (const auto& [key, value] : rows.first()) {
+            keys << key;
+        }
+    }
+    lxw_row_t r = 0;
+    const QString t = title.trimmed();
+    if (!t.isEmpty()) {
+        worksheet_write_string(sheet, 0, 0, title.toUtf8().constData(), header);
+        r = 1;
+    }
+    if (!keys.isEmpty()) {
+        for (int c = 0; c < keys.size(); ++c) {
+            worksheet_write_string(sheet, r, lxw_col_t(c), keys[c].toUtf8().constData(), header);
+        }
+        ++r;
+        for (const ReportRow& row : rows) {
+            for (int c = 0; c < keys.size() && c < row.size(); ++c) {
+                worksheet_write_string(sheet, r, lxw_col_t(c), cell(row[c].second).toUtf8().constData(), body);
+            }
+            ++r;
+        }
+        worksheet_set_default_row(sheet, 18, LXW_FALSE);
+        worksheet_set_column(sheet, 0, 0, 28, nullptr);
+        if (keys.size() > 1) {
+            worksheet_set_column(sheet, 1, lxw_col_t(keys.size() - 1), 16, nullptr);
+        }
+    }
+    if (workbook_close(book) != LXW_NO_ERROR) {
+        throw ServiceException(kExcelFailed);
+    }
+    QFile f(dir.filePath(QStringLiteral("export.xlsx")));
+    if (!f.open(QIODevice::ReadOnly)) {
+        throw ServiceException(kExcelFailed);
+    }
+    const QByteArray bytes = f.readAll();
+    if (bytes.isEmpty()) {
+        throw ServiceException(kExcelFailed);
+    }
+    return bytes;
+}

@@ -1,0 +1,217 @@
+#include "printing/report_export_helper.h"
+
+#include "printing/pdf_column_block.h"
+#include "printing/pdf_flow_document.h"
+#include "printing/pdf_row_block.h"
+#include "printing/pdf_rule_block.h"
+#include "printing/pdf_text_block.h"
+
+#include <algorithm>
+
+namespace {
+const QColor kAccent(0x25, 0x63, 0xEB);
+const QColor kTitle(0x1E, 0x3A, 0x8A);
+const QColor kGrey(0x61, 0x61, 0x61);
+const QColor kInk(0x21, 0x21, 0x21);
+const QColor kInkSoft(0x42, 0x42, 0x42);
+const QColor kRule(0xCB, 0xD5, 0xE1);
+const QColor kSummary(0xEE, 0xEE, 0xEE);
+const QColor kSummaryLast(0xE0, 0xE0, 0xE0);
+
+Qt::LayoutDirection dirOf(bool rtl) { return rtl ? Qt::RightToLeft : Qt::LeftToRight; }
+
+QStringList reversedIf(bool rtl, QStringList list) {
+    if (rtl) {
+        std::reverse(list.begin(), list.end());
+    }
+    return list;
+}
+
+PdfBlockPtr tableRow(const QStringList& cells, const PdfFont& bold, const PdfFont& regular, bool rtl, bool header,
+                     bool boldBody, const std::optional<QColor>& fill, const QColor& textColor,
+                     const QColor& border) {
+    QList<PdfRowBlock::Cell> row;
+    for (const QString& text : cells) {
+        PdfRowBlock::Cell cell;
+        if (boldBody) {
+            cell.content = std::make_shared<PdfTextBlock>(
+                ReportExportHelper::pdfText(text), ReportExportHelper::style(bold, 9.5, true, textColor), dirOf(rtl));
+        } else {
+            cell.content = ReportExportHelper::pdfDirCell(text, bold, regular, rtl, header, textColor);
+        }
+        cell.padding = QMarginsF(6, 5, 6, 5);
+        cell.fill = fill;
+        row << cell;
+    }
+    return std::make_shared<PdfRowBlock>(row, PdfRowBlock::VAlign::Center, border, 0.45);
+}
+
+PdfBlockPtr text(const QString& t, const PdfTextStyle& s, bool rtl,
+                 PdfTextBlock::Align align = PdfTextBlock::Align::Start) {
+    return std::make_shared<PdfTextBlock>(t, s, dirOf(rtl), align);
+}
+
+PdfPageSpec reportPage() {
+    PdfPageSpec page;
+    page.widthPt = ReportExportHelper::kA4WidthPt;
+    page.heightPt = ReportExportHelper::kA4HeightPt;
+    page.leftPt = 36;
+    page.rightPt = 36;
+    page.topPt = 40;
+    page.bottomPt = 40;
+    return page;
+}
+
+void addTitle(PdfFlowDocument& doc, const QString& title, const PdfFont& bold, bool rtl) {
+    doc.add(text(ReportExportHelper::pdfText(title), ReportExportHelper::style(bold, 20, true, kTitle), rtl));
+    doc.add(PdfRuleBlock::space(8));
+    doc.add(PdfRuleBlock::rule(2.5, kAccent));
+}
+} // namespace
+
+PdfBlockPtr ReportExportHelper::pdfDirCell(const QString& t, const PdfFont& bold, const PdfFont& regular, bool rtl,
+                                           bool header, const QColor& textColor) {
+    const PdfTextStyle s = header ? style(bold, 9.5, true, textColor) : style(regular, 9, false, textColor);
+    return std::make_shared<PdfTextBlock>(pdfText(t), s, dirOf(rtl));
+}
+
+QList<PdfBlockPtr> ReportExportHelper::buildPdfDataTable(const PdfFont& bold, const QList<QStringList>& rows,
+                                                         const PdfFont& regular, const QStringList& headers,
+                                                         bool rtl, const TableColors& colors,
+                                                         const QList<QStringList>& summaryRows) {
+    QList<PdfBlockPtr> blocks;
+    blocks << tableRow(reversedIf(rtl, headers), bold, regular, rtl, true, false, colors.headerBackground,
+                       colors.headerText, colors.border);
+    for (int i = 0; i < rows.size(); ++i) {
+        const std::optional<QColor> fill = i % 2 == 1 ? std::optional<QColor>(colors.rowStripe) : std::nullopt;
+        blocks << tableRow(reversedIf(rtl, rows[i]), bold, regular, rtl, false, false, fill, QColor(0, 0, 0),
+                           colors.border);
+    }
+    for (int i = 0; i < summaryRows.size(); ++i) {
+        const bool last = i == summaryRows.size() - 1;
+        blocks << tableRow(reversedIf(rtl, summaryRows[i]), bold, regular, rtl, false, last,
+                           last ? kSummaryLast : kSummary, QColor(0, 0, 0), colors.border);
+    }
+    return blocks;
+}
+
+QByteArray ReportExportHelper::buildPdfBytes(const std::optional<QString>& emptyMessage,
+                                             const ReportCellFormatter& cell, const QStringList& storeInfoLines,
+                                             const QString& storeName, const QList<ReportRow>& rows, bool rtl,
+                                             const QString& title, const QString& subtitle,
+                                             const QList<QStringList>& summaryRows) {
+    const PdfFontPair fonts = pdfExportFonts();
+    PdfFlowDocument doc(reportPage());
+    doc.add(PdfRuleBlock::rule(4, kAccent));
+    doc.add(PdfRuleBlock::space(12));
+    const QString name = storeName.trimmed();
+    if (!name.isEmpty()) {
+        doc.add(text(pdfText(name), style(fonts.bold, 18, true, kTitle), rtl));
+        if (!storeInfoLines.isEmpty()) {
+            doc.add(PdfRuleBlock::space(6));
+            for (const QString& line : storeInfoLines) {
+                doc.add(text(pdfText(line), style(fonts.regular, 9.5, false, kGrey, 1.25), rtl));
+            }
+        }
+        doc.add(PdfRuleBlock::space(12));
+    }
+    addTitle(doc, title, fonts.bold, rtl);
+    const QString sub = subtitle.trimmed();
+    if (!sub.isEmpty()) {
+        doc.add(PdfRuleBlock::space(6));
+        doc.add(text(pdfText(sub), style(fonts.regular, 11, false, kGrey, 1.3), rtl));
+    }
+    doc.add(PdfRuleBlock::space(8));
+    if (rows.isEmpty()) {
+        const QString message =
+            emptyMessage ? *emptyMessage : (rtl ? QStringLiteral("لا توجد بيانات") : QStringLiteral("No data"));
+        doc.add(text(pdfText(message), style(fonts.regular, 12), rtl));
+    } else {
+        QStringList headers;
+        for (const auto& [key, value] : rows.first()) {
+            headers << key;
+        }
+        QList<QStringList> cells;
+        cells.reserve(rows.size());
+        for (const ReportRow& row : rows) {
+            QStringList texts;
+            for (const auto& [key, value] : row) {
+                texts << cell(value);
+            }
+            cells << texts;
+        }
+        doc.add(buildPdfDataTable(fonts.bold, cells, fonts.regular, headers, rtl, TableColors{}, summaryRows));
+    }
+    return doc.render(title);
+}
+
+QByteArray ReportExportHelper::buildStructuredPdfBytes(const QString& emptyMessage, const QStringList& headers,
+                                                       const QStringList& infoLines, const QList<QStringList>& rows,
+                                                       bool rtl, const QString& title) {
+    const PdfFontPair fonts = pdfExportFonts();
+    PdfFlowDocument doc(reportPage());
+    doc.add(PdfRuleBlock::rule(4, kAccent));
+    doc.add(PdfRuleBlock::space(12));
+    addTitle(doc, title, fonts.bold, rtl);
+    if (!infoLines.isEmpty()) {
+        doc.add(PdfRuleBlock::space(8));
+        for (const QString& line : infoLines) {
+            doc.add(text(pdfText(line), style(fonts.regular, 9.5, false, kGrey, 1.25), rtl));
+            doc.add(PdfRuleBlock::space(4));
+        }
+    }
+    doc.add(PdfRuleBlock::space(8));
+    if (rows.isEmpty()) {
+        doc.add(text(emptyMessage, style(fonts.regular, 10.5), rtl));
+    } else {
+        doc.add(buildPdfDataTable(fonts.bold, rows, fonts.regular, headers, rtl));
+    }
+    return doc.render(title);
+}
+
+PdfBlockPtr ReportExportHelper::buildPdfReceiptStyleTotals(const PdfFont& bold, const PdfFont& regular,
+                                                           const QList<ReportTotalsLine>& lines, bool rtl,
+                                                           double width) {
+    QList<PdfBlockPtr> children;
+    children << PdfRuleBlock::rule(0.9, kRule) << PdfRuleBlock::space(8);
+    for (const ReportTotalsLine& line : lines) {
+        const QString label = pdfText(rtl ? line.label + QStringLiteral(" :") : line.label + QStringLiteral(":"));
+        PdfRowBlock::Cell labelCell;
+        labelCell.content = text(label, style(regular, 9.5, false, kInk), rtl);
+        labelCell.flex = 3;
+        PdfRowBlock::Cell valueCell;
+        valueCell.content = text(pdfText(line.value),
+                                 line.emphasize ? style(bold, 10, true, kInk) : style(regular, 9.5, false, kInk), rtl,
+                                 PdfTextBlock::Align::End);
+        valueCell.flex = 2;
+        QList<PdfRowBlock::Cell> cells = rtl ? QList<PdfRowBlock::Cell>{valueCell, labelCell}
+                                             : QList<PdfRowBlock::Cell>{labelCell, valueCell};
+        children << std::make_shared<PdfRowBlock>(cells, PdfRowBlock::VAlign::Top) << PdfRuleBlock::space(5);
+    }
+    PdfColumnBlock::Box box;
+    box.width = width;
+    box.place = PdfColumnBlock::Place::Left;
+    return std::make_shared<PdfColumnBlock>(children, box);
+}
+
+PdfBlockPtr ReportExportHelper::buildPdfThermalInvoiceLines(const PdfFont& bold, const PdfFont& regular,
+                                                            const QList<ThermalInvoiceLine>& lines, bool rtl) {
+    QList<PdfBlockPtr> children;
+    children << PdfRuleBlock::rule(0.6, kRule) << PdfRuleBlock::space(6);
+    for (const ThermalInvoiceLine& line : lines) {
+        children << text(pdfText(line.name), style(bold, 9, true, kInk, 1.2), rtl);
+        children << PdfRuleBlock::space(2);
+        PdfRowBlock::Cell qtyCell;
+        qtyCell.content = text(pdfText(line.qty + QStringLiteral(" × ") + line.unitPrice),
+                               style(regular, 8.5, false, kInkSoft), rtl);
+        qtyCell.flex = 3;
+        PdfRowBlock::Cell totalCell;
+        totalCell.content = text(pdfText(line.lineTotal), style(bold, 9, true, kInk), rtl, PdfTextBlock::Align::End);
+        totalCell.flex = 2;
+        QList<PdfRowBlock::Cell> cells = rtl ? QList<PdfRowBlock::Cell>{totalCell, qtyCell}
+                                             : QList<PdfRowBlock::Cell>{qtyCell, totalCell};
+        children << std::make_shared<PdfRowBlock>(cells, PdfRowBlock::VAlign::Center);
+        children << PdfRuleBlock::space(6) << PdfRuleBlock::rule(0.4, kRule) << PdfRuleBlock::space(4);
+    }
+    return std::make_shared<PdfColumnBlock>(children);
+}

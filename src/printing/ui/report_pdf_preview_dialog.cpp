@@ -1,0 +1,238 @@
+#include "printing/ui/report_pdf_preview_dialog.h"
+
+#include "foundation/service_exception.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_home.h"
+#include "printing/invoice_pdf_fitted_pages.h"
+#include "printing/pdf_print_service.h"
+#include "printing/pdf_share_service.h"
+
+#include "printing/report_export_helper.h"
+
+#include <QBuffer>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QScrollArea>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
+
+using HL = AppLocalizationsHome;
+
+namespace {
+QToolButton* barButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& tooltip, const QString& text = {}) {
+    auto* b = new QToolButton(parent);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setToolTip(tooltip);
+    b->setAccessibleName(tooltip);
+    if (!text.isEmpty()) {
+        b->setText(text);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    b->setAutoRaise(true);
+    return b;
+}
+} // namespace
+
+QSize ReportPdfPreviewDialog::dialogSizeFor(const QSize& window) {
+    return QSize(std::clamp(int(window.width() * 0.55), 400, 720), std::clamp(int(window.height() * 0.72), 480, 720));
+}
+
+ReportPdfPreviewDialog::ReportPdfPreviewDialog(QWidget* parent, QByteArray pdf, QString fileName, QString title,
+                                               Options options, PdfPrintService& printer, PdfShareService& share)
+    : QDialog(parent), _pdf(std::move(pdf)), _fileName(std::move(fileName)), _title(std::move(title)),
+      _options(std::move(options)), _printer(printer), _share(share) {
+    setLayoutDirection(AppLocalizations::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
+    setObjectName(QStringLiteral("reportPdfPreviewDialog"));
+    setWindowTitle(titleText());
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("previewBar"));
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(8, 4, 8, 4);
+    if (_options.showBackToDateStep) {
+        QToolButton* back = barButton(this, QStyle::SP_ArrowBack, HL::reportPreviewBackToDate());
+        back->setObjectName(QStringLiteral("backToDate"));
+        connect(back, &QToolButton::clicked, this, &QDialog::accept);
+        barLayout->addWidget(back);
+    }
+    _titleLabel = new QLabel(titleText(), bar);
+    _titleLabel->setObjectName(QStringLiteral("previewTitle"));
+    _titleLabel->setTextFormat(Qt::PlainText);
+    _titleLabel->setMinimumWidth(60);
+    _titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    barLayout->addWidget(_titleLabel, 1);
+    QToolButton* print = barButton(this, QStyle::SP_FileDialogDetailedView, AppLocalizations::txInvoiceSavedPrint(),
+                                   AppLocalizations::txInvoiceSavedPrint());
+    print->setObjectName(QStringLiteral("print"));
+    connect(print, &QToolButton::clicked, this, &ReportPdfPreviewDialog::printPdf);
+    barLayout->addWidget(print);
+    QToolButton* save = barButton(this, QStyle::SP_DialogSaveButton, HL::printerSavePdfButton(), HL::printerSavePdfButton());
+    save->setObjectName(QStringLiteral("savePdf"));
+    connect(save, &QToolButton::clicked, this, &ReportPdfPreviewDialog::savePdf);
+    barLayout->addWidget(save);
+    if (_options.enableSocialShare) {
+        QToolButton* send = barButton(this, QStyle::SP_DialogSaveButton, HL::reportPreviewShareToApps());
+        send->setObjectName(QStringLiteral("shareToApps"));
+        connect(send, &QToolButton::clicked, this, &ReportPdfPreviewDialog::sharePdf);
+        barLayout->addWidget(send);
+    }
+    _fullscreenButton = barButton(this, QStyle::SP_TitleBarMaxButton, HL::reportPreviewFullscreen());
+    _fullscreenButton->setObjectName(QStringLiteral("fullscreen"));
+    connect(_fullscreenButton, &QToolButton::clicked, this, &ReportPdfPreviewDialog::toggleFullscreen);
+    barLayout->addWidget(_fullscreenButton);
+    QToolButton* close = barButton(this, QStyle::SP_DialogCloseButton, AppLocalizations::close());
+    close->setObjectName(QStringLiteral("close"));
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    barLayout->addWidget(close);
+    root->addWidget(bar);
+
+    _status = new QLabel(this);
+    _status->setObjectName(QStringLiteral("previewStatus"));
+    _status->setWordWrap(true);
+    _status->hide();
+    root->addWidget(_status);
+
+    _scroll = new QScrollArea(this);
+    _scroll->setWidgetResizable(true);
+    auto* pagesHost = new QWidget(_scroll);
+    pagesHost->setObjectName(QStringLiteral("previewPages"));
+    pagesHost->setStyleSheet(QStringLiteral("#previewPages { background: #E8ECF0; }"));
+    _pages = new QVBoxLayout(pagesHost);
+    _pages->setContentsMargins(8, 8, 8, 8);
+    _pages->setSpacing(10);
+    _pages->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    _scroll->setWidget(pagesHost);
+    root->addWidget(_scroll, 1);
+
+    _normalSize = parent ? dialogSizeFor(parent->window()->size()) : QSize(600, 700);
+    resize(_normalSize);
+    renderPages();
+}
+
+QString ReportPdfPreviewDialog::titleText() const {
+    return _title.trimmed().isEmpty() ? HL::reportPreviewDefaultTitle() : _title;
+}
+
+void ReportPdfPreviewDialog::renderPages() {
+    QBuffer buffer;
+    buffer.setData(_pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    while (QLayoutItem* item = _pages->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _pageCount = document.status() == QPdfDocument::Status::Ready ? document.pageCount() : 0;
+    // Pages at the fitted width, rendered at 96 dpi and at most 560 px.
+    const double fitted = InvoicePdfFittedPages::pageWidth(width());
+    _renderedWidth = width();
+    for (int i = 0; i < _pageCount; ++i) {
+        const QSizeF points = document.pagePointSize(i);
+        const QSizeF shown = InvoicePdfFittedPages::pageSize(width(), points.width(), points.height());
+        QSize pixels(qRound(points.width() * 96.0 / 72.0), qRound(points.height() * 96.0 / 72.0));
+        if (pixels.width() > 560) {
+            pixels = QSize(560, qRound(560.0 * points.height() / std::max(1.0, points.width())));
+        }
+        const QImage image = document.render(i, pixels);
+        auto* page = new QLabel;
+        page->setObjectName(QStringLiteral("previewPage"));
+        page->setStyleSheet(QStringLiteral("background: white;"));
+        page->setFixedSize(QSize(qRound(std::min(fitted, shown.width())), qRound(shown.height())));
+        page->setPixmap(QPixmap::fromImage(image).scaled(page->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        _pages->addWidget(page, 0, Qt::AlignHCenter);
+    }
+}
+
+void ReportPdfPreviewDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (_pageCount > 0 && std::abs(width() - _renderedWidth) > 40) {
+        renderPages();
+    }
+}
+
+void ReportPdfPreviewDialog::toggleFullscreen() {
+    _fullscreen = !_fullscreen;
+    if (_fullscreen) {
+        _normalGeometry = geometry();
+        if (QWidget* w = parentWidget()) {
+            const QRect area = w->window()->geometry();
+            setGeometry(area);
+        }
+        _fullscreenButton->setToolTip(HL::reportPreviewExitFullscreen());
+    } else {
+        // Back to the size computed when the dialog opened.
+        resize(_normalSize);
+        if (_normalGeometry.isValid()) {
+            move(_normalGeometry.topLeft());
+        }
+        _fullscreenButton->setToolTip(HL::reportPreviewFullscreen());
+    }
+}
+
+void ReportPdfPreviewDialog::printPdf() {
+    const QByteArray bytes = _pdf;
+    PdfPageSpec page;
+    {
+        QBuffer buffer;
+        buffer.setData(_pdf);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        if (document.pageCount() > 0) {
+            page.widthPt = document.pagePointSize(0).width();
+            page.heightPt = document.pagePointSize(0).height();
+        }
+    }
+    _printer.printWithDialog(_fileName, page, true, [bytes](const PdfPageSpec&) { return bytes; });
+}
+
+void ReportPdfPreviewDialog::savePdf() {
+    const QString chosen = QFileDialog::getSaveFileName(this, titleText(), _fileName, QStringLiteral("PDF (*.pdf)"));
+    if (chosen.isEmpty()) {
+        return; // cancelled: nothing is written
+    }
+    try {
+        const auto saved = ReportExportHelper::writeExportBytes(_pdf, chosen, _fileName, QStringLiteral("pdf"));
+        // Where the file really went, also when the chosen place failed.
+        const QString text = saved.fellBack ? saved.failure + QStringLiteral("\n") + saved.path : saved.path;
+        _status->setText(text);
+        _status->show();
+        Q_EMIT notice(text);
+    } catch (const ServiceException& e) {
+        _status->setText(e.message());
+        _status->show();
+        Q_EMIT notice(e.message());
+    }
+}
+
+void ReportPdfPreviewDialog::sharePdf() {
+    try {
+        const auto result = _share.share(_pdf, QStringLiteral("application/pdf"), _fileName, _options.shareText);
+        const QString text = HL::reportPreviewSharedTo(result.savedPath);
+        _status->setText(text);
+        _status->show();
+        Q_EMIT notice(text);
+    } catch (const ServiceException& e) {
+        _status->setText(e.message());
+        _status->show();
+        Q_EMIT notice(e.message());
+    }
+}
+
+bool ReportPdfPreviewDialog::open(QWidget* parent, const QByteArray& pdf, const QString& fileName,
+                                  const QString& title, const Options& options, PdfPrintService& printer,
+                                  PdfShareService& share) {
+    if (!parent || !parent->isVisible()) {
+        return false;
+    }
+    ReportPdfPreviewDialog dialog(parent, pdf, fileName, title, options, printer, share);
+    const int result = dialog.exec();
+    return options.showBackToDateStep && result == QDialog::Accepted;
+}
