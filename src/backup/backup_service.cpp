@@ -137,11 +137,10 @@ BackupService::RestoreData BackupService::restoreData(QSqlDatabase& db, const QS
     }
     RestoreData data;
     {
-        const OrderedJson backup = BackupTableRestorer::readBackupFile(jsonPath);
-        data.report.rowCounts = BackupTableRestorer::restoreTables(db, backup, progress);
-        const auto meta = backup.find("metadata");
-        if (meta != backup.end() && meta->is_object()) {
-            data.metadata = *meta;
+        BackupTableRestorer::Outcome outcome = BackupTableRestorer::restoreFile(db, jsonPath, progress);
+        data.report.rowCounts = std::move(outcome.rowCounts);
+        if (outcome.metadata.is_object()) {
+            data.metadata = std::move(outcome.metadata);
         }
     }
     // Photos are copied only once the data are in: a refused restore leaves

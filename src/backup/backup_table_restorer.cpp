@@ -1,12 +1,16 @@
 #include "backup/backup_table_restorer.h"
 
 #include "backup/backup_messages.h"
+#include "backup/backup_stream_reader.h"
 #include "backup/backup_table_registry.h"
 #include "foundation/service_exception.h"
+#include "l10n/app_localizations.h"
+#include "storage/database_error_messages.h"
+#include "storage/schema/catalog_schema.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 
-#include <QFile>
+#include <QDebug>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -51,34 +55,36 @@ private:
     std::map<QString, std::unique_ptr<QSqlQuery>> _statements;
 };
 
-const OrderedJson* tableValue(const OrderedJson& backup, const QString& table) {
-    const auto it = backup.find(table.toStdString());
-    if (it == backup.end()) {
-        return nullptr;
+// The triggers of the restored tables, dropped for the restore and created
+// again from their own stored definitions afterwards.
+struct SavedTrigger {
+    QString name;
+    QString sql;
+};
+
+std::vector<SavedTrigger> setTriggersAside(QSqlDatabase& db, const QStringList& tables) {
+    std::vector<SavedTrigger> saved;
+    for (const QString& table : tables) {
+        for (const auto& r : Sql::rows(db,
+                                       QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' "
+                                                      "AND tbl_name = ? AND sql IS NOT NULL"),
+                                       {table})) {
+            saved.push_back({r.value(QStringLiteral("name")).toString(), r.value(QStringLiteral("sql")).toString()});
+        }
     }
-    return &*it;
+    for (const SavedTrigger& t : saved) {
+        Sql::exec(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + Sql::quoteIdentifier(t.name));
+    }
+    return saved;
+}
+
+int percentOf(qint64 part, qint64 whole) {
+    if (whole <= 0) {
+        return 0;
+    }
+    return int(std::min<qint64>(100, part * 100 / whole));
 }
 } // namespace
-
-OrderedJson BackupTableRestorer::readBackupFile(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        throw ServiceException(BackupMessages::backupFileNotFound());
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ServiceException(BackupMessages::backupReadFailed(path, file.errorString()));
-    }
-    const QByteArray bytes = file.readAll();
-    QString error;
-    auto value = JsonText::parse(bytes, &error);
-    if (!value) {
-        throw ServiceException(BackupMessages::backupNotJson(error));
-    }
-    if (!value->is_object()) {
-        throw ServiceException(BackupMessages::backupNotJsonObject());
-    }
-    return std::move(*value);
-}
 
 QVariant BackupTableRestorer::jsonToBindValue(const OrderedJson& value) {
     switch (value.type()) {
@@ -105,77 +111,97 @@ QVariant BackupTableRestorer::jsonToBindValue(const OrderedJson& value) {
     }
 }
 
-QHash<QString, qint64> BackupTableRestorer::restoreTables(QSqlDatabase& db, const OrderedJson& backup,
-                                                          const BackupProgressCallback& progress) {
-    if (!backup.is_object()) {
-        throw ServiceException(BackupMessages::backupNotJsonObject());
-    }
-    const auto columns = BackupTableRegistry::loadLocalTableColumns(db);
+BackupTableRestorer::Outcome BackupTableRestorer::restoreFile(QSqlDatabase& db, const QString& path,
+                                                              const BackupProgressCallback& progress) {
+    const BackupStreamReader::Tables tables = BackupStreamReader::localTables(db, BackupTableRegistry::allTables());
     for (const QString& table : BackupTableRegistry::tables()) {
-        if (columns.value(table).isEmpty()) {
+        if (!tables.contains(table)) {
             throw ServiceException(BackupMessages::restoreTableMissing(tableLabel(table)));
         }
     }
-    // Trailing tables are replaced only when the backup holds them and the
-    // local schema has them.
-    QStringList trailing;
-    for (const QString& table : BackupTableRegistry::trailingTables()) {
-        if (tableValue(backup, table) && !columns.value(table).isEmpty()) {
-            trailing << table;
+    // Every table the program backs up and has locally is replaced, also
+    // when the file lacks it (an older backup): it then ends empty.
+    QStringList replaced;
+    for (const QString& table : BackupTableRegistry::allTables()) {
+        if (tables.contains(table)) {
+            replaced << table;
         }
     }
-    const QStringList inserted = BackupTableRegistry::tables() + trailing;
+    const qint64 size = QFileInfo(path).size();
 
-    QHash<QString, qint64> counts;
+    // First pass: nothing changes until the whole file has proved to be a
+    // backup whose every value fits.
+    BackupStreamReader::Callbacks check;
+    check.row = [](const QString& table, OrderedJson& row) {
+        if (row.empty()) {
+            throw ServiceException(BackupMessages::backupRowWithoutLocalColumns(tableLabel(table)));
+        }
+    };
+    if (progress) {
+        check.progress = [&](qint64 bytes) { progress(percentOf(bytes, size) / 2, 100, QString()); };
+        progress(0, 100, QString());
+    }
+    (void)BackupStreamReader::read(path, tables, check);
+
+    Outcome outcome;
     SqlTransaction tx(db);
-    for (auto it = inserted.crbegin(); it != inserted.crend(); ++it) {
+    const std::vector<SavedTrigger> triggers = setTriggersAside(db, replaced);
+    for (auto it = replaced.crbegin(); it != replaced.crend(); ++it) {
         Sql::exec(db, QStringLiteral("DELETE FROM ") + Sql::quoteIdentifier(*it));
+    }
+    const bool fullText = Sql::tableExists(db, QStringLiteral("products_fts"));
+    if (fullText) {
+        Sql::exec(db, QStringLiteral("DELETE FROM products_fts"));
     }
     QSet<QString> seenProductNames;
     InsertCache cache(db);
-    int done = 0;
-    for (const QString& table : inserted) {
-        if (progress) {
-            progress(done, int(inserted.size()), table);
+    QString currentTable;
+    BackupStreamReader::Callbacks insert;
+    insert.row = [&](const QString& table, OrderedJson& row) {
+        if (progress && table != currentTable) {
+            currentTable = table;
+            progress(50, 100, table);
         }
-        qint64 rowCount = 0;
-        const OrderedJson* value = tableValue(backup, table);
-        if (value && !value->is_null()) {
-            if (!value->is_array()) {
-                throw ServiceException(BackupMessages::backupTableNotList(tableLabel(table)));
-            }
-            const QSet<QString>& local = columns[table];
-            for (const OrderedJson& row : *value) {
-                if (!row.is_object()) {
-                    throw ServiceException(BackupMessages::backupRowNotObject(tableLabel(table)));
-                }
-                const OrderedJson prepared = BackupTableRegistry::prepareRowForRestore(row, seenProductNames, table);
-                const OrderedJson filtered = BackupTableRegistry::filterRowToLocalColumns(prepared, local);
-                if (filtered.empty()) {
-                    throw ServiceException(BackupMessages::backupRowWithoutLocalColumns(tableLabel(table)));
-                }
-                QStringList names;
-                for (auto c = filtered.begin(); c != filtered.end(); ++c) {
-                    names << QString::fromStdString(c.key());
-                }
-                QSqlQuery& q = cache.statementFor(table, names);
-                int i = 0;
-                for (auto c = filtered.begin(); c != filtered.end(); ++c) {
-                    q.bindValue(i++, jsonToBindValue(c.value()));
-                }
-                if (!q.exec()) {
-                    throw DatabaseException(q.lastError().text(), q.lastQuery());
-                }
-                q.finish();
-                ++rowCount;
-            }
+        const OrderedJson prepared = BackupTableRegistry::prepareRowForRestore(row, seenProductNames, table);
+        if (prepared.empty()) {
+            throw ServiceException(BackupMessages::backupRowWithoutLocalColumns(tableLabel(table)));
         }
-        counts.insert(table, rowCount);
-        ++done;
+        QStringList names;
+        for (auto c = prepared.begin(); c != prepared.end(); ++c) {
+            names << QString::fromStdString(c.key());
+        }
+        QSqlQuery& q = cache.statementFor(table, names);
+        int i = 0;
+        for (auto c = prepared.begin(); c != prepared.end(); ++c) {
+            q.bindValue(i++, jsonToBindValue(c.value()));
+        }
+        if (!q.exec()) {
+            const QString engine = q.lastError().text();
+            qWarning().noquote() << "restore: row of" << table << "refused:" << engine;
+            throw ServiceException(AppLocalizations::backupRestoreRowRefused(
+                tableLabel(table), DatabaseErrorMessages::translateSqliteText(engine)));
+        }
+        q.finish();
+    };
+    if (progress) {
+        insert.progress = [&](qint64 bytes) { progress(50 + percentOf(bytes, size) / 2, 100, currentTable); };
+    }
+    const BackupStreamReader::Summary summary = BackupStreamReader::read(path, tables, insert);
+
+    for (const SavedTrigger& t : triggers) {
+        Sql::exec(db, t.sql);
+    }
+    if (fullText && !CatalogSchema::ensureProductsFts(db)) {
+        throw ServiceException(AppLocalizations::backupRestoreRowRefused(tableLabel(QStringLiteral("products")),
+                                                                         DatabaseErrorMessages::unexpectedSaveError()));
     }
     tx.commit();
-    if (progress) {
-        progress(done, int(inserted.size()), QString());
+    outcome.metadata = summary.metadata;
+    for (const QString& table : replaced) {
+        outcome.rowCounts.insert(table, summary.rows.value(table, 0));
     }
-    return counts;
+    if (progress) {
+        progress(100, 100, QString());
+    }
+    return outcome;
 }

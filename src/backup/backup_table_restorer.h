@@ -8,25 +8,27 @@
 #include <QString>
 #include <QVariant>
 
-// The data half of a restore: reading and decoding the backup file, and
-// replacing the backed-up tables with its rows in one transaction.
+// The data half of a restore: checking the backup file and replacing the
+// backed-up tables with its rows in one transaction.
 class BackupTableRestorer {
 public:
-    // Reads and decodes the file; the top level must be a JSON object.
-    // Throws ServiceException ("Backup file not found", or the decoder's
-    // error) before anything is changed.
-    static OrderedJson readBackupFile(const QString& path);
+    struct Outcome {
+        OrderedJson metadata; // the backup's metadata object
+        QHash<QString, qint64> rowCounts;
+    };
 
-    // In one transaction: deletes every row of the registry tables (in
-    // reverse order) and inserts the backup's rows (in registry order), then
-    // does the same for the trailing tables the backup holds (a backup
-    // without them leaves those tables alone). Only columns that exist in
-    // the local table are inserted, quoted. A registry table missing
-    // locally, a table value that is not a list, a row that is not an object
-    // or keeps no column, or a refused insert rolls everything back and
-    // throws. Returns the rows inserted per table.
-    static QHash<QString, qint64> restoreTables(QSqlDatabase& db, const OrderedJson& backup,
-                                                const BackupProgressCallback& progress = {});
+    // Reads the file twice as a stream (BackupStreamReader), so memory stays
+    // near one row whatever its size. The first pass refuses, before anything
+    // changes, a file that is not this program's backup or whose values do
+    // not fit the local columns. The second pass, in one transaction, empties
+    // every table of the registry and every trailing table that exists
+    // locally (in reverse order; tables the file lacks end empty) and inserts
+    // the file's rows. The triggers of those tables are set aside meanwhile,
+    // so clearing and inserting cost no per-row trigger work, and the
+    // products' full-text index is rebuilt once at the end. A registry table
+    // missing locally, a row that keeps no local column or an insert the
+    // database refuses rolls everything back and throws.
+    static Outcome restoreFile(QSqlDatabase& db, const QString& path, const BackupProgressCallback& progress = {});
 
     // The value bound for one JSON value of a row.
     static QVariant jsonToBindValue(const OrderedJson& value);

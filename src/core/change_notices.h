@@ -14,6 +14,8 @@ public:
     static QString catalog() { return QStringLiteral("catalog"); }
     static QString inventory() { return QStringLiteral("inventory"); }
     static QString identity() { return QStringLiteral("identity"); }
+    static QString banking() { return QStringLiteral("banking"); }
+    static QString invoices() { return QStringLiteral("invoices"); }
     static QString allData() { return QStringLiteral("all"); }
 
     void notify(const QString& area) { emit changed(area); }

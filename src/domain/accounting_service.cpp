@@ -2,11 +2,14 @@
 
 #include "backup/backup_service.h"
 #include "backup/data_reset_service.h"
+#include "banking/banking_service.h"
 #include "catalog/catalog_service.h"
 #include "core/database_startup_diagnostics.h"
 #include "core/domain_context.h"
 #include "identity/identity_service.h"
 #include "inventory/inventory_service.h"
+#include "invoicing/invoicing_service.h"
+#include "partners/partner_service.h"
 #include "storage/database_service.h"
 
 AccountingService::AccountingService(DatabaseService& databaseService)
@@ -14,7 +17,10 @@ AccountingService::AccountingService(DatabaseService& databaseService)
       _identity(std::make_unique<IdentityService>(*_context)),
       _inventory(std::make_unique<InventoryService>(*_context)),
       _catalog(std::make_unique<CatalogService>(*_context, *_inventory)),
+      _invoicing(std::make_unique<InvoicingService>(*_context)),
+      _partners(std::make_unique<PartnerService>(*_context)),
       _backup(std::make_unique<BackupService>(*_context, *_identity)),
+      _banking(std::make_unique<BankingService>(*_context)),
       _dataReset(std::make_unique<DataResetService>(*_context, *_identity)) {
     // The context asks the identity area for a guest session when an
     // operation needs one and nobody is signed in, and whether a cloud

@@ -6,12 +6,15 @@
 #include <memory>
 
 class BackupService;
+class BankingService;
 class CatalogService;
 class DatabaseService;
 class DataResetService;
 class DomainContext;
 class IdentityService;
 class InventoryService;
+class InvoicingService;
+class PartnerService;
 
 // The root of the domain: one per run, created on the one DatabaseService.
 // It owns the shared context (database, working session, security in force,
@@ -34,7 +37,11 @@ public:
     const IdentityService& identity() const { return *_identity; }
     InventoryService& inventory() { return *_inventory; }
     CatalogService& catalog() { return *_catalog; }
+    InvoicingService& invoicing() { return *_invoicing; }
+    PartnerService& partners() { return *_partners; }
     BackupService& backup() { return *_backup; }
+    // Banks, wallets, cards, their movements and the cheque register.
+    BankingService& banking() { return *_banking; }
     DataResetService& dataReset() { return *_dataReset; }
 
     // Opens the database (migrations included). Throws on failure.
@@ -47,6 +54,9 @@ private:
     std::unique_ptr<IdentityService> _identity;
     std::unique_ptr<InventoryService> _inventory;
     std::unique_ptr<CatalogService> _catalog;
+    std::unique_ptr<InvoicingService> _invoicing;
+    std::unique_ptr<PartnerService> _partners;
     std::unique_ptr<BackupService> _backup;
+    std::unique_ptr<BankingService> _banking;
     std::unique_ptr<DataResetService> _dataReset;
 };

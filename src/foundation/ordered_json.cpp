@@ -1,18 +1,28 @@
 #include "foundation/ordered_json.h"
 
+#include "foundation/ordered_json_builder.h"
+
 std::optional<OrderedJson> JsonText::parse(const QByteArray& bytes, QString* error) {
-    QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF")) {
-        data.remove(0, 3);
+    const char* begin = bytes.constData();
+    const char* end = begin + bytes.size();
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        begin += 3;
     }
+    OrderedJsonBuilder builder(kMaxDepth);
     try {
-        return OrderedJson::parse(data.constBegin(), data.constEnd());
+        if (!OrderedJson::sax_parse(begin, end, &builder) || !builder.complete()) {
+            if (error) {
+                *error = builder.error();
+            }
+            return std::nullopt;
+        }
     } catch (const std::exception& e) {
         if (error) {
             *error = QString::fromUtf8(e.what());
         }
         return std::nullopt;
     }
+    return builder.take();
 }
 
 std::optional<OrderedJson> JsonText::parseObject(const QByteArray& bytes, QString* error) {

@@ -11,8 +11,13 @@ using OrderedJson = nlohmann::ordered_json;
 // and number form matter (backups, settings, payloads) are written with it.
 class JsonText {
 public:
-    // Parses text; a leading UTF-8 byte-order mark is dropped. None when the
-    // text is not JSON.
+    // Deepest nesting a parsed text may have.
+    static constexpr int kMaxDepth = 512;
+
+    // Parses text in time linear in its size (objects with many keys
+    // included; a duplicate key keeps its first place and its last value); a
+    // leading UTF-8 byte-order mark is dropped. None when the text is not
+    // JSON or nests deeper than kMaxDepth.
     static std::optional<OrderedJson> parse(const QByteArray& bytes, QString* error = nullptr);
     // Like parse, but only a JSON object counts.
     static std::optional<OrderedJson> parseObject(const QByteArray& bytes, QString* error = nullptr);

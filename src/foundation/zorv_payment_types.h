@@ -17,4 +17,12 @@ public:
     // "wire" are "bank"; "card" is "wallet"; the six codes stay; anything else
     // is "cash". Never fails.
     static QString normalize(const QString& code);
+
+    static bool isDeferred(const QString& code) { return normalize(code) == deferred; }
+    static bool isSplit(const QString& code) { return normalize(code) == split; }
+    // True when the payment moves money at once: neither deferred nor split.
+    static bool postsToCashBox(const QString& code) {
+        const QString c = normalize(code);
+        return c != deferred && c != split;
+    }
 };

@@ -50,6 +50,9 @@ PostingResult DocumentPostingService::postDraft(const PostSpec& spec, const QStr
         const PostingPipeline pipeline = spec.createPipeline();
         recorded = pipeline.run(context);
         PostingTransactionGuard::abortPostingTransactionIfFailed(*recorded);
+        if (spec.completeInTransaction && !recorded->idempotentReplay()) {
+            spec.completeInTransaction(context);
+        }
 
         TransactionSyncOutboxWriter::Entry entry;
         entry.entityType = spec.entityType;

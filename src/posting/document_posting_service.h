@@ -51,6 +51,11 @@ public:
         // movement list beside it). Its "client_row_version" is the one
         // journaled; the row's scope and id come from the loaded header.
         std::function<OrderedJson(const PostingContext&)> buildPostEnvelope;
+        // Optional: the document's own further rows (payment splits, a kept
+        // overpayment), written on the posting transaction after a
+        // successful first run, so the document commits whole or not at
+        // all. Not called on a replay. Throwing rolls the posting back.
+        std::function<void(PostingContext&)> completeInTransaction;
     };
 
     DocumentPostingService(DatabaseService& databaseService, TransactionSyncOutboxWriter& outbox);

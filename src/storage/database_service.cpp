@@ -149,7 +149,7 @@ DatabaseOpenReport DatabaseService::openVersioned(QSqlDatabase& db, const QStrin
         } catch (const std::exception& e) {
             report.outcome = DatabaseOpenReport::Outcome::UpgradeFailed;
             report.error = QString::fromUtf8(e.what());
-            DatabaseMigrateLog::write(QStringLiteral("open v84 failed ") + path + QStringLiteral(" err=") +
+            DatabaseMigrateLog::write(QStringLiteral("open v") + QString::number(target) + QStringLiteral(" failed ") + path + QStringLiteral(" err=") +
                                       report.error + QStringLiteral(" — opening as-is"));
         }
     }

@@ -278,7 +278,9 @@ private Q_SLOTS:
         const QString path = _app->path("b.json");
         backups.backupToJson(path);
         auto json = OrderedJson::parse(TestAppData::readFile(path).toStdString());
-        json.erase("metadata");
+        // The metadata names no organization or branch (a backup without
+        // metadata at all is refused: it may be any JSON file).
+        json["metadata"] = {{"backupSchemaVersion", 2}};
         json.erase("users");
         TestAppData::writeFile(_app->path("c.json"), JsonText::dumpCompact(json));
         backups.restoreFromJson(_app->path("c.json"));

@@ -92,6 +92,23 @@ private:
 
 OrderedJson parse(const char* text) { return OrderedJson::parse(text); }
 
+// Writes the backup to a file in folder (with a metadata object first when
+// it has none) and restores it into db.
+QHash<QString, qint64> restoreJson(FixtureDb& db, const QString& folder, OrderedJson backup,
+                                   const BackupProgressCallback& progress = {}) {
+    if (!backup.contains("metadata")) {
+        OrderedJson with = OrderedJson::object();
+        with["metadata"] = {{"backupSchemaVersion", 2}};
+        for (auto it = backup.begin(); it != backup.end(); ++it) {
+            with[it.key()] = it.value();
+        }
+        backup = std::move(with);
+    }
+    const QString path = folder + "/restore.json";
+    TestAppData::writeFile(path, JsonText::dumpCompact(backup));
+    return BackupTableRestorer::restoreFile(db.db(), path, progress).rowCounts;
+}
+
 // A key that would break out of a pasted column list.
 const char* const kHostileColumn = "evil\") VALUES (1); DROP TABLE customers; --";
 } // namespace
@@ -205,16 +222,20 @@ private Q_SLOTS:
 
     void readingErrors() {
         TestAppData app;
-        QCOMPARE(errorOf([&] { BackupTableRestorer::readBackupFile(app.path("missing.json")); }),
-                 QStringLiteral("Backup file not found"));
+        FixtureDb dst(app.path("dst.db"));
+        dst.createSchema();
+        auto restore = [&](const char* name) { BackupTableRestorer::restoreFile(dst.db(), app.path(name)); };
+        QCOMPARE(errorOf([&] { restore("missing.json"); }), QStringLiteral("Backup file not found"));
         TestAppData::writeFile(app.path("list.json"), "[1,2]");
-        QVERIFY(!errorOf([&] { BackupTableRestorer::readBackupFile(app.path("list.json")); }).isEmpty());
-        TestAppData::writeFile(app.path("bad.json"), "{\"a\": ");
-        QVERIFY(!errorOf([&] { BackupTableRestorer::readBackupFile(app.path("bad.json")); }).isEmpty());
-        TestAppData::writeFile(app.path("utf8.json"), "{\"a\": \"\xff\xfe\"}");
-        QVERIFY(!errorOf([&] { BackupTableRestorer::readBackupFile(app.path("utf8.json")); }).isEmpty());
-        TestAppData::writeFile(app.path("bom.json"), "\xEF\xBB\xBF{\"metadata\": {}}");
-        QVERIFY(BackupTableRestorer::readBackupFile(app.path("bom.json")).is_object());
+        QCOMPARE(errorOf([&] { restore("list.json"); }), QStringLiteral("ملف النسخة غير صالح."));
+        TestAppData::writeFile(app.path("bad.json"), "{\"metadata\": {\"backupSchemaVersion\": 2}, \"a\": ");
+        QCOMPARE(errorOf([&] { restore("bad.json"); }), QStringLiteral("ملف النسخة غير صالح."));
+        TestAppData::writeFile(app.path("utf8.json"), "{\"metadata\": {\"backupSchemaVersion\": 2}, \"a\": \"\xff\xfe\"}");
+        QCOMPARE(errorOf([&] { restore("utf8.json"); }), QStringLiteral("ملف النسخة غير صالح."));
+        TestAppData::writeFile(app.path("bom.json"),
+                               "\xEF\xBB\xBF{\"metadata\": {\"backupSchemaVersion\": 2}, \"customers\": [{\"id\": \"c\"}]}");
+        restore("bom.json");
+        QCOMPARE(dst.count("customers"), 1);
     }
 
     void roundTripOnAFixtureSchema() {
@@ -233,7 +254,7 @@ private Q_SLOTS:
         }
         src.exec("COMMIT");
         const QString file = app.path("b.json");
-        BackupJsonWriter::writeBackupFile(src.db(), OrderedJson::object(), file);
+        BackupJsonWriter::writeBackupFile(src.db(), OrderedJson({{"backupSchemaVersion", 2}}), file);
 
         FixtureDb dst(app.path("dst.db"), "dst");
         dst.createSchema();
@@ -241,14 +262,14 @@ private Q_SLOTS:
         dst.exec("INSERT INTO product_trash (id) VALUES ('trash-old')");
         int lastDone = -1;
         int total = 0;
-        const auto counts = BackupTableRestorer::restoreTables(
-            dst.db(), BackupTableRestorer::readBackupFile(file), [&](int done, int all, const QString&) {
+        const auto counts =
+            BackupTableRestorer::restoreFile(dst.db(), file, [&](int done, int all, const QString&) {
                 QVERIFY(done >= lastDone);
                 lastDone = done;
                 total = all;
-            });
-        QCOMPARE(total, 43);
-        QCOMPARE(lastDone, 43);
+            }).rowCounts;
+        QCOMPARE(total, 100);
+        QCOMPARE(lastDone, 100);
         QCOMPARE(counts.value("stockMovements"), 700);
         for (const QString& t : BackupTableRegistry::allTables()) {
             const QString sql = "SELECT * FROM " + Sql::quoteIdentifier(t) + " ORDER BY id";
@@ -279,13 +300,16 @@ private Q_SLOTS:
         backup["customers"] = OrderedJson::array();
         backup["customers"].push_back({{"id", "c1"}, {"qty", 2}, {kHostileColumn, 1}, {"ghost", 5}});
         backup["suppliers"] = OrderedJson::array({OrderedJson({{"id", "s1"}})});
-        BackupTableRestorer::restoreTables(dst.db(), backup);
+        restoreJson(dst, app.path(""), backup);
         QCOMPARE(dst.count("customers"), 1);
         QCOMPARE(Sql::scalar(dst.db(), "SELECT note FROM suppliers")->toString(), QStringLiteral("d"));
-        // A backup without the trailing tables leaves them alone.
-        dst.exec("INSERT INTO product_units (id) VALUES ('keep')");
-        BackupTableRestorer::restoreTables(dst.db(), backup);
-        QCOMPARE(dst.count("product_units"), 1);
+        // A backup without the trailing tables (an older one) empties them
+        // too: posted adjustments must not outlive their stock movements.
+        dst.exec("INSERT INTO product_units (id) VALUES ('gone')");
+        dst.exec("INSERT INTO inventoryAdjustments (id) VALUES ('gone')");
+        restoreJson(dst, app.path(""), backup);
+        QCOMPARE(dst.count("product_units"), 0);
+        QCOMPARE(dst.count("inventoryAdjustments"), 0);
     }
 
     void failuresRollBack_data() {
@@ -293,9 +317,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("skipTable");
         QTest::addColumn<QString>("message");
         QTest::newRow("table not a list") << R"({"customers": {"id": "x"}})" << ""
-                                          << QStringLiteral("ملف النسخة الاحتياطية غير صالح: قيمة الجدول «customers» ليست قائمة.");
+                                          << QStringLiteral("ملف النسخة غير صالح: قيمة الجدول «customers» ليست قائمة.");
         QTest::newRow("row not an object") << R"({"customers": [{"id": "a"}, 5]})" << ""
-                                           << QStringLiteral("ملف النسخة الاحتياطية غير صالح: صف في الجدول «customers» ليس كائناً.");
+                                           << QStringLiteral("ملف النسخة غير صالح: صف في الجدول «customers» ليس كائناً.");
         QTest::newRow("row without a known column")
             << R"({"customers": [{"ghost": 1}]})" << ""
             << QStringLiteral("ملف النسخة الاحتياطية غير صالح: صف في الجدول «customers» لا يحوي أي عمود من أعمدة الجدول المحلي.");
@@ -316,7 +340,7 @@ private Q_SLOTS:
         dst.exec("INSERT INTO auditLogs (id) VALUES ('keep')");
         dst.exec("INSERT INTO products (id, organizationId, branchId, name) VALUES ('keep','o','b','Tea')");
         const QString error =
-            errorOf([&] { BackupTableRestorer::restoreTables(dst.db(), OrderedJson::parse(backup.toStdString())); });
+            errorOf([&] { restoreJson(dst, app.path(""), OrderedJson::parse(backup.toStdString())); });
         QVERIFY(!error.isEmpty());
         if (!message.isEmpty()) {
             QCOMPARE(error, message);
@@ -328,6 +352,106 @@ private Q_SLOTS:
         dst.exec("INSERT INTO customers (id) VALUES ('after')");
     }
 
+    // Files that are not this program's backup, or whose values do not fit
+    // the columns, are refused before anything changes.
+    void refusesWhatIsNotABackup_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("message");
+        const QString invalid = QStringLiteral("ملف النسخة غير صالح.");
+        const QByteArray meta = R"("metadata": {"organizationId": "o", "branchId": "b", "backupSchemaVersion": 2})";
+        QTest::newRow("empty object") << QByteArray("{}") << invalid;
+        QTest::newRow("metadata only") << "{" + meta + "}" << invalid;
+        QTest::newRow("settings file")
+            << QByteArray(R"({"storeName": "x", "uiPrefs": {"languageCode": "en"}, "security": {}})") << invalid;
+        QTest::newRow("tables without metadata") << QByteArray(R"({"customers": []})") << invalid;
+        QTest::newRow("metadata not an object") << QByteArray(R"({"metadata": [2], "customers": []})") << invalid;
+        QTest::newRow("version missing")
+            << QByteArray(R"({"metadata": {"organizationId": "o"}, "customers": []})") << invalid;
+        QTest::newRow("version 99") << QByteArray(R"({"metadata": {"backupSchemaVersion": 99}, "customers": []})")
+                                    << QStringLiteral("ملف النسخة غير صالح: إصدار النسخة 99 غير مدعوم.");
+        QTest::newRow("version two")
+            << QByteArray(R"({"metadata": {"backupSchemaVersion": "two"}, "customers": []})")
+            << QStringLiteral("ملف النسخة غير صالح: إصدار النسخة \"two\" غير مدعوم.");
+        QTest::newRow("version 2.0") << QByteArray(R"({"metadata": {"backupSchemaVersion": 2.0}, "customers": []})")
+                                     << QStringLiteral("ملف النسخة غير صالح: إصدار النسخة 2.0 غير مدعوم.");
+        QTest::newRow("products null") << "{" + meta + R"(, "products": null, "stockMovements": [{"id": "m"}]})"
+                                       << QStringLiteral("ملف النسخة غير صالح: قيمة الجدول «products» ليست قائمة.");
+        QTest::newRow("table twice") << "{" + meta + R"(, "customers": [], "customers": []})"
+                                     << QStringLiteral("ملف النسخة غير صالح: الجدول «customers» مذكور مرتين.");
+        QTest::newRow("text in a real column")
+            << "{" + meta + R"(, "customers": [{"id": "c", "amount": "12.5"}]})"
+            << QStringLiteral("ملف النسخة غير صالح: قيمة في العمود amount من الجدول «customers» لا تناسب نوع العمود.");
+        QTest::newRow("text in an integer column")
+            << "{" + meta + R"(, "customers": [{"id": "c", "qty": "x"}]})"
+            << QStringLiteral("ملف النسخة غير صالح: قيمة في العمود qty من الجدول «customers» لا تناسب نوع العمود.");
+        QTest::newRow("huge number") << "{" + meta + R"(, "customers": [{"id": "c", "amount": 1e300}]})"
+                                     << QStringLiteral("ملف النسخة غير صالح: قيمة في العمود amount من الجدول «customers» لا تناسب نوع العمود.");
+        QTest::newRow("huge integer")
+            << "{" + meta + R"(, "customers": [{"id": "c", "qty": 18446744073709551615}]})"
+            << QStringLiteral("ملف النسخة غير صالح: قيمة في العمود qty من الجدول «customers» لا تناسب نوع العمود.");
+        QTest::newRow("number in a text column") << "{" + meta + R"(, "customers": [{"id": 7}]})"
+                                                 << QStringLiteral("ملف النسخة غير صالح: قيمة في العمود id من الجدول «customers» لا تناسب نوع العمود.");
+        QTest::newRow("nested value") << "{" + meta + R"(, "customers": [{"id": "c", "note": {"a": 1}}]})"
+                                      << QStringLiteral("ملف النسخة غير صالح: قيمة في العمود note من الجدول «customers» لا تناسب نوع العمود.");
+        // The faulty row comes last: the whole file is checked before the
+        // first row goes in.
+        QTest::newRow("late fault") << "{" + meta + R"(, "customers": [{"id": "n1"}, {"id": "n2"}], "wallets": [{"id": "w", "amount": "bad"}]})"
+                                    << QStringLiteral("ملف النسخة غير صالح: قيمة في العمود amount من الجدول «wallets» لا تناسب نوع العمود.");
+        QTest::newRow("truncated") << "{" + meta + R"(, "customers": [{"id": "n1"})" << invalid;
+    }
+    void refusesWhatIsNotABackup() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        TestAppData app;
+        FixtureDb dst(app.path("dst.db"));
+        dst.createSchema();
+        dst.exec("INSERT INTO customers (id) VALUES ('keep')");
+        dst.exec("INSERT INTO inventoryAdjustments (id) VALUES ('keep')");
+        dst.exec("INSERT INTO products (id, organizationId, branchId, name) VALUES ('keep','o','b','Tea')");
+        TestAppData::writeFile(app.path("f.json"), file);
+        QCOMPARE(errorOf([&] { BackupTableRestorer::restoreFile(dst.db(), app.path("f.json")); }), message);
+        QCOMPARE(dst.count("customers"), 1);
+        QCOMPARE(dst.count("inventoryAdjustments"), 1);
+        QCOMPARE(dst.count("products"), 1);
+    }
+
+    // Unknown keys, unknown columns and nested values outside the known
+    // tables are skipped wherever they stand; a repeated column keeps its
+    // last value.
+    void skipsWhatItDoesNotKnow() {
+        TestAppData app;
+        FixtureDb dst(app.path("dst.db"));
+        dst.createSchema();
+        TestAppData::writeFile(app.path("f.json"), R"({"extra": {"a": [1, {"b": []}], "c": null},
+            "customers": [{"id": "c1", "ghost": {"x": [1, 2]}, "qty": 1, "qty": 4, "more": [[]]}],
+            "metadata": {"backupSchemaVersion": 1, "note": {"deep": [1]}}, "tail": [{"id": 1}]})");
+        const auto outcome = BackupTableRestorer::restoreFile(dst.db(), app.path("f.json"));
+        QCOMPARE(outcome.rowCounts.value("customers"), 1);
+        QCOMPARE(Sql::scalar(dst.db(), "SELECT qty FROM customers")->toInt(), 4);
+        QCOMPARE(outcome.metadata.value("backupSchemaVersion", 0), 1);
+    }
+
+    // The full-text triggers are set aside for the restore and come back as
+    // they were; the index holds the restored products.
+    void triggersComeBackAfterTheRestore() {
+        TestAppData app;
+        FixtureDb dst(app.path("dst.db"));
+        dst.createSchema();
+        dst.exec("CREATE TABLE audit_trail (what TEXT)");
+        dst.exec("CREATE TRIGGER customers_audit AFTER DELETE ON customers BEGIN "
+                 "INSERT INTO audit_trail (what) VALUES (old.id); END");
+        dst.exec("INSERT INTO customers (id) VALUES ('old')");
+        restoreJson(dst, app.path(""), parse(R"({"customers": [{"id": "new"}]})"));
+        // No trigger work during the restore…
+        QCOMPARE(Sql::count(dst.db(), "SELECT COUNT(*) FROM audit_trail"), 0);
+        // …and the trigger is back afterwards, exactly as it was.
+        QCOMPARE(Sql::scalar(dst.db(), "SELECT sql FROM sqlite_master WHERE name = 'customers_audit'")->toString(),
+                 QStringLiteral("CREATE TRIGGER customers_audit AFTER DELETE ON customers BEGIN "
+                                "INSERT INTO audit_trail (what) VALUES (old.id); END"));
+        dst.exec("DELETE FROM customers");
+        QCOMPARE(Sql::count(dst.db(), "SELECT COUNT(*) FROM audit_trail"), 1);
+    }
+
     void duplicateProductNamesAreRenamed() {
         TestAppData app;
         FixtureDb dst(app.path("dst.db"));
@@ -337,7 +461,7 @@ private Q_SLOTS:
             {"id": "2", "organizationId": "o", "branchId": "b", "name": "tea "},
             {"id": "3", "organizationId": "o", "branchId": "b", "name": "TEA"},
             {"id": "4", "organizationId": "o", "branchId": "b2", "name": "Tea"}]})");
-        BackupTableRestorer::restoreTables(dst.db(), backup);
+        restoreJson(dst, app.path(""), backup);
         QStringList names;
         for (const auto& r : Sql::rows(dst.db(), "SELECT name FROM products ORDER BY id")) {
             names << r.value("name").toString();

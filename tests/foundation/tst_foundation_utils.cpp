@@ -48,6 +48,46 @@ private Q_SLOTS:
         QVERIFY(!JsonText::parseObject("{broken", &err).has_value());
     }
 
+    // The parser keeps the order of keys, gives a repeated key its first
+    // place and its last value (as nlohmann's own parser does), and takes an
+    // object of many keys in one pass.
+    void parseMatchesTheLibraryAndScales_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("order") << QByteArray(R"({"b":1,"a":[1,2.0,{"z":null,"y":"ي"}],"c":{}})");
+        QTest::newRow("duplicates") << QByteArray(R"({"a":1,"b":2,"a":{"x":1},"b":[3]})");
+        QTest::newRow("nested duplicates") << QByteArray(R"([{"k":1,"k":2},{"k":[{"q":1,"q":true}]}])");
+        QTest::newRow("scalar") << QByteArray("5.0");
+        QTest::newRow("empty containers") << QByteArray(R"({"a":[],"b":{},"c":[[],{}]})");
+    }
+    void parseMatchesTheLibraryAndScales() {
+        QFETCH(QByteArray, text);
+        const auto mine = JsonText::parse(text);
+        QVERIFY(mine.has_value());
+        const OrderedJson library = OrderedJson::parse(text.toStdString());
+        QCOMPARE(JsonText::dumpCompact(*mine), JsonText::dumpCompact(library));
+    }
+    void parseManyKeysAndDeepNesting() {
+        QByteArray many = "{";
+        const int keys = 200000;
+        for (int i = 0; i < keys; ++i) {
+            many += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+        }
+        many += ",\"k7\":\"last\"}";
+        const auto parsed = JsonText::parseObject(many);
+        QVERIFY(parsed.has_value());
+        QCOMPARE(int(parsed->size()), keys);
+        QCOMPARE(parsed->begin().key(), std::string("k0"));
+        QCOMPARE((*parsed)["k7"].get<std::string>(), std::string("last"));
+        QCOMPARE((*parsed)["k199999"].get<int>(), 199999);
+        // Nesting beyond the limit is refused, not a crash.
+        QString error;
+        const QByteArray deep = QByteArray(JsonText::kMaxDepth + 1, '[') + QByteArray(JsonText::kMaxDepth + 1, ']');
+        QVERIFY(!JsonText::parse(deep, &error).has_value());
+        QVERIFY(!error.isEmpty());
+        const QByteArray fine = QByteArray(JsonText::kMaxDepth, '[') + QByteArray(JsonText::kMaxDepth, ']');
+        QVERIFY(JsonText::parse(fine).has_value());
+    }
+
     void timestampFormat() {
         const QDateTime when(QDate(2026, 3, 5), QTime(14, 7, 9, 123));
         QCOMPARE(LocalTimestamp::format(when), QStringLiteral("2026-03-05T14:07:09.123"));

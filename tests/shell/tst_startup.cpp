@@ -24,8 +24,13 @@
 #include "ui_kit/app_theme.h"
 #include "foundation/local_timestamp.h"
 #include "ui_kit/hardware_barcode_scanner.h"
+#include "home/ui/home_admin_menu.h"
+#include "support/modal_script.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -460,6 +465,63 @@ private Q_SLOTS:
         QCOMPARE(AppLocaleState::instance().textScale(), 0.85);
         AppLocaleState::instance().applySavedTextScale(OrderedJson(1.0));
         QVERIFY(qAbs(QApplication::font().pointSizeF() - base) < 0.01);
+    }
+
+    // A language chosen in the store settings and saved applies at once,
+    // without a restart: direction, the home frame, the admin menu and the
+    // saved-settings notice itself; saving Arabic turns everything back.
+    void languageSavedInSettingsAppliesAtOnce() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        AccountingService service(DatabaseService::instance());
+        AccountingApp root(service);
+        root.resize(1600, 1000);
+        root.show();
+        QSignalSpy finished(&root, &AccountingApp::startupFinished);
+        QVERIFY(finished.wait(15000));
+        QSignalSpy booted(root.home(), &HomeScreen::bootstrapFinished);
+        QVERIFY(booted.wait(15000));
+        auto* menu = root.home()->findChild<HomeAdminMenu*>();
+        QVERIFY(menu);
+        auto menuTexts = [menu]() {
+            QStringList texts;
+            for (QAction* a : menu->button()->menu()->actions()) {
+                if (!a->isSeparator()) {
+                    texts << a->text();
+                }
+            }
+            return texts;
+        };
+        QVERIFY(menuTexts().contains(QStringLiteral("الإعدادات")));
+
+        auto saveWithLanguage = [&](int index) {
+            QString notice;
+            ModalScript script;
+            script.then("storeSettingsScreen", [index](QWidget* screen) {
+                screen->findChild<QComboBox*>("languageDropdown")->setCurrentIndex(index);
+                screen->findChild<QPushButton*>("saveSettingsButton")->click();
+            });
+            script.then("appNoticeDialog", [&notice](QWidget* dialog) {
+                notice = dialog->findChild<QLabel*>("noticeMessage")->text();
+                dialog->close();
+            });
+            menu->openStoreSettings();
+            return script.finished() ? notice : QStringLiteral("(a dialog did not open)");
+        };
+
+        QCOMPARE(saveWithLanguage(1), QStringLiteral("Store settings saved."));
+        QVERIFY(!AppLocaleState::instance().isArabic());
+        QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(root.home()->findChild<QWidget*>("homeAppBar")->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(root.home()->findChild<QWidget*>("homeQuit")->toolTip(), QStringLiteral("Quit"));
+        QVERIFY(menuTexts().contains(QStringLiteral("Settings")));
+        QVERIFY(TestAppData::readFile(env.appDataFolder() + "/store_settings.json").contains("\"languageCode\": \"en\""));
+
+        QCOMPARE(saveWithLanguage(0), QStringLiteral("تم حفظ إعدادات المتجر."));
+        QVERIFY(AppLocaleState::instance().isArabic());
+        QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(root.home()->findChild<QWidget*>("homeAppBar")->layoutDirection(), Qt::RightToLeft);
+        QVERIFY(menuTexts().contains(QStringLiteral("الإعدادات")));
     }
 
     // Pointer presses anywhere count as activity; keys do not.

@@ -99,7 +99,7 @@ private Q_SLOTS:
         DatabaseService::instance().closeDatabase();
         QCOMPARE(SqliteFixture::userVersion(path), 40);
         QVERIFY(SqliteFixture::query(path, "SELECT name FROM sqlite_master WHERE name='half_done'").isEmpty());
-        QVERIFY(logText(env).contains("open v84 failed " + path + " err=step 41 refused — opening as-is\n"));
+        QVERIFY(logText(env).contains("open v" + QString::number(DatabaseSchema::kVersion) + " failed " + path + " err=step 41 refused — opening as-is\n"));
         QCOMPARE(SqliteFixture::query(report->safetyCopyPath, "SELECT COUNT(*) FROM users"), QStringList{"2"});
     }
 
@@ -119,7 +119,7 @@ private Q_SLOTS:
         const auto report = DatabaseService::instance().lastOpenReport();
         QCOMPARE(report->outcome, DatabaseOpenReport::Outcome::Upgraded);
         DatabaseService::instance().closeDatabase();
-        QCOMPARE(SqliteFixture::userVersion(path), 84);
+        QCOMPARE(SqliteFixture::userVersion(path), DatabaseSchema::kVersion);
         QCOMPARE(SqliteFixture::userVersion(report->safetyCopyPath), 83);
         QVERIFY(report->safetyCopyPath.startsWith(path + ".v83-"));
     }

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,11 +38,12 @@ const QStringList kExpectedTables = {
     "field_catalog_products", "field_catalog_customers", "field_truck_stock_meta", "field_truck_stock_items",
     "field_truck_movements", "field_expenses_outbox", "field_returns_outbox", "field_returns_outbox_lines", "banks",
     "bank_movements", "cheques", "cheque_events", "wallets", "wallet_movements", "payment_cards", "card_movements",
+    "partnerVoucherSequences",
 };
 
 int g_connection = 0;
 
-// A private connection on path, brought to version 84 by the real open and
+// A private connection on path, brought to the current version by the real open and
 // given one run of the runtime patches.
 struct OpenedFile {
     QString name;
@@ -85,7 +87,7 @@ QStringList tableNames(QSqlDatabase& db) {
 }
 
 // Everything about the schema that must not depend on how the file got to
-// version 84: tables with their columns (name and type; the order may
+// the current version: tables with their columns (name and type; the order may
 // differ in an upgraded file), indexes and triggers with their definitions.
 QStringList schemaSignature(QSqlDatabase& db, bool withConstraints) {
     QStringList sig;
@@ -162,7 +164,7 @@ class TstDatabaseSchema : public QObject {
     Q_OBJECT
 
     QTemporaryDir _shared;
-    QString _template; // a new file at version 84, created once
+    QString _template; // a new file at the current version, created once
 
 private slots:
     void initTestCase();
@@ -172,6 +174,12 @@ private slots:
     void uniqueIndexesGuardTheData_data();
     void uniqueIndexesGuardTheData();
     void ftsFollowsProducts();
+    void ftsRewritesOnlyForSearchedColumns_data();
+    void ftsRewritesOnlyForSearchedColumns();
+    void ftsLeftoverRowDoesNotBlockASave();
+    void writePathLookupsUseTheirIndex_data();
+    void writePathLookupsUseTheirIndex();
+    void versionEightyFourFileGetsLookupIndexesAndKeyedFts();
     void versionOneFileIsRebuilt();
     void versionTwoFileKeepsDuplicatesApart();
     void versionFortyFileRepairsLedgerAndStock();
@@ -197,7 +205,7 @@ void TstDatabaseSchema::newFileHasTheWholeSchema() {
     TestAppData app;
     OpenedFile f(app.path(QStringLiteral("new.db")));
     QCOMPARE(int(f.report.outcome), int(DatabaseOpenReport::Outcome::Created));
-    QCOMPARE(DatabaseService::userVersion(f.db), 84);
+    QCOMPARE(DatabaseService::userVersion(f.db), DatabaseSchema::kVersion);
 
     QStringList want = kExpectedTables;
     want.sort();
@@ -361,6 +369,179 @@ void TstDatabaseSchema::ftsFollowsProducts() {
     QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM products_fts")), 0);
 }
 
+namespace {
+qint64 totalChanges(QSqlDatabase& db) { return Sql::count(db, QStringLiteral("SELECT total_changes()")); }
+
+void insertProduct(QSqlDatabase& db, const QString& id, const QString& name, const QVariant& barcode) {
+    Sql::exec(db,
+              QStringLiteral("INSERT INTO products (id, organizationId, branchId, name, salePrice, costPrice, barcode, "
+                             "createdAt) VALUES (?, 'o', 'b', ?, 5, 3, ?, 't')"),
+              {id, name, barcode});
+}
+
+// Every full-text row sits under its product's rowid and repeats its text.
+qint64 ftsRowsOffTheirProduct(QSqlDatabase& db) {
+    return Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM products p LEFT JOIN products_fts f ON f.rowid = p.rowid "
+                                         "WHERE f.productId IS NOT p.id OR f.name IS NOT COALESCE(p.name, '') "
+                                         "OR f.barcode IS NOT COALESCE(p.barcode, '')")) +
+           Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM products_fts f WHERE NOT EXISTS "
+                                         "(SELECT 1 FROM products p WHERE p.rowid = f.rowid)"));
+}
+} // namespace
+
+void TstDatabaseSchema::ftsRewritesOnlyForSearchedColumns_data() {
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<bool>("rewrites");
+    QTest::newRow("stock") << "stockQty = 7" << false;
+    QTest::newRow("prices and flags") << "salePrice = 9, isFavorite = 1, sortOrder = 4" << false;
+    QTest::newRow("name to the same text") << "name = 'شاي أخضر'" << false;
+    QTest::newRow("name") << "name = 'قهوة'" << true;
+    QTest::newRow("barcode") << "barcode = '6291'" << true;
+    QTest::newRow("branch") << "branchId = 'b2'" << true;
+}
+
+void TstDatabaseSchema::ftsRewritesOnlyForSearchedColumns() {
+    QFETCH(QString, set);
+    QFETCH(bool, rewrites);
+    TestAppData app;
+    OpenedFile f(app.path(QStringLiteral("new.db")));
+    insertProduct(f.db, QStringLiteral("p1"), QStringLiteral("شاي أخضر"), QVariant());
+    insertProduct(f.db, QStringLiteral("p2"), QStringLiteral("Green tea"), QStringLiteral("111"));
+    const qint64 before = totalChanges(f.db);
+    Sql::exec(f.db, QStringLiteral("UPDATE products SET ") + set + QStringLiteral(" WHERE id = 'p1'"));
+    // The update itself is one change; the full-text row adds its delete
+    // and insert only when the search would see a difference.
+    const qint64 changes = totalChanges(f.db) - before;
+    QCOMPARE(changes > 1, rewrites);
+    QCOMPARE(ftsRowsOffTheirProduct(f.db), 0);
+    QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM products_fts")), 2);
+}
+
+void TstDatabaseSchema::ftsLeftoverRowDoesNotBlockASave() {
+    TestAppData app;
+    OpenedFile f(app.path(QStringLiteral("new.db")));
+    insertProduct(f.db, QStringLiteral("p1"), QStringLiteral("حليب"), QVariant());
+    // Rows written while the triggers were away (a bulk restore): a stale
+    // full-text row under the rowid the next product takes.
+    const qint64 next = Sql::count(f.db, QStringLiteral("SELECT MAX(rowid) + 1 FROM products"));
+    Sql::exec(f.db, QStringLiteral("INSERT INTO products_fts (rowid, productId, organizationId, branchId, name, barcode) "
+                                   "VALUES (?, 'gone', 'o', 'b', 'stale', '')"),
+              {next});
+    insertProduct(f.db, QStringLiteral("p2"), QStringLiteral("أرز"), QStringLiteral("6281"));
+    QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM products_fts WHERE products_fts MATCH 'stale'")), 0);
+    QCOMPARE(ftsRowsOffTheirProduct(f.db), 0);
+    Sql::exec(f.db, QStringLiteral("DELETE FROM products WHERE id = 'p1'"));
+    QCOMPARE(ftsRowsOffTheirProduct(f.db), 0);
+    QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM products_fts")), 1);
+}
+
+void TstDatabaseSchema::writePathLookupsUseTheirIndex_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("index");
+    QTest::newRow("stock movements of a document")
+        << "SELECT COUNT(id) FROM stockMovements WHERE referenceType = ? AND referenceId = ?"
+        << "idx_stockMovements_reference";
+    QTest::newRow("first stock movement of a document")
+        << "SELECT id FROM stockMovements WHERE referenceType = ? AND referenceId = ? LIMIT 1"
+        << "idx_stockMovements_reference";
+    QTest::newRow("cash of a document")
+        << "SELECT COUNT(id) FROM cashTransactions WHERE referenceType = ? AND referenceId = ?"
+        << "idx_cashTransactions_reference";
+    QTest::newRow("ledger of a document")
+        << "SELECT COUNT(*) FROM partnerLedger WHERE referenceType = ? AND referenceId = ?"
+        << "idx_partnerLedger_reference";
+    QTest::newRow("next product sort order")
+        << "SELECT MAX(sortOrder) FROM products WHERE organizationId = ? AND branchId = ?"
+        << "idx_products_scope_sort";
+    QTest::newRow("latest outbox row version")
+        << "SELECT MAX(client_row_version) FROM sync_outbox WHERE entity_id = ?" << "idx_sync_outbox_entity_version";
+    QTest::newRow("pending outbox rows of a product")
+        << "DELETE FROM sync_outbox WHERE entity_type = 'product' AND entity_id = ? "
+           "AND sync_state IN ('pending', 'failed')"
+        << "idx_sync_outbox_entity_version";
+    QTest::newRow("sale-unit barcode")
+        << "SELECT id FROM product_sale_units su WHERE su.organizationId = ? AND su.branchId = ? "
+           "AND su.barcode IS NOT NULL AND TRIM(su.barcode) != '' AND LOWER(su.barcode) = LOWER(?) LIMIT 8"
+        << "idx_product_sale_units_barcode_nocase";
+    for (const char* t : {"stockMovements", "openingStocks", "inventoryAdjustments", "salesInvoices", "purchaseInvoices"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 without a warehouse").arg(QString::fromLatin1(t))))
+            << QStringLiteral("UPDATE %1 SET warehouseId = ? WHERE organizationId = ? AND branchId = ? AND "
+                              "(warehouseId IS NULL OR TRIM(warehouseId) = '')")
+                   .arg(QString::fromLatin1(t))
+            << QStringLiteral("idx_%1_no_warehouse").arg(QString::fromLatin1(t));
+    }
+}
+
+void TstDatabaseSchema::writePathLookupsUseTheirIndex() {
+    QFETCH(QString, sql);
+    QFETCH(QString, index);
+    TestAppData app;
+    OpenedFile f(app.path(QStringLiteral("new.db")));
+    QStringList plan;
+    QSqlQuery q(f.db);
+    QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql));
+    const int binds = int(sql.count(QLatin1Char('?')));
+    for (int i = 0; i < binds; ++i) {
+        q.addBindValue(QStringLiteral("x"));
+    }
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    while (q.next()) {
+        plan << q.value(3).toString();
+    }
+    const QString text = plan.join(QStringLiteral(" | "));
+    QVERIFY2(text.contains(QStringLiteral("INDEX ") + index), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("SCAN ")), qPrintable(text));
+}
+
+void TstDatabaseSchema::versionEightyFourFileGetsLookupIndexesAndKeyedFts() {
+    TestAppData app;
+    const QString path = app.path(QStringLiteral("v84.db"));
+    {
+        // A file of version 84 from another installation: its full-text rows
+        // under rowids of their own, its triggers rewriting on every update.
+        OpenedFile old(path);
+        insertProduct(old.db, QStringLiteral("p1"), QStringLiteral("حليب المراعي"), QStringLiteral("6281001"));
+        insertProduct(old.db, QStringLiteral("p2"), QStringLiteral("Rice Basmati"), QVariant());
+        Sql::exec(old.db, QStringLiteral("DROP TABLE products_fts"));
+        Sql::exec(old.db, QStringLiteral("CREATE VIRTUAL TABLE products_fts USING fts5(productId UNINDEXED, "
+                                         "organizationId UNINDEXED, branchId UNINDEXED, name, barcode, "
+                                         "tokenize = 'unicode61')"));
+        Sql::exec(old.db, QStringLiteral("INSERT INTO products_fts (rowid, productId, organizationId, branchId, name, "
+                                         "barcode) SELECT rowid + 500, id, organizationId, branchId, name, "
+                                         "COALESCE(barcode, '') FROM products"));
+        Sql::exec(old.db, QStringLiteral("DROP TRIGGER products_fts_au"));
+        Sql::exec(old.db, QStringLiteral("CREATE TRIGGER products_fts_au AFTER UPDATE ON products BEGIN "
+                                         "DELETE FROM products_fts WHERE productId = old.id; "
+                                         "INSERT INTO products_fts (productId, organizationId, branchId, name, barcode) "
+                                         "VALUES (new.id, new.organizationId, new.branchId, COALESCE(new.name, ''), "
+                                         "COALESCE(new.barcode, '')); END"));
+        for (const QString& index : {QStringLiteral("idx_stockMovements_reference"), QStringLiteral("idx_products_scope_sort"),
+                                     QStringLiteral("idx_sync_outbox_entity_version"),
+                                     QStringLiteral("idx_stockMovements_no_warehouse")}) {
+            Sql::exec(old.db, QStringLiteral("DROP INDEX ") + index);
+        }
+        Sql::exec(old.db, QStringLiteral("PRAGMA user_version = 84"));
+    }
+    OpenedFile f(path);
+    QVERIFY2(!f.report.blocksWork(), qPrintable(f.report.error));
+    QCOMPARE(int(f.report.outcome), int(DatabaseOpenReport::Outcome::Upgraded));
+    QCOMPARE(DatabaseService::userVersion(f.db), DatabaseSchema::kVersion);
+    for (const QString& index : {QStringLiteral("idx_stockMovements_reference"), QStringLiteral("idx_products_scope_sort"),
+                                 QStringLiteral("idx_sync_outbox_entity_version"),
+                                 QStringLiteral("idx_stockMovements_no_warehouse")}) {
+        QVERIFY2(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                            {index}) == 1,
+                 qPrintable(index));
+    }
+    QCOMPARE(ftsRowsOffTheirProduct(f.db), 0);
+    QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM products_fts WHERE products_fts MATCH ?"),
+                        {QStringLiteral("name:\"المراعي\"*")}),
+             1);
+    const qint64 before = totalChanges(f.db);
+    Sql::exec(f.db, QStringLiteral("UPDATE products SET stockQty = 3 WHERE id = 'p1'"));
+    QCOMPARE(totalChanges(f.db) - before, 1);
+}
+
 void TstDatabaseSchema::versionOneFileIsRebuilt() {
     TestAppData app;
     const QString path = app.path(QStringLiteral("v1.db"));
@@ -368,7 +549,7 @@ void TstDatabaseSchema::versionOneFileIsRebuilt() {
     const QStringList want = newFileSignature(app, true);
     OpenedFile f(path);
     QCOMPARE(int(f.report.outcome), int(DatabaseOpenReport::Outcome::Upgraded));
-    QCOMPARE(DatabaseService::userVersion(f.db), 84);
+    QCOMPARE(DatabaseService::userVersion(f.db), DatabaseSchema::kVersion);
     for (const char* legacy : {"invoices", "purchases", "employees", "inventory", "reports"}) {
         QVERIFY2(!Sql::tableExists(f.db, QString::fromLatin1(legacy)), legacy);
     }
@@ -386,7 +567,7 @@ void TstDatabaseSchema::versionTwoFileKeepsDuplicatesApart() {
     const QStringList want = newFileSignature(app, false);
     OpenedFile f(path);
     QVERIFY2(!f.report.blocksWork(), qPrintable(f.report.error));
-    QCOMPARE(DatabaseService::userVersion(f.db), 84);
+    QCOMPARE(DatabaseService::userVersion(f.db), DatabaseSchema::kVersion);
     compareSignatures(schemaSignature(f.db, false), want);
 
     auto name = [&](const char* id) {
@@ -461,7 +642,7 @@ void TstDatabaseSchema::versionFortyFileRepairsLedgerAndStock() {
     const QStringList want = newFileSignature(app, false);
     OpenedFile f(path);
     QVERIFY2(!f.report.blocksWork(), qPrintable(f.report.error));
-    QCOMPARE(DatabaseService::userVersion(f.db), 84);
+    QCOMPARE(DatabaseService::userVersion(f.db), DatabaseSchema::kVersion);
     compareSignatures(schemaSignature(f.db, false), want);
 
     // Step 45: the one owner's address for the staff of org-1 (not for the
@@ -538,7 +719,7 @@ void TstDatabaseSchema::versionEightyThreeFileGetsBankColumns() {
     const QStringList want = newFileSignature(app, true);
     OpenedFile f(path);
     QVERIFY2(!f.report.blocksWork(), qPrintable(f.report.error));
-    QCOMPARE(DatabaseService::userVersion(f.db), 84);
+    QCOMPARE(DatabaseService::userVersion(f.db), DatabaseSchema::kVersion);
     compareSignatures(schemaSignature(f.db, true), want);
     const auto row = Sql::row(f.db, QStringLiteral("SELECT * FROM bank_movements WHERE id = 'bm-1'"));
     QVERIFY(row);
@@ -696,7 +877,7 @@ void TstDatabaseSchema::openingTheSameFileTwiceIsHarmless() {
         QCOMPARE(Sql::count(second.db, QStringLiteral("SELECT COUNT(*) FROM organizations")), 1);
         QCOMPARE(second.state.fullRuns, 1);
     }
-    QCOMPARE(DatabaseService::userVersion(first), 84);
+    QCOMPARE(DatabaseService::userVersion(first), DatabaseSchema::kVersion);
     QCOMPARE(Sql::count(first, QStringLiteral("SELECT COUNT(*) FROM warehouses")), 0);
     DatabaseService::instance().database();
 }
@@ -722,7 +903,7 @@ void TstDatabaseSchema::corruptFileGivesAClearMessage() {
 void TstDatabaseSchema::readOnlyFileGivesAClearMessage_data() {
     QTest::addColumn<int>("version");
     QTest::newRow("file needing an upgrade") << 83;
-    QTest::newRow("file at the current version") << 84;
+    QTest::newRow("file at the current version") << DatabaseSchema::kVersion;
 }
 
 void TstDatabaseSchema::readOnlyFileGivesAClearMessage() {
@@ -731,8 +912,8 @@ void TstDatabaseSchema::readOnlyFileGivesAClearMessage() {
     const QString path = DatabaseLocation::fallbackPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     loadSql(QStringLiteral("v83_bank_columns.sql"), path);
-    if (version == 84) {
-        // Bring it to 84 first, then close it so that only the file is left.
+    if (version == DatabaseSchema::kVersion) {
+        // Bring it to the current version first, then close it so that only the file is left.
         OpenedFile upgrade(path);
         QVERIFY(!upgrade.report.blocksWork());
         Sql::exec(upgrade.db, QStringLiteral("PRAGMA journal_mode=DELETE"));

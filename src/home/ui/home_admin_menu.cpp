@@ -128,11 +128,15 @@ void HomeAdminMenu::openStoreSettings() {
     }
     try {
         store.saveSettings(loaded, *screen.result(), _service.context().security());
-        showAppNoticeDialog(_host, false, AppLocalizations::settingsSavedOk());
     } catch (const std::exception& e) {
         showAppNoticeDialog(_host, true, QString::fromUtf8(e.what()));
+        Q_EMIT settingsChanged();
+        return;
     }
+    // The home applies what was saved (a new language among it) before the
+    // confirmation, which then reads in the language just chosen.
     Q_EMIT settingsChanged();
+    showAppNoticeDialog(_host, false, AppLocalizations::settingsSavedOk());
 }
 
 void HomeAdminMenu::clearOperationalData(QWidget* from) {

@@ -535,6 +535,9 @@ void HomeScreen::applyLoadedSettings(const ShellStoreSettings::Values& values) {
     if (values.uiTextScale) {
         AppLocaleState::instance().applySavedTextScale(OrderedJson(*values.uiTextScale));
     }
+    // A language saved in the settings turns the whole interface at once:
+    // every open screen follows AppLocaleState::languageChanged.
+    AppLocaleState::instance().applySavedLanguageCode(values.uiPrefs.languageCode);
     retranslate();
 }
 

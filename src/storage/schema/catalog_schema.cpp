@@ -229,37 +229,77 @@ void CatalogSchema::addUnitTreeColumns(QSqlDatabase& db, QHash<QString, QStringL
     }
 }
 
+namespace {
+void createProductsFtsTable(QSqlDatabase& db) {
+    exec(db, "CREATE VIRTUAL TABLE IF NOT EXISTS products_fts USING fts5("
+             "productId UNINDEXED, organizationId UNINDEXED, branchId UNINDEXED, name, barcode, "
+             "tokenize = 'unicode61')");
+}
+
+void fillProductsFts(QSqlDatabase& db) {
+    exec(db, "INSERT INTO products_fts (rowid, productId, organizationId, branchId, name, barcode) "
+             "SELECT rowid, id, organizationId, branchId, COALESCE(name, ''), COALESCE(barcode, '') FROM products");
+}
+} // namespace
+
+void CatalogSchema::createProductsFtsTriggers(QSqlDatabase& db) {
+    // A product's full-text row has the product's rowid, so each trigger
+    // reaches it directly. Before writing a row the triggers clear the
+    // rowid they write, so a row left behind by work done without them
+    // (a bulk restore) cannot make a save fail. An update rewrites the row
+    // only when a column the search reads has changed: stock, prices and
+    // flags change far more often than names and barcodes.
+    exec(db, "DROP TRIGGER IF EXISTS products_fts_ai");
+    exec(db, "DROP TRIGGER IF EXISTS products_fts_ad");
+    exec(db, "DROP TRIGGER IF EXISTS products_fts_au");
+    exec(db, "CREATE TRIGGER products_fts_ai AFTER INSERT ON products BEGIN "
+             "DELETE FROM products_fts WHERE rowid = new.rowid; "
+             "INSERT INTO products_fts (rowid, productId, organizationId, branchId, name, barcode) "
+             "VALUES (new.rowid, new.id, new.organizationId, new.branchId, COALESCE(new.name, ''), "
+             "COALESCE(new.barcode, '')); "
+             "END");
+    exec(db, "CREATE TRIGGER products_fts_ad AFTER DELETE ON products BEGIN "
+             "DELETE FROM products_fts WHERE rowid = old.rowid; "
+             "END");
+    exec(db, "CREATE TRIGGER products_fts_au AFTER UPDATE OF id, organizationId, branchId, name, barcode "
+             "ON products WHEN old.id IS NOT new.id OR old.organizationId IS NOT new.organizationId "
+             "OR old.branchId IS NOT new.branchId OR old.name IS NOT new.name OR old.barcode IS NOT new.barcode BEGIN "
+             "DELETE FROM products_fts WHERE rowid = old.rowid; "
+             "DELETE FROM products_fts WHERE rowid = new.rowid; "
+             "INSERT INTO products_fts (rowid, productId, organizationId, branchId, name, barcode) "
+             "VALUES (new.rowid, new.id, new.organizationId, new.branchId, COALESCE(new.name, ''), "
+             "COALESCE(new.barcode, '')); "
+             "END");
+}
+
 bool CatalogSchema::ensureProductsFts(QSqlDatabase& db) {
     try {
-        exec(db, "CREATE VIRTUAL TABLE IF NOT EXISTS products_fts USING fts5("
-                 "productId UNINDEXED, organizationId UNINDEXED, branchId UNINDEXED, name, barcode, "
-                 "tokenize = 'unicode61')");
+        createProductsFtsTable(db);
     } catch (const DatabaseException& e) {
         qDebug().noquote() << "[db] products_fts unavailable:" << e.message();
         return false;
     }
     try {
         if (Sql::count(db, QStringLiteral("SELECT COUNT(*) AS c FROM products_fts")) == 0) {
-            exec(db, "INSERT INTO products_fts (productId, organizationId, branchId, name, barcode) "
-                     "SELECT id, organizationId, branchId, COALESCE(name, ''), COALESCE(barcode, '') FROM products");
+            fillProductsFts(db);
         }
-        exec(db, "DROP TRIGGER IF EXISTS products_fts_ai");
-        exec(db, "DROP TRIGGER IF EXISTS products_fts_ad");
-        exec(db, "DROP TRIGGER IF EXISTS products_fts_au");
-        exec(db, "CREATE TRIGGER products_fts_ai AFTER INSERT ON products BEGIN "
-                 "INSERT INTO products_fts (productId, organizationId, branchId, name, barcode) "
-                 "VALUES (new.id, new.organizationId, new.branchId, COALESCE(new.name, ''), COALESCE(new.barcode, '')); "
-                 "END");
-        exec(db, "CREATE TRIGGER products_fts_ad AFTER DELETE ON products BEGIN "
-                 "DELETE FROM products_fts WHERE productId = old.id; "
-                 "END");
-        exec(db, "CREATE TRIGGER products_fts_au AFTER UPDATE ON products BEGIN "
-                 "DELETE FROM products_fts WHERE productId = old.id; "
-                 "INSERT INTO products_fts (productId, organizationId, branchId, name, barcode) "
-                 "VALUES (new.id, new.organizationId, new.branchId, COALESCE(new.name, ''), COALESCE(new.barcode, '')); "
-                 "END");
+        createProductsFtsTriggers(db);
     } catch (const DatabaseException& e) {
         qDebug().noquote() << "[db] products_fts set-up stopped:" << e.message();
+        return false;
+    }
+    return true;
+}
+
+bool CatalogSchema::rebuildProductsFts(QSqlDatabase& db) {
+    try {
+        // Dropping is far cheaper than deleting every row of the index.
+        exec(db, "DROP TABLE IF EXISTS products_fts");
+        createProductsFtsTable(db);
+        fillProductsFts(db);
+        createProductsFtsTriggers(db);
+    } catch (const DatabaseException& e) {
+        qDebug().noquote() << "[db] products_fts rebuild stopped:" << e.message();
         return false;
     }
     return true;

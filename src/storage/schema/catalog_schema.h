@@ -34,4 +34,12 @@ public:
     // Returns false when the engine has no FTS5 or a later step failed; the
     // database then works without the full-text table. Never throws.
     static bool ensureProductsFts(QSqlDatabase& db);
+    // Drops and refills products_fts from products (each row under its
+    // product's rowid) and recreates the triggers: for a file whose index
+    // was built another way, and after rows were written without the
+    // triggers. Returns false like ensureProductsFts.
+    static bool rebuildProductsFts(QSqlDatabase& db);
+    // The insert, delete and update triggers that keep products_fts equal
+    // to products.
+    static void createProductsFtsTriggers(QSqlDatabase& db);
 };

@@ -72,3 +72,23 @@ void PartnerSchema::createLedgerIndexes(QSqlDatabase& db) {
     SchemaColumns::exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_partner_ledger_date "
                                            "ON partnerLedger(organizationId, branchId, entryDate)"));
 }
+
+void PartnerSchema::addPaymentMethodColumns(QSqlDatabase& db) {
+    SchemaColumns::addColumnIfMissing(db, QStringLiteral("partnerLedger"), QStringLiteral("paymentMethod"),
+                                      QStringLiteral("TEXT"));
+    SchemaColumns::addColumnIfMissing(db, QStringLiteral("cashTransactions"), QStringLiteral("paymentMethod"),
+                                      QStringLiteral("TEXT"));
+    SchemaColumns::addColumnIfMissing(db, QStringLiteral("customerPayments"), QStringLiteral("settlementMethod"),
+                                      QStringLiteral("TEXT"));
+    SchemaColumns::addColumnIfMissing(db, QStringLiteral("supplierPayments"), QStringLiteral("settlementMethod"),
+                                      QStringLiteral("TEXT"));
+}
+
+void PartnerSchema::createVoucherSequences(QSqlDatabase& db) {
+    SchemaColumns::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS partnerVoucherSequences ("
+                                           "organizationId TEXT NOT NULL, "
+                                           "branchId TEXT NOT NULL, "
+                                           "partnerKind TEXT NOT NULL, "
+                                           "lastNumber INTEGER NOT NULL DEFAULT 0, "
+                                           "PRIMARY KEY (organizationId, branchId, partnerKind))"));
+}

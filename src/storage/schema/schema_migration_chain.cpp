@@ -7,6 +7,7 @@
 #include "storage/schema/cloud_exchange_schema.h"
 #include "storage/schema/identity_schema.h"
 #include "storage/schema/invoice_schema.h"
+#include "storage/schema/lookup_index_schema.h"
 #include "storage/schema/partner_schema.h"
 #include "storage/schema/schema_columns.h"
 #include "foundation/service_exception.h"
@@ -778,6 +779,18 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
     case 83:
     case 84:
         BankSchema::ensureTables(db);
+        break;
+    case 85:
+        LookupIndexSchema::createLookupIndexes(db);
+        CatalogSchema::rebuildProductsFts(db);
+        // Start-up no longer looks for stocked products without a row in
+        // their default warehouse (new products get one when saved): the
+        // rows missing from earlier files are added here, once.
+        WarehouseSchema::addMissingDefaultStockRows(db);
+        break;
+    case 86:
+        PartnerSchema::addPaymentMethodColumns(db);
+        PartnerSchema::createVoucherSequences(db);
         break;
     default:
         break; // steps without effect keep their number

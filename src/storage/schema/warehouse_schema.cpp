@@ -5,6 +5,7 @@
 #include "storage/schema/schema_columns.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
+#include "storage/schema/lookup_index_schema.h"
 #include "storage/sql_transaction.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
@@ -18,8 +19,8 @@ void tryBackfillWarehouseId(QSqlDatabase& db, const QString& table, const QStrin
                             const QString& organizationId, const QString& branchId) {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("UPDATE ") + Sql::quoteIdentifier(table) +
-              QStringLiteral(" SET warehouseId = ? WHERE organizationId = ? AND branchId = ? "
-                             "AND (warehouseId IS NULL OR TRIM(warehouseId) = '')"));
+              QStringLiteral(" SET warehouseId = ? WHERE organizationId = ? AND branchId = ? AND ") +
+              QString::fromLatin1(LookupIndexSchema::missingWarehouseCondition()));
     q.addBindValue(warehouseId);
     q.addBindValue(organizationId);
     q.addBindValue(branchId);
@@ -143,6 +144,14 @@ void WarehouseSchema::ensureMultiWarehouseTables(QSqlDatabase& db, QHash<QString
 }
 
 void WarehouseSchema::backfillDefaultWarehousesAndProductStock(QSqlDatabase& db, bool pruneUnusedWarehouseStock) {
+    backfill(db, Backfill{true, true, pruneUnusedWarehouseStock});
+}
+
+void WarehouseSchema::addMissingDefaultStockRows(QSqlDatabase& db) { backfill(db, Backfill{true, false, false}); }
+
+void WarehouseSchema::backfillAtStartup(QSqlDatabase& db) { backfill(db, Backfill{false, true, false}); }
+
+void WarehouseSchema::backfill(QSqlDatabase& db, const Backfill& passes) {
     const auto branches = Sql::rows(db, QStringLiteral("SELECT id, organizationId FROM branches"));
     if (branches.empty()) {
         return;
@@ -179,7 +188,7 @@ void WarehouseSchema::backfillDefaultWarehousesAndProductStock(QSqlDatabase& db,
         }
         // 2. A stock row in the default warehouse for every stocked product
         // that lacks one: its legacy total when it has no row anywhere, else 0.
-        const auto missing = Sql::rows(
+        const auto missing = !passes.stockRows ? std::vector<QVariantMap>{} : Sql::rows(
             db,
             QStringLiteral("SELECT p.id AS id, p.stockQty AS stockQty, "
                            "EXISTS (SELECT 1 FROM product_stock s2 WHERE s2.productId = p.id) AS hasAny "
@@ -196,13 +205,15 @@ void WarehouseSchema::backfillDefaultWarehousesAndProductStock(QSqlDatabase& db,
                                      "qty) VALUES (?, ?, ?, ?, ?, ?)"),
                       {UuidText::v4(), orgId, branchId, p.value(QStringLiteral("id")), defaultId, qty});
         }
-        // 3. Documents saved before warehouses existed.
-        for (const char* table : {"stockMovements", "openingStocks", "inventoryAdjustments", "salesInvoices",
-                                  "purchaseInvoices"}) {
-            tryBackfillWarehouseId(db, QString::fromLatin1(table), defaultId, orgId, branchId);
+        // 3. Documents saved before warehouses existed (their partial
+        // indexes hold only those rows).
+        if (passes.documentWarehouses) {
+            for (const char* const* table = LookupIndexSchema::tablesWithWarehouseBackfill(); *table; ++table) {
+                tryBackfillWarehouseId(db, QString::fromLatin1(*table), defaultId, orgId, branchId);
+            }
         }
         // 4. Leftover empty rows of unused warehouses, only when upgrading.
-        if (pruneUnusedWarehouseStock) {
+        if (passes.prune) {
             pruneOrphanWarehouseStock(db, orgId, branchId);
         }
     }
@@ -267,7 +278,7 @@ void WarehouseSchema::ensureMultiWarehouseSchema(QSqlDatabase& db, DatabaseRunti
     state.warehouseBackfillInFlight = true;
     try {
         SqlTransaction tx(db);
-        backfillDefaultWarehousesAndProductStock(db);
+        backfillAtStartup(db);
         tx.commit();
     } catch (const std::exception& e) {
         DatabaseMigrateLog::write(QStringLiteral("warehouse backfill failed: ") + QString::fromUtf8(e.what()));

@@ -31,14 +31,28 @@ public:
     // zero-quantity stock rows of non-default warehouses that no document
     // names; only the upgrade step asks for it.
     static void backfillDefaultWarehousesAndProductStock(QSqlDatabase& db, bool pruneUnusedWarehouseStock = false);
+    // Only the default warehouses and the missing stock rows (a pass over
+    // every product: run once, as a schema step or after rows arrived
+    // without their stock rows).
+    static void addMissingDefaultStockRows(QSqlDatabase& db);
+    // Only the default warehouses and the documents without a warehouse,
+    // both found through indexes: what every start runs.
+    static void backfillAtStartup(QSqlDatabase& db);
 
     // Removes stock rows of the scope's unused non-default warehouses, only
     // those holding a zero quantity, and recomputes the affected totals.
     // Returns the number of rows removed.
     static int pruneOrphanWarehouseStock(QSqlDatabase& db, const QString& organizationId, const QString& branchId);
 
-    // Once per open connection: the tables and the back-fill (without the
-    // prune). A failing back-fill is logged to db_migrate.log and not retried
+    // Once per open connection: the tables and the start-up back-fill. A failing back-fill is logged to db_migrate.log and not retried
     // on this connection.
     static void ensureMultiWarehouseSchema(QSqlDatabase& db, DatabaseRuntimeState& state);
+
+private:
+    struct Backfill {
+        bool stockRows;
+        bool documentWarehouses;
+        bool prune;
+    };
+    static void backfill(QSqlDatabase& db, const Backfill& passes);
 };

@@ -7,6 +7,7 @@
 #include "platform/app_data_paths.h"
 #include "foundation/bundled_fonts.h"
 #include "l10n/app_locale_state.h"
+#include "l10n/qt_own_translations.h"
 #include "domain/accounting_service.h"
 #include "backup/backup_exit_writer.h"
 #include "desk/calendar_appointment_reminders.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     DatabaseService& databaseService = DatabaseService::instance();
     StartupSettingsApplier::applyFromDisk();
     app.setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    QtOwnTranslations::follow(app);
     ShellFonts::applyTextScale();
     LocalNotificationsService::instance().init();
     CalendarAppointmentReminders::instance().start();

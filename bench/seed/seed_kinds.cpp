@@ -1,0 +1,343 @@
+#include "seed/seed_kinds.h"
+
+#include "seed/seed_run.h"
+
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "inventory/inventory_service.h"
+#include "storage/sql.h"
+#include "storage/sql_transaction.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <stdexcept>
+#include <cmath>
+
+namespace {
+// Work is committed in groups of this many items: the services still nest
+// their own transactions inside (as savepoints), and a failure rolls back
+// only the group in which it happened.
+constexpr qint64 kGroup = 500;
+
+const QStringList kArabicItems{
+    QStringLiteral("حليب"),   QStringLiteral("أرز"),     QStringLiteral("سكر"),    QStringLiteral("زيت زيتون"),
+    QStringLiteral("شاي"),    QStringLiteral("قهوة"),    QStringLiteral("عصير برتقال"), QStringLiteral("جبنة بيضاء"),
+    QStringLiteral("معكرونة"), QStringLiteral("صابون"),   QStringLiteral("منظف أرضيات"), QStringLiteral("بسكويت"),
+    QStringLiteral("طحينة"),  QStringLiteral("حمص"),     QStringLiteral("عدس"),    QStringLiteral("طحين"),
+    QStringLiteral("لبنة"),   QStringLiteral("زبدة"),    QStringLiteral("تمر"),    QStringLiteral("عسل"),
+    QStringLiteral("مربى"),   QStringLiteral("شوكولاتة"), QStringLiteral("ماء"),    QStringLiteral("مناديل"),
+    QStringLiteral("معجون أسنان"), QStringLiteral("شامبو"), QStringLiteral("ملح"),  QStringLiteral("بهارات"),
+    QStringLiteral("فول"),    QStringLiteral("تونة")};
+const QStringList kArabicBrands{QStringLiteral("المراعي"), QStringLiteral("نادك"),   QStringLiteral("الوطنية"),
+                                QStringLiteral("الصافي"),  QStringLiteral("الكسيح"), QStringLiteral("سنيورة"),
+                                QStringLiteral("الجنيدي"), QStringLiteral("الريف"),  QStringLiteral("النخلة"),
+                                QStringLiteral("الأصيل")};
+const QStringList kArabicSizes{QStringLiteral("250 غ"), QStringLiteral("500 غ"), QStringLiteral("1 كغ"),
+                               QStringLiteral("1 لتر"), QStringLiteral("2 لتر"), QStringLiteral("6 حبات"),
+                               QStringLiteral("كبير"),  QStringLiteral("صغير")};
+const QStringList kEnglishItems{"Milk",   "Rice",     "Sugar",      "Olive Oil", "Tea",     "Coffee",  "Orange Juice",
+                                "Cheese", "Pasta",    "Soap",       "Detergent", "Biscuit", "Tahini",  "Chickpeas",
+                                "Lentils", "Flour",   "Butter",     "Dates",     "Honey",   "Jam",     "Chocolate",
+                                "Water",  "Tissues",  "Toothpaste", "Shampoo",   "Salt",    "Spices",  "Tuna",
+                                "Cereal", "Ketchup"};
+const QStringList kEnglishBrands{"Almarai", "Nestle", "Lipton", "Heinz", "Kiri", "Nescafe", "Tiffany", "Puck",
+                                 "Galaxy",  "Colgate"};
+const QStringList kEnglishSizes{"250 g", "500 g", "1 kg", "1 L", "2 L", "6 pack", "Large", "Small"};
+const QStringList kBaseUnits{QStringLiteral("حبة"), QStringLiteral("حبة"), QStringLiteral("حبة"),
+                             QStringLiteral("كيلو"), QStringLiteral("لتر"), QStringLiteral("قطعة"),
+                             QStringLiteral("علبة")};
+const QStringList kCategoryNames{QStringLiteral("ألبان"),   QStringLiteral("مشروبات"), QStringLiteral("معلبات"),
+                                 QStringLiteral("منظفات"),  QStringLiteral("حلويات"),  QStringLiteral("بقوليات"),
+                                 QStringLiteral("زيوت"),    QStringLiteral("عناية شخصية"), "Imported", "Snacks",
+                                 "Frozen",                  "Bakery"};
+
+// An EAN-13 text: twelve digits and their check digit.
+QString ean13(const QString& twelve) {
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) {
+        const int d = twelve.at(i).digitValue();
+        sum += (i % 2 == 0) ? d : 3 * d;
+    }
+    return twelve + QString::number((10 - sum % 10) % 10);
+}
+
+// Distinct for every index below a billion: 7919 is prime to 10^9, so the
+// multiplication is a permutation of the nine-digit bodies.
+QString barcodeFor(const QString& prefix, qint64 index, quint32 seed) {
+    const qint64 body = ((index + 1) * 7919 + static_cast<qint64>(seed) * 1000003) % 1000000000;
+    return ean13(prefix + QStringLiteral("%1").arg(body, 9, 10, QLatin1Char('0')));
+}
+
+double money(double v) { return std::round(v * 100.0) / 100.0; }
+
+// Three warehouses beside the default one, and the categories.
+void ensureCatalogBase(SeedRun& run) {
+    InventoryService& inventory = run.service().inventory();
+    CatalogService& catalog = run.service().catalog();
+    if (run.warehouseIds.isEmpty()) {
+        inventory.getDefaultWarehouseId();
+        const QStringList names{QStringLiteral("مستودع الشمال"), QStringLiteral("مستودع الجنوب"), "Shop floor"};
+        for (int i = 0; i < names.size(); ++i) {
+            const QString code = QStringLiteral("S%1").arg(i + 2);
+            bool present = false;
+            for (const WarehouseRow& w : inventory.listWarehouses()) {
+                present = present || w.code == code;
+            }
+            if (!present) {
+                inventory.createWarehouse(code, names.at(i));
+            }
+        }
+        for (const WarehouseRow& w : inventory.listWarehouses()) {
+            run.warehouseIds << w.id;
+        }
+    }
+    if (run.categoryIds.isEmpty()) {
+        QStringList have;
+        for (const ProductCategoryRow& c : catalog.listProductCategories()) {
+            have << c.name;
+        }
+        for (const QString& name : kCategoryNames) {
+            if (!have.contains(name)) {
+                catalog.addProductCategory(name);
+            }
+        }
+        for (const ProductCategoryRow& c : catalog.listProductCategories()) {
+            run.categoryIds << c.id;
+        }
+    }
+    catalog.listProductUnits(); // the branch's default units
+}
+
+// Runs make(i) for i in [0, count) in committed groups.
+template <typename Make>
+void inGroups(SeedRun& run, const QString& label, qint64 count, Make make) {
+    QSqlDatabase db = run.service().context().database();
+    for (qint64 start = 0; start < count; start += kGroup) {
+        const qint64 end = std::min(count, start + kGroup);
+        SqlTransaction tx(db);
+        for (qint64 i = start; i < end; ++i) {
+            make(i);
+        }
+        tx.commit();
+        run.progress(label, end, count);
+    }
+}
+} // namespace
+
+const std::vector<SeedKind>& SeedKinds::all() {
+    static const std::vector<SeedKind> kinds{
+        {QStringLiteral("products"),
+         QStringLiteral("products with Arabic and English names, barcodes, units, sale units and opening stock "
+                        "over four warehouses"),
+         &SeedKinds::products},
+        {QStringLiteral("movements"),
+         QStringLiteral("stock adjustments (gain then loss) on the seeded products, one stock movement each"),
+         &SeedKinds::movements},
+        {QStringLiteral("copied-movements"),
+         QStringLiteral("stock adjustments copied from one gain and one loss posted through the service (the fast "
+                        "way to a million movements)"),
+         &SeedKinds::copiedMovements},
+        {QStringLiteral("customers"), QStringLiteral("customers"), {}},
+        {QStringLiteral("sales"), QStringLiteral("sales invoices"), {}},
+        {QStringLiteral("purchases"), QStringLiteral("purchase invoices"), {}},
+        {QStringLiteral("returns"), QStringLiteral("sales and purchase returns"), {}},
+        {QStringLiteral("payments"), QStringLiteral("customer and supplier payments"), {}},
+    };
+    return kinds;
+}
+
+const SeedKind* SeedKinds::find(const QString& option) {
+    for (const SeedKind& k : all()) {
+        if (k.option == option) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+void SeedKinds::products(SeedRun& run, qint64 count) {
+    ensureCatalogBase(run);
+    CatalogService& catalog = run.service().catalog();
+    const AppUserSession session = run.service().context().requireSession();
+    // A second run on the same folder goes on numbering after the products
+    // already there, so ids, names and barcodes stay distinct.
+    QSqlDatabase db = run.service().context().database();
+    const qint64 first = Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM products WHERE organizationId = ? AND branchId = ?"),
+                                    {session.organizationId, session.branchId});
+    inGroups(run, QStringLiteral("products"), count, [&](qint64 n) {
+        const qint64 i = first + n;
+        const bool arabic = run.random().bounded(100) < 60;
+        const QString item = run.pick(arabic ? kArabicItems : kEnglishItems);
+        const QString brand = run.pick(arabic ? kArabicBrands : kEnglishBrands);
+        const QString size = run.pick(arabic ? kArabicSizes : kEnglishSizes);
+        const bool service = run.random().bounded(100) < 2;
+        const bool withBarcode = !service && run.random().bounded(100) < 95;
+        const double cost = money(0.5 + run.random().bounded(20000) / 100.0);
+
+        ProductEntity p;
+        p.id = run.stableId(QStringLiteral("product"), i);
+        p.organizationId = session.organizationId;
+        p.branchId = session.branchId;
+        // The number keeps names unique in the branch, as a model code would.
+        p.name = item + QLatin1Char(' ') + brand + QLatin1Char(' ') + size + QStringLiteral(" #") +
+                 QString::number(i + 1);
+        p.costPrice = cost;
+        p.salePrice = money(cost * (1.1 + run.random().bounded(40) / 100.0));
+        p.isService = service;
+        p.stockQty = service ? 0 : run.between(0, 4) == 0 ? 0 : run.between(1, 240);
+        if (withBarcode) {
+            p.barcode = barcodeFor(QStringLiteral("628"), i, run.seed());
+        }
+        p.unitName = service ? QStringLiteral("قطعة") : run.pick(kBaseUnits);
+        if (!run.categoryIds.isEmpty() && run.random().bounded(100) < 85) {
+            p.categoryId = run.pick(run.categoryIds);
+        }
+        const QString warehouse = run.pick(run.warehouseIds);
+        catalog.addProduct(p, warehouse);
+        if (service) {
+            return;
+        }
+        run.stockProductIds << p.id;
+
+        // A third sell by the carton as well, some also by the pack; each
+        // packing has its own barcode.
+        std::vector<ProductSaleUnitInput> units;
+        if (run.random().bounded(3) == 0) {
+            ProductSaleUnitInput carton;
+            carton.unitName = QStringLiteral("كرتونة");
+            carton.toBaseFactor = run.random().bounded(2) == 0 ? 12 : 24;
+            carton.barcode = barcodeFor(QStringLiteral("629"), i, run.seed());
+            carton.salePrice = money(p.salePrice * carton.toBaseFactor * 0.95);
+            carton.costPrice = money(p.costPrice * carton.toBaseFactor);
+            carton.sortOrder = 1;
+            units.push_back(carton);
+            if (run.random().bounded(2) == 0) {
+                ProductSaleUnitInput pack;
+                pack.unitName = QStringLiteral("باكو");
+                pack.toBaseFactor = 6;
+                pack.barcode = barcodeFor(QStringLiteral("627"), i, run.seed());
+                pack.salePrice = money(p.salePrice * 6 * 0.97);
+                pack.costPrice = money(p.costPrice * 6);
+                pack.sortOrder = 2;
+                units.push_back(pack);
+            }
+        }
+        if (!units.empty()) {
+            catalog.replaceProductSaleUnits(p.id, units);
+        }
+    });
+}
+
+namespace {
+void loadStockProducts(SeedRun& run) {
+    if (!run.stockProductIds.isEmpty()) {
+        return;
+    }
+    for (const ProductRow& p : run.service().catalog().listProducts(false, false)) {
+        if (!p.isService) {
+            run.stockProductIds << p.id;
+        }
+    }
+    if (run.stockProductIds.isEmpty()) {
+        throw std::runtime_error("movements need stock products: seed --products first");
+    }
+}
+
+// INSERT INTO table (the row's columns) VALUES (?, ...), prepared once.
+QSqlQuery prepareCopy(QSqlDatabase& db, const QString& table, const QVariantMap& row) {
+    QStringList columns;
+    QStringList marks;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        columns << Sql::quoteIdentifier(it.key());
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(Sql::quoteIdentifier(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))))) {
+        throw std::runtime_error(("cannot copy rows of " + table).toStdString());
+    }
+    return q;
+}
+
+void insertCopy(QSqlQuery& q, const QVariantMap& row, const QVariantMap& changes) {
+    int i = 0;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        q.bindValue(i++, changes.contains(it.key()) ? changes.value(it.key()) : it.value());
+    }
+    if (!q.exec()) {
+        throw std::runtime_error(q.lastError().text().toStdString());
+    }
+}
+} // namespace
+
+void SeedKinds::copiedMovements(SeedRun& run, qint64 count) {
+    ensureCatalogBase(run);
+    loadStockProducts(run);
+    InventoryService& inventory = run.service().inventory();
+    QSqlDatabase db = run.service().context().database();
+    // One gain and one loss of the same amount, posted for real: every copy
+    // repeats one of them for another product and warehouse, in pairs, so
+    // the rows are what the service writes and every stock stays as it was.
+    const QString product = run.stockProductIds.front();
+    const QString warehouse = run.warehouseIds.front();
+    QList<QVariantMap> adjustments;
+    QList<QVariantMap> movements;
+    for (const double amount : {1.0, -1.0}) {
+        const QString id = inventory.createInventoryAdjustment(amount > 0 ? QStringLiteral("gain") : QStringLiteral("loss"),
+                                                               product, warehouse, amount);
+        adjustments << *Sql::row(db, QStringLiteral("SELECT * FROM inventoryAdjustments WHERE id = ?"), {id});
+        const auto rows = Sql::rows(db,
+                                    QStringLiteral("SELECT * FROM stockMovements WHERE referenceType = "
+                                                   "'inventory_adjustment' AND referenceId = ?"),
+                                    {id});
+        if (rows.size() != 1) {
+            throw std::runtime_error("an adjustment did not write exactly one stock movement");
+        }
+        movements << rows.front();
+    }
+    QSqlQuery adjustment = prepareCopy(db, QStringLiteral("inventoryAdjustments"), adjustments.front());
+    QSqlQuery movement = prepareCopy(db, QStringLiteral("stockMovements"), movements.front());
+    const qint64 first = Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM stockMovements"));
+    constexpr qint64 kCopyGroup = 20000;
+    for (qint64 start = 0; start < count; start += kCopyGroup) {
+        const qint64 end = std::min(count, start + kCopyGroup);
+        SqlTransaction tx(db);
+        for (qint64 i = start; i < end; ++i) {
+            const qint64 pair = (first + i) / 2;
+            const int which = int((first + i) % 2);
+            const QString& p = run.stockProductIds.at(static_cast<qsizetype>(pair % run.stockProductIds.size()));
+            const QString& w = run.warehouseIds.at(static_cast<qsizetype>((pair / 7) % run.warehouseIds.size()));
+            const QString adjustmentId = run.stableId(QStringLiteral("copied-adjustment"), first + i);
+            insertCopy(adjustment, adjustments.at(which),
+                       {{QStringLiteral("id"), adjustmentId}, {QStringLiteral("productId"), p},
+                        {QStringLiteral("warehouseId"), w}});
+            insertCopy(movement, movements.at(which),
+                       {{QStringLiteral("id"), run.stableId(QStringLiteral("copied-movement"), first + i)},
+                        {QStringLiteral("referenceId"), adjustmentId}, {QStringLiteral("productId"), p},
+                        {QStringLiteral("warehouseId"), w}});
+        }
+        tx.commit();
+        run.progress(QStringLiteral("copied-movements"), end, count);
+    }
+}
+
+void SeedKinds::movements(SeedRun& run, qint64 count) {
+    ensureCatalogBase(run);
+    loadStockProducts(run);
+    InventoryService& inventory = run.service().inventory();
+    // Pairs: a gain, then a loss of the same amount in the same warehouse,
+    // so every stock stays what the products kind left.
+    inGroups(run, QStringLiteral("movements"), count, [&](qint64 i) {
+        const qint64 pair = i / 2;
+        const QString& product = run.stockProductIds.at(static_cast<qsizetype>(pair % run.stockProductIds.size()));
+        const QString& warehouse = run.warehouseIds.at(static_cast<qsizetype>((pair / 7) % run.warehouseIds.size()));
+        const double amount = 1 + static_cast<double>(pair % 5);
+        if (i % 2 == 0) {
+            inventory.createInventoryAdjustment(QStringLiteral("gain"), product, warehouse, amount);
+        } else {
+            inventory.createInventoryAdjustment(QStringLiteral("loss"), product, warehouse, -amount);
+        }
+    });
+}

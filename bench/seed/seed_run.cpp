@@ -1,0 +1,49 @@
+#include "seed/seed_run.h"
+
+#include "foundation/uuid_text.h"
+
+#include <QUuid>
+
+#include <cstdio>
+
+namespace {
+const QUuid kSeedNamespace(QStringLiteral("3b1f6d0e-2c4a-5e8b-9f71-0a6c2d4e8b13"));
+}
+
+SeedRun::SeedRun(AccountingService& service, quint32 seed) : _service(service), _random(seed), _seed(seed) {
+    _clock.start();
+}
+
+QString SeedRun::stableId(const QString& kind, qint64 index) const {
+    return UuidText::v5(kSeedNamespace, QString::number(_seed) + QLatin1Char(':') + kind + QLatin1Char(':') +
+                                            QString::number(index));
+}
+
+const QString& SeedRun::pick(const QStringList& list) {
+    return list.at(static_cast<qsizetype>(_random.bounded(static_cast<quint32>(list.size()))));
+}
+
+int SeedRun::between(int lowest, int highest) { return _random.bounded(lowest, highest + 1); }
+
+void SeedRun::progress(const QString& label, qint64 done, qint64 total) {
+    const qint64 now = _clock.elapsed();
+    if (label != _label) {
+        _label = label;
+        _labelStartMs = now;
+        _lastReportMs = now;
+    }
+    if (done != total && now - _lastReportMs < 1000) {
+        return;
+    }
+    _lastReportMs = now;
+    const double seconds = static_cast<double>(now - _labelStartMs) / 1000.0;
+    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
+    const QByteArray line = QStringLiteral("%1 %2/%3 (%4/s)\n")
+                                .arg(label)
+                                .arg(done)
+                                .arg(total)
+                                .arg(rate, 0, 'f', 0)
+                                .toUtf8();
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+}

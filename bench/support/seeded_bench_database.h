@@ -1,0 +1,41 @@
+#pragma once
+
+#include "seed/seed_database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class AccountingService;
+
+// The database a scale benchmark runs on: a private copy of the folder named
+// by RUZIDOV_BENCH_DATA_DIR (built with ruzidov-seed, so every benchmark
+// starts from the same data and the seeded folder is never changed), else a
+// folder seeded here with RUZIDOV_BENCH_PRODUCTS products (100,000 by
+// default) through the seeding tool's kinds.
+class SeededBenchDatabase {
+public:
+    SeededBenchDatabase();
+    ~SeededBenchDatabase();
+
+    AccountingService& service() { return _database->service(); }
+    QString localAppData() const { return _dir.path(); }
+    QString source() const { return _source; }
+
+private:
+    QTemporaryDir _dir;
+    QString _source;
+    std::unique_ptr<SeedDatabase> _database;
+};
+
+// Median and high percentiles of per-call times, in milliseconds.
+class CallTimes {
+public:
+    void add(qint64 ns) { _ns.push_back(ns); }
+    double percentileMs(double p);
+    double medianMs() { return percentileMs(50); }
+    bool empty() const { return _ns.empty(); }
+
+private:
+    std::vector<qint64> _ns;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <vector>
+
+// Times every statement SQLite runs on one connection (sqlite3_trace_v2
+// profile events), grouped by the statement's text, triggers included.
+// While it lives, the connection reports to it.
+class StatementProfile {
+public:
+    explicit StatementProfile(QSqlDatabase db);
+    ~StatementProfile();
+    StatementProfile(const StatementProfile&) = delete;
+    StatementProfile& operator=(const StatementProfile&) = delete;
+
+    struct Entry {
+        QString sql;
+        qint64 calls = 0;
+        qint64 totalNs = 0;
+    };
+    // The heaviest statements first.
+    std::vector<Entry> entries() const;
+    // "total ms, calls, mean ms, statement" lines for the top ones.
+    QString report(int top = 25) const;
+    void clear() { _entries.clear(); }
+
+    void add(const QString& sql, qint64 ns);
+
+private:
+    void* _handle = nullptr;
+    QHash<QString, Entry> _entries;
+};

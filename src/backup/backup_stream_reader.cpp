@@ -1,0 +1,475 @@
+#include "backup/backup_stream_reader.h"
+
+#include "backup/backup_messages.h"
+#include "foundation/ordered_json_builder.h"
+#include "foundation/service_exception.h"
+#include "l10n/app_localizations.h"
+#include "storage/sql.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <cmath>
+#include <iterator>
+#include <optional>
+
+namespace {
+using Json = OrderedJson;
+using L = AppLocalizations;
+
+// The file in chunks of 1 MiB, handed to the parser one character at a time.
+class ChunkedFile {
+public:
+    explicit ChunkedFile(const QString& path) : _file(path), _buffer(1 << 20, Qt::Uninitialized) {}
+    bool open() { return _file.open(QIODevice::ReadOnly); }
+    QString errorString() const { return _file.errorString(); }
+    bool failed() const { return _failed; }
+    qint64 bytesRead() const { return _consumed + _pos; }
+
+    bool atEnd() {
+        if (_pos < _length) {
+            return false;
+        }
+        refill();
+        return _pos >= _length;
+    }
+    const char& current() {
+        atEnd();
+        return _buffer.constData()[_pos];
+    }
+    void advance() { ++_pos; }
+
+private:
+    void refill() {
+        if (_eof) {
+            return;
+        }
+        _consumed += _length;
+        _pos = 0;
+        const qint64 n = _file.read(_buffer.data(), _buffer.size());
+        if (n < 0) {
+            _failed = true;
+        }
+        _length = n > 0 ? n : 0;
+        _eof = n <= 0;
+    }
+
+    QFile _file;
+    QByteArray _buffer;
+    qint64 _pos = 0;
+    qint64 _length = 0;
+    qint64 _consumed = 0;
+    bool _eof = false;
+    bool _failed = false;
+};
+
+// An input iterator over a ChunkedFile; the default one is the end.
+class ChunkIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    ChunkIterator() = default;
+    explicit ChunkIterator(ChunkedFile* file) : _file(file) {}
+    reference operator*() const { return _file->current(); }
+    ChunkIterator& operator++() {
+        _file->advance();
+        return *this;
+    }
+    ChunkIterator operator++(int) {
+        ChunkIterator before = *this;
+        _file->advance();
+        return before;
+    }
+    bool operator==(const ChunkIterator& other) const { return atEnd() == other.atEnd(); }
+    bool operator!=(const ChunkIterator& other) const { return !(*this == other); }
+
+private:
+    bool atEnd() const { return !_file || _file->atEnd(); }
+    ChunkedFile* _file = nullptr;
+};
+
+QString tableLabel(const QString& table) { return QStringLiteral("«") + table + QStringLiteral("»"); }
+
+[[noreturn]] void refuse(const QString& message) { throw ServiceException(message); }
+
+// The SAX handler: checks the shape of the file as it streams past and
+// hands each row over.
+class BackupSax {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    BackupSax(const BackupStreamReader::Tables& tables, const BackupStreamReader::Callbacks& callbacks,
+              const ChunkedFile& file, BackupStreamReader::Summary& summary)
+        : _tables(tables), _callbacks(callbacks), _file(file), _summary(summary) {
+        for (auto it = _tables.begin(); it != _tables.end(); ++it) {
+            _names.emplace(it.key().toStdString(), it.key());
+        }
+    }
+
+    bool null() { return scalar(Json(nullptr)); }
+    bool boolean(bool v) { return scalar(Json(v)); }
+    bool number_integer(number_integer_t v) { return scalar(Json(v)); }
+    bool number_unsigned(number_unsigned_t v) { return scalar(Json(v)); }
+    bool number_float(number_float_t v, const string_t&) { return scalar(Json(v)); }
+    bool string(string_t& v) { return scalar(Json(std::move(v))); }
+    bool binary(binary_t&) { refuse(L::backupInvalidFile()); }
+
+    bool start_object(std::size_t n) {
+        if (sub()) {
+            return subOpen(true, n);
+        }
+        switch (_where) {
+        case Where::Top:
+            _where = Where::Root;
+            return true;
+        case Where::Root:
+            refuse(L::backupInvalidTableNotList(tableLabel(_table)));
+        case Where::Table:
+            _where = Where::Row;
+            _row = Json::object();
+            _slots.assign(_columns->columns.size(), -1);
+            return true;
+        case Where::Row:
+            refuseColumn();
+        case Where::Done:
+            break;
+        }
+        refuse(L::backupInvalidFile());
+    }
+    bool start_array(std::size_t n) {
+        if (sub()) {
+            return subOpen(false, n);
+        }
+        switch (_where) {
+        case Where::Root:
+            _where = Where::Table;
+            _summary.tablesPresent << _table;
+            _summary.rows.insert(_table, 0);
+            return true;
+        case Where::Table:
+            refuse(L::backupInvalidRowNotObject(tableLabel(_table)));
+        case Where::Row:
+            refuseColumn();
+        default:
+            refuse(L::backupInvalidFile());
+        }
+    }
+    bool key(string_t& k) {
+        if (sub()) {
+            return _skipDepth < 0 ? _meta->key(k) : true;
+        }
+        if (_where == Where::Root) {
+            if (k == "metadata") {
+                if (_sawMetadata) {
+                    refuse(L::backupInvalidFile());
+                }
+                _sawMetadata = true;
+                _meta.emplace();
+                _metaDepth = 0;
+                _skipDepth = -1;
+                return true;
+            }
+            const auto known = _names.find(k);
+            if (known == _names.end()) {
+                _skipDepth = 0; // not a table of this program: its value is skipped
+                return true;
+            }
+            _table = known->second;
+            if (_summary.rows.contains(_table)) {
+                refuse(L::backupInvalidTableTwice(tableLabel(_table)));
+            }
+            _columns = &_tables.find(_table).value();
+            return true;
+        }
+        if (_where == Where::Row) {
+            const auto column = _columns->index.find(k);
+            if (column == _columns->index.end()) {
+                _skipDepth = 0; // a column the local table lacks is dropped
+                return true;
+            }
+            _column = column->second;
+            return true;
+        }
+        refuse(L::backupInvalidFile());
+    }
+    bool end_object() {
+        if (sub()) {
+            return subClose(true);
+        }
+        if (_where == Where::Row) {
+            if (_callbacks.row) {
+                _callbacks.row(_table, _row);
+            }
+            ++_summary.rows[_table];
+            if (_callbacks.progress && (++_rowsSinceProgress & 0x3FF) == 0) {
+                _callbacks.progress(_file.bytesRead());
+            }
+            _where = Where::Table;
+            return true;
+        }
+        if (_where == Where::Root) {
+            _where = Where::Done;
+            return true;
+        }
+        refuse(L::backupInvalidFile());
+    }
+    bool end_array() {
+        if (sub()) {
+            return subClose(false);
+        }
+        if (_where == Where::Table) {
+            _where = Where::Root;
+            return true;
+        }
+        refuse(L::backupInvalidFile());
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
+        qWarning().noquote() << "backup: not JSON at byte" << position << ":" << ex.what();
+        refuse(L::backupInvalidFile());
+    }
+
+    bool done() const { return _where == Where::Done; }
+    bool sawMetadata() const { return _sawMetadata; }
+
+private:
+    enum class Where { Top, Root, Table, Row, Done };
+
+    // Inside the metadata value (_skipDepth < 0) or a skipped value (>= 0).
+    bool sub() const { return _skipDepth != kNoSub; }
+
+    bool scalar(Json&& v) {
+        if (sub()) {
+            if (_skipDepth < 0) {
+                putMeta([&] { return feed(std::move(v)); }, 0);
+                return true;
+            }
+            if (_skipDepth == 0) {
+                endSub();
+            }
+            return true;
+        }
+        switch (_where) {
+        case Where::Top:
+            refuse(L::backupInvalidFile());
+        case Where::Root:
+            refuse(L::backupInvalidTableNotList(tableLabel(_table)));
+        case Where::Table:
+            refuse(L::backupInvalidRowNotObject(tableLabel(_table)));
+        case Where::Row:
+            storeColumn(std::move(v));
+            return true;
+        case Where::Done:
+            break;
+        }
+        refuse(L::backupInvalidFile());
+    }
+
+    bool feed(Json&& v) {
+        switch (v.type()) {
+        case Json::value_t::null:
+            return _meta->null();
+        case Json::value_t::boolean:
+            return _meta->boolean(v.get<bool>());
+        case Json::value_t::number_integer:
+            return _meta->number_integer(v.get<Json::number_integer_t>());
+        case Json::value_t::number_unsigned:
+            return _meta->number_unsigned(v.get<Json::number_unsigned_t>());
+        case Json::value_t::number_float:
+            return _meta->number_float(v.get<double>(), {});
+        case Json::value_t::string: {
+            std::string s = v.get<std::string>();
+            return _meta->string(s);
+        }
+        default:
+            return false;
+        }
+    }
+
+    template <typename F>
+    void putMeta(F&& f, int depthChange) {
+        if (!f()) {
+            refuse(L::backupInvalidFile());
+        }
+        _metaDepth += depthChange;
+        if (_metaDepth == 0) {
+            finishMetadata();
+        }
+    }
+
+    bool subOpen(bool object, std::size_t n) {
+        if (_skipDepth < 0) {
+            putMeta([&] { return object ? _meta->start_object(n) : _meta->start_array(n); }, 1);
+            return true;
+        }
+        ++_skipDepth;
+        return true;
+    }
+    bool subClose(bool object) {
+        if (_skipDepth < 0) {
+            putMeta([&] { return object ? _meta->end_object() : _meta->end_array(); }, -1);
+            return true;
+        }
+        if (--_skipDepth == 0) {
+            endSub();
+        }
+        return true;
+    }
+    void endSub() { _skipDepth = kNoSub; }
+
+    void finishMetadata() {
+        _summary.metadata = _meta->take();
+        _meta.reset();
+        endSub();
+        const Json& m = _summary.metadata;
+        if (!m.is_object()) {
+            refuse(L::backupInvalidFile());
+        }
+        const auto version = m.find("backupSchemaVersion");
+        if (version == m.end()) {
+            refuse(L::backupInvalidFile());
+        }
+        const bool integral = version->is_number_integer();
+        const qint64 v = integral ? version->get<qint64>() : 0;
+        if (!integral || v < BackupStreamReader::kOldestSchemaVersion || v > BackupStreamReader::kNewestSchemaVersion) {
+            refuse(L::backupInvalidVersion(QString::fromStdString(version->dump()).left(40)));
+        }
+    }
+
+    [[noreturn]] void refuseColumn() {
+        refuse(L::backupInvalidColumnType(tableLabel(_table),
+                                          QString::fromStdString(_columns->columns[size_t(_column)].name)));
+    }
+
+    bool fits(const Json& v, BackupStreamReader::ColumnKind kind) const {
+        using K = BackupStreamReader::ColumnKind;
+        switch (v.type()) {
+        case Json::value_t::null:
+            return true;
+        case Json::value_t::string:
+            return kind == K::Text || kind == K::Loose;
+        case Json::value_t::boolean:
+            return kind != K::Text;
+        case Json::value_t::number_integer: {
+            const auto n = v.get<std::int64_t>();
+            return kind != K::Text && std::fabs(double(n)) <= BackupStreamReader::kMaxMagnitude;
+        }
+        case Json::value_t::number_unsigned:
+            return kind != K::Text && double(v.get<std::uint64_t>()) <= BackupStreamReader::kMaxMagnitude;
+        case Json::value_t::number_float: {
+            const double d = v.get<double>();
+            return kind != K::Text && std::isfinite(d) && std::fabs(d) <= BackupStreamReader::kMaxMagnitude;
+        }
+        default:
+            return false;
+        }
+    }
+
+    void storeColumn(Json&& v) {
+        const auto& column = _columns->columns[size_t(_column)];
+        if (!fits(v, column.kind)) {
+            refuseColumn();
+        }
+        auto& object = _row.get_ref<Json::object_t&>();
+        int& slot = _slots[size_t(_column)];
+        if (slot >= 0) {
+            (object.begin() + slot)->second = std::move(v);
+            return;
+        }
+        slot = int(object.size());
+        object.Json::object_t::Container::emplace_back(column.name, std::move(v));
+    }
+
+    static constexpr int kNoSub = -1000;
+
+    const BackupStreamReader::Tables& _tables;
+    const BackupStreamReader::Callbacks& _callbacks;
+    const ChunkedFile& _file;
+    BackupStreamReader::Summary& _summary;
+    std::unordered_map<std::string, QString> _names;
+
+    Where _where = Where::Top;
+    int _skipDepth = kNoSub;
+    std::optional<OrderedJsonBuilder> _meta;
+    int _metaDepth = 0;
+    bool _sawMetadata = false;
+
+    QString _table;
+    const BackupStreamReader::TableColumns* _columns = nullptr;
+    int _column = 0;
+    Json _row;
+    std::vector<int> _slots;
+    quint32 _rowsSinceProgress = 0;
+};
+} // namespace
+
+BackupStreamReader::ColumnKind BackupStreamReader::kindOfDeclaredType(const QString& declared) {
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1String("INT"))) {
+        return ColumnKind::Integer;
+    }
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT"))) {
+        return ColumnKind::Text;
+    }
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB"))) {
+        return ColumnKind::Real;
+    }
+    // NUMERIC, DATETIME, BOOLEAN, no type: SQLite keeps texts as they are.
+    return ColumnKind::Loose;
+}
+
+BackupStreamReader::Tables BackupStreamReader::localTables(QSqlDatabase& db, const QStringList& tables) {
+    Tables out;
+    for (const QString& table : tables) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA table_info(") + Sql::quoteIdentifier(table) + QLatin1Char(')'))) {
+            continue;
+        }
+        TableColumns columns;
+        while (q.next()) {
+            Column c;
+            c.name = q.value(1).toString().toStdString();
+            c.kind = kindOfDeclaredType(q.value(2).toString());
+            columns.index.emplace(c.name, int(columns.columns.size()));
+            columns.columns.push_back(std::move(c));
+        }
+        if (!columns.columns.empty()) {
+            out.insert(table, std::move(columns));
+        }
+    }
+    return out;
+}
+
+BackupStreamReader::Summary BackupStreamReader::read(const QString& path, const Tables& tables,
+                                                     const Callbacks& callbacks) {
+    if (!QFileInfo(path).isFile()) {
+        throw ServiceException(BackupMessages::backupFileNotFound());
+    }
+    ChunkedFile file(path);
+    if (!file.open()) {
+        throw ServiceException(BackupMessages::backupReadFailed(path, file.errorString()));
+    }
+    Summary summary;
+    BackupSax sax(tables, callbacks, file, summary);
+    const bool ok = Json::sax_parse(ChunkIterator(&file), ChunkIterator(), &sax);
+    if (file.failed()) {
+        throw ServiceException(BackupMessages::backupReadFailed(path, file.errorString()));
+    }
+    if (!ok || !sax.done()) {
+        refuse(L::backupInvalidFile());
+    }
+    // A backup names its version and holds at least one table of this program.
+    if (!sax.sawMetadata() || summary.tablesPresent.isEmpty()) {
+        refuse(L::backupInvalidFile());
+    }
+    summary.bytes = file.bytesRead();
+    return summary;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// The refusal texts of the banking area (accounts, movements, cheques and
+// settlements). They are Arabic in both interface languages.
+class BankingMessages {
+public:
+    static QString bankNameRequired();
+    static QString walletNameRequired();
+    static QString cardNameRequired();
+    static QString bankMovementAmountInvalid();
+    static QString movementAmountInvalid();
+    // An update named an account that is not in the working branch.
+    static QString accountNotFound();
+
+    static QString chequeNumberRequired();
+    static QString drawerNameRequired();
+    static QString chequeNotFound();
+    static QString collectIncomingOnly();
+    static QString cashOutgoingOnly();
+    static QString chequeNeedsBank();
+
+    static QString chequeDataRequired();
+    static QString chooseCard();
+    static QString chooseWallet();
+
+    // An amount typed by the user that does not read as a plain number.
+    static QString amountUnreadable();
+};

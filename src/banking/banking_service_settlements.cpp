@@ -1,0 +1,341 @@
+// The non-cash side of invoices, partner settlements and expenses, and its
+// voids. In this area payment type "bank" is the card; a bank-account
+// transfer is payment type "bank" together with a bank account.
+#include "banking/banking_service.h"
+
+#include "banking/banking_messages.h"
+#include "banking/banking_tables.h"
+#include "core/domain_context.h"
+#include "foundation/service_exception.h"
+#include "foundation/zorv_payment_types.h"
+#include "storage/row_columns.h"
+#include "storage/sql.h"
+#include "storage/sql_transaction.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+using M = BankingMessages;
+using T = BankingTables;
+
+bool present(double amount) { return amount > T::kEpsilon && std::isfinite(amount); }
+QString trimmedId(const std::optional<QString>& v) { return v ? v->trimmed() : QString(); }
+QString normalized(const std::optional<QString>& type) {
+    return ZorvPaymentTypes::normalize(type ? *type : QString());
+}
+double cardFee(double fee, bool charged) {
+    if (!charged || !std::isfinite(fee)) {
+        return 0;
+    }
+    return std::clamp(fee, 0.0, 1000000000000.0);
+}
+ChequeDraft withAmount(ChequeDraft draft, double fallback) {
+    if (!present(draft.amount)) {
+        draft.amount = fallback;
+    }
+    return draft;
+}
+} // namespace
+
+void BankingService::attachInvoiceSettlement(const InvoiceSettlementInput& in) {
+    const AppUserSession s = _context.requireSession();
+    double chequePart = 0;
+    double cardPart = 0;
+    double walletPart = 0;
+    if (!in.paymentSplits.empty()) {
+        for (const PaymentSplitItem& split : in.paymentSplits) {
+            const QString type = ZorvPaymentTypes::normalize(split.paymentType);
+            const double amount = std::isfinite(split.amount) ? split.amount : 0;
+            if (type == ZorvPaymentTypes::check) {
+                chequePart += amount;
+            } else if (type == ZorvPaymentTypes::bank) {
+                cardPart += amount;
+            } else if (type == ZorvPaymentTypes::wallet) {
+                walletPart += amount;
+            }
+        }
+    } else {
+        const QString type = normalized(in.paymentType);
+        if (type == ZorvPaymentTypes::check) {
+            chequePart = in.paidAmount;
+        } else if (type == ZorvPaymentTypes::bank) {
+            cardPart = in.paidAmount;
+        } else if (type == ZorvPaymentTypes::wallet) {
+            walletPart = in.paidAmount;
+        }
+    }
+    const QString partnerKind = in.isSale ? QStringLiteral("customer") : QStringLiteral("supplier");
+    const QString referenceType = in.isSale ? QStringLiteral("sale") : QStringLiteral("purchase");
+    const QString type = in.isSale ? QStringLiteral("in") : QStringLiteral("out");
+
+    QSqlDatabase db = _db();
+    {
+        SqlTransaction tx(db);
+        if (present(chequePart)) {
+            if (!in.cheque) {
+                throw ServiceException(M::chequeDataRequired());
+            }
+            _registerCheque(s, withAmount(*in.cheque, chequePart), in.invoiceId, in.isSale, in.partnerName,
+                            in.partnerId, referenceType,
+                            in.isSale ? QStringLiteral("شيك وارد من فاتورة بيع") : QStringLiteral("شيك صادر لفاتورة شراء"));
+        }
+        if (present(cardPart)) {
+            const QString cardId = trimmedId(in.cardId);
+            if (cardId.isEmpty()) {
+                throw ServiceException(M::chooseCard());
+            }
+            NamedMovement m;
+            m.reason = in.isSale ? QStringLiteral("تحصيل فاتورة بيع عبر البطاقة") : QStringLiteral("سداد فاتورة شراء بالبطاقة");
+            m.referenceType = referenceType;
+            m.type = type;
+            m.amount = cardPart;
+            m.feeAmount = cardFee(in.feeAmount, in.isSale);
+            m.referenceId = in.invoiceId;
+            m.referenceNumber = in.referenceNumber;
+            m.partnerKind = partnerKind;
+            m.partnerId = in.partnerId;
+            m.partnerName = in.partnerName;
+            m.notes = in.notes;
+            _insertNamedMovement(s, FinanceAccountKind::Card, cardId, m);
+        }
+        if (present(walletPart)) {
+            const QString walletId = trimmedId(in.walletId);
+            if (walletId.isEmpty()) {
+                throw ServiceException(M::chooseWallet());
+            }
+            NamedMovement m;
+            m.reason = in.isSale ? QStringLiteral("تحصيل فاتورة بيع عبر المحفظة") : QStringLiteral("سداد فاتورة شراء بالمحفظة");
+            m.referenceType = referenceType;
+            m.type = type;
+            m.amount = walletPart;
+            m.referenceId = in.invoiceId;
+            m.referenceNumber = in.referenceNumber;
+            m.partnerKind = partnerKind;
+            m.partnerId = in.partnerId;
+            m.partnerName = in.partnerName;
+            m.notes = in.notes;
+            _insertNamedMovement(s, FinanceAccountKind::Wallet, walletId, m);
+        }
+        tx.commit();
+    }
+    _notify();
+}
+
+void BankingService::attachPartnerSettlement(const PartnerSettlementInput& in) {
+    const AppUserSession s = _context.requireSession();
+    const QString kind = in.isCustomer ? QStringLiteral("customer") : QStringLiteral("supplier");
+    const QString referenceType = in.isCustomer ? QStringLiteral("customer_payment") : QStringLiteral("supplier_payment");
+    const QString type = in.isCustomer ? QStringLiteral("in") : QStringLiteral("out");
+    const QString paymentType = normalized(in.paymentType);
+    const QString bankId = trimmedId(in.bankId);
+
+    QSqlDatabase db = _db();
+    {
+        SqlTransaction tx(db);
+        if (paymentType == ZorvPaymentTypes::check) {
+            if (!in.cheque) {
+                throw ServiceException(M::chequeDataRequired());
+            }
+            _registerCheque(s, withAmount(*in.cheque, in.amount), in.paymentId, in.isCustomer, in.partnerName,
+                            in.partnerId, referenceType,
+                            in.isCustomer ? QStringLiteral("شيك وارد من تسديد عميل") : QStringLiteral("شيك صادر لتسديد مورد"));
+        }
+        // A bank account counts only for a bank transfer: with a cheque the
+        // bank sees the money when the cheque is posted, and a wallet
+        // payment never passes through the bank.
+        if (paymentType == ZorvPaymentTypes::bank && !bankId.isEmpty()) {
+            _insertMovement(s, bankId,
+                            in.isCustomer ? QStringLiteral("تحصيل تسديد عميل عبر البنك") : QStringLiteral("سداد ذمة مورد عبر البنك"),
+                            in.paymentId, referenceType, type, in.amount, std::nullopt, in.referenceNumber,
+                            in.partnerName);
+        }
+        if (paymentType == ZorvPaymentTypes::bank && bankId.isEmpty()) {
+            const QString cardId = trimmedId(in.cardId);
+            if (cardId.isEmpty()) {
+                throw ServiceException(M::chooseCard());
+            }
+            NamedMovement m;
+            m.reason = in.isCustomer ? QStringLiteral("تحصيل تسديد عميل عبر البطاقة") : QStringLiteral("سداد ذمة مورد بالبطاقة");
+            m.referenceType = referenceType;
+            m.type = type;
+            m.amount = in.amount;
+            m.feeAmount = cardFee(in.feeAmount, in.isCustomer);
+            m.referenceId = in.paymentId;
+            m.referenceNumber = in.referenceNumber;
+            m.partnerKind = kind;
+            m.partnerId = in.partnerId;
+            m.partnerName = in.partnerName;
+            m.notes = in.notes;
+            _insertNamedMovement(s, FinanceAccountKind::Card, cardId, m);
+        }
+        if (paymentType == ZorvPaymentTypes::wallet) {
+            const QString walletId = trimmedId(in.walletId);
+            if (walletId.isEmpty()) {
+                throw ServiceException(M::chooseWallet());
+            }
+            NamedMovement m;
+            m.reason = in.isCustomer ? QStringLiteral("تحصيل تسديد عميل عبر المحفظة") : QStringLiteral("سداد ذمة مورد بالمحفظة");
+            m.referenceType = referenceType;
+            m.type = type;
+            m.amount = in.amount;
+            m.referenceId = in.paymentId;
+            m.referenceNumber = in.referenceNumber;
+            m.partnerKind = kind;
+            m.partnerId = in.partnerId;
+            m.partnerName = in.partnerName;
+            m.notes = in.notes;
+            _insertNamedMovement(s, FinanceAccountKind::Wallet, walletId, m);
+        }
+        tx.commit();
+    }
+    _notify();
+}
+
+void BankingService::attachExpenseSettlement(const ExpenseSettlementInput& in) {
+    const AppUserSession s = _context.requireSession();
+    const QString referenceType = QStringLiteral("expense");
+    const QString paymentType = normalized(in.paymentType);
+    const QString bankId = trimmedId(in.bankId);
+
+    QSqlDatabase db = _db();
+    {
+        SqlTransaction tx(db);
+        // As for settlements: the bank account counts only for a transfer.
+        if (paymentType == ZorvPaymentTypes::bank && !bankId.isEmpty()) {
+            _insertMovement(s, bankId, QStringLiteral("مصروف عبر البنك"), in.expenseId, referenceType,
+                            QStringLiteral("out"), in.amount);
+        }
+        if (paymentType == ZorvPaymentTypes::check) {
+            if (!in.cheque) {
+                throw ServiceException(M::chequeDataRequired());
+            }
+            _registerCheque(s, withAmount(*in.cheque, in.amount), in.expenseId, false, in.partnerName, std::nullopt,
+                            referenceType, QStringLiteral("شيك صادر لمصروف"));
+        }
+        if (paymentType == ZorvPaymentTypes::bank && bankId.isEmpty()) {
+            const QString cardId = trimmedId(in.cardId);
+            if (cardId.isEmpty()) {
+                throw ServiceException(M::chooseCard());
+            }
+            NamedMovement m;
+            m.reason = QStringLiteral("مصروف عبر البطاقة");
+            m.referenceType = referenceType;
+            m.type = QStringLiteral("out");
+            m.amount = in.amount;
+            m.referenceId = in.expenseId;
+            m.referenceNumber = in.referenceNumber;
+            m.partnerName = in.partnerName;
+            m.notes = in.notes;
+            _insertNamedMovement(s, FinanceAccountKind::Card, cardId, m);
+        }
+        if (paymentType == ZorvPaymentTypes::wallet) {
+            const QString walletId = trimmedId(in.walletId);
+            if (walletId.isEmpty()) {
+                throw ServiceException(M::chooseWallet());
+            }
+            NamedMovement m;
+            m.reason = QStringLiteral("مصروف عبر المحفظة");
+            m.referenceType = referenceType;
+            m.type = QStringLiteral("out");
+            m.amount = in.amount;
+            m.referenceId = in.expenseId;
+            m.referenceNumber = in.referenceNumber;
+            m.partnerName = in.partnerName;
+            m.notes = in.notes;
+            _insertNamedMovement(s, FinanceAccountKind::Wallet, walletId, m);
+        }
+        tx.commit();
+    }
+    _notify();
+}
+
+// ---- Voids ----
+
+void BankingService::voidChequesForInvoice(const QString& invoiceId, bool isSale) {
+    _voidDocument(invoiceId,
+                  VoidPlan{isSale ? QStringLiteral("sale") : QStringLiteral("purchase"),
+                           isSale ? QStringLiteral("sale_void") : QStringLiteral("purchase_void"),
+                           QStringLiteral("إلغاء الفاتورة المرتبطة"), QStringLiteral("عكس حركة بنك بسبب إلغاء الفاتورة"),
+                           QStringLiteral("عكس حركة بسبب إلغاء الفاتورة")});
+}
+
+void BankingService::voidSettlementInstruments(bool isCustomer, const QString& paymentId) {
+    _voidDocument(paymentId,
+                  VoidPlan{isCustomer ? QStringLiteral("customer_payment") : QStringLiteral("supplier_payment"),
+                           isCustomer ? QStringLiteral("customer_payment_void") : QStringLiteral("supplier_payment_void"),
+                           QStringLiteral("إلغاء سند التسديد"), QStringLiteral("عكس حركة بنك بسبب إلغاء سند التسديد"),
+                           QStringLiteral("عكس حركة بسبب إلغاء سند التسديد")});
+}
+
+void BankingService::voidExpenseInstruments(const QString& expenseId) {
+    _voidDocument(expenseId, VoidPlan{QStringLiteral("expense"), QStringLiteral("expense_void"),
+                                      QStringLiteral("إلغاء المصروف"), QStringLiteral("عكس حركة بنك بسبب إلغاء مصروف"),
+                                      QStringLiteral("عكس حركة بسبب إلغاء مصروف")});
+}
+
+void BankingService::_voidDocument(const QString& documentId, const VoidPlan& plan) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _db();
+    {
+        SqlTransaction tx(db);
+        const auto cheques = Sql::rows(db,
+                                       QStringLiteral("SELECT id, status FROM cheques WHERE organizationId = ? AND "
+                                                      "branchId = ? AND invoiceId = ? AND invoiceKind = ?"),
+                                       {s.organizationId, s.branchId, documentId, plan.referenceType});
+        for (const QVariantMap& c : cheques) {
+            const QString id = RowColumns::text(c, QStringLiteral("id")).trimmed();
+            if (!id.isEmpty() && RowColumns::text(c, QStringLiteral("status")) != QLatin1String("voided")) {
+                _changeChequeStatus(s, id, QStringLiteral("voided"), plan.chequeNote);
+            }
+        }
+        _reverseMovements(s, FinanceAccountKind::Bank, documentId, plan);
+        _reverseMovements(s, FinanceAccountKind::Wallet, documentId, plan);
+        _reverseMovements(s, FinanceAccountKind::Card, documentId, plan);
+        tx.commit();
+    }
+    _notify();
+}
+
+void BankingService::_reverseMovements(const AppUserSession& s, FinanceAccountKind kind, const QString& documentId,
+                                       const VoidPlan& plan) {
+    QSqlDatabase db = _db();
+    const QString column = T::accountColumn(kind);
+    const QString sql = QStringLiteral("SELECT %1 AS account, movementType, amount FROM %2 WHERE organizationId = ? "
+                                       "AND branchId = ? AND referenceType = ? AND referenceId = ? ORDER BY rowid")
+                            .arg(column, T::movementTable(kind));
+    const auto originals = Sql::rows(db, sql, {s.organizationId, s.branchId, plan.referenceType, documentId});
+    // Twins written by an earlier void of this document: each one answers
+    // one original, so a second void writes nothing.
+    auto twins = Sql::rows(db, sql, {s.organizationId, s.branchId, plan.voidType, documentId});
+    for (const QVariantMap& m : originals) {
+        const QString account = RowColumns::text(m, QStringLiteral("account")).trimmed();
+        const double amount = RowColumns::real(m, QStringLiteral("amount"));
+        if (account.isEmpty() || !present(amount)) {
+            continue;
+        }
+        const QString opposite =
+            RowColumns::text(m, QStringLiteral("movementType")) == QLatin1String("in") ? QStringLiteral("out")
+                                                                                       : QStringLiteral("in");
+        const auto twin = std::find_if(twins.begin(), twins.end(), [&](const QVariantMap& t) {
+            return RowColumns::text(t, QStringLiteral("account")).trimmed() == account &&
+                   RowColumns::text(t, QStringLiteral("movementType")) == opposite &&
+                   std::fabs(RowColumns::real(t, QStringLiteral("amount")) - amount) < T::kEpsilon;
+        });
+        if (twin != twins.end()) {
+            twins.erase(twin);
+            continue;
+        }
+        if (kind == FinanceAccountKind::Bank) {
+            _insertMovement(s, account, plan.bankReason, documentId, plan.voidType, opposite, amount);
+        } else {
+            NamedMovement r;
+            r.reason = plan.movementReason;
+            r.referenceType = plan.voidType;
+            r.type = opposite;
+            r.amount = amount;
+            r.referenceId = documentId;
+            _insertNamedMovement(s, kind, account, r);
+        }
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// One cheque of the register (`cheques`).
+struct ChequeRow {
+    QString id;
+    QString organizationId;
+    QString branchId;
+    QString direction;
+    QString chequeNumber;
+    QString drawerName;
+    std::optional<QString> bankId;
+    std::optional<QString> bankName;
+    std::optional<QString> issueDate;
+    QString dueDate;
+    double amount = 0;
+    std::optional<QString> imagePath;
+    QString status;
+    std::optional<QString> partnerKind;
+    std::optional<QString> partnerId;
+    std::optional<QString> partnerName;
+    std::optional<QString> invoiceKind;
+    std::optional<QString> invoiceId;
+    bool bankPosted = false;
+    QString createdAt;
+    QString updatedAt;
+    std::optional<QString> createdBy;
+
+    bool isIncoming() const { return direction == QLatin1String("incoming"); }
+
+    static ChequeRow fromMap(const QVariantMap& row);
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Amounts typed into the finance dialogs. Western digits with "." as the
+// decimal mark; a single "," is read as the decimal mark when there is no
+// "." and it is not followed by exactly three digits ("2,5" is 2.5). Any
+// grouping ("1,500", "1,234.5"), several marks, signs other than a leading
+// "-", inf, nan and hex are refused: none, so the caller can keep the old
+// value and say why.
+class FinanceAmountText {
+public:
+    static std::optional<double> parse(const QString& text);
+    // The amount with exactly two decimals ("150.00").
+    static QString twoDecimals(double value);
+};

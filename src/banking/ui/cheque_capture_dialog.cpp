@@ -1,0 +1,578 @@
+#include "banking/ui/cheque_capture_dialog.h"
+
+#include "banking/banking_service.h"
+#include "banking/cheque_image_storage.h"
+#include "banking/finance_amount_text.h"
+#include "banking/next_reference_number.h"
+#include "banking/ui/finance_hub_ui.h"
+#include "banking/ui/finance_notice_dialog.h"
+#include "domain/accounting_service.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/service_exception.h"
+#include "l10n/app_localizations.h"
+#include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/kit_icons.h"
+
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+
+namespace {
+const QColor kAccent(0x2F, 0x6F, 0xED);
+const int kOffsets[] = {0, 7, 15, 30, 60};
+
+QDateTime dayOf(const QDateTime& t) { return QDateTime(t.date(), QTime(0, 0)); }
+
+QWidget* card(QWidget* parent, const QString& name, const QString& background = QStringLiteral("white")) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(name);
+    w->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid #E3E8F0; border-radius: 12px; }")
+                         .arg(name, background));
+    return w;
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+} // namespace
+
+std::optional<QString> ChequeCaptureDialog::suggestNextChequeNumber(const std::optional<QString>& previous) {
+    return NextReferenceNumber::propose(previous.value_or(QString()));
+}
+
+std::optional<ChequeDraft> ChequeCaptureDialog::showChequeCaptureDialog(AccountingService& service, QWidget* parent,
+                                                                        const QString& drawerName, bool incoming,
+                                                                        double amount) {
+    ChequeCaptureDialog dialog(service, drawerName, incoming, amount, parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.draft();
+}
+
+ChequeCaptureDialog::ChequeCaptureDialog(AccountingService& service, const QString& drawerName, bool incoming,
+                                         double amount, QWidget* parent)
+    : QDialog(parent), _service(service), _incoming(incoming), _amount(amount),
+      _suggestedDrawer(drawerName.trimmed()) {
+    setObjectName(QStringLiteral("chequeCaptureDialog"));
+    _notice = [this](const QString& m) { FinanceNoticeDialog::show(this, m); };
+    _question = [this](const QString& title, const QString& text) {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("duplicateChequeQuestion"));
+        box.setLayoutDirection(Qt::RightToLeft);
+        QPushButton* edit = box.addButton(L::chqEdit(), QMessageBox::RejectRole);
+        QPushButton* go = box.addButton(L::chqContinue(), QMessageBox::AcceptRole);
+        box.setDefaultButton(edit);
+        box.exec();
+        return box.clickedButton() == go;
+    };
+    _issue = LocalTimestamp::currentDateTime();
+    _due = _issue;
+    _build();
+    _loadSmart();
+    _fitHeight();
+}
+
+void ChequeCaptureDialog::_build() {
+    setLayoutDirection(Qt::RightToLeft);
+    setModal(true);
+    setWindowTitle(_incoming ? L::chqTitleIn() : L::chqTitleOut());
+    const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+    const int windowHeight = window ? window->height()
+                                    : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry().height() : 800);
+    setMaximumSize(500, std::max(320, int(windowHeight * 0.92)));
+    setMinimumWidth(std::min(440, window ? window->width() - 16 : 440));
+    setStyleSheet(FinanceHubUi::fieldStyle() + QStringLiteral("QDialog { background: #F6F8FC; }"));
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 12);
+    root->setSpacing(0);
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("chequeHeader"));
+    header->setStyleSheet(QStringLiteral("#chequeHeader { background: #1E40AF; }"));
+    auto* hl = new QHBoxLayout(header);
+    hl->setContentsMargins(14, 10, 10, 10);
+    hl->addWidget(FinanceHubUi::iconWell(Qt::white, QStringLiteral("content_copy"), 40, 22, header));
+    auto* titles = new QVBoxLayout;
+    auto* caption = new QLabel(_incoming ? L::chqSmartIn() : L::chqSmartOut(), header);
+    caption->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85); font-size: 11px;"));
+    auto* title = new QLabel(_incoming ? L::chqTitleIn() : L::chqTitleOut(), header);
+    title->setObjectName(QStringLiteral("chequeTitle"));
+    title->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 16px;"));
+    titles->addWidget(caption);
+    titles->addWidget(title);
+    hl->addLayout(titles, 1);
+    auto* close = new QToolButton(header);
+    close->setObjectName(QStringLiteral("chequeClose"));
+    close->setIcon(KitIcons::icon(QStringLiteral("close"), Qt::white, 18));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    hl->addWidget(close);
+    root->addWidget(header);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    auto* bl = new QVBoxLayout(body);
+    bl->setContentsMargins(16, 12, 16, 12);
+    bl->setSpacing(8);
+
+    _hintCard = card(body, QStringLiteral("chequeHintCard"), QStringLiteral("#EEF4FF"));
+    auto* hintLayout = new QHBoxLayout(_hintCard);
+    hintLayout->setContentsMargins(12, 8, 12, 8);
+    hintLayout->addWidget(FinanceHubUi::iconWell(kAccent, QStringLiteral("info"), 28, 16, _hintCard));
+    _hintLabel = new QLabel(_hintCard);
+    _hintLabel->setObjectName(QStringLiteral("chequeHint"));
+    _hintLabel->setWordWrap(true);
+    hintLayout->addWidget(_hintLabel, 1);
+    _hintCard->hide();
+    bl->addWidget(_hintCard);
+
+    bl->addWidget(new QLabel(L::chqNumber(), body));
+    _number = new QLineEdit(body);
+    _number->setObjectName(QStringLiteral("chequeNumberField"));
+    bl->addWidget(_number);
+    _numberError = new QLabel(L::chqNumberUsed(), body);
+    _numberError->setObjectName(QStringLiteral("chequeNumberUsed"));
+    _numberError->setStyleSheet(QStringLiteral("color: #B91C1C; font-size: 11px;"));
+    _numberError->hide();
+    bl->addWidget(_numberError);
+    connect(_number, &QLineEdit::textChanged, this, [this] {
+        if (!_settingNumber) {
+            _numberEditedByUser = true;
+        }
+        _onNumberChanged();
+    });
+
+    bl->addWidget(new QLabel(L::chqDrawer(), body));
+    _drawer = new QLineEdit(_suggestedDrawer, body);
+    _drawer->setObjectName(QStringLiteral("drawerField"));
+    connect(_drawer, &QLineEdit::returnPressed, this, &ChequeCaptureDialog::submitDrawer);
+    bl->addWidget(_drawer);
+    _drawerChipsBox = new QWidget(body);
+    new KitFlowLayout(6, Qt::AlignLeading, _drawerChipsBox);
+    _drawerChipsBox->layout()->setContentsMargins(0, 0, 0, 0);
+    bl->addWidget(_drawerChipsBox);
+
+    auto* bankCaption = new QLabel(L::chqBank(), body);
+    bankCaption->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    bl->addWidget(bankCaption);
+    _bankSearch = new QLineEdit(body);
+    _bankSearch->setObjectName(QStringLiteral("bankSearch"));
+    _bankSearch->setPlaceholderText(L::chqBankSearch());
+    _bankSearch->hide();
+    connect(_bankSearch, &QLineEdit::textChanged, this, [this] { _refreshBanks(); });
+    bl->addWidget(_bankSearch);
+    _bankChipsBox = new QWidget(body);
+    new KitFlowLayout(6, Qt::AlignLeading, _bankChipsBox);
+    _bankChipsBox->layout()->setContentsMargins(0, 0, 0, 0);
+    bl->addWidget(_bankChipsBox);
+    _noBank = new QLabel(L::chqNoBank(), body);
+    _noBank->setObjectName(QStringLiteral("noBankLine"));
+    _noBank->setStyleSheet(QStringLiteral("color: #B91C1C;"));
+    _noBank->hide();
+    bl->addWidget(_noBank);
+
+    bl->addWidget(new QLabel(L::chqAmount(), body));
+    _amountField = new QLineEdit(FinanceAmountText::twoDecimals(_amount), body);
+    _amountField->setObjectName(QStringLiteral("chequeAmountField"));
+    _amountField->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), _amountField));
+    _amountField->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    bl->addWidget(_amountField);
+
+    auto* dates = new QHBoxLayout;
+    auto makeDate = [&](const QString& captionText, QDateEdit*& edit, const char* name) {
+        auto* box = card(body, QString::fromLatin1(name) + QStringLiteral("Card"));
+        auto* l = new QVBoxLayout(box);
+        auto* c = new QLabel(captionText, box);
+        c->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px; border: none;"));
+        l->addWidget(c);
+        edit = new QDateEdit(box);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setCalendarPopup(true);
+        edit->setDateRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
+        edit->setLocale(QLocale::c());
+        edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+        // Dates read year first, left to right, also inside the Arabic form.
+        edit->setLayoutDirection(Qt::LeftToRight);
+        if (auto* text = edit->findChild<QLineEdit*>()) {
+            text->setLayoutDirection(Qt::LeftToRight);
+        }
+        l->addWidget(edit);
+        dates->addWidget(box, 1);
+    };
+    makeDate(L::chqIssueDate(), _issueEdit, "issueDate");
+    makeDate(L::chqDueDate(), _dueEdit, "dueDate");
+    connect(_issueEdit, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        if (!_settingDates) pickIssueDay(d);
+    });
+    connect(_dueEdit, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        if (!_settingDates) pickDueDay(d);
+    });
+    bl->addLayout(dates);
+
+    auto* offsetsBox = new QWidget(body);
+    auto* offsets = new KitFlowLayout(6, Qt::AlignLeading, offsetsBox);
+    offsets->setContentsMargins(0, 0, 0, 0);
+    for (int n : kOffsets) {
+        auto* chip = new QPushButton(n == 0 ? L::chqDueToday() : L::chqDueAfter(n), offsetsBox);
+        chip->setCheckable(true);
+        chip->setStyleSheet(FinanceHubUi::chipStyle(kAccent));
+        connect(chip, &QPushButton::clicked, this, [this, n] { applyOffset(n); });
+        offsets->addWidget(chip);
+        _offsetChips.emplace_back(n, chip);
+    }
+    bl->addWidget(offsetsBox);
+
+    _imageButton = new QPushButton(L::chqUploadImage(), body);
+    _imageButton->setObjectName(QStringLiteral("chequeImageButton"));
+    connect(_imageButton, &QPushButton::clicked, this, &ChequeCaptureDialog::_pickImage);
+    bl->addWidget(_imageButton);
+    _imagePreview = new QLabel(body);
+    _imagePreview->setAlignment(Qt::AlignCenter);
+    _imagePreview->setFixedHeight(120);
+    _imagePreview->hide();
+    bl->addWidget(_imagePreview);
+    bl->addStretch(1);
+    scroll->setWidget(body);
+    root->addWidget(scroll, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(16, 8, 16, 0);
+    auto* cancel = new QPushButton(L::finCancel(), this);
+    cancel->setObjectName(QStringLiteral("chequeCancel"));
+    cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #D7DEE8; border-radius: 10px; padding: 9px; }"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    _saveButton = new QPushButton(L::chqSave(), this);
+    _saveButton->setObjectName(QStringLiteral("chequeSave"));
+    _saveButton->setStyleSheet(QStringLiteral("QPushButton { background: #1E40AF; color: white; border-radius: 10px; padding: 9px; font-weight: bold; }"));
+    connect(_saveButton, &QPushButton::clicked, this, &ChequeCaptureDialog::save);
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(_saveButton, 1);
+    root->addLayout(buttons);
+    _refreshDates();
+}
+
+void ChequeCaptureDialog::_loadSmart() {
+    _saveButton->setEnabled(false);
+    try {
+        _banks = _service.banking().listBanks();
+        _recent = _service.banking().recentCheques();
+    } catch (const ServiceException&) {
+        // The form opens without banks and without smart fill.
+        _banks.clear();
+        _recent.clear();
+    }
+    _saveButton->setEnabled(true);
+    _bankSearch->setVisible(_banks.size() > 6);
+    _refreshDrawerChips();
+    _refreshBanks();
+    _applySmartFill();
+}
+
+std::optional<ChequeRow> ChequeCaptureDialog::_lastForDrawer() const {
+    const QString drawer = _drawer->text().trimmed();
+    if (drawer.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const ChequeRow& c : _recent) {
+        if (c.drawerName.trimmed().compare(drawer, Qt::CaseInsensitive) == 0) {
+            return c;
+        }
+    }
+    return std::nullopt;
+}
+
+void ChequeCaptureDialog::_applySmartFill() {
+    if (_banks.empty()) {
+        return;
+    }
+    QStringList hints;
+    const auto last = _lastForDrawer();
+    const std::optional<ChequeRow> newest = _recent.empty() ? std::nullopt : std::optional<ChequeRow>(_recent.front());
+    if (!_bankChosenByUser) {
+        QString candidate;
+        if (last && last->bankId) {
+            candidate = last->bankId->trimmed();
+        } else if (newest && newest->bankId) {
+            candidate = newest->bankId->trimmed();
+        }
+        const auto bank = std::find_if(_banks.begin(), _banks.end(),
+                                       [&](const FinanceAccountRow& b) { return !candidate.isEmpty() && b.id == candidate; });
+        if (bank != _banks.end()) {
+            _bankId = bank->id;
+            _bankName = bank->name;
+            const QString name = last ? last->bankName.value_or(bank->name) : bank->name;
+            if (!name.trimmed().isEmpty()) {
+                hints << (last ? L::chqHintDrawerBank(_drawer->text().trimmed()) : L::chqHintLastBank());
+            }
+        } else if (_banks.size() == 1) {
+            _bankId = _banks.front().id;
+            _bankName = _banks.front().name;
+            hints << L::chqHintOnlyBank();
+        }
+    }
+    if (!_numberEditedByUser && _number->text().trimmed().isEmpty()) {
+        std::optional<QString> previous;
+        if (last && !last->chequeNumber.isNull()) {
+            previous = last->chequeNumber;
+        } else if (newest) {
+            previous = newest->chequeNumber;
+        }
+        if (const auto next = suggestNextChequeNumber(previous)) {
+            _settingNumber = true;
+            _number->setText(*next);
+            _settingNumber = false;
+            hints << L::chqHintNumber(*next);
+        }
+    }
+    if (last && last->issueDate) {
+        const QDateTime issued = LocalTimestamp::parse(*last->issueDate);
+        const QDateTime due = LocalTimestamp::parse(last->dueDate);
+        if (issued.isValid() && due.isValid()) {
+            const qint64 n = issued.date().daysTo(due.date());
+            if (n >= 0 && n <= 180) {
+                _due = dayOf(_issue).addDays(n);
+                if (n > 0) {
+                    hints << L::chqHintDue(n);
+                }
+            }
+        }
+    }
+    _hint = hints.join(QStringLiteral(" · "));
+    _hintLabel->setText(_hint);
+    _hintCard->setVisible(!_hint.isEmpty());
+    _refreshBanks();
+    _refreshDates();
+    _onNumberChanged();
+}
+
+void ChequeCaptureDialog::_onNumberChanged() {
+    const QString number = _number->text().trimmed();
+    bool taken = false;
+    if (!number.isEmpty()) {
+        try {
+            taken = _service.banking().chequeNumberTaken(number);
+        } catch (const ServiceException&) {
+            return; // the mark keeps its last value
+        }
+    }
+    // The answer belongs to the number it was asked for; it is applied only
+    // while that number is still the one typed.
+    if (_number->text().trimmed() == number) {
+        _numberTaken = taken;
+        _numberError->setVisible(taken);
+    }
+}
+
+void ChequeCaptureDialog::_refreshBanks() {
+    QLayout* layout = _bankChipsBox->layout();
+    clearLayout(layout);
+    _bankChips.clear();
+    _noBank->setVisible(_banks.empty());
+    const QString q = _bankSearch->text().trimmed().toLower();
+    for (const FinanceAccountRow& b : _banks) {
+        if (!q.isEmpty() && !b.name.toLower().contains(q) && !b.number.toLower().contains(q)) {
+            continue;
+        }
+        const QString label = b.number.isEmpty() ? b.name : b.name + QStringLiteral(" · ") + b.number;
+        auto* chip = new QPushButton(label, _bankChipsBox);
+        chip->setCheckable(true);
+        chip->setChecked(_bankId && *_bankId == b.id);
+        chip->setStyleSheet(FinanceHubUi::chipStyle(kAccent));
+        const QString id = b.id;
+        connect(chip, &QPushButton::clicked, this, [this, id] { chooseBank(id); });
+        layout->addWidget(chip);
+        _bankChips.emplace_back(id, chip);
+    }
+}
+
+QStringList ChequeCaptureDialog::drawerHints() const {
+    QStringList names;
+    for (const ChequeRow& c : _recent) {
+        const QString n = c.drawerName.trimmed();
+        if (!n.isEmpty() && !names.contains(n)) {
+            names << n;
+        }
+    }
+    return names.mid(0, 5);
+}
+
+void ChequeCaptureDialog::_refreshDrawerChips() {
+    QLayout* layout = _drawerChipsBox->layout();
+    clearLayout(layout);
+    const QStringList names = drawerHints();
+    _drawerChipsBox->setVisible(!names.isEmpty());
+    for (const QString& name : names) {
+        auto* chip = new QPushButton(name, _drawerChipsBox);
+        chip->setCheckable(true);
+        chip->setChecked(_drawer->text().trimmed() == name);
+        chip->setStyleSheet(FinanceHubUi::chipStyle(kAccent));
+        connect(chip, &QPushButton::clicked, this, [this, name] { pickDrawerHint(name); });
+        layout->addWidget(chip);
+    }
+}
+
+int ChequeCaptureDialog::_dueOffset() const { return int(_issue.date().daysTo(_due.date())); }
+
+void ChequeCaptureDialog::_refreshDates() {
+    _settingDates = true;
+    _issueEdit->setDate(_issue.date());
+    _dueEdit->setDate(_due.date());
+    _settingDates = false;
+    const int offset = _dueOffset();
+    for (auto& [n, chip] : _offsetChips) {
+        chip->setChecked(n == offset);
+    }
+}
+
+void ChequeCaptureDialog::_pickImage() {
+    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                      QStringLiteral("Images (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"));
+    if (file.isEmpty()) {
+        return;
+    }
+    try {
+        const auto stored = ChequeImageStorage::importFromPicker(file);
+        if (!stored) {
+            return;
+        }
+        _imagePath = stored;
+    } catch (const ServiceException& e) {
+        _notice(e.message());
+        return;
+    }
+    _imageButton->setText(L::chqImageSaved());
+    QImageReader reader(ChequeImageStorage::resolveDisplayPath(_imagePath));
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        _imagePreview->setPixmap(QPixmap());
+        _imagePreview->setText(L::chqImageUnreadable());
+    } else {
+        _imagePreview->setPixmap(QPixmap::fromImage(image.scaledToHeight(120, Qt::SmoothTransformation)));
+    }
+    _imagePreview->show();
+}
+
+QString ChequeCaptureDialog::numberText() const { return _number->text(); }
+QDate ChequeCaptureDialog::issueDay() const { return _issue.date(); }
+QDate ChequeCaptureDialog::dueDay() const { return _due.date(); }
+bool ChequeCaptureDialog::bankSearchShown() const { return !_bankSearch->isHidden(); }
+
+std::optional<int> ChequeCaptureDialog::selectedOffsetChip() const {
+    for (const auto& [n, chip] : _offsetChips) {
+        if (chip->isChecked()) return n;
+    }
+    return std::nullopt;
+}
+
+QStringList ChequeCaptureDialog::visibleBankIds() const {
+    QStringList ids;
+    for (const auto& [id, chip] : _bankChips) ids << id;
+    return ids;
+}
+
+void ChequeCaptureDialog::setNumberText(const QString& text) { _number->setText(text); }
+void ChequeCaptureDialog::setDrawerText(const QString& text) {
+    _drawer->setText(text);
+    _refreshDrawerChips();
+}
+void ChequeCaptureDialog::submitDrawer() {
+    // Ending the edit and submitting it each run smart fill.
+    _applySmartFill();
+    _applySmartFill();
+    _refreshDrawerChips();
+}
+void ChequeCaptureDialog::pickDrawerHint(const QString& name) {
+    _drawer->setText(name);
+    _applySmartFill();
+    _refreshDrawerChips();
+}
+void ChequeCaptureDialog::chooseBank(const QString& id) {
+    const auto bank = std::find_if(_banks.begin(), _banks.end(), [&](const FinanceAccountRow& b) { return b.id == id; });
+    if (bank == _banks.end()) return;
+    _bankId = bank->id;
+    _bankName = bank->name;
+    _bankChosenByUser = true;
+    _refreshBanks();
+}
+void ChequeCaptureDialog::setBankSearchText(const QString& text) { _bankSearch->setText(text); }
+void ChequeCaptureDialog::setAmountText(const QString& text) { _amountField->setText(text); }
+
+void ChequeCaptureDialog::pickIssueDay(const QDate& day) {
+    const int offset = std::max(0, _dueOffset());
+    _issue = QDateTime(day, QTime(0, 0));
+    _due = _issue.addDays(offset);
+    _refreshDates();
+}
+
+void ChequeCaptureDialog::pickDueDay(const QDate& day) {
+    _due = QDateTime(day, QTime(0, 0));
+    if (_due.date() < _issue.date()) {
+        _issue = _due;
+    }
+    _refreshDates();
+}
+
+void ChequeCaptureDialog::applyOffset(int days) {
+    _due = dayOf(_issue).addDays(days);
+    _refreshDates();
+}
+
+void ChequeCaptureDialog::save() {
+    const auto amount = FinanceAmountText::parse(_amountField->text());
+    const QString number = _number->text().trimmed();
+    if (number.isEmpty() || _drawer->text().trimmed().isEmpty() || !amount || !(*amount > 0)) {
+        _notice(L::chqNeedFields());
+        return;
+    }
+    if (!_bankId || _bankId->trimmed().isEmpty()) {
+        _notice(L::chqNeedBank());
+        return;
+    }
+    // Asked again now: the mark may belong to an older state of the field.
+    _onNumberChanged();
+    if (_numberTaken && !_question(L::chqDuplicateTitle(), L::chqDuplicateText(number))) {
+        return;
+    }
+    ChequeDraft d;
+    d.chequeNumber = _number->text();
+    d.drawerName = _drawer->text();
+    d.bankId = _bankId;
+    d.bankName = _bankName;
+    d.issueDate = _issue;
+    d.dueDate = _due;
+    d.amount = *amount;
+    d.imagePath = _imagePath;
+    _draft = d;
+    accept();
+}
+
+void ChequeCaptureDialog::_fitHeight() {
+    // Tall enough for the whole form when the window allows, else it scrolls.
+    auto* scroll = findChild<QScrollArea*>();
+    if (!scroll || !scroll->widget() || !scroll->widget()->layout()) {
+        return;
+    }
+    QLayout* form = scroll->widget()->layout();
+    const int wanted = std::max(form->sizeHint().height(), form->totalHeightForWidth(maximumWidth() - 24)) + 72;
+    scroll->setMinimumHeight(std::min(wanted, std::max(160, maximumHeight() - 150)));
+}

@@ -1,0 +1,70 @@
+#include "banking/ui/finance_notice_dialog.h"
+
+#include "banking/ui/finance_hub_ui.h"
+#include "l10n/app_localizations.h"
+#include "ui_kit/kit_icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+
+FinanceNoticeDialog::FinanceNoticeDialog(const QString& message, Kind kind, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("financeNoticeDialog"));
+    setLayoutDirection(Qt::RightToLeft);
+    setModal(true);
+    setMaximumWidth(400);
+    setMinimumWidth(320);
+    const QColor color = kind == Kind::Success ? FinanceHubUi::incomingColor()
+                         : kind == Kind::Error ? FinanceHubUi::outgoingColor()
+                                               : FinanceHubUi::focusBlue();
+    const QString title = kind == Kind::Success ? L::finNoticeSuccess()
+                          : kind == Kind::Error ? L::finNoticeError()
+                                                : L::finNoticeInfo();
+    const QString icon = kind == Kind::Success ? QStringLiteral("check_circle")
+                         : kind == Kind::Error ? QStringLiteral("error")
+                                               : QStringLiteral("info");
+    setWindowTitle(title);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 12);
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("noticeHeader"));
+    header->setStyleSheet(QStringLiteral("#noticeHeader { background: %1; }").arg(color.name()));
+    auto* hl = new QHBoxLayout(header);
+    auto* well = new QLabel(header);
+    well->setPixmap(KitIcons::pixmap(icon, Qt::white, 22, devicePixelRatioF()));
+    hl->addWidget(well);
+    auto* titleLabel = new QLabel(title, header);
+    titleLabel->setObjectName(QStringLiteral("noticeTitle"));
+    titleLabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 15px;"));
+    hl->addWidget(titleLabel, 1);
+    auto* close = new QToolButton(header);
+    close->setIcon(KitIcons::icon(QStringLiteral("close"), Qt::white, 18));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    hl->addWidget(close);
+    root->addWidget(header);
+    auto* text = new QLabel(message, this);
+    text->setObjectName(QStringLiteral("noticeMessage"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    text->setContentsMargins(16, 12, 16, 12);
+    root->addWidget(text);
+    auto* ok = new QPushButton(L::finOk(), this);
+    ok->setObjectName(QStringLiteral("noticeOk"));
+    ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px; padding: 8px; }")
+                          .arg(color.name()));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* bl = new QHBoxLayout;
+    bl->setContentsMargins(16, 0, 16, 0);
+    bl->addWidget(ok);
+    root->addLayout(bl);
+}
+
+void FinanceNoticeDialog::show(QWidget* parent, const QString& message, Kind kind) {
+    FinanceNoticeDialog dialog(message, kind, parent);
+    dialog.exec();
+}

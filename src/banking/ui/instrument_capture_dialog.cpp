@@ -1,0 +1,385 @@
+#include "banking/ui/instrument_capture_dialog.h"
+
+#include "banking/banking_service.h"
+#include "banking/finance_amount_text.h"
+#include "banking/next_reference_number.h"
+#include "banking/ui/finance_hub_ui.h"
+#include "banking/ui/finance_notice_dialog.h"
+#include "domain/accounting_service.h"
+#include "foundation/service_exception.h"
+#include "l10n/app_localizations.h"
+#include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/kit_icons.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+using L = AppLocalizations;
+
+namespace {
+QString title(FinanceAccountKind kind, bool incoming) {
+    switch (kind) {
+    case FinanceAccountKind::Wallet:
+        return incoming ? L::insTitleWalletIn() : L::insTitleWalletOut();
+    case FinanceAccountKind::Card:
+        return incoming ? L::insTitleCardIn() : L::insTitleCardOut();
+    case FinanceAccountKind::Bank:
+        break;
+    }
+    return incoming ? L::insTitleBankIn() : L::insTitleBankOut();
+}
+QString listLabel(FinanceAccountKind kind) {
+    switch (kind) {
+    case FinanceAccountKind::Wallet:
+        return L::insLabelWallet();
+    case FinanceAccountKind::Card:
+        return L::insLabelCard();
+    case FinanceAccountKind::Bank:
+        break;
+    }
+    return L::chqBank();
+}
+QString emptyMessage(FinanceAccountKind kind) {
+    switch (kind) {
+    case FinanceAccountKind::Wallet:
+        return L::insEmptyWallet();
+    case FinanceAccountKind::Card:
+        return L::insEmptyCard();
+    case FinanceAccountKind::Bank:
+        break;
+    }
+    return L::insEmptyBank();
+}
+} // namespace
+
+std::optional<QString> InstrumentCaptureDialog::nextRef(const QString& reference) {
+    return NextReferenceNumber::propose(reference);
+}
+
+QString InstrumentCaptureDialog::accountLabel(const FinanceAccountRow& row) {
+    QString extra;
+    if (row.kind == FinanceAccountKind::Card) {
+        QStringList parts;
+        if (!row.number.trimmed().isEmpty()) parts << QStringLiteral("•••• ") + row.number.trimmed();
+        if (!row.bankName.trimmed().isEmpty()) parts << row.bankName.trimmed();
+        extra = parts.join(QStringLiteral(" · "));
+    } else {
+        extra = row.number.trimmed();
+    }
+    return extra.isEmpty() ? row.name : row.name + QStringLiteral(" · ") + extra;
+}
+
+std::optional<FinanceInstrumentPick> InstrumentCaptureDialog::showInstrumentCapture(
+    QWidget* parent, AccountingService& service, FinanceAccountKind kind, bool incoming, const QString& partnerName,
+    double amount) {
+    std::vector<FinanceAccountRow> accounts;
+    try {
+        accounts = service.banking().listAccounts(kind);
+    } catch (const ServiceException& e) {
+        FinanceNoticeDialog::show(parent, e.message(), FinanceNoticeDialog::Kind::Error);
+        return std::nullopt;
+    }
+    if (accounts.empty()) {
+        FinanceNoticeDialog::show(parent, emptyMessage(kind));
+        return std::nullopt;
+    }
+    InstrumentCaptureDialog dialog(service, kind, incoming, std::move(accounts), amount, partnerName, parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.pick();
+}
+
+std::optional<FinanceInstrumentPick> InstrumentCaptureDialog::showBankCaptureDialog(QWidget* parent,
+                                                                                    AccountingService& service,
+                                                                                    bool incoming,
+                                                                                    const QString& partnerName,
+                                                                                    double amount) {
+    return showInstrumentCapture(parent, service, FinanceAccountKind::Bank, incoming, partnerName, amount);
+}
+std::optional<FinanceInstrumentPick> InstrumentCaptureDialog::showWalletCaptureDialog(QWidget* parent,
+                                                                                      AccountingService& service,
+                                                                                      bool incoming,
+                                                                                      const QString& partnerName,
+                                                                                      double amount) {
+    return showInstrumentCapture(parent, service, FinanceAccountKind::Wallet, incoming, partnerName, amount);
+}
+std::optional<FinanceInstrumentPick> InstrumentCaptureDialog::showCardCaptureDialog(QWidget* parent,
+                                                                                    AccountingService& service,
+                                                                                    bool incoming,
+                                                                                    const QString& partnerName,
+                                                                                    double amount) {
+    return showInstrumentCapture(parent, service, FinanceAccountKind::Card, incoming, partnerName, amount);
+}
+
+InstrumentCaptureDialog::InstrumentCaptureDialog(AccountingService& service, FinanceAccountKind kind, bool incoming,
+                                                 std::vector<FinanceAccountRow> accounts, double amount,
+                                                 const QString& partnerName, QWidget* parent)
+    : QDialog(parent), _service(service), _kind(kind), _incoming(incoming), _accounts(std::move(accounts)),
+      _partnerName(partnerName) {
+    setObjectName(QStringLiteral("instrumentCaptureDialog"));
+    _notice = [this](const QString& m) { FinanceNoticeDialog::show(this, m); };
+    if (!_accounts.empty()) {
+        _id = _accounts.front().id;
+    }
+    _build(amount);
+    _applyLastUsed();
+    _refreshChips();
+    _fitHeight();
+}
+
+void InstrumentCaptureDialog::_build(double amount) {
+    setLayoutDirection(Qt::RightToLeft);
+    setModal(true);
+    setWindowTitle(title(_kind, _incoming));
+    const QColor accent = FinanceHubUi::kindAccent(_kind);
+    const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+    const int windowHeight = window ? window->height()
+                                    : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry().height() : 800);
+    setMaximumSize(480, std::max(300, int(windowHeight * 0.9)));
+    setMinimumWidth(std::min(420, window ? window->width() - 16 : 420));
+    setStyleSheet(FinanceHubUi::fieldStyle() + QStringLiteral("QDialog { background: #F6F8FC; }"));
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 12);
+    root->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("captureHeader"));
+    header->setStyleSheet(QStringLiteral("#captureHeader { background: %1; }").arg(accent.name()));
+    auto* hl = new QHBoxLayout(header);
+    hl->setContentsMargins(14, 10, 10, 10);
+    hl->addWidget(FinanceHubUi::iconWell(Qt::white, FinanceHubUi::kindIcon(_kind), 40, 22, header));
+    auto* titles = new QVBoxLayout;
+    auto* caption = new QLabel(_incoming ? L::chqSmartIn() : L::insSmartOut(), header);
+    caption->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85); font-size: 11px;"));
+    auto* titleLabel = new QLabel(title(_kind, _incoming), header);
+    titleLabel->setObjectName(QStringLiteral("captureTitle"));
+    titleLabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 16px;"));
+    titles->addWidget(caption);
+    titles->addWidget(titleLabel);
+    hl->addLayout(titles, 1);
+    auto* close = new QToolButton(header);
+    close->setObjectName(QStringLiteral("captureClose"));
+    close->setIcon(KitIcons::icon(QStringLiteral("close"), Qt::white, 18));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    hl->addWidget(close);
+    root->addWidget(header);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    auto* bl = new QVBoxLayout(body);
+    bl->setContentsMargins(16, 12, 16, 12);
+    bl->setSpacing(10);
+
+    auto* amountCard = new QWidget(body);
+    amountCard->setObjectName(QStringLiteral("amountCard"));
+    amountCard->setStyleSheet(QStringLiteral("#amountCard { background: white; border: 1px solid #E3E8F0; border-radius: 12px; }"));
+    auto* al = new QHBoxLayout(amountCard);
+    al->addWidget(new QLabel(L::insAmount(), amountCard), 1);
+    auto* amountValue = new QLabel(FinanceAmountText::twoDecimals(amount), amountCard);
+    amountValue->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    al->addWidget(amountValue);
+    bl->addWidget(amountCard);
+
+    _hintCard = new QWidget(body);
+    _hintCard->setObjectName(QStringLiteral("hintCard"));
+    _hintCard->setStyleSheet(QStringLiteral("#hintCard { background: #EEF4FF; border-radius: 12px; }"));
+    auto* hintLayout = new QHBoxLayout(_hintCard);
+    hintLayout->setContentsMargins(12, 8, 12, 8);
+    hintLayout->addWidget(FinanceHubUi::iconWell(accent, QStringLiteral("info"), 28, 16, _hintCard));
+    _hintLabel = new QLabel(_hintCard);
+    _hintLabel->setObjectName(QStringLiteral("captureHint"));
+    _hintLabel->setWordWrap(true);
+    hintLayout->addWidget(_hintLabel, 1);
+    _hintCard->hide();
+    bl->addWidget(_hintCard);
+
+    auto* listCaption = new QLabel(listLabel(_kind), body);
+    listCaption->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    bl->addWidget(listCaption);
+    _search = new QLineEdit(body);
+    _search->setObjectName(QStringLiteral("accountSearch"));
+    _search->setPlaceholderText(L::insSearch());
+    _search->setVisible(_accounts.size() > 6);
+    connect(_search, &QLineEdit::textChanged, this, [this] { _refreshChips(); });
+    bl->addWidget(_search);
+
+    auto* chipsBox = new QWidget(body);
+    auto* flow = new KitFlowLayout(8, Qt::AlignLeading, chipsBox);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const FinanceAccountRow& row : _accounts) {
+        auto* chip = new QPushButton(accountLabel(row), chipsBox);
+        chip->setCheckable(true);
+        chip->setStyleSheet(FinanceHubUi::chipStyle(accent));
+        const QString id = row.id;
+        connect(chip, &QPushButton::clicked, this, [this, id] { selectAccount(id); });
+        flow->addWidget(chip);
+        _chips.emplace_back(id, chip);
+    }
+    bl->addWidget(chipsBox);
+
+    _reference = new QLineEdit(body);
+    _reference->setObjectName(QStringLiteral("referenceField"));
+    _reference->setPlaceholderText(L::insReference());
+    bl->addWidget(new QLabel(L::insReference(), body));
+    bl->addWidget(_reference);
+    _fee = new QLineEdit(QStringLiteral("0"), body);
+    _fee->setObjectName(QStringLiteral("feeField"));
+    _fee->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), _fee));
+    _fee->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    auto* feeLabel = new QLabel(L::insFee(), body);
+    const bool feeVisible = _kind == FinanceAccountKind::Card && _incoming;
+    feeLabel->setVisible(feeVisible);
+    _fee->setVisible(feeVisible);
+    bl->addWidget(feeLabel);
+    bl->addWidget(_fee);
+    _notes = new QLineEdit(body);
+    _notes->setObjectName(QStringLiteral("notesField"));
+    bl->addWidget(new QLabel(L::insNotes(), body));
+    bl->addWidget(_notes);
+    bl->addStretch(1);
+    scroll->setWidget(body);
+    root->addWidget(scroll, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(16, 8, 16, 0);
+    auto* cancel = new QPushButton(L::finCancel(), this);
+    cancel->setObjectName(QStringLiteral("captureCancel"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* ok = new QPushButton(_incoming ? L::insConfirmIn() : L::insConfirmOut(), this);
+    ok->setObjectName(QStringLiteral("captureConfirm"));
+    ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px; padding: 9px; font-weight: bold; }")
+                          .arg(accent.name()));
+    connect(ok, &QPushButton::clicked, this, &InstrumentCaptureDialog::confirm);
+    cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #D7DEE8; border-radius: 10px; padding: 9px; }"));
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(ok, 1);
+    root->addLayout(buttons);
+}
+
+void InstrumentCaptureDialog::_setHintForSingle() {
+    if (_accounts.size() == 1) {
+        _hint = L::insHintOnly();
+    }
+}
+
+void InstrumentCaptureDialog::_applyLastUsed() {
+    try {
+        const auto last = _service.banking().lastInstrumentMovement(_kind, _partnerName);
+        if (!last) {
+            _setHintForSingle();
+        } else {
+            const QString accountId = last->instrumentId.trimmed();
+            QStringList hints;
+            const auto listed = std::find_if(_accounts.begin(), _accounts.end(),
+                                             [&](const FinanceAccountRow& r) { return r.id == accountId; });
+            if (!_userPicked && listed != _accounts.end()) {
+                _id = accountId;
+                const QString partner = _partnerName.trimmed();
+                if (!partner.isEmpty() &&
+                    partner.compare(last->partnerName.value_or(QString()).trimmed(), Qt::CaseInsensitive) == 0) {
+                    hints << L::insHintPartner(_partnerName);
+                } else {
+                    hints << L::insHintSuggested(accountLabel(*listed));
+                }
+            }
+            const auto proposal = nextRef(last->referenceNumber.value_or(QString()));
+            if (proposal && _reference->text().trimmed().isEmpty()) {
+                _reference->setText(*proposal);
+                hints << L::insHintRef(*proposal);
+            }
+            if (_kind == FinanceAccountKind::Card && _incoming && last->feeAmount > 1e-9) {
+                const QString fee = FinanceAmountText::twoDecimals(last->feeAmount);
+                _fee->setText(fee);
+                hints << L::insHintFee(fee);
+            }
+            _hint = hints.join(QStringLiteral(" · "));
+        }
+    } catch (const ServiceException&) {
+        _setHintForSingle();
+    }
+    _hintLabel->setText(_hint);
+    _hintCard->setVisible(!_hint.isEmpty());
+}
+
+void InstrumentCaptureDialog::_refreshChips() {
+    const QString q = _search->text().trimmed().toLower();
+    for (size_t i = 0; i < _chips.size(); ++i) {
+        QPushButton* chip = _chips[i].second;
+        chip->setChecked(_chips[i].first == _id);
+        chip->setVisible(q.isEmpty() || accountLabel(_accounts[i]).toLower().contains(q));
+    }
+}
+
+QString InstrumentCaptureDialog::hint() const { return _hint; }
+bool InstrumentCaptureDialog::searchShown() const { return !_search->isHidden(); }
+bool InstrumentCaptureDialog::feeShown() const { return !_fee->isHidden(); }
+
+QStringList InstrumentCaptureDialog::visibleAccountIds() const {
+    QStringList out;
+    for (const auto& [id, chip] : _chips) {
+        if (!chip->isHidden()) out << id;
+    }
+    return out;
+}
+
+void InstrumentCaptureDialog::selectAccount(const QString& id) {
+    _id = id;
+    _userPicked = true;
+    _refreshChips();
+}
+
+void InstrumentCaptureDialog::setSearchText(const QString& text) { _search->setText(text); }
+void InstrumentCaptureDialog::setReferenceText(const QString& text) { _reference->setText(text); }
+QString InstrumentCaptureDialog::referenceText() const { return _reference->text(); }
+void InstrumentCaptureDialog::setFeeText(const QString& text) { _fee->setText(text); }
+void InstrumentCaptureDialog::setNotesText(const QString& text) { _notes->setText(text); }
+
+void InstrumentCaptureDialog::confirm() {
+    if (_id.isEmpty()) {
+        return;
+    }
+    double fee = 0;
+    if (feeShown() && !_fee->text().trimmed().isEmpty()) {
+        const auto parsed = FinanceAmountText::parse(_fee->text());
+        // A fee that does not read is never taken as 0 behind the user's back.
+        if (!parsed) {
+            _notice(L::finAmountUnreadable());
+            return;
+        }
+        fee = std::max(0.0, *parsed);
+    }
+    FinanceInstrumentPick pick;
+    pick.accountId = _id;
+    const QString reference = _reference->text().trimmed();
+    if (!reference.isEmpty()) pick.referenceNumber = reference;
+    pick.feeAmount = fee;
+    const QString notes = _notes->text().trimmed();
+    if (!notes.isEmpty()) pick.notes = notes;
+    _pick = pick;
+    accept();
+}
+
+void InstrumentCaptureDialog::_fitHeight() {
+    // Tall enough for the whole form when the window allows, else it scrolls.
+    auto* scroll = findChild<QScrollArea*>();
+    if (!scroll || !scroll->widget() || !scroll->widget()->layout()) {
+        return;
+    }
+    QLayout* form = scroll->widget()->layout();
+    const int wanted = std::max(form->sizeHint().height(), form->totalHeightForWidth(maximumWidth() - 24)) + 72;
+    scroll->setMinimumHeight(std::min(wanted, std::max(160, maximumHeight() - 150)));
+}

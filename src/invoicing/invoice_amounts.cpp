@@ -1,0 +1,146 @@
+#include "invoicing/invoice_amounts.h"
+
+#include "foundation/zorv_payment_types.h"
+
+#include <QLocale>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+constexpr double kZero = 1e-9;
+}
+
+InvoiceHeaderAmounts InvoiceAmounts::computeInvoiceHeaderAmounts(const std::vector<InvoiceLineInput>& lines,
+                                                                 double discount, double taxPercent) {
+    InvoiceHeaderAmounts out;
+    double subtotal = 0;
+    for (const InvoiceLineInput& line : lines) {
+        subtotal += line.quantity * line.unitPrice;
+    }
+    if (subtotal < 0) {
+        throw std::invalid_argument("line subtotal below zero");
+    }
+    out.lineSubtotal = subtotal;
+    out.discount = discount < 0 ? 0.0 : (discount > subtotal ? subtotal : discount);
+    if (std::isnan(discount)) {
+        out.discount = 0;
+    }
+    const double base = subtotal - out.discount;
+    out.taxAmount = taxPercent / 100 * base;
+    out.grandTotal = base + taxPercent / 100 * base;
+    return out;
+}
+
+QList<InvoicePaymentSplitInput> InvoiceAmounts::normalizePaymentSplits(const QList<InvoicePaymentSplitInput>& splits) {
+    QList<InvoicePaymentSplitInput> out;
+    for (const InvoicePaymentSplitInput& split : splits) {
+        if (split.amount() <= kZero) {
+            continue;
+        }
+        out.append(InvoicePaymentSplitInput(ZorvPaymentTypes::normalize(split.paymentType()), split.amount()));
+    }
+    return out;
+}
+
+QString InvoiceAmounts::headerPaymentTypeFromSplits(const QList<InvoicePaymentSplitInput>& splits) {
+    if (splits.size() > 1) {
+        return ZorvPaymentTypes::split;
+    }
+    return splits.isEmpty() ? ZorvPaymentTypes::cash : splits.first().paymentType();
+}
+
+double InvoiceAmounts::immediatePaidFromSplits(const QList<InvoicePaymentSplitInput>& splits) {
+    double paid = 0;
+    for (const InvoicePaymentSplitInput& split : splits) {
+        if (!ZorvPaymentTypes::isDeferred(split.paymentType())) {
+            paid += split.amount();
+        }
+    }
+    return paid;
+}
+
+bool InvoiceAmounts::splitNeedsPartnerLedger(const QList<InvoicePaymentSplitInput>& splits, double grandTotal) {
+    if (splits.isEmpty()) {
+        return false;
+    }
+    if (invoiceRemainingForDisplay(grandTotal, immediatePaidFromSplits(splits)) > kZero) {
+        return true;
+    }
+    for (const InvoicePaymentSplitInput& split : splits) {
+        if (ZorvPaymentTypes::isDeferred(split.paymentType())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<InvoicePaymentSplitInput> InvoiceAmounts::paymentSplitsFromPrintPayload(const QVariant& value) {
+    if (value.typeId() != QMetaType::QVariantList) {
+        return {};
+    }
+    QList<InvoicePaymentSplitInput> raw;
+    for (const QVariant& element : value.toList()) {
+        if (element.typeId() != QMetaType::QVariantMap) {
+            continue;
+        }
+        const QVariantMap map = element.toMap();
+        const QVariant type = map.value(QStringLiteral("paymentType"));
+        const QVariant amount = map.value(QStringLiteral("amount"));
+        raw.append(InvoicePaymentSplitInput(type.isNull() ? ZorvPaymentTypes::cash : type.toString(),
+                                            amount.isNull() ? 0.0 : amount.toDouble()));
+    }
+    return normalizePaymentSplits(raw);
+}
+
+QList<InvoicePaymentSplitInput>
+InvoiceAmounts::paymentSplitsFromPrintPayload(const QList<InvoicePaymentSplitInput>& splits) {
+    return normalizePaymentSplits(splits);
+}
+
+double InvoiceAmounts::totalAllocatedFromSplits(const QList<InvoicePaymentSplitInput>& splits) {
+    double total = 0;
+    for (const InvoicePaymentSplitInput& split : splits) {
+        total += split.amount();
+    }
+    return total;
+}
+
+double InvoiceAmounts::invoiceRemainingForDisplay(double grandTotal, double paid) {
+    const double rest = grandTotal - paid;
+    return rest < 0 ? 0.0 : rest;
+}
+
+double InvoiceAmounts::invoiceChangeToCustomerForDisplay(double grandTotal, double paid) {
+    const double change = paid - grandTotal;
+    return change < 0 ? 0.0 : change;
+}
+
+double InvoiceAmounts::invoicePaidAmountForDisplay(const QVariantMap& header, double fallback) {
+    const QVariant paid = header.value(QStringLiteral("paidAmount"));
+    if (!paid.isNull() && paid.isValid() && paid.toDouble() > kZero) {
+        return paid.toDouble();
+    }
+    if (ZorvPaymentTypes::isDeferred(header.value(QStringLiteral("paymentType")).toString()) &&
+        !header.value(QStringLiteral("paymentType")).toString().trimmed().isEmpty()) {
+        return 0;
+    }
+    return fallback;
+}
+
+bool InvoiceAmounts::invoiceHasSplitPaymentDetails(const QString& headerPaymentType,
+                                                   const QList<InvoicePaymentSplitInput>& splits) {
+    return !splits.isEmpty() && (ZorvPaymentTypes::isSplit(headerPaymentType) || splits.size() > 1);
+}
+
+QString InvoiceAmounts::displayInvoiceNumberFromRow(const QVariantMap& row) {
+    const QVariant value = row.value(QStringLiteral("invoiceNumber"));
+    if (!value.isValid() || value.isNull()) {
+        return QStringLiteral("-");
+    }
+    bool ok = false;
+    const double number = QLocale::c().toDouble(value.toString().trimmed(), &ok);
+    if (!ok || !std::isfinite(number) || number != std::floor(number) || number <= 0 || number > 9e15) {
+        return QStringLiteral("-");
+    }
+    return QStringLiteral("%1").arg(static_cast<qint64>(number), 4, 10, QLatin1Char('0'));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "foundation/invoice_payment_split_input.h"
+#include "invoicing/invoice_header_amounts.h"
+#include "invoicing/invoice_line_input.h"
+
+#include <QList>
+#include <QVariant>
+#include <QVariantMap>
+#include <vector>
+
+// The pure rules of invoice figures: header amounts, payment splits, and
+// the amounts the invoice PDF and screens show. An amount of 1e-9 or less
+// counts as nothing.
+class InvoiceAmounts {
+public:
+    // subtotal = sum of quantity x price in line order; discount clamped
+    // into [0, subtotal]; tax = percent / 100 x (subtotal - discount).
+    // Throws std::invalid_argument for a negative subtotal.
+    static InvoiceHeaderAmounts computeInvoiceHeaderAmounts(const std::vector<InvoiceLineInput>& lines,
+                                                            double discount, double taxPercent);
+
+    // Splits above 1e-9 (a NaN amount passes), types normalised, in order.
+    static QList<InvoicePaymentSplitInput> normalizePaymentSplits(const QList<InvoicePaymentSplitInput>& splits);
+    // "split" for several, the one split's type, "cash" for none.
+    static QString headerPaymentTypeFromSplits(const QList<InvoicePaymentSplitInput>& splits);
+    static double immediatePaidFromSplits(const QList<InvoicePaymentSplitInput>& splits);
+    static bool splitNeedsPartnerLedger(const QList<InvoicePaymentSplitInput>& splits, double grandTotal);
+
+    // The splits stored under a print payload's "paymentSplits" (any value).
+    static QList<InvoicePaymentSplitInput> paymentSplitsFromPrintPayload(const QVariant& value);
+    static QList<InvoicePaymentSplitInput> paymentSplitsFromPrintPayload(const QList<InvoicePaymentSplitInput>& splits);
+    static double totalAllocatedFromSplits(const QList<InvoicePaymentSplitInput>& splits);
+    static double invoiceRemainingForDisplay(double grandTotal, double paid);
+    static double invoiceChangeToCustomerForDisplay(double grandTotal, double paid);
+    static double invoicePaidAmountForDisplay(const QVariantMap& header, double fallback);
+    static bool invoiceHasSplitPaymentDetails(const QString& headerPaymentType,
+                                              const QList<InvoicePaymentSplitInput>& splits);
+
+    // The whole invoice number, zero-padded to at least four digits; "-"
+    // when it is missing or not a whole number above 0.
+    static QString displayInvoiceNumberFromRow(const QVariantMap& row);
+};

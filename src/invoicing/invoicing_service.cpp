@@ -1,0 +1,237 @@
+#include "invoicing/invoicing_service.h"
+
+#include "core/domain_context.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/service_exception.h"
+#include "foundation/uuid_text.h"
+#include "foundation/zorv_payment_types.h"
+#include "inventory/stock/warehouse_stock_mutator.h"
+#include "invoicing/invoice_amounts.h"
+#include "invoicing/invoicing_messages.h"
+#include "posting/invoice/invoice_posting_kind.h"
+#include "posting/invoice/transaction_invoice_sync_service.h"
+#include "posting/posting_context.h"
+#include "storage/database_service.h"
+#include "storage/sql.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+constexpr double kZero = 1e-9;
+constexpr double kCreditTolerance = 1e-6;
+} // namespace
+
+InvoicingService::InvoicingService(DomainContext& context) : _context(context) {}
+
+std::optional<CustomerCreditStatus>
+InvoicingService::evaluateCustomerCreditForSale(const QString& customerId,
+                                                const std::optional<QString>& excludeInvoiceId,
+                                                double additionalAmount) {
+    const QString id = customerId.trimmed();
+    if (id.isEmpty()) {
+        return std::nullopt;
+    }
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const auto customer = Sql::row(db,
+                                   "SELECT id, name, creditLimit FROM customers "
+                                   "WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1",
+                                   {id, session.organizationId, session.branchId});
+    if (!customer) {
+        return std::nullopt;
+    }
+    CustomerCreditStatus status;
+    status.customerId = id;
+    status.name = customer->value(QStringLiteral("name")).toString();
+    status.creditLimit = customer->value(QStringLiteral("creditLimit")).toDouble();
+    double balance = Sql::scalar(db,
+                                 "SELECT COALESCE(SUM(amountSigned), 0) FROM partnerLedger WHERE organizationId = ? "
+                                 "AND branchId = ? AND partnerKind = 'customer' AND partnerId = ?",
+                                 {session.organizationId, session.branchId, id})
+                         ->toDouble();
+    const QString exclude = excludeInvoiceId.value_or(QString()).trimmed();
+    if (!exclude.isEmpty()) {
+        // Only the same customer's invoice counts against itself: an edit
+        // that moves the invoice to another customer checks that customer's
+        // own balance in full.
+        const auto owner = Sql::scalar(db, "SELECT customerId FROM salesInvoices WHERE id = ? AND organizationId = ? "
+                                           "AND branchId = ? LIMIT 1",
+                                       {exclude, session.organizationId, session.branchId});
+        if (owner && owner->toString().trimmed() == id) {
+            balance -= saleInvoiceOpenReceivableAmount(exclude);
+        }
+    }
+    if (balance < 0) {
+        balance = 0;
+    }
+    const double additional = additionalAmount < 0 ? 0.0 : additionalAmount;
+    status.balanceDue = balance;
+    status.hasCreditLimit = status.creditLimit > kZero;
+    if (status.hasCreditLimit) {
+        status.remainingCredit = std::max(0.0, status.creditLimit - balance);
+    }
+    status.additionalArAmount = additional;
+    status.isAtOrOverLimit = status.hasCreditLimit && balance >= status.creditLimit - kCreditTolerance;
+    status.wouldExceed = status.hasCreditLimit && balance + additional > status.creditLimit + kCreditTolerance;
+    status.projectedBalance = balance + additional;
+    return status;
+}
+
+void InvoicingService::assertCustomerCreditAllowsSaleAr(bool allowOverride, const std::optional<QString>& customerId,
+                                                        double additionalAmount,
+                                                        const std::optional<QString>& excludeInvoiceId) {
+    if (allowOverride) {
+        return;
+    }
+    const QString id = customerId.value_or(QString()).trimmed();
+    if (id.isEmpty() || !(additionalAmount > kZero)) {
+        return;
+    }
+    const auto status = evaluateCustomerCreditForSale(id, excludeInvoiceId, additionalAmount);
+    if (!status || !status->wouldExceed) {
+        return;
+    }
+    throw ServiceException(InvoicingMessages::creditLimitExceeded(
+        status->creditLimit, status->remainingCredit.value_or(0.0), status->additionalArAmount));
+}
+
+qint64 InvoicingService::allocateInvoiceNumber(QSqlDatabase& db, bool isSale, const QString& organizationId,
+                                               const QString& branchId) {
+    const QString table = isSale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
+    const auto max = Sql::scalar(db,
+                                 QStringLiteral("SELECT MAX(invoiceNumber) FROM ") + table +
+                                     QStringLiteral(" WHERE organizationId = ? AND branchId = ?"),
+                                 {organizationId, branchId});
+    return (max && !max->isNull() ? max->toLongLong() : 0) + 1;
+}
+
+QString InvoicingService::createSale(const InvoiceCreateInput& input) { return createInvoice(true, input); }
+
+QString InvoicingService::createPurchase(const InvoiceCreateInput& input) { return createInvoice(false, input); }
+
+QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& input) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const InvoicePostingKind& kind = InvoicePostingKind::forSale(isSale);
+
+    QString warehouseId = input.warehouseId.value_or(QString()).trimmed();
+    if (warehouseId.isEmpty()) {
+        warehouseId = WarehouseStockMutator::resolveDefaultWarehouseId(db, session.branchId, session.organizationId);
+    }
+    const QString invoiceId = UuidText::v4();
+
+    InvoiceHeaderAmounts amounts;
+    try {
+        amounts = InvoiceAmounts::computeInvoiceHeaderAmounts(input.lines, input.discountAmount, input.taxPercent);
+    } catch (const std::invalid_argument&) {
+        throw ServiceException(QStringLiteral("invalid_argument: line subtotal below zero"));
+    }
+    const QList<InvoicePaymentSplitInput> splits =
+        InvoiceAmounts::normalizePaymentSplits(input.paymentSplits.value_or(QList<InvoicePaymentSplitInput>()));
+    const bool hasSplits = !splits.isEmpty();
+    const QString headerType = hasSplits ? InvoiceAmounts::headerPaymentTypeFromSplits(splits)
+                                         : ZorvPaymentTypes::normalize(input.paymentType);
+    double paid = hasSplits ? InvoiceAmounts::immediatePaidFromSplits(splits)
+                            : input.paidAmount.value_or(amounts.grandTotal);
+    if (!(paid > 0)) {
+        paid = 0;
+    }
+    std::optional<QString> notes;
+    if (input.notes && !input.notes->trimmed().isEmpty()) {
+        notes = input.notes->trimmed();
+    }
+    const double remaining = InvoiceAmounts::invoiceRemainingForDisplay(amounts.grandTotal, paid);
+    const bool onAccount = ZorvPaymentTypes::isDeferred(headerType) ||
+                           (hasSplits && InvoiceAmounts::splitNeedsPartnerLedger(splits, amounts.grandTotal));
+    // A cash, card, wallet or cheque invoice paid short would leave money
+    // owed that no account records; the rest must go on account.
+    if (remaining > kZero && !onAccount) {
+        throw ServiceException(InvoicingMessages::paidShort(amounts.grandTotal, paid));
+    }
+    if (isSale && remaining > kZero && onAccount) {
+        assertCustomerCreditAllowsSaleAr(input.allowCreditLimitOverride, input.partnerId, remaining);
+    }
+
+    InvoiceDraftInput draft;
+    draft.invoiceId = invoiceId;
+    draft.organizationId = session.organizationId;
+    draft.branchId = session.branchId;
+    draft.userId = session.userId;
+    draft.partnerId = input.partnerId;
+    draft.invoiceDate = input.invoiceDate;
+    for (const InvoiceLineInput& line : input.lines) {
+        draft.lines.push_back({UuidText::v4(), line.productId, line.quantity, line.unitPrice});
+    }
+    draft.lineSubtotal = amounts.lineSubtotal;
+    draft.discountAmount = amounts.discount;
+    draft.taxPercent = input.taxPercent;
+    draft.total = amounts.grandTotal;
+    draft.paidAmount = paid;
+    draft.paymentType = headerType;
+    if (isSale) {
+        draft.priceListId = input.priceListId;
+    }
+    draft.warehouseId = warehouseId;
+    draft.notes = notes;
+    draft.appliedTaxesJson = input.appliedTaxesJson;
+    draft.recordCashBoxMovement = input.recordCashBoxMovement;
+
+    const QString customerId = input.partnerId.value_or(QString()).trimmed();
+    const double change = InvoiceAmounts::invoiceChangeToCustomerForDisplay(amounts.grandTotal, paid);
+    const bool keepCredit = isSale && !hasSplits && input.creditOverpayToCustomer && !customerId.isEmpty() &&
+                            change > kZero;
+    draft.keepOverpaymentAsCredit = keepCredit;
+    const std::vector<InvoiceLineInput> lines = input.lines;
+    const QString invoiceDate = LocalTimestamp::format(input.invoiceDate);
+    draft.completeInTransaction = [&, lines](PostingContext& context) {
+        QSqlDatabase& tx = context.transaction();
+        if (!isSale) {
+            for (const InvoiceLineInput& line : lines) {
+                Sql::exec(tx, "UPDATE products SET costPrice = ? WHERE id = ?", {line.unitPrice, line.productId});
+            }
+        }
+        int order = 0;
+        for (const InvoicePaymentSplitInput& split : splits) {
+            Sql::exec(tx,
+                      "INSERT INTO invoice_payment_splits (id, organizationId, branchId, invoiceKind, invoiceId, "
+                      "paymentType, amount, lineOrder) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                      {UuidText::v4(), session.organizationId, session.branchId, kind.invoiceKind, invoiceId,
+                       split.paymentType(), split.amount(), order++});
+        }
+        if (keepCredit) {
+            Sql::exec(tx,
+                      "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
+                      "referenceType, referenceId, amountSigned, notes, entryDate, createdBy) "
+                      "VALUES (?, ?, ?, 'customer', ?, 'sale_overpay_credit', 'sale', ?, ?, ?, ?, ?)",
+                      {UuidText::v4(), session.organizationId, session.branchId, customerId, invoiceId, -change,
+                       QStringLiteral("باقي دفع زائد — رصيد دائن للعميل"), invoiceDate, session.userId});
+        }
+    };
+
+    // The number is read and written on this one thread, one save at a
+    // time; a failed posting keeps its draft and with it its number.
+    draft.invoiceNumber = allocateInvoiceNumber(db, isSale, session.organizationId, session.branchId);
+    TransactionInvoiceSyncService documents(_context.databaseService());
+    const PostingResult result =
+        isSale ? documents.createSalesDraftAndPost(draft) : documents.createPurchaseDraftAndPost(draft);
+    if (!result.success()) {
+        throw ServiceException(InvoicingMessages::postingFailed(result));
+    }
+    _context.audit().record(QStringLiteral("create"),
+                            isSale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"), invoiceId,
+                            isSale ? QStringLiteral("Created sales invoice") : QStringLiteral("Created purchase invoice"));
+    _context.changes().notify(ChangeNotices::invoices());
+    return invoiceId;
+}
+
+void InvoicingService::persistInvoiceAppliedTaxes(const std::optional<QString>& appliedTaxesJson,
+                                                  const QString& invoiceId, bool isSale) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    Sql::exec(db,
+              QStringLiteral("UPDATE ") + (isSale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices")) +
+                  QStringLiteral(" SET appliedTaxesJson = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
+              {appliedTaxesJson ? QVariant(*appliedTaxesJson) : QVariant(), invoiceId, session.organizationId,
+               session.branchId});
+}

@@ -1,0 +1,273 @@
+#include "invoicing/invoicing_service.h"
+
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
+#include "foundation/service_exception.h"
+#include "foundation/zorv_payment_types.h"
+#include "invoicing/invoice_amounts.h"
+#include "invoicing/invoicing_messages.h"
+#include "storage/sql.h"
+
+#include <QSet>
+#include <map>
+#include <algorithm>
+
+namespace {
+QString headerTable(bool sale) { return sale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices"); }
+
+std::optional<QString> optionalText(const QVariant& v) {
+    return v.isNull() || !v.isValid() ? std::nullopt : std::optional<QString>(v.toString());
+}
+
+std::optional<double> optionalDouble(const QVariant& v) {
+    return v.isNull() || !v.isValid() ? std::nullopt : std::optional<double>(v.toDouble());
+}
+} // namespace
+
+InvoicePrintPayload InvoicingService::invoiceForPrint(const QString& invoiceId, const QString& kind) {
+    const bool sale = kind == QLatin1String("sale");
+    QSqlDatabase db = _context.database();
+    const auto header =
+        Sql::row(db, QStringLiteral("SELECT * FROM ") + headerTable(sale) + QStringLiteral(" WHERE id = ? LIMIT 1"),
+                 {invoiceId});
+    if (!header) {
+        throw ServiceException(InvoicingMessages::invoiceNotFound());
+    }
+    const QString itemTable = sale ? QStringLiteral("salesInvoiceItems") : QStringLiteral("purchaseInvoiceItems");
+    const QString price = sale ? QStringLiteral("i.unitPrice") : QStringLiteral("i.unitCost");
+    const auto lines = Sql::rows(
+        db,
+        QStringLiteral("SELECT i.productId, i.quantity, ") + price +
+            QStringLiteral(" AS unitPrice, i.lineTotal, p.name AS productName, i.entryUnitName, i.toBaseFactor, "
+                           "p.unitName AS productUnitName, "
+                           "(SELECT su.unitName FROM product_sale_units su WHERE su.productId = i.productId "
+                           "ORDER BY su.toBaseFactor DESC LIMIT 1) AS primarySaleUnitName, "
+                           "(SELECT su.toBaseFactor FROM product_sale_units su WHERE su.productId = i.productId "
+                           "ORDER BY su.toBaseFactor DESC LIMIT 1) AS primarySaleUnitFactor FROM ") +
+            itemTable + QStringLiteral(" i LEFT JOIN products p ON p.id = i.productId WHERE i.invoiceId = ?"),
+        {invoiceId});
+    const QString org = header->value(QStringLiteral("organizationId")).toString();
+    const QString branch = header->value(QStringLiteral("branchId")).toString();
+    QStringList productIds;
+    QSet<QString> seen;
+    for (const QVariantMap& line : lines) {
+        const QString id = line.value(QStringLiteral("productId")).toString();
+        if (!id.trimmed().isEmpty() && !seen.contains(id)) {
+            seen.insert(id);
+            productIds << id;
+        }
+    }
+    std::map<QString, QList<ProductSaleUnitRow>> unitsByProduct;
+    if (!productIds.isEmpty()) {
+        const auto found = CatalogService::productSaleUnitsForIds(db, org, branch, productIds);
+        for (auto it = found.begin(); it != found.end(); ++it) {
+            for (const ProductSaleUnitRow& unit : it.value()) {
+                unitsByProduct[it.key()].append(unit);
+            }
+        }
+        for (auto& [id, units] : unitsByProduct) {
+            std::stable_sort(units.begin(), units.end(), [](const ProductSaleUnitRow& a, const ProductSaleUnitRow& b) {
+                if (a.sortOrder != b.sortOrder) {
+                    return a.sortOrder < b.sortOrder;
+                }
+                return a.unitName.compare(b.unitName, Qt::CaseInsensitive) < 0;
+            });
+        }
+    }
+
+    InvoicePrintPayload payload;
+    payload.invoice = *header;
+    payload.type = kind;
+    for (const QVariantMap& row : lines) {
+        InvoicePrintLine line;
+        line.productId = row.value(QStringLiteral("productId")).toString();
+        line.quantity = row.value(QStringLiteral("quantity")).toDouble();
+        line.unitPrice = row.value(QStringLiteral("unitPrice")).toDouble();
+        line.lineTotal = row.value(QStringLiteral("lineTotal")).toDouble();
+        line.productName = optionalText(row.value(QStringLiteral("productName")));
+        line.entryUnitName = optionalText(row.value(QStringLiteral("entryUnitName")));
+        line.toBaseFactor = optionalDouble(row.value(QStringLiteral("toBaseFactor")));
+        line.productUnitName = optionalText(row.value(QStringLiteral("productUnitName")));
+        line.primarySaleUnitName = optionalText(row.value(QStringLiteral("primarySaleUnitName")));
+        line.primarySaleUnitFactor = optionalDouble(row.value(QStringLiteral("primarySaleUnitFactor")));
+        const auto it = unitsByProduct.find(line.productId);
+        if (it != unitsByProduct.end()) {
+            line.saleUnits = it->second;
+        }
+        payload.items.append(line);
+    }
+    const QString partnerColumn = sale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
+    const QString partnerId = header->value(partnerColumn).toString();
+    if (!partnerId.trimmed().isEmpty()) {
+        const auto name = Sql::row(db,
+                                   QStringLiteral("SELECT name FROM ") +
+                                       (sale ? QStringLiteral("customers") : QStringLiteral("suppliers")) +
+                                       QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+                                   {partnerId, org, branch});
+        if (name) {
+            payload.partnerName = name->value(QStringLiteral("name")).toString();
+        }
+    }
+    const QString warehouseId = header->value(QStringLiteral("warehouseId")).toString().trimmed();
+    std::optional<QVariantMap> warehouse;
+    if (warehouseId.isEmpty() && !org.isEmpty() && !branch.isEmpty()) {
+        warehouse = Sql::row(db,
+                             "SELECT name FROM warehouses WHERE organizationId = ? AND branchId = ? AND isDefault = 1 "
+                             "LIMIT 1",
+                             {org, branch});
+    } else if (!warehouseId.isEmpty()) {
+        warehouse = Sql::row(db, "SELECT name FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1",
+                             {warehouseId, org, branch});
+    }
+    if (warehouse) {
+        payload.warehouseName = warehouse->value(QStringLiteral("name")).toString();
+    }
+    for (const QVariantMap& split :
+         Sql::rows(db,
+                   "SELECT paymentType, amount, lineOrder FROM invoice_payment_splits WHERE invoiceKind = ? AND "
+                   "invoiceId = ? ORDER BY lineOrder ASC",
+                   {sale ? QStringLiteral("sale") : QStringLiteral("purchase"), invoiceId})) {
+        const QVariant type = split.value(QStringLiteral("paymentType"));
+        payload.paymentSplits.append(InvoicePaymentSplitInput(type.isNull() ? QStringLiteral("cash") : type.toString(),
+                                                              split.value(QStringLiteral("amount")).toDouble()));
+    }
+    return payload;
+}
+
+double InvoicingService::openAmount(const QString& invoiceId, bool isSale) {
+    const QString id = invoiceId.trimmed();
+    if (id.isEmpty()) {
+        return 0;
+    }
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const auto row = Sql::row(db,
+                              QStringLiteral("SELECT total, paidAmount, paymentType FROM ") + headerTable(isSale) +
+                                  QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+                              {id, session.organizationId, session.branchId});
+    if (!row) {
+        return 0;
+    }
+    const QString type = ZorvPaymentTypes::normalize(row->value(QStringLiteral("paymentType")).toString());
+    if (type != ZorvPaymentTypes::deferred && type != ZorvPaymentTypes::split) {
+        return 0;
+    }
+    return InvoiceAmounts::invoiceRemainingForDisplay(row->value(QStringLiteral("total")).toDouble(),
+                                                      row->value(QStringLiteral("paidAmount")).toDouble());
+}
+
+double InvoicingService::saleInvoiceOpenReceivableAmount(const QString& invoiceId) { return openAmount(invoiceId, true); }
+
+double InvoicingService::purchaseInvoiceOpenPayableAmount(const QString& invoiceId) {
+    return openAmount(invoiceId, false);
+}
+
+QString InvoicingService::invoiceDisplayNumber(const QString& invoiceId, bool isSale) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const auto row = Sql::row(db,
+                              QStringLiteral("SELECT invoiceNumber, id FROM ") + headerTable(isSale) +
+                                  QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+                              {invoiceId, session.organizationId, session.branchId});
+    return row ? InvoiceAmounts::displayInvoiceNumberFromRow(*row) : QStringLiteral("-");
+}
+
+std::optional<QVariantMap> InvoicingService::invoiceHeaderById(const QString& invoiceId, bool isSale) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    return Sql::row(db,
+                    QStringLiteral("SELECT * FROM ") + headerTable(isSale) +
+                        QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+                    {invoiceId, session.organizationId, session.branchId});
+}
+
+QList<InvoicePaymentSplitInput> InvoicingService::listInvoicePaymentSplits(const QString& invoiceId,
+                                                                           const QString& kind) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    QList<InvoicePaymentSplitInput> out;
+    for (const QVariantMap& row :
+         Sql::rows(db,
+                   "SELECT paymentType, amount FROM invoice_payment_splits WHERE organizationId = ? AND branchId = ? "
+                   "AND invoiceKind = ? AND invoiceId = ? ORDER BY lineOrder ASC",
+                   {session.organizationId, session.branchId, kind, invoiceId})) {
+        const QVariant type = row.value(QStringLiteral("paymentType"));
+        out.append(InvoicePaymentSplitInput(type.isNull() ? QStringLiteral("cash") : type.toString(),
+                                            row.value(QStringLiteral("amount")).toDouble()));
+    }
+    return out;
+}
+
+bool InvoicingService::saleInvoiceHasOverpayCredit(const QString& invoiceId) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    return Sql::count(db,
+                      "SELECT COUNT(*) FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND partnerKind = "
+                      "'customer' AND referenceType = 'sale' AND referenceId = ? AND entryType = 'sale_overpay_credit'",
+                      {session.organizationId, session.branchId, invoiceId}) > 0;
+}
+
+std::vector<QVariantMap> InvoicingService::itemsForEdit(const QString& invoiceId, bool isSale) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const QString items = isSale ? QStringLiteral("salesInvoiceItems") : QStringLiteral("purchaseInvoiceItems");
+    const QString price = isSale ? QStringLiteral("i.unitPrice") : QStringLiteral("i.unitCost");
+    return Sql::rows(db,
+                     QStringLiteral("SELECT i.productId, p.name AS productName, i.quantity, ") + price +
+                         QStringLiteral(" AS unitPrice, i.entryUnitName, i.toBaseFactor, p.unitName AS productUnitName "
+                                        "FROM ") +
+                         items + QStringLiteral(" i JOIN ") + headerTable(isSale) +
+                         QStringLiteral(" h ON h.id = i.invoiceId LEFT JOIN products p ON p.id = i.productId "
+                                        "WHERE i.invoiceId = ? AND h.organizationId = ? AND h.branchId = ?"),
+                     {invoiceId, session.organizationId, session.branchId});
+}
+
+std::vector<QVariantMap> InvoicingService::salesInvoiceItemsForEdit(const QString& invoiceId) {
+    return itemsForEdit(invoiceId, true);
+}
+
+std::vector<QVariantMap> InvoicingService::purchaseInvoiceItemsForEdit(const QString& invoiceId) {
+    return itemsForEdit(invoiceId, false);
+}
+
+std::vector<InvoiceListRow> InvoicingService::listInvoices(bool isSale, const std::optional<QString>& partnerId,
+                                                           int limit) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const QString partnerColumn = isSale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
+    const QString partnerTable = isSale ? QStringLiteral("customers") : QStringLiteral("suppliers");
+    const QString nameAlias = isSale ? QStringLiteral("customerName") : QStringLiteral("supplierName");
+    const QString excluded = isSale ? QStringLiteral("('voided', 'quote')") : QStringLiteral("('voided')");
+    QString sql = QStringLiteral("SELECT h.id, h.invoiceNumber, h.invoiceDate, h.total, h.paymentType, h.") +
+                  partnerColumn + QStringLiteral(", p.name AS ") + nameAlias + QStringLiteral(" FROM ") +
+                  headerTable(isSale) + QStringLiteral(" h LEFT JOIN ") + partnerTable + QStringLiteral(" p ON p.id = h.") +
+                  partnerColumn +
+                  QStringLiteral(" WHERE h.organizationId = ? AND h.branchId = ? AND COALESCE(h.invoiceStatus, "
+                                 "'posted') NOT IN ") +
+                  excluded;
+    QVariantList binds{session.organizationId, session.branchId};
+    if (partnerId) {
+        sql += QStringLiteral(" AND h.") + partnerColumn + QStringLiteral(" = ?");
+        binds << *partnerId;
+    }
+    sql += QStringLiteral(" ORDER BY h.invoiceDate DESC LIMIT ?");
+    binds << std::max(0, limit);
+    std::vector<InvoiceListRow> out;
+    for (const QVariantMap& row : Sql::rows(db, sql, binds)) {
+        out.push_back(InvoiceListRow::fromMap(row, isSale));
+    }
+    return out;
+}
+
+std::vector<InvoiceListRow> InvoicingService::listRecentSalesInvoices(int limit) {
+    return listInvoices(true, std::nullopt, limit);
+}
+std::vector<InvoiceListRow> InvoicingService::listRecentPurchaseInvoices(int limit) {
+    return listInvoices(false, std::nullopt, limit);
+}
+std::vector<InvoiceListRow> InvoicingService::listSalesInvoicesForCustomer(const QString& customerId) {
+    return listInvoices(true, customerId, 500);
+}
+std::vector<InvoiceListRow> InvoicingService::listPurchaseInvoicesForSupplier(const QString& supplierId) {
+    return listInvoices(false, supplierId, 500);
+}

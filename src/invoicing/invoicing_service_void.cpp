@@ -1,0 +1,228 @@
+#include "invoicing/invoicing_service.h"
+
+#include "cloud/outbox/transaction_sync_outbox_writer.h"
+#include "core/domain_context.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/service_exception.h"
+#include "foundation/uuid_text.h"
+#include "inventory/stock/warehouse_stock_mutator.h"
+#include "invoicing/invoicing_messages.h"
+#include "posting/invoice/invoice_post_db.h"
+#include "posting/invoice/invoice_posting_kind.h"
+#include "posting/invoice/transaction_invoice_sync_service.h"
+#include "posting/posting_ids.h"
+#include "posting/posting_version_rules.h"
+#include "storage/database_service.h"
+#include "storage/sql.h"
+#include "storage/sql_transaction.h"
+
+#include <cmath>
+
+namespace {
+constexpr double kZero = 1e-9;
+
+std::string utf8(const QString& t) { return t.toStdString(); }
+
+// The "void" outbox entry: the voided header with the rows the void wrote.
+OrderedJson voidEnvelope(QSqlDatabase& db, const InvoicePostingKind& kind, const QString& invoiceId,
+                         const QString& voidedAt) {
+    const auto row = InvoicePostDb::loadInvoice(db, kind, invoiceId);
+    const QString voidReference = kind.referenceType + QStringLiteral("_void");
+    OrderedJson header = OrderedJson::object();
+    header["id"] = utf8(invoiceId);
+    header["company_id"] = utf8(row->value(QStringLiteral("organizationId")).toString());
+    header["branch_id"] = utf8(row->value(QStringLiteral("branchId")).toString());
+    header["document_type"] = utf8(kind.entityType);
+    header["status"] = "void";
+    header["transaction_version"] = PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion")));
+    header["row_version"] = PostingVersionRules::storedVersion(row->value(QStringLiteral("rowVersion")));
+    header[utf8(kind.partnerKey)] = utf8(row->value(kind.partnerColumn).toString());
+    header["total"] = row->value(QStringLiteral("total")).toDouble();
+    header["voided_at"] = utf8(voidedAt);
+    OrderedJson inventory = OrderedJson::array();
+    for (const QVariantMap& m : Sql::rows(db, "SELECT * FROM stockMovements WHERE referenceType = ? AND referenceId = ?",
+                                          {voidReference, invoiceId})) {
+        OrderedJson e = OrderedJson::object();
+        e["movement_id"] = utf8(m.value("id").toString());
+        e["product_id"] = utf8(m.value("productId").toString());
+        e["quantity"] = m.value("quantity").toDouble();
+        e["movement_type"] = utf8(m.value("movementType").toString());
+        e["reference_type"] = utf8(voidReference);
+        e["reference_id"] = utf8(invoiceId);
+        inventory.push_back(e);
+    }
+    OrderedJson accounting = OrderedJson::array();
+    for (const QVariantMap& m :
+         Sql::rows(db, "SELECT * FROM partnerLedger WHERE referenceType = ? AND referenceId = ? AND entryType = ?",
+                   {kind.referenceType, invoiceId, voidReference})) {
+        OrderedJson e = OrderedJson::object();
+        e["entry_id"] = utf8(m.value("id").toString());
+        e["partner_kind"] = utf8(m.value("partnerKind").toString());
+        e["partner_id"] = utf8(m.value("partnerId").toString());
+        e["entry_type"] = utf8(m.value("entryType").toString());
+        e["amount_signed"] = m.value("amountSigned").toDouble();
+        accounting.push_back(e);
+    }
+    OrderedJson cash = OrderedJson::array();
+    for (const QVariantMap& m : Sql::rows(db, "SELECT * FROM cashTransactions WHERE referenceType = ? AND referenceId = ? "
+                                              "LIMIT 5",
+                                          {voidReference, invoiceId})) {
+        OrderedJson e = OrderedJson::object();
+        e["cash_transaction_id"] = utf8(m.value("id").toString());
+        e["transaction_type"] = utf8(m.value("transactionType").toString());
+        e["amount"] = m.value("amount").toDouble();
+        cash.push_back(e);
+    }
+    OrderedJson metadata = OrderedJson::object();
+    metadata["payload_schema_version"] = 1;
+    metadata["voided_at"] = utf8(voidedAt);
+    OrderedJson post = OrderedJson::object();
+    post["header"] = header;
+    post["lines"] = OrderedJson::array();
+    post["metadata"] = metadata;
+    post["inventory"] = inventory;
+    post["accounting"] = accounting;
+    post["cash"] = cash;
+    return TransactionInvoiceSyncService::postPushEnvelope(post, header["row_version"].get<qint64>(),
+                                                           QStringLiteral("void"));
+}
+} // namespace
+
+void InvoicingService::voidSaleInvoice(const QString& invoiceId) { voidInvoice(true, invoiceId); }
+
+void InvoicingService::voidPurchaseInvoice(const QString& invoiceId) { voidInvoice(false, invoiceId); }
+
+void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
+    _context.permissions().requireModifyInvoices();
+    const AppUserSession session = _context.requireSession();
+    const InvoicePostingKind& kind = InvoicePostingKind::forSale(isSale);
+    QSqlDatabase db = _context.database();
+    const QString now = LocalTimestamp::now();
+    const QString voidReference = kind.referenceType + QStringLiteral("_void");
+    {
+        SqlTransaction tx(db);
+        const auto row = Sql::row(db,
+                                  QStringLiteral("SELECT * FROM ") + kind.table +
+                                      QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+                                  {invoiceId, session.organizationId, session.branchId});
+        if (!row) {
+            throw ServiceException(QStringLiteral("الفاتورة غير موجودة."));
+        }
+        const QVariant storedStatus = row->value(QStringLiteral("invoiceStatus"));
+        const QString status = storedStatus.isNull() ? QStringLiteral("posted") : storedStatus.toString();
+        if (status == QLatin1String("voided")) {
+            throw ServiceException(InvoicingMessages::alreadyVoided());
+        }
+        if (status != QLatin1String("posted")) {
+            // A draft moved nothing and a quote is voided by the quote desk.
+            throw ServiceException(InvoicingMessages::notPosted());
+        }
+        const QString returns = isSale ? QStringLiteral("salesReturns") : QStringLiteral("purchaseReturns");
+        if (Sql::count(db,
+                       QStringLiteral("SELECT COUNT(*) FROM ") + returns +
+                           QStringLiteral(" WHERE originalInvoiceId = ? AND COALESCE(returnStatus, '') <> 'voided'"),
+                       {invoiceId}) > 0) {
+            throw ServiceException(InvoicingMessages::hasLiveReturns());
+        }
+        // Stock: every movement the posting wrote goes back to the warehouse
+        // it came from.
+        const auto movements = Sql::rows(db,
+                                         "SELECT id, productId, quantity, movementType, warehouseId FROM stockMovements "
+                                         "WHERE referenceType = ? AND referenceId = ?",
+                                         {kind.referenceType, invoiceId});
+        for (const QVariantMap& m : movements) {
+            const double quantity = m.value(QStringLiteral("quantity")).toDouble();
+            const bool wasOut = m.value(QStringLiteral("movementType")).toString() == QLatin1String("out");
+            const QString warehouse = m.value(QStringLiteral("warehouseId")).toString();
+            const auto applied = WarehouseStockMutator::applyDelta(
+                db, session.branchId, session.organizationId, m.value(QStringLiteral("productId")).toString(),
+                wasOut ? quantity : -quantity,
+                warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse), true);
+            Sql::exec(db,
+                      "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, movementType, "
+                      "quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                      "?, ?, ?)",
+                      {PostingIds::forName(kind.prefix + QStringLiteral(":") + invoiceId + QStringLiteral(":stock:void:") +
+                                           m.value(QStringLiteral("id")).toString()),
+                       session.organizationId, session.branchId, m.value(QStringLiteral("productId")), applied.warehouseId,
+                       wasOut ? QStringLiteral("in") : QStringLiteral("out"), quantity, voidReference, invoiceId, now,
+                       session.userId});
+        }
+        // Cash: the net the invoice put into (or took out of) the box.
+        const double cashNet =
+            Sql::scalar(db,
+                        "SELECT COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount ELSE -amount END), 0) "
+                        "FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND referenceType = ? "
+                        "AND referenceId = ?",
+                        {session.organizationId, session.branchId, kind.referenceType, invoiceId})
+                ->toDouble();
+        if (std::fabs(cashNet) > kZero) {
+            const bool reverseOut = cashNet > 0;
+            Sql::exec(db,
+                      "INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, description, "
+                      "referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                      {PostingIds::voidCashTransactionId(kind.prefix, invoiceId), session.organizationId,
+                       session.branchId, reverseOut ? QStringLiteral("out") : QStringLiteral("in"), std::fabs(cashNet),
+                       isSale ? QStringLiteral("إلغاء فاتورة بيع نقدي") : QStringLiteral("إلغاء فاتورة شراء نقدي"),
+                       voidReference, invoiceId, now, session.userId});
+        }
+        // Partner: the net of the invoice's rows on the partner's account,
+        // the open amount and a kept overpayment each answered on its own.
+        const QString partnerId = row->value(kind.partnerColumn).toString().trimmed();
+        if (!partnerId.isEmpty()) {
+            const auto ledgerNet = [&](bool overpay) {
+                return Sql::scalar(db,
+                                   "SELECT COALESCE(SUM(amountSigned), 0) FROM partnerLedger WHERE organizationId = ? "
+                                   "AND branchId = ? AND partnerKind = ? AND partnerId = ? AND referenceType = ? AND "
+                                   "referenceId = ? AND (entryType IN ('sale_overpay_credit', "
+                                   "'purchase_overpay_credit')) = ?",
+                                   {session.organizationId, session.branchId, kind.partnerKind, partnerId,
+                                    kind.referenceType, invoiceId, overpay ? 1 : 0})
+                    ->toDouble();
+            };
+            const auto reverse = [&](double net, const QString& notes, const QString& role) {
+                if (std::fabs(net) <= kZero) {
+                    return;
+                }
+                Sql::exec(db,
+                          "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
+                          "referenceType, referenceId, amountSigned, notes, entryDate, createdBy) VALUES (?, ?, ?, ?, "
+                          "?, ?, ?, ?, ?, ?, ?, ?)",
+                          {PostingIds::accountingEntryId(kind.prefix, invoiceId, role), session.organizationId,
+                           session.branchId, kind.partnerKind, partnerId, voidReference, kind.referenceType, invoiceId,
+                           -net, notes, now, session.userId});
+            };
+            reverse(ledgerNet(false),
+                    isSale ? QStringLiteral("إلغاء فاتورة بيع آجل") : QStringLiteral("إلغاء فاتورة شراء آجل"),
+                    isSale ? QStringLiteral("void_customer") : QStringLiteral("void_supplier"));
+            reverse(ledgerNet(true), isSale ? QStringLiteral("إلغاء رصيد باقي دفع زائد") : QStringLiteral("إلغاء رصيد دفع زائد للمورد"),
+                    QStringLiteral("void_overpay"));
+        }
+        const qint64 tv = PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion")), 1);
+        const qint64 rv = PostingVersionRules::storedVersion(row->value(QStringLiteral("rowVersion")), 2);
+        Sql::exec(db,
+                  QStringLiteral("UPDATE ") + kind.table +
+                      QStringLiteral(" SET invoiceStatus = 'voided', transactionVersion = ?, rowVersion = ? WHERE id = ?"),
+                  {tv + 1, rv + 1, invoiceId});
+        tx.commit();
+    }
+    // Journaled after the commit; a failure there is logged by the writer
+    // and never turns the done void into an error.
+    try {
+        TransactionSyncOutboxWriter outbox(_context.databaseService());
+        TransactionSyncOutboxWriter::Entry entry;
+        entry.organizationId = session.organizationId;
+        entry.branchId = session.branchId;
+        entry.entityType = kind.entityType;
+        entry.entityId = invoiceId;
+        entry.operation = QStringLiteral("void");
+        entry.payload = voidEnvelope(db, kind, invoiceId, now);
+        outbox.recordAfterCommit(entry);
+    } catch (const std::exception& error) {
+        qWarning("invoice void outbox: %s", error.what());
+    }
+    _context.audit().record(QStringLiteral("void"),
+                            isSale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"), invoiceId,
+                            isSale ? QStringLiteral("Voided sales invoice") : QStringLiteral("Voided purchase invoice"));
+    _context.changes().notify(ChangeNotices::invoices());
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The refusal texts of customers and suppliers, their opening balances and
+// settlements, as the screens show them (Arabic in both interface
+// languages).
+class PartnerMessages {
+public:
+    static QString customerNameRequired();
+    static QString supplierNameRequired();
+    static QString creditLimitInvalid();
+    static QString customerHasBalance();
+    static QString supplierHasBalance();
+    static QString customerNotFound();
+    static QString supplierNotFound();
+    static QString customerAlreadyArchived();
+    static QString supplierAlreadyArchived();
+    static QString openingBalanceAmountInvalid();
+    static QString customerIdInvalid();
+    static QString supplierIdInvalid();
+    static QString paymentAmountInvalid();
+    static QString alertDaysInvalid();
+};

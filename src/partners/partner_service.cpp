@@ -1,0 +1,377 @@
+#include "partners/partner_service.h"
+
+#include "cloud/outbox/master_data_cloud_payloads.h"
+#include "cloud/outbox/master_data_sync_outbox.h"
+#include "core/domain_context.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/service_exception.h"
+#include "foundation/uuid_text.h"
+#include "partners/partner_messages.h"
+#include "posting/transactions/transaction_walk_in_partners.h"
+#include "storage/sql.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace {
+QVariant nullableTrimmed(const QString& text) {
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+std::optional<QString> optionalTrimmed(const std::optional<QString>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    const QString t = text->trimmed();
+    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
+
+QVariant toVariant(const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); }
+QVariant toVariant(const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(); }
+
+QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+std::optional<qint64> alertDaysOf(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+// Partner numbers above this take no part in numbering: adding one to them
+// could not be stored as a number any more.
+constexpr qint64 kLargestCountedNumber = 999'999'999'999'999LL;
+} // namespace
+
+PartnerService::PartnerService(DomainContext& context) : _context(context) {}
+
+std::vector<PartnerRow> PartnerService::listMaster(PartnerKind kind) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const PartnerKindInfo& k = info(kind);
+    std::vector<PartnerRow> out;
+    for (const QVariantMap& r :
+         Sql::rows(db, QStringLiteral("SELECT * FROM %1 WHERE organizationId = ? AND branchId = ? ORDER BY name").arg(k.table),
+                   {session.organizationId, session.branchId})) {
+        const QString id = textOf(r.value(QStringLiteral("id")));
+        const QString name = textOf(r.value(QStringLiteral("name")));
+        const bool walkIn = kind == PartnerKind::Customer
+                                ? TransactionWalkInPartners::isSystemWalkInCustomer(id, session.organizationId, name)
+                                : TransactionWalkInPartners::isSystemWalkInSupplier(id, session.organizationId, name);
+        if (walkIn) {
+            continue;
+        }
+        PartnerRow row;
+        row.id = id;
+        row.partnerNumber = textOf(r.value(k.numberColumn));
+        row.name = name;
+        row.phone = textOf(r.value(QStringLiteral("phone")));
+        row.address = textOf(r.value(QStringLiteral("address")));
+        row.creditLimit = r.value(QStringLiteral("creditLimit")).toDouble();
+        row.overdueAlertDays = alertDaysOf(r.value(QStringLiteral("overdueAlertDays")));
+        row.notes = textOf(r.value(QStringLiteral("notes")));
+        row.createdAt = textOf(r.value(QStringLiteral("createdAt")));
+        row.archivedAt = textOf(r.value(QStringLiteral("archivedAt")));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::optional<PartnerRow> PartnerService::partnerById(PartnerKind kind, const QString& id) {
+    for (PartnerRow& row : listMaster(kind)) {
+        if (row.id == id.trimmed()) {
+            return row;
+        }
+    }
+    return std::nullopt;
+}
+
+QString PartnerService::generatePartnerNumber(PartnerKind kind) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const PartnerKindInfo& k = info(kind);
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    qint64 highest = 0;
+    bool any = false;
+    for (const QVariantMap& r : Sql::rows(db,
+                                          QStringLiteral("SELECT %1 AS n FROM %2 WHERE organizationId = ? AND branchId = ? "
+                                                         "AND %1 IS NOT NULL AND TRIM(%1) != ''")
+                                              .arg(k.numberColumn, k.table),
+                                          {session.organizationId, session.branchId})) {
+        const QString value = r.value(QStringLiteral("n")).toString();
+        QString last;
+        for (auto it = digits.globalMatch(value); it.hasNext();) {
+            last = it.next().captured(0);
+        }
+        if (last.isEmpty()) {
+            continue;
+        }
+        bool ok = false;
+        const qint64 n = last.toLongLong(&ok);
+        if (!ok || n > kLargestCountedNumber) {
+            continue;
+        }
+        highest = any ? std::max(highest, n) : n;
+        any = true;
+    }
+    return QString::number(any ? highest + 1 : 1);
+}
+
+void PartnerService::addMaster(PartnerKind kind, const MasterEntity& entity) {
+    const AppUserSession session = _context.requireSession();
+    const PartnerKindInfo& k = info(kind);
+    if (entity.name.trimmed().isEmpty()) {
+        throw ServiceException(kind == PartnerKind::Customer ? PartnerMessages::customerNameRequired()
+                                                             : PartnerMessages::supplierNameRequired());
+    }
+    if (!std::isfinite(entity.creditLimit) || entity.creditLimit < 0 || entity.creditLimit > kMaxAmount) {
+        throw ServiceException(PartnerMessages::creditLimitInvalid());
+    }
+    std::optional<QString> number = optionalTrimmed(entity.partnerNumber);
+    if (!number) {
+        number = generatePartnerNumber(kind);
+    }
+    const std::optional<QString> notes = optionalTrimmed(entity.notes);
+    QSqlDatabase db = _context.database();
+    Sql::exec(db,
+              QStringLiteral("INSERT INTO %1 (id, organizationId, branchId, name, phone, address, %2, creditLimit, "
+                             "overdueAlertDays, notes, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                  .arg(k.table, k.numberColumn),
+              {entity.id, session.organizationId, session.branchId, entity.name, toVariant(entity.phone),
+               toVariant(entity.address), *number, entity.creditLimit, toVariant(entity.overdueAlertDays),
+               toVariant(notes), LocalTimestamp::now()});
+    _context.audit().record(QStringLiteral("create"), k.table, entity.id, QStringLiteral("Created ") + entity.name);
+    const bool customer = kind == PartnerKind::Customer;
+    recordPartnerOutbox(kind, entity.id, QStringLiteral("create"), entity.name, number, entity.phone, entity.address,
+                        notes, customer ? std::optional<double>(entity.creditLimit) : std::nullopt,
+                        customer ? entity.overdueAlertDays : std::nullopt, false);
+    _context.changes().notify(QStringLiteral("partners"));
+}
+
+void PartnerService::recordPartnerOutbox(PartnerKind kind, const QString& id, const QString& operation,
+                                         const QString& name, const std::optional<QString>& number,
+                                         const std::optional<QString>& phone, const std::optional<QString>& address,
+                                         const std::optional<QString>& notes, std::optional<double> creditLimit,
+                                         std::optional<qint64> alertDays, bool deleted) {
+    const auto& session = _context.session();
+    if (!session) {
+        return;
+    }
+    PartnerPayloadInput payload;
+    payload.id = id;
+    payload.organizationId = session->organizationId;
+    payload.branchId = session->branchId;
+    payload.name = name;
+    payload.partnerNumber = number;
+    payload.phone = phone;
+    payload.address = address;
+    payload.notes = notes;
+    payload.creditLimit = creditLimit;
+    payload.overdueAlertDays = alertDays;
+    payload.deleted = deleted;
+    MasterDataSyncOutbox::recordForSession(_context, id, info(kind).ledgerKind, operation,
+                                           partnerEntityCloudPayload(payload));
+}
+
+void PartnerService::updateCustomer(const QString& id, const QString& name, const QString& phone,
+                                    const QString& address, double creditLimit, std::optional<qint64> overdueAlertDays,
+                                    const QString& notes) {
+    updatePartner(PartnerKind::Customer, id, name, phone, address, creditLimit, overdueAlertDays, notes);
+}
+
+void PartnerService::updateSupplier(const QString& id, const QString& name, const QString& phone,
+                                    const QString& address, const QString& notes,
+                                    std::optional<qint64> overdueAlertDays) {
+    updatePartner(PartnerKind::Supplier, id, name, phone, address, std::nullopt, overdueAlertDays, notes);
+}
+
+void PartnerService::updatePartner(PartnerKind kind, const QString& id, const QString& name, const QString& phone,
+                                   const QString& address, std::optional<double> creditLimit,
+                                   std::optional<qint64> alertDays, const QString& notes) {
+    const AppUserSession session = _context.requireSession();
+    const PartnerKindInfo& k = info(kind);
+    const bool customer = kind == PartnerKind::Customer;
+    const QString trimmedName = name.trimmed();
+    if (trimmedName.isEmpty()) {
+        throw ServiceException(customer ? PartnerMessages::customerNameRequired() : PartnerMessages::supplierNameRequired());
+    }
+    if (creditLimit && (!std::isfinite(*creditLimit) || *creditLimit < 0 || *creditLimit > kMaxAmount)) {
+        throw ServiceException(PartnerMessages::creditLimitInvalid());
+    }
+    if (alertDays && *alertDays < 1) {
+        throw ServiceException(PartnerMessages::alertDaysInvalid());
+    }
+    QSqlDatabase db = _context.database();
+    if (creditLimit) {
+        Sql::exec(db,
+                  QStringLiteral("UPDATE %1 SET name = ?, phone = ?, address = ?, creditLimit = ?, overdueAlertDays = ?, "
+                                 "notes = ? WHERE id = ? AND organizationId = ? AND branchId = ?")
+                      .arg(k.table),
+                  {trimmedName, nullableTrimmed(phone), nullableTrimmed(address), *creditLimit, toVariant(alertDays),
+                   nullableTrimmed(notes), id, session.organizationId, session.branchId});
+    } else {
+        Sql::exec(db,
+                  QStringLiteral("UPDATE %1 SET name = ?, phone = ?, address = ?, overdueAlertDays = ?, notes = ? "
+                                 "WHERE id = ? AND organizationId = ? AND branchId = ?")
+                      .arg(k.table),
+                  {trimmedName, nullableTrimmed(phone), nullableTrimmed(address), toVariant(alertDays),
+                   nullableTrimmed(notes), id, session.organizationId, session.branchId});
+    }
+    _context.audit().record(QStringLiteral("update"), k.table, id,
+                            (customer ? QStringLiteral("Updated customer ") : QStringLiteral("Updated supplier ")) +
+                                trimmedName);
+    const auto opt = [](const QString& s) { return optionalTrimmed(std::optional<QString>(s)); };
+    recordPartnerOutbox(kind, id, QStringLiteral("update"), trimmedName, std::nullopt, opt(phone), opt(address),
+                        opt(notes), creditLimit, customer ? alertDays : std::nullopt, false);
+    _context.changes().notify(QStringLiteral("partners"));
+}
+
+double PartnerService::partnerBalance(PartnerKind kind, const QString& partnerId) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const auto v = Sql::scalar(db,
+                               QStringLiteral("SELECT IFNULL(SUM(amountSigned), 0) FROM partnerLedger WHERE organizationId = ? "
+                                              "AND branchId = ? AND partnerKind = ? AND partnerId = ?"),
+                               {session.organizationId, session.branchId, info(kind).ledgerKind, partnerId});
+    return v ? v->toDouble() : 0.0;
+}
+
+void PartnerService::deleteCustomer(const QString& id) { deletePartner(PartnerKind::Customer, id); }
+void PartnerService::deleteSupplier(const QString& id) { deletePartner(PartnerKind::Supplier, id); }
+
+void PartnerService::deletePartner(PartnerKind kind, const QString& id) {
+    const AppUserSession session = _context.requireSession();
+    const PartnerKindInfo& k = info(kind);
+    const bool customer = kind == PartnerKind::Customer;
+    const double balance = partnerBalance(kind, id);
+    if (std::fabs(balance) > kZeroTolerance || !std::isfinite(balance)) {
+        throw ServiceException(customer ? PartnerMessages::customerHasBalance() : PartnerMessages::supplierHasBalance());
+    }
+    QSqlDatabase db = _context.database();
+    const qint64 invoices = Sql::count(
+        db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE organizationId = ? AND branchId = ? AND %2 = ?")
+                .arg(k.invoiceTable, k.invoiceColumn),
+        {session.organizationId, session.branchId, id});
+    const qint64 ledger = Sql::count(db,
+                                     QStringLiteral("SELECT COUNT(*) FROM partnerLedger WHERE organizationId = ? AND "
+                                                    "branchId = ? AND partnerKind = ? AND partnerId = ?"),
+                                     {session.organizationId, session.branchId, k.ledgerKind, id});
+    const auto row = Sql::row(db,
+                              QStringLiteral("SELECT * FROM %1 WHERE id = ? AND organizationId = ? AND branchId = ?").arg(k.table),
+                              {id, session.organizationId, session.branchId});
+    if (!row) {
+        throw ServiceException(customer ? PartnerMessages::customerNotFound() : PartnerMessages::supplierNotFound());
+    }
+    if (!textOf(row->value(QStringLiteral("archivedAt"))).trimmed().isEmpty()) {
+        throw ServiceException(customer ? PartnerMessages::customerAlreadyArchived()
+                                        : PartnerMessages::supplierAlreadyArchived());
+    }
+    if (invoices > 0 || ledger > 0) {
+        Sql::exec(db,
+                  QStringLiteral("UPDATE %1 SET archivedAt = ? WHERE id = ? AND organizationId = ? AND branchId = ?").arg(k.table),
+                  {LocalTimestamp::now(), id, session.organizationId, session.branchId});
+    } else {
+        Sql::exec(db, QStringLiteral("DELETE FROM %1 WHERE id = ? AND organizationId = ? AND branchId = ?").arg(k.table),
+                  {id, session.organizationId, session.branchId});
+    }
+    _context.audit().record(QStringLiteral("delete"), k.table, id,
+                            (customer ? QStringLiteral("Deleted customer ") : QStringLiteral("Deleted supplier ")) + id);
+    const auto opt = [&](const char* column) {
+        const QString v = textOf(row->value(QString::fromLatin1(column)));
+        return v.isNull() ? std::optional<QString>() : std::optional<QString>(v);
+    };
+    const QVariant limit = row->value(QStringLiteral("creditLimit"));
+    recordPartnerOutbox(kind, id, QStringLiteral("delete"), textOf(row->value(QStringLiteral("name"))),
+                        row->value(k.numberColumn).isNull() ? std::nullopt
+                                                            : std::optional<QString>(row->value(k.numberColumn).toString()),
+                        opt("phone"), opt("address"), opt("notes"),
+                        customer ? std::optional<double>(limit.isNull() ? 0.0 : limit.toDouble()) : std::nullopt,
+                        customer ? alertDaysOf(row->value(QStringLiteral("overdueAlertDays"))) : std::nullopt, true);
+    _context.changes().notify(QStringLiteral("partners"));
+}
+
+std::optional<QString> PartnerService::masterIdByName(PartnerKind kind, const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) {
+        return std::nullopt;
+    }
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const auto v = Sql::scalar(db,
+                               QStringLiteral("SELECT id FROM %1 WHERE organizationId = ? AND branchId = ? AND "
+                                              "LOWER(TRIM(name)) = LOWER(TRIM(?)) LIMIT 1")
+                                   .arg(info(kind).table),
+                               {session.organizationId, session.branchId, trimmed});
+    return v ? std::optional<QString>(v->toString()) : std::nullopt;
+}
+
+QString PartnerService::upsertCustomerByName(const QString& name, const std::optional<QString>& phone,
+                                             const std::optional<QString>& address,
+                                             const std::optional<QString>& partnerNumber,
+                                             std::optional<double> creditLimit) {
+    return upsertByName(PartnerKind::Customer, name, phone, address, partnerNumber, creditLimit);
+}
+
+QString PartnerService::upsertSupplierByName(const QString& name, const std::optional<QString>& phone,
+                                             const std::optional<QString>& address,
+                                             const std::optional<QString>& partnerNumber,
+                                             std::optional<double> creditLimit) {
+    return upsertByName(PartnerKind::Supplier, name, phone, address, partnerNumber, creditLimit);
+}
+
+QString PartnerService::upsertByName(PartnerKind kind, const QString& name, const std::optional<QString>& phone,
+                                     const std::optional<QString>& address, const std::optional<QString>& partnerNumber,
+                                     std::optional<double> creditLimit) {
+    _context.permissions().requireBulkImportProducts();
+    if (const auto found = masterIdByName(kind, name)) {
+        return *found;
+    }
+    const AppUserSession session = _context.requireSession();
+    MasterEntity e;
+    e.id = UuidText::v4();
+    e.organizationId = session.organizationId;
+    e.branchId = session.branchId;
+    e.name = name.trimmed();
+    e.phone = optionalTrimmed(phone);
+    e.address = optionalTrimmed(address);
+    e.partnerNumber = optionalTrimmed(partnerNumber);
+    e.creditLimit = creditLimit.value_or(0.0);
+    addMaster(kind, e);
+    return e.id;
+}
+
+double PartnerService::parseCreditLimit(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        return 0.0;
+    }
+    static const QRegularExpression plain(QStringLiteral("^[0-9]+(\\.[0-9]*)?$|^\\.[0-9]+$"));
+    bool ok = false;
+    const double v = plain.match(t).hasMatch() ? t.toDouble(&ok) : 0.0;
+    if (!ok || !std::isfinite(v) || v < 0 || v > kMaxAmount) {
+        throw ServiceException(PartnerMessages::creditLimitInvalid());
+    }
+    return v;
+}
+
+void PartnerService::insertPartnerLedger(QSqlDatabase& transaction, const QString& entryType, const QString& notes,
+                                         const QString& partnerId, const QString& partnerKind, double amountSigned,
+                                         const QString& referenceId, const QString& referenceType,
+                                         const std::optional<QDateTime>& entryDate,
+                                         const std::optional<QString>& voucherNumber,
+                                         const std::optional<QString>& paymentMethod) {
+    const AppUserSession session = _context.requireSession();
+    const std::optional<QString> voucher = optionalTrimmed(voucherNumber);
+    Sql::exec(transaction,
+              QStringLiteral("INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
+                             "referenceType, referenceId, amountSigned, notes, voucherNumber, entryDate, createdBy, "
+                             "paymentMethod) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {UuidText::v4(), session.organizationId, session.branchId, partnerKind, partnerId, entryType,
+               referenceType, referenceId, amountSigned, notes.isEmpty() ? QVariant() : QVariant(notes),
+               toVariant(voucher), entryDate ? LocalTimestamp::format(*entryDate) : LocalTimestamp::now(),
+               session.userId, toVariant(paymentMethod)});
+}

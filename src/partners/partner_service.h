@@ -1,0 +1,196 @@
+#pragma once
+
+#include "partners/customer_opening_balance_cash_effect.h"
+#include "partners/master_entity.h"
+#include "partners/partner_balance_row.h"
+#include "partners/partner_kind.h"
+#include "partners/partner_ledger_movement.h"
+#include "partners/partner_risk_status.h"
+#include "partners/partner_row.h"
+#include "partners/receivables_split_row.h"
+#include "partners/statement_invoice_item.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+class DomainContext;
+
+// Customers and suppliers: their records, the signed partner ledger every
+// balance is summed from, opening balances with their voucher numbers,
+// receipts and payments (settlements), risk and balance lists, and the
+// queries behind statements. Every operation works in the working
+// session's organization and branch.
+//
+// Sign convention of the ledger: a positive customer balance is what the
+// customer owes the store, a positive supplier balance what the store owes
+// the supplier. A balance within 0.0001 of zero counts as zero.
+class PartnerService {
+public:
+    explicit PartnerService(DomainContext& context);
+    PartnerService(const PartnerService&) = delete;
+    PartnerService& operator=(const PartnerService&) = delete;
+
+    static constexpr double kZeroTolerance = 0.0001;
+    // The largest amount the program accepts for a payment, an opening
+    // balance or a credit limit.
+    static constexpr double kMaxAmount = 1e12;
+
+    // ---- Records ----
+    // Every row of the branch (archived ones included, the walk-in partner
+    // left out), by name.
+    std::vector<PartnerRow> listMaster(PartnerKind kind);
+    std::optional<PartnerRow> partnerById(PartnerKind kind, const QString& id);
+    // Numbered with generatePartnerNumber when no number is given.
+    void addMaster(PartnerKind kind, const MasterEntity& entity);
+    // The last run of digits of every stored number (archived rows
+    // included) + 1; "1" when none parses.
+    QString generatePartnerNumber(PartnerKind kind);
+    void updateCustomer(const QString& id, const QString& name, const QString& phone, const QString& address,
+                        double creditLimit, std::optional<qint64> overdueAlertDays, const QString& notes);
+    // The supplier's credit limit is kept; its alert days are set as given.
+    void updateSupplier(const QString& id, const QString& name, const QString& phone, const QString& address,
+                        const QString& notes, std::optional<qint64> overdueAlertDays = std::nullopt);
+    // Refused with a balance; archived when the partner has invoices or
+    // ledger rows; else deleted.
+    void deleteCustomer(const QString& id);
+    void deleteSupplier(const QString& id);
+    std::optional<QString> masterIdByName(PartnerKind kind, const QString& name);
+    QString upsertCustomerByName(const QString& name, const std::optional<QString>& phone = std::nullopt,
+                                 const std::optional<QString>& address = std::nullopt,
+                                 const std::optional<QString>& partnerNumber = std::nullopt,
+                                 std::optional<double> creditLimit = std::nullopt);
+    QString upsertSupplierByName(const QString& name, const std::optional<QString>& phone = std::nullopt,
+                                 const std::optional<QString>& address = std::nullopt,
+                                 const std::optional<QString>& partnerNumber = std::nullopt,
+                                 std::optional<double> creditLimit = std::nullopt);
+
+    // Reads a typed credit limit: empty is 0; text that is not a finite
+    // number of 0 .. kMaxAmount is refused with the credit-limit message.
+    static double parseCreditLimit(const QString& text);
+
+    // ---- Ledger ----
+    // Writes one ledger row on the caller's open transaction, for the
+    // session (new id, scope, author). Empty notes and voucher numbers are
+    // stored as none.
+    void insertPartnerLedger(QSqlDatabase& transaction, const QString& entryType, const QString& notes,
+                             const QString& partnerId, const QString& partnerKind, double amountSigned,
+                             const QString& referenceId, const QString& referenceType,
+                             const std::optional<QDateTime>& entryDate = std::nullopt,
+                             const std::optional<QString>& voucherNumber = std::nullopt,
+                             const std::optional<QString>& paymentMethod = std::nullopt);
+    double partnerBalance(PartnerKind kind, const QString& partnerId);
+
+    // ---- Opening balances and voucher numbers ----
+    QString addCustomerOpeningBalance(const QString& customerId, double amount, bool customerOwesUs,
+                                      const QDateTime& entryDate, const std::optional<QString>& notes,
+                                      CustomerOpeningBalanceCashEffect cashEffect,
+                                      const std::optional<QString>& voucherNumber = std::nullopt);
+    QString addSupplierOpeningBalance(const QString& supplierId, double amount, bool weOwe, const QDateTime& entryDate,
+                                      const std::optional<QString>& notes,
+                                      const std::optional<QString>& voucherNumber = std::nullopt);
+    // The number the next voucher of the kind would get; nothing is held.
+    QString peekNextCustomerOpeningVoucherNumber();
+    QString peekNextSupplierOpeningVoucherNumber();
+    static QString normalizeCustomerOpeningVoucherPrefix(const QString& text);
+    // The sequence number of "<prefix>-<digits>" (trimmed, case-sensitive),
+    // none for any other text.
+    static std::optional<qint64> voucherSequenceNumber(const QString& prefix, const QString& value);
+    // The composed notes of an opening balance: the trimmed user notes, " — "
+    // and the direction label, or the label alone.
+    static QString openingBalanceNotes(const std::optional<QString>& notes, const QString& directionLabel);
+
+    // ---- Settlements ----
+    // Records and posts a receipt from a customer (a payment to a supplier).
+    // The posting method is "cash" or "bank"; settlementMethod tells how the
+    // money moved ("cash", "bank", "card", "wallet", "check"; by default the
+    // posting method). A cash-box row is written only for money that went
+    // through the cash box: cash always, card, wallet and cheque when the
+    // store's preferences book them there, a bank account never. An empty
+    // voucher number takes the next of the kind's sequence. Returns the
+    // payment id.
+    QString recordCustomerPayment(const QString& customerId, const QString& notes, const QDateTime& paymentDate,
+                                  const QString& postingMethod, const QString& voucherNumber, double amount,
+                                  const std::optional<QString>& settlementMethod = std::nullopt);
+    QString recordSupplierPayment(const QString& supplierId, const QString& notes, const QDateTime& paymentDate,
+                                  const QString& postingMethod, const QString& voucherNumber, double amount,
+                                  const std::optional<QString>& settlementMethod = std::nullopt);
+    // Deletes the payment's cash-box row when the store does not book the
+    // method to the cash box.
+    void removePartnerPaymentCashIfNeeded(bool customerSide, const QString& paymentId, const QString& methodCode);
+    // Deletes the payment's ledger and cash rows; false when the kind is
+    // unknown, the id blank or no ledger row is found.
+    bool cancelPartnerPayment(const QString& partnerKind, const QString& paymentId);
+    // Whether a settlement of this method books a cash-box row.
+    bool settlementRecordsCashBox(const QString& settlementMethod) const;
+
+    // ---- Risk and balance lists ----
+    std::optional<PartnerRiskStatus> customerRiskStatus(const QString& id);
+    std::optional<PartnerRiskStatus> supplierRiskStatus(const QString& id);
+    std::optional<double> partnerPreviousBalanceDue(const QString& invoiceId, bool isCustomer, const QString& partnerId);
+    QSet<QString> customerIdsWithCreditOrOverdueRisk();
+    std::vector<PartnerBalanceRow> customerBalancesReport();
+    std::vector<PartnerBalanceRow> supplierBalancesReport();
+    std::vector<PartnerBalanceRow> customersOutstandingReport();
+    std::vector<PartnerBalanceRow> suppliersOutstandingReport();
+    std::vector<ReceivablesSplitRow> customersReceivablesDebtsSplitReport();
+    std::vector<PartnerBalanceRow> customerBalancesCheckReport();
+    std::vector<PartnerBalanceRow> supplierBalancesCheckReport();
+    std::vector<PartnerBalanceRow> supplierDeferredPaymentReminders(int limit = 32);
+    // Total minus paid, not below 0, of a deferred or split invoice; else 0.
+    double saleInvoiceOpenReceivableAmount(const QString& invoiceId);
+    double purchaseInvoiceOpenPayableAmount(const QString& invoiceId);
+
+    // ---- Statements ----
+    static QString isoDayStart(const QDate& day);
+    static QString isoDayEnd(const QDate& day);
+    static QString ledgerMovementKindLabel(PartnerKind kind, const QString& entryType);
+    static QString ledgerReferenceLabel(const QString& referenceType);
+    // Newest first; both days included.
+    std::vector<PartnerLedgerMovement> settlementMovementBetween(PartnerKind kind, const QString& partnerId,
+                                                                 const QDate& from, const QDate& to);
+    double partnerLedgerSumBeforePeriodStart(PartnerKind kind, const QString& partnerId, const QDate& periodStart);
+    std::optional<QDate> partnerLedgerFirstEntryDay(PartnerKind kind, const QString& partnerId);
+    // Whole invoice rows by trimmed id, read 180 ids at a time.
+    QHash<QString, QVariantMap> invoiceHeadersForStatement(PartnerKind kind, const QStringList& invoiceIds);
+    QHash<QString, std::vector<StatementInvoiceItem>> invoiceItemsForStatement(PartnerKind kind,
+                                                                                const QStringList& invoiceIds);
+    static constexpr int kStatementChunk = 180;
+
+private:
+    const PartnerKindInfo& info(PartnerKind kind) const { return PartnerKindInfo::of(kind); }
+    void updatePartner(PartnerKind kind, const QString& id, const QString& name, const QString& phone,
+                       const QString& address, std::optional<double> creditLimit, std::optional<qint64> alertDays,
+                       const QString& notes);
+    void deletePartner(PartnerKind kind, const QString& id);
+    QString upsertByName(PartnerKind kind, const QString& name, const std::optional<QString>& phone,
+                         const std::optional<QString>& address, const std::optional<QString>& partnerNumber,
+                         std::optional<double> creditLimit);
+    void recordPartnerOutbox(PartnerKind kind, const QString& id, const QString& operation, const QString& name,
+                             const std::optional<QString>& number, const std::optional<QString>& phone,
+                             const std::optional<QString>& address, const std::optional<QString>& notes,
+                             std::optional<double> creditLimit, std::optional<qint64> alertDays, bool deleted);
+    // The next voucher number of the kind, read on db; with reserve the
+    // number is taken (db must be inside the write transaction).
+    QString nextVoucherNumber(QSqlDatabase& db, PartnerKind kind, bool reserve);
+    // Keeps the kind's counter at or above a stored number of the sequence.
+    void noteVoucherNumber(QSqlDatabase& db, PartnerKind kind, const QString& number);
+    void requireLivePartner(QSqlDatabase& db, PartnerKind kind, const QString& id);
+    QString recordPayment(PartnerKind kind, const QString& partnerId, const QString& notes, const QDateTime& paymentDate,
+                          const QString& postingMethod, const QString& voucherNumber, double amount,
+                          const std::optional<QString>& settlementMethod);
+    std::optional<PartnerRiskStatus> riskStatus(PartnerKind kind, const QString& id);
+    std::vector<PartnerBalanceRow> balancesReport(PartnerKind kind);
+    std::vector<PartnerBalanceRow> outstandingReport(PartnerKind kind);
+    std::vector<PartnerBalanceRow> balancesCheckReport(PartnerKind kind);
+    double invoiceOpenAmount(PartnerKind kind, const QString& invoiceId);
+
+    DomainContext& _context;
+};

@@ -1,0 +1,258 @@
+// Opening balances of customers and suppliers, and the voucher numbers that
+// opening balances, receipts and payments share per partner kind.
+#include "partners/partner_service.h"
+
+#include "cloud/outbox/master_data_cloud_payloads.h"
+#include "cloud/outbox/master_data_sync_outbox.h"
+#include "core/domain_context.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/service_exception.h"
+#include "foundation/uuid_text.h"
+#include "partners/partner_messages.h"
+#include "storage/sql.h"
+#include "storage/sql_transaction.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+const QString kVoucherPrefix = QStringLiteral("Zorv");
+// Sequence numbers above this are not counted: the next one must still be
+// a number the program can store and compare.
+constexpr qint64 kLargestSequence = 999'999'999'999'999LL;
+
+bool validAmount(double amount) { return std::isfinite(amount) && amount > 0.0 && amount <= PartnerService::kMaxAmount; }
+
+std::optional<QString> trimmedOrNone(const std::optional<QString>& v) {
+    if (!v) {
+        return std::nullopt;
+    }
+    const QString t = v->trimmed();
+    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
+} // namespace
+
+QString PartnerService::normalizeCustomerOpeningVoucherPrefix(const QString& text) {
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    QString t = text.trimmed();
+    t.remove(spaces);
+    t.remove(QLatin1Char('-'));
+    return t.isEmpty() ? kVoucherPrefix : t;
+}
+
+std::optional<qint64> PartnerService::voucherSequenceNumber(const QString& prefix, const QString& value) {
+    const QRegularExpression pattern(QStringLiteral("^") + QRegularExpression::escape(prefix) + QStringLiteral("-([0-9]+)$"));
+    const auto m = pattern.match(value.trimmed());
+    if (!m.hasMatch()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 n = m.captured(1).toLongLong(&ok);
+    if (!ok || n > kLargestSequence) {
+        return qint64(0);
+    }
+    return n;
+}
+
+QString PartnerService::openingBalanceNotes(const std::optional<QString>& notes, const QString& directionLabel) {
+    const std::optional<QString> user = trimmedOrNone(notes);
+    return user ? *user + QStringLiteral(" — ") + directionLabel : directionLabel;
+}
+
+QString PartnerService::nextVoucherNumber(QSqlDatabase& db, PartnerKind kind, bool reserve) {
+    const AppUserSession session = _context.requireSession();
+    const PartnerKindInfo& k = info(kind);
+    const QString prefix = normalizeCustomerOpeningVoucherPrefix(kVoucherPrefix);
+    qint64 highest = 0;
+    const auto consider = [&](const QVariant& v) {
+        if (const auto n = voucherSequenceNumber(prefix, v.toString())) {
+            highest = std::max(highest, *n);
+        }
+    };
+    for (const QVariantMap& r : Sql::rows(db,
+                                          QStringLiteral("SELECT voucherNumber FROM partnerLedger WHERE organizationId = ? AND "
+                                                         "branchId = ? AND partnerKind = ? AND voucherNumber IS NOT NULL AND "
+                                                         "voucherNumber != ''"),
+                                          {session.organizationId, session.branchId, k.ledgerKind})) {
+        consider(r.value(QStringLiteral("voucherNumber")));
+    }
+    // Cancelled payments keep their rows, and the counter remembers numbers
+    // whose rows are gone: a number handed out is never handed out again.
+    for (const QVariantMap& r : Sql::rows(db,
+                                          QStringLiteral("SELECT voucherNumber FROM %1 WHERE organizationId = ? AND branchId = ? "
+                                                         "AND voucherNumber IS NOT NULL AND voucherNumber != ''")
+                                              .arg(k.paymentTable),
+                                          {session.organizationId, session.branchId})) {
+        consider(r.value(QStringLiteral("voucherNumber")));
+    }
+    const auto counter = Sql::scalar(db,
+                                     QStringLiteral("SELECT lastNumber FROM partnerVoucherSequences WHERE organizationId = ? "
+                                                    "AND branchId = ? AND partnerKind = ?"),
+                                     {session.organizationId, session.branchId, k.ledgerKind});
+    if (counter) {
+        highest = std::max(highest, std::min(counter->toLongLong(), kLargestSequence));
+    }
+    const qint64 next = highest + 1;
+    if (reserve) {
+        Sql::exec(db,
+                  QStringLiteral("INSERT INTO partnerVoucherSequences (organizationId, branchId, partnerKind, lastNumber) "
+                                 "VALUES (?, ?, ?, ?) ON CONFLICT(organizationId, branchId, partnerKind) "
+                                 "DO UPDATE SET lastNumber = MAX(lastNumber, excluded.lastNumber)"),
+                  {session.organizationId, session.branchId, k.ledgerKind, next});
+    }
+    return prefix + QLatin1Char('-') + QString::number(next);
+}
+
+void PartnerService::noteVoucherNumber(QSqlDatabase& db, PartnerKind kind, const QString& number) {
+    const auto n = voucherSequenceNumber(normalizeCustomerOpeningVoucherPrefix(kVoucherPrefix), number);
+    if (!n || *n <= 0) {
+        return;
+    }
+    const AppUserSession session = _context.requireSession();
+    Sql::exec(db,
+              QStringLiteral("INSERT INTO partnerVoucherSequences (organizationId, branchId, partnerKind, lastNumber) "
+                             "VALUES (?, ?, ?, ?) ON CONFLICT(organizationId, branchId, partnerKind) "
+                             "DO UPDATE SET lastNumber = MAX(lastNumber, excluded.lastNumber)"),
+              {session.organizationId, session.branchId, info(kind).ledgerKind, *n});
+}
+
+QString PartnerService::peekNextCustomerOpeningVoucherNumber() {
+    QSqlDatabase db = _context.database();
+    return nextVoucherNumber(db, PartnerKind::Customer, false);
+}
+
+QString PartnerService::peekNextSupplierOpeningVoucherNumber() {
+    QSqlDatabase db = _context.database();
+    return nextVoucherNumber(db, PartnerKind::Supplier, false);
+}
+
+void PartnerService::requireLivePartner(QSqlDatabase& db, PartnerKind kind, const QString& id) {
+    const AppUserSession session = _context.requireSession();
+    const bool live = Sql::scalar(db,
+                                  QStringLiteral("SELECT id FROM %1 WHERE id = ? AND organizationId = ? AND branchId = ? "
+                                                 "AND IFNULL(TRIM(archivedAt), '') = '' LIMIT 1")
+                                      .arg(info(kind).table),
+                                  {id, session.organizationId, session.branchId})
+                          .has_value();
+    if (!live) {
+        throw ServiceException(kind == PartnerKind::Customer ? PartnerMessages::customerNotFound()
+                                                             : PartnerMessages::supplierNotFound());
+    }
+}
+
+QString PartnerService::addCustomerOpeningBalance(const QString& customerId, double amount, bool customerOwesUs,
+                                                  const QDateTime& entryDate, const std::optional<QString>& notes,
+                                                  CustomerOpeningBalanceCashEffect cashEffect,
+                                                  const std::optional<QString>& voucherNumber) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    if (!validAmount(amount)) {
+        throw ServiceException(PartnerMessages::openingBalanceAmountInvalid());
+    }
+    const QString partnerId = customerId.trimmed();
+    requireLivePartner(db, PartnerKind::Customer, partnerId);
+    const std::optional<QString> userNotes = trimmedOrNone(notes);
+    const QString composed = openingBalanceNotes(
+        userNotes, customerOwesUs ? QStringLiteral("رصيد افتتاحي (عليه)") : QStringLiteral("رصيد افتتاحي (له)"));
+    const QString id = UuidText::v4();
+    const QString date = LocalTimestamp::format(entryDate);
+    std::optional<CashPayloadInput> cashRow;
+    {
+        SqlTransaction tx(db);
+        QString voucher = trimmedOrNone(voucherNumber).value_or(QString());
+        if (voucher.isEmpty()) {
+            voucher = nextVoucherNumber(db, PartnerKind::Customer, true);
+        } else {
+            noteVoucherNumber(db, PartnerKind::Customer, voucher);
+        }
+        if (customerOwesUs) {
+            Sql::exec(db,
+                      QStringLiteral("INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, "
+                                     "paymentType, invoiceStatus, createdBy, notes) VALUES (?, ?, ?, ?, ?, ?, 'deferred', "
+                                     "'posted', ?, ?)"),
+                      {id, session.organizationId, session.branchId, partnerId, date, amount, session.userId,
+                       userNotes ? QVariant(*userNotes) : QVariant()});
+            insertPartnerLedger(db, QStringLiteral("sale_ar"), composed, partnerId, QStringLiteral("customer"), amount, id,
+                                QStringLiteral("sale"), entryDate, voucher);
+        } else {
+            insertPartnerLedger(db, QStringLiteral("opening_balance"), composed, partnerId, QStringLiteral("customer"),
+                                -amount, id, QStringLiteral("opening_balance"), entryDate, voucher);
+        }
+        if (cashEffect != CustomerOpeningBalanceCashEffect::none) {
+            CashPayloadInput cash;
+            cash.id = UuidText::v4();
+            cash.organizationId = session.organizationId;
+            cash.branchId = session.branchId;
+            cash.transactionType =
+                cashEffect == CustomerOpeningBalanceCashEffect::addToCashBox ? QStringLiteral("in") : QStringLiteral("out");
+            cash.amount = amount;
+            cash.description = composed;
+            cash.referenceType = QStringLiteral("customer_opening_balance");
+            cash.referenceId = id;
+            cash.transactionDate = LocalTimestamp::now();
+            cash.createdByUserId = session.userId;
+            Sql::exec(db,
+                      QStringLiteral("INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, "
+                                     "description, referenceType, referenceId, transactionDate, createdBy, paymentMethod) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'cash')"),
+                      {cash.id, cash.organizationId, cash.branchId, cash.transactionType, cash.amount, cash.description,
+                       cash.referenceType, cash.referenceId, cash.transactionDate, cash.createdByUserId});
+            cashRow = cash;
+        }
+        tx.commit();
+    }
+    if (cashRow) {
+        MasterDataSyncOutbox::recordForSession(_context, cashRow->id, QStringLiteral("cash_transaction"),
+                                               QStringLiteral("create"), cashEntityCloudPayload(*cashRow));
+    }
+    _context.audit().record(QStringLiteral("create"), QStringLiteral("customer_opening_balance"), id,
+                            customerOwesUs ? QStringLiteral("Added customer opening AR")
+                                           : QStringLiteral("Added customer opening credit"));
+    _context.changes().notify(QStringLiteral("partners"));
+    return id;
+}
+
+QString PartnerService::addSupplierOpeningBalance(const QString& supplierId, double amount, bool weOwe,
+                                                  const QDateTime& entryDate, const std::optional<QString>& notes,
+                                                  const std::optional<QString>& voucherNumber) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    if (!validAmount(amount)) {
+        throw ServiceException(PartnerMessages::openingBalanceAmountInvalid());
+    }
+    const QString partnerId = supplierId.trimmed();
+    requireLivePartner(db, PartnerKind::Supplier, partnerId);
+    const std::optional<QString> userNotes = trimmedOrNone(notes);
+    const QString composed = openingBalanceNotes(userNotes, weOwe ? QStringLiteral("رصيد افتتاحي (علينا للمورد)")
+                                                                  : QStringLiteral("رصيد افتتاحي (لنا على المورد)"));
+    const QString id = UuidText::v4();
+    const QString date = LocalTimestamp::format(entryDate);
+    {
+        SqlTransaction tx(db);
+        QString voucher = trimmedOrNone(voucherNumber).value_or(QString());
+        if (voucher.isEmpty()) {
+            voucher = nextVoucherNumber(db, PartnerKind::Supplier, true);
+        } else {
+            noteVoucherNumber(db, PartnerKind::Supplier, voucher);
+        }
+        if (weOwe) {
+            Sql::exec(db,
+                      QStringLiteral("INSERT INTO purchaseInvoices (id, organizationId, branchId, supplierId, invoiceDate, "
+                                     "total, paymentType, invoiceStatus, createdBy, notes) VALUES (?, ?, ?, ?, ?, ?, "
+                                     "'deferred', 'posted', ?, ?)"),
+                      {id, session.organizationId, session.branchId, partnerId, date, amount, session.userId,
+                       userNotes ? QVariant(*userNotes) : QVariant()});
+            insertPartnerLedger(db, QStringLiteral("purchase_ap"), composed, partnerId, QStringLiteral("supplier"), amount,
+                                id, QStringLiteral("purchase"), entryDate, voucher);
+        } else {
+            insertPartnerLedger(db, QStringLiteral("opening_balance"), composed, partnerId, QStringLiteral("supplier"),
+                                -amount, id, QStringLiteral("opening_balance"), entryDate, voucher);
+        }
+        tx.commit();
+    }
+    _context.audit().record(QStringLiteral("create"), QStringLiteral("supplier_opening_balance"), id,
+                            weOwe ? QStringLiteral("Added supplier opening AP")
+                                  : QStringLiteral("Added supplier opening credit"));
+    _context.changes().notify(QStringLiteral("partners"));
+    return id;
+}

@@ -1,0 +1,359 @@
+// Balances, credit-limit and overdue flags, and the balance lists of
+// customers and suppliers. Every figure is taken per row of the partner
+// table, so the posting accounts of the ledger never enter one.
+#include "partners/partner_service.h"
+
+#include "core/domain_context.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/zorv_payment_types.h"
+#include "posting/transactions/transaction_walk_in_partners.h"
+#include "storage/sql.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+std::optional<qint64> wholeNumber(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d != std::floor(d)) {
+        return std::nullopt;
+    }
+    return static_cast<qint64>(d);
+}
+
+// The parts of the balance-list queries that only differ by partner kind.
+struct Sqls {
+    QString balance;   // correlated sum, alias c
+    QString invoices;  // correlated count of the counted invoices
+    QString lastDate;  // correlated MAX(invoiceDate)
+    QString walkIn;    // " AND c.id <> ? AND TRIM(IFNULL(c.name, '')) <> ?"
+    QString live;      // walk-in exclusion and not archived
+};
+
+Sqls sqlsFor(const PartnerKindInfo& k) {
+    Sqls s;
+    s.balance = QStringLiteral("(SELECT IFNULL(SUM(l.amountSigned), 0) FROM partnerLedger l WHERE l.organizationId = "
+                               "c.organizationId AND l.branchId = c.branchId AND l.partnerKind = '%1' AND l.partnerId = c.id)")
+                    .arg(k.ledgerKind);
+    const QString counted = QStringLiteral("FROM %1 %2 WHERE %2.organizationId = c.organizationId AND %2.branchId = "
+                                           "c.branchId AND %2.%3 = c.id AND IFNULL(%2.invoiceStatus,'posted') <> 'voided'")
+                                .arg(k.invoiceTable, k.invoiceAlias, k.invoiceColumn);
+    s.invoices = QStringLiteral("(SELECT COUNT(*) ") + counted + QLatin1Char(')');
+    s.lastDate = QStringLiteral("(SELECT MAX(%1.invoiceDate) ").arg(k.invoiceAlias) + counted + QLatin1Char(')');
+    s.walkIn = QStringLiteral(" AND c.id <> ? AND TRIM(IFNULL(c.name, '')) <> ?");
+    s.live = s.walkIn + QStringLiteral(" AND IFNULL(TRIM(c.archivedAt), '') = ''");
+    return s;
+}
+
+std::optional<qint64> overdueDaysSince(const QString& lastInvoiceDate) {
+    if (lastInvoiceDate.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    const QDateTime last = LocalTimestamp::parse(lastInvoiceDate.trimmed());
+    if (!last.isValid()) {
+        return std::nullopt;
+    }
+    const qint64 seconds = last.secsTo(LocalTimestamp::currentDateTime());
+    return static_cast<qint64>(std::floor(static_cast<double>(seconds) / 86400.0));
+}
+
+bool overLimit(double balance, double limit) { return limit > 0 && balance > limit; }
+
+// A partner is late only while something is owed: a settled partner with an
+// old invoice is not.
+bool overdue(double balance, std::optional<qint64> alertDays, std::optional<qint64> days) {
+    return balance > PartnerService::kZeroTolerance && alertDays && *alertDays >= 1 && days && *days > *alertDays;
+}
+
+PartnerBalanceRow balanceRow(const QVariantMap& r, const PartnerKindInfo& k) {
+    PartnerBalanceRow row;
+    row.id = textOf(r.value(QStringLiteral("id")));
+    row.partnerNumber = textOf(r.value(k.numberColumn));
+    row.name = textOf(r.value(QStringLiteral("name")));
+    row.phone = textOf(r.value(QStringLiteral("phone")));
+    row.address = textOf(r.value(QStringLiteral("address")));
+    row.creditLimit = r.value(QStringLiteral("creditLimit")).toDouble();
+    row.overdueAlertDays = wholeNumber(r.value(QStringLiteral("overdueAlertDays")));
+    row.notes = textOf(r.value(QStringLiteral("notes")));
+    row.createdAt = textOf(r.value(QStringLiteral("createdAt")));
+    row.balanceDue = r.value(QStringLiteral("balanceDue")).toDouble();
+    row.balanceDebit = r.value(QStringLiteral("balanceDebit")).toDouble();
+    row.balanceCredit = r.value(QStringLiteral("balanceCredit")).toDouble();
+    row.invoicesCount = r.value(QStringLiteral("invoicesCount")).toLongLong();
+    row.lastInvoiceDate = textOf(r.value(QStringLiteral("lastInvoiceDate")));
+    return row;
+}
+} // namespace
+
+std::optional<PartnerRiskStatus> PartnerService::customerRiskStatus(const QString& id) {
+    return riskStatus(PartnerKind::Customer, id);
+}
+
+std::optional<PartnerRiskStatus> PartnerService::supplierRiskStatus(const QString& id) {
+    return riskStatus(PartnerKind::Supplier, id);
+}
+
+std::optional<PartnerRiskStatus> PartnerService::riskStatus(PartnerKind kind, const QString& id) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const PartnerKindInfo& k = info(kind);
+    const Sqls s = sqlsFor(k);
+    const auto r = Sql::row(db,
+                            QStringLiteral("SELECT c.id, c.name, c.%1 AS partnerNumber, c.creditLimit, c.overdueAlertDays, "
+                                           "c.notes, %2 AS balanceDue, %3 AS lastInvoiceDate FROM %4 c WHERE c.id = ? AND "
+                                           "c.organizationId = ? AND c.branchId = ? LIMIT 1")
+                                .arg(k.numberColumn, s.balance, s.lastDate, k.table),
+                            {id, session.organizationId, session.branchId});
+    if (!r) {
+        return std::nullopt;
+    }
+    PartnerRiskStatus status;
+    status.id = textOf(r->value(QStringLiteral("id")));
+    status.name = textOf(r->value(QStringLiteral("name")));
+    status.partnerNumber = textOf(r->value(QStringLiteral("partnerNumber")));
+    status.creditLimit = r->value(QStringLiteral("creditLimit")).toDouble();
+    status.overdueAlertDays = wholeNumber(r->value(QStringLiteral("overdueAlertDays")));
+    status.notes = textOf(r->value(QStringLiteral("notes")));
+    status.balanceDue = r->value(QStringLiteral("balanceDue")).toDouble();
+    status.lastInvoiceDate = textOf(r->value(QStringLiteral("lastInvoiceDate")));
+    status.overdueDays = overdueDaysSince(status.lastInvoiceDate);
+    status.isOverLimit = overLimit(status.balanceDue, status.creditLimit);
+    status.isOverdue = overdue(status.balanceDue, status.overdueAlertDays, status.overdueDays);
+    return status;
+}
+
+double PartnerService::saleInvoiceOpenReceivableAmount(const QString& invoiceId) {
+    return invoiceOpenAmount(PartnerKind::Customer, invoiceId);
+}
+
+double PartnerService::purchaseInvoiceOpenPayableAmount(const QString& invoiceId) {
+    return invoiceOpenAmount(PartnerKind::Supplier, invoiceId);
+}
+
+double PartnerService::invoiceOpenAmount(PartnerKind kind, const QString& invoiceId) {
+    const QString id = invoiceId.trimmed();
+    if (id.isEmpty()) {
+        return 0.0;
+    }
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const auto r = Sql::row(db,
+                            QStringLiteral("SELECT total, paidAmount, paymentType FROM %1 WHERE id = ? AND organizationId = ? "
+                                           "AND branchId = ? LIMIT 1")
+                                .arg(info(kind).invoiceTable),
+                            {id, session.organizationId, session.branchId});
+    if (!r) {
+        return 0.0;
+    }
+    const QString type = ZorvPaymentTypes::normalize(textOf(r->value(QStringLiteral("paymentType"))));
+    if (type != ZorvPaymentTypes::deferred && type != ZorvPaymentTypes::split) {
+        return 0.0;
+    }
+    return std::max(0.0, r->value(QStringLiteral("total")).toDouble() - r->value(QStringLiteral("paidAmount")).toDouble());
+}
+
+std::optional<double> PartnerService::partnerPreviousBalanceDue(const QString& invoiceId, bool isCustomer,
+                                                                const QString& partnerId) {
+    const QString id = partnerId.trimmed();
+    if (id.isEmpty()) {
+        return std::nullopt;
+    }
+    const AppUserSession session = _context.requireSession();
+    const bool walkIn = isCustomer ? TransactionWalkInPartners::isSystemWalkInCustomer(id, session.organizationId)
+                                   : TransactionWalkInPartners::isSystemWalkInSupplier(id, session.organizationId);
+    if (walkIn) {
+        return std::nullopt;
+    }
+    const auto risk = isCustomer ? customerRiskStatus(id) : supplierRiskStatus(id);
+    if (!risk) {
+        return std::nullopt;
+    }
+    double balance = risk->balanceDue;
+    if (!invoiceId.trimmed().isEmpty()) {
+        balance -= isCustomer ? saleInvoiceOpenReceivableAmount(invoiceId) : purchaseInvoiceOpenPayableAmount(invoiceId);
+    }
+    return balance;
+}
+
+QSet<QString> PartnerService::customerIdsWithCreditOrOverdueRisk() {
+    QSet<QString> out;
+    for (const PartnerBalanceRow& r : customerBalancesCheckReport()) {
+        if (r.id.isEmpty()) {
+            continue;
+        }
+        if (overLimit(r.balanceDue, r.creditLimit) ||
+            overdue(r.balanceDue, r.overdueAlertDays, overdueDaysSince(r.lastInvoiceDate))) {
+            out.insert(r.id);
+        }
+    }
+    return out;
+}
+
+std::vector<PartnerBalanceRow> PartnerService::balancesReport(PartnerKind kind) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const PartnerKindInfo& k = info(kind);
+    const Sqls s = sqlsFor(k);
+    std::vector<PartnerBalanceRow> out;
+    for (const QVariantMap& r : Sql::rows(db,
+                                          QStringLiteral("SELECT c.id, c.name, %1 AS balanceDue FROM %2 c WHERE "
+                                                         "c.organizationId = ? AND c.branchId = ?")
+                                                  .arg(s.balance, k.table) +
+                                              s.walkIn + QStringLiteral(" ORDER BY c.name"),
+                                          {session.organizationId, session.branchId, k.walkInId(session.organizationId),
+                                           k.walkInName})) {
+        out.push_back(balanceRow(r, k));
+    }
+    return out;
+}
+
+std::vector<PartnerBalanceRow> PartnerService::customerBalancesReport() { return balancesReport(PartnerKind::Customer); }
+std::vector<PartnerBalanceRow> PartnerService::supplierBalancesReport() { return balancesReport(PartnerKind::Supplier); }
+
+std::vector<PartnerBalanceRow> PartnerService::outstandingReport(PartnerKind kind) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const PartnerKindInfo& k = info(kind);
+    const Sqls s = sqlsFor(k);
+    std::vector<PartnerBalanceRow> out;
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT * FROM (SELECT c.id, c.%1, c.name, c.phone, c.address, %2 AS balanceDue, %3 AS "
+                                  "invoicesCount, %4 AS lastInvoiceDate FROM %5 c WHERE c.organizationId = ? AND "
+                                  "c.branchId = ?")
+                           .arg(k.numberColumn, s.balance, s.invoices, s.lastDate, k.table) +
+                       s.live + QStringLiteral(") WHERE balanceDue > ? ORDER BY balanceDue DESC"),
+                   {session.organizationId, session.branchId, k.walkInId(session.organizationId), k.walkInName,
+                    kZeroTolerance})) {
+        out.push_back(balanceRow(r, k));
+    }
+    return out;
+}
+
+std::vector<PartnerBalanceRow> PartnerService::customersOutstandingReport() { return outstandingReport(PartnerKind::Customer); }
+std::vector<PartnerBalanceRow> PartnerService::suppliersOutstandingReport() { return outstandingReport(PartnerKind::Supplier); }
+
+std::vector<PartnerBalanceRow> PartnerService::balancesCheckReport(PartnerKind kind) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const PartnerKindInfo& k = info(kind);
+    const Sqls s = sqlsFor(k);
+    std::vector<PartnerBalanceRow> out;
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT c.id, c.%1, c.name, c.phone, c.address, c.creditLimit, c.overdueAlertDays, c.notes, "
+                                  "c.createdAt, IFNULL(g.due, 0) AS balanceDue, IFNULL(g.debit, 0) AS balanceDebit, "
+                                  "IFNULL(g.credit, 0) AS balanceCredit, %2 AS lastInvoiceDate FROM %3 c LEFT JOIN "
+                                  "(SELECT partnerId, SUM(amountSigned) AS due, SUM(CASE WHEN amountSigned > 0 THEN "
+                                  "amountSigned ELSE 0 END) AS debit, SUM(CASE WHEN amountSigned < 0 THEN -amountSigned "
+                                  "ELSE 0 END) AS credit FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
+                                  "partnerKind = ? GROUP BY partnerId) g ON g.partnerId = c.id WHERE c.organizationId = ? "
+                                  "AND c.branchId = ?")
+                           .arg(k.numberColumn, s.lastDate, k.table) +
+                       s.live + QStringLiteral(" ORDER BY c.name COLLATE NOCASE"),
+                   {session.organizationId, session.branchId, k.ledgerKind, session.organizationId, session.branchId,
+                    k.walkInId(session.organizationId), k.walkInName})) {
+        out.push_back(balanceRow(r, k));
+    }
+    return out;
+}
+
+std::vector<PartnerBalanceRow> PartnerService::customerBalancesCheckReport() { return balancesCheckReport(PartnerKind::Customer); }
+std::vector<PartnerBalanceRow> PartnerService::supplierBalancesCheckReport() { return balancesCheckReport(PartnerKind::Supplier); }
+
+std::vector<ReceivablesSplitRow> PartnerService::customersReceivablesDebtsSplitReport() {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const PartnerKindInfo& k = info(PartnerKind::Customer);
+    const QString invoiceSum =
+        QStringLiteral("(SELECT IFNULL(SUM(l.amountSigned), 0) FROM partnerLedger l JOIN salesInvoices si ON si.id = "
+                       "l.referenceId AND si.organizationId = l.organizationId AND si.branchId = l.branchId WHERE "
+                       "l.organizationId = c.organizationId AND l.branchId = c.branchId AND l.partnerKind = 'customer' AND "
+                       "l.partnerId = c.id AND l.referenceType = 'sale' AND si.paymentType = 'deferred' AND "
+                       "IFNULL(si.invoiceStatus,'posted') <> 'voided' AND %1 EXISTS (SELECT 1 FROM salesInvoiceItems it "
+                       "WHERE it.invoiceId = si.id))");
+    std::vector<ReceivablesSplitRow> out;
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT * FROM (SELECT c.id, c.name, %1 AS d, %2 AS o, %3 AS t FROM customers c WHERE "
+                                  "c.organizationId = ? AND c.branchId = ?")
+                           .arg(invoiceSum.arg(QString()), invoiceSum.arg(QStringLiteral("NOT")), sqlsFor(k).balance) +
+                       sqlsFor(k).walkIn + QStringLiteral(") WHERE t > ? ORDER BY t DESC"),
+                   {session.organizationId, session.branchId, k.walkInId(session.organizationId), k.walkInName,
+                    kZeroTolerance})) {
+        ReceivablesSplitRow row;
+        row.id = textOf(r.value(QStringLiteral("id")));
+        row.name = textOf(r.value(QStringLiteral("name")));
+        const double d = r.value(QStringLiteral("d")).toDouble();
+        const double o = r.value(QStringLiteral("o")).toDouble();
+        const double t = r.value(QStringLiteral("t")).toDouble();
+        row.balanceTotal = t;
+        if (std::fabs(d + o) < kZeroTolerance) {
+            row.balanceDeferredInvoices = 0.0;
+            row.balanceOpeningCash = t;
+        } else {
+            const double rest = t - d - o;
+            row.balanceDeferredInvoices = d + rest * d / (d + o);
+            row.balanceOpeningCash = o + rest * o / (d + o);
+        }
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::vector<PartnerBalanceRow> PartnerService::supplierDeferredPaymentReminders(int limit) {
+    const int take = std::clamp(limit, 1, 128);
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const PartnerKindInfo& k = info(PartnerKind::Supplier);
+    const Sqls s = sqlsFor(k);
+    const auto rows = Sql::rows(
+        db,
+        QStringLiteral("SELECT c.id, c.supplierNumber, c.name, c.phone, c.address, c.creditLimit, c.overdueAlertDays, "
+                       "c.notes, c.createdAt, g.due AS balanceDue, %1 AS lastInvoiceDate FROM suppliers c JOIN "
+                       "(SELECT partnerId, SUM(amountSigned) AS due FROM partnerLedger WHERE organizationId = ? AND "
+                       "branchId = ? AND partnerKind = 'supplier' GROUP BY partnerId) g ON g.partnerId = c.id WHERE "
+                       "c.organizationId = ? AND c.branchId = ? AND c.overdueAlertDays IS NOT NULL AND "
+                       "c.overdueAlertDays > 0 AND g.due > ?")
+                .arg(s.lastDate) +
+            s.live + QStringLiteral(" ORDER BY c.name COLLATE NOCASE LIMIT ?"),
+        {session.organizationId, session.branchId, session.organizationId, session.branchId, kZeroTolerance,
+         k.walkInId(session.organizationId), k.walkInName, take * 8});
+    const QDate today = LocalTimestamp::currentDateTime().date();
+    std::vector<PartnerBalanceRow> out;
+    for (const QVariantMap& r : rows) {
+        PartnerBalanceRow row = balanceRow(r, k);
+        if (row.balanceDue <= kZeroTolerance || !row.overdueAlertDays || *row.overdueAlertDays < 1) {
+            continue;
+        }
+        const QDateTime last = LocalTimestamp::parse(row.lastInvoiceDate.trimmed());
+        if (row.lastInvoiceDate.trimmed().isEmpty() || !last.isValid()) {
+            continue;
+        }
+        const qint64 days = last.date().daysTo(today);
+        if (days < *row.overdueAlertDays) {
+            continue;
+        }
+        row.overdueDays = days;
+        row.payStatus = days > *row.overdueAlertDays ? QStringLiteral("overdue") : QStringLiteral("due_today");
+        out.push_back(std::move(row));
+        if (static_cast<int>(out.size()) >= take) {
+            break;
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const PartnerBalanceRow& a, const PartnerBalanceRow& b) {
+        const bool ao = a.payStatus == QLatin1String("overdue");
+        const bool bo = b.payStatus == QLatin1String("overdue");
+        if (ao != bo) {
+            return ao;
+        }
+        return a.overdueDays > b.overdueDays;
+    });
+    return out;
+}

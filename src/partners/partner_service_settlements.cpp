@@ -1,0 +1,182 @@
+// Receipts from customers and payments to suppliers: recording them as
+// posted payment documents, the cash-box rule of each way of paying, and
+// cancelling them.
+#include "partners/partner_service.h"
+
+#include "core/domain_context.h"
+#include "foundation/double_text.h"
+#include "foundation/service_exception.h"
+#include "foundation/uuid_text.h"
+#include "foundation/zorv_payment_types.h"
+#include "partners/partner_messages.h"
+#include "posting/payment/transaction_payment_sync_service.h"
+#include "settings/store_settings_store.h"
+#include "settings/store_ui_preferences.h"
+#include "storage/sql.h"
+#include "storage/sql_transaction.h"
+
+#include <QDebug>
+#include <cmath>
+
+namespace {
+StoreUiPreferences storePreferences() {
+    try {
+        return StoreSettingsStore().loadStoreUiPreferences();
+    } catch (const std::exception& e) {
+        qWarning() << "store preferences unreadable, defaults used:" << e.what();
+        return StoreUiPreferences();
+    }
+}
+
+QString failureText(const PostingResult& result) {
+    if (result.message() && !result.message()->isEmpty()) {
+        return *result.message();
+    }
+    if (result.code() && !result.code()->isEmpty()) {
+        return *result.code();
+    }
+    return QStringLiteral("Posting failed at ") + result.failedStage().value_or(QString());
+}
+} // namespace
+
+bool PartnerService::settlementRecordsCashBox(const QString& settlementMethod) const {
+    const QString method = settlementMethod.trimmed().toLower();
+    if (method.isEmpty() || method == QLatin1String("cash")) {
+        return true;
+    }
+    // Money that went to a bank account never passes the cash box.
+    if (method == QLatin1String("bank") || method == QLatin1String("transfer") || method == QLatin1String("wire")) {
+        return false;
+    }
+    const StoreUiPreferences prefs = storePreferences();
+    if (method == QLatin1String("card")) {
+        return prefs.recordsCashBoxForPaymentType(ZorvPaymentTypes::bank);
+    }
+    return prefs.recordsCashBoxForPaymentType(method);
+}
+
+QString PartnerService::recordCustomerPayment(const QString& customerId, const QString& notes,
+                                              const QDateTime& paymentDate, const QString& postingMethod,
+                                              const QString& voucherNumber, double amount,
+                                              const std::optional<QString>& settlementMethod) {
+    return recordPayment(PartnerKind::Customer, customerId, notes, paymentDate, postingMethod, voucherNumber, amount,
+                         settlementMethod);
+}
+
+QString PartnerService::recordSupplierPayment(const QString& supplierId, const QString& notes,
+                                              const QDateTime& paymentDate, const QString& postingMethod,
+                                              const QString& voucherNumber, double amount,
+                                              const std::optional<QString>& settlementMethod) {
+    return recordPayment(PartnerKind::Supplier, supplierId, notes, paymentDate, postingMethod, voucherNumber, amount,
+                         settlementMethod);
+}
+
+QString PartnerService::recordPayment(PartnerKind kind, const QString& partnerId, const QString& notes,
+                                      const QDateTime& paymentDate, const QString& postingMethod,
+                                      const QString& voucherNumber, double amount,
+                                      const std::optional<QString>& settlementMethod) {
+    const AppUserSession session = _context.requireSession();
+    const bool customer = kind == PartnerKind::Customer;
+    const QString id = partnerId.trimmed();
+    if (id.isEmpty()) {
+        throw ServiceException(customer ? PartnerMessages::customerIdInvalid() : PartnerMessages::supplierIdInvalid());
+    }
+    if (!std::isfinite(amount) || !(amount > 0.0) || amount > kMaxAmount) {
+        throw ServiceException(PartnerMessages::paymentAmountInvalid());
+    }
+    QSqlDatabase db = _context.database();
+    QString voucher = voucherNumber.trimmed();
+    {
+        SqlTransaction tx(db);
+        if (voucher.isEmpty()) {
+            voucher = nextVoucherNumber(db, kind, true);
+        } else {
+            noteVoucherNumber(db, kind, voucher);
+        }
+        tx.commit();
+    }
+    const QString method = settlementMethod && !settlementMethod->trimmed().isEmpty()
+                               ? settlementMethod->trimmed().toLower()
+                               : postingMethod.trimmed().toLower();
+
+    TransactionPaymentSyncService::PaymentInput input;
+    input.organizationId = session.organizationId;
+    input.branchId = session.branchId;
+    input.partnerId = id;
+    input.amount = amount;
+    input.paymentDate = paymentDate;
+    input.paymentMethod = postingMethod;
+    input.voucherNumber = voucher;
+    const QString trimmedNotes = notes.trimmed();
+    if (!trimmedNotes.isEmpty()) {
+        input.notes = trimmedNotes;
+    }
+    input.createdBy = session.userId;
+    input.paymentId = UuidText::v4();
+    input.settlementMethod = method;
+    input.recordCashBox = settlementRecordsCashBox(method);
+
+    TransactionPaymentSyncService payments(_context.databaseService());
+    const PostingResult result = customer ? payments.createCustomerPaymentDraftAndPost(input)
+                                          : payments.createSupplierPaymentDraftAndPost(input);
+    if (!result.success()) {
+        throw ServiceException(failureText(result));
+    }
+    _context.audit().record(QStringLiteral("create"), info(kind).paymentReference, input.paymentId,
+                            (customer ? QStringLiteral("Customer payment ") : QStringLiteral("Supplier payment ")) +
+                                DoubleText::toQString(amount));
+    _context.changes().notify(QStringLiteral("partners"));
+    return input.paymentId;
+}
+
+void PartnerService::removePartnerPaymentCashIfNeeded(bool customerSide, const QString& paymentId,
+                                                      const QString& methodCode) {
+    if (storePreferences().recordsCashBoxForPaymentType(methodCode)) {
+        return;
+    }
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    Sql::exec(db,
+              QStringLiteral("DELETE FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND referenceType = ? "
+                             "AND referenceId = ?"),
+              {session.organizationId, session.branchId,
+               customerSide ? QStringLiteral("customer_payment") : QStringLiteral("supplier_payment"), paymentId});
+}
+
+bool PartnerService::cancelPartnerPayment(const QString& partnerKind, const QString& paymentId) {
+    const AppUserSession session = _context.requireSession();
+    const QString kind = partnerKind.trimmed();
+    if (kind != QLatin1String("customer") && kind != QLatin1String("supplier")) {
+        return false;
+    }
+    const QString id = paymentId.trimmed();
+    if (id.isEmpty()) {
+        return false;
+    }
+    const QString reference = kind + QStringLiteral("_payment");
+    QSqlDatabase db = _context.database();
+    const QVariantList scope = {session.organizationId, session.branchId, reference, id};
+    const bool found = Sql::scalar(db,
+                                   QStringLiteral("SELECT id FROM partnerLedger WHERE organizationId = ? AND branchId = ? "
+                                                  "AND partnerKind = ? AND referenceType = ? AND referenceId = ? LIMIT 1"),
+                                   {session.organizationId, session.branchId, kind, reference, id})
+                           .has_value();
+    if (!found) {
+        return false;
+    }
+    {
+        SqlTransaction tx(db);
+        Sql::exec(db,
+                  QStringLiteral("DELETE FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND "
+                                 "referenceType = ? AND referenceId = ?"),
+                  scope);
+        Sql::exec(db,
+                  QStringLiteral("DELETE FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
+                                 "referenceType = ? AND referenceId = ?"),
+                  scope);
+        tx.commit();
+    }
+    _context.audit().record(QStringLiteral("delete"), reference, id, QStringLiteral("Cancelled partner payment"));
+    _context.changes().notify(QStringLiteral("partners"));
+    return true;
+}

@@ -1,0 +1,228 @@
+// The read side of partner statements: a partner's ledger rows in a period
+// with their Arabic labels, the balance before a period, the first entry
+// day, and the invoices the rows point to.
+#include "partners/partner_service.h"
+
+#include "core/domain_context.h"
+#include "foundation/local_timestamp.h"
+#include "storage/sql.h"
+
+#include <QHash>
+
+namespace {
+QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// The ids that reach the database: trimmed text not empty, each once, in
+// the order given.
+QStringList keptIds(const QStringList& ids) {
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString& id : ids) {
+        if (id.trimmed().isEmpty() || seen.contains(id)) {
+            continue;
+        }
+        seen.insert(id);
+        out << id;
+    }
+    return out;
+}
+
+QString placeholders(qsizetype n) {
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i) {
+        marks << QStringLiteral("?");
+    }
+    return marks.join(QStringLiteral(", "));
+}
+} // namespace
+
+QString PartnerService::isoDayStart(const QDate& day) { return LocalTimestamp::format(QDateTime(day, QTime(0, 0, 0, 0))); }
+
+QString PartnerService::isoDayEnd(const QDate& day) { return LocalTimestamp::format(QDateTime(day, QTime(23, 59, 59, 999))); }
+
+QString PartnerService::ledgerMovementKindLabel(PartnerKind kind, const QString& entryType) {
+    static const QHash<QString, QString> customer = {
+        {QStringLiteral("sale_ar"), QStringLiteral("ذمة عميل / فاتورة آجل")},
+        {QStringLiteral("customer_payment"), QStringLiteral("دفعة عميل")},
+        {QStringLiteral("sale_void"), QStringLiteral("إلغاء فاتورة بيع")},
+        {QStringLiteral("partner_transfer"), QStringLiteral("تحويل ذمة")},
+        {QStringLiteral("opening_balance"), QStringLiteral("رصيد افتتاحي (له)")},
+        {QStringLiteral("sale_overpay_credit"), QStringLiteral("باقي دفع — رصيد للعميل")},
+        // Rows written by posting and by voiding a return carry their own
+        // labels, so a printed statement never shows a raw code.
+        {QStringLiteral("sale_post_dr"), QStringLiteral("فاتورة بيع — متبقي")},
+        {QStringLiteral("sale_return_cr_customer"), QStringLiteral("مرتجع بيع")},
+        {QStringLiteral("sale_return"), QStringLiteral("إلغاء مرتجع بيع")},
+    };
+    static const QHash<QString, QString> supplier = {
+        {QStringLiteral("purchase_ap"), QStringLiteral("ذمة مورد / فاتورة شراء آجل")},
+        {QStringLiteral("supplier_payment"), QStringLiteral("دفعة مورد")},
+        {QStringLiteral("purchase_void"), QStringLiteral("إلغاء فاتورة شراء")},
+        {QStringLiteral("partner_transfer"), QStringLiteral("تحويل ذمة")},
+        {QStringLiteral("opening_balance"), QStringLiteral("رصيد افتتاحي مورد")},
+        {QStringLiteral("purchase_return_ap"), QStringLiteral("مرتجع شراء")},
+        {QStringLiteral("purchase_return"), QStringLiteral("إلغاء مرتجع شراء")},
+        {QStringLiteral("purchase_overpay_credit"), QStringLiteral("دفع زائد لمورد — لصالح المتجر")},
+    };
+    if (entryType.isNull()) {
+        return QString();
+    }
+    const auto& table = kind == PartnerKind::Customer ? customer : supplier;
+    return table.value(entryType, entryType);
+}
+
+QString PartnerService::ledgerReferenceLabel(const QString& referenceType) {
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("sale"), QStringLiteral("فاتورة بيع")},
+        {QStringLiteral("purchase"), QStringLiteral("فاتورة شراء")},
+        {QStringLiteral("customer_payment"), QStringLiteral("سند قبض")},
+        {QStringLiteral("supplier_payment"), QStringLiteral("سند صرف")},
+        {QStringLiteral("sale_void"), QStringLiteral("إلغاء بيع")},
+        {QStringLiteral("purchase_void"), QStringLiteral("إلغاء شراء")},
+        {QStringLiteral("sale_return"), QStringLiteral("مرتجع بيع")},
+        {QStringLiteral("purchase_return"), QStringLiteral("مرتجع شراء")},
+        {QStringLiteral("sale_return_void"), QStringLiteral("إلغاء مرتجع بيع")},
+        {QStringLiteral("purchase_return_void"), QStringLiteral("إلغاء مرتجع شراء")},
+        {QStringLiteral("partner_transfer"), QStringLiteral("تحويل ذمة")},
+        {QStringLiteral("damage"), QStringLiteral("تالف مخزني")},
+        {QStringLiteral("opening_balance"), QStringLiteral("رصيد افتتاحي")},
+    };
+    if (referenceType.isNull()) {
+        return QString();
+    }
+    return labels.value(referenceType, referenceType);
+}
+
+std::vector<PartnerLedgerMovement> PartnerService::settlementMovementBetween(PartnerKind kind, const QString& partnerId,
+                                                                             const QDate& from, const QDate& to) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    std::vector<PartnerLedgerMovement> out;
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT entryDate AS eventDate, entryType, referenceType, referenceId, amountSigned, notes, "
+                                  "voucherNumber FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
+                                  "partnerKind = ? AND partnerId = ? AND entryDate >= ? AND entryDate <= ? ORDER BY "
+                                  "entryDate DESC"),
+                   {session.organizationId, session.branchId, info(kind).ledgerKind, partnerId, isoDayStart(from),
+                    isoDayEnd(to)})) {
+        PartnerLedgerMovement m;
+        m.eventDate = textOf(r.value(QStringLiteral("eventDate")));
+        m.entryType = textOf(r.value(QStringLiteral("entryType")));
+        m.movementKind = ledgerMovementKindLabel(kind, r.value(QStringLiteral("entryType")).isNull() ? QString() : m.entryType);
+        m.amount = r.value(QStringLiteral("amountSigned")).toDouble();
+        m.referenceType = textOf(r.value(QStringLiteral("referenceType")));
+        m.referenceLabel = ledgerReferenceLabel(r.value(QStringLiteral("referenceType")).isNull() ? QString() : m.referenceType);
+        m.referenceId = textOf(r.value(QStringLiteral("referenceId")));
+        m.voucherNumber = textOf(r.value(QStringLiteral("voucherNumber")));
+        m.notes = textOf(r.value(QStringLiteral("notes")));
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+double PartnerService::partnerLedgerSumBeforePeriodStart(PartnerKind kind, const QString& partnerId,
+                                                         const QDate& periodStart) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const auto v = Sql::scalar(db,
+                               QStringLiteral("SELECT IFNULL(SUM(amountSigned), 0) FROM partnerLedger WHERE organizationId = ? "
+                                              "AND branchId = ? AND partnerKind = ? AND partnerId = ? AND entryDate < ?"),
+                               {session.organizationId, session.branchId, info(kind).ledgerKind, partnerId,
+                                isoDayStart(periodStart)});
+    return v ? v->toDouble() : 0.0;
+}
+
+std::optional<QDate> PartnerService::partnerLedgerFirstEntryDay(PartnerKind kind, const QString& partnerId) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const auto v = Sql::scalar(db,
+                               QStringLiteral("SELECT MIN(entryDate) FROM partnerLedger WHERE organizationId = ? AND "
+                                              "branchId = ? AND partnerKind = ? AND partnerId = ?"),
+                               {session.organizationId, session.branchId, info(kind).ledgerKind, partnerId});
+    if (!v || v->isNull()) {
+        return std::nullopt;
+    }
+    const QDateTime first = LocalTimestamp::parse(v->toString());
+    if (!first.isValid()) {
+        return std::nullopt;
+    }
+    return first.date();
+}
+
+QHash<QString, QVariantMap> PartnerService::invoiceHeadersForStatement(PartnerKind kind, const QStringList& invoiceIds) {
+    QHash<QString, QVariantMap> out;
+    const QStringList ids = keptIds(invoiceIds);
+    if (ids.isEmpty()) {
+        return out;
+    }
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    for (qsizetype start = 0; start < ids.size(); start += kStatementChunk) {
+        const QStringList chunk = ids.mid(start, kStatementChunk);
+        QVariantList binds{session.organizationId, session.branchId};
+        for (const QString& id : chunk) {
+            binds << id;
+        }
+        for (const QVariantMap& r :
+             Sql::rows(db,
+                       QStringLiteral("SELECT * FROM %1 WHERE organizationId = ? AND branchId = ? AND id IN (%2)")
+                           .arg(info(kind).invoiceTable, placeholders(chunk.size())),
+                       binds)) {
+            const QString key = textOf(r.value(QStringLiteral("id"))).trimmed();
+            if (!key.isEmpty()) {
+                out.insert(key, r);
+            }
+        }
+    }
+    return out;
+}
+
+QHash<QString, std::vector<StatementInvoiceItem>> PartnerService::invoiceItemsForStatement(PartnerKind kind,
+                                                                                            const QStringList& invoiceIds) {
+    QHash<QString, std::vector<StatementInvoiceItem>> out;
+    const QStringList ids = keptIds(invoiceIds);
+    if (ids.isEmpty()) {
+        return out;
+    }
+    for (const QString& id : ids) {
+        out.insert(id.trimmed(), {});
+    }
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const PartnerKindInfo& k = info(kind);
+    const QString price = kind == PartnerKind::Customer ? QStringLiteral("unitPrice") : QStringLiteral("unitCost");
+    for (qsizetype start = 0; start < ids.size(); start += kStatementChunk) {
+        const QStringList chunk = ids.mid(start, kStatementChunk);
+        QVariantList binds{session.organizationId, session.branchId};
+        for (const QString& id : chunk) {
+            binds << id;
+        }
+        for (const QVariantMap& r :
+             Sql::rows(db,
+                       QStringLiteral("SELECT it.invoiceId, it.productId, p.name AS productName, it.quantity, it.%1 AS "
+                                      "unitPrice, it.lineTotal, it.entryUnitName, it.toBaseFactor, p.unitName AS "
+                                      "productUnitName FROM %2 it JOIN %3 h ON h.id = it.invoiceId LEFT JOIN products p "
+                                      "ON p.id = it.productId WHERE h.organizationId = ? AND h.branchId = ? AND "
+                                      "it.invoiceId IN (%4) ORDER BY it.invoiceId, it.rowid")
+                           .arg(price, k.itemTable, k.invoiceTable, placeholders(chunk.size())),
+                       binds)) {
+            const QString key = textOf(r.value(QStringLiteral("invoiceId"))).trimmed();
+            if (key.isEmpty()) {
+                continue;
+            }
+            StatementInvoiceItem item;
+            item.invoiceId = key;
+            item.productId = textOf(r.value(QStringLiteral("productId")));
+            item.productName = r.value(QStringLiteral("productName"));
+            item.quantity = r.value(QStringLiteral("quantity")).toDouble();
+            item.unitPrice = r.value(QStringLiteral("unitPrice")).toDouble();
+            item.lineTotal = r.value(QStringLiteral("lineTotal")).toDouble();
+            item.entryUnitName = r.value(QStringLiteral("entryUnitName"));
+            item.toBaseFactor = r.value(QStringLiteral("toBaseFactor"));
+            item.productUnitName = r.value(QStringLiteral("productUnitName"));
+            out[key].push_back(std::move(item));
+        }
+    }
+    return out;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class PostingContext;
+
+// One line handed to the invoice document service: quantity and price (the
+// unit cost on purchases) in the product's base unit.
+struct InvoiceDraftLine {
+    QString lineId;
+    QString productId;
+    double quantity = 0;
+    double unitPrice = 0;
+};
+
+// A new sales or purchase invoice as the document service stores it.
+struct InvoiceDraftInput {
+    QString invoiceId;
+    QString organizationId;
+    QString branchId;
+    QString userId;
+    // Blank or none: the organization's walk-in partner.
+    std::optional<QString> partnerId;
+    QDateTime invoiceDate;
+    std::optional<qint64> invoiceNumber;
+    std::vector<InvoiceDraftLine> lines;
+    double lineSubtotal = 0;
+    double discountAmount = 0;
+    double taxPercent = 0;
+    double total = 0;
+    double paidAmount = 0;
+    QString paymentType;
+    std::optional<QString> priceListId; // sales only
+    QString warehouseId;
+    std::optional<QString> notes;
+    std::optional<QString> appliedTaxesJson;
+    bool recordCashBoxMovement = true;
+    // Sales: the change of an overpaid invoice stays on the customer's
+    // account, so the whole paid amount stays in the cash box.
+    bool keepOverpaymentAsCredit = false;
+    // The invoice's own further rows, written in the posting transaction.
+    std::function<void(PostingContext&)> completeInTransaction;
+};

@@ -1,0 +1,146 @@
+#include "posting/invoice/invoice_post_effects.h"
+
+#include "foundation/local_timestamp.h"
+#include "foundation/zorv_payment_types.h"
+#include "posting/invoice/invoice_posting_kind.h"
+#include "posting/post_amounts.h"
+#include "posting/posting_ids.h"
+#include "posting/posting_values.h"
+#include "posting/transactions/transaction_walk_in_partners.h"
+
+#include <algorithm>
+
+namespace {
+constexpr double kZero = 1e-9;
+}
+
+std::vector<PostInventoryEffect> InvoicePostEffects::buildInventory(const InvoicePostingKind& kind,
+                                                                    const QString& author, const QString& invoiceId,
+                                                                    const OrderedJson& lineMaps) {
+    const QString now = LocalTimestamp::now();
+    std::vector<PostInventoryEffect> out;
+    for (const OrderedJson& line : lineMaps) {
+        QString lineId = PostingValues::textMember(line, "line_id");
+        if (lineId.isEmpty()) {
+            lineId = PostingValues::textMember(line, "id");
+        }
+        const QString productId = PostingValues::textMember(line, "product_id");
+        const double quantity = PostAmounts::lineQuantity(line);
+        if (lineId.isEmpty() || productId.isEmpty() || !(quantity > 0)) {
+            continue;
+        }
+        PostInventoryEffect effect;
+        effect.id = PostingIds::stockMovementId(kind.prefix, invoiceId, lineId);
+        effect.productId = productId;
+        effect.quantity = quantity;
+        effect.movementType = kind.movementType;
+        effect.referenceType = kind.referenceType;
+        effect.referenceId = invoiceId;
+        effect.movementDate = now;
+        effect.createdBy = author;
+        out.push_back(effect);
+    }
+    return out;
+}
+
+std::vector<PostAccountingEffect> InvoicePostEffects::buildAccounting(const InvoicePostingKind& kind, double total,
+                                                                      double taxAmount, const QString& author,
+                                                                      const QString& partnerId,
+                                                                      const QString& invoiceId,
+                                                                      const QString& organizationId,
+                                                                      double paidAmount) {
+    const QString now = LocalTimestamp::now();
+    const double t = total;
+    const double x = taxAmount;
+    double p = paidAmount < 0 ? 0.0 : paidAmount;
+    p = std::max(0.0, std::min(p, t));
+    const double r = std::max(0.0, t - p);
+    const QString partner = partnerId.trimmed();
+    std::vector<PostAccountingEffect> out;
+    const auto add = [&](const QString& role, const QString& partnerKind, const QString& partnerIdValue,
+                         const QString& entryType, double amount, const QString& notes) {
+        PostAccountingEffect effect;
+        effect.id = PostingIds::accountingEntryId(kind.prefix, invoiceId, role);
+        effect.partnerKind = partnerKind;
+        effect.partnerId = partnerIdValue;
+        effect.entryType = entryType;
+        effect.referenceType = kind.referenceType;
+        effect.referenceId = invoiceId;
+        effect.amountSigned = amount;
+        effect.entryDate = now;
+        effect.createdBy = author;
+        effect.notes = notes;
+        out.push_back(effect);
+    };
+    const QString supplier = QStringLiteral("supplier");
+    if (kind.sale) {
+        add("cr_sales", supplier, PostingIds::organizationScopedId("si", "sales-revenue", organizationId),
+            "sale_post_cr_sales", -(t - x), "Cr Sales");
+        if (x > kZero) {
+            add("cr_tax", supplier, PostingIds::organizationScopedId("si", "tax-payable", organizationId),
+                "sale_post_cr_tax", -x, "Cr Tax");
+        }
+        if (r > kZero && !partner.isEmpty()) {
+            add("dr_customer", QStringLiteral("customer"), partner, "sale_post_dr", r,
+                QString::fromUtf8("Dr Customer (عليه — متبقي)"));
+        }
+        if (p > kZero) {
+            add("paid_clearing", supplier, PostingIds::organizationScopedId("si", "sales-paid-clearing", organizationId),
+                "sale_post_paid_clearing", p, "Sale paid clearing");
+        }
+        return out;
+    }
+    const QString clearing = PostingIds::organizationScopedId("pi", "purchase-paid-clearing", organizationId);
+    add("dr_purchases", supplier, PostingIds::organizationScopedId("pi", "purchase-expense", organizationId),
+        "purchase_post_dr_purchases", -(t - x), "Purchases (contra AP)");
+    if (x > kZero) {
+        add("dr_tax", supplier, PostingIds::organizationScopedId("pi", "tax-input", organizationId),
+            "purchase_post_dr_tax", -x, "Tax Input (contra AP)");
+    }
+    if (r > kZero && !partner.isEmpty()) {
+        add("cr_supplier", supplier, partner, "purchase_ap", r, QString::fromUtf8("AP Supplier (علينا)"));
+    }
+    if (p > kZero) {
+        add("paid_clearing", supplier, clearing, "purchase_post_paid_clearing", p, "Purchase paid clearing");
+    }
+    if (purchaseKeepsOverpayment(partner, organizationId, t, paidAmount)) {
+        const double o = paidAmount - t;
+        add("overpay_supplier", supplier, partner, "purchase_overpay_credit", -o,
+            QString::fromUtf8("Purchase overpay — عليه (لصالح المتجر)"));
+        add("overpay_clearing", supplier, clearing, "purchase_post_overpay_clearing", o, "Purchase overpay clearing");
+    }
+    return out;
+}
+
+bool InvoicePostEffects::purchaseKeepsOverpayment(const QString& supplierId, const QString& organizationId,
+                                                  double total, double paidAmount) {
+    const QString partner = supplierId.trimmed();
+    return paidAmount - total > kZero && !partner.isEmpty() &&
+           !TransactionWalkInPartners::isSystemWalkInSupplier(partner, organizationId);
+}
+
+std::vector<PostCashEffect> InvoicePostEffects::buildCash(const InvoicePostingKind& kind, const QString& author,
+                                                          const QString& invoiceId, const QString& paymentType,
+                                                          bool cashWanted, const std::optional<QString>& invoiceDate,
+                                                          double paidAmount, double total, bool overpaymentKept) {
+    // A deferred invoice with a down payment books the paid part like any
+    // other payment; the partner's account carries only the rest.
+    Q_UNUSED(paymentType);
+    if (!cashWanted || paidAmount <= kZero) {
+        return {};
+    }
+    const double amount = overpaymentKept ? paidAmount : std::min(paidAmount, std::max(0.0, total));
+    if (amount <= kZero) {
+        return {};
+    }
+    PostCashEffect effect;
+    effect.id = PostingIds::cashTransactionId(kind.prefix, invoiceId);
+    effect.transactionType = kind.cashType;
+    effect.amount = amount;
+    effect.description = kind.cashDescription;
+    effect.referenceType = kind.referenceType;
+    effect.referenceId = invoiceId;
+    effect.transactionDate = invoiceDate ? *invoiceDate : LocalTimestamp::now();
+    effect.createdBy = author;
+    return {effect};
+}

@@ -1,0 +1,182 @@
+#include "posting/invoice/invoice_posting_stages.h"
+
+#include "foundation/local_timestamp.h"
+#include "foundation/zorv_payment_types.h"
+#include "inventory/stock/warehouse_stock_mutator.h"
+#include "posting/invoice/invoice_post_db.h"
+#include "posting/invoice/invoice_post_effects.h"
+#include "posting/invoice/invoice_posting_kind.h"
+#include "posting/post_amounts.h"
+#include "posting/post_integrity_verifier.h"
+#include "posting/posting_context.h"
+#include "posting/posting_stage_steps.h"
+#include "posting/posting_values.h"
+#include "posting/posting_version_rules.h"
+
+namespace {
+PostingStageResult fail(const char* code, const QString& message) {
+    return PostingStageResult::failure(QString::fromLatin1(code), message);
+}
+
+double linePrice(const InvoicePostingKind& kind, const OrderedJson& line) {
+    if (!kind.sale && line.is_object() && line.contains("unit_cost")) {
+        return PostAmounts::lineDouble(line["unit_cost"]);
+    }
+    return PostAmounts::lineDouble(PostingValues::member(line, "unit_price"));
+}
+} // namespace
+
+PostingStageResult InvoiceValidationStage::run(PostingContext& context) const {
+    const MapTransactionHeader& header = context.aggregate().header;
+    if (header.id.isEmpty()) {
+        return fail("missing_id", QStringLiteral("Header id is required for post"));
+    }
+    if (header.documentType != context.entityType()) {
+        return fail("document_type_mismatch", QStringLiteral("document_type must match entity_type"));
+    }
+    const std::optional<QString> partnerId = PostingValues::optionalString(header.extra(_kind.partnerKey.toUtf8().constData()));
+    if (!partnerId) {
+        return _kind.sale ? fail("missing_customer", QStringLiteral("customer_id is required for post"))
+                          : fail("missing_supplier", QStringLiteral("supplier_id is required for post"));
+    }
+    QSqlDatabase& db = context.transaction();
+    const auto row = InvoicePostDb::loadInvoice(db, _kind, header.id);
+    if (!row) {
+        return fail("invoice_not_found", QStringLiteral("Invoice does not exist locally"));
+    }
+    PostingVersionRules::Messages texts;
+    texts.alreadyPosted = QStringLiteral("Invoice already posted with newer transaction_version");
+    const auto check = PostingVersionRules::checkStoredState(
+        header, row->value(QStringLiteral("invoiceStatus")).toString(),
+        PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion"))), texts);
+    if (check.outcome == PostingVersionRules::Outcome::Refused) {
+        return check.failure;
+    }
+    if (check.outcome == PostingVersionRules::Outcome::Replay ||
+        InvoicePostDb::hasPostMovementsForInvoice(db, _kind, header.id)) {
+        context.scratch().set(QStringLiteral("idempotent_replay"), true);
+        loadPlannedEffects(context);
+        return PostingStageResult::proceed();
+    }
+    if (!InvoicePostDb::partnerExists(db, _kind.partnerTable, *partnerId)) {
+        return _kind.sale ? fail("customer_not_found", QStringLiteral("Customer does not exist"))
+                          : fail("supplier_not_found", QStringLiteral("Supplier does not exist"));
+    }
+    const OrderedJson lines = PostIntegrityVerifier::aggregateLineMaps(context.aggregate());
+    if (lines.empty()) {
+        return fail("missing_lines", QStringLiteral("At least one line is required"));
+    }
+    for (const OrderedJson& line : lines) {
+        const QString productId = PostingValues::textMember(line, "product_id");
+        if (productId.isEmpty()) {
+            return fail("missing_product_id", QStringLiteral("Line product_id is required"));
+        }
+        if (!(PostAmounts::lineQuantity(line) > 0)) {
+            return fail("invalid_quantity", QStringLiteral("Line quantity must be > 0"));
+        }
+        if (linePrice(_kind, line) < 0) {
+            return _kind.sale ? fail("invalid_price", QStringLiteral("Line unit_price must be >= 0"))
+                              : fail("invalid_price", QStringLiteral("Line unit_cost must be >= 0"));
+        }
+        if (!InvoicePostDb::partnerExists(db, QStringLiteral("products"), productId)) {
+            return fail("product_not_found", QStringLiteral("Product ") + productId + QStringLiteral(" does not exist"));
+        }
+    }
+    loadPlannedEffects(context);
+    context.scratch().set(QStringLiteral("validated_at"), LocalTimestamp::now());
+    return PostingStageResult::proceed();
+}
+
+void InvoiceValidationStage::loadPlannedEffects(PostingContext& context) const {
+    const MapTransactionAggregate& aggregate = context.aggregate();
+    const MapTransactionHeader& header = aggregate.header;
+    const bool replay = context.isReplay();
+    // A first post always plans afresh; stored sections only serve a replay.
+    std::vector<PostInventoryEffect> inventory;
+    std::vector<PostAccountingEffect> accounting;
+    std::vector<PostCashEffect> cash;
+    if (replay) {
+        inventory = PostingStageSteps::readInventory(aggregate.metadata, _kind.movementType, _kind.referenceType);
+        accounting = PostingStageSteps::readAccounting(aggregate.metadata, _kind.partnerKind, _kind.referenceType);
+        cash = PostingStageSteps::readCash(aggregate.metadata, _kind.cashType, _kind.referenceType);
+    }
+    const QString author = PostingStageSteps::effectAuthor(context);
+    const bool cashWanted = !context.scratch().isFalse(QStringLiteral("record_cash_box_movement"));
+    const QString paymentType = header.extra("payment_type").is_null()
+                                    ? QStringLiteral("cash")
+                                    : PostingValues::text(header.extra("payment_type"));
+    // Sales and purchases alike: what was paid is booked as paid, whatever
+    // the payment type; the partner's account carries the rest.
+    const double paid = PostAmounts::lineDouble(header.extra("paid_amount"));
+    const QString partnerId =
+        PostingValues::optionalString(header.extra(_kind.partnerKey.toUtf8().constData())).value_or(QString());
+    const OrderedJson lines = PostIntegrityVerifier::aggregateLineMaps(aggregate);
+    const PostAmounts amounts =
+        PostAmounts::compute(lines, PostAmounts::lineDouble(header.extra("discount_amount")),
+                             PostAmounts::lineDouble(header.extra("tax_percent")),
+                             PostAmounts::lineDouble(header.extra("total")));
+    if (inventory.empty() || accounting.empty()) {
+        inventory = InvoicePostEffects::buildInventory(_kind, author, header.id, lines);
+        accounting = InvoicePostEffects::buildAccounting(_kind, amounts.total, amounts.taxAmount, author, partnerId,
+                                                         header.id, header.companyId, paid);
+    }
+    if (cash.empty()) {
+        const bool kept = _kind.sale
+                              ? context.scratch().isTrue(QStringLiteral("keep_overpay_credit"))
+                              : InvoicePostEffects::purchaseKeepsOverpayment(partnerId, header.companyId,
+                                                                             amounts.total, paid);
+        cash = InvoicePostEffects::buildCash(_kind, author, header.id, paymentType, cashWanted,
+                                             PostingValues::optionalString(header.extra("invoice_date")), paid,
+                                             amounts.total, kept);
+    }
+    context.scratch().set(QStringLiteral("inventory"), inventory);
+    context.scratch().set(QStringLiteral("accounting"), accounting);
+    context.scratch().set(QStringLiteral("cash"), cash);
+}
+
+PostingStageResult InvoiceInventoryStage::run(PostingContext& context) const {
+    const MapTransactionHeader& header = context.aggregate().header;
+    const InvoicePostingKind& kind = _kind;
+    return PostingStageSteps::runInventory(context, true, [&](QSqlDatabase& db, const PostInventoryEffect& effect) {
+        const std::optional<QString> warehouse =
+            WarehouseStockMutator::warehouseIdFromStockDocument(db, effect.referenceId, effect.referenceType);
+        const double delta = kind.sale ? -effect.quantity : effect.quantity;
+        return WarehouseStockMutator::applyDelta(db, header.branchId, header.companyId, effect.productId, delta,
+                                                 warehouse, true)
+            .warehouseId;
+    });
+}
+
+PostingStageResult InvoiceAccountingStage::run(PostingContext& context) const {
+    return PostingStageSteps::runAccounting(context, true, false);
+}
+
+PostingStageResult InvoiceIntegrityStage::run(PostingContext& context) const {
+    const auto* inventory = context.scratch().get<std::vector<PostInventoryEffect>>(QStringLiteral("inventory"));
+    const auto* accounting = context.scratch().get<std::vector<PostAccountingEffect>>(QStringLiteral("accounting"));
+    if (!inventory || !accounting) {
+        return fail("posting_integrity_violation",
+                    QStringLiteral("Inventory and accounting effects must be planned before integrity"));
+    }
+    const InvoicePostingKind& kind = _kind;
+    return PostingStageSteps::runIntegrity(context, [&] {
+        std::vector<PostInventoryEffectView> inventoryViews;
+        for (const PostInventoryEffect& e : *inventory) {
+            inventoryViews.push_back({e.id});
+        }
+        std::vector<PostAccountingEffectView> accountingViews;
+        for (const PostAccountingEffect& e : *accounting) {
+            accountingViews.push_back({e.id, e.amountSigned});
+        }
+        PostIntegrityVerifier::verify(
+            accountingViews, context, inventoryViews,
+            [&kind](QSqlDatabase& db, const QString& id) { return InvoicePostDb::loadInvoice(db, kind, id); },
+            kind.referenceType, QStringLiteral("invoiceStatus"));
+    });
+}
+
+PostingStageResult InvoiceFinalizeStage::run(PostingContext& context) const {
+    return PostingStageSteps::runFinalize(
+        context, {_kind.table, QStringLiteral("invoiceStatus"),
+                  QStringLiteral("Invoice was already posted or modified concurrently"), true});
+}

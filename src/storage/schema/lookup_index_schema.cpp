@@ -1,0 +1,63 @@
+#include "storage/schema/lookup_index_schema.h"
+
+#include "storage/schema/schema_columns.h"
+#include "storage/sql.h"
+
+#include <QStringList>
+
+namespace {
+void createIndexWhenReady(QSqlDatabase& db, const QString& name, const QString& table, const QStringList& columns,
+                          const QString& definition) {
+    if (!Sql::tableExists(db, table)) {
+        return;
+    }
+    const QStringList present = SchemaColumns::columns(db, table);
+    for (const QString& c : columns) {
+        if (!present.contains(c)) {
+            return;
+        }
+    }
+    Sql::exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ") + name + QStringLiteral(" ON ") + table + definition);
+}
+
+const char* const kWarehouseBackfillTables[] = {"stockMovements", "openingStocks", "inventoryAdjustments",
+                                               "salesInvoices", "purchaseInvoices", nullptr};
+} // namespace
+
+const char* const* LookupIndexSchema::tablesWithWarehouseBackfill() { return kWarehouseBackfillTables; }
+
+void LookupIndexSchema::createLookupIndexes(QSqlDatabase& db) {
+    const QStringList reference{QStringLiteral("referenceType"), QStringLiteral("referenceId")};
+    // What a posting wrote for a document, found again by its verifier and
+    // its duplicate checks.
+    for (const char* t : {"stockMovements", "cashTransactions", "partnerLedger"}) {
+        const QString table = QString::fromLatin1(t);
+        createIndexWhenReady(db, QStringLiteral("idx_%1_reference").arg(table), table, reference,
+                             QStringLiteral("(referenceType, referenceId)"));
+    }
+    // The next product's sort order and the catalogue order of a branch.
+    createIndexWhenReady(db, QStringLiteral("idx_products_scope_sort"), QStringLiteral("products"),
+                         {QStringLiteral("organizationId"), QStringLiteral("branchId"), QStringLiteral("sortOrder"),
+                          QStringLiteral("name")},
+                         QStringLiteral("(organizationId, branchId, sortOrder, name COLLATE NOCASE)"));
+    // The latest row version of an entity the outbox sends, and its
+    // pending rows.
+    createIndexWhenReady(db, QStringLiteral("idx_sync_outbox_entity_version"), QStringLiteral("sync_outbox"),
+                         {QStringLiteral("entity_id"), QStringLiteral("client_row_version")},
+                         QStringLiteral("(entity_id, client_row_version)"));
+    // A scanned barcode compared without regard to case.
+    createIndexWhenReady(db, QStringLiteral("idx_product_sale_units_barcode_nocase"),
+                         QStringLiteral("product_sale_units"),
+                         {QStringLiteral("organizationId"), QStringLiteral("branchId"), QStringLiteral("barcode")},
+                         QStringLiteral("(organizationId, branchId, LOWER(barcode)) "
+                                        "WHERE barcode IS NOT NULL AND TRIM(barcode) != ''"));
+    // Rows from before warehouses: the start-up back-fill reads only these.
+    for (const char* const* t = tablesWithWarehouseBackfill(); *t; ++t) {
+        const QString table = QString::fromLatin1(*t);
+        createIndexWhenReady(db, QStringLiteral("idx_%1_no_warehouse").arg(table), table,
+                             {QStringLiteral("organizationId"), QStringLiteral("branchId"),
+                              QStringLiteral("warehouseId")},
+                             QStringLiteral("(organizationId, branchId) WHERE ") +
+                                 QString::fromLatin1(missingWarehouseCondition()));
+    }
+}

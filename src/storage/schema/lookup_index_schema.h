@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+// The indexes behind the lookups that every save and posting makes: the
+// rows a document wrote (by reference), the next sort order of a product,
+// a synced entity's latest row version, a sale unit's barcode without
+// regard to case, and the few rows still waiting for a warehouse. Each is
+// created only when its table and columns exist, so files of any earlier
+// shape take them.
+class LookupIndexSchema {
+public:
+    static void createLookupIndexes(QSqlDatabase& db);
+
+    // The tables whose rows from before warehouses may lack one.
+    static const char* const* tablesWithWarehouseBackfill();
+    // The condition a row waiting for its warehouse meets; the partial index
+    // of each of those tables holds exactly those rows, so a query with this
+    // very condition finds them without reading the table.
+    static const char* missingWarehouseCondition() { return "(warehouseId IS NULL OR TRIM(warehouseId) = '')"; }
+};

@@ -1,0 +1,130 @@
+// Payment-type codes, applied taxes and their stored JSON text.
+#include "foundation/invoice_applied_taxes_codec.h"
+#include "foundation/zorv_payment_types.h"
+
+#include <QtTest>
+
+namespace {
+QVariantMap taxRow(const QString& id, const QString& name, double percent, int isDefault = 0) {
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("percent"), percent},
+            {QStringLiteral("isDefault"), isDefault}};
+}
+} // namespace
+
+class TestInvoicePaymentCodecs : public QObject {
+    Q_OBJECT
+private slots:
+    void paymentTypeRules_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("normalized");
+        QTest::addColumn<bool>("postsToCashBox");
+        QTest::newRow("none") << QString() << "cash" << true;
+        QTest::newRow("empty") << "" << "cash" << true;
+        QTest::newRow("spaced upper") << "  CASH " << "cash" << true;
+        QTest::newRow("transfer") << "Transfer" << "bank" << true;
+        QTest::newRow("wire") << "wire" << "bank" << true;
+        QTest::newRow("card") << "card" << "wallet" << true;
+        QTest::newRow("unknown") << "bitcoin" << "cash" << true;
+        QTest::newRow("check") << "check" << "check" << true;
+        QTest::newRow("deferred") << " Deferred" << "deferred" << false;
+        QTest::newRow("split") << "SPLIT" << "split" << false;
+    }
+    void paymentTypeRules() {
+        QFETCH(QString, code);
+        QFETCH(QString, normalized);
+        QFETCH(bool, postsToCashBox);
+        QCOMPARE(ZorvPaymentTypes::normalize(code), normalized);
+        QCOMPARE(ZorvPaymentTypes::postsToCashBox(code), postsToCashBox);
+        QCOMPARE(ZorvPaymentTypes::isDeferred(code), normalized == QLatin1String("deferred"));
+        QCOMPARE(ZorvPaymentTypes::isSplit(code), normalized == QLatin1String("split"));
+    }
+
+    void decodeIsLenient_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QList<double>>("percents");
+        QTest::newRow("blank") << "  " << QStringList{} << QList<double>{};
+        QTest::newRow("empty array") << "[]" << QStringList{} << QList<double>{};
+        QTest::newRow("object") << R"({"id":"a","name":"VAT","percent":15})" << QStringList{} << QList<double>{};
+        QTest::newRow("not json") << "VAT 15" << QStringList{} << QList<double>{};
+        QTest::newRow("percent as text") << R"([{"id":"a","name":"VAT","percent":"15"}])" << QStringList{"a"}
+                                         << QList<double>{15};
+        QTest::newRow("no name dropped") << R"([{"id":"a","percent":5},{"id":" b ","name":" B ","percent":2.5}])"
+                                         << QStringList{"b"} << QList<double>{2.5};
+        QTest::newRow("bad percent is 0") << R"([{"id":"a","name":"A","percent":"x"},{"id":"c","name":"C"}])"
+                                          << QStringList{"a", "c"} << QList<double>{0, 0};
+        QTest::newRow("non-object elements") << R"([1,"x",null,{"id":"a","name":"A","percent":1}])"
+                                             << QStringList{"a"} << QList<double>{1};
+    }
+    void decodeIsLenient() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, ids);
+        QFETCH(QList<double>, percents);
+        const auto taxes = InvoiceAppliedTaxesCodec::decode(text);
+        QStringList gotIds;
+        QList<double> gotPercents;
+        for (const auto& t : taxes) {
+            gotIds << t.id();
+            gotPercents << t.percent();
+        }
+        QCOMPARE(gotIds, ids);
+        QCOMPARE(gotPercents, percents);
+    }
+
+    void encodeWritesTheStoredFormAndRoundTrips() {
+        const QList<InvoiceAppliedTax> taxes{InvoiceAppliedTax("t1", "ضريبة", 15), InvoiceAppliedTax("t2", "B", 2.5)};
+        const QString text = InvoiceAppliedTaxesCodec::encode(taxes);
+        QCOMPARE(text, QString::fromUtf8(R"([{"id":"t1","name":"ضريبة","percent":15.0},{"id":"t2","name":"B","percent":2.5}])"));
+        QCOMPARE(InvoiceAppliedTaxesCodec::decode(text), taxes);
+        QCOMPARE(InvoiceAppliedTaxesCodec::sumPercent(taxes), 17.5);
+        QCOMPARE(InvoiceAppliedTaxesCodec::sumPercent({}), 0.0);
+        QCOMPARE(InvoiceAppliedTaxesCodec::encode({}), QStringLiteral("[]"));
+    }
+
+    void tryParseFromVariant() {
+        QVERIFY(!InvoiceAppliedTax::tryParse(QVariant(QStringLiteral("x"))));
+        const auto tax = InvoiceAppliedTax::tryParse(QVariant(
+            QVariantMap{{"id", " a "}, {"name", "VAT"}, {"percent", QStringLiteral("7.5")}}));
+        QVERIFY(tax);
+        QCOMPARE(tax->id(), QStringLiteral("a"));
+        QCOMPARE(tax->percent(), 7.5);
+        QVERIFY(!InvoiceAppliedTax::tryParse(QVariant(QVariantMap{{"id", "a"}, {"name", "  "}})));
+    }
+
+    void selectedFromCatalogKeepsCatalogueOrder() {
+        const QList<QVariantMap> catalogue{taxRow("a", "A", 5), taxRow("b", " ", 1), taxRow("c", " C ", 15)};
+        const auto picked = InvoiceAppliedTaxesCodec::selectedFromCatalog(catalogue, {"c", "b", "a", "zz"});
+        QCOMPARE(picked.size(), 2);
+        QCOMPARE(picked[0], InvoiceAppliedTax("a", "A", 5));
+        QCOMPARE(picked[1], InvoiceAppliedTax("c", "C", 15));
+    }
+
+    void defaultSelectedIds_data() {
+        QTest::addColumn<QList<QVariantMap>>("catalogue");
+        QTest::addColumn<double>("storeRate");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("empty") << QList<QVariantMap>{} << 15.0 << QStringList{};
+        QTest::newRow("rate 15 ticks B") << QList<QVariantMap>{taxRow("A", "A", 5), taxRow("B", "B", 15)} << 15.0
+                                         << QStringList{"B"};
+        QTest::newRow("rate 7 ticks first") << QList<QVariantMap>{taxRow("A", "A", 5), taxRow("B", "B", 15)} << 7.0
+                                            << QStringList{"A"};
+        QTest::newRow("flag wins") << QList<QVariantMap>{taxRow("A", "A", 5), taxRow("B", "B", 15, 1)} << 5.0
+                                   << QStringList{"B"};
+        QTest::newRow("both flagged") << QList<QVariantMap>{taxRow("A", "A", 5, 1), taxRow("B", "B", 15, 1)} << 0.0
+                                      << QStringList{"A", "B"};
+        QTest::newRow("first without id") << QList<QVariantMap>{taxRow("", "A", 5), taxRow("B", "B", 15)} << 3.0
+                                          << QStringList{};
+    }
+    void defaultSelectedIds() {
+        QFETCH(QList<QVariantMap>, catalogue);
+        QFETCH(double, storeRate);
+        QFETCH(QStringList, expected);
+        const QSet<QString> got = InvoiceAppliedTaxesCodec::defaultSelectedIds(catalogue, storeRate);
+        QCOMPARE(got, QSet<QString>(expected.begin(), expected.end()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInvoicePaymentCodecs)
+#include "tst_invoice_payment_codecs.moc"
