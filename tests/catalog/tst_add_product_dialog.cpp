@@ -432,9 +432,11 @@ private slots:
         report.stockQty = 24;
         Q_EMIT d->subUnitsPanel()->changed(report);
         settle();
-        // The labels name the main unit, the numbers come from the panel.
+        // The numbers come from the panel and are the stock unit's: the
+        // labels name that unit.
         QCOMPARE(d->unitText(), QStringLiteral("box"));
-        QCOMPARE(caption(*d, "saleCaption"), QStringLiteral("Sale price per «box»"));
+        QCOMPARE(caption(*d, "saleCaption"), QStringLiteral("Sale price per «piece»"));
+        QCOMPARE(caption(*d, "costCaption"), QStringLiteral("Cost price per «piece»"));
         QCOMPARE(field(*d, "salePrice")->text(), QStringLiteral("2"));
         QCOMPARE(field(*d, "costPrice")->text(), QStringLiteral("0.5"));
         QCOMPARE(field(*d, "quantity")->text(), QStringLiteral("24"));

@@ -3,6 +3,7 @@
 // order dialog, the users and security opener, and the employees sheet a
 // guest meets under Team & security.
 #include "home/ui/home_admin_menu.h"
+#include "home/ui/home_screen.h"
 #include "home/ui/dashboard_tiles_reorder_dialog.h"
 #include "home/ui/factory_reset_confirm_dialog.h"
 #include "settings/ui/store_settings_screen.h"
@@ -18,6 +19,9 @@
 #include "support/modal_script.h"
 #include "support/test_app_data.h"
 
+#include <QAction>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -345,6 +349,88 @@ private Q_SLOTS:
         QVERIFY(script.finished());
         QVERIFY(hadManage);
         QCOMPARE(signIn.count(), 1);
+    }
+
+    // The folder picker starts at the chosen folder when it exists, never
+    // at the home folder.
+    void backupFolderPickerStart_data() {
+        QTest::addColumn<bool>("configured");
+        QTest::newRow("configured") << true;
+        QTest::newRow("empty") << false;
+    }
+    void backupFolderPickerStart() {
+        QFETCH(bool, configured);
+        _service->context().setSession(sessionFor("owner"));
+        const QString folder = _env->path("my_backups");
+        QVERIFY(QDir().mkpath(folder));
+        StoreSettingsBundle bundle;
+        if (configured) {
+            bundle.uiPrefs = bundle.uiPrefs.copyWith({.backupFolderPath = folder});
+        }
+        QString startedAt = QStringLiteral("unset");
+        const QString chosen = _env->path("chosen");
+        StoreSettingsScreen::Inputs inputs;
+        inputs.pickFolder = [&](const QString& start) {
+            startedAt = start;
+            return chosen;
+        };
+        StoreSettingsScreen screen(*_service, bundle, inputs);
+        auto* field = screen.findChild<QLineEdit*>("backupFolderField");
+        const QList<QAction*> actions = field->actions();
+        QVERIFY(!actions.isEmpty());
+        actions.last()->trigger(); // the folder button
+        QVERIFY(startedAt != QDir::homePath());
+        QCOMPARE(startedAt, configured ? folder : QString());
+        QCOMPARE(field->text(), chosen);
+    }
+
+    // A picked logo is copied and the copy loses its white background; the
+    // picked file stays as it was.
+    void logoLosesWhiteBackground() {
+        _service->context().setSession(sessionFor("owner"));
+        QImage logo(40, 30, QImage::Format_RGB32);
+        logo.fill(Qt::white);
+        for (int y = 10; y < 20; ++y) {
+            for (int x = 10; x < 30; ++x) {
+                logo.setPixelColor(x, y, QColor(200, 20, 20));
+            }
+        }
+        const QString picked = _env->path("logo.png");
+        QVERIFY(logo.save(picked));
+        const QByteArray original = TestAppData::readFile(picked);
+        StoreSettingsScreen::Inputs inputs;
+        inputs.pickImage = [&]() { return picked; };
+        StoreSettingsScreen screen(*_service, StoreSettingsBundle{}, inputs);
+        auto* field = screen.findChild<QLineEdit*>("logoPathField");
+        field->actions().last()->trigger();
+        const QString kept = field->text();
+        QVERIFY(kept != picked);
+        const QImage copy(kept);
+        QVERIFY(!copy.isNull());
+        QVERIFY(copy.width() < 40); // the white border is trimmed
+        QCOMPARE(qAlpha(copy.pixel(0, 0)), 0); // the margin left around the drawing is clear
+        QCOMPARE(TestAppData::readFile(picked), original);
+    }
+
+    // The exit question names the folder the backup really goes to.
+    void exitQuestionNamesTheFolder_data() {
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("chosen folder") << true << "/srv/shop backups";
+        QTest::newRow("program folder") << true << "";
+        QTest::newRow("no backup") << false << "";
+    }
+    void exitQuestionNamesTheFolder() {
+        QFETCH(bool, backup);
+        QFETCH(QString, folder);
+        const QString text = HomeScreen::exitQuestionText(backup, folder, QStringLiteral("C"));
+        if (!backup) {
+            QCOMPARE(text, L::confirmExitNoAutoBackup());
+            return;
+        }
+        const QString expected = folder.isEmpty() ? AppDataPaths::appBackupsDirectoryPath() : folder;
+        QVERIFY2(text.contains(QDir::toNativeSeparators(expected)), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("القرص C")));
     }
 };
 

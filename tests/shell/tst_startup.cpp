@@ -389,8 +389,10 @@ private Q_SLOTS:
         home._promptCloseApplication();
         auto* confirm = home.findChild<ThankYouExitDialog*>();
         QVERIFY(confirm);
-        QVERIFY(confirm->body().endsWith(autoBackup ? AppLocalizations::confirmExitWithBackup("D")
+        // The question names the folder the backup goes to.
+        QVERIFY(confirm->body().endsWith(autoBackup ? HomeScreen::exitQuestionText(true, folder, "D")
                                                     : AppLocalizations::confirmExitNoAutoBackup()));
+        QCOMPARE(confirm->body().contains(QDir::toNativeSeparators(folder)), autoBackup);
         confirm->closeButton()->click();
         if (!autoBackup) {
             QCOMPARE(exits, 1);

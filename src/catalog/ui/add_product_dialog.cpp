@@ -1152,7 +1152,14 @@ void AddProductDialog::_refreshOnce() {
         return;
     }
     const bool purchase = _variant == AddProductDialogVariant::purchaseInvoice;
-    const QString unit = _unitText.trimmed();
+    // The price and quantity fields hold the stock unit's values: once the
+    // main unit has packings, they name the stock unit, not the outer one.
+    QString unit = _unitText.trimmed();
+    if (_unitTree.size() > 1) {
+        if (const auto stock = unitTreeStock(_unitTree); stock && !stock->name.trimmed().isEmpty()) {
+            unit = stock->name.trimmed();
+        }
+    }
     _saleCaption->setText(purchase ? R::purchasePriceLabel(unit) : R::salePriceLabel(unit));
     _costCaption->setText(R::costPriceLabel(unit));
     _qtyCaption->setText(R::quantityLabel(unit, _editing));

@@ -1,5 +1,6 @@
 #include "home/ui/home_screen.h"
 #include "settings/store_settings_store.h"
+#include "ui_kit/bidi_text.h"
 
 #include "home/ui/home_admin_menu.h"
 
@@ -32,6 +33,8 @@
 #include "identity/ui/session_identity_bar.h"
 #include "identity/ui/session_identity_sheet.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QDebug>
 #include <QDialog>
 #include <QFutureWatcher>
@@ -886,15 +889,29 @@ void HomeScreen::_promptCloseApplication() {
     });
 }
 
+QString HomeScreen::exitQuestionText(bool backup, const QString& folderPath, const QString& driveLetter) {
+    if (!backup) {
+        return AppLocalizations::confirmExitNoAutoBackup();
+    }
+#ifdef Q_OS_WIN
+    if (folderPath.trimmed().isEmpty()) {
+        return AppLocalizations::confirmExitWithBackup(ShellStoreSettings::sanitizeDriveLetter(driveLetter));
+    }
+#endif
+    // Elsewhere, or with a chosen folder, the question names the folder the
+    // backup goes to.
+    const QString file = ExitBackupWriter::resolveBackupFilePath(folderPath, driveLetter, QStringLiteral("x"));
+    const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+    return AppLocalizations::confirmExitWithBackupFolder(BidiText::leftToRight(folder));
+}
+
 void HomeScreen::_handleAppExit(std::function<void(bool)> answered) {
     if (_exiting) {
         answered(false);
         return;
     }
     const bool backup = _uiPrefs.autoBackupOnExit;
-    const QString message =
-        backup ? AppLocalizations::confirmExitWithBackup(ShellStoreSettings::sanitizeDriveLetter(_uiPrefs.backupDriveLetter))
-               : AppLocalizations::confirmExitNoAutoBackup();
+    const QString message = exitQuestionText(backup, _uiPrefs.backupFolderPath, _uiPrefs.backupDriveLetter);
     QPointer<HomeScreen> self(this);
     ThankYouExitDialog::ask(this, message, _storeName, [self, backup, answered](bool close) {
         if (!self || !close) {

@@ -116,6 +116,8 @@ public:
     void _promptCloseApplication();
     // Confirmation and exit backup; `answered(true)` when the program is to end.
     void _handleAppExit(std::function<void(bool)> answered);
+    // The exit question: where the exit backup goes, or that none is made.
+    static QString exitQuestionText(bool backup, const QString& folderPath, const QString& driveLetter);
     void _leaveApplication();
     std::optional<QString> _syncWindowsStartupRegistration(bool enabled);
 

@@ -13,6 +13,8 @@
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/bidi_text.h"
+#include "backup/backup_destination.h"
+#include "catalog/image_white_background_strip.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "settings/store_ui_preferences.h"
@@ -1264,17 +1266,27 @@ void StoreSettingsScreen::reorderTiles() {
 }
 
 void StoreSettingsScreen::pickBackupFolder() {
-    const QString start = _backupFolderPath->text().trimmed().isEmpty() ? QDir::homePath() : _backupFolderPath->text();
-    const QString folder = QFileDialog::getExistingDirectory(this, L::secBackupFolderPick(), start);
+    const QString typed = _backupFolderPath->text().trimmed();
+    const QString start =
+        BackupDestination::pickerInitialDirectory(typed.isEmpty() ? std::nullopt : std::optional<QString>(typed))
+            .value_or(QString());
+    QPointer<StoreSettingsScreen> self(this);
+    const QString folder = _inputs.pickFolder ? _inputs.pickFolder(start)
+                                              : QFileDialog::getExistingDirectory(this, L::secBackupFolderPick(), start);
+    if (!self) {
+        return;
+    }
     if (!folder.isEmpty()) {
         _backupFolderPath->setText(folder);
     }
 }
 
 void StoreSettingsScreen::pickImageFor(QLineEdit* field) {
-    const QString picked = QFileDialog::getOpenFileName(this, L::secPickImageTooltip(), QString(),
-                                                        L::imageFileFilter());
-    if (picked.isEmpty()) {
+    QPointer<StoreSettingsScreen> self(this);
+    const QString picked = _inputs.pickImage ? _inputs.pickImage()
+                                             : QFileDialog::getOpenFileName(this, L::secPickImageTooltip(), QString(),
+                                                                            L::imageFileFilter());
+    if (picked.isEmpty() || !self) {
         return;
     }
     // The program keeps its own PNG copy; the picked file is never altered.
@@ -1287,6 +1299,11 @@ void StoreSettingsScreen::pickImageFor(QLineEdit* field) {
                                             QUuid::createUuid().toString(QUuid::WithoutBraces)));
         if (image.save(copy, "PNG")) {
             path = copy;
+            // The copy loses its near-white background; a failure keeps the copy as it is.
+            try {
+                ImageWhiteBackgroundStrip::stripWhiteBackgroundFromImageFile(copy);
+            } catch (const std::exception&) {
+            }
         }
     }
     field->setText(path);

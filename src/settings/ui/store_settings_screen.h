@@ -49,6 +49,11 @@ public:
         // (the screen then closes without a result).
         std::function<bool(QWidget*)> onFactoryReset;
         std::function<void(QWidget*)> onOpenUsersAndSecurity;
+        // The folder and image pickers (the system dialogs when not given):
+        // given the starting folder, the chosen folder; the chosen image path.
+        // Empty means cancelled.
+        std::function<QString(const QString&)> pickFolder;
+        std::function<QString()> pickImage;
         // Adds or removes the start-with-system entry; an error text or none.
         std::function<std::optional<QString>(bool)> syncStartWithWindows;
     };
