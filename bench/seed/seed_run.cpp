@@ -37,13 +37,11 @@ void SeedRun::progress(const QString& label, qint64 done, qint64 total) {
     }
     _lastReportMs = now;
     const double seconds = static_cast<double>(now - _labelStartMs) / 1000.0;
-    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
-    const QByteArray line = QStringLiteral("%1 %2/%3 (%4/s)\n")
-                                .arg(label)
-                                .arg(done)
-                                .arg(total)
-                                .arg(rate, 0, 'f', 0)
-                                .toUtf8();
-    std::fputs(line.constData(), stderr);
+    QString line = QStringLiteral("%1 %2/%3").arg(label).arg(done).arg(total);
+    if (seconds > 0) {
+        line += QStringLiteral(" (%1/s)").arg(static_cast<double>(done) / seconds, 0, 'f', 0);
+    }
+    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+    std::fputs(bytes.constData(), stderr);
     std::fflush(stderr);
 }

@@ -11,6 +11,7 @@
 #include "support/banking_test_scope.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QtTest>
 
@@ -307,6 +308,8 @@ void TstBankingDialogs::chequeDatesKeepTheirOrder() {
     dialog.pickDueDay(QDate(2026, 6, 20));
     QCOMPARE(dialog.issueDay(), QDate(2026, 6, 20));
     QCOMPARE(dialog.selectedOffsetChip().value_or(-1), 0);
+    // Dates read year first with Western digits.
+    QCOMPARE(dialog.findChild<QDateEdit*>(QStringLiteral("issueDate"))->text(), QStringLiteral("2026/06/20"));
 }
 
 void TstBankingDialogs::cancelReturnsNothingAndWritesNothing() {

@@ -206,15 +206,13 @@ void ChequeCaptureDialog::_build() {
         l->addWidget(c);
         edit = new QDateEdit(box);
         edit->setObjectName(QString::fromLatin1(name));
+        // Dates read year first, left to right, also inside the Arabic form
+        // (a right-to-left date edit would reverse the order of its fields).
+        edit->setLayoutDirection(Qt::LeftToRight);
         edit->setCalendarPopup(true);
         edit->setDateRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
         edit->setLocale(QLocale::c());
         edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-        // Dates read year first, left to right, also inside the Arabic form.
-        edit->setLayoutDirection(Qt::LeftToRight);
-        if (auto* text = edit->findChild<QLineEdit*>()) {
-            text->setLayoutDirection(Qt::LeftToRight);
-        }
         l->addWidget(edit);
         dates->addWidget(box, 1);
     };
