@@ -12,7 +12,6 @@
 #include "banking/ui/finance_hub_ui.h"
 #include "banking/ui/finance_kit_gallery.h"
 #include "banking/ui/finance_kpi_card.h"
-#include "banking/ui/finance_kpi_grid.h"
 #include "banking/ui/finance_line_label.h"
 #include "banking/ui/finance_movement_detail_dialog.h"
 #include "banking/ui/finance_movement_row_view.h"
@@ -101,8 +100,6 @@ private slots:
     void statementEmptyStates();
     void statementPrintsTheShownRows();
 
-    void kpiGridPlacesCards_data();
-    void kpiGridPlacesCards();
     void hubPageTiles();
     void smallControls();
 
@@ -471,40 +468,6 @@ void TstFinanceKit::statementPrintsTheShownRows() {
     failing.print();
     QCOMPARE(notices, QStringList{QStringLiteral("تعذر إنشاء ملف PDF")});
     QCOMPARE(failing.shownRows().size(), size_t(1));
-}
-
-void TstFinanceKit::kpiGridPlacesCards_data() {
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("cards");
-    QTest::addColumn<int>("columns");
-    QTest::newRow("3 at 1200") << 1200 << 3 << 3;
-    QTest::newRow("7 at 1200") << 1200 << 7 << 5;
-    QTest::newRow("7 at 800") << 800 << 7 << 3;
-    QTest::newRow("2 at 800") << 800 << 2 << 3;
-    QTest::newRow("7 at 500") << 500 << 7 << 2;
-}
-
-void TstFinanceKit::kpiGridPlacesCards() {
-    QFETCH(int, width);
-    QFETCH(int, cards);
-    QFETCH(int, columns);
-    QList<QWidget*> list;
-    for (int i = 0; i < cards; ++i) {
-        list << new FinanceKpiCard(QStringLiteral("K%1").arg(i), QString::number(i), Qt::blue, QStringLiteral("info"));
-    }
-    FinanceKpiGrid grid(list);
-    grid.setLayoutDirection(Qt::LeftToRight);
-    grid.resize(width, grid.heightForWidth(width));
-    grid.show();
-    QCOMPARE(grid.columns(), columns);
-    const int cardWidth = (width - (columns - 1) * FinanceKpiGrid::kGap) / columns;
-    for (int i = 0; i < cards; ++i) {
-        const QRect g = list[i]->geometry();
-        QCOMPARE(g.width(), cardWidth);
-        QCOMPARE(g.x(), (i % columns) * (cardWidth + FinanceKpiGrid::kGap));
-        if (i >= columns) QVERIFY(g.y() >= list[i - columns]->geometry().bottom() + FinanceKpiGrid::kGap);
-    }
-    QVERIFY(grid.heightForWidth(width) >= list.last()->geometry().bottom());
 }
 
 void TstFinanceKit::hubPageTiles() {

@@ -64,21 +64,7 @@ FinanceAccountActionsDialog::FinanceAccountActionsDialog(const QString& kindCode
     picture->setObjectName(QStringLiteral("actionsLogo"));
     auto* header = new FinanceDialogHeader(accent, picture, QString(), title, this);
     header->setSubtitle(subtitle);
-    auto* balance = new QWidget;
-    auto* bl = new QVBoxLayout(balance);
-    bl->setContentsMargins(0, 0, 0, 0);
-    bl->setSpacing(0);
-    auto* caption = new QLabel(L::finBalance(), balance);
-    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppDesign::css(c.onAccentCaption)));
-    caption->setAlignment(Qt::AlignTrailing);
-    auto* value = new FinanceLineLabel(balanceText, balance);
-    value->setObjectName(QStringLiteral("actionsBalance"));
-    value->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 15px;").arg(AppDesign::css(c.onAccent)));
-    value->setAlignment(Qt::AlignTrailing);
-    value->setMinimumWidth(value->sizeHint().width());
-    bl->addWidget(caption);
-    bl->addWidget(value);
-    header->addTrailing(balance);
+    header->addFigure(L::finBalance(), balanceText)->setObjectName(QStringLiteral("actionsBalance"));
     connect(header->closeButton(), &QToolButton::clicked, this, &QDialog::reject);
     root->addWidget(header);
 

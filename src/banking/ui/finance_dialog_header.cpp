@@ -76,3 +76,22 @@ void FinanceDialogHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), _color);
 }
+
+QLabel* FinanceDialogHeader::addFigure(const QString& caption, const QString& figure) {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* cap = new QLabel(caption, box);
+    cap->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppDesign::css(c.onAccentCaption)));
+    cap->setAlignment(Qt::AlignTrailing);
+    auto* value = new FinanceLineLabel(figure, box);
+    value->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 15px;").arg(AppDesign::css(c.onAccent)));
+    value->setAlignment(Qt::AlignTrailing);
+    value->setMinimumWidth(value->sizeHint().width());
+    col->addWidget(cap);
+    col->addWidget(value);
+    addTrailing(box);
+    return value;
+}

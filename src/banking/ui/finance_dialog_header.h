@@ -24,6 +24,9 @@ public:
     void setSubtitle(const QString& subtitle);
     // Placed between the titles and the close button, in order.
     void addTrailing(QWidget* widget);
+    // A small caption above a bold figure (a balance), as a trailing item;
+    // returns the figure's label.
+    QLabel* addFigure(const QString& caption, const QString& figure);
     QLabel* titleLabel() const { return _title; }
     QLabel* subtitleLabel() const { return _subtitle; }
     QToolButton* closeButton() const { return _close; }

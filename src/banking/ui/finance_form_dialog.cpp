@@ -36,16 +36,8 @@ FinanceFormDialog::FinanceFormDialog(const Frame& frame, QWidget* parent) : QDia
     _header->setSubtitle(frame.subtitle);
     root->addWidget(_header);
 
-    _scroll = new QScrollArea(this);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _body = new QWidget(_scroll);
-    _body->setObjectName(QStringLiteral("financeFormBody"));
-    _body->setStyleSheet(QStringLiteral("#financeFormBody { background: %1; }").arg(AppDesign::css(FinanceHubUi::pageBackground())));
-    _bodyLayout = new QVBoxLayout(_body);
-    _bodyLayout->setContentsMargins(16, 12, 16, 12);
-    _bodyLayout->setSpacing(8);
-    _scroll->setWidget(_body);
+    _scroll = FinanceHubUi::pageColumn(this, QStringLiteral("financeFormBody"), QMargins(16, 12, 16, 12), _bodyLayout);
+    _body = _scroll->widget();
     root->addWidget(_scroll, 1);
 
     auto* buttons = new QHBoxLayout;

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <algorithm>
 
 using L = AppLocalizations;
@@ -209,6 +211,21 @@ void FinanceHubUi::fieldDecoration(QLineEdit* field, const QString& label, const
 
 void FinanceHubUi::searchDecoration(QLineEdit* field, const QString& hint, const QString& icon) {
     decorate(field, hint, icon, 5);
+}
+
+QScrollArea* FinanceHubUi::pageColumn(QWidget* parent, const QString& name, const QMargins& margins,
+                                      QVBoxLayout*& column) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* box = new QWidget(scroll);
+    box->setObjectName(name);
+    box->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(name, AppDesign::css(pageBackground())));
+    column = new QVBoxLayout(box);
+    column->setContentsMargins(margins);
+    column->setSpacing(8);
+    scroll->setWidget(box);
+    return scroll;
 }
 
 QString FinanceHubUi::fieldStyle() {

@@ -8,6 +8,8 @@
 
 class QLabel;
 class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 // The shared look and text rules of the finance dialogs: the accent of each
@@ -68,6 +70,10 @@ public:
     // The same box, denser, with a hint and a leading magnifier by default.
     static void searchDecoration(QLineEdit* field, const QString& hint,
                                  const QString& icon = QStringLiteral("search"));
+    // A frameless scroll area over a column on the page background, items
+    // 8 pixels apart; column receives the column's layout.
+    static QScrollArea* pageColumn(QWidget* parent, const QString& name, const QMargins& margins,
+                                   QVBoxLayout*& column);
     // The style sheet of the labelled input fields and chips of the dialogs.
     static QString fieldStyle();
     static QString chipStyle(const QColor& accent);

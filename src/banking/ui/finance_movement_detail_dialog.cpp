@@ -127,15 +127,9 @@ FinanceMovementDetailDialog::FinanceMovementDetailDialog(const FinanceMovementRo
     connect(header->closeButton(), &QToolButton::clicked, this, &QDialog::reject);
     root->addWidget(header);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    list->setObjectName(QStringLiteral("detailList"));
-    list->setStyleSheet(QStringLiteral("#detailList { background: %1; }").arg(AppDesign::css(FinanceHubUi::pageBackground())));
-    auto* col = new QVBoxLayout(list);
-    col->setContentsMargins(16, 12, 16, 12);
-    col->setSpacing(8);
+    QVBoxLayout* col = nullptr;
+    QScrollArea* scroll = FinanceHubUi::pageColumn(this, QStringLiteral("detailList"), QMargins(16, 12, 16, 12), col);
+    QWidget* list = scroll->widget();
     for (const Line& line : _lines) {
         auto* content = new QWidget;
         auto* pair = new QHBoxLayout(content);
@@ -155,7 +149,6 @@ FinanceMovementDetailDialog::FinanceMovementDetailDialog(const FinanceMovementRo
         col->addWidget(new FinanceSoftCard(content, Qt::white, 10, {}, list));
     }
     col->addStretch(1);
-    scroll->setWidget(list);
     root->addWidget(scroll, 1);
 
     auto* close = new QPushButton(L::finClose(), this);

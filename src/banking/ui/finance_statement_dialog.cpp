@@ -70,21 +70,7 @@ FinanceStatementDialog::FinanceStatementDialog(const QString& kindCode, const QS
     root->setSpacing(0);
     auto* header = new FinanceDialogHeader(accent, FinanceDialogHeader::whiteWell(FinanceHubUi::kindIcon(_kind), this),
                                            L::finStmtCaption(FinanceHubUi::kindWord(_kind)), accountName, this);
-    auto* balance = new QWidget;
-    auto* bl = new QVBoxLayout(balance);
-    bl->setContentsMargins(0, 0, 0, 0);
-    bl->setSpacing(0);
-    auto* caption = new QLabel(L::finCurrentBalance(), balance);
-    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppDesign::css(c.onAccentCaption)));
-    caption->setAlignment(Qt::AlignTrailing);
-    auto* value = new FinanceLineLabel(_money.format(currentBalance), balance);
-    value->setObjectName(QStringLiteral("statementBalance"));
-    value->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 15px;").arg(AppDesign::css(c.onAccent)));
-    value->setAlignment(Qt::AlignTrailing);
-    value->setMinimumWidth(value->sizeHint().width());
-    bl->addWidget(caption);
-    bl->addWidget(value);
-    header->addTrailing(balance);
+    header->addFigure(L::finCurrentBalance(), _money.format(currentBalance))->setObjectName(QStringLiteral("statementBalance"));
     auto* pdf = new QToolButton;
     pdf->setObjectName(QStringLiteral("statementPdf"));
     pdf->setToolTip(L::finPrintPdf());
@@ -117,17 +103,7 @@ FinanceStatementDialog::FinanceStatementDialog(const QString& kindCode, const QS
     top->addWidget(_search);
     root->addLayout(top);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* listBox = new QWidget(scroll);
-    listBox->setObjectName(QStringLiteral("statementList"));
-    listBox->setStyleSheet(QStringLiteral("#statementList { background: %1; }").arg(AppDesign::css(FinanceHubUi::pageBackground())));
-    _list = new QVBoxLayout(listBox);
-    _list->setContentsMargins(16, 4, 16, 16);
-    _list->setSpacing(8);
-    scroll->setWidget(listBox);
-    root->addWidget(scroll, 1);
+    root->addWidget(FinanceHubUi::pageColumn(this, QStringLiteral("statementList"), QMargins(16, 4, 16, 16), _list), 1);
     _redraw();
 }
 
