@@ -313,7 +313,7 @@ void TstFinanceKit::detailOfStoredMovements() {
 void TstFinanceKit::noticeDefaultsToInformation() {
     FinanceNoticeDialog notice(QStringLiteral("m"), FinanceNoticeDialog::Kind::Info);
     QCOMPARE(notice.findChild<QLabel*>(QStringLiteral("noticeTitle"))->text(), QStringLiteral("تنبيه"));
-    QVERIFY(notice.findChild<QWidget*>(QStringLiteral("noticeHeader"))->styleSheet().contains(QStringLiteral("#2563eb")));
+    QCOMPARE(notice.findChild<FinanceDialogHeader*>(QStringLiteral("noticeHeader"))->color(), QColor(0x25, 0x63, 0xEB));
     QString shown;
     ModalScript script;
     script.then(QStringLiteral("financeNoticeDialog"), [&](QWidget* w) {
@@ -398,7 +398,9 @@ void TstFinanceKit::statementTotalsFilterAndSearch() {
     QCOMPARE(dialog.filter().value_or(""), QStringLiteral("in"));
     QCOMPARE(dialog.shownRows().size(), size_t(2));
     QCOMPARE(dialog.findChildren<FinanceMovementRowView*>().size(), 2);
+    QVERIFY(dialog.findChild<FinanceKpiCard*>(QStringLiteral("statementIn"))->highlight().isValid());
     dialog.tapIncoming();
+    QVERIFY(!dialog.findChild<FinanceKpiCard*>(QStringLiteral("statementIn"))->highlight().isValid());
     QVERIFY(!dialog.filter());
     QCOMPARE(dialog.shownRows().size(), size_t(3));
     dialog.tapIncoming();
@@ -605,6 +607,9 @@ void TstFinanceKit::gallery() {
                                              balance, &window);
             QCOMPARE(statement.size(), FinanceStatementDialog::statementSize(size));
             shoot(statement, QStringLiteral("statement"));
+            FinanceNoticeDialog notice(QStringLiteral("تعذر إنشاء ملف PDF للكشف. تحقق من مساحة القرص ثم حاول مرة أخرى."),
+                                       FinanceNoticeDialog::Kind::Error, &window);
+            shoot(notice, QStringLiteral("notice"));
         }
     }
     AppLocaleState::instance().resetForTesting();

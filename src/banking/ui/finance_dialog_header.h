@@ -27,6 +27,7 @@ public:
     // A small caption above a bold figure (a balance), as a trailing item;
     // returns the figure's label.
     QLabel* addFigure(const QString& caption, const QString& figure);
+    QColor color() const { return _color; }
     QLabel* titleLabel() const { return _title; }
     QLabel* subtitleLabel() const { return _subtitle; }
     QToolButton* closeButton() const { return _close; }

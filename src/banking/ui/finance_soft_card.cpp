@@ -38,6 +38,11 @@ void FinanceSoftCard::tap() {
     }
 }
 
+void FinanceSoftCard::setHighlight(const QColor& color) {
+    _highlight = color;
+    update();
+}
+
 void FinanceSoftCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -58,7 +63,7 @@ void FinanceSoftCard::paintEvent(QPaintEvent*) {
     if (hasFocus() && _onTap) {
         line = FinanceHubUi::focusBlue();
     }
-    painter.setPen(QPen(line, 1));
+    painter.setPen(_highlight.isValid() ? QPen(_highlight, 2) : QPen(line, 1));
     painter.drawPath(path);
 }
 

@@ -19,6 +19,10 @@ public:
     // Runs the tap action, when there is one.
     void tap();
     QColor background() const { return _background; }
+    // A border of this colour, two pixels wide, marks the card as chosen;
+    // an invalid colour takes the mark off.
+    void setHighlight(const QColor& color);
+    QColor highlight() const { return _highlight; }
 
 protected:
     // For cards that lay out their own content in body().
@@ -36,6 +40,7 @@ protected:
 private:
     QColor _background;
     QColor _stripe;
+    QColor _highlight;
     std::function<void()> _onTap;
     QVBoxLayout* _body = nullptr;
 };

@@ -123,6 +123,8 @@ void FinanceStatementDialog::_redraw() {
         delete item->widget();
         delete item;
     }
+    _inCard->setHighlight(_filter == QStringLiteral("in") ? FinanceHubUi::incomingColor() : QColor());
+    _outCard->setHighlight(_filter == QStringLiteral("out") ? FinanceHubUi::outgoingColor() : QColor());
     QWidget* box = _list->parentWidget();
     const std::vector<FinanceMovementRow> shown = shownRows();
     _emptyTitle.clear();
