@@ -15,6 +15,10 @@ struct InvoiceDraftLine {
     QString productId;
     double quantity = 0;
     double unitPrice = 0;
+    // The unit the line was typed in: its label (none for the base unit)
+    // and how many base units one of it holds.
+    std::optional<QString> entryUnitName;
+    double toBaseFactor = 1;
 };
 
 // A new sales or purchase invoice as the document service stores it.

@@ -148,7 +148,9 @@ PostingStageResult InvoiceInventoryStage::run(PostingContext& context) const {
 }
 
 PostingStageResult InvoiceAccountingStage::run(PostingContext& context) const {
-    return PostingStageSteps::runAccounting(context, true, false);
+    // A replay writes whatever of the posting is missing, ledger rows as
+    // well as the cash row; each row is written only when its id is new.
+    return PostingStageSteps::runAccounting(context, true, true);
 }
 
 PostingStageResult InvoiceIntegrityStage::run(PostingContext& context) const {

@@ -158,11 +158,12 @@ PostingResult TransactionInvoiceSyncService::createDraftAndPost(const InvoicePos
                   values);
         const QString itemSql = QStringLiteral("INSERT INTO ") + kind.itemTable +
                                 QStringLiteral(" (id, invoiceId, productId, quantity, ") + kind.priceColumn +
-                                QStringLiteral(", lineTotal) VALUES (?, ?, ?, ?, ?, ?)");
+                                QStringLiteral(", lineTotal, entryUnitName, toBaseFactor) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         for (const InvoiceDraftLine& line : input.lines) {
             Sql::exec(db, itemSql,
                       {line.lineId, input.invoiceId, line.productId, line.quantity, line.unitPrice,
-                       line.quantity * line.unitPrice});
+                       line.quantity * line.unitPrice, line.entryUnitName ? QVariant(*line.entryUnitName) : QVariant(),
+                       line.toBaseFactor});
         }
         return draftAggregate(kind, input, partnerId);
     };
