@@ -95,6 +95,8 @@ public:
                                     bool recordCashBoxMovement, double paidAmount);
     std::vector<InvoiceListRow> listRecentPriceQuotes(int limit);
     static bool invoiceRowIsPriceQuote(const QVariantMap& row);
+    // The row's invoiceStatus; a missing one reads "posted".
+    static QString invoiceRowStatus(const QVariantMap& row);
 
     // ---- Voiding ----
     // Puts back exactly what the posting moved: the stock of every line, the
@@ -129,6 +131,11 @@ public:
     // The next number of the branch's sales (quotes share it) or purchases.
     static qint64 allocateInvoiceNumber(QSqlDatabase& db, bool isSale, const QString& organizationId,
                                         const QString& branchId);
+    // The invoice's header row in the given organization and branch.
+    static std::optional<QVariantMap> scopedInvoiceRow(QSqlDatabase& db, bool isSale, const QString& invoiceId,
+                                                       const QString& organizationId, const QString& branchId);
+    // Returns of the invoice that are not voided.
+    static bool hasLiveReturns(QSqlDatabase& db, bool isSale, const QString& invoiceId);
     // Total minus paid, not below 0, of a deferred or split invoice of the
     // branch; 0 for any other or an unknown one.
     static double invoiceOpenAmount(QSqlDatabase& db, bool isSale, const QString& organizationId,

@@ -23,37 +23,16 @@ void moveStock(QSqlDatabase& db, const QString& org, const QString& branch, cons
                                       warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse), true);
 }
 
-// Inserts a recorded row as it was, with the columns the table still has.
-void insertRecorded(QSqlDatabase& db, const QString& table, const QStringList& tableColumns, const QVariantMap& row) {
-    QStringList columns;
-    QStringList marks;
-    QVariantList values;
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        if (!tableColumns.contains(it.key())) {
-            continue;
-        }
-        columns << Sql::quoteIdentifier(it.key());
-        marks << QStringLiteral("?");
-        values << it.value();
-    }
-    Sql::exec(db,
-              QStringLiteral("INSERT INTO ") + Sql::quoteIdentifier(table) + QStringLiteral(" (") +
-                  columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
-                  QStringLiteral(")"),
-              values);
-}
-
 void insertAll(QSqlDatabase& db, const QString& table, const std::vector<QVariantMap>& rows) {
     if (rows.empty()) {
         return;
     }
     const QStringList columns = Sql::columnNames(db, table);
     for (const QVariantMap& row : rows) {
-        insertRecorded(db, table, columns, row);
+        Sql::insertKnownColumns(db, table, row, columns);
     }
 }
 
-QString returnsTable(bool isSale) { return isSale ? QStringLiteral("salesReturns") : QStringLiteral("purchaseReturns"); }
 } // namespace
 
 InvoiceDeletionRecord InvoicingService::deleteSaleInvoice(const QString& invoiceId) {
@@ -82,19 +61,13 @@ InvoiceDeletionRecord InvoicingService::deleteInvoice(bool isSale, const QString
     record.isSale = isSale;
     {
         SqlTransaction tx(db);
-        const auto row = Sql::row(db,
-                                  QStringLiteral("SELECT * FROM ") + kind.table +
-                                      QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                                  {invoiceId, org, branch});
+        const auto row = scopedInvoiceRow(db, isSale, invoiceId, org, branch);
         if (!row) {
             throw ServiceException(InvoicingMessages::deleteNotFound());
         }
         // Returned goods came back through the return; deleting the invoice
         // would give them back a second time.
-        if (Sql::count(db,
-                       QStringLiteral("SELECT COUNT(*) FROM ") + returnsTable(isSale) +
-                           QStringLiteral(" WHERE originalInvoiceId = ? AND COALESCE(returnStatus, '') <> 'voided'"),
-                       {invoiceId}) > 0) {
+        if (hasLiveReturns(db, isSale, invoiceId)) {
             throw ServiceException(InvoicingMessages::hasLiveReturns());
         }
         const QVariantList scope{org, branch, kind.referenceType, voidReference, invoiceId};
@@ -158,10 +131,7 @@ void InvoicingService::restoreInvoice(bool isSale, const InvoiceDeletionRecord& 
     }
     {
         SqlTransaction tx(db);
-        if (Sql::count(db,
-                       QStringLiteral("SELECT COUNT(*) FROM ") + kind.table +
-                           QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ?"),
-                       {invoiceId, org, branch}) > 0) {
+        if (scopedInvoiceRow(db, isSale, invoiceId, org, branch)) {
             throw ServiceException(InvoicingMessages::restoreExists());
         }
         QVariantMap header = record.invoice;
@@ -175,7 +145,7 @@ void InvoicingService::restoreInvoice(bool isSale, const InvoiceDeletionRecord& 
                        {org, branch, number}) > 0) {
             header.insert(QStringLiteral("invoiceNumber"), allocateInvoiceNumber(db, isSale, org, branch));
         }
-        insertRecorded(db, kind.table, Sql::columnNames(db, kind.table), header);
+        Sql::insertKnownColumns(db, kind.table, header);
         insertAll(db, kind.itemTable, record.items);
         insertAll(db, QStringLiteral("stockMovements"), record.stockMovements);
         for (const QVariantMap& m : record.stockMovements) {

@@ -118,15 +118,11 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
     std::vector<CashPayloadInput> newCash;
     {
         SqlTransaction tx(db);
-        const auto row = Sql::row(db,
-                                  QStringLiteral("SELECT * FROM ") + kind.table +
-                                      QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                                  {invoiceId, org, branch});
+        const auto row = scopedInvoiceRow(db, isSale, invoiceId, org, branch);
         if (!row) {
             throw ServiceException(InvoicingMessages::editNotFound());
         }
-        const QVariant storedStatus = row->value(QStringLiteral("invoiceStatus"));
-        const QString status = storedStatus.isNull() ? QStringLiteral("posted") : storedStatus.toString();
+        const QString status = invoiceRowStatus(*row);
         if (status == QLatin1String("voided")) {
             throw ServiceException(InvoicingMessages::invoiceVoided());
         }

@@ -27,6 +27,18 @@ QVariant optionalTrimmed(const std::optional<QString>& text) {
     return t.isEmpty() ? QVariant() : QVariant(t);
 }
 
+// The quote's row in the session's branch, refused when missing or not a
+// quote.
+void requireQuote(QSqlDatabase& db, const QString& quoteId, const AppUserSession& session, const QString& missing) {
+    const auto row = InvoicingService::scopedInvoiceRow(db, true, quoteId, session.organizationId, session.branchId);
+    if (!row) {
+        throw ServiceException(missing);
+    }
+    if (!InvoicingService::invoiceRowIsPriceQuote(*row)) {
+        throw ServiceException(InvoicingMessages::notAQuote());
+    }
+}
+
 void insertQuoteItems(QSqlDatabase& db, const QString& quoteId, const std::vector<InvoiceLineInput>& lines) {
     for (const InvoiceLineInput& line : lines) {
         const QVariantMap unit = line.entryUnitDbFields();
@@ -41,12 +53,6 @@ void insertQuoteItems(QSqlDatabase& db, const QString& quoteId, const std::vecto
     }
 }
 } // namespace
-
-bool InvoicingService::invoiceRowIsPriceQuote(const QVariantMap& row) {
-    const QVariant status = row.value(QStringLiteral("invoiceStatus"));
-    return (status.isNull() || !status.isValid() ? QStringLiteral("posted") : status.toString()) ==
-           QLatin1String("quote");
-}
 
 QString InvoicingService::createPriceQuote(const PriceQuoteInput& input) {
     const AppUserSession session = _context.requireSession();
@@ -82,16 +88,7 @@ void InvoicingService::updatePriceQuote(const QString& quoteId, const PriceQuote
     const InvoiceHeaderAmounts amounts = quoteAmounts(input);
     {
         SqlTransaction tx(db);
-        const auto row = Sql::row(db,
-                                  "SELECT id, invoiceStatus FROM salesInvoices WHERE id = ? AND organizationId = ? AND "
-                                  "branchId = ? LIMIT 1",
-                                  {quoteId, session.organizationId, session.branchId});
-        if (!row) {
-            throw ServiceException(InvoicingMessages::quoteNotFoundForEdit());
-        }
-        if (!invoiceRowIsPriceQuote(*row)) {
-            throw ServiceException(InvoicingMessages::notAQuote());
-        }
+        requireQuote(db, quoteId, session, InvoicingMessages::quoteNotFoundForEdit());
         Sql::exec(db, "DELETE FROM salesInvoiceItems WHERE invoiceId = ?", {quoteId});
         Sql::exec(db,
                   "UPDATE salesInvoices SET customerId = ?, invoiceDate = ?, total = ?, priceListId = ?, invoiceStatus = "
@@ -117,16 +114,7 @@ void InvoicingService::deletePriceQuote(const QString& quoteId) {
     QSqlDatabase db = _context.database();
     {
         SqlTransaction tx(db);
-        const auto row = Sql::row(db,
-                                  "SELECT id, invoiceStatus FROM salesInvoices WHERE id = ? AND organizationId = ? AND "
-                                  "branchId = ? LIMIT 1",
-                                  {id, session.organizationId, session.branchId});
-        if (!row) {
-            throw ServiceException(InvoicingMessages::quoteNotFound());
-        }
-        if (!invoiceRowIsPriceQuote(*row)) {
-            throw ServiceException(InvoicingMessages::notAQuote());
-        }
+        requireQuote(db, id, session, InvoicingMessages::quoteNotFound());
         Sql::exec(db,
                   "UPDATE salesInvoices SET invoiceStatus = 'voided' WHERE id = ? AND organizationId = ? AND branchId = ?",
                   {id, session.organizationId, session.branchId});

@@ -160,10 +160,32 @@ QString InvoicingService::invoiceDisplayNumber(const QString& invoiceId, bool is
 std::optional<QVariantMap> InvoicingService::invoiceHeaderById(const QString& invoiceId, bool isSale) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
+    return scopedInvoiceRow(db, isSale, invoiceId, session.organizationId, session.branchId);
+}
+
+std::optional<QVariantMap> InvoicingService::scopedInvoiceRow(QSqlDatabase& db, bool isSale, const QString& invoiceId,
+                                                              const QString& organizationId, const QString& branchId) {
     return Sql::row(db,
                     QStringLiteral("SELECT * FROM ") + headerTable(isSale) +
                         QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                    {invoiceId, session.organizationId, session.branchId});
+                    {invoiceId, organizationId, branchId});
+}
+
+QString InvoicingService::invoiceRowStatus(const QVariantMap& row) {
+    const QVariant status = row.value(QStringLiteral("invoiceStatus"));
+    return status.isNull() || !status.isValid() ? QStringLiteral("posted") : status.toString();
+}
+
+bool InvoicingService::invoiceRowIsPriceQuote(const QVariantMap& row) {
+    return invoiceRowStatus(row) == QLatin1String("quote");
+}
+
+bool InvoicingService::hasLiveReturns(QSqlDatabase& db, bool isSale, const QString& invoiceId) {
+    return Sql::count(db,
+                      QStringLiteral("SELECT COUNT(*) FROM ") +
+                          (isSale ? QStringLiteral("salesReturns") : QStringLiteral("purchaseReturns")) +
+                          QStringLiteral(" WHERE originalInvoiceId = ? AND COALESCE(returnStatus, '') <> 'voided'"),
+                      {invoiceId}) > 0;
 }
 
 QList<InvoicePaymentSplitInput> InvoicingService::listInvoicePaymentSplits(const QString& invoiceId,

@@ -35,15 +35,11 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
     const QString voidReference = kind.referenceType + QStringLiteral("_void");
     {
         SqlTransaction tx(db);
-        const auto row = Sql::row(db,
-                                  QStringLiteral("SELECT * FROM ") + kind.table +
-                                      QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                                  {invoiceId, session.organizationId, session.branchId});
+        const auto row = scopedInvoiceRow(db, isSale, invoiceId, session.organizationId, session.branchId);
         if (!row) {
             throw ServiceException(QStringLiteral("الفاتورة غير موجودة."));
         }
-        const QVariant storedStatus = row->value(QStringLiteral("invoiceStatus"));
-        const QString status = storedStatus.isNull() ? QStringLiteral("posted") : storedStatus.toString();
+        const QString status = invoiceRowStatus(*row);
         if (status == QLatin1String("voided")) {
             throw ServiceException(InvoicingMessages::alreadyVoided());
         }
@@ -51,11 +47,7 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
             // A draft moved nothing and a quote is voided by the quote desk.
             throw ServiceException(InvoicingMessages::notPosted());
         }
-        const QString returns = isSale ? QStringLiteral("salesReturns") : QStringLiteral("purchaseReturns");
-        if (Sql::count(db,
-                       QStringLiteral("SELECT COUNT(*) FROM ") + returns +
-                           QStringLiteral(" WHERE originalInvoiceId = ? AND COALESCE(returnStatus, '') <> 'voided'"),
-                       {invoiceId}) > 0) {
+        if (hasLiveReturns(db, isSale, invoiceId)) {
             throw ServiceException(InvoicingMessages::hasLiveReturns());
         }
         // Stock: every movement the posting wrote goes back to the warehouse
