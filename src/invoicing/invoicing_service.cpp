@@ -162,6 +162,15 @@ InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(bool isSale, 
     out.change = InvoiceAmounts::invoiceChangeToCustomerForDisplay(total, out.paid);
     out.keepCredit = isSale && !hasSplits && input.creditOverpayToCustomer && !customerId.isEmpty() &&
                      out.change > kZero;
+    if (hasSplits && input.recordCashBoxMovement && input.cashBoxRule) {
+        double boxed = 0;
+        for (const InvoicePaymentSplitInput& split : out.splits) {
+            if (!ZorvPaymentTypes::isDeferred(split.paymentType()) && input.cashBoxRule(split.paymentType())) {
+                boxed += split.amount();
+            }
+        }
+        out.cashBoxAmount = boxed;
+    }
     return out;
 }
 
@@ -209,6 +218,7 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
     draft.notes = prepared.notes;
     draft.appliedTaxesJson = input.appliedTaxesJson;
     draft.recordCashBoxMovement = input.recordCashBoxMovement;
+    draft.cashBoxAmount = prepared.cashBoxAmount;
 
     const QString customerId = input.partnerId.value_or(QString()).trimmed();
     const double change = prepared.change;

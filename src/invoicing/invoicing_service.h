@@ -153,6 +153,9 @@ private:
         // Sales: the change stays on the customer's account.
         bool keepCredit = false;
         double change = 0;
+        // With splits and a cash-box rule: what of the paid amount goes to
+        // the cash box.
+        std::optional<double> cashBoxAmount;
     };
     PreparedInvoice prepareInvoice(bool isSale, const InvoiceCreateInput& input,
                                    const std::optional<QString>& excludeInvoiceId);

@@ -351,7 +351,8 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
                                  : InvoicePostEffects::purchaseKeepsOverpayment(partnerId, org, total, prepared.paid);
         const std::vector<PostCashEffect> wantedCash =
             InvoicePostEffects::buildCash(kind, session.userId, invoiceId, prepared.headerType,
-                                          input.recordCashBoxMovement, invoiceDate, prepared.paid, total, kept);
+                                          input.recordCashBoxMovement, invoiceDate,
+                                          prepared.cashBoxAmount.value_or(prepared.paid), total, kept);
         const auto storedCash = Sql::rows(db,
                                           "SELECT id, transactionType, amount, transactionDate FROM cashTransactions "
                                           "WHERE organizationId = ? AND branchId = ? AND referenceType = ? AND "

@@ -622,6 +622,28 @@ private slots:
                  qint64(1));
     }
 
+    // A split paid partly by card puts only the parts the store's rule
+    // sends to the cash box there, on creating and editing alike.
+    void splitCashBoxFollowsTheRule() {
+        Shop shop;
+        auto in = shop.input(shop.customer, "cash", std::nullopt);
+        in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 25}, {"card", 5}, {"deferred", 10}};
+        in.cashBoxRule = [](const QString& type) { return type == QLatin1String("cash"); };
+        const QString id = shop.invoices().createSale(in);
+        QCOMPARE(shop.cashBox(), 25.0);
+        QCOMPARE(shop.balance("customer", shop.customer), 10.0);
+        QVERIFY(!shop.invoices().updateSaleInvoice(id, in));
+        in.cashBoxRule = nullptr;
+        QVERIFY(shop.invoices().updateSaleInvoice(id, in));
+        QCOMPARE(shop.cashBox(), 30.0);
+        in.recordCashBoxMovement = false;
+        QVERIFY(shop.invoices().updateSaleInvoice(id, in));
+        QCOMPARE(shop.cashBox(), 0.0);
+        QCOMPARE(shop.balance("customer", shop.customer), 10.0);
+        shop.invoices().voidSaleInvoice(id);
+        QCOMPARE(shop.balance("customer", shop.customer), 0.0);
+    }
+
     void editMovesStockFromTheWarehouseItCameFrom() {
         Shop shop;
         shop.w2 = shop.scope.addWarehouse(QStringLiteral("W2"));

@@ -171,6 +171,7 @@ PostingResult TransactionInvoiceSyncService::createDraftAndPost(const InvoicePos
     PostOptions options;
     options.recordCashBoxMovement = input.recordCashBoxMovement;
     options.keepOverpaymentAsCredit = input.keepOverpaymentAsCredit;
+    options.cashBoxAmount = input.cashBoxAmount;
     options.completeInTransaction = input.completeInTransaction;
     return postDraft(kind, input.invoiceId, options);
 }
@@ -188,6 +189,9 @@ PostingResult TransactionInvoiceSyncService::postDraft(const InvoicePostingKind&
     spec.seedScratch = [options](PostingScratch& scratch) {
         scratch.set(QStringLiteral("record_cash_box_movement"), options.recordCashBoxMovement);
         scratch.set(QStringLiteral("keep_overpay_credit"), options.keepOverpaymentAsCredit);
+        if (options.cashBoxAmount) {
+            scratch.set(QStringLiteral("cash_box_amount"), *options.cashBoxAmount);
+        }
     };
     spec.buildPostEnvelope = [&kind](const PostingContext& context) {
         const OrderedJson post = postAggregate(kind, context);
