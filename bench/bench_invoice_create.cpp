@@ -127,21 +127,27 @@ void BM_BareSaleTransactions(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSaleTransactions)->Unit(benchmark::kMillisecond)->Iterations(300);
 
+// A cash sale of one piece of each of 20 products from the first given on.
+InvoiceCreateInput cashSaleOf(int firstProduct) {
+    InvoiceCreateInput in;
+    in.invoiceDate = QDateTime::currentDateTime();
+    in.paymentType = QStringLiteral("cash");
+    in.warehouseId = g_warehouse;
+    for (int l = 0; l < kLines; ++l) {
+        InvoiceLineInput line;
+        line.productId = productAt(firstProduct + l);
+        line.quantity = 1;
+        line.unitPrice = 10;
+        in.lines.push_back(line);
+    }
+    return in;
+}
+
 void BM_CreateSale20Lines(benchmark::State& state) {
     std::vector<double> ms;
     int n = 0;
     for (auto _ : state) {
-        InvoiceCreateInput in;
-        in.invoiceDate = QDateTime::currentDateTime();
-        in.paymentType = QStringLiteral("cash");
-        in.warehouseId = g_warehouse;
-        for (int l = 0; l < kLines; ++l) {
-            InvoiceLineInput line;
-            line.productId = productAt(50000 + n * kLines + l);
-            line.quantity = 1;
-            line.unitPrice = 10;
-            in.lines.push_back(line);
-        }
+        const InvoiceCreateInput in = cashSaleOf(50000 + n * kLines);
         QElapsedTimer timer;
         timer.start();
         benchmark::DoNotOptimize(g_service->invoicing().createSale(in));
@@ -159,17 +165,7 @@ BENCHMARK(BM_CreateSale20Lines)->Unit(benchmark::kMillisecond)->Iterations(300);
 // one, so one movement, the cash row and the sale's ledger rows change and
 // the rest stays; against the same bare transactions.
 void BM_EditSale20Lines(benchmark::State& state) {
-    InvoiceCreateInput in;
-    in.invoiceDate = QDateTime::currentDateTime();
-    in.paymentType = QStringLiteral("cash");
-    in.warehouseId = g_warehouse;
-    for (int l = 0; l < kLines; ++l) {
-        InvoiceLineInput line;
-        line.productId = productAt(90000 + l);
-        line.quantity = 1;
-        line.unitPrice = 10;
-        in.lines.push_back(line);
-    }
+    InvoiceCreateInput in = cashSaleOf(90000);
     const QString id = g_service->invoicing().createSale(in);
     std::vector<double> ms;
     int n = 0;
