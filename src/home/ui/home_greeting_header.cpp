@@ -101,7 +101,7 @@ void HomeGreetingHeader::setState(const QString& storeName, const std::optional<
     rebuild();
 }
 
-QString HomeGreetingHeader::greetingLine() const { return _greeting->text(); }
+QString HomeGreetingHeader::greetingLine() const { return _greetingText; }
 QString HomeGreetingHeader::netLine() const { return _net->text(); }
 QString HomeGreetingHeader::changeChipText() const { return _change->text(); }
 QString HomeGreetingHeader::contextLine() const { return _context->text(); }
@@ -117,7 +117,10 @@ void HomeGreetingHeader::rebuild() {
     layout()->setSpacing(_laptop ? 1 : 4);
     const bool rtl = AppLocaleState::instance().layoutDirection() == Qt::RightToLeft;
     const QString greeting = AppLocalizations::splashStartupGreeting(_now.isValid() ? _now.time().hour() : 12);
-    _greeting->setText(greetingText(greeting, _storeName, rtl));
+    // The line starts with the store name in English, which may be Arabic:
+    // a direction mark keeps it on the reading side of the layout.
+    _greetingText = greetingText(greeting, _storeName, rtl);
+    _greeting->setText((rtl ? QChar(0x200F) : QChar(0x200E)) + _greetingText);
     _greeting->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textStrong)));
     const double net = _current.value_or(HomeFigures{}).net();
     _net->setText(AppLocalizations::netCashLabel() + QStringLiteral(": ") + _money.format(net));

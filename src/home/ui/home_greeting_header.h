@@ -53,6 +53,7 @@ private:
     QToolButton* _close = nullptr;
 
     QString _storeName;
+    QString _greetingText;
     std::optional<HomeFigures> _current;
     std::optional<HomeFigures> _previous;
     DashboardKpiPeriod _selected = DashboardKpiPeriod::allTime;

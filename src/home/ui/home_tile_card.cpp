@@ -110,16 +110,16 @@ void HomeTileCard::setTileHeight(int height, bool dense) {
         _badgeSide = chips ? 60 : 66;
     }
     _subtitle->setVisible(height >= 110 && !_config.subtitle.isEmpty());
-    // Two lines where the tile has the room, one in the middle size.
-    _subtitle->setFixedHeight(_subtitle->fontMetrics().lineSpacing() * (height >= 140 ? 2 : 1) + 2);
+    _twoLineSubtitle = height >= 140;
     _arrow->setVisible(height >= 110);
     const int arrowSide = height >= 140 ? 34 : 30;
     _arrow->setFixedSize(arrowSide, arrowSide);
     // Narrow columns of a dense window: tighter padding and a smaller title.
     _body->layout()->setContentsMargins(dense ? 10 : 14, 10, dense ? 10 : 14, 10);
     _body->layout()->setSpacing(dense ? 8 : 12);
-    ShellFonts::apply(_title, dense ? 1.0 : 1.15, true);
+    ShellFonts::apply(_title, dense ? 1.0 : 1.1, true);
     setFixedHeight(height);
+    elideTexts();
     restyle();
 }
 
@@ -168,9 +168,28 @@ void HomeTileCard::restyle() {
 
 void HomeTileCard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    elideTexts();
+}
+
+void HomeTileCard::elideTexts() {
     const QMargins m = _body->layout()->contentsMargins();
-    const int room = std::max(20, _body->width() - _badgeSide - m.left() - m.right() - _body->layout()->spacing() - 2);
+    const int room = std::max(20, width() - _badgeSide - m.left() - m.right() - _body->layout()->spacing() - 4);
     _title->setText(_title->fontMetrics().elidedText(_config.title, Qt::ElideRight, room));
+    // The subtitle: two wrapped lines where the tile has the room, one line
+    // cut with an ellipsis in the middle size.
+    const QFontMetrics fm = _subtitle->fontMetrics();
+    if (_twoLineSubtitle) {
+        _subtitle->setWordWrap(true);
+        const QRect two = fm.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, _config.subtitle);
+        _subtitle->setText(two.height() > fm.lineSpacing() * 2 + 1
+                               ? fm.elidedText(_config.subtitle, Qt::ElideRight, room * 2 - fm.averageCharWidth() * 4)
+                               : _config.subtitle);
+        _subtitle->setFixedHeight(fm.lineSpacing() * 2 + 2);
+    } else {
+        _subtitle->setWordWrap(false);
+        _subtitle->setText(fm.elidedText(_config.subtitle, Qt::ElideRight, room));
+        _subtitle->setFixedHeight(fm.lineSpacing() + 2);
+    }
 }
 
 void HomeTileCard::mouseReleaseEvent(QMouseEvent* event) {

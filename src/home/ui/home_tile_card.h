@@ -49,6 +49,7 @@ protected:
 
 private:
     void restyle();
+    void elideTexts();
 
     Config _config;
     QFrame* _body = nullptr;
@@ -60,4 +61,5 @@ private:
     int _badgeSide = 56;
     bool _hovered = false;
     bool _dense = false;
+    bool _twoLineSubtitle = true;
 };
