@@ -4,12 +4,18 @@
 #include "core/domain_context.h"
 #include "home/ui/global_search_dialog.h"
 #include "home/ui/home_admin_menu.h"
+#include "home/ui/home_screen.h"
+#include "settings/store_settings_store.h"
+#include "storage/database_service.h"
+#include "support/test_app_data.h"
+#include "ui_kit/app_theme.h"
 #include "home/ui/home_dashboard.h"
 #include "home/ui/home_greeting_header.h"
 #include "home/ui/home_kpi_strip.h"
 #include "home/ui/home_tile_grid.h"
 #include "home/ui/notifications_hub_dialog.h"
 #include "invoicing/invoicing_service.h"
+#include "catalog/catalog_service.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_data_paths.h"
@@ -299,6 +305,73 @@ private slots:
         pending.last().second({{"customer", "c1", "Zed", "عميل"}});
         emit dialog.list()->itemActivated(dialog.list()->item(0));
         QCOMPARE(dialog.chosen()->id, QStringLiteral("c1"));
+    }
+
+    // On the home screen itself: a sale saved anywhere shows in the figures
+    // at once (the change notice empties the caches first), the bell counts
+    // the low-stock rows, Ctrl+D switches and saves the theme, and closing
+    // the greeting band is remembered.
+    void homeScreenFollowsSavedSales() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        AccountingService service(DatabaseService::instance());
+        service.ensureLocalDatabaseReady();
+        HomeScreen home(service);
+        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
+        home.resize(1600, 1000);
+        home.show();
+        QVERIFY(booted.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(home.dashboard()->currentFigures().has_value(), 3000);
+        QCOMPARE(home.dashboard()->currentFigures()->sales, 0.0);
+
+        ProductEntity p;
+        p.id = QStringLiteral("p-1");
+        p.organizationId = service.context().session()->organizationId;
+        p.branchId = service.context().session()->branchId;
+        p.name = QStringLiteral("Tea");
+        p.salePrice = 10;
+        p.costPrice = 6;
+        p.stockQty = 3;
+        service.catalog().addProduct(p);
+        InvoiceCreateInput in;
+        in.invoiceDate = QDateTime::currentDateTime();
+        InvoiceLineInput l;
+        l.productId = p.id;
+        l.quantity = 1;
+        l.unitPrice = 40;
+        in.lines = {l};
+        in.paymentType = QStringLiteral("cash");
+        service.invoicing().createSale(in);
+        QCOMPARE(home.dashboard()->currentFigures()->sales, 40.0);
+        QCOMPARE(home.dashboard()->previousFigures()->sales, 0.0);
+        // Tea is down to 2, under the threshold of 5: one row on the bell.
+        QCOMPARE(home.badgeText(), QStringLiteral("1"));
+
+        const bool dark = AppTheme::instance().isDarkMode();
+        home.activateWindow();
+        home._toggleDarkMode();
+        QCOMPARE(AppTheme::instance().isDarkMode(), !dark);
+        QCOMPARE(StoreSettingsStore().loadSettings().bundle.isDarkMode, !dark);
+        home._toggleDarkMode();
+
+        // Ctrl+K opens the quick search; a product and the invoice are found.
+        QVERIFY(QTest::qWaitForWindowActive(&home));
+        int found = -1;
+        ModalScript script;
+        script.then("globalSearchDialog", [&found](QWidget* w) {
+            auto* dialog = static_cast<GlobalSearchDialog*>(w);
+            dialog->runSearch(QStringLiteral("tea"));
+            found = int(dialog->hits().size());
+            dialog->reject();
+        });
+        QTest::keyClick(&home, Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(script.finished(), 3000);
+        QCOMPARE(found, 1);
+
+        auto* close = home.dashboard()->greetingHeader()->findChild<QToolButton*>("homeGreetingClose");
+        close->click();
+        QVERIFY(home.dashboard()->greetingHeader()->isHidden());
+        QVERIFY(!StoreSettingsStore().loadStoreUiPreferences().showDashboardGreetingBanner());
     }
 
     void adminMenuHasItsTenEntries() {

@@ -342,7 +342,7 @@ void HomeDashboard::applyWindowClasses() {
     _dense = dense;
     _footer->setVisible(!compact);
     if (changed) {
-        _strip->setLaptop(laptop);
+        _strip->setLaptop(laptop, compact);
         rebuildTiles();
         redrawFigures();
     }

@@ -148,12 +148,13 @@ void HomeKpiStrip::setFigures(const std::optional<HomeFigures>& current, const s
     retranslate();
 }
 
-void HomeKpiStrip::setLaptop(bool laptop) {
+void HomeKpiStrip::setLaptop(bool laptop, bool compact) {
     _laptop = laptop;
     for (Card& c : _cards) {
         c.frame->setFixedSize(laptop ? QSize(156, 78) : QSize(196, 86));
     }
-    setFixedHeight((laptop ? 78 : 86) + 14);
+    // A compact window scrolls the row sideways: room for its scroll bar.
+    setFixedHeight((laptop ? 78 : 86) + 14 + (compact ? 14 : 0));
     for (Card& c : _cards) {
         ShellFonts::apply(c.amount, laptop ? 1.0 : 1.15, true);
         ShellFonts::apply(c.label, laptop ? 0.85 : 0.9, true);

@@ -23,7 +23,7 @@ public:
 
     void setFigures(const std::optional<HomeFigures>& current, const std::optional<HomeFigures>& previous,
                     const HomeMoneyFormat& money);
-    void setLaptop(bool laptop);
+    void setLaptop(bool laptop, bool compact = false);
 
     // The texts of a card (for tests): the amount and the trend chip.
     QString amountText(const QString& key) const;
