@@ -193,6 +193,13 @@ void VibrantActionCard::_drawChevron() {
     if (QGraphicsEffect* effect = graphicsEffect()) {
         effect->update();
     }
+    update();
+}
+
+void VibrantActionCard::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    // The direction is final once the card is shown in its sheet.
+    _drawChevron();
 }
 
 void VibrantActionCard::changeEvent(QEvent* event) {

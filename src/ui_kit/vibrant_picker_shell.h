@@ -61,6 +61,7 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The chevron points where the card's reading direction goes on.

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -479,7 +480,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
         auto* chevron = card->findChild<QLabel*>(QStringLiteral("vibrantCardChevron"));
         const QRect area(chevron->mapTo(&sheet, QPoint(0, 0)), chevron->size());
-        const QImage shown = sheet.grab(area).toImage();
+        // What the window shows (its backing store), not a fresh drawing.
+        QTest::qWait(50);
+        const QImage shown =
+            sheet.screen()->grabWindow(sheet.winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+        QVERIFY(!shown.isNull());
         double allX = 0, all = 0, midX = 0, mid = 0;
         for (int y = 0; y < shown.height(); ++y) {
             for (int x = 0; x < shown.width(); ++x) {
