@@ -79,10 +79,11 @@ AppThemeData AppDesign::baseTheme(const AppColorScheme& scheme) {
     AppThemeData d;
     d.scheme = scheme;
     d.colors = styleColors(scheme.dark ? Brightness::Dark : Brightness::Light);
-    // "Segoe UI" first where it exists; the bundled Noto faces everywhere,
-    // Noto Sans Arabic covering Arabic script.
+    // "Segoe UI" first where it exists; elsewhere the bundled Noto Sans
+    // Arabic, as the program starts with, so lines are measured at the
+    // height Arabic text takes, then Noto Sans.
     BundledFonts::ensureLoaded();
-    d.fontFamilies = {QStringLiteral("Segoe UI"), BundledFonts::latinFamily(), BundledFonts::arabicFamily()};
+    d.fontFamilies = {QStringLiteral("Segoe UI"), BundledFonts::arabicFamily(), BundledFonts::latinFamily()};
     d.cardElevation = 0.5;
     d.cardRadius = borderRadiusLg;
     d.dialogRadius = borderRadiusXl;
