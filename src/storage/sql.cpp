@@ -24,8 +24,10 @@ struct KeptStatement {
 // A kept statement must not outlive a schema change: SQLite prepares it
 // again by itself, but the driver keeps the column count of the first
 // preparation, and a "SELECT *" that gained a column would be read past its
-// end. The schema cookie is read before each lend (its own statement never
-// changes shape) and every statement is dropped when it moved.
+// end. The schema cookie is read before lending a statement with a "*"
+// (the only kind whose shape a schema change alters; the cookie's own
+// statement never changes shape) and every statement is dropped when it
+// moved.
 struct DriverStatements {
     QPointer<QSqlDriver> driver;
     std::unordered_map<QString, std::unique_ptr<KeptStatement>> byText;
@@ -63,7 +65,8 @@ public:
             kept.schemaCookie.reset();
             kept.driver = driver;
         }
-        if (!schemaUnchanged(db, kept)) {
+        // Only a "*" can change how many columns a statement gives.
+        if (sql.contains(QLatin1Char('*')) && !schemaUnchanged(db, kept)) {
             const bool anyLent = std::any_of(kept.byText.begin(), kept.byText.end(),
                                              [](const auto& e) { return e.second->inUse; });
             if (anyLent) {
