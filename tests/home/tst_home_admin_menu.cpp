@@ -31,9 +31,11 @@ private Q_SLOTS:
                 entries << a->text();
             }
         }
-        QCOMPARE(entries.size(), 7);
-        // The products window comes first.
+        QCOMPARE(entries.size(), 9);
+        // The products window comes first, then the new sale and purchase.
         QCOMPARE(entries.first(), AppLocalizations::navInventory());
+        QCOMPARE(entries.at(1), AppLocalizations::menuNewSaleInvoice());
+        QCOMPARE(entries.at(2), AppLocalizations::menuNewPurchaseInvoice());
         // Without a configured update source no check is ever made.
         QVERIFY(menu.updateChecks() == nullptr);
     }

@@ -7,6 +7,7 @@
 #include "platform/installer_launcher.h"
 #include "identity/ui/users_security_screen.h"
 #include "catalog/ui/product_catalog_screen.h"
+#include "invoicing/ui/invoice_editor_window.h"
 #include "settings/ui/printer_tools_screen.h"
 #include "backup/ui/backup_centre_flows.h"
 #include "shell/ui/developer_feedback_dialog.h"
@@ -72,6 +73,10 @@ void HomeAdminMenu::retranslate() {
     menu->setObjectName(QStringLiteral("homeAdminMenuItems"));
     menu->setMinimumWidth(300);
     menu->addAction(AppLocalizations::navInventory(), this, &HomeAdminMenu::openInventory);
+    menu->addAction(AppLocalizations::menuNewSaleInvoice(), this, &HomeAdminMenu::openNewSale)
+        ->setObjectName(QStringLiteral("homeMenuNewSale"));
+    menu->addAction(AppLocalizations::menuNewPurchaseInvoice(), this, &HomeAdminMenu::openNewPurchase)
+        ->setObjectName(QStringLiteral("homeMenuNewPurchase"));
     menu->addSeparator();
     menu->addAction(AppLocalizations::settingsScreenTitle(), this, &HomeAdminMenu::openStoreSettings);
     menu->addAction(AppLocalizations::usersSecurityScreenTitle(), this, &HomeAdminMenu::openUsersAndSecurity);
@@ -105,6 +110,14 @@ void HomeAdminMenu::openInventory() {
     const bool scanner = store.loadSettings().bundle.uiPrefs.hardwareBarcodeScannerEnabled();
     showProductCatalogScreen(_service, _host, scanner);
     Q_EMIT settingsChanged();
+}
+
+void HomeAdminMenu::openNewSale() {
+    showInvoiceEditor(_service, InvoiceEditorMode::sale, _host, [this] { Q_EMIT settingsChanged(); });
+}
+
+void HomeAdminMenu::openNewPurchase() {
+    showInvoiceEditor(_service, InvoiceEditorMode::purchase, _host, [this] { Q_EMIT settingsChanged(); });
 }
 
 void HomeAdminMenu::openStoreSettings() {

@@ -26,6 +26,10 @@ public:
 
     // The products window (search, add and edit products, catalogue tools).
     void openInventory();
+    // The invoice editor for a new sale or purchase (until the home tiles
+    // open it).
+    void openNewSale();
+    void openNewPurchase();
     void openStoreSettings();
     // Team and security from the menu: without a signed-in staff member the
     // employees sheet (sign in, or manage); else the screen when the role may
