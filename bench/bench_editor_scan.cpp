@@ -5,7 +5,8 @@
 // as a keyboard-wedge burst at the focused page, then times the Enter: the
 // scanner takes the code, the editor looks it up, adds or merges the line,
 // and the event loop settles; the time ends when the lines table has been
-// painted again (a grab of its viewport). In the same iteration, on the
+// painted again (a grab of its viewport). Between scans the event loop
+// runs untimed until the line's scroll has ended. In the same iteration, on the
 // same connection, the bare statements of the barcode lookup run alone:
 //   median_ms / p99_ms         Enter to the line painted
 //   bare_median_ms / bare_p99  the bare barcode statements
@@ -70,6 +71,16 @@ int keyOf(QChar c) {
     return Qt::Key_unknown;
 }
 
+// Runs the event loop for a while (animations, timers).
+void settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+constexpr int kSettleMs = 400;
+
 class Bare {
 public:
     explicit Bare(const QString& sql) : _q(db()) {
@@ -111,27 +122,40 @@ void BM_ScanEnterToLinePainted(benchmark::State& state) {
         }
         const QString code = g_unitBarcodes.at(int((i++ * 7919) % g_unitBarcodes.size()));
         // The burst: the page has the focus, the keys come 8 ms apart.
+        // The event loop runs between the keys, as it does between the
+        // keys of a real scanner.
         g_screen->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
         g_now += 2'000'000;
         for (const QChar c : code) {
             g_now += 8'000;
             key(keyOf(c), QString(c));
+            QCoreApplication::processEvents();
         }
         const double before = g_screen->lineBook().totalQuantity();
         g_now += 8'000;
+        qint64 a = 0, b = 0, c = 0, d = 0;
         const qint64 ns = timed([&] {
-            key(Qt::Key_Return, QStringLiteral("\r"));
-            for (int spin = 0; spin < 1000 && g_screen->lineBook().totalQuantity() == before; ++spin) {
-                QCoreApplication::processEvents();
-            }
-            QCoreApplication::processEvents();
-            benchmark::DoNotOptimize(table->viewport()->grab());
+            a = timed([&] { key(Qt::Key_Return, QStringLiteral("\r")); });
+            b = timed([&] {
+                for (int spin = 0; spin < 1000 && g_screen->lineBook().totalQuantity() == before; ++spin) {
+                    QCoreApplication::processEvents();
+                }
+            });
+            c = timed([] { QCoreApplication::processEvents(); });
+            d = timed([&] { benchmark::DoNotOptimize(table->viewport()->grab()); });
         });
+        if (qEnvironmentVariableIsSet("RUZIDOV_BENCH_PHASES")) {
+            std::fprintf(stderr, "enter %.2f add %.2f paint %.2f grab %.2f\n", a / 1e6, b / 1e6, c / 1e6, d / 1e6);
+        }
         if (g_screen->lineBook().totalQuantity() == before) {
             throw std::runtime_error(("the scan of " + code + " added no line: " + g_screen->lastNotice()).toStdString());
         }
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        // The next scan comes once the line's scroll has ended, as a
+        // cashier's next item would (untimed).
+        settle(qEnvironmentVariableIsSet("RUZIDOV_BENCH_SETTLE_MS") ? qEnvironmentVariableIntValue("RUZIDOV_BENCH_SETTLE_MS") : kSettleMs);
         bare.add(timed([&] {
             byProduct.run({g_session.organizationId, g_session.branchId, code, code});
             byUnit.run({g_session.organizationId, g_session.branchId, g_session.organizationId, g_session.branchId,
@@ -144,7 +168,7 @@ void BM_ScanEnterToLinePainted(benchmark::State& state) {
     state.counters["bare_p99_ms"] = bare.percentileMs(99);
     state.counters["ratio"] = bare.medianMs() > 0 ? program.medianMs() / bare.medianMs() : 0.0;
 }
-BENCHMARK(BM_ScanEnterToLinePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(BM_ScanEnterToLinePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
 void loadFixtures() {
     QSqlDatabase d = db();

@@ -36,6 +36,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QEasingCurve>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -399,13 +400,25 @@ QWidget* InvoiceEditorScreen::buildLinesPanel() {
     _table->setWordWrap(true);
     _table->setFrameShape(QFrame::NoFrame);
     _table->setMouseTracking(true);
-    _tableEmpty = new QLabel(_tableStack);
+    auto* emptyPage = new QWidget(_tableStack);
+    auto* emptyColumn = new QVBoxLayout(emptyPage);
+    auto* badge = new QLabel(QStringLiteral("＋"), emptyPage);
+    badge->setFixedSize(64, 64);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("font-size:28px;font-weight:700;color:%1;background:%2;border-radius:32px;")
+                             .arg(AppDesign::css(accent()), AppDesign::css(accent(), 0.12)));
+    _tableEmpty = new QLabel(emptyPage);
     _tableEmpty->setObjectName(QStringLiteral("invoiceLinesEmpty"));
     _tableEmpty->setAlignment(Qt::AlignCenter);
     _tableEmpty->setWordWrap(true);
     _tableEmpty->setStyleSheet(QStringLiteral("color:#64748B;font-size:15px;"));
+    emptyColumn->addStretch(1);
+    emptyColumn->addWidget(badge, 0, Qt::AlignHCenter);
+    emptyColumn->addSpacing(10);
+    emptyColumn->addWidget(_tableEmpty);
+    emptyColumn->addStretch(1);
     _tableStack->addWidget(_table);
-    _tableStack->addWidget(_tableEmpty);
+    _tableStack->addWidget(emptyPage);
     v->addWidget(_tableStack, 1);
 
     connect(_linesDelegate, &InvoiceLinesDelegate::commitRequested, this, [this](int row, int col, const QString& t) {
@@ -518,8 +531,8 @@ void InvoiceEditorScreen::loadData() {
     }
     if (core && warehouse) {
         try {
-            EditorProductRowStore::overlayWarehouseStock(products,
-                                                         _service.catalog().warehouseStockQtyByProductId(*warehouse));
+            _warehouseQty = _service.catalog().warehouseStockQtyByProductId(*warehouse);
+            EditorProductRowStore::overlayWarehouseStock(products, _warehouseQty);
         } catch (const std::exception& e) {
             qWarning().noquote() << "InvoiceEditorScreen load warehouse stock:" << errorText(e);
             if (loadError.isEmpty()) {
@@ -694,6 +707,7 @@ void InvoiceEditorScreen::refreshSqlBrowseProducts() {
     }
     const qint64 ticket = _browseGate.begin();
     const QString q = _search->text().trimmed();
+    _lastBrowseQuery = q;
     _sqlBrowseLoading = true;
     std::vector<ProductRow> rows;
     try {
@@ -708,8 +722,7 @@ void InvoiceEditorScreen::refreshSqlBrowseProducts() {
                                                        _rows.favoritesOnly());
         }
         if (_selectedWarehouseId && !_selectedWarehouseId->trimmed().isEmpty()) {
-            EditorProductRowStore::overlayWarehouseStock(
-                rows, _service.catalog().warehouseStockQtyByProductId(*_selectedWarehouseId));
+            EditorProductRowStore::overlayWarehouseStock(rows, _warehouseQty);
         }
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceEditorScreen browse:" << errorText(e);
@@ -726,7 +739,20 @@ void InvoiceEditorScreen::refreshSqlBrowseProducts() {
     refreshBrowse();
 }
 
+void InvoiceEditorScreen::readWarehouseQuantities() {
+    _warehouseQty.clear();
+    if (!_selectedWarehouseId) {
+        return;
+    }
+    try {
+        _warehouseQty = _service.catalog().warehouseStockQtyByProductId(*_selectedWarehouseId);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "InvoiceEditorScreen warehouse stock:" << errorText(e);
+    }
+}
+
 void InvoiceEditorScreen::reloadProductsWithWarehouseStock() {
+    readWarehouseQuantities();
     if (_rows.sqlBrowseMode()) {
         refreshSqlBrowseProducts();
         return;
@@ -734,8 +760,7 @@ void InvoiceEditorScreen::reloadProductsWithWarehouseStock() {
     try {
         std::vector<ProductRow> rows = _service.catalog().listProducts(true, false);
         if (_selectedWarehouseId) {
-            EditorProductRowStore::overlayWarehouseStock(
-                rows, _service.catalog().warehouseStockQtyByProductId(*_selectedWarehouseId));
+            EditorProductRowStore::overlayWarehouseStock(rows, _warehouseQty);
         }
         _rows.setProducts(std::move(rows));
     } catch (const std::exception& e) {
@@ -848,7 +873,16 @@ void InvoiceEditorScreen::afterLineAdded(const LineChangeResult& result, const Q
     _highlightedLine = result.index;
     _rows.bumpProductRecent(productId);
     ProductPickSound::playIfEnabled(_config.uiPrefs.enableSounds());
-    refreshLines();
+    if (result.outcome == LineChangeOutcome::added && _book.count() > 1 && !_compact) {
+        // One more row: only the table's new row and the footer change.
+        _linesModel->lineAppended();
+        refreshFooter();
+    } else if (result.outcome == LineChangeOutcome::merged && !_compact) {
+        _linesModel->lineChanged(result.index);
+        refreshFooter();
+    } else {
+        refreshLines();
+    }
     markLineAdded(result.index);
     flushActiveDraft();
 }
@@ -1080,7 +1114,13 @@ void InvoiceEditorScreen::toggleProductFavorite(const ProductRow& row) {
 
 void InvoiceEditorScreen::onSearchTextChanged() {
     if (_rows.sqlBrowseMode()) {
-        _browseDebounce->start();
+        // A scan writes its code and clears the field again at once: no
+        // query when the text is back to what the rows show.
+        if (_search->text().trimmed() == _lastBrowseQuery) {
+            _browseDebounce->stop();
+        } else {
+            _browseDebounce->start();
+        }
     } else {
         refreshBrowse();
     }
@@ -1283,6 +1323,10 @@ void InvoiceEditorScreen::showEvent(QShowEvent* event) {
     applyLayoutForWidth();
 }
 
+void InvoiceEditorScreen::focusInEvent(QFocusEvent* event) { event->accept(); }
+
+void InvoiceEditorScreen::focusOutEvent(QFocusEvent* event) { event->accept(); }
+
 void InvoiceEditorScreen::applyLayoutForWidth() {
     const QSizeF window = LayoutBreakpoints::windowSizeOf(this);
     const bool compact = LayoutBreakpoints::isCompactLayout(window);
@@ -1331,6 +1375,7 @@ void InvoiceEditorScreen::applyLayoutForWidth() {
 }
 
 void InvoiceEditorScreen::refreshAll() {
+    refreshTaxChips();
     refreshToolbar();
     refreshDraftTabs();
     refreshLines();
@@ -1342,8 +1387,8 @@ void InvoiceEditorScreen::refreshLines() {
     _linesModel->setHighlightedRow(_highlightedLine < _book.count() ? _highlightedLine : -1);
     _linesModel->refresh();
     _table->setColumnHidden(InvoiceLinesTableModel::ColUnit, _book.isEmpty());
-    _tableEmpty->setText(!_compact && _showInlineProductBrowse ? QStringLiteral("🛒\n\n") + L::txLinesEmptyPickFromPanel()
-                                                               : QStringLiteral("🛒\n\n") + L::txLinesEmptySearchOrScan());
+    _tableEmpty->setText(!_compact && _showInlineProductBrowse ? L::txLinesEmptyPickFromPanel()
+                                                               : L::txLinesEmptySearchOrScan());
     _tableStack->setCurrentIndex(_book.isEmpty() ? 1 : 0);
     refreshCards();
     refreshFooter();
@@ -1398,6 +1443,9 @@ void InvoiceEditorScreen::refreshCards() {
 
 void InvoiceEditorScreen::refreshFooter() {
     _footer->setFigures(_book.totalQuantity(), _book.count(), _money.format(grandTotal()));
+}
+
+void InvoiceEditorScreen::refreshTaxChips() {
     while (QLayoutItem* item = _taxChips->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->deleteLater();

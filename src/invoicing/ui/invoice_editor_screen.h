@@ -153,6 +153,9 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The page shows no focus of its own: taking or losing it repaints nothing.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct OpenDraft {
@@ -182,6 +185,10 @@ private:
     void refreshBrowse();
     void refreshCards();
     void refreshFooter();
+    void refreshTaxChips();
+    // The selected warehouse's quantities, read once per load, warehouse
+    // change or save, and laid over every browse page.
+    void readWarehouseQuantities();
     void refreshToolbar();
     void refreshDraftTabs();
     void refreshSqlBrowseProducts();
@@ -230,6 +237,8 @@ private:
     int _saveRuns = 0;
     int _highlightedLine = -1;
     QString _lastNotice;
+    QString _lastBrowseQuery;
+    QHash<QString, double> _warehouseQty;
 
     std::vector<WarehouseRow> _warehouses;
     std::vector<PriceListRow> _priceLists;

@@ -14,6 +14,18 @@ void InvoiceLinesTableModel::refresh() {
     endResetModel();
 }
 
+void InvoiceLinesTableModel::lineAppended() {
+    const int row = _book.count() - 1;
+    beginInsertRows({}, row, row);
+    endInsertRows();
+}
+
+void InvoiceLinesTableModel::lineChanged(int row) {
+    if (row >= 0 && row < rowCount()) {
+        Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    }
+}
+
 void InvoiceLinesTableModel::setHighlightedRow(int row) {
     if (row == _highlighted) {
         return;

@@ -30,6 +30,9 @@ public:
     }
     // Rebuilds every row from the book.
     void refresh();
+    // The book gained its last line / changed one line.
+    void lineAppended();
+    void lineChanged(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

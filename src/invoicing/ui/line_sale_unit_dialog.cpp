@@ -24,8 +24,10 @@ LineSaleUnitDialog::LineSaleUnitDialog(const QString& productName, const QString
     root->setContentsMargins(18, 16, 18, 14);
     root->setSpacing(12);
     auto* header = new QHBoxLayout;
-    auto* badge = new QLabel(QStringLiteral("📦"), this);
-    badge->setStyleSheet(QStringLiteral("font-size:20px;"));
+    auto* badge = new QLabel(QStringLiteral("▣"), this);
+    badge->setFixedSize(34, 34);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("font-size:18px;color:palette(highlight);background:#E8EEF6;border-radius:17px;"));
     auto* title = new QLabel(L::txSaleUnitDialogTitle(), this);
     title->setStyleSheet(QStringLiteral("font-size:16px;font-weight:700;"));
     auto* name = new QLabel(this);

@@ -4,11 +4,16 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 ProductBrowseListRow::ProductBrowseListRow(QObject* parent) : QStyledItemDelegate(parent) {}
 
 QSize ProductBrowseListRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return QSize(option.rect.width() > 0 ? option.rect.width() : 200, kHeight + 6);
+    QFont name = option.font;
+    name.setBold(true);
+    // Two text lines and their padding; the list gives every row its width.
+    const int h = QFontMetrics(name).height() + option.fontMetrics.height() + 26;
+    return QSize(1, std::max(kHeight, h) + 6);
 }
 
 void ProductBrowseListRow::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -33,8 +38,8 @@ void ProductBrowseListRow::paint(QPainter* painter, const QStyleOptionViewItem& 
     plus.setPointSizeF(plus.pointSizeF() + 3);
     painter->setFont(plus);
     painter->drawText(add, Qt::AlignCenter, QStringLiteral("+"));
-    const QRect text = rtl ? QRect(add.right() + 10, row.top() + 6, row.right() - add.right() - 20, row.height() - 12)
-                           : QRect(row.left() + 12, row.top() + 6, add.left() - row.left() - 22, row.height() - 12);
+    const QRect text = rtl ? QRect(add.right() + 10, row.top() + 8, row.right() - add.right() - 20, row.height() - 16)
+                           : QRect(row.left() + 12, row.top() + 8, add.left() - row.left() - 22, row.height() - 16);
     QFont name = option.font;
     name.setBold(true);
     painter->setFont(name);
@@ -50,7 +55,7 @@ void ProductBrowseListRow::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (!sub.trimmed().isEmpty()) {
         meta += QStringLiteral(" · ") + sub;
     }
-    const QRect metaRect(text.left(), nameRect.bottom() + 4, text.width(), option.fontMetrics.height());
+    const QRect metaRect(text.left(), nameRect.bottom() + 3, text.width(), option.fontMetrics.height());
     painter->drawText(metaRect, Qt::AlignVCenter | Qt::AlignLeading,
                       option.fontMetrics.elidedText(meta, Qt::ElideRight, metaRect.width()));
     painter->restore();

@@ -78,6 +78,7 @@ ProductBrowsePanel::ProductBrowsePanel(QWidget* parent) : QWidget(parent) {
     _list->setMouseTracking(true);
     _list->setFocusPolicy(Qt::NoFocus);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _grid = new ProductCatalogGrid(_body);
     _grid->setModel(_model);
     _grid->setFocusPolicy(Qt::NoFocus);

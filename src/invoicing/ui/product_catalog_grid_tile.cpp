@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 ProductCatalogGridTile::ProductCatalogGridTile(QObject* parent) : QStyledItemDelegate(parent) {}
 
@@ -33,11 +34,16 @@ void ProductCatalogGridTile::paint(QPainter* painter, const QStyleOptionViewItem
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColor(0xE8, 0xEE, 0xF6));
     painter->drawRoundedRect(image, 8, 8);
-    painter->setPen(QColor(0x94, 0xA3, 0xB8));
-    QFont icon = option.font;
-    icon.setPointSizeF(icon.pointSizeF() * (_dense ? 2.0 : 2.6));
-    painter->setFont(icon);
-    painter->drawText(image, Qt::AlignCenter, QStringLiteral("📦"));
+    // The placeholder of a product without a picture: a closed box.
+    QPen line(QColor(0x94, 0xA3, 0xB8), 2);
+    painter->setPen(line);
+    painter->setBrush(Qt::NoBrush);
+    const QRect box = QRect(0, 0, img / 2, img * 2 / 5);
+    QRect pack = box;
+    pack.moveCenter(image.center());
+    painter->drawRoundedRect(pack, 3, 3);
+    painter->drawLine(pack.left(), pack.top() + pack.height() / 3, pack.right(), pack.top() + pack.height() / 3);
+    painter->drawLine(pack.center().x(), pack.top(), pack.center().x(), pack.top() + pack.height() / 3);
     const bool rtl = option.direction == Qt::RightToLeft;
     if (_showBadge) {
         const QRect badge = badgeRect(tile, rtl);
@@ -50,39 +56,43 @@ void ProductCatalogGridTile::paint(QPainter* painter, const QStyleOptionViewItem
         painter->setFont(star);
         painter->drawText(badge, Qt::AlignCenter, fav ? QStringLiteral("★") : QStringLiteral("☆"));
     }
-    int y = image.bottom() + (_dense ? 4 : 8);
-    QFont nameFont = option.font;
-    nameFont.setBold(true);
-    painter->setFont(nameFont);
-    painter->setPen(option.palette.color(QPalette::Text));
-    const QFontMetrics nm(nameFont);
-    const int lines = _dense ? 1 : 2;
-    const QRect nameRect(tile.left() + margin, y, tile.width() - 2 * margin, nm.height() * lines);
-    QString name = index.data(Qt::DisplayRole).toString();
-    if (lines == 1) {
-        name = nm.elidedText(name, Qt::ElideRight, nameRect.width());
-    } else if (nm.horizontalAdvance(name) > nameRect.width() * 2 - 8) {
-        name = nm.elidedText(name, Qt::ElideRight, nameRect.width() * 2 - 8);
-    }
-    painter->drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, name);
-    y = nameRect.bottom() + (_dense ? 2 : 4);
+    // From the bottom up: the subtitle, the price, then the name in the room
+    // left under the picture.
+    const QString subtitle = index.data(ProductBrowseModel::SubtitleRole).toString().trimmed();
+    QFont subFont = option.font;
+    subFont.setPixelSize(_dense ? 10 : 11);
+    const QFontMetrics sm(subFont);
     QFont priceFont = option.font;
     priceFont.setWeight(QFont::ExtraBold);
+    priceFont.setPixelSize(_dense ? 12 : 13);
+    const QFontMetrics pm(priceFont);
+    const int inner = tile.width() - 2 * margin;
+    int bottom = tile.bottom() - margin;
+    if (!subtitle.isEmpty()) {
+        const QRect sub(tile.left() + margin, bottom - sm.height(), inner, sm.height());
+        painter->setFont(subFont);
+        painter->setPen(QColor(0x64, 0x74, 0x8B));
+        painter->drawText(sub, Qt::AlignCenter, sm.elidedText(subtitle, Qt::ElideRight, inner));
+        bottom = sub.top() - (_dense ? 1 : 2);
+    }
+    const QRect priceRect(tile.left() + margin, bottom - pm.height(), inner, pm.height());
     painter->setFont(priceFont);
     painter->setPen(option.palette.color(QPalette::Highlight));
-    const QFontMetrics pm(priceFont);
-    const QRect priceRect(tile.left() + margin, y, tile.width() - 2 * margin, pm.height());
     painter->drawText(priceRect, Qt::AlignCenter,
-                      pm.elidedText(index.data(ProductBrowseModel::PriceLabelRole).toString(), Qt::ElideRight,
-                                    priceRect.width()));
-    const QString subtitle = index.data(ProductBrowseModel::SubtitleRole).toString().trimmed();
-    if (!subtitle.isEmpty()) {
-        painter->setFont(option.font);
-        painter->setPen(QColor(0x64, 0x74, 0x8B));
-        const QRect sub(tile.left() + margin, priceRect.bottom() + (_dense ? 1 : 2), tile.width() - 2 * margin,
-                        option.fontMetrics.height());
-        painter->drawText(sub, Qt::AlignCenter, option.fontMetrics.elidedText(subtitle, Qt::ElideRight, sub.width()));
-    }
+                      pm.elidedText(index.data(ProductBrowseModel::PriceLabelRole).toString(), Qt::ElideRight, inner));
+    QFont nameFont = option.font;
+    nameFont.setBold(true);
+    nameFont.setPixelSize(_dense ? 11 : 12);
+    const QFontMetrics nm(nameFont);
+    const int top = image.bottom() + (_dense ? 4 : 6);
+    const int room = priceRect.top() - (_dense ? 2 : 4) - top;
+    const int lines = std::max(1, std::min(_dense ? 1 : 2, room / std::max(1, nm.lineSpacing())));
+    const QRect nameRect(tile.left() + margin, top, inner, room);
+    QString name = index.data(Qt::DisplayRole).toString();
+    name = nm.elidedText(name, Qt::ElideRight, inner * lines - (lines > 1 ? 12 : 0));
+    painter->setFont(nameFont);
+    painter->setPen(option.palette.color(QPalette::Text));
+    painter->drawText(nameRect, Qt::AlignHCenter | Qt::AlignVCenter | (lines > 1 ? Qt::TextWordWrap : 0), name);
     painter->restore();
 }
 
