@@ -46,6 +46,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
@@ -370,7 +371,10 @@ QWidget* InvoiceEditorScreen::buildLinesPanel() {
     connect(_linesShowPanelButton, &QPushButton::clicked, this, [this] { setShowInlineProductBrowse(true); });
     v->addWidget(strip);
 
-    _tableStack = new QStackedWidget(panel);
+    _tableStack = new QWidget(panel);
+    // The empty hint lies over the table, which stays laid out beneath it.
+    auto* stack = new QStackedLayout(_tableStack);
+    stack->setStackingMode(QStackedLayout::StackAll);
     _linesModel = new InvoiceLinesTableModel(_book, this);
     _linesModel->setMoneyFormat(_money);
     _linesModel->setColours(accent(), softTint());
@@ -401,6 +405,10 @@ QWidget* InvoiceEditorScreen::buildLinesPanel() {
     _table->setFrameShape(QFrame::NoFrame);
     _table->setMouseTracking(true);
     auto* emptyPage = new QWidget(_tableStack);
+    emptyPage->setObjectName(QStringLiteral("invoiceLinesEmptyPage"));
+    emptyPage->setAttribute(Qt::WA_StyledBackground, true);
+    emptyPage->setStyleSheet(QStringLiteral("#invoiceLinesEmptyPage{background:#F8FAFC;}"));
+    _emptyPage = emptyPage;
     auto* emptyColumn = new QVBoxLayout(emptyPage);
     auto* badge = new QLabel(QStringLiteral("＋"), emptyPage);
     badge->setFixedSize(64, 64);
@@ -417,8 +425,9 @@ QWidget* InvoiceEditorScreen::buildLinesPanel() {
     emptyColumn->addSpacing(10);
     emptyColumn->addWidget(_tableEmpty);
     emptyColumn->addStretch(1);
-    _tableStack->addWidget(_table);
-    _tableStack->addWidget(emptyPage);
+    stack->addWidget(_table);
+    stack->addWidget(emptyPage);
+    stack->setCurrentWidget(emptyPage);
     v->addWidget(_tableStack, 1);
 
     connect(_linesDelegate, &InvoiceLinesDelegate::commitRequested, this, [this](int row, int col, const QString& t) {
@@ -1389,7 +1398,7 @@ void InvoiceEditorScreen::refreshLines() {
     _table->setColumnHidden(InvoiceLinesTableModel::ColUnit, _book.isEmpty());
     _tableEmpty->setText(!_compact && _showInlineProductBrowse ? L::txLinesEmptyPickFromPanel()
                                                                : L::txLinesEmptySearchOrScan());
-    _tableStack->setCurrentIndex(_book.isEmpty() ? 1 : 0);
+    _emptyPage->setVisible(_book.isEmpty());
     refreshCards();
     refreshFooter();
 }

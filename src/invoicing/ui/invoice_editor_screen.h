@@ -272,7 +272,8 @@ private:
     QFrame* _divider = nullptr;
     QWidget* _linesPanel = nullptr;
     QPushButton* _linesShowPanelButton = nullptr;
-    QStackedWidget* _tableStack = nullptr;
+    QWidget* _tableStack = nullptr;
+    QWidget* _emptyPage = nullptr;
     QTableView* _table = nullptr;
     InvoiceLinesTableModel* _linesModel = nullptr;
     InvoiceLinesDelegate* _linesDelegate = nullptr;

@@ -11,6 +11,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QTextOption>
+#include <algorithm>
 
 namespace {
 const char* kLastWritten = "lastWrittenText";
@@ -37,6 +40,48 @@ int InvoiceLinesDelegate::stepZone(const QRect& cell, const QPoint& pos, bool ri
     return atStart ? -1 : +1;
 }
 
+void InvoiceLinesDelegate::drawText(QPainter* painter, const QRect& rect, int alignment, const QString& text,
+                                    const QFont& font, Qt::LayoutDirection direction, bool wrap) const {
+    if (text.isEmpty() || rect.width() <= 0) {
+        return;
+    }
+    const QString key = text + QLatin1Char('\x1f') + font.key() + QLatin1Char('\x1f') +
+                        QString::number(wrap ? rect.width() : -1) + QLatin1Char('\x1f') +
+                        QString::number(int(direction));
+    auto it = _texts.find(key);
+    if (it == _texts.end()) {
+        if (_texts.size() > 4000) {
+            _texts.clear();
+        }
+        QStaticText st(text);
+        QTextOption option;
+        option.setTextDirection(direction);
+        option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+        option.setAlignment(Qt::Alignment(alignment & Qt::AlignHorizontal_Mask));
+        st.setTextOption(option);
+        st.setTextFormat(Qt::PlainText);
+        if (wrap) {
+            st.setTextWidth(rect.width());
+        }
+        st.prepare(QTransform(), font);
+        it = _texts.insert(key, st);
+    }
+    const QSizeF size = it->size();
+    qreal x = rect.left();
+    const Qt::Alignment h = QStyle::visualAlignment(direction, Qt::Alignment(alignment)) & Qt::AlignHorizontal_Mask;
+    if (h & Qt::AlignHCenter) {
+        x = rect.left() + (rect.width() - size.width()) / 2;
+    } else if (h & Qt::AlignRight) {
+        x = rect.right() + 1 - size.width();
+    }
+    const qreal y = rect.top() + std::max<qreal>(0, (rect.height() - size.height()) / 2);
+    painter->setFont(font);
+    painter->save();
+    painter->setClipRect(rect, Qt::IntersectClip);
+    painter->drawStaticText(QPointF(x, y), *it);
+    painter->restore();
+}
+
 void InvoiceLinesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     painter->save();
@@ -53,16 +98,24 @@ void InvoiceLinesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         QFont bold = option.font;
         bold.setBold(true);
         bold.setPointSizeF(bold.pointSizeF() + 2);
-        painter->setFont(bold);
         painter->setPen(option.palette.color(QPalette::Highlight));
         const QRect left(box.left(), box.top(), kStepButtonWidth, box.height());
         const QRect right(box.right() - kStepButtonWidth + 1, box.top(), kStepButtonWidth, box.height());
-        painter->drawText(rtl ? right : left, Qt::AlignCenter, QStringLiteral("−"));
-        painter->drawText(rtl ? left : right, Qt::AlignCenter, QStringLiteral("+"));
-        painter->setFont(option.font);
+        drawText(painter, rtl ? right : left, Qt::AlignCenter, QStringLiteral("−"), bold, Qt::LeftToRight, false);
+        drawText(painter, rtl ? left : right, Qt::AlignCenter, QStringLiteral("+"), bold, Qt::LeftToRight, false);
         painter->setPen(ink);
-        painter->drawText(box.adjusted(kStepButtonWidth, 0, -kStepButtonWidth, 0), Qt::AlignCenter,
-                          index.data(Qt::DisplayRole).toString());
+        // A long figure gets a smaller font rather than being cut.
+        const QRect valueRect = box.adjusted(kStepButtonWidth, 0, -kStepButtonWidth, 0);
+        const QString value = index.data(Qt::DisplayRole).toString();
+        QFont valueFont = option.font;
+        const int room = valueRect.width() - 4;
+        const int wide = QFontMetrics(valueFont).horizontalAdvance(value);
+        if (wide > room && room > 0 && valueFont.pixelSize() < 0) {
+            valueFont.setPointSizeF(std::max(7.0, valueFont.pointSizeF() * room / wide));
+        } else if (wide > room && room > 0) {
+            valueFont.setPixelSize(std::max(9, valueFont.pixelSize() * room / wide));
+        }
+        drawText(painter, valueRect, Qt::AlignCenter, value, valueFont, Qt::LeftToRight, false);
     } else if (col == InvoiceLinesTableModel::ColUnit && index.data(InvoiceLinesTableModel::CanChangeUnitRole).toBool()) {
         const QString text = index.data(Qt::DisplayRole).toString() + QStringLiteral(" ▾");
         const int w = std::min(option.rect.width() - 8, option.fontMetrics.horizontalAdvance(text) + 18);
@@ -73,27 +126,25 @@ void InvoiceLinesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->setBrush(QColor(0xE0, 0xF2, 0xF1));
         painter->drawRoundedRect(chip, 13, 13);
         painter->setPen(QColor(0x0F, 0x76, 0x6E));
-        painter->drawText(chip, Qt::AlignCenter, text);
+        drawText(painter, chip, Qt::AlignCenter, text, option.font, option.direction, false);
     } else if (col == InvoiceLinesTableModel::ColDelete) {
         painter->setPen(QColor(0xDC, 0x26, 0x26));
         QFont f = option.font;
         f.setBold(true);
-        painter->setFont(f);
-        painter->drawText(option.rect, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
+        drawText(painter, option.rect, Qt::AlignCenter, index.data(Qt::DisplayRole).toString(), f, Qt::LeftToRight,
+                 false);
     } else {
         QFont f = option.font;
         if (col == InvoiceLinesTableModel::ColTotal || col == InvoiceLinesTableModel::ColNumber) {
             f.setBold(col == InvoiceLinesTableModel::ColTotal);
         }
-        painter->setFont(f);
         painter->setPen(ink);
         const int align = index.data(Qt::TextAlignmentRole).toInt();
         const QRect text = option.rect.adjusted(8, 2, -8, -2);
-        const QString elided =
-            col == InvoiceLinesTableModel::ColProduct
-                ? index.data(Qt::DisplayRole).toString()
-                : option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
-        painter->drawText(text, align | Qt::TextWordWrap, elided);
+        const bool product = col == InvoiceLinesTableModel::ColProduct;
+        const QString shown = index.data(Qt::DisplayRole).toString();
+        drawText(painter, text, align, product ? shown : QFontMetrics(f).elidedText(shown, Qt::ElideRight, text.width()),
+                 f, product ? option.direction : Qt::LeftToRight, product);
     }
     painter->restore();
 }

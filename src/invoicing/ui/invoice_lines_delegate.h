@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 // Paints and edits the cells of the invoice lines table: the quantity and
@@ -11,7 +13,7 @@
 class InvoiceLinesDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    static constexpr int kStepButtonWidth = 30;
+    static constexpr int kStepButtonWidth = 26;
 
     explicit InvoiceLinesDelegate(QObject* parent = nullptr);
 
@@ -39,5 +41,10 @@ protected:
 
 private:
     bool isStepperCell(const QModelIndex& index) const;
+    // Draws the text laid out once and kept: a long invoice repaints the
+    // same names and figures on every scroll and every new line.
+    void drawText(QPainter* painter, const QRect& rect, int alignment, const QString& text, const QFont& font,
+                  Qt::LayoutDirection direction, bool wrap) const;
+    mutable QHash<QString, QStaticText> _texts;
     int _priceDigits = 2;
 };
