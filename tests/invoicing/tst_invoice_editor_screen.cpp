@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QtTest>
@@ -453,6 +454,35 @@ private Q_SLOTS:
         screen->stepLine(0, false, -1);
         screen->stepLine(0, false, -1);
         QCOMPARE(screen->lineBook().count(), 0);
+    }
+
+    void anotherWarehouseCountsItsOwnStock() {
+        StoreUiPreferences::Changes prefs;
+        prefs.preventSaleWhenOutOfStock = true;
+        const QString second = _scope->addWarehouse(QStringLiteral("W2"));
+        auto screen = open(configFor(InvoiceEditorMode::sale, prefs));
+        QCOMPARE(screen->browsePanel()->model()->rowCount(), 1);
+        QVERIFY(screen->browsePanel()->zeroStockButton()->isHidden());
+        screen->selectWarehouse(second);
+        // Selling from a warehouse that is not the default hides what it
+        // does not hold, until all are asked for.
+        QCOMPARE(screen->browsePanel()->model()->rowCount(), 0);
+        QCOMPARE(screen->browsePanel()->zeroStockButton()->text(), L::txBrowseShowAll());
+        screen->browsePanel()->zeroStockButton()->click();
+        QCOMPARE(screen->browsePanel()->model()->rowCount(), 1);
+        QCOMPARE(screen->browsePanel()->zeroStockButton()->text(), L::txBrowseHideZeroStock());
+        // The scanned product's 100 pieces are in the other warehouse.
+        screen->quickAddBySearch(QStringLiteral("BOX-777"), true);
+        QCOMPARE(screen->lineBook().count(), 0);
+        QCOMPARE(screen->lastNotice(), L::txQuickAddStockShortage(QStringLiteral("Milk"), 0));
+        if (QWidget* notice = QApplication::activeModalWidget()) {
+            notice->close();
+        }
+        // Picking the default warehouse again hides nothing.
+        screen->selectWarehouse(screen->warehouses().front().id);
+        screen->quickAddBySearch(QStringLiteral("BOX-777"), true);
+        QCOMPARE(screen->lineBook().count(), 1);
+        QVERIFY(!screen->showZeroStockProducts());
     }
 
     void builtInSaveCreatesTheInvoice() {

@@ -634,9 +634,19 @@ void InvoiceEditorScreen::pullInvoiceIntoEditor(const QString& invoiceId) {
         if (!unit.isEmpty()) {
             line.unitName = unit;
         }
-        if (ProductRow* cached = const_cast<ProductRow*>(_rows.row(line.productId))) {
-            ProductRow copy = *cached;
-            ensureProductSaleUnits(copy);
+        // The line's product with its sale units, so the line reads in its unit.
+        std::optional<ProductRow> product;
+        if (const ProductRow* cached = _rows.row(line.productId)) {
+            product = *cached;
+        } else {
+            product = _service.catalog().getProductById(line.productId);
+            if (product && _selectedWarehouseId) {
+                product->stockQty = _warehouseQty.value(product->id, 0.0);
+            }
+        }
+        if (product) {
+            ensureProductSaleUnits(*product);
+            _rows.rememberRow(*product);
         }
         lines.push_back(line);
     }
@@ -860,15 +870,15 @@ void InvoiceEditorScreen::quickAddBySearch(const QString& text, bool fromScanner
 
 bool InvoiceEditorScreen::addProductQuick(const ProductRow& source) {
     ProductRow row = source;
+    // What the selected warehouse holds counts, not the product's total.
+    if (_selectedWarehouseId) {
+        row.stockQty = _warehouseQty.value(row.id, 0.0);
+    }
     // The scanned unit belongs to this add only; the cache keeps the row
     // without it.
     const std::optional<QString> matched = row.matchedSaleUnit;
     ensureProductSaleUnits(row);
     row.matchedSaleUnit = matched;
-    if (const ProductRow* known = _rows.row(row.id)) {
-        // The warehouse's quantity laid over the cached row counts.
-        row.stockQty = known->stockQty;
-    }
     const LineChangeResult result = _book.quickAdd(row);
     if (!result.accepted()) {
         handleRefusal(result, true);
