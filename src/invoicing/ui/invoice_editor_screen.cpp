@@ -892,9 +892,10 @@ void InvoiceEditorScreen::afterLineAdded(const LineChangeResult& result, const Q
     _highlightedLine = result.index;
     _rows.bumpProductRecent(productId);
     ProductPickSound::playIfEnabled(_config.uiPrefs.enableSounds());
-    if (result.outcome == LineChangeOutcome::added && _book.count() > 1 && !_compact) {
+    if (result.outcome == LineChangeOutcome::added && !_compact) {
         // One more row: only the table's new row and the footer change.
         _linesModel->lineAppended();
+        _emptyPage->setVisible(false);
         refreshFooter();
     } else if (result.outcome == LineChangeOutcome::merged && !_compact) {
         _linesModel->lineChanged(result.index);
@@ -1405,7 +1406,8 @@ void InvoiceEditorScreen::refreshLines() {
     _linesModel->setPriceEditable(!isSale() || _config.uiPrefs.editPriceInSales());
     _linesModel->setHighlightedRow(_highlightedLine < _book.count() ? _highlightedLine : -1);
     _linesModel->refresh();
-    _table->setColumnHidden(InvoiceLinesTableModel::ColUnit, _book.isEmpty());
+    // The units column shows whenever lines do: the empty hint covers the
+    // table while there are none.
     _tableEmpty->setText(!_compact && _showInlineProductBrowse ? L::txLinesEmptyPickFromPanel()
                                                                : L::txLinesEmptySearchOrScan());
     _emptyPage->setVisible(_book.isEmpty());

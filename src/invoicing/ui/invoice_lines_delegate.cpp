@@ -82,6 +82,34 @@ void InvoiceLinesDelegate::drawText(QPainter* painter, const QRect& rect, int al
     painter->restore();
 }
 
+QPixmap InvoiceLinesDelegate::frame(const QSize& size, const QColor& border, const QColor& fill, int radius,
+                                    qreal dpr) const {
+    const QString key = QStringLiteral("%1x%2 %3 %4 %5 %6")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(border.rgba())
+                            .arg(fill.rgba())
+                            .arg(radius)
+                            .arg(dpr);
+    auto it = _frames.find(key);
+    if (it != _frames.end()) {
+        return *it;
+    }
+    QPixmap pm(size * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(border);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), radius, radius);
+    p.end();
+    if (_frames.size() > 64) {
+        _frames.clear();
+    }
+    return *_frames.insert(key, pm);
+}
+
 void InvoiceLinesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     painter->save();
@@ -91,10 +119,8 @@ void InvoiceLinesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const int col = index.column();
     if (isStepperCell(index)) {
         const QRect box = option.rect.adjusted(4, 6, -4, -6);
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QColor(0xD0, 0xD7, 0xE2));
-        painter->setBrush(QColor(0xF8, 0xFA, 0xFC));
-        painter->drawRoundedRect(box, 8, 8);
+        painter->drawPixmap(box.topLeft(), frame(box.size(), QColor(0xD0, 0xD7, 0xE2), QColor(0xF8, 0xFA, 0xFC), 8,
+                                                  painter->device()->devicePixelRatioF()));
         QFont bold = option.font;
         bold.setBold(true);
         bold.setPointSizeF(bold.pointSizeF() + 2);
@@ -121,10 +147,8 @@ void InvoiceLinesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         const int w = std::min(option.rect.width() - 8, option.fontMetrics.horizontalAdvance(text) + 18);
         QRect chip(0, 0, w, 26);
         chip.moveCenter(option.rect.center());
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QColor(0x99, 0xD5, 0xCF));
-        painter->setBrush(QColor(0xE0, 0xF2, 0xF1));
-        painter->drawRoundedRect(chip, 13, 13);
+        painter->drawPixmap(chip.topLeft(), frame(chip.size(), QColor(0x99, 0xD5, 0xCF), QColor(0xE0, 0xF2, 0xF1), 13,
+                                                   painter->device()->devicePixelRatioF()));
         painter->setPen(QColor(0x0F, 0x76, 0x6E));
         drawText(painter, chip, Qt::AlignCenter, text, option.font, option.direction, false);
     } else if (col == InvoiceLinesTableModel::ColDelete) {

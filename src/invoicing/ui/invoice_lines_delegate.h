@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPixmap>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 
@@ -46,5 +47,8 @@ private:
     void drawText(QPainter* painter, const QRect& rect, int alignment, const QString& text, const QFont& font,
                   Qt::LayoutDirection direction, bool wrap) const;
     mutable QHash<QString, QStaticText> _texts;
+    // The stepper frames and unit chips, drawn once per size.
+    QPixmap frame(const QSize& size, const QColor& border, const QColor& fill, int radius, qreal dpr) const;
+    mutable QHash<QString, QPixmap> _frames;
     int _priceDigits = 2;
 };
