@@ -79,3 +79,22 @@ QString Sql::quoteIdentifier(const QString& name) {
     n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
+
+void Sql::insertKnownColumns(QSqlDatabase& db, const QString& table, const QVariantMap& row, const QStringList& known) {
+    const QStringList columns = known.isEmpty() ? columnNames(db, table) : known;
+    QStringList names;
+    QStringList marks;
+    QVariantList binds;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        if (!columns.contains(it.key())) {
+            continue;
+        }
+        names << quoteIdentifier(it.key());
+        marks << QStringLiteral("?");
+        binds << it.value();
+    }
+    exec(db,
+         QStringLiteral("INSERT INTO ") + quoteIdentifier(table) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+             QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+         binds);
+}

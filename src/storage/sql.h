@@ -26,4 +26,8 @@ public:
     static bool tableExists(QSqlDatabase& db, const QString& table);
     // A double-quoted identifier, with embedded quotes doubled.
     static QString quoteIdentifier(const QString& name);
+    // Inserts the row map's columns that the table has (known: the table's
+    // column names, read when not given); other keys are left out.
+    static void insertKnownColumns(QSqlDatabase& db, const QString& table, const QVariantMap& row,
+                                   const QStringList& known = {});
 };

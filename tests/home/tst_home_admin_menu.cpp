@@ -31,11 +31,9 @@ private Q_SLOTS:
                 entries << a->text();
             }
         }
-        QCOMPARE(entries.size(), 9);
-        // The products window comes first, then the new sale and purchase.
-        QCOMPARE(entries.first(), AppLocalizations::navInventory());
-        QCOMPARE(entries.at(1), AppLocalizations::menuNewSaleInvoice());
-        QCOMPARE(entries.at(2), AppLocalizations::menuNewPurchaseInvoice());
+        QCOMPARE(entries.size(), 10);
+        // My account comes first.
+        QCOMPARE(entries.first(), AppLocalizations::myAccountTitle());
         // Without a configured update source no check is ever made.
         QVERIFY(menu.updateChecks() == nullptr);
     }

@@ -48,7 +48,7 @@ void InvoiceEditorWindow::closeEvent(QCloseEvent* event) {
 }
 
 void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidget* parent,
-                       std::function<void()> onAfterMutation) {
+                       std::function<void()> onAfterMutation, bool openArchiveOnStart) {
     PermissionGuard& permissions = service.context().permissions();
     const bool allowed = mode == InvoiceEditorMode::purchase ? permissions.canCreatePurchases()
                                                              : permissions.canCreateSales();
@@ -58,6 +58,7 @@ void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidg
     }
     InvoiceEditorConfig config = InvoiceEditorConfig::fromStoreSettings(mode);
     config.onAfterMutation = std::move(onAfterMutation);
+    config.openArchiveOnStart = openArchiveOnStart;
     InvoiceEditorWindow window(service, std::move(config), parent);
     window.exec();
 }

@@ -31,4 +31,4 @@ private:
 // Opens the editor of the mode when the signed-in role may create such
 // documents (else the no-permission notice) and returns when it is closed.
 void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidget* parent,
-                       std::function<void()> onAfterMutation = {});
+                       std::function<void()> onAfterMutation = {}, bool openArchiveOnStart = false);
