@@ -11,7 +11,10 @@
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
 #include "invoicing/invoicing_service.h"
+#include "invoicing/invoice_pdf_request.h"
 #include "invoicing/ui/invoice_editor_screen.h"
+#include "invoicing/ui/invoice_saved_result_dialog.h"
+#include "settings/store_settings_bundle.h"
 #include "invoicing/ui/invoice_footer_summary.h"
 #include "invoicing/ui/invoice_leave_dialog.h"
 #include "invoicing/ui/invoice_lines_table_model.h"
@@ -32,6 +35,8 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -497,6 +502,56 @@ private Q_SLOTS:
         // The page starts a fresh invoice.
         QCOMPARE(screen->lineBook().count(), 0);
         QVERIFY(!screen->anyOpenDraftHasContent());
+    }
+    // After a save: the result dialog with the saved invoice's A4 pages, or
+    // only a notice when the store turned the preview off.
+    void savedInvoiceFeedback_data() {
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("preview on") << true;
+        QTest::newRow("preview off") << false;
+    }
+    void savedInvoiceFeedback() {
+        QFETCH(bool, preview);
+        StoreUiPreferences::Changes changes;
+        changes.showInvoicePreviewAfterSave = preview;
+        auto screen = open(configFor(InvoiceEditorMode::sale, changes));
+        screen->quickAddBySearch(QStringLiteral("BOX-777"), true);
+        QSignalSpy saved(screen.get(), &InvoiceEditorScreen::invoiceSaved);
+        screen->saveInvoice();
+        QCOMPARE(saved.count(), 1);
+        const QString id = saved.first().first().toString();
+        if (!preview) {
+            QVERIFY(screen->lastResultDialog() == nullptr);
+            return;
+        }
+        InvoiceSavedResultDialog* dialog = screen->lastResultDialog();
+        QVERIFY(dialog != nullptr);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->titleText(), L::txInvoiceSavedTitle(QStringLiteral("0001")));
+        QVERIFY(!dialog->previewFailed());
+        QCOMPARE(dialog->previewPageCount(), 1);
+
+        // The same document as a file holds the line and the number.
+        StoreSettingsBundle settings;
+        settings.storeName = QStringLiteral("Corner Shop");
+        const QByteArray pdf = InvoicePdfRequest::buildSavedInvoicePdf(service().invoicing(), settings, id, true,
+                                                                       InvoicePaperFormat::a4);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("invoice.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pdf);
+        file.close();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(20000));
+        const QString extracted = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        QVERIFY2(extracted.contains(QStringLiteral("Corner Shop")), qPrintable(extracted));
+        QVERIFY2(extracted.contains(QStringLiteral("Milk")), qPrintable(extracted));
+        QVERIFY2(extracted.contains(QStringLiteral("0001")), qPrintable(extracted));
+
+        dialog->findChild<QPushButton*>(QStringLiteral("resultFinish"))->click();
+        QTRY_VERIFY(screen->lastResultDialog() == nullptr);
     }
 };
 

@@ -13,6 +13,18 @@
 #include "invoicing/invoicing_service.h"
 #include "invoicing/line_field_text.h"
 #include "invoicing/ui/invoice_footer_summary.h"
+#include "invoicing/ui/invoice_saved_result_dialog.h"
+#include "invoicing/invoice_pdf_request.h"
+#include "partners/partner_kind.h"
+#include "partners/partner_service.h"
+#include "platform/desktop_url_opener.h"
+#include "printing/desktop_pdf_share.h"
+#include "printing/invoice_pdf_paper.h"
+#include "printing/preferred_printer_printing.h"
+#include "printing/ui/qt_pdf_print_service.h"
+#include "settings/store_settings_bundle.h"
+#include "settings/store_settings_store.h"
+#include "foundation/service_exception.h"
 #include "invoicing/ui/invoice_leave_dialog.h"
 #include "invoicing/ui/invoice_line_card.h"
 #include "invoicing/ui/invoice_lines_delegate.h"
@@ -33,6 +45,8 @@
 #include "ui_kit/ui_style_tokens.h"
 
 #include <QComboBox>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QDateTime>
 #include <QDebug>
 #include <QEasingCurve>
@@ -1279,6 +1293,8 @@ bool InvoiceEditorScreen::builtInSave() {
     if (isSale()) {
         input.priceListId = _selectedPriceListId;
     }
+    const double savedTotal = grandTotal();
+    const std::optional<QString> savedPartnerId = _selectedPartnerId;
     QString id;
     try {
         id = isSale() ? _service.invoicing().createSale(input) : _service.invoicing().createPurchase(input);
@@ -1293,12 +1309,84 @@ bool InvoiceEditorScreen::builtInSave() {
     }
     resetActiveDraft();
     reloadProductsWithWarehouseStock();
-    SnackBar::show(this, L::txEditorInvoiceSaved(number), SnackBar::Kind::Success);
     if (_config.onAfterMutation) {
         _config.onAfterMutation();
     }
     Q_EMIT invoiceSaved(id);
+    presentSavedFeedback(id, number, savedTotal, savedPartnerId);
     return true;
+}
+
+void InvoiceEditorScreen::presentSavedFeedback(const QString& id, const QString& displayCode, double total,
+                                               const std::optional<QString>& partnerId) {
+    const QString money = _money.format(total);
+    if (!_config.uiPrefs.showInvoicePreviewAfterSave()) {
+        SnackBar::show(this, L::txInvoiceSavedSnackWithTotal(displayCode, money), SnackBar::Kind::Success);
+        return;
+    }
+    const bool sale = isSale();
+    AccountingService& service = _service;
+    const QString message = L::txInvoiceShareWhatsAppMessage(displayCode, money);
+    const QString fileName = QStringLiteral("invoice_") + displayCode + QStringLiteral(".pdf");
+    auto pdfOn = [&service, id, sale](InvoicePaperFormat paper) {
+        const StoreSettingsBundle settings = StoreSettingsStore().loadSettings().bundle;
+        return InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), settings, id, sale, paper);
+    };
+    auto shareFile = [fileName, message](const QByteArray& pdf) {
+        DesktopPdfShare(DesktopUrlOpener::instance()).shareInvoicePdfToSocial(pdf, fileName, message);
+    };
+    InvoiceSavedResultDialog::Actions actions;
+    actions.previewPdf = [pdfOn] { return pdfOn(InvoicePaperFormat::a4); };
+    actions.share = shareFile;
+    // The print dialog, when one is needed, opens over the result dialog.
+    auto printParent = std::make_shared<QPointer<QWidget>>();
+    actions.print = [pdfOn, printParent] {
+        const StoreSettingsStore store;
+        const InvoicePaperFormat paper = store.loadSettings().bundle.uiPrefs.invoicePaperFormat();
+        const QByteArray bytes = pdfOn(paper);
+        if (bytes.isEmpty()) {
+            throw ServiceException(L::txRecentInvoicePreviewFailed());
+        }
+        QtPdfPrintService printer(printParent->data());
+        PreferredPrinterPrinting::print(printer, store, paper == InvoicePaperFormat::a4,
+                                        InvoicePdfPaper::pageFormat(paper),
+                                        [bytes](const PdfPageSpec&) { return bytes; });
+    };
+    actions.sendToMessagingApp = [&service, partnerId, sale, message, pdfOn, shareFile, self = QPointer(this)] {
+        try {
+            QString digits;
+            if (partnerId && !partnerId->trimmed().isEmpty()) {
+                const auto partner = service.partners().partnerById(
+                    sale ? PartnerKind::Customer : PartnerKind::Supplier, *partnerId);
+                if (partner) {
+                    for (const QChar c : partner->phone) {
+                        if (c.isDigit() && c.unicode() < 128) {
+                            digits.append(c);
+                        }
+                    }
+                }
+            }
+            if (!digits.isEmpty()) {
+                QUrl chat(QStringLiteral("https://wa.me/") + digits);
+                QUrlQuery query;
+                query.addQueryItem(QStringLiteral("text"), QString::fromLatin1(QUrl::toPercentEncoding(message)));
+                chat.setQuery(query);
+                if (DesktopUrlOpener::instance().openUrl(chat)) {
+                    return;
+                }
+            }
+            shareFile(pdfOn(InvoicePaperFormat::a4));
+        } catch (const std::exception& e) {
+            if (self) {
+                self->showNotice(errorText(e), true);
+            }
+        }
+    };
+    auto* dialog = new InvoiceSavedResultDialog(this, displayCode, false, std::move(actions));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    *printParent = dialog;
+    _lastResultDialog = dialog;
+    dialog->open();
 }
 
 bool InvoiceEditorScreen::requestLeave() {
@@ -1601,4 +1689,8 @@ void InvoiceEditorScreen::scrollToHighlightedLine() {
     animation->setStartValue(bar->value());
     animation->setEndValue(value);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+InvoiceSavedResultDialog* InvoiceEditorScreen::lastResultDialog() const {
+    return _lastResultDialog.data();
 }

@@ -19,6 +19,7 @@
 
 class AccountingService;
 class InvoiceFooterSummary;
+class InvoiceSavedResultDialog;
 class InvoiceLinesDelegate;
 class InvoiceLinesTableModel;
 class ProductBrowsePanel;
@@ -80,6 +81,8 @@ public:
     void setTaxSelected(const QString& taxId, bool selected);
     std::optional<QString> editingInvoiceId() const { return _editingInvoiceId; }
     std::optional<QString> selectedPartnerId() const { return _selectedPartnerId; }
+    // The result dialog of the last save, while it is open.
+    InvoiceSavedResultDialog* lastResultDialog() const;
     bool showRecentInvoicesRibbon() const { return _showRecentInvoicesRibbon; }
     bool isCompactLayout() const { return _compact; }
     bool isDenseLayout() const { return _dense; }
@@ -201,6 +204,10 @@ private:
     void scrollToHighlightedLine();
     bool handleRefusal(const LineChangeResult& result, bool quickAdd);
     void showNotice(const QString& message, bool isError = false);
+    // After a save: the result dialog with the A4 preview, or a notice with
+    // the total when the store turned the preview off.
+    void presentSavedFeedback(const QString& id, const QString& displayCode, double total,
+                              const std::optional<QString>& partnerId);
     void showBelowCostDialog(const LineChangeResult& result);
     void clearSearchAndRefocus();
     void flushActiveDraft();
@@ -247,6 +254,7 @@ private:
     std::optional<QString> _selectedWarehouseId;
     std::optional<QString> _selectedPriceListId;
     std::optional<QString> _selectedPartnerId;
+    QPointer<InvoiceSavedResultDialog> _lastResultDialog;
     std::optional<QString> _editingInvoiceId;
     std::vector<OpenDraft> _drafts;
     int _activeDraft = 0;
