@@ -15,6 +15,7 @@
 #include "storage/database_location.h"
 #include "storage/database_service.h"
 #include "catalog/product_image_storage.h"
+#include "partners/partner_service.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
@@ -299,6 +300,36 @@ private Q_SLOTS:
         QCOMPARE(_acc->context().session()->organizationId, _org);
         QCOMPARE(_acc->context().session()->branchId, _branch);
         QCOMPARE(report.organizationId, _org);
+    }
+
+    // A voucher number is never handed out twice, also across a restore:
+    // the counter travels with the ledger even when the rows that carried
+    // the highest number are gone.
+    void voucherCounterSurvivesTheRoundTrip() {
+        PartnerService& partners = _acc->partners();
+        MasterEntity c;
+        c.id = "cust-1";
+        c.organizationId = _org;
+        c.branchId = _branch;
+        c.name = "C";
+        partners.addMaster(PartnerKind::Customer, c);
+        const QString entry = partners.addCustomerOpeningBalance(c.id, 100, false, QDateTime(QDate(2026, 5, 1), QTime(9, 0)),
+                                                                 std::nullopt, CustomerOpeningBalanceCashEffect::none,
+                                                                 QStringLiteral("Zorv-7"));
+        QSqlDatabase db = mainDb();
+        Sql::exec(db, "DELETE FROM partnerLedger WHERE referenceId = ?", {entry});
+        QCOMPARE(partners.peekNextCustomerOpeningVoucherNumber(), QStringLiteral("Zorv-8"));
+        const QString path = _app->path("vouchers.json");
+        _acc->backup().backupToJson(path);
+
+        DatabaseService::instance().wipeAndRecreateDatabase();
+        _acc->identity().bootstrapDefaults();
+        _acc->identity().enterGuestMode();
+        QCOMPARE(partners.peekNextCustomerOpeningVoucherNumber(), QStringLiteral("Zorv-1"));
+        _acc->backup().restoreFromJson(path);
+        QCOMPARE(_acc->context().session()->branchId, _branch);
+        QCOMPARE(partners.peekNextCustomerOpeningVoucherNumber(), QStringLiteral("Zorv-8"));
+        QCOMPARE(partners.peekNextSupplierOpeningVoucherNumber(), QStringLiteral("Zorv-1"));
     }
 
     void restoreMovesTheGuestToTheBackupScope() {

@@ -1,4 +1,5 @@
 #include "home/ui/home_screen.h"
+#include "storage/user_error_text.h"
 #include "settings/store_settings_store.h"
 #include "ui_kit/bidi_text.h"
 
@@ -55,10 +56,8 @@ QString errorText(std::exception_ptr error) {
     }
     try {
         std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("unknown error");
+        return UserErrorText::ofCurrentException();
     }
 }
 
@@ -567,7 +566,7 @@ void HomeScreen::saveRememberedLogin() {
     try {
         ShellStoreSettings::saveRememberedLogin(_uiPrefs.rememberLoginUsername, _uiPrefs.lastRememberedUsername);
     } catch (const std::exception& e) {
-        _showError(QString::fromUtf8(e.what()));
+        _showError(UserErrorText::of(e));
     }
 }
 
