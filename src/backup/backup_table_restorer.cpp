@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 QString tableLabel(const QString& table) { return QStringLiteral("«") + table + QStringLiteral("»"); }
@@ -55,28 +56,56 @@ private:
     std::map<QString, std::unique_ptr<QSqlQuery>> _statements;
 };
 
-// The triggers of the restored tables, dropped for the restore and created
-// again from their own stored definitions afterwards.
-struct SavedTrigger {
+// A trigger or index of a restored table, dropped for the restore and
+// created again from its own stored definition afterwards. Triggers are set
+// aside so no row pays for their work; the indexes written out in the schema
+// (not those SQLite makes for a primary key or a UNIQUE column) so each is
+// built once from the restored rows, far quicker than growing it row by row.
+struct SavedSchemaObject {
     QString name;
+    QString table;
     QString sql;
 };
 
-std::vector<SavedTrigger> setTriggersAside(QSqlDatabase& db, const QStringList& tables) {
-    std::vector<SavedTrigger> saved;
+std::vector<SavedSchemaObject> setAside(QSqlDatabase& db, const QStringList& tables, const QString& type) {
+    std::vector<SavedSchemaObject> saved;
     for (const QString& table : tables) {
         for (const auto& r : Sql::rows(db,
-                                       QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' "
+                                       QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = ? "
                                                       "AND tbl_name = ? AND sql IS NOT NULL"),
-                                       {table})) {
-            saved.push_back({r.value(QStringLiteral("name")).toString(), r.value(QStringLiteral("sql")).toString()});
+                                       {type, table})) {
+            saved.push_back({r.value(QStringLiteral("name")).toString(), table, r.value(QStringLiteral("sql")).toString()});
         }
     }
-    for (const SavedTrigger& t : saved) {
-        Sql::exec(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + Sql::quoteIdentifier(t.name));
+    const QString drop = QStringLiteral("DROP ") + type.toUpper() + QStringLiteral(" IF EXISTS ");
+    for (const SavedSchemaObject& object : saved) {
+        Sql::exec(db, drop + Sql::quoteIdentifier(object.name));
     }
     return saved;
 }
+
+// A larger page cache for the length of the restore, so the new pages are
+// not spilled and read back again and again; the setting of the connection
+// comes back afterwards.
+class RestoreCache {
+public:
+    explicit RestoreCache(QSqlDatabase& db) : _db(db) {
+        if (const auto v = Sql::scalar(_db, QStringLiteral("PRAGMA cache_size"))) {
+            _previous = v->toLongLong();
+            Sql::exec(_db, QStringLiteral("PRAGMA cache_size = -131072")); // 128 MiB
+        }
+    }
+    ~RestoreCache() {
+        if (_previous) {
+            QSqlQuery q(_db);
+            q.exec(QStringLiteral("PRAGMA cache_size = ") + QString::number(*_previous));
+        }
+    }
+
+private:
+    QSqlDatabase& _db;
+    std::optional<qint64> _previous;
+};
 
 int percentOf(qint64 part, qint64 whole) {
     if (whole <= 0) {
@@ -129,23 +158,19 @@ BackupTableRestorer::Outcome BackupTableRestorer::restoreFile(QSqlDatabase& db, 
     }
     const qint64 size = QFileInfo(path).size();
 
-    // First pass: nothing changes until the whole file has proved to be a
-    // backup whose every value fits.
-    BackupStreamReader::Callbacks check;
-    check.row = [](const QString& table, OrderedJson& row) {
-        if (row.empty()) {
-            throw ServiceException(BackupMessages::backupRowWithoutLocalColumns(tableLabel(table)));
-        }
-    };
+    // One pass inside one transaction: the file is checked as its rows go
+    // in, and any refusal (not a backup, a value that does not fit, a row
+    // the table refuses) rolls everything back, so nothing changes unless
+    // the whole file is a sound backup. Reading the file once, not twice,
+    // keeps a large restore short.
     if (progress) {
-        check.progress = [&](qint64 bytes) { progress(percentOf(bytes, size) / 2, 100, QString()); };
         progress(0, 100, QString());
     }
-    (void)BackupStreamReader::read(path, tables, check);
-
     Outcome outcome;
+    RestoreCache cache(db);
     SqlTransaction tx(db);
-    const std::vector<SavedTrigger> triggers = setTriggersAside(db, replaced);
+    const std::vector<SavedSchemaObject> triggers = setAside(db, replaced, QStringLiteral("trigger"));
+    const std::vector<SavedSchemaObject> indexes = setAside(db, replaced, QStringLiteral("index"));
     for (auto it = replaced.crbegin(); it != replaced.crend(); ++it) {
         Sql::exec(db, QStringLiteral("DELETE FROM ") + Sql::quoteIdentifier(*it));
     }
@@ -154,13 +179,14 @@ BackupTableRestorer::Outcome BackupTableRestorer::restoreFile(QSqlDatabase& db, 
         Sql::exec(db, QStringLiteral("DELETE FROM products_fts"));
     }
     QSet<QString> seenProductNames;
-    InsertCache cache(db);
+    InsertCache statements(db);
     QString currentTable;
+    qint64 bytesSoFar = 0;
     BackupStreamReader::Callbacks insert;
     insert.row = [&](const QString& table, OrderedJson& row) {
         if (progress && table != currentTable) {
             currentTable = table;
-            progress(50, 100, table);
+            progress(percentOf(bytesSoFar, size), 100, table);
         }
         const OrderedJson prepared = BackupTableRegistry::prepareRowForRestore(row, seenProductNames, table);
         if (prepared.empty()) {
@@ -170,7 +196,7 @@ BackupTableRestorer::Outcome BackupTableRestorer::restoreFile(QSqlDatabase& db, 
         for (auto c = prepared.begin(); c != prepared.end(); ++c) {
             names << QString::fromStdString(c.key());
         }
-        QSqlQuery& q = cache.statementFor(table, names);
+        QSqlQuery& q = statements.statementFor(table, names);
         int i = 0;
         for (auto c = prepared.begin(); c != prepared.end(); ++c) {
             q.bindValue(i++, jsonToBindValue(c.value()));
@@ -184,11 +210,25 @@ BackupTableRestorer::Outcome BackupTableRestorer::restoreFile(QSqlDatabase& db, 
         q.finish();
     };
     if (progress) {
-        insert.progress = [&](qint64 bytes) { progress(50 + percentOf(bytes, size) / 2, 100, currentTable); };
+        insert.progress = [&](qint64 bytes) {
+            bytesSoFar = bytes;
+            progress(percentOf(bytes, size), 100, currentTable);
+        };
     }
     const BackupStreamReader::Summary summary = BackupStreamReader::read(path, tables, insert);
 
-    for (const SavedTrigger& t : triggers) {
+    for (const SavedSchemaObject& index : indexes) {
+        QSqlQuery q(db);
+        if (!q.exec(index.sql)) {
+            // A unique index the restored rows break: refused like the row
+            // that breaks it, and nothing is changed.
+            const QString engine = q.lastError().text();
+            qWarning().noquote() << "restore: index" << index.name << "refused:" << engine;
+            throw ServiceException(AppLocalizations::backupRestoreRowRefused(
+                tableLabel(index.table), DatabaseErrorMessages::translateSqliteText(engine)));
+        }
+    }
+    for (const SavedSchemaObject& t : triggers) {
         Sql::exec(db, t.sql);
     }
     if (fullText && !CatalogSchema::ensureProductsFts(db)) {
