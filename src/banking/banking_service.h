@@ -163,6 +163,16 @@ private:
     };
     QString _insertNamedMovement(const AppUserSession& s, FinanceAccountKind kind, const QString& accountId,
                                  const NamedMovement& m);
+    // One wallet or card part of a settlement: the document's movement
+    // fields with this part's reason, amount and fee, on the chosen account
+    // (refused when none is chosen).
+    void _settleThrough(const AppUserSession& s, FinanceAccountKind kind, const std::optional<QString>& accountId,
+                        NamedMovement document, const QString& reason, double amount, double fee = 0);
+    // The cheque part of a settlement; refused without the cheque's data.
+    void _settleByCheque(const AppUserSession& s, const std::optional<ChequeDraft>& cheque, double amount,
+                         const QString& documentId, bool incoming, const std::optional<QString>& partnerName,
+                         const std::optional<QString>& partnerId, const QString& referenceType,
+                         const QString& eventNote);
 
     QString _registerCheque(const AppUserSession& s, const ChequeDraft& cheque, const QString& invoiceId,
                             bool isIncoming, const std::optional<QString>& partnerName,

@@ -38,6 +38,31 @@ ChequeDraft withAmount(ChequeDraft draft, double fallback) {
 }
 } // namespace
 
+void BankingService::_settleThrough(const AppUserSession& s, FinanceAccountKind kind,
+                                    const std::optional<QString>& accountId, NamedMovement document,
+                                    const QString& reason, double amount, double fee) {
+    const QString id = trimmedId(accountId);
+    if (id.isEmpty()) {
+        throw ServiceException(kind == FinanceAccountKind::Card ? M::chooseCard() : M::chooseWallet());
+    }
+    document.reason = reason;
+    document.amount = amount;
+    document.feeAmount = fee;
+    _insertNamedMovement(s, kind, id, document);
+}
+
+void BankingService::_settleByCheque(const AppUserSession& s, const std::optional<ChequeDraft>& cheque, double amount,
+                                     const QString& documentId, bool incoming,
+                                     const std::optional<QString>& partnerName,
+                                     const std::optional<QString>& partnerId, const QString& referenceType,
+                                     const QString& eventNote) {
+    if (!cheque) {
+        throw ServiceException(M::chequeDataRequired());
+    }
+    _registerCheque(s, withAmount(*cheque, amount), documentId, incoming, partnerName, partnerId, referenceType,
+                    eventNote);
+}
+
 void BankingService::attachInvoiceSettlement(const InvoiceSettlementInput& in) {
     const AppUserSession s = _context.requireSession();
     double chequePart = 0;
@@ -65,57 +90,34 @@ void BankingService::attachInvoiceSettlement(const InvoiceSettlementInput& in) {
             walletPart = in.paidAmount;
         }
     }
-    const QString partnerKind = in.isSale ? QStringLiteral("customer") : QStringLiteral("supplier");
     const QString referenceType = in.isSale ? QStringLiteral("sale") : QStringLiteral("purchase");
-    const QString type = in.isSale ? QStringLiteral("in") : QStringLiteral("out");
+    NamedMovement document;
+    document.referenceType = referenceType;
+    document.type = in.isSale ? QStringLiteral("in") : QStringLiteral("out");
+    document.referenceId = in.invoiceId;
+    document.referenceNumber = in.referenceNumber;
+    document.partnerKind = in.isSale ? QStringLiteral("customer") : QStringLiteral("supplier");
+    document.partnerId = in.partnerId;
+    document.partnerName = in.partnerName;
+    document.notes = in.notes;
 
     QSqlDatabase db = _db();
     {
         SqlTransaction tx(db);
         if (present(chequePart)) {
-            if (!in.cheque) {
-                throw ServiceException(M::chequeDataRequired());
-            }
-            _registerCheque(s, withAmount(*in.cheque, chequePart), in.invoiceId, in.isSale, in.partnerName,
-                            in.partnerId, referenceType,
+            _settleByCheque(s, in.cheque, chequePart, in.invoiceId, in.isSale, in.partnerName, in.partnerId,
+                            referenceType,
                             in.isSale ? QStringLiteral("شيك وارد من فاتورة بيع") : QStringLiteral("شيك صادر لفاتورة شراء"));
         }
         if (present(cardPart)) {
-            const QString cardId = trimmedId(in.cardId);
-            if (cardId.isEmpty()) {
-                throw ServiceException(M::chooseCard());
-            }
-            NamedMovement m;
-            m.reason = in.isSale ? QStringLiteral("تحصيل فاتورة بيع عبر البطاقة") : QStringLiteral("سداد فاتورة شراء بالبطاقة");
-            m.referenceType = referenceType;
-            m.type = type;
-            m.amount = cardPart;
-            m.feeAmount = cardFee(in.feeAmount, in.isSale);
-            m.referenceId = in.invoiceId;
-            m.referenceNumber = in.referenceNumber;
-            m.partnerKind = partnerKind;
-            m.partnerId = in.partnerId;
-            m.partnerName = in.partnerName;
-            m.notes = in.notes;
-            _insertNamedMovement(s, FinanceAccountKind::Card, cardId, m);
+            _settleThrough(s, FinanceAccountKind::Card, in.cardId, document,
+                           in.isSale ? QStringLiteral("تحصيل فاتورة بيع عبر البطاقة") : QStringLiteral("سداد فاتورة شراء بالبطاقة"),
+                           cardPart, cardFee(in.feeAmount, in.isSale));
         }
         if (present(walletPart)) {
-            const QString walletId = trimmedId(in.walletId);
-            if (walletId.isEmpty()) {
-                throw ServiceException(M::chooseWallet());
-            }
-            NamedMovement m;
-            m.reason = in.isSale ? QStringLiteral("تحصيل فاتورة بيع عبر المحفظة") : QStringLiteral("سداد فاتورة شراء بالمحفظة");
-            m.referenceType = referenceType;
-            m.type = type;
-            m.amount = walletPart;
-            m.referenceId = in.invoiceId;
-            m.referenceNumber = in.referenceNumber;
-            m.partnerKind = partnerKind;
-            m.partnerId = in.partnerId;
-            m.partnerName = in.partnerName;
-            m.notes = in.notes;
-            _insertNamedMovement(s, FinanceAccountKind::Wallet, walletId, m);
+            _settleThrough(s, FinanceAccountKind::Wallet, in.walletId, document,
+                           in.isSale ? QStringLiteral("تحصيل فاتورة بيع عبر المحفظة") : QStringLiteral("سداد فاتورة شراء بالمحفظة"),
+                           walletPart);
         }
         tx.commit();
     }
@@ -124,21 +126,25 @@ void BankingService::attachInvoiceSettlement(const InvoiceSettlementInput& in) {
 
 void BankingService::attachPartnerSettlement(const PartnerSettlementInput& in) {
     const AppUserSession s = _context.requireSession();
-    const QString kind = in.isCustomer ? QStringLiteral("customer") : QStringLiteral("supplier");
     const QString referenceType = in.isCustomer ? QStringLiteral("customer_payment") : QStringLiteral("supplier_payment");
-    const QString type = in.isCustomer ? QStringLiteral("in") : QStringLiteral("out");
     const QString paymentType = normalized(in.paymentType);
     const QString bankId = trimmedId(in.bankId);
+    NamedMovement document;
+    document.referenceType = referenceType;
+    document.type = in.isCustomer ? QStringLiteral("in") : QStringLiteral("out");
+    document.referenceId = in.paymentId;
+    document.referenceNumber = in.referenceNumber;
+    document.partnerKind = in.isCustomer ? QStringLiteral("customer") : QStringLiteral("supplier");
+    document.partnerId = in.partnerId;
+    document.partnerName = in.partnerName;
+    document.notes = in.notes;
 
     QSqlDatabase db = _db();
     {
         SqlTransaction tx(db);
         if (paymentType == ZorvPaymentTypes::check) {
-            if (!in.cheque) {
-                throw ServiceException(M::chequeDataRequired());
-            }
-            _registerCheque(s, withAmount(*in.cheque, in.amount), in.paymentId, in.isCustomer, in.partnerName,
-                            in.partnerId, referenceType,
+            _settleByCheque(s, in.cheque, in.amount, in.paymentId, in.isCustomer, in.partnerName, in.partnerId,
+                            referenceType,
                             in.isCustomer ? QStringLiteral("شيك وارد من تسديد عميل") : QStringLiteral("شيك صادر لتسديد مورد"));
         }
         // A bank account counts only for a bank transfer: with a cheque the
@@ -147,45 +153,18 @@ void BankingService::attachPartnerSettlement(const PartnerSettlementInput& in) {
         if (paymentType == ZorvPaymentTypes::bank && !bankId.isEmpty()) {
             _insertMovement(s, bankId,
                             in.isCustomer ? QStringLiteral("تحصيل تسديد عميل عبر البنك") : QStringLiteral("سداد ذمة مورد عبر البنك"),
-                            in.paymentId, referenceType, type, in.amount, std::nullopt, in.referenceNumber,
+                            in.paymentId, referenceType, document.type, in.amount, std::nullopt, in.referenceNumber,
                             in.partnerName);
         }
         if (paymentType == ZorvPaymentTypes::bank && bankId.isEmpty()) {
-            const QString cardId = trimmedId(in.cardId);
-            if (cardId.isEmpty()) {
-                throw ServiceException(M::chooseCard());
-            }
-            NamedMovement m;
-            m.reason = in.isCustomer ? QStringLiteral("تحصيل تسديد عميل عبر البطاقة") : QStringLiteral("سداد ذمة مورد بالبطاقة");
-            m.referenceType = referenceType;
-            m.type = type;
-            m.amount = in.amount;
-            m.feeAmount = cardFee(in.feeAmount, in.isCustomer);
-            m.referenceId = in.paymentId;
-            m.referenceNumber = in.referenceNumber;
-            m.partnerKind = kind;
-            m.partnerId = in.partnerId;
-            m.partnerName = in.partnerName;
-            m.notes = in.notes;
-            _insertNamedMovement(s, FinanceAccountKind::Card, cardId, m);
+            _settleThrough(s, FinanceAccountKind::Card, in.cardId, document,
+                           in.isCustomer ? QStringLiteral("تحصيل تسديد عميل عبر البطاقة") : QStringLiteral("سداد ذمة مورد بالبطاقة"),
+                           in.amount, cardFee(in.feeAmount, in.isCustomer));
         }
         if (paymentType == ZorvPaymentTypes::wallet) {
-            const QString walletId = trimmedId(in.walletId);
-            if (walletId.isEmpty()) {
-                throw ServiceException(M::chooseWallet());
-            }
-            NamedMovement m;
-            m.reason = in.isCustomer ? QStringLiteral("تحصيل تسديد عميل عبر المحفظة") : QStringLiteral("سداد ذمة مورد بالمحفظة");
-            m.referenceType = referenceType;
-            m.type = type;
-            m.amount = in.amount;
-            m.referenceId = in.paymentId;
-            m.referenceNumber = in.referenceNumber;
-            m.partnerKind = kind;
-            m.partnerId = in.partnerId;
-            m.partnerName = in.partnerName;
-            m.notes = in.notes;
-            _insertNamedMovement(s, FinanceAccountKind::Wallet, walletId, m);
+            _settleThrough(s, FinanceAccountKind::Wallet, in.walletId, document,
+                           in.isCustomer ? QStringLiteral("تحصيل تسديد عميل عبر المحفظة") : QStringLiteral("سداد ذمة مورد بالمحفظة"),
+                           in.amount);
         }
         tx.commit();
     }
@@ -197,6 +176,13 @@ void BankingService::attachExpenseSettlement(const ExpenseSettlementInput& in) {
     const QString referenceType = QStringLiteral("expense");
     const QString paymentType = normalized(in.paymentType);
     const QString bankId = trimmedId(in.bankId);
+    NamedMovement document;
+    document.referenceType = referenceType;
+    document.type = QStringLiteral("out");
+    document.referenceId = in.expenseId;
+    document.referenceNumber = in.referenceNumber;
+    document.partnerName = in.partnerName;
+    document.notes = in.notes;
 
     QSqlDatabase db = _db();
     {
@@ -207,43 +193,16 @@ void BankingService::attachExpenseSettlement(const ExpenseSettlementInput& in) {
                             QStringLiteral("out"), in.amount);
         }
         if (paymentType == ZorvPaymentTypes::check) {
-            if (!in.cheque) {
-                throw ServiceException(M::chequeDataRequired());
-            }
-            _registerCheque(s, withAmount(*in.cheque, in.amount), in.expenseId, false, in.partnerName, std::nullopt,
-                            referenceType, QStringLiteral("شيك صادر لمصروف"));
+            _settleByCheque(s, in.cheque, in.amount, in.expenseId, false, in.partnerName, std::nullopt, referenceType,
+                            QStringLiteral("شيك صادر لمصروف"));
         }
         if (paymentType == ZorvPaymentTypes::bank && bankId.isEmpty()) {
-            const QString cardId = trimmedId(in.cardId);
-            if (cardId.isEmpty()) {
-                throw ServiceException(M::chooseCard());
-            }
-            NamedMovement m;
-            m.reason = QStringLiteral("مصروف عبر البطاقة");
-            m.referenceType = referenceType;
-            m.type = QStringLiteral("out");
-            m.amount = in.amount;
-            m.referenceId = in.expenseId;
-            m.referenceNumber = in.referenceNumber;
-            m.partnerName = in.partnerName;
-            m.notes = in.notes;
-            _insertNamedMovement(s, FinanceAccountKind::Card, cardId, m);
+            _settleThrough(s, FinanceAccountKind::Card, in.cardId, document, QStringLiteral("مصروف عبر البطاقة"),
+                           in.amount);
         }
         if (paymentType == ZorvPaymentTypes::wallet) {
-            const QString walletId = trimmedId(in.walletId);
-            if (walletId.isEmpty()) {
-                throw ServiceException(M::chooseWallet());
-            }
-            NamedMovement m;
-            m.reason = QStringLiteral("مصروف عبر المحفظة");
-            m.referenceType = referenceType;
-            m.type = QStringLiteral("out");
-            m.amount = in.amount;
-            m.referenceId = in.expenseId;
-            m.referenceNumber = in.referenceNumber;
-            m.partnerName = in.partnerName;
-            m.notes = in.notes;
-            _insertNamedMovement(s, FinanceAccountKind::Wallet, walletId, m);
+            _settleThrough(s, FinanceAccountKind::Wallet, in.walletId, document, QStringLiteral("مصروف عبر المحفظة"),
+                           in.amount);
         }
         tx.commit();
     }

@@ -34,5 +34,6 @@ FinanceMovementRow FinanceMovementRow::fromMap(FinanceAccountKind kind, const QV
     r.drawerName = C::optionalText(row, QStringLiteral("drawerName"));
     r.createdBy = C::optionalText(row, QStringLiteral("createdBy"));
     r.createdAt = C::text(row, QStringLiteral("createdAt"));
+    r.acrossAccounts = row.contains(QStringLiteral("kind"));
     return r;
 }

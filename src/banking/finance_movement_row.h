@@ -32,6 +32,9 @@ struct FinanceMovementRow {
     std::optional<QString> drawerName;
     std::optional<QString> createdBy;
     QString createdAt;
+    // Rows of the cross-account query name their kind; a detail view shows
+    // it only for them.
+    bool acrossAccounts = false;
 
     bool isIn() const { return movementType == QLatin1String("in"); }
 

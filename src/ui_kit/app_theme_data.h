@@ -141,6 +141,18 @@ struct AppColorScheme {
     X(socialTiktok, 0xFF111827, 0xFF111827)                                                                        \
     X(socialYoutube, 0xFFFF0000, 0xFFFF0000)                                                                       \
     X(actionCardDefault, 0xFF2563EB, 0xFF2563EB)  /* action card without gradient colours */                      \
+    /* Finance screens (banks, wallets, cards, cheques) */                                                        \
+    X(financeBank, 0xFF2F6FED, 0xFF2F6FED)        /* bank accent (and any unknown kind) */                        \
+    X(financeWallet, 0xFF0F766E, 0xFF0F766E)      /* wallet accent */                                             \
+    X(financeCard, 0xFF4C6A9A, 0xFF4C6A9A)        /* payment card accent */                                       \
+    X(financeIncoming, 0xFF15803D, 0xFF15803D)    /* incoming movements, success notices */                       \
+    X(financeOutgoing, 0xFFB91C1C, 0xFFB91C1C)    /* outgoing movements, error notices, delete */                 \
+    X(financeHeader, 0xFF1E40AF, 0xFF1E40AF)      /* page header, hero total, chosen chip text */                 \
+    X(financeFocus, 0xFF2563EB, 0xFF2563EB)       /* focused field, chosen tile, info notices, edit */            \
+    X(financePage, 0xFFF6F8FC, 0xFFF6F8FC)        /* page and dialog background */                                \
+    X(financeChipChosen, 0xFFEFF4FF, 0xFFEFF4FF)  /* chosen filter chip, hint boxes */                            \
+    X(financeLine, 0xFFE3E8F0, 0xFFE3E8F0)        /* light border of cards and chips */                           \
+    X(financeFieldLine, 0xFFD7DEE8, 0xFFD7DEE8)   /* border of fields and outlined buttons */                     \
     /* Categorical hues (settings sections, samples): a soft tint and stronger shades */                           \
     X(blue100, 0xFFDBEAFE, 0xFFDBEAFE)                                                                             \
     X(blue500, 0xFF3B82F6, 0xFF3B82F6)                                                                             \

@@ -11,7 +11,10 @@
 // info, error, lock, search, person, group, camera, globe, shield, store,
 // calculator, truck, point_of_sale, desktop, phone, warehouse, badge, sell,
 // music_note, play, facebook, arrow_forward, save, cloud_upload, folder, add_circle,
-// restore, drive, visibility, visibility_off.
+// restore, drive, visibility, visibility_off, add, more_vert, content_copy,
+// delete_outline, edit, bank, wallet, credit_card, call_received (down and
+// to the left), call_made (up and to the right), receipt, refresh,
+// arrow_back, payments, picture_as_pdf, add_photo.
 class KitIcons {
 public:
     static QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 1.0,

@@ -6,6 +6,8 @@
 #include "banking/finance_amount_text.h"
 #include "banking/ui/cheque_capture_dialog.h"
 #include "banking/ui/finance_hub_ui.h"
+#include "banking/ui/finance_kpi_card.h"
+#include "banking/ui/finance_kpi_grid.h"
 #include "banking/ui/instrument_capture_dialog.h"
 #include "storage/sql.h"
 #include "support/banking_test_scope.h"
@@ -142,6 +144,25 @@ void TstBankingDialogs::kpiColumns() {
     QFETCH(int, cards);
     QFETCH(int, columns);
     QCOMPARE(FinanceHubUi::kpiColumns(width, cards), columns);
+    // The grid lays its cards out in those columns, equally wide, 10 apart,
+    // wrapping to further rows.
+    QList<QWidget*> list;
+    for (int i = 0; i < cards; ++i) {
+        list << new FinanceKpiCard(QStringLiteral("K%1").arg(i), QString::number(i), Qt::blue, QStringLiteral("info"));
+    }
+    FinanceKpiGrid grid(list);
+    grid.setLayoutDirection(Qt::LeftToRight);
+    grid.resize(width, grid.heightForWidth(width));
+    grid.show();
+    QCOMPARE(grid.columns(), columns);
+    const int cardWidth = (width - (columns - 1) * FinanceKpiGrid::kGap) / columns;
+    for (int i = 0; i < cards; ++i) {
+        const QRect g = list[i]->geometry();
+        QCOMPARE(g.width(), cardWidth);
+        QCOMPARE(g.x(), (i % columns) * (cardWidth + FinanceKpiGrid::kGap));
+        if (i >= columns) QVERIFY(g.y() >= list[i - columns]->geometry().bottom() + FinanceKpiGrid::kGap);
+    }
+    if (cards > 0) QVERIFY(grid.heightForWidth(width) >= list.last()->geometry().bottom());
 }
 
 void TstBankingDialogs::amountTexts_data() {

@@ -73,6 +73,8 @@ private slots:
     void cardFeeAndChequeAmount();
     void bankAccountOnlyForTransfers_data();
     void bankAccountOnlyForTransfers();
+    void settlementMovementFields_data();
+    void settlementMovementFields();
     void attachRefusalsWriteNothing_data();
     void attachRefusalsWriteNothing();
     void attachInsideCallerTransactionRollsBackWithIt();
@@ -581,6 +583,74 @@ void TstBankingService::bankAccountOnlyForTransfers() {
     if (doc == 1 && banks) {
         QCOMPARE(w.banking().bankBalance(bank), -70.0);
     }
+}
+
+// Each wallet or card part of a settlement carries its document's fields.
+void TstBankingService::settlementMovementFields_data() {
+    QTest::addColumn<QString>("doc"); // sale, purchase, customer, supplier, expense
+    QTest::addColumn<QString>("type"); // bank (the card) or wallet
+    QTest::addColumn<QString>("row"); // the stored columns joined by "|"
+    QTest::newRow("sale card") << "sale" << "bank"
+                               << "in|sale|doc-1|R-1|customer|p-1|Partner|n|2|تحصيل فاتورة بيع عبر البطاقة";
+    QTest::newRow("sale wallet") << "sale" << "wallet"
+                                 << "in|sale|doc-1|R-1|customer|p-1|Partner|n|0|تحصيل فاتورة بيع عبر المحفظة";
+    QTest::newRow("purchase card") << "purchase" << "bank"
+                                   << "out|purchase|doc-1|R-1|supplier|p-1|Partner|n|0|سداد فاتورة شراء بالبطاقة";
+    QTest::newRow("customer card") << "customer" << "bank"
+                                   << "in|customer_payment|doc-1|R-1|customer|p-1|Partner|n|2|تحصيل تسديد عميل عبر البطاقة";
+    QTest::newRow("supplier wallet") << "supplier" << "wallet"
+                                     << "out|supplier_payment|doc-1|R-1|supplier|p-1|Partner|n|0|سداد ذمة مورد بالمحفظة";
+    QTest::newRow("expense card") << "expense" << "bank" << "out|expense|doc-1|R-1|||Partner|n|0|مصروف عبر البطاقة";
+    QTest::newRow("expense wallet") << "expense" << "wallet" << "out|expense|doc-1|R-1|||Partner|n|0|مصروف عبر المحفظة";
+}
+
+void TstBankingService::settlementMovementFields() {
+    QFETCH(QString, doc);
+    QFETCH(QString, type);
+    QFETCH(QString, row);
+    BankingTestScope w;
+    const QString card = w.addCard();
+    const QString wallet = w.addWallet();
+    auto common = [&](auto& in) {
+        in.paymentType = type;
+        in.cardId = card;
+        in.walletId = wallet;
+        in.referenceNumber = QStringLiteral("R-1");
+        in.notes = QStringLiteral("n");
+        in.partnerName = QStringLiteral("Partner");
+    };
+    if (doc == QLatin1String("sale") || doc == QLatin1String("purchase")) {
+        InvoiceSettlementInput in = sale(QStringLiteral("doc-1"), type, 40);
+        common(in);
+        in.isSale = doc == QLatin1String("sale");
+        in.feeAmount = 2;
+        in.partnerId = QStringLiteral("p-1");
+        w.banking().attachInvoiceSettlement(in);
+    } else if (doc == QLatin1String("expense")) {
+        ExpenseSettlementInput in;
+        common(in);
+        in.expenseId = QStringLiteral("doc-1");
+        in.amount = 40;
+        w.banking().attachExpenseSettlement(in);
+    } else {
+        PartnerSettlementInput in;
+        common(in);
+        in.paymentId = QStringLiteral("doc-1");
+        in.isCustomer = doc == QLatin1String("customer");
+        in.amount = 40;
+        in.feeAmount = 2;
+        in.partnerId = QStringLiteral("p-1");
+        w.banking().attachPartnerSettlement(in);
+    }
+    const auto rows = type == QLatin1String("wallet") ? w.banking().listWalletMovements(wallet)
+                                                      : w.banking().listCardMovements(card);
+    QCOMPARE(rows.size(), size_t(1));
+    const FinanceMovementRow& m = rows.front();
+    QCOMPARE(m.amount, 40.0);
+    const QStringList got = {m.movementType, m.referenceType.value_or(""), m.referenceId.value_or(""),
+                             m.referenceNumber.value_or(""), m.partnerKind.value_or(""), m.partnerId.value_or(""),
+                             m.partnerName.value_or(""), m.notes.value_or(""), QString::number(m.feeAmount), m.reason};
+    QCOMPARE(got.join(QLatin1Char('|')), row);
 }
 
 void TstBankingService::attachRefusalsWriteNothing_data() {

@@ -6,7 +6,9 @@
 #include "banking/finance_amount_text.h"
 #include "banking/next_reference_number.h"
 #include "banking/ui/finance_hub_ui.h"
+#include "banking/ui/finance_dialog_header.h"
 #include "banking/ui/finance_notice_dialog.h"
+#include "banking/ui/finance_soft_card.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
@@ -16,7 +18,6 @@
 
 #include <QDateEdit>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -24,26 +25,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using L = AppLocalizations;
 
 namespace {
-const QColor kAccent(0x2F, 0x6F, 0xED);
 const int kOffsets[] = {0, 7, 15, 30, 60};
 
 QDateTime dayOf(const QDateTime& t) { return QDateTime(t.date(), QTime(0, 0)); }
-
-QWidget* card(QWidget* parent, const QString& name, const QString& background = QStringLiteral("white")) {
-    auto* w = new QWidget(parent);
-    w->setObjectName(name);
-    w->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid #E3E8F0; border-radius: 12px; }")
-                         .arg(name, background));
-    return w;
-}
 
 void clearLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -69,8 +59,10 @@ std::optional<ChequeDraft> ChequeCaptureDialog::showChequeCaptureDialog(Accounti
 
 ChequeCaptureDialog::ChequeCaptureDialog(AccountingService& service, const QString& drawerName, bool incoming,
                                          double amount, QWidget* parent)
-    : QDialog(parent), _service(service), _incoming(incoming), _amount(amount),
-      _suggestedDrawer(drawerName.trimmed()) {
+    : FinanceFormDialog(Frame{incoming ? L::chqTitleIn() : L::chqTitleOut(), incoming ? L::chqSmartIn() : L::chqSmartOut(),
+                              FinanceHubUi::headerBlue(), QStringLiteral("content_copy"), L::chqSave(), 500, 440, 0.92},
+                        parent),
+      _service(service), _incoming(incoming), _amount(amount), _suggestedDrawer(drawerName.trimmed()) {
     setObjectName(QStringLiteral("chequeCaptureDialog"));
     _notice = [this](const QString& m) { FinanceNoticeDialog::show(this, m); };
     _question = [this](const QString& title, const QString& text) {
@@ -87,64 +79,23 @@ ChequeCaptureDialog::ChequeCaptureDialog(AccountingService& service, const QStri
     _due = _issue;
     _build();
     _loadSmart();
-    _fitHeight();
+    fitToBody();
 }
 
 void ChequeCaptureDialog::_build() {
-    setLayoutDirection(Qt::RightToLeft);
-    setModal(true);
-    setWindowTitle(_incoming ? L::chqTitleIn() : L::chqTitleOut());
-    const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
-    const int windowHeight = window ? window->height()
-                                    : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry().height() : 800);
-    setMaximumSize(500, std::max(320, int(windowHeight * 0.92)));
-    setMinimumWidth(std::min(440, window ? window->width() - 16 : 440));
-    setStyleSheet(FinanceHubUi::fieldStyle() + QStringLiteral("QDialog { background: #F6F8FC; }"));
+    header()->titleLabel()->setObjectName(QStringLiteral("chequeTitle"));
+    header()->closeButton()->setObjectName(QStringLiteral("chequeClose"));
+    cancelButton()->setObjectName(QStringLiteral("chequeCancel"));
+    saveButton()->setObjectName(QStringLiteral("chequeSave"));
+    _saveButton = saveButton();
+    setSaveAction([this] { save(); });
+    QWidget* body = this->body();
+    QVBoxLayout* bl = bodyLayout();
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 12);
-    root->setSpacing(0);
-    auto* header = new QWidget(this);
-    header->setObjectName(QStringLiteral("chequeHeader"));
-    header->setStyleSheet(QStringLiteral("#chequeHeader { background: #1E40AF; }"));
-    auto* hl = new QHBoxLayout(header);
-    hl->setContentsMargins(14, 10, 10, 10);
-    hl->addWidget(FinanceHubUi::iconWell(Qt::white, QStringLiteral("content_copy"), 40, 22, header));
-    auto* titles = new QVBoxLayout;
-    auto* caption = new QLabel(_incoming ? L::chqSmartIn() : L::chqSmartOut(), header);
-    caption->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85); font-size: 11px;"));
-    auto* title = new QLabel(_incoming ? L::chqTitleIn() : L::chqTitleOut(), header);
-    title->setObjectName(QStringLiteral("chequeTitle"));
-    title->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 16px;"));
-    titles->addWidget(caption);
-    titles->addWidget(title);
-    hl->addLayout(titles, 1);
-    auto* close = new QToolButton(header);
-    close->setObjectName(QStringLiteral("chequeClose"));
-    close->setIcon(KitIcons::icon(QStringLiteral("close"), Qt::white, 18));
-    close->setAutoRaise(true);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    hl->addWidget(close);
-    root->addWidget(header);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
-    auto* bl = new QVBoxLayout(body);
-    bl->setContentsMargins(16, 12, 16, 12);
-    bl->setSpacing(8);
-
-    _hintCard = card(body, QStringLiteral("chequeHintCard"), QStringLiteral("#EEF4FF"));
-    auto* hintLayout = new QHBoxLayout(_hintCard);
-    hintLayout->setContentsMargins(12, 8, 12, 8);
-    hintLayout->addWidget(FinanceHubUi::iconWell(kAccent, QStringLiteral("info"), 28, 16, _hintCard));
-    _hintLabel = new QLabel(_hintCard);
+    const Hint hint = addHint(FinanceHubUi::kindAccent(FinanceAccountKind::Bank));
+    _hintCard = hint.box;
+    _hintLabel = hint.label;
     _hintLabel->setObjectName(QStringLiteral("chequeHint"));
-    _hintLabel->setWordWrap(true);
-    hintLayout->addWidget(_hintLabel, 1);
-    _hintCard->hide();
-    bl->addWidget(_hintCard);
 
     bl->addWidget(new QLabel(L::chqNumber(), body));
     _number = new QLineEdit(body);
@@ -152,7 +103,8 @@ void ChequeCaptureDialog::_build() {
     bl->addWidget(_number);
     _numberError = new QLabel(L::chqNumberUsed(), body);
     _numberError->setObjectName(QStringLiteral("chequeNumberUsed"));
-    _numberError->setStyleSheet(QStringLiteral("color: #B91C1C; font-size: 11px;"));
+    _numberError->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11px;").arg(FinanceHubUi::outgoingColor().name()));
     _numberError->hide();
     bl->addWidget(_numberError);
     connect(_number, &QLineEdit::textChanged, this, [this] {
@@ -187,7 +139,7 @@ void ChequeCaptureDialog::_build() {
     bl->addWidget(_bankChipsBox);
     _noBank = new QLabel(L::chqNoBank(), body);
     _noBank->setObjectName(QStringLiteral("noBankLine"));
-    _noBank->setStyleSheet(QStringLiteral("color: #B91C1C;"));
+    _noBank->setStyleSheet(QStringLiteral("color: %1;").arg(FinanceHubUi::outgoingColor().name()));
     _noBank->hide();
     bl->addWidget(_noBank);
 
@@ -200,8 +152,9 @@ void ChequeCaptureDialog::_build() {
 
     auto* dates = new QHBoxLayout;
     auto makeDate = [&](const QString& captionText, QDateEdit*& edit, const char* name) {
-        auto* box = card(body, QString::fromLatin1(name) + QStringLiteral("Card"));
+        auto* box = new QWidget;
         auto* l = new QVBoxLayout(box);
+        l->setContentsMargins(0, 0, 0, 0);
         auto* c = new QLabel(captionText, box);
         c->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px; border: none;"));
         l->addWidget(c);
@@ -215,7 +168,7 @@ void ChequeCaptureDialog::_build() {
         edit->setLocale(QLocale::c());
         edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
         l->addWidget(edit);
-        dates->addWidget(box, 1);
+        dates->addWidget(new FinanceSoftCard(box, Qt::white, 10, {}, body), 1);
     };
     makeDate(L::chqIssueDate(), _issueEdit, "issueDate");
     makeDate(L::chqDueDate(), _dueEdit, "dueDate");
@@ -233,7 +186,7 @@ void ChequeCaptureDialog::_build() {
     for (int n : kOffsets) {
         auto* chip = new QPushButton(n == 0 ? L::chqDueToday() : L::chqDueAfter(n), offsetsBox);
         chip->setCheckable(true);
-        chip->setStyleSheet(FinanceHubUi::chipStyle(kAccent));
+        chip->setStyleSheet(FinanceHubUi::chipStyle(FinanceHubUi::kindAccent(FinanceAccountKind::Bank)));
         connect(chip, &QPushButton::clicked, this, [this, n] { applyOffset(n); });
         offsets->addWidget(chip);
         _offsetChips.emplace_back(n, chip);
@@ -250,22 +203,6 @@ void ChequeCaptureDialog::_build() {
     _imagePreview->hide();
     bl->addWidget(_imagePreview);
     bl->addStretch(1);
-    scroll->setWidget(body);
-    root->addWidget(scroll, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(16, 8, 16, 0);
-    auto* cancel = new QPushButton(L::finCancel(), this);
-    cancel->setObjectName(QStringLiteral("chequeCancel"));
-    cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #D7DEE8; border-radius: 10px; padding: 9px; }"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    _saveButton = new QPushButton(L::chqSave(), this);
-    _saveButton->setObjectName(QStringLiteral("chequeSave"));
-    _saveButton->setStyleSheet(QStringLiteral("QPushButton { background: #1E40AF; color: white; border-radius: 10px; padding: 9px; font-weight: bold; }"));
-    connect(_saveButton, &QPushButton::clicked, this, &ChequeCaptureDialog::save);
-    buttons->addWidget(cancel, 1);
-    buttons->addWidget(_saveButton, 1);
-    root->addLayout(buttons);
     _refreshDates();
 }
 
@@ -395,7 +332,7 @@ void ChequeCaptureDialog::_refreshBanks() {
         auto* chip = new QPushButton(label, _bankChipsBox);
         chip->setCheckable(true);
         chip->setChecked(_bankId && *_bankId == b.id);
-        chip->setStyleSheet(FinanceHubUi::chipStyle(kAccent));
+        chip->setStyleSheet(FinanceHubUi::chipStyle(FinanceHubUi::kindAccent(FinanceAccountKind::Bank)));
         const QString id = b.id;
         connect(chip, &QPushButton::clicked, this, [this, id] { chooseBank(id); });
         layout->addWidget(chip);
@@ -423,7 +360,7 @@ void ChequeCaptureDialog::_refreshDrawerChips() {
         auto* chip = new QPushButton(name, _drawerChipsBox);
         chip->setCheckable(true);
         chip->setChecked(_drawer->text().trimmed() == name);
-        chip->setStyleSheet(FinanceHubUi::chipStyle(kAccent));
+        chip->setStyleSheet(FinanceHubUi::chipStyle(FinanceHubUi::kindAccent(FinanceAccountKind::Bank)));
         connect(chip, &QPushButton::clicked, this, [this, name] { pickDrawerHint(name); });
         layout->addWidget(chip);
     }
@@ -563,15 +500,4 @@ void ChequeCaptureDialog::save() {
     d.imagePath = _imagePath;
     _draft = d;
     accept();
-}
-
-void ChequeCaptureDialog::_fitHeight() {
-    // Tall enough for the whole form when the window allows, else it scrolls.
-    auto* scroll = findChild<QScrollArea*>();
-    if (!scroll || !scroll->widget() || !scroll->widget()->layout()) {
-        return;
-    }
-    QLayout* form = scroll->widget()->layout();
-    const int wanted = std::max(form->sizeHint().height(), form->totalHeightForWidth(maximumWidth() - 24)) + 72;
-    scroll->setMinimumHeight(std::min(wanted, std::max(160, maximumHeight() - 150)));
 }

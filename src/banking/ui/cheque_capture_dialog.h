@@ -3,9 +3,9 @@
 #include "banking/cheque_draft.h"
 #include "banking/cheque_row.h"
 #include "banking/finance_account_row.h"
+#include "banking/ui/finance_form_dialog.h"
 
 #include <QDateTime>
-#include <QDialog>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -22,7 +22,7 @@ class QWidget;
 // next number and the due offset from the recent cheques; a number already
 // in use is flagged and asked about on save. It writes nothing but the
 // picked photo (into the cheque image folder) and returns a ChequeDraft.
-class ChequeCaptureDialog : public QDialog {
+class ChequeCaptureDialog : public FinanceFormDialog {
     Q_OBJECT
 public:
     ChequeCaptureDialog(AccountingService& service, const QString& drawerName, bool incoming, double amount,
@@ -69,7 +69,6 @@ public:
     }
 
 private:
-    void _fitHeight();
     void _build();
     void _loadSmart();
     void _applySmartFill();

@@ -1,24 +1,50 @@
 #include "banking/ui/finance_hub_ui.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_icons.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <algorithm>
 
 using L = AppLocalizations;
 
+namespace {
+const AppStyleColors& colors() { return AppTheme::instance().colors(); }
+} // namespace
+
+QColor FinanceHubUi::incomingColor() { return colors().financeIncoming; }
+QColor FinanceHubUi::outgoingColor() { return colors().financeOutgoing; }
+QColor FinanceHubUi::focusBlue() { return colors().financeFocus; }
+QColor FinanceHubUi::headerBlue() { return colors().financeHeader; }
+QColor FinanceHubUi::pageBackground() { return colors().financePage; }
+QColor FinanceHubUi::lineColor() { return colors().financeLine; }
+QColor FinanceHubUi::fieldLineColor() { return colors().financeFieldLine; }
+QColor FinanceHubUi::chosenChipColor() { return colors().financeChipChosen; }
+QColor FinanceHubUi::strongText() { return colors().textStrong; }
+QColor FinanceHubUi::mutedText() { return colors().textMuted; }
+QColor FinanceHubUi::directionColor(bool incoming) { return incoming ? incomingColor() : outgoingColor(); }
+QString FinanceHubUi::directionIcon(bool incoming) {
+    return incoming ? QStringLiteral("call_received") : QStringLiteral("call_made");
+}
+
 QColor FinanceHubUi::kindAccent(FinanceAccountKind kind) {
     switch (kind) {
     case FinanceAccountKind::Wallet:
-        return QColor(0x0F, 0x76, 0x6E);
+        return colors().financeWallet;
     case FinanceAccountKind::Card:
-        return QColor(0x4C, 0x6A, 0x9A);
+        return colors().financeCard;
     case FinanceAccountKind::Bank:
         break;
     }
-    return QColor(0x2F, 0x6F, 0xED);
+    return colors().financeBank;
 }
 
 QString FinanceHubUi::kindWord(FinanceAccountKind kind) {
@@ -36,13 +62,13 @@ QString FinanceHubUi::kindWord(FinanceAccountKind kind) {
 QString FinanceHubUi::kindIcon(FinanceAccountKind kind) {
     switch (kind) {
     case FinanceAccountKind::Wallet:
-        return QStringLiteral("sell");
+        return QStringLiteral("wallet");
     case FinanceAccountKind::Card:
-        return QStringLiteral("point_of_sale");
+        return QStringLiteral("credit_card");
     case FinanceAccountKind::Bank:
         break;
     }
-    return QStringLiteral("store");
+    return QStringLiteral("bank");
 }
 
 QString FinanceHubUi::directionWord(bool incoming) { return incoming ? L::finIncoming() : L::finOutgoing(); }
@@ -111,6 +137,28 @@ QString FinanceHubUi::prettyMeta(const FinanceMovementRow& row) {
     return parts.join(QStringLiteral(" · "));
 }
 
+Qt::LayoutDirection FinanceHubUi::textDirection(const QString& text) {
+    for (const QChar c : text) {
+        const QChar::Direction d = c.direction();
+        if (d == QChar::DirR || d == QChar::DirAL) {
+            return Qt::RightToLeft;
+        }
+    }
+    return Qt::LeftToRight;
+}
+
+QString FinanceHubUi::directed(const QString& text) {
+    return textDirection(text) == Qt::RightToLeft ? BidiText::paragraphs(text, Qt::RightToLeft)
+                                                  : BidiText::leftToRight(text);
+}
+
+QString FinanceHubUi::plainText(const QString& shown) {
+    QString t = shown;
+    t.remove(BidiText::kRightToLeftMark);
+    t.remove(BidiText::kLeftToRightMark);
+    return t;
+}
+
 int FinanceHubUi::kpiColumns(int width, int cards) {
     if (width >= 980) {
         return std::clamp(cards, 1, 5);
@@ -118,30 +166,80 @@ int FinanceHubUi::kpiColumns(int width, int cards) {
     return width >= 640 ? 3 : 2;
 }
 
-QLabel* FinanceHubUi::iconWell(const QColor& color, const QString& icon, int size, int iconSize, QWidget* parent) {
+QLabel* FinanceHubUi::iconWell(const QColor& color, const QString& icon, int size, int iconSize, QWidget* parent,
+                               const QColor& background) {
     auto* well = new QLabel(parent);
     well->setFixedSize(size, size);
     well->setAlignment(Qt::AlignCenter);
-    QColor ground = color;
-    ground.setAlphaF(0.12);
-    well->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 12px;")
-                            .arg(ground.red())
-                            .arg(ground.green())
-                            .arg(ground.blue())
-                            .arg(ground.alphaF()));
+    const QColor ground = background.isValid() ? background : AppDesign::withOpacity(color, 0.12);
+    well->setStyleSheet(QStringLiteral("background: %1; border: none; border-radius: %2px;")
+                            .arg(AppDesign::css(ground))
+                            .arg(AppDesign::borderRadiusMd));
     well->setPixmap(KitIcons::pixmap(icon, color, iconSize, well->devicePixelRatioF()));
     return well;
 }
 
+namespace {
+void decorate(QLineEdit* field, const QString& text, const QString& icon, int padding) {
+    field->setPlaceholderText(text);
+    field->setAccessibleName(text);
+    for (QAction* a : field->actions()) {
+        if (a->objectName() == QLatin1String("financeFieldIcon")) {
+            field->removeAction(a);
+            delete a;
+        }
+    }
+    if (!icon.isEmpty()) {
+        auto* lead = field->addAction(KitIcons::icon(icon, FinanceHubUi::mutedText(), 18), QLineEdit::LeadingPosition);
+        lead->setObjectName(QStringLiteral("financeFieldIcon"));
+    }
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
+                                        " padding: %5px 10px; }"
+                                        "QLineEdit:focus { border: 2px solid %6; padding: %7px 9px; }")
+                             .arg(AppDesign::css(AppTheme::instance().colors().fieldBackground),
+                                  AppDesign::css(FinanceHubUi::strongText()), AppDesign::css(FinanceHubUi::fieldLineColor()))
+                             .arg(AppDesign::borderRadiusControl)
+                             .arg(padding)
+                             .arg(AppDesign::css(FinanceHubUi::focusBlue()))
+                             .arg(padding - 1));
+}
+} // namespace
+
+void FinanceHubUi::fieldDecoration(QLineEdit* field, const QString& label, const QString& icon) {
+    decorate(field, label, icon, 9);
+}
+
+void FinanceHubUi::searchDecoration(QLineEdit* field, const QString& hint, const QString& icon) {
+    decorate(field, hint, icon, 5);
+}
+
+QScrollArea* FinanceHubUi::pageColumn(QWidget* parent, const QString& name, const QMargins& margins,
+                                      QVBoxLayout*& column) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* box = new QWidget(scroll);
+    box->setObjectName(name);
+    box->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(name, AppDesign::css(pageBackground())));
+    column = new QVBoxLayout(box);
+    column->setContentsMargins(margins);
+    column->setSpacing(8);
+    scroll->setWidget(box);
+    return scroll;
+}
+
 QString FinanceHubUi::fieldStyle() {
-    return QStringLiteral("QLineEdit, QDateEdit { background: white; border: 1px solid #D7DEE8; border-radius: 10px;"
+    return QStringLiteral("QLineEdit, QDateEdit { background: white; border: 1px solid %1; border-radius: %2px;"
                           " padding: 8px 10px; min-height: 20px; }"
-                          "QLineEdit:focus, QDateEdit:focus { border: 2px solid #2563EB; }");
+                          "QLineEdit:focus, QDateEdit:focus { border: 2px solid %3; }")
+        .arg(AppDesign::css(fieldLineColor()))
+        .arg(AppDesign::borderRadiusControl)
+        .arg(AppDesign::css(focusBlue()));
 }
 
 QString FinanceHubUi::chipStyle(const QColor& accent) {
-    return QStringLiteral("QPushButton { background: white; color: #1F2937; border: 1px solid #D7DEE8;"
+    return QStringLiteral("QPushButton { background: white; color: %2; border: 1px solid %3;"
                           " border-radius: 14px; padding: 6px 14px; }"
                           "QPushButton:checked { background: %1; color: white; border: 1px solid %1; }")
-        .arg(accent.name());
+        .arg(accent.name(), AppDesign::css(colors().textStrong), AppDesign::css(fieldLineColor()));
 }

@@ -1,8 +1,9 @@
 #include "banking/ui/finance_notice_dialog.h"
 
+#include "banking/ui/finance_dialog_header.h"
 #include "banking/ui/finance_hub_ui.h"
 #include "l10n/app_localizations.h"
-#include "ui_kit/kit_icons.h"
+#include "ui_kit/app_design.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +19,7 @@ FinanceNoticeDialog::FinanceNoticeDialog(const QString& message, Kind kind, QWid
     setModal(true);
     setMaximumWidth(400);
     setMinimumWidth(320);
+    setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(AppDesign::css(FinanceHubUi::pageBackground())));
     const QColor color = kind == Kind::Success ? FinanceHubUi::incomingColor()
                          : kind == Kind::Error ? FinanceHubUi::outgoingColor()
                                                : FinanceHubUi::focusBlue();
@@ -30,22 +32,10 @@ FinanceNoticeDialog::FinanceNoticeDialog(const QString& message, Kind kind, QWid
     setWindowTitle(title);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 12);
-    auto* header = new QWidget(this);
+    auto* header = new FinanceDialogHeader(color, FinanceDialogHeader::whiteWell(icon, this), QString(), title, this);
     header->setObjectName(QStringLiteral("noticeHeader"));
-    header->setStyleSheet(QStringLiteral("#noticeHeader { background: %1; }").arg(color.name()));
-    auto* hl = new QHBoxLayout(header);
-    auto* well = new QLabel(header);
-    well->setPixmap(KitIcons::pixmap(icon, Qt::white, 22, devicePixelRatioF()));
-    hl->addWidget(well);
-    auto* titleLabel = new QLabel(title, header);
-    titleLabel->setObjectName(QStringLiteral("noticeTitle"));
-    titleLabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 15px;"));
-    hl->addWidget(titleLabel, 1);
-    auto* close = new QToolButton(header);
-    close->setIcon(KitIcons::icon(QStringLiteral("close"), Qt::white, 18));
-    close->setAutoRaise(true);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    hl->addWidget(close);
+    header->titleLabel()->setObjectName(QStringLiteral("noticeTitle"));
+    connect(header->closeButton(), &QToolButton::clicked, this, &QDialog::reject);
     root->addWidget(header);
     auto* text = new QLabel(message, this);
     text->setObjectName(QStringLiteral("noticeMessage"));
@@ -55,8 +45,10 @@ FinanceNoticeDialog::FinanceNoticeDialog(const QString& message, Kind kind, QWid
     root->addWidget(text);
     auto* ok = new QPushButton(L::finOk(), this);
     ok->setObjectName(QStringLiteral("noticeOk"));
-    ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px; padding: 8px; }")
-                          .arg(color.name()));
+    ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px;"
+                                     " padding: 8px; font-weight: bold; }")
+                          .arg(AppDesign::css(color))
+                          .arg(AppDesign::borderRadiusControl));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* bl = new QHBoxLayout;
     bl->setContentsMargins(16, 0, 16, 0);

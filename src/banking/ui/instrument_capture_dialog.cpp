@@ -5,21 +5,20 @@
 #include "banking/finance_amount_text.h"
 #include "banking/next_reference_number.h"
 #include "banking/ui/finance_hub_ui.h"
+#include "banking/ui/finance_dialog_header.h"
 #include "banking/ui/finance_notice_dialog.h"
+#include "banking/ui/finance_soft_card.h"
 #include "domain/accounting_service.h"
 #include "foundation/service_exception.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -125,8 +124,11 @@ std::optional<FinanceInstrumentPick> InstrumentCaptureDialog::showCardCaptureDia
 InstrumentCaptureDialog::InstrumentCaptureDialog(AccountingService& service, FinanceAccountKind kind, bool incoming,
                                                  std::vector<FinanceAccountRow> accounts, double amount,
                                                  const QString& partnerName, QWidget* parent)
-    : QDialog(parent), _service(service), _kind(kind), _incoming(incoming), _accounts(std::move(accounts)),
-      _partnerName(partnerName) {
+    : FinanceFormDialog(Frame{title(kind, incoming), incoming ? L::chqSmartIn() : L::insSmartOut(),
+                              FinanceHubUi::kindAccent(kind), FinanceHubUi::kindIcon(kind),
+                              incoming ? L::insConfirmIn() : L::insConfirmOut(), 480, 420, 0.9},
+                        parent),
+      _service(service), _kind(kind), _incoming(incoming), _accounts(std::move(accounts)), _partnerName(partnerName) {
     setObjectName(QStringLiteral("instrumentCaptureDialog"));
     _notice = [this](const QString& m) { FinanceNoticeDialog::show(this, m); };
     if (!_accounts.empty()) {
@@ -135,78 +137,35 @@ InstrumentCaptureDialog::InstrumentCaptureDialog(AccountingService& service, Fin
     _build(amount);
     _applyLastUsed();
     _refreshChips();
-    _fitHeight();
+    fitToBody();
 }
 
 void InstrumentCaptureDialog::_build(double amount) {
-    setLayoutDirection(Qt::RightToLeft);
-    setModal(true);
-    setWindowTitle(title(_kind, _incoming));
     const QColor accent = FinanceHubUi::kindAccent(_kind);
-    const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
-    const int windowHeight = window ? window->height()
-                                    : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry().height() : 800);
-    setMaximumSize(480, std::max(300, int(windowHeight * 0.9)));
-    setMinimumWidth(std::min(420, window ? window->width() - 16 : 420));
-    setStyleSheet(FinanceHubUi::fieldStyle() + QStringLiteral("QDialog { background: #F6F8FC; }"));
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 12);
-    root->setSpacing(0);
-
-    auto* header = new QWidget(this);
-    header->setObjectName(QStringLiteral("captureHeader"));
-    header->setStyleSheet(QStringLiteral("#captureHeader { background: %1; }").arg(accent.name()));
-    auto* hl = new QHBoxLayout(header);
-    hl->setContentsMargins(14, 10, 10, 10);
-    hl->addWidget(FinanceHubUi::iconWell(Qt::white, FinanceHubUi::kindIcon(_kind), 40, 22, header));
-    auto* titles = new QVBoxLayout;
-    auto* caption = new QLabel(_incoming ? L::chqSmartIn() : L::insSmartOut(), header);
-    caption->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85); font-size: 11px;"));
-    auto* titleLabel = new QLabel(title(_kind, _incoming), header);
-    titleLabel->setObjectName(QStringLiteral("captureTitle"));
-    titleLabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 16px;"));
-    titles->addWidget(caption);
-    titles->addWidget(titleLabel);
-    hl->addLayout(titles, 1);
-    auto* close = new QToolButton(header);
-    close->setObjectName(QStringLiteral("captureClose"));
-    close->setIcon(KitIcons::icon(QStringLiteral("close"), Qt::white, 18));
-    close->setAutoRaise(true);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    hl->addWidget(close);
-    root->addWidget(header);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
-    auto* bl = new QVBoxLayout(body);
-    bl->setContentsMargins(16, 12, 16, 12);
+    header()->titleLabel()->setObjectName(QStringLiteral("captureTitle"));
+    header()->closeButton()->setObjectName(QStringLiteral("captureClose"));
+    cancelButton()->setObjectName(QStringLiteral("captureCancel"));
+    saveButton()->setObjectName(QStringLiteral("captureConfirm"));
+    setSaveAction([this] { confirm(); });
+    QWidget* body = this->body();
+    QVBoxLayout* bl = bodyLayout();
     bl->setSpacing(10);
 
-    auto* amountCard = new QWidget(body);
-    amountCard->setObjectName(QStringLiteral("amountCard"));
-    amountCard->setStyleSheet(QStringLiteral("#amountCard { background: white; border: 1px solid #E3E8F0; border-radius: 12px; }"));
-    auto* al = new QHBoxLayout(amountCard);
-    al->addWidget(new QLabel(L::insAmount(), amountCard), 1);
-    auto* amountValue = new QLabel(FinanceAmountText::twoDecimals(amount), amountCard);
+    auto* amountRow = new QWidget;
+    auto* al = new QHBoxLayout(amountRow);
+    al->setContentsMargins(0, 0, 0, 0);
+    al->addWidget(new QLabel(L::insAmount(), amountRow), 1);
+    auto* amountValue = new QLabel(FinanceAmountText::twoDecimals(amount), amountRow);
     amountValue->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
     al->addWidget(amountValue);
+    auto* amountCard = new FinanceSoftCard(amountRow, Qt::white, 12, {}, body);
+    amountCard->setObjectName(QStringLiteral("amountCard"));
     bl->addWidget(amountCard);
 
-    _hintCard = new QWidget(body);
-    _hintCard->setObjectName(QStringLiteral("hintCard"));
-    _hintCard->setStyleSheet(QStringLiteral("#hintCard { background: #EEF4FF; border-radius: 12px; }"));
-    auto* hintLayout = new QHBoxLayout(_hintCard);
-    hintLayout->setContentsMargins(12, 8, 12, 8);
-    hintLayout->addWidget(FinanceHubUi::iconWell(accent, QStringLiteral("info"), 28, 16, _hintCard));
-    _hintLabel = new QLabel(_hintCard);
+    const Hint hint = addHint(accent);
+    _hintCard = hint.box;
+    _hintLabel = hint.label;
     _hintLabel->setObjectName(QStringLiteral("captureHint"));
-    _hintLabel->setWordWrap(true);
-    hintLayout->addWidget(_hintLabel, 1);
-    _hintCard->hide();
-    bl->addWidget(_hintCard);
 
     auto* listCaption = new QLabel(listLabel(_kind), body);
     listCaption->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -252,23 +211,6 @@ void InstrumentCaptureDialog::_build(double amount) {
     bl->addWidget(new QLabel(L::insNotes(), body));
     bl->addWidget(_notes);
     bl->addStretch(1);
-    scroll->setWidget(body);
-    root->addWidget(scroll, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(16, 8, 16, 0);
-    auto* cancel = new QPushButton(L::finCancel(), this);
-    cancel->setObjectName(QStringLiteral("captureCancel"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* ok = new QPushButton(_incoming ? L::insConfirmIn() : L::insConfirmOut(), this);
-    ok->setObjectName(QStringLiteral("captureConfirm"));
-    ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px; padding: 9px; font-weight: bold; }")
-                          .arg(accent.name()));
-    connect(ok, &QPushButton::clicked, this, &InstrumentCaptureDialog::confirm);
-    cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #D7DEE8; border-radius: 10px; padding: 9px; }"));
-    buttons->addWidget(cancel, 1);
-    buttons->addWidget(ok, 1);
-    root->addLayout(buttons);
 }
 
 void InstrumentCaptureDialog::_setHintForSingle() {
@@ -372,15 +314,4 @@ void InstrumentCaptureDialog::confirm() {
     if (!notes.isEmpty()) pick.notes = notes;
     _pick = pick;
     accept();
-}
-
-void InstrumentCaptureDialog::_fitHeight() {
-    // Tall enough for the whole form when the window allows, else it scrolls.
-    auto* scroll = findChild<QScrollArea*>();
-    if (!scroll || !scroll->widget() || !scroll->widget()->layout()) {
-        return;
-    }
-    QLayout* form = scroll->widget()->layout();
-    const int wanted = std::max(form->sizeHint().height(), form->totalHeightForWidth(maximumWidth() - 24)) + 72;
-    scroll->setMinimumHeight(std::min(wanted, std::max(160, maximumHeight() - 150)));
 }

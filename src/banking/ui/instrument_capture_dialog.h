@@ -2,8 +2,8 @@
 
 #include "banking/finance_account_row.h"
 #include "banking/finance_instrument_pick.h"
+#include "banking/ui/finance_form_dialog.h"
 
-#include <QDialog>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -18,7 +18,7 @@ class QWidget;
 // optional reference, the card fee (card collections only) and a note. It
 // preselects the account of the last movement of the kind (the partner's
 // own first), proposes the next reference number, and writes nothing.
-class InstrumentCaptureDialog : public QDialog {
+class InstrumentCaptureDialog : public FinanceFormDialog {
     Q_OBJECT
 public:
     InstrumentCaptureDialog(AccountingService& service, FinanceAccountKind kind, bool incoming,
@@ -62,7 +62,6 @@ public:
     void setNoticeHandler(std::function<void(const QString&)> handler) { _notice = std::move(handler); }
 
 private:
-    void _fitHeight();
     void _build(double amount);
     void _applyLastUsed();
     void _setHintForSingle();

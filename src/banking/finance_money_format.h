@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+struct StoreSettingsBundle;
+
+// How the finance screens write an amount of money: Western digits grouped
+// by thousands with ",", a fixed number of decimals and the store's currency
+// after a space ("1,500.00 دولار"). A plain value the screens are handed.
+class FinanceMoneyFormat {
+public:
+    explicit FinanceMoneyFormat(QString currency = QString(), int decimals = 2);
+    // The store's currency name and its number of decimals.
+    static FinanceMoneyFormat fromStore(const StoreSettingsBundle& store);
+
+    QString format(double amount) const;
+    const QString& currency() const { return _currency; }
+    int decimals() const { return _decimals; }
+
+private:
+    QString _currency;
+    int _decimals;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "banking/finance_account_kind.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPixmap>
+#include <optional>
+
+// The actions on one bank account, wallet or card: statement, PDF
+// statement, edit, balance adjustment and delete/deactivate, always all
+// five. The header shows the logo, the name and the balance. Choosing an
+// action closes the dialog with the action's id; the caller carries it out.
+class FinanceAccountActionsDialog : public QDialog {
+    Q_OBJECT
+public:
+    struct Action {
+        QString id;
+        QString title;
+        QString hint;
+        QColor accent;
+        QString icon;
+    };
+
+    FinanceAccountActionsDialog(const QString& kindCode, const QString& title, const QString& subtitle,
+                                const QString& balanceText, const QPixmap& logo, QWidget* parent = nullptr);
+
+    // "moves", "print", "edit", "balance" or "delete"; none when closed
+    // without a choice.
+    static std::optional<QString> showFinanceAccountActionsDialog(QWidget* parent, const QString& kindCode,
+                                                                  const QString& title, const QString& subtitle,
+                                                                  const QString& balanceText, const QPixmap& logo);
+    static QList<Action> actions(FinanceAccountKind kind);
+
+    const std::optional<QString>& chosen() const { return _chosen; }
+    // Chooses the action and closes, as a click on its card does.
+    void choose(const QString& id);
+
+private:
+    std::optional<QString> _chosen;
+};
