@@ -7,7 +7,6 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -43,15 +42,6 @@ public:
 private:
     QSqlDatabase& _db;
 };
-// The connection's own SQLite handle, when the driver is SQLite.
-sqlite3* sqliteHandle(QSqlDatabase& db) {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        return nullptr;
-    }
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
     ~Statement() {
@@ -193,7 +183,7 @@ OrderedJson BackupJsonWriter::valueToJson(const QVariant& value) {
 }
 
 qint64 BackupJsonWriter::writeTableArray(QIODevice& sink, QSqlDatabase& db, const QString& table) {
-    if (sqlite3* handle = sqliteHandle(db)) {
+    if (sqlite3* handle = Sql::sqliteHandle(db)) {
         return writeTableArrayDirect(sink, handle, table);
     }
     writeOrThrow(sink, QByteArrayLiteral("["));

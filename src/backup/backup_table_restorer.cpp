@@ -14,46 +14,148 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <limits>
 #include <map>
+#include <sqlite3.h>
 #include <memory>
 #include <optional>
 
 namespace {
 QString tableLabel(const QString& table) { return QStringLiteral("«") + table + QStringLiteral("»"); }
 
-// Prepared inserts per table and column list: a backup's rows of one table
-// nearly always share their keys, so each statement is prepared once.
-class InsertCache {
-public:
-    explicit InsertCache(QSqlDatabase& db) : _db(db) {}
+bool isProducts(const QString& table) { return table == QLatin1String("products"); }
 
-    QSqlQuery& statementFor(const QString& table, const QStringList& columns) {
-        const QString key = table + QChar(0) + columns.join(QChar(0));
+// Prepared inserts per table and column list: a backup's rows of one table
+// nearly always share their keys, so each statement is prepared once. On
+// SQLite the values are bound straight from the parsed JSON (UTF-8 texts
+// stay UTF-8), which spares each value two text conversions through Qt.
+class RowInserter {
+public:
+    explicit RowInserter(QSqlDatabase& db) : _db(db), _handle(Sql::sqliteHandle(db)) {}
+    ~RowInserter() {
+        for (auto& entry : _statements) {
+            if (entry.second.raw) {
+                sqlite3_finalize(entry.second.raw);
+            }
+        }
+    }
+    RowInserter(const RowInserter&) = delete;
+    RowInserter& operator=(const RowInserter&) = delete;
+
+    // Inserts the row; a refusal of the database is thrown with the
+    // program's words for it.
+    void insert(const QString& table, const OrderedJson& row) {
+        Prepared& p = statementFor(table, row);
+        if (p.raw) {
+            insertRaw(table, p.raw, row);
+            return;
+        }
+        int i = 0;
+        for (auto c = row.begin(); c != row.end(); ++c) {
+            p.qt->bindValue(i++, BackupTableRestorer::jsonToBindValue(c.value()));
+        }
+        if (!p.qt->exec()) {
+            refuse(table, p.qt->lastError().text());
+        }
+        p.qt->finish();
+    }
+
+private:
+    struct Prepared {
+        sqlite3_stmt* raw = nullptr;
+        std::unique_ptr<QSqlQuery> qt;
+    };
+
+    [[noreturn]] static void refuse(const QString& table, const QString& engine) {
+        qWarning().noquote() << "restore: row of" << table << "refused:" << engine;
+        throw ServiceException(AppLocalizations::backupRestoreRowRefused(tableLabel(table),
+                                                                         DatabaseErrorMessages::translateSqliteText(engine)));
+    }
+
+    Prepared& statementFor(const QString& table, const OrderedJson& row) {
+        std::string key = table.toStdString();
+        for (auto c = row.begin(); c != row.end(); ++c) {
+            key += '\0';
+            key += c.key();
+        }
         auto it = _statements.find(key);
         if (it != _statements.end()) {
-            return *it->second;
+            return it->second;
         }
         QStringList quoted;
         QStringList marks;
-        for (const QString& c : columns) {
-            quoted << Sql::quoteIdentifier(c);
+        for (auto c = row.begin(); c != row.end(); ++c) {
+            quoted << Sql::quoteIdentifier(QString::fromStdString(c.key()));
             marks << QStringLiteral("?");
         }
         const QString sql = QStringLiteral("INSERT INTO ") + Sql::quoteIdentifier(table) + QStringLiteral(" (") +
                             quoted.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
                             marks.join(QLatin1Char(',')) + QLatin1Char(')');
-        auto q = std::make_unique<QSqlQuery>(_db);
-        if (!q->prepare(sql)) {
-            throw DatabaseException(q->lastError().text(), sql);
+        Prepared p;
+        if (_handle) {
+            const QByteArray text = sql.toUtf8();
+            if (sqlite3_prepare_v2(_handle, text.constData(), int(text.size()), &p.raw, nullptr) != SQLITE_OK) {
+                throw DatabaseException(QString::fromUtf8(sqlite3_errmsg(_handle)), sql);
+            }
+        } else {
+            p.qt = std::make_unique<QSqlQuery>(_db);
+            if (!p.qt->prepare(sql)) {
+                throw DatabaseException(p.qt->lastError().text(), sql);
+            }
         }
-        auto& ref = *q;
-        _statements.emplace(key, std::move(q));
-        return ref;
+        return _statements.emplace(std::move(key), std::move(p)).first->second;
     }
 
-private:
+    void insertRaw(const QString& table, sqlite3_stmt* stmt, const OrderedJson& row) {
+        int i = 1;
+        for (auto c = row.begin(); c != row.end(); ++c, ++i) {
+            const OrderedJson& v = c.value();
+            switch (v.type()) {
+            case OrderedJson::value_t::null:
+                sqlite3_bind_null(stmt, i);
+                break;
+            case OrderedJson::value_t::boolean:
+                sqlite3_bind_int64(stmt, i, v.get<bool>() ? 1 : 0);
+                break;
+            case OrderedJson::value_t::number_integer:
+                sqlite3_bind_int64(stmt, i, v.get<std::int64_t>());
+                break;
+            case OrderedJson::value_t::number_unsigned: {
+                const auto u = v.get<std::uint64_t>();
+                if (u <= std::uint64_t(std::numeric_limits<sqlite3_int64>::max())) {
+                    sqlite3_bind_int64(stmt, i, sqlite3_int64(u));
+                } else {
+                    sqlite3_bind_double(stmt, i, double(u));
+                }
+                break;
+            }
+            case OrderedJson::value_t::number_float:
+                sqlite3_bind_double(stmt, i, v.get<double>());
+                break;
+            case OrderedJson::value_t::string: {
+                const std::string& text = v.get_ref<const std::string&>();
+                sqlite3_bind_text(stmt, i, text.data(), int(text.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                // Nested values have no column type; they are kept as their JSON text.
+                const QByteArray text = JsonText::dumpCompact(v);
+                sqlite3_bind_text(stmt, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        const int step = sqlite3_step(stmt);
+        const QString engine = step == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(_handle));
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (step != SQLITE_DONE) {
+            refuse(table, engine);
+        }
+    }
+
     QSqlDatabase& _db;
-    std::map<QString, std::unique_ptr<QSqlQuery>> _statements;
+    sqlite3* _handle;
+    std::map<std::string, Prepared> _statements;
 };
 
 // A trigger or index of a restored table, dropped for the restore and
@@ -179,7 +281,7 @@ BackupTableRestorer::Outcome BackupTableRestorer::restoreFile(QSqlDatabase& db, 
         Sql::exec(db, QStringLiteral("DELETE FROM products_fts"));
     }
     QSet<QString> seenProductNames;
-    InsertCache statements(db);
+    RowInserter statements(db);
     QString currentTable;
     qint64 bytesSoFar = 0;
     BackupStreamReader::Callbacks insert;
@@ -188,26 +290,18 @@ BackupTableRestorer::Outcome BackupTableRestorer::restoreFile(QSqlDatabase& db, 
             currentTable = table;
             progress(percentOf(bytesSoFar, size), 100, table);
         }
-        const OrderedJson prepared = BackupTableRegistry::prepareRowForRestore(row, seenProductNames, table);
-        if (prepared.empty()) {
+        // Only products are ever changed on the way in; other rows go in as
+        // read, without a copy.
+        OrderedJson renamed;
+        const OrderedJson* prepared = &row;
+        if (isProducts(table)) {
+            renamed = BackupTableRegistry::prepareRowForRestore(row, seenProductNames, table);
+            prepared = &renamed;
+        }
+        if (prepared->empty()) {
             throw ServiceException(BackupMessages::backupRowWithoutLocalColumns(tableLabel(table)));
         }
-        QStringList names;
-        for (auto c = prepared.begin(); c != prepared.end(); ++c) {
-            names << QString::fromStdString(c.key());
-        }
-        QSqlQuery& q = statements.statementFor(table, names);
-        int i = 0;
-        for (auto c = prepared.begin(); c != prepared.end(); ++c) {
-            q.bindValue(i++, jsonToBindValue(c.value()));
-        }
-        if (!q.exec()) {
-            const QString engine = q.lastError().text();
-            qWarning().noquote() << "restore: row of" << table << "refused:" << engine;
-            throw ServiceException(AppLocalizations::backupRestoreRowRefused(
-                tableLabel(table), DatabaseErrorMessages::translateSqliteText(engine)));
-        }
-        q.finish();
+        statements.insert(table, *prepared);
     };
     if (progress) {
         insert.progress = [&](qint64 bytes) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+struct sqlite3;
+
 // Small helpers for bound statements. Every value is bound, never pasted into
 // the text; a failing statement throws DatabaseException.
 class Sql {
@@ -26,4 +28,8 @@ public:
     static bool tableExists(QSqlDatabase& db, const QString& table);
     // A double-quoted identifier, with embedded quotes doubled.
     static QString quoteIdentifier(const QString& name);
+    // The connection's own SQLite handle, for the bulk readers and writers
+    // of backups that bypass the per-value work of QtSql; none when the
+    // driver is not SQLite or the connection is closed.
+    static sqlite3* sqliteHandle(QSqlDatabase& db);
 };
