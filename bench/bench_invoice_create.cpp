@@ -5,7 +5,8 @@
 // same file: the header and 20 items in one transaction, then 20 stock rows,
 // 20 product totals, 20 movements, the ledger rows, the cash row and the
 // header update in a second one, and two outbox rows. Counters give the
-// median and the 99th percentile in milliseconds and their ratio.
+// median and the 99th percentile in milliseconds and their ratio. An edit of
+// such a sale is timed against the same bare work.
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
@@ -126,21 +127,27 @@ void BM_BareSaleTransactions(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSaleTransactions)->Unit(benchmark::kMillisecond)->Iterations(300);
 
+// A cash sale of one piece of each of 20 products from the first given on.
+InvoiceCreateInput cashSaleOf(int firstProduct) {
+    InvoiceCreateInput in;
+    in.invoiceDate = QDateTime::currentDateTime();
+    in.paymentType = QStringLiteral("cash");
+    in.warehouseId = g_warehouse;
+    for (int l = 0; l < kLines; ++l) {
+        InvoiceLineInput line;
+        line.productId = productAt(firstProduct + l);
+        line.quantity = 1;
+        line.unitPrice = 10;
+        in.lines.push_back(line);
+    }
+    return in;
+}
+
 void BM_CreateSale20Lines(benchmark::State& state) {
     std::vector<double> ms;
     int n = 0;
     for (auto _ : state) {
-        InvoiceCreateInput in;
-        in.invoiceDate = QDateTime::currentDateTime();
-        in.paymentType = QStringLiteral("cash");
-        in.warehouseId = g_warehouse;
-        for (int l = 0; l < kLines; ++l) {
-            InvoiceLineInput line;
-            line.productId = productAt(50000 + n * kLines + l);
-            line.quantity = 1;
-            line.unitPrice = 10;
-            in.lines.push_back(line);
-        }
+        const InvoiceCreateInput in = cashSaleOf(50000 + n * kLines);
         QElapsedTimer timer;
         timer.start();
         benchmark::DoNotOptimize(g_service->invoicing().createSale(in));
@@ -153,6 +160,29 @@ void BM_CreateSale20Lines(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CreateSale20Lines)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Editing a saved sale of 20 lines: one line's quantity goes up or down by
+// one, so one movement, the cash row and the sale's ledger rows change and
+// the rest stays; against the same bare transactions.
+void BM_EditSale20Lines(benchmark::State& state) {
+    InvoiceCreateInput in = cashSaleOf(90000);
+    const QString id = g_service->invoicing().createSale(in);
+    std::vector<double> ms;
+    int n = 0;
+    for (auto _ : state) {
+        in.lines[static_cast<size_t>(n % kLines)].quantity = (n / kLines) % 2 == 0 ? 2 : 1;
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(g_service->invoicing().updateSaleInvoice(id, in));
+        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        ++n;
+    }
+    report(state, ms);
+    if (g_bareMedian > 0) {
+        state.counters["x_bare_median"] = ms[ms.size() / 2] / g_bareMedian;
+    }
+}
+BENCHMARK(BM_EditSale20Lines)->Unit(benchmark::kMillisecond)->Iterations(300);
 } // namespace
 
 int main(int argc, char** argv) {

@@ -260,6 +260,9 @@ void typeText(benchmark::State& state, const QString& text) {
     Bare query(QStringLiteral("SELECT p.* FROM products_fts f JOIN products p ON p.id = f.productId "
                               "WHERE p.organizationId = ? AND p.branchId = ? AND products_fts MATCH ? "
                               "ORDER BY p.sortOrder ASC, p.name COLLATE NOCASE ASC LIMIT 80"));
+    // The first search after a catalogue change builds the search index
+    // (BM_SearchIndexBuild reports that); the keystrokes are timed on it.
+    benchmark::DoNotOptimize(app().catalog().searchProducts(text.left(1), 80).size());
     for (auto _ : state) {
         qint64 word = 0;
         for (int n = 1; n <= text.size(); ++n) {
@@ -286,6 +289,29 @@ BENCHMARK(BM_TypeEnglishName)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 void BM_TypeBarcodePrefix(benchmark::State& state) { typeText(state, g_barcodes.at(g_barcodes.size() / 3)); }
 BENCHMARK(BM_TypeBarcodePrefix)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The first keystroke after a product was renamed: the search index of
+// the branch is built again. The bare side is the full-text query of that
+// keystroke.
+void BM_SearchIndexBuild(benchmark::State& state) {
+    CallTimes program, bare;
+    Bare query(QStringLiteral("SELECT p.* FROM products_fts f JOIN products p ON p.id = f.productId "
+                              "WHERE p.organizationId = ? AND p.branchId = ? AND products_fts MATCH ? "
+                              "ORDER BY p.sortOrder ASC, p.name COLLATE NOCASE ASC LIMIT 80"));
+    Bare rename(QStringLiteral("UPDATE products SET name = name || ' ' WHERE id = ?"));
+    const QString typed = QStringLiteral("حل");
+    const QString match = CatalogService::productsFtsMatchQuery(typed);
+    for (auto _ : state) {
+        rename.run({g_stocked.front()});
+        const qint64 ns =
+            timed([&] { benchmark::DoNotOptimize(app().catalog().searchProducts(typed, 80).size()); });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] { query.run({g_session.organizationId, g_session.branchId, match}); }));
+    }
+    report(state, program, bare);
+}
+BENCHMARK(BM_SearchIndexBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void loadFixtures() {
     QSqlDatabase d = db();
@@ -329,9 +355,14 @@ int main(int argc, char** argv) {
             StatementProfile profile(db());
             app().inventory().createInventoryAdjustment(QStringLiteral("gain"), g_stocked.front(), g_warehouses.front(), 1);
             app().inventory().createInventoryAdjustment(QStringLiteral("loss"), g_stocked.front(), g_warehouses.front(), -1);
+            std::fputs("-- two adjustments\n", stderr);
+            std::fputs(profile.report(60).toUtf8().constData(), stderr);
+            profile.clear();
             app().catalog().findProductsByExactBarcode(g_barcodes.front());
             app().catalog().searchProducts(g_barcodes.front().left(3), 80);
             app().catalog().searchProducts(QStringLiteral("حل"), 80);
+            app().catalog().searchProducts(QStringLiteral("حليب الم"), 80);
+            std::fputs("-- barcode lookup and searches\n", stderr);
             std::fputs(profile.report(40).toUtf8().constData(), stderr);
         }
         benchmark::Initialize(&argc, argv);

@@ -147,11 +147,12 @@ const std::vector<SeedKind>& SeedKinds::all() {
                         "balance (owed or in credit, some with cash)"),
          &SeedKinds::customers},
         {QStringLiteral("sales"),
-         QStringLiteral("sales invoices over the seeded products: cash, card, split and deferred, every tenth voided"),
+         QStringLiteral("sales invoices over the seeded products: cash, card, split and deferred, some edited, every "
+                        "tenth voided, every eighth converted from a price quote"),
          &SeedKinds::sales},
         {QStringLiteral("purchases"),
-         QStringLiteral("purchase invoices over the seeded products: cash, card, split and deferred, every tenth "
-                        "voided"),
+         QStringLiteral("purchase invoices over the seeded products: cash, card, split and deferred, some edited, "
+                        "every tenth voided"),
          &SeedKinds::purchases},
         {QStringLiteral("returns"), QStringLiteral("sales and purchase returns"), {}},
         {QStringLiteral("payments"),
@@ -532,7 +533,26 @@ void seedInvoices(SeedRun& run, qint64 count, bool sale) {
             in.paidAmount = std::ceil(total / 10) * 10;
             in.creditOverpayToCustomer = (i % 2) == 0;
         }
-        const QString id = sale ? invoices.createSale(in) : invoices.createPurchase(in);
+        QString id;
+        if (sale && i % 8 == 5) {
+            // A quote first, converted into the sale paid in full in cash.
+            PriceQuoteInput quote;
+            quote.customerId = in.partnerId;
+            quote.lines = in.lines;
+            quote.invoiceDate = in.invoiceDate;
+            const QString quoteId = invoices.createPriceQuote(quote);
+            const double quoted = invoices.invoiceHeaderById(quoteId, true)->value(QStringLiteral("total")).toDouble();
+            id = invoices.convertPriceQuoteToSale(std::nullopt, quoteId, true, quoted);
+        } else {
+            id = sale ? invoices.createSale(in) : invoices.createPurchase(in);
+        }
+        if (i % 5 <= 1 && i % 7 == 3) {
+            // Edited afterwards: one more of the first line, paid in full.
+            in.lines.front().quantity += 1;
+            in.paidAmount.reset();
+            in.notes = QStringLiteral("edited");
+            sale ? invoices.updateSaleInvoice(id, in) : invoices.updatePurchaseInvoice(id, in);
+        }
         if (i % 10 == 9) {
             sale ? invoices.voidSaleInvoice(id) : invoices.voidPurchaseInvoice(id);
         }

@@ -55,6 +55,14 @@ const QStringList& AppLocalDataWiper::wipedFileNames() {
     return names;
 }
 
+const QStringList& AppLocalDataWiper::emptiedFolderNames() {
+    static const QStringList names = {
+        QStringLiteral("backups"),        QStringLiteral("exports"),     QStringLiteral("product_images"),
+        QStringLiteral("cheque_images"),  QStringLiteral("user_avatars"), QStringLiteral("tmp_server_backups"),
+    };
+    return names;
+}
+
 void AppLocalDataWiper::setCloudSessionClearer(std::function<void()> clearer) {
     QMutexLocker lock(&clearerMutex());
     cloudClearer() = std::move(clearer);
@@ -83,8 +91,12 @@ QStringList AppLocalDataWiper::wipeAll() {
             failures << path;
         }
     }
-    emptyFolder(AppDataPaths::appBackupsDirectoryPath(), failures);
-    emptyFolder(AppDataPaths::appExportsDirectoryPath(), failures);
+    // "Everything on this device" includes the pictures the data points to
+    // (product photos, cheque scans, staff avatars) and the server backups
+    // being downloaded or uploaded, besides the local backups and exports.
+    for (const QString& name : emptiedFolderNames()) {
+        emptyFolder(AppDataPaths::appDataFilePath(name), failures);
+    }
 
     QSettings settings;
     if (!settings.allKeys().isEmpty() || QFileInfo::exists(settings.fileName())) {

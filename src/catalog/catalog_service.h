@@ -8,6 +8,7 @@
 #include "catalog/product_row.h"
 #include "catalog/product_sale_unit_input.h"
 #include "catalog/product_sale_unit_row.h"
+#include "catalog/product_search_index.h"
 #include "catalog/product_unit_row.h"
 #include "catalog/tax_row.h"
 #include "cloud/outbox/product_entity.h"
@@ -64,7 +65,8 @@ public:
     // token a prefix, in the name or the barcode column. Always bound.
     static QString productsFtsMatchQuery(const QString& trimmedQuery);
     // How many products of the branch a search reads in catalogue order
-    // before it leaves a sparse query to the full-text index.
+    // before it leaves a sparse query to the full-text index. A branch with
+    // more products than that is searched through the in-memory index.
     void setSearchWalkRows(int rows);
     QHash<QString, double> warehouseStockQtyByProductId(const QString& warehouseId);
     void setProductFavorite(const QString& productId, bool favorite);
@@ -121,6 +123,8 @@ private:
     bool searchByCatalogueWalk(QSqlDatabase& db, const AppUserSession& s, const ProductSearchMatcher& matcher,
                                const QString& match, const QString& picker, int limit,
                                std::vector<QVariantMap>* out);
+    bool searchByIndex(QSqlDatabase& db, const AppUserSession& s, const ProductSearchMatcher& matcher,
+                       const QString& match, bool pickerOnly, int limit, std::vector<QVariantMap>* out);
     static qint64 _nextProductSortOrder(QSqlDatabase& db, const QString& organizationId, const QString& branchId);
     static void _assertCategoryBelongsToBranch(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                                const std::optional<QString>& categoryId);
@@ -142,5 +146,15 @@ private:
 
     DomainContext& _context;
     int _searchWalkRows = 2000;
+    ProductSearchIndex _searchIndex;
+    // The last search that found nothing at all: a text that only adds to
+    // it finds nothing either, until the products change.
+    struct EmptySearch {
+        QString text;
+        bool pickerOnly = false;
+        quint64 generation = 0;
+        bool valid = false;
+    };
+    EmptySearch _emptySearch;
     InventoryService& _inventory;
 };

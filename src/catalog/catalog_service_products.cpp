@@ -39,27 +39,6 @@ const QStringList& trashColumns() {
     return columns;
 }
 
-// Inserts the given columns of a row map, keeping only names the table has.
-void insertKnownColumns(QSqlDatabase& db, const QString& table, const QVariantMap& row) {
-    const QStringList known = Sql::columnNames(db, table);
-    QStringList names;
-    QStringList marks;
-    QVariantList binds;
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
-        if (!known.contains(it.key())) {
-            continue;
-        }
-        names << Sql::quoteIdentifier(it.key());
-        marks << QStringLiteral("?");
-        binds << it.value();
-    }
-    Sql::exec(db,
-              QStringLiteral("INSERT INTO ") + Sql::quoteIdentifier(table) + QStringLiteral(" (") +
-                  names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
-                  QLatin1Char(')'),
-              binds);
-}
-
 // The quantity the stock writer would start from for the product in this
 // warehouse: the row's quantity; for a product without any row yet, its
 // legacy total (the writer seeds the first row with it); else 0.
@@ -449,7 +428,7 @@ void CatalogService::restoreProduct(const QVariantMap& trashRow) {
     row.insert(QStringLiteral("sortOrder"), _nextProductSortOrder(db, org, branch));
     try {
         SqlTransaction tx(db);
-        insertKnownColumns(db, QStringLiteral("products"), row);
+        Sql::insertKnownColumns(db, QStringLiteral("products"), row);
         Sql::exec(db, QStringLiteral("DELETE FROM product_trash WHERE id = ?"), {id});
         tx.commit();
     } catch (...) {
@@ -542,7 +521,7 @@ QVariantMap CatalogService::deleteProduct(const QString& productId) {
     try {
         SqlTransaction tx(db);
         Sql::exec(db, QStringLiteral("DELETE FROM product_sale_units WHERE productId = ?"), {productId});
-        insertKnownColumns(db, QStringLiteral("product_trash"), trash);
+        Sql::insertKnownColumns(db, QStringLiteral("product_trash"), trash);
         Sql::exec(db, QStringLiteral("DELETE FROM products WHERE id = ?"), {productId});
         tx.commit();
     } catch (...) {

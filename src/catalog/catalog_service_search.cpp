@@ -66,13 +66,34 @@ std::vector<ProductRow> CatalogService::searchProducts(const QString& query, int
 
     std::vector<QVariantMap> rows;
     bool answered = false;
-    if (const auto matcher = ProductSearchMatcher::forQuery(q)) {
+    bool indexCurrent = false;
+    const auto matcher = ProductSearchMatcher::forQuery(q);
+    if (matcher) {
         try {
-            answered = searchByCatalogueWalk(db, s, *matcher, productsFtsMatchQuery(q), picker, n, &rows);
+            const bool usable = _searchIndex.refresh(db, s.organizationId, s.branchId);
+            indexCurrent = true;
+            if (_emptySearch.valid && _emptySearch.generation == _searchIndex.generation() &&
+                q.startsWith(_emptySearch.text) && (!_emptySearch.pickerOnly || forSaleOrPurchasePicker)) {
+                return {};
+            }
+            // A branch the walk reads whole is answered as fast by the walk.
+            if (usable && _searchIndex.productCount() > _searchWalkRows) {
+                answered = searchByIndex(db, s, *matcher, productsFtsMatchQuery(q), forSaleOrPurchasePicker,
+                                         n, &rows);
+            }
         } catch (const std::exception& e) {
-            qDebug().noquote() << "[catalog] catalogue walk fell back:" << e.what();
+            qDebug().noquote() << "[catalog] search index fell back:" << e.what();
             rows.clear();
             answered = false;
+        }
+        if (!answered) {
+            try {
+                answered = searchByCatalogueWalk(db, s, *matcher, productsFtsMatchQuery(q), picker, n, &rows);
+            } catch (const std::exception& e) {
+                qDebug().noquote() << "[catalog] catalogue walk fell back:" << e.what();
+                rows.clear();
+                answered = false;
+            }
         }
     }
     const QString match = productsFtsMatchQuery(q);
@@ -99,6 +120,13 @@ std::vector<ProductRow> CatalogService::searchProducts(const QString& query, int
                              CatalogText::catalogueOrder() + QStringLiteral(" LIMIT ?"),
                          {s.organizationId, s.branchId, pattern, pattern, n});
     }
+    if (indexCurrent) {
+        if (rows.empty()) {
+            _emptySearch = {q, forSaleOrPurchasePicker, _searchIndex.generation(), true};
+        } else if (_emptySearch.valid && q.startsWith(_emptySearch.text)) {
+            _emptySearch.valid = false;
+        }
+    }
     if (!includeSaleUnits) {
         return products(rows);
     }
@@ -106,6 +134,70 @@ std::vector<ProductRow> CatalogService::searchProducts(const QString& query, int
 }
 
 void CatalogService::setSearchWalkRows(int rows) { _searchWalkRows = std::max(1, rows); }
+
+bool CatalogService::searchByIndex(QSqlDatabase& db, const AppUserSession& s,
+                                   const ProductSearchMatcher& matcher, const QString& match, bool pickerOnly,
+                                   int limit, std::vector<QVariantMap>* out) {
+    // More products the index cannot decide than this before the page is
+    // full: the full-text query answers at once instead.
+    constexpr std::size_t kMostUndecided = 64;
+    ProductSearchIndex::Found found = _searchIndex.find(matcher.tokens(), pickerOnly, limit);
+    if (found.undecided.size() > kMostUndecided) {
+        return false;
+    }
+    std::vector<std::uint32_t> places = std::move(found.matches);
+    if (!found.undecided.empty()) {
+        QSqlQuery ask(db);
+        if (!ask.prepare(
+                QStringLiteral("SELECT 1 FROM products_fts WHERE rowid = ? AND products_fts MATCH ?"))) {
+            return false;
+        }
+        for (const std::uint32_t place : found.undecided) {
+            ask.bindValue(0, _searchIndex.rowid(place));
+            ask.bindValue(1, match);
+            if (!ask.exec()) {
+                return false;
+            }
+            if (ask.next()) {
+                places.push_back(place);
+            }
+            ask.finish();
+        }
+        std::sort(places.begin(), places.end());
+        if (places.size() > std::size_t(limit)) {
+            places.resize(std::size_t(limit));
+        }
+    }
+    out->clear();
+    if (places.empty()) {
+        return true;
+    }
+    QStringList marks;
+    QVariantList binds{s.organizationId, s.branchId};
+    for (const std::uint32_t place : places) {
+        marks << QStringLiteral("?");
+        binds << _searchIndex.rowid(place);
+    }
+    const QString kRowid = QStringLiteral("searchRowid");
+    QHash<qint64, QVariantMap> byRowid;
+    for (QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT p.rowid AS searchRowid, p.* FROM products p "
+                                  "WHERE p.organizationId = ? AND p.branchId = ? AND p.rowid IN (") +
+                       marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                   binds)) {
+        const qint64 rowid = r.take(kRowid).toLongLong();
+        byRowid.insert(rowid, std::move(r));
+    }
+    out->reserve(places.size());
+    for (const std::uint32_t place : places) {
+        const auto row = byRowid.constFind(_searchIndex.rowid(place));
+        if (row != byRowid.constEnd()) {
+            out->push_back(*row);
+        }
+    }
+    return true;
+}
 
 bool CatalogService::searchByCatalogueWalk(QSqlDatabase& db, const AppUserSession& s,
                                            const ProductSearchMatcher& matcher, const QString& match,

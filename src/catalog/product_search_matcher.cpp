@@ -25,29 +25,66 @@ bool isTokenChar(char32_t c) {
         return false;
     }
 }
-} // namespace
 
-QStringList ProductSearchMatcher::tokensOf(const QString& text, bool* unsure) {
-    QStringList out;
-    QString current;
-    *unsure = false;
-    for (char32_t c : text.toUcs4()) {
-        if (!foldsLocally(c)) {
-            *unsure = true;
-            return {};
-        }
-        if (isTokenChar(c)) {
-            if (c >= 'A' && c <= 'Z') {
-                c = c - 'A' + 'a';
-            }
-            current.append(QString::fromUcs4(&c, 1));
-        } else if (!current.isEmpty()) {
-            out << current;
-            current.clear();
+// Whether each character of the Arabic block is part of a token.
+struct ArabicTokenChars {
+    bool token[0x100];
+    ArabicTokenChars() {
+        for (char32_t c = 0; c < 0x100; ++c) {
+            token[c] = isTokenChar(0x0600 + c);
         }
     }
-    if (!current.isEmpty()) {
-        out << current;
+};
+} // namespace
+
+bool ProductSearchMatcher::foldedTokens(QStringView text, QString* folded, std::vector<TokenSpan>* spans) {
+    static const ArabicTokenChars arabic;
+    folded->resize(text.size());
+    spans->clear();
+    QChar* out = folded->data();
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text[i].unicode();
+        bool token = false;
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z') {
+                c = char16_t(c - 'A' + 'a');
+                token = true;
+            } else {
+                token = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+            }
+        } else if (c >= 0x0600 && c <= 0x06FF) {
+            token = arabic.token[c - 0x0600];
+        } else {
+            return false;
+        }
+        out[i] = QChar(c);
+        if (token) {
+            if (start < 0) {
+                start = i;
+            }
+        } else if (start >= 0) {
+            spans->push_back({start, i - start});
+            start = -1;
+        }
+    }
+    if (start >= 0) {
+        spans->push_back({start, text.size() - start});
+    }
+    return true;
+}
+
+QStringList ProductSearchMatcher::tokensOf(const QString& text, bool* unsure) {
+    QString folded;
+    std::vector<TokenSpan> spans;
+    *unsure = !foldedTokens(text, &folded, &spans);
+    QStringList out;
+    if (*unsure) {
+        return out;
+    }
+    out.reserve(qsizetype(spans.size()));
+    for (const TokenSpan& t : spans) {
+        out << folded.mid(t.start, t.length);
     }
     return out;
 }

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
+#include <vector>
 
 // Decides in memory whether a product's name or barcode matches what the
 // user typed, the way the product full-text index does: the text is cut
@@ -21,6 +23,20 @@ public:
     static std::optional<ProductSearchMatcher> forQuery(const QString& trimmedQuery);
 
     Verdict matches(const QString& name, const QString& barcode) const;
+
+    // The typed tokens, folded, in order; the last one is a prefix.
+    const QStringList& tokens() const { return _tokens; }
+
+    // Where one token lies in a folded text.
+    struct TokenSpan {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+    // Cuts a text into its tokens by the rules above: *folded receives the
+    // text with ASCII letters in lower case (the same length), *spans the
+    // tokens in it. False, with both left undefined, when the text holds a
+    // character only the index can fold.
+    static bool foldedTokens(QStringView text, QString* folded, std::vector<TokenSpan>* spans);
 
 private:
     explicit ProductSearchMatcher(QStringList tokens) : _tokens(std::move(tokens)) {}

@@ -398,3 +398,86 @@ std::vector<ProductSaleUnitInput> productSaleUnitsFromTree(const UnitTree& nodes
     }
     return out;
 }
+
+UnitTree unitTreeOffChain(const UnitTree& nodes) {
+    UnitTree out;
+    if (nodes.empty()) {
+        return out;
+    }
+    const ProductUnitChain chain = productUnitChainFromTree(nodes);
+    QSet<QString> onChain{chain.mainId};
+    for (const ProductPackingDraft& level : chain.packings) {
+        onChain.insert(level.id);
+    }
+    for (const UnitTreeNode& n : nodes) {
+        if (!onChain.contains(n.id)) {
+            out.push_back(n);
+        }
+    }
+    return out;
+}
+
+UnitTree unitTreeKeepingOffChain(const UnitTree& reported, const UnitTree& previous) {
+    const UnitTree offChain = unitTreeOffChain(previous);
+    if (offChain.empty() || reported.empty()) {
+        return reported;
+    }
+    auto key = [](const QString& name) { return name.trimmed().toLower(); };
+    QSet<QString> names;
+    for (const UnitTreeNode& n : reported) {
+        names.insert(key(n.name));
+    }
+    UnitTree kept;
+    for (const UnitTreeNode& n : offChain) {
+        if (!names.contains(key(n.name))) {
+            names.insert(key(n.name));
+            kept.push_back(n);
+        }
+    }
+    if (kept.empty()) {
+        return reported;
+    }
+    QSet<QString> keptIds;
+    for (const UnitTreeNode& n : kept) {
+        keptIds.insert(n.id);
+    }
+
+    // Sizes in stock units before, and what one old stock unit is now.
+    const QHash<QString, double> oldFactors = unitTreeToBaseFactors(previous);
+    const QHash<QString, double> newFactors = unitTreeToBaseFactors(reported);
+    double oldStockNow = 0.0;
+    if (const auto oldStock = unitTreeStock(previous)) {
+        for (const UnitTreeNode& n : reported) {
+            if (n.id == oldStock->id || key(n.name) == key(oldStock->name)) {
+                oldStockNow = newFactors.value(n.id, 0.0);
+                break;
+            }
+        }
+    }
+
+    UnitTree out = reported;
+    for (UnitTreeNode n : kept) {
+        bool linked = false;
+        if (hasParent(n)) {
+            if (firstWithId(reported, *n.parentId) || keptIds.contains(*n.parentId)) {
+                linked = true;
+            } else if (const UnitTreeNode* oldParent = firstWithId(previous, *n.parentId)) {
+                for (const UnitTreeNode& r : reported) {
+                    if (key(r.name) == key(oldParent->name)) {
+                        n.parentId = r.id;
+                        linked = true;
+                        break;
+                    }
+                }
+            }
+        }
+        if (!linked) {
+            const double size = oldFactors.value(n.id, 0.0) * oldStockNow;
+            n.parentId.reset();
+            n.qtyInParent = size > 0 ? std::optional<double>(size) : n.qtyInParent;
+        }
+        n.isStock = false;
+        out.push_back(n);
+    }
+    return out;
+}

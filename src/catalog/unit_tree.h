@@ -47,5 +47,17 @@ QHash<QString, double> unitTreeToBaseFactors(const UnitTree& nodes);
 // The alternate sale units a tree yields (every node but the stock node).
 std::vector<ProductSaleUnitInput> productSaleUnitsFromTree(const UnitTree& nodes);
 
+// The units that lie off the stock unit's chain of packings: a second
+// packing inside the same carton, a unit inside the stock unit, a second
+// outermost unit. The sub-units panel edits only the chain.
+UnitTree unitTreeOffChain(const UnitTree& nodes);
+// The tree the sub-units panel reported with the units of the previous tree
+// that lie off its chain appended, so editing the chain never drops them. A
+// kept unit stays linked to its parent when the report still holds it (by
+// id, else by name); without its parent it keeps its size in stock units as
+// an outermost unit. A unit whose name the report already holds is the
+// report's.
+UnitTree unitTreeKeepingOffChain(const UnitTree& reported, const UnitTree& previous);
+
 // The name standing in for a blank stock unit name ("piece").
 QString unitTreeDefaultStockName();

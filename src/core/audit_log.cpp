@@ -13,12 +13,13 @@ bool AuditLog::record(const QString& action, const QString& entityType, const st
     try {
         const AppUserSession s = _context.requireSession();
         QSqlDatabase db = _context.database();
-        Sql::exec(db,
-                  QStringLiteral("INSERT INTO auditLogs (id, organizationId, branchId, userId, action, entityType, "
-                                 "entityId, details, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {UuidText::v4(), s.organizationId, s.branchId, s.userId, action, entityType,
-                   entityId ? *entityId : QStringLiteral(""), details.isNull() ? QStringLiteral("") : details,
-                   LocalTimestamp::now()});
+        Sql::run(
+            db,
+            QStringLiteral("INSERT INTO auditLogs (id, organizationId, branchId, userId, action, entityType, "
+                           "entityId, details, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {UuidText::v4(), s.organizationId, s.branchId, s.userId, action, entityType,
+             entityId ? *entityId : QStringLiteral(""), details.isNull() ? QStringLiteral("") : details,
+             LocalTimestamp::now()});
         return true;
     } catch (const std::exception& e) {
         // The operation itself has already committed; reporting a failure now

@@ -81,14 +81,15 @@ QString InventoryService::ensureDefaultWarehouse(const QString& organizationId, 
     }
     if (!rows.empty()) {
         const QString id = CatalogText::text(rows.front().value(QStringLiteral("id")));
-        Sql::exec(db, QStringLiteral("UPDATE warehouses SET isDefault = 1 WHERE id = ?"), {id});
+        Sql::run(db, QStringLiteral("UPDATE warehouses SET isDefault = 1 WHERE id = ?"), {id});
         return id;
     }
     const QString id = UuidText::v4();
-    Sql::exec(db,
-              QStringLiteral("INSERT INTO warehouses (id, organizationId, branchId, name, code, isDefault, isActive, "
-                             "sortOrder, createdAt) VALUES (?, ?, ?, ?, 'MAIN', 1, 1, 0, ?)"),
-              {id, org, branch, QStringLiteral("المستودع الرئيسي"), LocalTimestamp::now()});
+    Sql::run(db,
+             QStringLiteral(
+                 "INSERT INTO warehouses (id, organizationId, branchId, name, code, isDefault, isActive, "
+                 "sortOrder, createdAt) VALUES (?, ?, ?, ?, 'MAIN', 1, 1, 0, ?)"),
+             {id, org, branch, QStringLiteral("المستودع الرئيسي"), LocalTimestamp::now()});
     return id;
 }
 
@@ -215,10 +216,11 @@ QString InventoryService::createWarehouse(const QString& code, const QString& na
         SqlTransaction tx(db);
         count = Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM warehouses WHERE organizationId = ? AND branchId = ?"),
                            {s.organizationId, s.branchId});
-        Sql::exec(db,
-                  QStringLiteral("INSERT INTO warehouses (id, organizationId, branchId, name, code, isDefault, isActive, "
-                                 "sortOrder, createdAt) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?)"),
-                  {id, s.organizationId, s.branchId, n, c, count == 0 ? 1 : 0, count, LocalTimestamp::now()});
+        Sql::run(db,
+                 QStringLiteral(
+                     "INSERT INTO warehouses (id, organizationId, branchId, name, code, isDefault, isActive, "
+                     "sortOrder, createdAt) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?)"),
+                 {id, s.organizationId, s.branchId, n, c, count == 0 ? 1 : 0, count, LocalTimestamp::now()});
         tx.commit();
     } catch (const std::exception& e) {
         throw ServiceException(DatabaseErrorMessages::translate(e));
@@ -230,7 +232,7 @@ QString InventoryService::createWarehouse(const QString& code, const QString& na
     const auto stale = Sql::rows(db, QStringLiteral("SELECT DISTINCT productId FROM product_stock WHERE warehouseId = ?"), {id});
     if (!stale.empty()) {
         SqlTransaction tx(db);
-        Sql::exec(db, QStringLiteral("DELETE FROM product_stock WHERE warehouseId = ?"), {id});
+        Sql::run(db, QStringLiteral("DELETE FROM product_stock WHERE warehouseId = ?"), {id});
         for (const QVariantMap& r : stale) {
             WarehouseStockMutator::rebuildProductStockQty(db, CatalogText::text(r.value(QStringLiteral("productId"))));
         }
@@ -269,8 +271,10 @@ void InventoryService::updateWarehouse(const QString& code, const QString& name,
         throw ServiceException(M::warehouseCodeTaken());
     }
     try {
-        Sql::exec(db, QStringLiteral("UPDATE warehouses SET name = ?, code = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
-                  {n, c, id, s.organizationId, s.branchId});
+        Sql::run(db,
+                 QStringLiteral("UPDATE warehouses SET name = ?, code = ? WHERE id = ? AND organizationId = "
+                                "? AND branchId = ?"),
+                 {n, c, id, s.organizationId, s.branchId});
     } catch (const std::exception& e) {
         throw ServiceException(DatabaseErrorMessages::translate(e));
     }
@@ -327,7 +331,7 @@ void InventoryService::deleteWarehouse(const QString& warehouseId) {
     try {
         SqlTransaction tx(db);
         const auto products = Sql::rows(db, QStringLiteral("SELECT DISTINCT productId FROM product_stock WHERE warehouseId = ?"), {id});
-        Sql::exec(db, QStringLiteral("DELETE FROM product_stock WHERE warehouseId = ?"), {id});
+        Sql::run(db, QStringLiteral("DELETE FROM product_stock WHERE warehouseId = ?"), {id});
         const QSqlQuery q = Sql::exec(db, QStringLiteral("DELETE FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ?"),
                                       {id, s.organizationId, s.branchId});
         if (q.numRowsAffected() == 0) {
@@ -365,10 +369,14 @@ void InventoryService::setDefaultWarehouse(const QString& warehouseId) {
     }
     try {
         SqlTransaction tx(db);
-        Sql::exec(db, QStringLiteral("UPDATE warehouses SET isDefault = 0 WHERE organizationId = ? AND branchId = ?"),
-                  {s.organizationId, s.branchId});
-        Sql::exec(db, QStringLiteral("UPDATE warehouses SET isDefault = 1, isActive = 1 WHERE id = ? AND organizationId = ? AND branchId = ?"),
-                  {id, s.organizationId, s.branchId});
+        Sql::run(
+            db,
+            QStringLiteral("UPDATE warehouses SET isDefault = 0 WHERE organizationId = ? AND branchId = ?"),
+            {s.organizationId, s.branchId});
+        Sql::run(db,
+                 QStringLiteral("UPDATE warehouses SET isDefault = 1, isActive = 1 WHERE id = ? AND "
+                                "organizationId = ? AND branchId = ?"),
+                 {id, s.organizationId, s.branchId});
         tx.commit();
     } catch (...) {
         DatabaseErrorMessages::rethrowAsServiceError();
@@ -444,30 +452,32 @@ QString InventoryService::createWarehouseTransfer(const QString& fromWarehouseId
                                              trimmedNotes, s.userId, {}};
     try {
         SqlTransaction tx(db);
-        Sql::exec(db,
-                  QStringLiteral("INSERT INTO warehouseTransfers (id, organizationId, branchId, fromWarehouseId, "
-                                 "toWarehouseId, transferDate, notes, transferStatus, createdBy, transactionVersion, "
-                                 "rowVersion, postedAt) VALUES (?, ?, ?, ?, ?, ?, ?, 'posted', ?, 0, 1, ?)"),
-                  {transferId, s.organizationId, s.branchId, from, to, now, CatalogText::trimmedOrNull(trimmedNotes),
-                   s.userId, now});
+        Sql::run(db,
+                 QStringLiteral(
+                     "INSERT INTO warehouseTransfers (id, organizationId, branchId, fromWarehouseId, "
+                     "toWarehouseId, transferDate, notes, transferStatus, createdBy, transactionVersion, "
+                     "rowVersion, postedAt) VALUES (?, ?, ?, ?, ?, ?, ?, 'posted', ?, 0, 1, ?)"),
+                 {transferId, s.organizationId, s.branchId, from, to, now,
+                  CatalogText::trimmedOrNull(trimmedNotes), s.userId, now});
         const QString movementSql =
             QStringLiteral("INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, "
                            "movementType, quantity, referenceType, referenceId, movementDate, createdBy) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, 'warehouse_transfer', ?, ?, ?)");
         for (const WarehouseTransferLineInput& l : kept) {
             const QString lineId = UuidText::v4();
-            Sql::exec(db,
-                      QStringLiteral("INSERT INTO warehouseTransferLines (id, transferId, productId, quantity) VALUES (?, ?, ?, ?)"),
-                      {lineId, transferId, l.productId, l.quantity});
+            Sql::run(db,
+                     QStringLiteral("INSERT INTO warehouseTransferLines (id, transferId, productId, "
+                                    "quantity) VALUES (?, ?, ?, ?)"),
+                     {lineId, transferId, l.productId, l.quantity});
             const auto out = WarehouseStockMutator::applyDelta(db, s.branchId, s.organizationId, l.productId, -l.quantity,
                                                                from, false);
             WarehouseStockMutator::applyDelta(db, s.branchId, s.organizationId, l.productId, l.quantity, to, true);
-            Sql::exec(db, movementSql,
-                      {UuidText::v4(), s.organizationId, s.branchId, l.productId, out.warehouseId, QStringLiteral("out"),
-                       l.quantity, transferId, now, s.userId});
-            Sql::exec(db, movementSql,
-                      {UuidText::v4(), s.organizationId, s.branchId, l.productId, to, QStringLiteral("in"), l.quantity,
-                       transferId, now, s.userId});
+            Sql::run(db, movementSql,
+                     {UuidText::v4(), s.organizationId, s.branchId, l.productId, out.warehouseId,
+                      QStringLiteral("out"), l.quantity, transferId, now, s.userId});
+            Sql::run(db, movementSql,
+                     {UuidText::v4(), s.organizationId, s.branchId, l.productId, to, QStringLiteral("in"),
+                      l.quantity, transferId, now, s.userId});
             posted.lines.push_back({lineId, l.productId, l.quantity});
         }
         tx.commit();

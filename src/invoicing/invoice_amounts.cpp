@@ -115,13 +115,22 @@ double InvoiceAmounts::invoiceChangeToCustomerForDisplay(double grandTotal, doub
     return change < 0 ? 0.0 : change;
 }
 
-double InvoiceAmounts::invoicePaidAmountForDisplay(const QVariantMap& header, double fallback) {
-    const QVariant paid = header.value(QStringLiteral("paidAmount"));
-    if (!paid.isNull() && paid.isValid() && paid.toDouble() > kZero) {
-        return paid.toDouble();
+double InvoiceAmounts::storedNumber(const QVariant& value, double fallback) {
+    if (!value.isValid() || value.isNull()) {
+        return fallback;
     }
-    if (ZorvPaymentTypes::isDeferred(header.value(QStringLiteral("paymentType")).toString()) &&
-        !header.value(QStringLiteral("paymentType")).toString().trimmed().isEmpty()) {
+    bool ok = false;
+    const double d = value.typeId() == QMetaType::QString ? QLocale::c().toDouble(value.toString().trimmed(), &ok)
+                                                          : value.toDouble(&ok);
+    return ok && std::isfinite(d) ? d : fallback;
+}
+
+double InvoiceAmounts::invoicePaidAmountForDisplay(const QVariantMap& header, double fallback) {
+    const double stored = storedNumber(header.value(QStringLiteral("paidAmount")));
+    if (stored > kZero) {
+        return stored;
+    }
+    if (ZorvPaymentTypes::isDeferred(header.value(QStringLiteral("paymentType")).toString())) {
         return 0;
     }
     return fallback;
@@ -132,15 +141,11 @@ bool InvoiceAmounts::invoiceHasSplitPaymentDetails(const QString& headerPaymentT
     return !splits.isEmpty() && (ZorvPaymentTypes::isSplit(headerPaymentType) || splits.size() > 1);
 }
 
-QString InvoiceAmounts::displayInvoiceNumberFromRow(const QVariantMap& row) {
-    const QVariant value = row.value(QStringLiteral("invoiceNumber"));
-    if (!value.isValid() || value.isNull()) {
-        return QStringLiteral("-");
+double InvoiceAmounts::openAmountOfHeader(const QVariantMap& header) {
+    const QString type = ZorvPaymentTypes::normalize(header.value(QStringLiteral("paymentType")).toString());
+    if (type != ZorvPaymentTypes::deferred && type != ZorvPaymentTypes::split) {
+        return 0;
     }
-    bool ok = false;
-    const double number = QLocale::c().toDouble(value.toString().trimmed(), &ok);
-    if (!ok || !std::isfinite(number) || number != std::floor(number) || number <= 0 || number > 9e15) {
-        return QStringLiteral("-");
-    }
-    return QStringLiteral("%1").arg(static_cast<qint64>(number), 4, 10, QLatin1Char('0'));
+    return invoiceRemainingForDisplay(storedNumber(header.value(QStringLiteral("total"))),
+                                      storedNumber(header.value(QStringLiteral("paidAmount"))));
 }

@@ -33,11 +33,17 @@ public:
     static double totalAllocatedFromSplits(const QList<InvoicePaymentSplitInput>& splits);
     static double invoiceRemainingForDisplay(double grandTotal, double paid);
     static double invoiceChangeToCustomerForDisplay(double grandTotal, double paid);
+    // The stored paid amount when above 1e-9, else 0 for a deferred
+    // invoice, else the fallback (the whole net). Screens and the PDF alike.
     static double invoicePaidAmountForDisplay(const QVariantMap& header, double fallback);
+    // Splits present, and the type is "split" or there are several.
     static bool invoiceHasSplitPaymentDetails(const QString& headerPaymentType,
                                               const QList<InvoicePaymentSplitInput>& splits);
-
-    // The whole invoice number, zero-padded to at least four digits; "-"
-    // when it is missing or not a whole number above 0.
-    static QString displayInvoiceNumberFromRow(const QVariantMap& row);
+    // What is still owed on an invoice header (total, paidAmount,
+    // paymentType): total minus paid, not below 0, for a deferred or split
+    // invoice; 0 for any other.
+    static double openAmountOfHeader(const QVariantMap& header);
+    // A stored number: text is read in the C locale; none, unreadable or
+    // not finite gives the fallback.
+    static double storedNumber(const QVariant& value, double fallback = 0);
 };

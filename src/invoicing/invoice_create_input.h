@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct InvoiceCreateInput {
     // None: the grand total (paid in full). Not used with splits.
     std::optional<double> paidAmount;
     std::optional<QList<InvoicePaymentSplitInput>> paymentSplits;
+    // With splits and recordCashBoxMovement: which split payment types go
+    // to the cash box (the store's rule per type). None: every type but
+    // deferred.
+    std::function<bool(const QString& paymentType)> cashBoxRule;
     // Sales only.
     bool creditOverpayToCustomer = false;
     bool allowCreditLimitOverride = false;

@@ -1,6 +1,7 @@
 #include "invoicing/invoice_pdf_totals.h"
 
 #include "foundation/zorv_payment_types.h"
+#include "invoicing/invoice_amounts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 
@@ -8,32 +9,8 @@
 #include <cmath>
 
 namespace {
-double number(const QVariant& v, double fallback = 0) {
-    if (!v.isValid() || v.isNull()) {
-        return fallback;
-    }
-    bool ok = false;
-    const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
-    return ok && std::isfinite(d) ? d : fallback;
-}
+double number(const QVariant& v) { return InvoiceAmounts::storedNumber(v); }
 } // namespace
-
-double InvoicePdfTotals::paidForDisplay(const QVariantMap& invoice, double net) {
-    const double stored = number(invoice.value(QStringLiteral("paidAmount")));
-    if (stored > 1e-9) {
-        return std::max(0.0, stored);
-    }
-    if (ZorvPaymentTypes::normalize(invoice.value(QStringLiteral("paymentType")).toString()) ==
-        ZorvPaymentTypes::deferred) {
-        return 0;
-    }
-    return net;
-}
-
-bool InvoicePdfTotals::hasSplitDetails(const QString& paymentType, const QList<InvoicePaymentSplitInput>& splits) {
-    return !splits.isEmpty() && (ZorvPaymentTypes::normalize(paymentType) == ZorvPaymentTypes::split ||
-                                 splits.size() > 1);
-}
 
 InvoicePdfTotals InvoicePdfTotals::compute(const QVariantMap& invoice, const QList<InvoicePaymentSplitInput>& splits,
                                            double storeTaxPercent, std::optional<double> previousBalance) {
@@ -58,11 +35,11 @@ InvoicePdfTotals InvoicePdfTotals::compute(const QVariantMap& invoice, const QLi
         t.discount = 0;
     }
     t.taxPercent = p;
-    t.paid = paidForDisplay(invoice, t.net);
+    t.paid = InvoiceAmounts::invoicePaidAmountForDisplay(invoice, t.net);
     t.remaining = std::max(0.0, t.net - t.paid);
     t.change = std::max(0.0, t.paid - t.net);
     t.splits = splits;
-    t.showSplits = hasSplitDetails(invoice.value(QStringLiteral("paymentType")).toString(), splits);
+    t.showSplits = InvoiceAmounts::invoiceHasSplitPaymentDetails(invoice.value(QStringLiteral("paymentType")).toString(), splits);
     double allocated = 0;
     for (const auto& split : splits) {
         allocated += split.amount();

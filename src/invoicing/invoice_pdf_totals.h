@@ -30,11 +30,7 @@ struct InvoicePdfTotals {
     // stored amounts; older ones add the store tax on top of the total.
     static InvoicePdfTotals compute(const QVariantMap& invoice, const QList<InvoicePaymentSplitInput>& splits,
                                     double storeTaxPercent, std::optional<double> previousBalance);
-    // The stored paid amount when above 1e-9, else 0 for a deferred
-    // invoice, else the whole net.
-    static double paidForDisplay(const QVariantMap& invoice, double net);
-    // Splits present, and the type is "split" or there are several.
-    static bool hasSplitDetails(const QString& paymentType, const QList<InvoicePaymentSplitInput>& splits);
+    // Paid and split details follow InvoiceAmounts, as on the screens.
 
     // The rows of the totals block in the interface language.
     QList<ReportTotalsLine> rows(bool isSale, const std::function<QString(double)>& money) const;

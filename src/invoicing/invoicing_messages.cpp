@@ -11,6 +11,26 @@ QString InvoicingMessages::hasLiveReturns() {
     return QStringLiteral("لا يمكن إلغاء أو حذف فاتورة لها مرتجعات قائمة. ألغِ المرتجعات أولاً.");
 }
 
+QString InvoicingMessages::editNotFound() { return QStringLiteral("الفاتورة غير موجودة أو لا يمكن تعديلها."); }
+QString InvoicingMessages::deleteNotFound() { return QStringLiteral("الفاتورة غير موجودة أو لا يمكن حذفها."); }
+QString InvoicingMessages::restoreRecordInvalid() { return QStringLiteral("بيانات الاسترجاع غير صالحة."); }
+QString InvoicingMessages::restoreInvoiceInvalid() { return QStringLiteral("بيانات الفاتورة غير صالحة للاسترجاع."); }
+QString InvoicingMessages::restoreExists() { return QStringLiteral("لا يمكن الاسترجاع لأن الفاتورة موجودة بالفعل."); }
+QString InvoicingMessages::quoteNotFoundForEdit() { return QStringLiteral("عرض السعر غير موجود أو لا يمكن تعديله."); }
+QString InvoicingMessages::notAQuote() { return QStringLiteral("هذه الوثيقة ليست عرض سعر."); }
+QString InvoicingMessages::quoteIdInvalid() { return QStringLiteral("معرّف عرض السعر غير صالح."); }
+QString InvoicingMessages::quoteNotFound() { return QStringLiteral("عرض السعر غير موجود."); }
+QString InvoicingMessages::quoteHasNoItems() { return QStringLiteral("عرض السعر لا يحتوي أصنافاً."); }
+QString InvoicingMessages::missingLines() { return QStringLiteral("At least one line is required"); }
+QString InvoicingMessages::missingProductId() { return QStringLiteral("Line product_id is required"); }
+QString InvoicingMessages::invalidQuantity() { return QStringLiteral("Line quantity must be > 0"); }
+QString InvoicingMessages::invalidPrice(bool isSale) {
+    return isSale ? QStringLiteral("Line unit_price must be >= 0") : QStringLiteral("Line unit_cost must be >= 0");
+}
+QString InvoicingMessages::partnerNotFound(bool isSale) {
+    return isSale ? QStringLiteral("Customer does not exist") : QStringLiteral("Supplier does not exist");
+}
+
 QString InvoicingMessages::creditLimitExceeded(double limit, double remaining, double additional) {
     return QStringLiteral("credit_limit_exceeded:") + DoubleText::toQString(limit) + QLatin1Char(':') +
            DoubleText::toQString(remaining) + QLatin1Char(':') + DoubleText::toQString(additional);

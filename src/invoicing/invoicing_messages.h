@@ -13,6 +13,22 @@ public:
     static QString alreadyVoided();     // voiding twice
     static QString notPosted();         // edit/void of a quote or draft
     static QString hasLiveReturns();    // void/delete with returns
+    static QString editNotFound();      // "الفاتورة غير موجودة أو لا يمكن تعديلها."
+    static QString deleteNotFound();    // "الفاتورة غير موجودة أو لا يمكن حذفها."
+    static QString restoreRecordInvalid();
+    static QString restoreInvoiceInvalid();
+    static QString restoreExists();
+    static QString quoteNotFoundForEdit();
+    static QString notAQuote();
+    static QString quoteIdInvalid();
+    static QString quoteNotFound();
+    static QString quoteHasNoItems();
+    // The line and partner refusals of an edit, worded as the posting's.
+    static QString missingLines();
+    static QString missingProductId();
+    static QString invalidQuantity();
+    static QString invalidPrice(bool isSale);
+    static QString partnerNotFound(bool isSale);
     // "credit_limit_exceeded:<limit>:<remaining>:<additional>"
     static QString creditLimitExceeded(double limit, double remaining, double additional);
     // "paid_short:<total>:<paid>": a cash, card, wallet or cheque invoice paid

@@ -106,9 +106,73 @@ qint64 InvoicingService::allocateInvoiceNumber(QSqlDatabase& db, bool isSale, co
     return (max && !max->isNull() ? max->toLongLong() : 0) + 1;
 }
 
+double InvoicingService::invoiceOpenAmount(QSqlDatabase& db, bool isSale, const QString& organizationId,
+                                           const QString& branchId, const QString& invoiceId) {
+    const QString id = invoiceId.trimmed();
+    if (id.isEmpty()) {
+        return 0;
+    }
+    const auto row = Sql::row(db,
+                              QStringLiteral("SELECT total, paidAmount, paymentType FROM ") +
+                                  InvoicePostingKind::forSale(isSale).table +
+                                  QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+                              {id, organizationId, branchId});
+    return row ? InvoiceAmounts::openAmountOfHeader(*row) : 0.0;
+}
+
 QString InvoicingService::createSale(const InvoiceCreateInput& input) { return createInvoice(true, input); }
 
 QString InvoicingService::createPurchase(const InvoiceCreateInput& input) { return createInvoice(false, input); }
+
+InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(bool isSale, const InvoiceCreateInput& input,
+                                                                    const std::optional<QString>& excludeInvoiceId) {
+    PreparedInvoice out;
+    try {
+        out.amounts = InvoiceAmounts::computeInvoiceHeaderAmounts(input.lines, input.discountAmount, input.taxPercent);
+    } catch (const std::invalid_argument&) {
+        throw ServiceException(QStringLiteral("invalid_argument: line subtotal below zero"));
+    }
+    out.splits =
+        InvoiceAmounts::normalizePaymentSplits(input.paymentSplits.value_or(QList<InvoicePaymentSplitInput>()));
+    const bool hasSplits = !out.splits.isEmpty();
+    out.headerType = hasSplits ? InvoiceAmounts::headerPaymentTypeFromSplits(out.splits)
+                               : ZorvPaymentTypes::normalize(input.paymentType);
+    out.paid = hasSplits ? InvoiceAmounts::immediatePaidFromSplits(out.splits)
+                         : input.paidAmount.value_or(out.amounts.grandTotal);
+    if (!(out.paid > 0)) {
+        out.paid = 0;
+    }
+    if (input.notes && !input.notes->trimmed().isEmpty()) {
+        out.notes = input.notes->trimmed();
+    }
+    const double total = out.amounts.grandTotal;
+    const double remaining = InvoiceAmounts::invoiceRemainingForDisplay(total, out.paid);
+    const bool onAccount = ZorvPaymentTypes::isDeferred(out.headerType) ||
+                           (hasSplits && InvoiceAmounts::splitNeedsPartnerLedger(out.splits, total));
+    // A cash, card, wallet or cheque invoice paid short would leave money
+    // owed that no account records; the rest must go on account.
+    if (remaining > kZero && !onAccount) {
+        throw ServiceException(InvoicingMessages::paidShort(total, out.paid));
+    }
+    if (isSale && remaining > kZero && onAccount) {
+        assertCustomerCreditAllowsSaleAr(input.allowCreditLimitOverride, input.partnerId, remaining,
+                                         excludeInvoiceId);
+    }
+    const QString customerId = input.partnerId.value_or(QString()).trimmed();
+    out.change = InvoiceAmounts::invoiceChangeToCustomerForDisplay(total, out.paid);
+    out.keepCredit = isSale && !hasSplits && input.creditOverpayToCustomer && !customerId.isEmpty() &&
+                     out.change > kZero;
+    if (hasSplits && input.recordCashBoxMovement && input.cashBoxRule) {
+        double boxed = 0;
+        for (const InvoicePaymentSplitInput& split : out.splits) {
+            if (!ZorvPaymentTypes::isDeferred(split.paymentType()) && input.cashBoxRule(split.paymentType())) {
+                boxed += split.amount();
+            }
+        }
+        out.cashBoxAmount = boxed;
+    }
+    return out;
+}
 
 QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& input) {
     const AppUserSession session = _context.requireSession();
@@ -120,38 +184,10 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
         warehouseId = WarehouseStockMutator::resolveDefaultWarehouseId(db, session.branchId, session.organizationId);
     }
     const QString invoiceId = UuidText::v4();
-
-    InvoiceHeaderAmounts amounts;
-    try {
-        amounts = InvoiceAmounts::computeInvoiceHeaderAmounts(input.lines, input.discountAmount, input.taxPercent);
-    } catch (const std::invalid_argument&) {
-        throw ServiceException(QStringLiteral("invalid_argument: line subtotal below zero"));
-    }
-    const QList<InvoicePaymentSplitInput> splits =
-        InvoiceAmounts::normalizePaymentSplits(input.paymentSplits.value_or(QList<InvoicePaymentSplitInput>()));
-    const bool hasSplits = !splits.isEmpty();
-    const QString headerType = hasSplits ? InvoiceAmounts::headerPaymentTypeFromSplits(splits)
-                                         : ZorvPaymentTypes::normalize(input.paymentType);
-    double paid = hasSplits ? InvoiceAmounts::immediatePaidFromSplits(splits)
-                            : input.paidAmount.value_or(amounts.grandTotal);
-    if (!(paid > 0)) {
-        paid = 0;
-    }
-    std::optional<QString> notes;
-    if (input.notes && !input.notes->trimmed().isEmpty()) {
-        notes = input.notes->trimmed();
-    }
-    const double remaining = InvoiceAmounts::invoiceRemainingForDisplay(amounts.grandTotal, paid);
-    const bool onAccount = ZorvPaymentTypes::isDeferred(headerType) ||
-                           (hasSplits && InvoiceAmounts::splitNeedsPartnerLedger(splits, amounts.grandTotal));
-    // A cash, card, wallet or cheque invoice paid short would leave money
-    // owed that no account records; the rest must go on account.
-    if (remaining > kZero && !onAccount) {
-        throw ServiceException(InvoicingMessages::paidShort(amounts.grandTotal, paid));
-    }
-    if (isSale && remaining > kZero && onAccount) {
-        assertCustomerCreditAllowsSaleAr(input.allowCreditLimitOverride, input.partnerId, remaining);
-    }
+    const PreparedInvoice prepared = prepareInvoice(isSale, input, std::nullopt);
+    const InvoiceHeaderAmounts& amounts = prepared.amounts;
+    const QList<InvoicePaymentSplitInput>& splits = prepared.splits;
+    const double paid = prepared.paid;
 
     InvoiceDraftInput draft;
     draft.invoiceId = invoiceId;
@@ -161,26 +197,32 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
     draft.partnerId = input.partnerId;
     draft.invoiceDate = input.invoiceDate;
     for (const InvoiceLineInput& line : input.lines) {
-        draft.lines.push_back({UuidText::v4(), line.productId, line.quantity, line.unitPrice});
+        const QVariantMap unit = line.entryUnitDbFields();
+        InvoiceDraftLine draftLine{UuidText::v4(), line.productId, line.quantity, line.unitPrice};
+        if (unit.contains(QStringLiteral("entryUnitName"))) {
+            draftLine.entryUnitName = unit.value(QStringLiteral("entryUnitName")).toString();
+        }
+        draftLine.toBaseFactor = unit.value(QStringLiteral("toBaseFactor")).toDouble();
+        draft.lines.push_back(draftLine);
     }
     draft.lineSubtotal = amounts.lineSubtotal;
     draft.discountAmount = amounts.discount;
     draft.taxPercent = input.taxPercent;
     draft.total = amounts.grandTotal;
     draft.paidAmount = paid;
-    draft.paymentType = headerType;
+    draft.paymentType = prepared.headerType;
     if (isSale) {
         draft.priceListId = input.priceListId;
     }
     draft.warehouseId = warehouseId;
-    draft.notes = notes;
+    draft.notes = prepared.notes;
     draft.appliedTaxesJson = input.appliedTaxesJson;
     draft.recordCashBoxMovement = input.recordCashBoxMovement;
+    draft.cashBoxAmount = prepared.cashBoxAmount;
 
     const QString customerId = input.partnerId.value_or(QString()).trimmed();
-    const double change = InvoiceAmounts::invoiceChangeToCustomerForDisplay(amounts.grandTotal, paid);
-    const bool keepCredit = isSale && !hasSplits && input.creditOverpayToCustomer && !customerId.isEmpty() &&
-                            change > kZero;
+    const double change = prepared.change;
+    const bool keepCredit = prepared.keepCredit;
     draft.keepOverpaymentAsCredit = keepCredit;
     const std::vector<InvoiceLineInput> lines = input.lines;
     const QString invoiceDate = LocalTimestamp::format(input.invoiceDate);

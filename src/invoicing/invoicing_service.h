@@ -3,7 +3,10 @@
 #include "foundation/invoice_payment_split_input.h"
 #include "invoicing/customer_credit_status.h"
 #include "invoicing/invoice_create_input.h"
+#include "invoicing/invoice_deletion_record.h"
+#include "invoicing/invoice_header_amounts.h"
 #include "invoicing/invoice_list_row.h"
+#include "invoicing/price_quote_input.h"
 #include "invoicing/invoice_print_payload.h"
 
 #include <QSqlDatabase>
@@ -50,6 +53,51 @@ public:
     void persistInvoiceAppliedTaxes(const std::optional<QString>& appliedTaxesJson, const QString& invoiceId,
                                     bool isSale);
 
+    // ---- Editing ----
+    // Rewrites a posted invoice in place under its id, number and versions:
+    // header, items, payment splits, and its stock, cash and partner effects
+    // re-posted by difference in one transaction. Only what differs is
+    // written: stock moves by the change per product and warehouse (what
+    // the old version took is given back to the warehouse it came from),
+    // and rows that stay the same stay as they are, so an unchanged edit
+    // changes nothing. Amounts, splits, the paid-short refusal and the
+    // credit limit (this invoice's own open amount left out) follow the
+    // rules of creating. A blank warehouse keeps the stored one. Refuses
+    // voided invoices, drafts and quotes. Returns whether anything changed.
+    bool updateSaleInvoice(const QString& invoiceId, const InvoiceCreateInput& input);
+    bool updatePurchaseInvoice(const QString& invoiceId, const InvoiceCreateInput& input);
+
+    // ---- Deleting and restoring ----
+    // Removes the invoice with every row it wrote (items, stock movements,
+    // cash and partner rows, payment splits, the rows of its void) and
+    // takes back its net stock; the record holds copies of them all.
+    // Refused while the invoice has returns that are not voided.
+    InvoiceDeletionRecord deleteSaleInvoice(const QString& invoiceId);
+    InvoiceDeletionRecord deletePurchaseInvoice(const QString& invoiceId);
+    // Puts every recorded row back as it was and moves the stock again.
+    // When another invoice of the branch took the number meanwhile, the
+    // restored invoice gets the next free number, so no two invoices of
+    // one kind and branch share a number.
+    void restoreDeletedSaleInvoice(const InvoiceDeletionRecord& record);
+    void restoreDeletedPurchaseInvoice(const InvoiceDeletionRecord& record);
+
+    // ---- Price quotes ----
+    // Quotes are sales rows with status "quote" numbered in the sales
+    // sequence; they never move stock, cash or a partner's account.
+    QString createPriceQuote(const PriceQuoteInput& input);
+    void updatePriceQuote(const QString& quoteId, const PriceQuoteInput& input);
+    // Marks the quote "voided"; its row, items and number stay.
+    void deletePriceQuote(const QString& quoteId);
+    // A cash sale of the quote's lines, discount, tax, notes, price list
+    // and date from the default warehouse; the quote stays a quote. A blank
+    // customer takes the quote's.
+    QString convertPriceQuoteToSale(const std::optional<QString>& customerId, const QString& quoteId,
+                                    bool recordCashBoxMovement, double paidAmount);
+    std::vector<InvoiceListRow> listRecentPriceQuotes(int limit);
+    static bool invoiceRowIsPriceQuote(const QVariantMap& row);
+    // The row's invoiceStatus; a missing one reads "posted".
+    static QString invoiceRowStatus(const QVariantMap& row);
+
     // ---- Voiding ----
     // Puts back exactly what the posting moved: the stock of every line, the
     // net of the invoice's cash rows and the net of its partner rows (a kept
@@ -83,9 +131,38 @@ public:
     // The next number of the branch's sales (quotes share it) or purchases.
     static qint64 allocateInvoiceNumber(QSqlDatabase& db, bool isSale, const QString& organizationId,
                                         const QString& branchId);
+    // The invoice's header row in the given organization and branch.
+    static std::optional<QVariantMap> scopedInvoiceRow(QSqlDatabase& db, bool isSale, const QString& invoiceId,
+                                                       const QString& organizationId, const QString& branchId);
+    // Returns of the invoice that are not voided.
+    static bool hasLiveReturns(QSqlDatabase& db, bool isSale, const QString& invoiceId);
+    // Total minus paid, not below 0, of a deferred or split invoice of the
+    // branch; 0 for any other or an unknown one.
+    static double invoiceOpenAmount(QSqlDatabase& db, bool isSale, const QString& organizationId,
+                                    const QString& branchId, const QString& invoiceId);
 
 private:
+    // The figures of an invoice about to be created or edited, with the
+    // paid-short and credit-limit refusals applied.
+    struct PreparedInvoice {
+        InvoiceHeaderAmounts amounts;
+        QList<InvoicePaymentSplitInput> splits;
+        QString headerType;
+        double paid = 0;
+        std::optional<QString> notes;
+        // Sales: the change stays on the customer's account.
+        bool keepCredit = false;
+        double change = 0;
+        // With splits and a cash-box rule: what of the paid amount goes to
+        // the cash box.
+        std::optional<double> cashBoxAmount;
+    };
+    PreparedInvoice prepareInvoice(bool isSale, const InvoiceCreateInput& input,
+                                   const std::optional<QString>& excludeInvoiceId);
     QString createInvoice(bool isSale, const InvoiceCreateInput& input);
+    bool updateInvoice(bool isSale, const QString& invoiceId, const InvoiceCreateInput& input);
+    InvoiceDeletionRecord deleteInvoice(bool isSale, const QString& invoiceId);
+    void restoreInvoice(bool isSale, const InvoiceDeletionRecord& record);
     void voidInvoice(bool isSale, const QString& invoiceId);
     double openAmount(const QString& invoiceId, bool isSale);
     std::vector<InvoiceListRow> listInvoices(bool isSale, const std::optional<QString>& partnerId, int limit);

@@ -6,6 +6,7 @@
 #include "foundation/zorv_payment_types.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_messages.h"
+#include "printing/invoice_display_number.h"
 #include "storage/sql.h"
 
 #include <QSet>
@@ -135,25 +136,9 @@ InvoicePrintPayload InvoicingService::invoiceForPrint(const QString& invoiceId, 
 }
 
 double InvoicingService::openAmount(const QString& invoiceId, bool isSale) {
-    const QString id = invoiceId.trimmed();
-    if (id.isEmpty()) {
-        return 0;
-    }
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const auto row = Sql::row(db,
-                              QStringLiteral("SELECT total, paidAmount, paymentType FROM ") + headerTable(isSale) +
-                                  QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                              {id, session.organizationId, session.branchId});
-    if (!row) {
-        return 0;
-    }
-    const QString type = ZorvPaymentTypes::normalize(row->value(QStringLiteral("paymentType")).toString());
-    if (type != ZorvPaymentTypes::deferred && type != ZorvPaymentTypes::split) {
-        return 0;
-    }
-    return InvoiceAmounts::invoiceRemainingForDisplay(row->value(QStringLiteral("total")).toDouble(),
-                                                      row->value(QStringLiteral("paidAmount")).toDouble());
+    return invoiceOpenAmount(db, isSale, session.organizationId, session.branchId, invoiceId);
 }
 
 double InvoicingService::saleInvoiceOpenReceivableAmount(const QString& invoiceId) { return openAmount(invoiceId, true); }
@@ -169,16 +154,38 @@ QString InvoicingService::invoiceDisplayNumber(const QString& invoiceId, bool is
                               QStringLiteral("SELECT invoiceNumber, id FROM ") + headerTable(isSale) +
                                   QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
                               {invoiceId, session.organizationId, session.branchId});
-    return row ? InvoiceAmounts::displayInvoiceNumberFromRow(*row) : QStringLiteral("-");
+    return row ? InvoiceDisplayNumber::fromRow(*row) : QStringLiteral("-");
 }
 
 std::optional<QVariantMap> InvoicingService::invoiceHeaderById(const QString& invoiceId, bool isSale) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
+    return scopedInvoiceRow(db, isSale, invoiceId, session.organizationId, session.branchId);
+}
+
+std::optional<QVariantMap> InvoicingService::scopedInvoiceRow(QSqlDatabase& db, bool isSale, const QString& invoiceId,
+                                                              const QString& organizationId, const QString& branchId) {
     return Sql::row(db,
                     QStringLiteral("SELECT * FROM ") + headerTable(isSale) +
                         QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                    {invoiceId, session.organizationId, session.branchId});
+                    {invoiceId, organizationId, branchId});
+}
+
+QString InvoicingService::invoiceRowStatus(const QVariantMap& row) {
+    const QVariant status = row.value(QStringLiteral("invoiceStatus"));
+    return status.isNull() || !status.isValid() ? QStringLiteral("posted") : status.toString();
+}
+
+bool InvoicingService::invoiceRowIsPriceQuote(const QVariantMap& row) {
+    return invoiceRowStatus(row) == QLatin1String("quote");
+}
+
+bool InvoicingService::hasLiveReturns(QSqlDatabase& db, bool isSale, const QString& invoiceId) {
+    return Sql::count(db,
+                      QStringLiteral("SELECT COUNT(*) FROM ") +
+                          (isSale ? QStringLiteral("salesReturns") : QStringLiteral("purchaseReturns")) +
+                          QStringLiteral(" WHERE originalInvoiceId = ? AND COALESCE(returnStatus, '') <> 'voided'"),
+                      {invoiceId}) > 0;
 }
 
 QList<InvoicePaymentSplitInput> InvoicingService::listInvoicePaymentSplits(const QString& invoiceId,

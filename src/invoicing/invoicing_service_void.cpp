@@ -1,6 +1,5 @@
 #include "invoicing/invoicing_service.h"
 
-#include "cloud/outbox/transaction_sync_outbox_writer.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
@@ -9,83 +8,18 @@
 #include "invoicing/invoicing_messages.h"
 #include "posting/invoice/invoice_post_db.h"
 #include "posting/invoice/invoice_posting_kind.h"
-#include "posting/invoice/transaction_invoice_sync_service.h"
+#include "posting/invoice/transaction_invoice_void_outbox.h"
 #include "posting/posting_ids.h"
 #include "posting/posting_version_rules.h"
 #include "storage/database_service.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 
+#include <QHash>
 #include <cmath>
 
 namespace {
 constexpr double kZero = 1e-9;
-
-std::string utf8(const QString& t) { return t.toStdString(); }
-
-// The "void" outbox entry: the voided header with the rows the void wrote.
-OrderedJson voidEnvelope(QSqlDatabase& db, const InvoicePostingKind& kind, const QString& invoiceId,
-                         const QString& voidedAt) {
-    const auto row = InvoicePostDb::loadInvoice(db, kind, invoiceId);
-    const QString voidReference = kind.referenceType + QStringLiteral("_void");
-    OrderedJson header = OrderedJson::object();
-    header["id"] = utf8(invoiceId);
-    header["company_id"] = utf8(row->value(QStringLiteral("organizationId")).toString());
-    header["branch_id"] = utf8(row->value(QStringLiteral("branchId")).toString());
-    header["document_type"] = utf8(kind.entityType);
-    header["status"] = "void";
-    header["transaction_version"] = PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion")));
-    header["row_version"] = PostingVersionRules::storedVersion(row->value(QStringLiteral("rowVersion")));
-    header[utf8(kind.partnerKey)] = utf8(row->value(kind.partnerColumn).toString());
-    header["total"] = row->value(QStringLiteral("total")).toDouble();
-    header["voided_at"] = utf8(voidedAt);
-    OrderedJson inventory = OrderedJson::array();
-    for (const QVariantMap& m : Sql::rows(db, "SELECT * FROM stockMovements WHERE referenceType = ? AND referenceId = ?",
-                                          {voidReference, invoiceId})) {
-        OrderedJson e = OrderedJson::object();
-        e["movement_id"] = utf8(m.value("id").toString());
-        e["product_id"] = utf8(m.value("productId").toString());
-        e["quantity"] = m.value("quantity").toDouble();
-        e["movement_type"] = utf8(m.value("movementType").toString());
-        e["reference_type"] = utf8(voidReference);
-        e["reference_id"] = utf8(invoiceId);
-        inventory.push_back(e);
-    }
-    OrderedJson accounting = OrderedJson::array();
-    for (const QVariantMap& m :
-         Sql::rows(db, "SELECT * FROM partnerLedger WHERE referenceType = ? AND referenceId = ? AND entryType = ?",
-                   {kind.referenceType, invoiceId, voidReference})) {
-        OrderedJson e = OrderedJson::object();
-        e["entry_id"] = utf8(m.value("id").toString());
-        e["partner_kind"] = utf8(m.value("partnerKind").toString());
-        e["partner_id"] = utf8(m.value("partnerId").toString());
-        e["entry_type"] = utf8(m.value("entryType").toString());
-        e["amount_signed"] = m.value("amountSigned").toDouble();
-        accounting.push_back(e);
-    }
-    OrderedJson cash = OrderedJson::array();
-    for (const QVariantMap& m : Sql::rows(db, "SELECT * FROM cashTransactions WHERE referenceType = ? AND referenceId = ? "
-                                              "LIMIT 5",
-                                          {voidReference, invoiceId})) {
-        OrderedJson e = OrderedJson::object();
-        e["cash_transaction_id"] = utf8(m.value("id").toString());
-        e["transaction_type"] = utf8(m.value("transactionType").toString());
-        e["amount"] = m.value("amount").toDouble();
-        cash.push_back(e);
-    }
-    OrderedJson metadata = OrderedJson::object();
-    metadata["payload_schema_version"] = 1;
-    metadata["voided_at"] = utf8(voidedAt);
-    OrderedJson post = OrderedJson::object();
-    post["header"] = header;
-    post["lines"] = OrderedJson::array();
-    post["metadata"] = metadata;
-    post["inventory"] = inventory;
-    post["accounting"] = accounting;
-    post["cash"] = cash;
-    return TransactionInvoiceSyncService::postPushEnvelope(post, header["row_version"].get<qint64>(),
-                                                           QStringLiteral("void"));
-}
 } // namespace
 
 void InvoicingService::voidSaleInvoice(const QString& invoiceId) { voidInvoice(true, invoiceId); }
@@ -101,15 +35,11 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
     const QString voidReference = kind.referenceType + QStringLiteral("_void");
     {
         SqlTransaction tx(db);
-        const auto row = Sql::row(db,
-                                  QStringLiteral("SELECT * FROM ") + kind.table +
-                                      QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                                  {invoiceId, session.organizationId, session.branchId});
+        const auto row = scopedInvoiceRow(db, isSale, invoiceId, session.organizationId, session.branchId);
         if (!row) {
             throw ServiceException(QStringLiteral("الفاتورة غير موجودة."));
         }
-        const QVariant storedStatus = row->value(QStringLiteral("invoiceStatus"));
-        const QString status = storedStatus.isNull() ? QStringLiteral("posted") : storedStatus.toString();
+        const QString status = invoiceRowStatus(*row);
         if (status == QLatin1String("voided")) {
             throw ServiceException(InvoicingMessages::alreadyVoided());
         }
@@ -117,19 +47,24 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
             // A draft moved nothing and a quote is voided by the quote desk.
             throw ServiceException(InvoicingMessages::notPosted());
         }
-        const QString returns = isSale ? QStringLiteral("salesReturns") : QStringLiteral("purchaseReturns");
-        if (Sql::count(db,
-                       QStringLiteral("SELECT COUNT(*) FROM ") + returns +
-                           QStringLiteral(" WHERE originalInvoiceId = ? AND COALESCE(returnStatus, '') <> 'voided'"),
-                       {invoiceId}) > 0) {
+        if (hasLiveReturns(db, isSale, invoiceId)) {
             throw ServiceException(InvoicingMessages::hasLiveReturns());
         }
         // Stock: every movement the posting wrote goes back to the warehouse
         // it came from.
         const auto movements = Sql::rows(db,
                                          "SELECT id, productId, quantity, movementType, warehouseId FROM stockMovements "
-                                         "WHERE referenceType = ? AND referenceId = ?",
+                                         "WHERE referenceType = ? AND referenceId = ? ORDER BY rowid",
                                          {kind.referenceType, invoiceId});
+        // A posting's movement carries its line; its reversal is named
+        // after that line, as the outbox entry names it.
+        QHash<QString, QString> lineOfMovement;
+        for (const QVariantMap& item :
+             Sql::rows(db, QStringLiteral("SELECT id FROM ") + kind.itemTable + QStringLiteral(" WHERE invoiceId = ?"),
+                       {invoiceId})) {
+            const QString lineId = item.value(QStringLiteral("id")).toString();
+            lineOfMovement.insert(PostingIds::stockMovementId(kind.prefix, invoiceId, lineId), lineId);
+        }
         for (const QVariantMap& m : movements) {
             const double quantity = m.value(QStringLiteral("quantity")).toDouble();
             const bool wasOut = m.value(QStringLiteral("movementType")).toString() == QLatin1String("out");
@@ -142,8 +77,10 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
                       "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, movementType, "
                       "quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
                       "?, ?, ?)",
-                      {PostingIds::forName(kind.prefix + QStringLiteral(":") + invoiceId + QStringLiteral(":stock:void:") +
-                                           m.value(QStringLiteral("id")).toString()),
+                      {TransactionInvoiceVoidOutbox::voidMovementId(
+                           kind, invoiceId,
+                           lineOfMovement.value(m.value(QStringLiteral("id")).toString(),
+                                                m.value(QStringLiteral("id")).toString())),
                        session.organizationId, session.branchId, m.value(QStringLiteral("productId")), applied.warehouseId,
                        wasOut ? QStringLiteral("in") : QStringLiteral("out"), quantity, voidReference, invoiceId, now,
                        session.userId});
@@ -206,18 +143,11 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
                   {tv + 1, rv + 1, invoiceId});
         tx.commit();
     }
-    // Journaled after the commit; a failure there is logged by the writer
-    // and never turns the done void into an error.
+    // Journaled after the commit; a failure there is logged and never
+    // turns the done void into an error.
     try {
-        TransactionSyncOutboxWriter outbox(_context.databaseService());
-        TransactionSyncOutboxWriter::Entry entry;
-        entry.organizationId = session.organizationId;
-        entry.branchId = session.branchId;
-        entry.entityType = kind.entityType;
-        entry.entityId = invoiceId;
-        entry.operation = QStringLiteral("void");
-        entry.payload = voidEnvelope(db, kind, invoiceId, now);
-        outbox.recordAfterCommit(entry);
+        TransactionInvoiceVoidOutbox(_context.databaseService())
+            .enqueueVoid(kind, session.branchId, invoiceId, session.organizationId, session.userId);
     } catch (const std::exception& error) {
         qWarning("invoice void outbox: %s", error.what());
     }

@@ -6,6 +6,7 @@
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/zorv_payment_types.h"
+#include "invoicing/invoicing_service.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "storage/sql.h"
 
@@ -137,25 +138,10 @@ double PartnerService::purchaseInvoiceOpenPayableAmount(const QString& invoiceId
 }
 
 double PartnerService::invoiceOpenAmount(PartnerKind kind, const QString& invoiceId) {
-    const QString id = invoiceId.trimmed();
-    if (id.isEmpty()) {
-        return 0.0;
-    }
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const auto r = Sql::row(db,
-                            QStringLiteral("SELECT total, paidAmount, paymentType FROM %1 WHERE id = ? AND organizationId = ? "
-                                           "AND branchId = ? LIMIT 1")
-                                .arg(info(kind).invoiceTable),
-                            {id, session.organizationId, session.branchId});
-    if (!r) {
-        return 0.0;
-    }
-    const QString type = ZorvPaymentTypes::normalize(textOf(r->value(QStringLiteral("paymentType"))));
-    if (type != ZorvPaymentTypes::deferred && type != ZorvPaymentTypes::split) {
-        return 0.0;
-    }
-    return std::max(0.0, r->value(QStringLiteral("total")).toDouble() - r->value(QStringLiteral("paidAmount")).toDouble());
+    return InvoicingService::invoiceOpenAmount(db, kind == PartnerKind::Customer, session.organizationId,
+                                               session.branchId, invoiceId);
 }
 
 std::optional<double> PartnerService::partnerPreviousBalanceDue(const QString& invoiceId, bool isCustomer,

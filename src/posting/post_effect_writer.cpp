@@ -33,13 +33,20 @@ bool PostEffectWriter::insertStockMovement(QSqlDatabase& db, const PostInventory
     if (stockMovementExists(db, e.id)) {
         return false;
     }
-    Sql::exec(db,
-              QStringLiteral("INSERT INTO stockMovements (id, organizationId, branchId, productId, movementType, "
-                             "quantity, referenceType, referenceId, movementDate, createdBy, warehouseId) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              {e.id, organizationId, branchId, e.productId, e.movementType, e.quantity, e.referenceType,
-               e.referenceId, e.movementDate, e.createdBy, nullable(warehouseId)});
+    writeStockMovement(db, e, organizationId, branchId, warehouseId);
     return true;
+}
+
+void PostEffectWriter::writeStockMovement(QSqlDatabase& db, const PostInventoryEffect& e,
+                                          const QString& organizationId, const QString& branchId,
+                                          const QString& warehouseId) {
+    Sql::run(
+        db,
+        QStringLiteral("INSERT INTO stockMovements (id, organizationId, branchId, productId, movementType, "
+                       "quantity, referenceType, referenceId, movementDate, createdBy, warehouseId) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {e.id, organizationId, branchId, e.productId, e.movementType, e.quantity, e.referenceType,
+         e.referenceId, e.movementDate, e.createdBy, nullable(warehouseId)});
 }
 
 bool PostEffectWriter::insertLedgerEntry(QSqlDatabase& db, const PostAccountingEffect& e,
@@ -47,12 +54,13 @@ bool PostEffectWriter::insertLedgerEntry(QSqlDatabase& db, const PostAccountingE
     if (ledgerEntryExists(db, e.id)) {
         return false;
     }
-    Sql::exec(db,
-              QStringLiteral("INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, "
-                             "entryType, referenceType, referenceId, amountSigned, notes, entryDate, createdBy) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              {e.id, organizationId, branchId, e.partnerKind, e.partnerId, e.entryType, e.referenceType,
-               e.referenceId, e.amountSigned, e.notes ? QVariant(*e.notes) : QVariant(), e.entryDate, e.createdBy});
+    Sql::run(
+        db,
+        QStringLiteral("INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, "
+                       "entryType, referenceType, referenceId, amountSigned, notes, entryDate, createdBy) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {e.id, organizationId, branchId, e.partnerKind, e.partnerId, e.entryType, e.referenceType,
+         e.referenceId, e.amountSigned, e.notes ? QVariant(*e.notes) : QVariant(), e.entryDate, e.createdBy});
     return true;
 }
 
@@ -61,12 +69,13 @@ bool PostEffectWriter::insertCashTransaction(QSqlDatabase& db, const PostCashEff
     if (cashTransactionExists(db, e.id)) {
         return false;
     }
-    Sql::exec(db,
-              QStringLiteral("INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, "
-                             "description, referenceType, referenceId, transactionDate, createdBy) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              {e.id, organizationId, branchId, e.transactionType, e.amount, e.description, e.referenceType,
-               e.referenceId, e.transactionDate, e.createdBy});
+    Sql::run(
+        db,
+        QStringLiteral("INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, "
+                       "description, referenceType, referenceId, transactionDate, createdBy) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {e.id, organizationId, branchId, e.transactionType, e.amount, e.description, e.referenceType,
+         e.referenceId, e.transactionDate, e.createdBy});
     return true;
 }
 

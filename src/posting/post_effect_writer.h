@@ -21,6 +21,11 @@ public:
     static bool insertStockMovement(QSqlDatabase& db, const PostInventoryEffect& effect,
                                     const QString& organizationId, const QString& branchId,
                                     const QString& warehouseId);
+    // The insert alone, for a caller that has just found no row with the
+    // effect's id in the same transaction.
+    static void writeStockMovement(QSqlDatabase& db, const PostInventoryEffect& effect,
+                                   const QString& organizationId, const QString& branchId,
+                                   const QString& warehouseId);
     static bool insertLedgerEntry(QSqlDatabase& db, const PostAccountingEffect& effect,
                                   const QString& organizationId, const QString& branchId);
     static bool insertCashTransaction(QSqlDatabase& db, const PostCashEffect& effect,

@@ -104,7 +104,7 @@ PostingStageResult PostingStageSteps::runInventory(PostingContext& context, bool
                     throw PostingStateError(QStringLiteral("product_not_found:") + e.productId);
                 }
                 const QString warehouseId = applyStock ? applyStock(db, e) : QString();
-                PostEffectWriter::insertStockMovement(db, e, header.companyId, header.branchId, warehouseId);
+                PostEffectWriter::writeStockMovement(db, e, header.companyId, header.branchId, warehouseId);
             }
         } catch (const PostingStateError& error) {
             return PostingStageResult::fromStateError(error.text());
@@ -187,13 +187,12 @@ PostingStageResult PostingStageSteps::runFinalize(PostingContext& context, const
             const auto stored =
                 Sql::scalar(db, QStringLiteral("SELECT %1 FROM %2 WHERE id = ? LIMIT 1").arg(status, table), {header.id});
             if (stored && stored->toString() == QLatin1String("draft")) {
-                Sql::exec(db, update, binds);
+                Sql::run(db, update, binds);
                 setVersions();
             }
         }
     } else {
-        QSqlQuery q = Sql::exec(db, update, binds);
-        if (q.numRowsAffected() != 1) {
+        if (Sql::run(db, update, binds) != 1) {
             return PostingStageResult::failure(QStringLiteral("posting_conflict"), target.conflictMessage);
         }
         setVersions();

@@ -13,9 +13,18 @@ struct sqlite3;
 
 // Small helpers for bound statements. Every value is bound, never pasted into
 // the text; a failing statement throws DatabaseException.
+//
+// scalar, count, rows, row and run keep their statement prepared on the
+// connection (per thread, at most a few hundred texts) and bind it again on
+// the next call: they read the whole answer before returning, so a kept
+// statement is never left running. exec hands its statement to the caller
+// and prepares a new one every time.
 class Sql {
 public:
     static QSqlQuery exec(QSqlDatabase& db, const QString& sql, const QVariantList& binds = {});
+    // A statement that returns no rows (or whose rows are not wanted); the
+    // number of rows it changed.
+    static int run(QSqlDatabase& db, const QString& sql, const QVariantList& binds = {});
     // First column of the first row, or none when there is no row.
     static std::optional<QVariant> scalar(QSqlDatabase& db, const QString& sql, const QVariantList& binds = {});
     static qint64 count(QSqlDatabase& db, const QString& sql, const QVariantList& binds = {});
@@ -32,4 +41,8 @@ public:
     // of backups that bypass the per-value work of QtSql; none when the
     // driver is not SQLite or the connection is closed.
     static sqlite3* sqliteHandle(QSqlDatabase& db);
+    // Inserts the row map's columns that the table has (known: the table's
+    // column names, read when not given); other keys are left out.
+    static void insertKnownColumns(QSqlDatabase& db, const QString& table, const QVariantMap& row,
+                                   const QStringList& known = {});
 };

@@ -3,6 +3,7 @@
 #include "foundation/bundled_fonts.h"
 #include "l10n/app_locale_state.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/shell_fonts.h"
 #include "ui_kit/tonal_palette.h"
 
 #include <QApplication>
@@ -78,10 +79,11 @@ AppThemeData AppDesign::baseTheme(const AppColorScheme& scheme) {
     AppThemeData d;
     d.scheme = scheme;
     d.colors = styleColors(scheme.dark ? Brightness::Dark : Brightness::Light);
-    // "Segoe UI" first where it exists; the bundled Noto faces everywhere,
-    // Noto Sans Arabic covering Arabic script.
+    // "Segoe UI" first where it exists; elsewhere the bundled Noto Sans
+    // Arabic, as the program starts with, so lines are measured at the
+    // height Arabic text takes, then Noto Sans.
     BundledFonts::ensureLoaded();
-    d.fontFamilies = {QStringLiteral("Segoe UI"), BundledFonts::latinFamily(), BundledFonts::arabicFamily()};
+    d.fontFamilies = {QStringLiteral("Segoe UI"), BundledFonts::arabicFamily(), BundledFonts::latinFamily()};
     d.cardElevation = 0.5;
     d.cardRadius = borderRadiusLg;
     d.dialogRadius = borderRadiusXl;
@@ -154,6 +156,10 @@ QString AppDesign::styleSheet(const AppThemeData& t) {
                        " background: %1; border: 1px solid %2; border-radius: %3px; padding: 12px 16px; }")
             .arg(rgba(s.surfaceContainerHighest), rgba(withOpacity(s.outline, 0.35)))
             .arg(t.fieldRadius));
+    // The drop-down's arrow sits in the field, without a box of its own.
+    add(QStringLiteral("QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
+                       " width: 24px; border: none; }"));
+    add(QStringLiteral("QComboBox::down-arrow { image: url(:/assets/icons/expand_more.svg); width: 18px; height: 18px; }"));
     add(QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,"
                        " QComboBox:focus, QDateEdit:focus { border: 2px solid %1; padding: 11px 15px; }")
             .arg(rgba(s.primary)));
@@ -172,6 +178,12 @@ QString AppDesign::styleSheet(const AppThemeData& t) {
     add(QStringLiteral("QPushButton[variant=\"text\"] { border: none; min-width: 0px; min-height: 0px;"
                        " padding: 8px 16px; border-radius: %1px; }")
             .arg(t.textButtonRadius));
+    // Flat buttons (icon buttons such as a dialog's close cross) keep their
+    // own small size and no outline.
+    add(QStringLiteral("QPushButton[flat=\"true\"] { border: none; background: transparent; min-width: 0px;"
+                       " min-height: 0px; padding: 4px; }"));
+    add(QStringLiteral("QPushButton[flat=\"true\"]:hover { background: %1; }")
+            .arg(rgba(withOpacity(s.primary, 0.08))));
     add(QStringLiteral("QPushButton:disabled { color: %1; border-color: %2; }")
             .arg(rgba(withOpacity(s.onSurface, 0.38)), rgba(withOpacity(s.onSurface, 0.12))));
     // Cards and dialogs.
@@ -189,9 +201,11 @@ void AppDesign::applyTo(QApplication& app, const AppThemeData& theme) {
     app.setPalette(palette(theme));
     QFont font = app.font();
     font.setFamilies(theme.fontFamilies);
+    // The text scale works on the program's base size, as ShellFonts does.
     const double scale = AppLocaleState::instance().textScale();
-    font.setPointSizeF(10.0 * scale);
+    font.setPointSizeF(ShellFonts::basePointSize() * scale);
     app.setFont(font);
+    ShellFonts::refreshAll();
     app.setStyleSheet(styleSheet(theme));
     app.setLayoutDirection(AppLocaleState::instance().layoutDirection());
 }

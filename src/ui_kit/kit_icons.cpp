@@ -1,7 +1,9 @@
 #include "ui_kit/kit_icons.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QPainter>
+#include <QSet>
 #include <QSvgRenderer>
 
 namespace {
@@ -44,6 +46,8 @@ const QHash<QString, QString>& shapes() {
         {"folder", "<path fill='C' d='M10 4H4a2 2 0 0 0-2 2v12a2 2 0 0 0 2 2h16a2 2 0 0 0 2-2V8a2 2 0 0 0-2-2h-8z'/>"},
         {"restore", "<path fill='C' d='M13 3a9 9 0 0 0-9 9H1l3.89 3.89.07.14L9 12H6a7 7 0 1 1 2.05 4.95l-1.42 1.42A8.95 8.95 0 0 0 13 21a9 9 0 0 0 0-18zm-1 5v5l4.28 2.54.72-1.21-3.5-2.08V8z'/>"},
         {"drive", "<path fill='C' d='M7.7 3h8.6l6.3 11h-8.6zM6.4 4.2l4.3 7.5L4.4 22.5 0 15zM9.2 16.5h13.2L18 21.9H4.9z'/>"},
+        {"send", "<path fill='C' d='M2.01 21L23 12 2.01 3 2 10l15 2-15 2z'/>"},
+        {"login", "<path fill='C' d='M11 7L9.6 8.4l2.6 2.6H2v2h10.2l-2.6 2.6L11 17l5-5-5-5zm9 12h-8v2h8a2 2 0 0 0 2-2V5a2 2 0 0 0-2-2h-8v2h8z'/>"},
         {"add", "<path fill='C' d='M19 13h-6v6h-2v-6H5v-2h6V5h2v6h6v2z'/>"},
         {"more_vert", "<path fill='C' d='M12 8a2 2 0 1 0 0-4 2 2 0 0 0 0 4zm0 2a2 2 0 1 0 0 4 2 2 0 0 0 0-4zm0 6a2 2 0 1 0 0 4 2 2 0 0 0 0-4z'/>"},
         {"content_copy", "<path fill='C' d='M16 1H4a2 2 0 0 0-2 2v14h2V3h12zm3 4H8a2 2 0 0 0-2 2v14a2 2 0 0 0 2 2h11a2 2 0 0 0 2-2V7a2 2 0 0 0-2-2zm0 16H8V7h11z'/>"},
@@ -69,18 +73,31 @@ const QHash<QString, QString>& shapes() {
 } // namespace
 
 bool KitIcons::has(const QString& name) {
-    static const QStringList extra = {"chevron_forward", "admin_shield", "storefront", "delivery_truck", "person_outline"};
+    static const QStringList extra = {"chevron_forward", "admin_shield", "storefront", "delivery_truck",
+                                      "person_outline", "groups"};
     return shapes().contains(name) || extra.contains(name);
 }
 
 QPixmap KitIcons::pixmap(const QString& name, const QColor& color, int size, qreal dpr, Qt::LayoutDirection direction) {
     static const QHash<QString, QString> aliases = {{"admin_shield", "shield"}, {"storefront", "store"},
-                                                    {"delivery_truck", "truck"}, {"person_outline", "person"}};
+                                                    {"delivery_truck", "truck"}, {"person_outline", "person"},
+                                                    {"groups", "group"}};
     QString key = aliases.value(name, name);
     if (key == QLatin1String("chevron_forward")) {
         key = direction == Qt::RightToLeft ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right");
     }
+    // Shapes that point on in the reading direction: drawn facing right,
+    // turned to face left in right-to-left text.
+    const bool mirrored = direction == Qt::RightToLeft && key == QLatin1String("send");
     QString body = shapes().value(key);
+    if (body.isEmpty() && !name.isEmpty()) {
+        // An empty box on the screen: say which name has no shape.
+        static QSet<QString> reported;
+        if (!reported.contains(name)) {
+            reported.insert(name);
+            qWarning().noquote() << "KitIcons: no icon named" << name;
+        }
+    }
     body.replace(QLatin1String("'C'"), QStringLiteral("'%1'").arg(color.name(QColor::HexRgb)));
     if (color.alpha() < 255) {
         body = QStringLiteral("<g opacity='%1'>%2</g>").arg(color.alphaF()).arg(body);
@@ -96,6 +113,9 @@ QPixmap KitIcons::pixmap(const QString& name, const QColor& color, int size, qre
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter, QRectF(0, 0, px, px));
     painter.end();
+    if (mirrored) {
+        pm = QPixmap::fromImage(pm.toImage().mirrored(true, false));
+    }
     pm.setDevicePixelRatio(dpr);
     return pm;
 }

@@ -7,7 +7,6 @@
 #include "ui_kit/kit_icons.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -180,11 +179,34 @@ VibrantActionCard::VibrantActionCard(QList<QColor> gradient, const QString& icon
     texts->addWidget(textLabel(
         subtitle, QStringLiteral("color: %1; font-size: 12.5px;").arg(AppDesign::css(c.onAccentCaption)), this));
     h->addLayout(texts, 1);
-    auto* chevron = new QLabel(this);
-    chevron->setStyleSheet(QStringLiteral("background: transparent;"));
-    chevron->setPixmap(KitIcons::pixmap(QStringLiteral("chevron_forward"), c.onAccentCaption, 18, 2.0,
-                                        QGuiApplication::layoutDirection()));
-    h->addWidget(chevron);
+    _chevron = new QLabel(this);
+    _chevron->setObjectName(QStringLiteral("vibrantCardChevron"));
+    _chevron->setStyleSheet(QStringLiteral("background: transparent;"));
+    _drawChevron();
+    h->addWidget(_chevron);
+}
+
+void VibrantActionCard::_drawChevron() {
+    _chevron->setPixmap(KitIcons::pixmap(QStringLiteral("chevron_forward"), AppTheme::instance().colors().onAccentCaption,
+                                         18, 2.0, layoutDirection()));
+    // The shadow keeps a picture of the card: it must take the new chevron.
+    if (QGraphicsEffect* effect = graphicsEffect()) {
+        effect->update();
+    }
+    update();
+}
+
+void VibrantActionCard::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    // The direction is final once the card is shown in its sheet.
+    _drawChevron();
+}
+
+void VibrantActionCard::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange && _chevron) {
+        _drawChevron();
+    }
 }
 
 void VibrantActionCard::mouseReleaseEvent(QMouseEvent* event) {

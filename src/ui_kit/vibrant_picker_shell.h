@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QVBoxLayout;
 
 // The coloured panel of the picker: a header band in the accent colour (an
@@ -59,9 +60,15 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The chevron points where the card's reading direction goes on.
+    void _drawChevron();
+
     std::function<void()> _onTap;
+    QLabel* _chevron = nullptr;
 };
 
 // The dialog that holds a picker; close(value) ends it with that value.

@@ -626,7 +626,11 @@ private Q_SLOTS:
         // A folder where a settings file is expected cannot be deleted as a
         // file: the reset names it.
         TestAppData::writeFile(AppDataPaths::appDataFilePath("broadcast_notice_dismissed.json/inner"), "x");
-        TestAppData::writeFile(images() + "/kept.jpg", "k");
+        TestAppData::writeFile(images() + "/photo.jpg", "k");
+        TestAppData::writeFile(AppDataPaths::appDataFilePath("cheque_images/c1.jpg"), "c");
+        TestAppData::writeFile(AppDataPaths::appDataFilePath("user_avatars/u1.png"), "u");
+        TestAppData::writeFile(AppDataPaths::appDataFilePath("tmp_server_backups/part.zip"), "z");
+        TestAppData::writeFile(AppDataPaths::appDataFilePath("db_migrate.log"), "log");
 
         _acc->context().setSession(staffSession("owner"));
         db = QSqlDatabase();
@@ -650,7 +654,15 @@ private Q_SLOTS:
                  QStringList());
         QCOMPARE(QDir(AppDataPaths::appExportsDirectoryPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
-        QCOMPARE(TestAppData::readFile(images() + "/kept.jpg"), QByteArray("k"));
+        // Photos, cheque scans, avatars and server-backup downloads go too;
+        // their folders stay, and so do the logs.
+        for (const QString& folder : {images(), AppDataPaths::appDataFilePath("cheque_images"),
+                                      AppDataPaths::appDataFilePath("user_avatars"),
+                                      AppDataPaths::appDataFilePath("tmp_server_backups")}) {
+            QVERIFY2(QDir(folder).exists(), qPrintable(folder));
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        }
+        QCOMPARE(TestAppData::readFile(AppDataPaths::appDataFilePath("db_migrate.log")).left(3), QByteArray("log"));
         QVERIFY(QFileInfo::exists(desktop));
     }
 

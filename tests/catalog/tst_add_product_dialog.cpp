@@ -138,6 +138,16 @@ private:
         typeInto(field(d, "quantity"), "1,5");
     }
 
+    // A product counted in pieces; empty when its unit could not be set.
+    QString addPieceProduct(const QString& name, const QString& barcode, double qty) {
+        const QString id = _s->addProduct(name, barcode, qty);
+        QSqlDatabase db = _s->db();
+        QSqlQuery q(db);
+        q.prepare("UPDATE products SET unitName = 'piece' WHERE id = ?");
+        q.addBindValue(id);
+        return q.exec() ? id : QString();
+    }
+
     ProductRow storedRow(const QString& id) { return svc().catalog().getProductById(id).value(); }
 
 private slots:
@@ -270,12 +280,8 @@ private slots:
     }
 
     void editKeepsStoredPackings() {
-        const QString id = _s->addProduct("Soap", "S-1", 24);
-        QSqlDatabase db = _s->db();
-        QSqlQuery q(db);
-        q.prepare("UPDATE products SET unitName = 'piece' WHERE id = ?");
-        q.addBindValue(id);
-        QVERIFY(q.exec());
+        const QString id = addPieceProduct("Soap", "S-1", 24);
+        QVERIFY(!id.isEmpty());
         ProductSaleUnitInput box;
         box.unitName = "box";
         box.toBaseFactor = 12;
@@ -291,6 +297,54 @@ private slots:
         QCOMPARE(r->saleUnits.size(), std::size_t(1));
         QCOMPARE(r->saleUnits[0].unitName, QStringLiteral("box"));
         QCOMPARE(r->saleUnits[0].toBaseFactor, 12.0);
+    }
+
+    // Units stored beside the chain the sub-units panel edits (a tray of 24,
+    // 2 to a carton, next to the boxes) are shown and survive both an
+    // unchanged save and a change made in the panel.
+    void editKeepsUnitsOffTheChain() {
+        const QString id = addPieceProduct("Juice", "J-1", 48);
+        QVERIFY(!id.isEmpty());
+        ProductSaleUnitInput box{"box", 12, QString("carton"), 4.0, std::nullopt, 12.0, std::nullopt, 1};
+        ProductSaleUnitInput carton{"carton", 48, std::nullopt, std::nullopt, std::nullopt, 45.0, std::nullopt, 2};
+        ProductSaleUnitInput tray{"tray", 24, QString("carton"), 2.0, QString("TR-24"), 23.0, std::nullopt, 3};
+        svc().catalog().replaceProductSaleUnits(id, {box, carton, tray});
+        auto unitsOf = [](const AddProductDialogResult& r) {
+            QStringList out;
+            for (const ProductSaleUnitInput& u : r.saleUnits) {
+                out << u.unitName + ":" + QString::number(u.toBaseFactor) + ":" + u.barcode.value_or("");
+            }
+            out.sort();
+            return out.join(",");
+        };
+        {
+            auto d = open(AddProductDialogVariant::inventory, storedRow(id));
+            auto* others = child<QLabel>(d.get(), "offChainUnits");
+            QVERIFY(others->isVisible());
+            QVERIFY2(others->text().contains("1 tray = 24 piece"), qPrintable(others->text()));
+            clickSubmit(*d);
+            QVERIFY(d->submittedResult());
+            QCOMPARE(unitsOf(*d->submittedResult()), QStringLiteral("box:12:,carton:48:,tray:24:TR-24"));
+        }
+        {
+            auto d = open(AddProductDialogVariant::inventory, storedRow(id));
+            QVERIFY(d->subUnitsPanel());
+            // A box of 10 now: the carton holds 40 pieces, the tray 20.
+            // The piece row counts the pieces in a box.
+            QLineEdit* count = nullptr;
+            for (QLineEdit* e : d->subUnitsPanel()->findChildren<QLineEdit*>()) {
+                if (e->objectName().startsWith("subUnitCount_") && e->text() == "12") {
+                    count = e;
+                }
+            }
+            QVERIFY(count);
+            typeInto(count, "10");
+            settle();
+            QVERIFY(child<QLabel>(d.get(), "offChainUnits")->text().contains("1 tray = 20 piece"));
+            clickSubmit(*d);
+            QVERIFY(d->submittedResult());
+            QCOMPARE(unitsOf(*d->submittedResult()), QStringLiteral("box:10:,carton:40:,tray:20:TR-24"));
+        }
     }
 
     void editWithoutUnitKeepsNoUnit() {

@@ -7,6 +7,7 @@
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 #include <memory>
 
@@ -195,6 +196,137 @@ private slots:
             svc().catalog().setSearchWalkRows(walkRows);
             QCOMPARE(ids(svc().catalog().searchProducts(query, limit, picker)), expected);
         }
+    }
+
+    // A random catalogue larger than the walk, so the in-memory index
+    // answers: every typed prefix of its names and barcodes, and phrases
+    // over them, give what the full-text statement gives.
+    void searchIndexAgreesWithFullTextOnRandomCatalogue() {
+        const QStringList words{"حليب",   "حلاوة",       "المراعي", "نيدو",  "شاي",   "قهوة",
+                                "إبريق",  "ابريق",       "زيت",     "زيتون", "milk",  "Milo",
+                                "coffee", "COFFEE-MATE", "nescafe", "tea",   "green", "100%",
+                                "oil",    "Café",        "olive",   "x1",    "X10",   "a-b"};
+        QRandomGenerator random(7);
+        QSqlDatabase d = _s->db();
+        Sql::exec(d, "BEGIN");
+        QStringList texts;
+        for (int i = 0; i < 300; ++i) {
+            QStringList name;
+            const int n = 1 + int(random.bounded(4));
+            for (int w = 0; w < n; ++w) {
+                name << words.at(int(random.bounded(words.size())));
+            }
+            const QString barcode = random.bounded(5) == 0
+                                        ? QString()
+                                        : QString("62%1").arg(random.bounded(100000), 5, 10, QChar('0'));
+            name << QString::number(i);
+            rawProduct(QString("r%1").arg(i), name.join(random.bounded(3) == 0 ? "  " : " "),
+                       {{"barcode", barcode.isEmpty() ? QVariant() : QVariant(barcode)},
+                        {"sortOrder", int(random.bounded(20))},
+                        {"isHidden", random.bounded(10) == 0 ? 1 : 0},
+                        {"isFrozen", random.bounded(10) == 0 ? 1 : 0}});
+            texts << name.join(" ") << barcode;
+        }
+        Sql::exec(d, "COMMIT");
+        svc().catalog().setSearchWalkRows(50);
+        QStringList queries;
+        for (const QString& t : texts.mid(0, 120)) {
+            for (int len = 1; len <= t.size(); len += 1 + int(random.bounded(4))) {
+                queries << t.left(len);
+            }
+        }
+        queries << "حليب ا"
+                << "coffee mate"
+                << "coffee-m"
+                << "cafe"
+                << "café"
+                << "x1"
+                << "x"
+                << "62"
+                << "zz";
+        for (const QString& q : queries) {
+            for (const bool picker : {true, false}) {
+                for (const int limit : {18, 80}) {
+                    const QStringList expected = fullTextIds(q, limit, picker);
+                    const QStringList got = ids(svc().catalog().searchProducts(q, limit, picker));
+                    if (got != expected) {
+                        qWarning().noquote() << "query" << q << "limit" << limit << "picker" << picker;
+                    }
+                    QCOMPARE(got, expected);
+                }
+            }
+        }
+    }
+
+    // The index is kept current whoever changes the products, without
+    // being told: rows written by plain statements, a change rolled back
+    // after a search saw it, and a commit by another connection.
+    void searchIndexFollowsEveryChange_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("insert")
+            << "INSERT INTO products (id, organizationId, branchId, name, salePrice, costPrice, "
+               "createdAt) VALUES ('new', 'org-1', 'br-1', 'item new', 1, 1, 'x')"
+            << "item n";
+        QTest::newRow("rename") << "UPDATE products SET name = 'renamed item' WHERE id = 'p7'"
+                                << "renamed";
+        QTest::newRow("barcode") << "UPDATE products SET barcode = 'ZX-7' WHERE id = 'p7'"
+                                 << "zx";
+        QTest::newRow("sort order") << "UPDATE products SET sortOrder = -1 WHERE id = 'p7'"
+                                    << "item";
+        QTest::newRow("hidden") << "UPDATE products SET isHidden = 1 WHERE id = 'p3'"
+                                << "item";
+        QTest::newRow("frozen") << "UPDATE products SET isFrozen = 1 WHERE id = 'p0'"
+                                << "item";
+        QTest::newRow("delete") << "DELETE FROM products WHERE id = 'p1'"
+                                << "item";
+        QTest::newRow("other branch") << "UPDATE products SET branchId = 'br-2' WHERE id = 'p2'"
+                                      << "item";
+    }
+    void searchIndexFollowsEveryChange() {
+        QFETCH(QString, change);
+        QFETCH(QString, query);
+        QSqlDatabase d = _s->db();
+        for (int i = 0; i < 12; ++i) {
+            rawProduct(QString("p%1").arg(i), QString("item %1").arg(i), {{"sortOrder", i}});
+        }
+        svc().catalog().setSearchWalkRows(1);
+        QCOMPARE(ids(svc().catalog().searchProducts(query, 5)), fullTextIds(query, 5, true));
+        Sql::exec(d, change);
+        QCOMPARE(ids(svc().catalog().searchProducts(query, 5)), fullTextIds(query, 5, true));
+        // Seen inside a transaction, then rolled back: the next search
+        // forgets it, also after a different change.
+        Sql::exec(d, "BEGIN");
+        Sql::exec(d, "UPDATE products SET name = 'item gone' WHERE id = 'p4'");
+        QVERIFY(ids(svc().catalog().searchProducts("item gone", 5)).contains("p4"));
+        Sql::exec(d, "ROLLBACK");
+        Sql::exec(d, "UPDATE products SET name = 'item kept' WHERE id = 'p5'");
+        QVERIFY(svc().catalog().searchProducts("item gone", 5).empty());
+        QCOMPARE(ids(svc().catalog().searchProducts("item kept", 5)), QStringList{"p5"});
+        // Another connection's commit.
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+            other.setDatabaseName(d.databaseName());
+            QVERIFY(other.open());
+            Sql::exec(other, "UPDATE products SET name = 'item elsewhere' WHERE id = 'p6'");
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("other");
+        QCOMPARE(ids(svc().catalog().searchProducts("item elsewhere", 5)), QStringList{"p6"});
+    }
+
+    // A text that found nothing, typed further, finds nothing without
+    // searching again; a product added meanwhile is found.
+    void searchThatFoundNothingStaysEmptyUntilProductsChange() {
+        for (int i = 0; i < 4; ++i) {
+            rawProduct(QString("p%1").arg(i), QString("item %1").arg(i));
+        }
+        svc().catalog().setSearchWalkRows(1);
+        QVERIFY(svc().catalog().searchProducts("qz", 5).empty());
+        QVERIFY(svc().catalog().searchProducts("qzx", 5).empty());
+        rawProduct("q", "qzxy tool");
+        QCOMPARE(names(svc().catalog().searchProducts("qzx", 5)), QStringList{"qzxy tool"});
+        QCOMPARE(names(svc().catalog().searchProducts("zxy", 5)), QStringList{"qzxy tool"});
     }
 
     void catalogueWalkAnswersBeforeFullText() {

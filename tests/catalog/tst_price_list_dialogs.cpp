@@ -212,6 +212,16 @@ private slots:
         for (QAction* a : rowMenu(dialog, 0))
             entries << a->text();
         QCOMPARE(entries, (QStringList{"Edit item prices", "Edit price list", "Delete"}));
+        // Opened, the menu is wide enough for each entry's whole text.
+        QMenu* menu = menuButton->menu();
+        menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        for (QAction* a : menu->actions()) {
+            const int needed = menu->fontMetrics().horizontalAdvance(a->text());
+            QVERIFY2(menu->actionGeometry(a).width() > needed + 8, qPrintable(a->text()));
+            QVERIFY2(menu->width() > needed + 8, qPrintable(a->text()));
+        }
+        menu->hide();
 
         // Renaming and flagging as default keeps the list's prices.
         setPrices(id, "Retail", {{p1, 5.5}, {p2, 7}});

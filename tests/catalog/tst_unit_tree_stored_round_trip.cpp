@@ -114,6 +114,73 @@ private slots:
         QCOMPARE(factors.value("n-carton"), 48.0);
     }
 
+    // A piece product with boxes of 12 in cartons of 4, and beside that
+    // chain a strip (half a piece) and a tray of 24 (2 to a carton). The
+    // sub-units panel edits the chain only; what it reports must keep the
+    // other two, linked to their parents where those remain.
+    void offChainUnitsSurviveTheChainsReport_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("units");
+        QTest::addRow("unchanged") << "same" << "box:12<carton,carton:48,strip:0.5<piece,tray:24<carton";
+        QTest::addRow("box now of 10") << "box10" << "box:10<carton,carton:40,strip:0.5<piece,tray:20<carton";
+        QTest::addRow("carton removed") << "nocarton" << "box:12,strip:0.5<piece,tray:24";
+        QTest::addRow("half piece below") << "half"
+                                          << "box:24<carton,carton:96,piece:2<box,strip:1<piece,tray:48<carton";
+        QTest::addRow("tray taken into the chain") << "traychain" << "carton:48,strip:0.5<piece,tray:24<carton";
+    }
+    void offChainUnitsSurviveTheChainsReport() {
+        QFETCH(QString, report);
+        QFETCH(QString, units);
+        const UnitTree stored = unitTreeFromProductStored(
+            "", "piece",
+            TestRows::saleUnits(
+                {{{"unitName", "box"}, {"toBaseFactor", 12}, {"parentUnitName", "carton"}, {"qtyInParent", 4}},
+                 {{"unitName", "carton"}, {"toBaseFactor", 48}},
+                 {{"unitName", "strip"}, {"toBaseFactor", 0.5}, {"parentUnitName", "piece"}, {"qtyInParent", 2}},
+                 {{"unitName", "tray"}, {"toBaseFactor", 24}, {"parentUnitName", "carton"}, {"qtyInParent", 2}}}),
+            std::nullopt, 1);
+        QStringList off;
+        for (const UnitTreeNode& n : unitTreeOffChain(stored)) {
+            off << n.name;
+        }
+        QCOMPARE(off, QStringList({"strip", "tray"}));
+
+        ProductUnitChain chain = productUnitChainFromTree(stored);
+        QCOMPARE(chain.packings.size(), size_t(2));
+        QString stockName = "piece";
+        QString mainId = chain.mainId;
+        if (report == "box10") {
+            chain.packings[0].qty = 10;
+        } else if (report == "nocarton") {
+            chain.packings.pop_back();
+        } else if (report == "half") {
+            ProductPackingDraft piece;
+            piece.id = chain.mainId;
+            piece.outer = "piece";
+            piece.qty = 2;
+            chain.packings.insert(chain.packings.begin(), piece);
+            stockName = "half";
+            mainId = "local-1";
+        } else if (report == "traychain") {
+            chain.packings[0].id = "local-2";
+            chain.packings[0].outer = "tray";
+            chain.packings[0].qty = 24;
+            chain.packings[1].qty = 2;
+        }
+        const UnitTree reported =
+            productUnitChainToTree("", std::nullopt, stockName, chain.packings, 1, mainId);
+        const UnitTree kept = unitTreeKeepingOffChain(reported, stored);
+        QStringList got;
+        for (const ProductSaleUnitInput& u : productSaleUnitsFromTree(kept)) {
+            got << u.unitName + ":" + QString::number(u.toBaseFactor) +
+                       (u.parentUnitName ? "<" + *u.parentUnitName : QString());
+        }
+        got.sort();
+        QCOMPARE(got.join(","), units);
+        // The stock unit is the report's.
+        QCOMPARE(unitTreeStock(kept)->name, stockName);
+    }
+
     void packingStoredAsHoldingTheStockUnit() {
         // The smallest packing names the stock unit as its parent although it
         // holds 10 of it: the stock unit goes inside it, counted by the stored

@@ -124,6 +124,33 @@ private Q_SLOTS:
         checkOnScreen(&screen, screen.findChild<QWidget*>("railBackButton"));
         checkOnScreen(&screen, screen.findChild<QWidget*>("saveSettingsButton"));
     }
+    // The erase cards hold two lines each: in both languages every line
+    // fits its button (a button narrower than its text cuts both ends).
+    void settingsEraseCardsShowTheirText_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("english");
+        for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+            for (const bool english : {false, true}) {
+                QTest::addRow("%dx%d %s", size.width(), size.height(), english ? "en" : "ar") << size << english;
+            }
+        }
+    }
+    void settingsEraseCardsShowTheirText() {
+        QFETCH(QSize, window);
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        StoreSettingsScreen screen(*_service, StoreSettingsBundle{}, StoreSettingsScreen::Inputs{}, host(window));
+        show(&screen);
+        screen.setSection(screen.sectionCount() - 1);
+        QCoreApplication::processEvents();
+        for (const char* name : {"clearOperationalDataCard", "factoryResetCard"}) {
+            auto* card = screen.findChild<QPushButton*>(QString::fromLatin1(name));
+            QVERIFY2(card && card->isVisible(), name);
+            QVERIFY2(card->width() >= card->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1 %2 < %3").arg(name).arg(card->width()).arg(card->sizeHint().width())));
+        }
+    }
     void printerTools() {
         PrinterToolsScreen screen(host());
         show(&screen);
@@ -246,6 +273,17 @@ private Q_SLOTS:
         auto* scroll = dialog.findChild<QScrollArea*>();
         QVERIFY(scroll);
         QVERIFY2(scroll->height() > 240, qPrintable(QString::number(scroll->height())));
+        // The buttons stand under the scrolling body, whole, without scrolling.
+        for (const char* name : {"updateWhatsApp", "updateOpenDownload", "updateCloseButton"}) {
+            auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+            checkOnScreen(&dialog, button);
+            QVERIFY2(!scroll->isAncestorOf(button), name);
+            QVERIFY2(button->height() >= button->minimumSizeHint().height(), name);
+        }
+        // The details tab has no use for the update tab's buttons.
+        dialog.setTab(1);
+        QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("updateWhatsApp"))->isVisible());
+        QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("updateCloseButton"))->isVisible());
         qunsetenv("UPDATE_MANIFEST_URL");
         RemoteUpdateConfig::resetForTesting();
     }

@@ -31,9 +31,9 @@ private Q_SLOTS:
                 entries << a->text();
             }
         }
-        QCOMPARE(entries.size(), 7);
-        // The products window comes first.
-        QCOMPARE(entries.first(), AppLocalizations::navInventory());
+        QCOMPARE(entries.size(), 10);
+        // My account comes first.
+        QCOMPARE(entries.first(), AppLocalizations::myAccountTitle());
         // Without a configured update source no check is ever made.
         QVERIFY(menu.updateChecks() == nullptr);
     }

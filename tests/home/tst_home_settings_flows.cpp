@@ -18,6 +18,8 @@
 #include "shell/remote_update_config.h"
 #include "support/modal_script.h"
 #include "support/test_app_data.h"
+#include "ui_kit/kit_icons.h"
+#include "ui_kit/app_theme.h"
 
 #include <QAction>
 #include <QDir>
@@ -338,6 +340,29 @@ private Q_SLOTS:
             for (QWidget* c : w->findChildren<QWidget*>()) {
                 const QString answer = c->property("hubAnswer").toString();
                 hadManage = hadManage || answer == QLatin1String("manage");
+                if (!answer.isEmpty()) {
+                    // Each card shows a drawn glyph, not an empty box.
+                    int glyphs = 0;
+                    for (QLabel* l : c->findChildren<QLabel*>()) {
+                        const QImage image = l->pixmap().toImage();
+                        int ink = 0;
+                        for (int y = 0; y < image.height(); ++y) {
+                            for (int x = 0; x < image.width(); ++x) {
+                                ink += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+                            }
+                        }
+                        glyphs += ink > image.width() * image.height() / 20 ? 1 : 0;
+                    }
+                    QVERIFY2(glyphs >= 2, qPrintable(answer)); // its icon and its chevron
+                    // The chevron points on in the sheet's reading direction.
+                    auto* chevron = c->findChild<QLabel*>(QStringLiteral("vibrantCardChevron"));
+                    QVERIFY(chevron);
+                    const QImage on = KitIcons::pixmap(QStringLiteral("chevron_forward"),
+                                                       AppTheme::instance().colors().onAccentCaption, 18, 2.0,
+                                                       w->layoutDirection())
+                                          .toImage();
+                    QCOMPARE(chevron->pixmap().toImage().convertToFormat(on.format()), on);
+                }
                 if (answer == QLatin1String("signin")) {
                     card = c;
                 }

@@ -1,6 +1,7 @@
 // The pure invoice figures: header amounts, payment splits, display amounts
 // and display numbers.
 #include "invoicing/invoice_amounts.h"
+#include "printing/invoice_display_number.h"
 #include "invoicing/invoice_print_payload.h"
 
 #include <QtTest>
@@ -143,7 +144,7 @@ private slots:
         if (number.isValid()) {
             row.insert(QStringLiteral("invoiceNumber"), number);
         }
-        QTEST(InvoiceAmounts::displayInvoiceNumberFromRow(row), "shown");
+        QTEST(InvoiceDisplayNumber::fromRow(row), "shown");
     }
 };
 

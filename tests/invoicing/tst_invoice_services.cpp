@@ -3,10 +3,16 @@
 // the void round trip and the print payload.
 #include "banking/banking_service.h"
 #include "core/domain_context.h"
+#include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
+#include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_service.h"
+#include "posting/invoice/invoice_posting_kind.h"
+#include "posting/invoice/transaction_invoice_sync_service.h"
+#include "posting/invoice/transaction_invoice_void_outbox.h"
 #include "posting/posting_ids.h"
+#include "storage/database_service.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
@@ -84,6 +90,58 @@ struct Shop {
         return in;
     }
     qint64 count(const QString& sql, const QVariantList& binds = {}) { return scope.count(sql, binds); }
+    // Every row an invoice can touch, as text, ids included; the stock as
+    // quantities only (the stock writer stamps its own times).
+    QString dump() {
+        QStringList out;
+        QSqlDatabase db = scope.db();
+        for (const char* table : {"salesInvoices", "purchaseInvoices", "salesInvoiceItems", "purchaseInvoiceItems",
+                                  "stockMovements", "cashTransactions", "partnerLedger", "invoice_payment_splits"}) {
+            QStringList rows;
+            for (const QVariantMap& r : Sql::rows(db, QStringLiteral("SELECT * FROM ") + table)) {
+                QStringList cells;
+                for (auto it = r.cbegin(); it != r.cend(); ++it) {
+                    cells << it.key() + "=" + (it.value().isNull() ? QStringLiteral("<null>") : it.value().toString());
+                }
+                rows << cells.join(',');
+            }
+            rows.sort();
+            out << QString::fromLatin1(table) + ":" + rows.join(';');
+        }
+        QStringList stock;
+        for (const QVariantMap& r : Sql::rows(db, "SELECT productId, warehouseId, qty FROM product_stock")) {
+            stock << r.value("productId").toString() + "/" + r.value("warehouseId").toString() + "/" +
+                         QString::number(r.value("qty").toDouble(), 'g', 17);
+        }
+        for (const QVariantMap& r : Sql::rows(db, "SELECT id, stockQty, costPrice FROM products")) {
+            stock << r.value("id").toString() + "=" + QString::number(r.value("stockQty").toDouble(), 'g', 17) + "@" +
+                         r.value("costPrice").toString();
+        }
+        stock.sort();
+        out << stock.join(';');
+        return out.join('\n');
+    }
+    QString create(bool sale, const InvoiceCreateInput& in) {
+        return sale ? invoices().createSale(in) : invoices().createPurchase(in);
+    }
+    bool edit(bool sale, const QString& id, const InvoiceCreateInput& in) {
+        return sale ? invoices().updateSaleInvoice(id, in) : invoices().updatePurchaseInvoice(id, in);
+    }
+    InvoiceDeletionRecord remove(bool sale, const QString& id) {
+        return sale ? invoices().deleteSaleInvoice(id) : invoices().deletePurchaseInvoice(id);
+    }
+    void restore(bool sale, const InvoiceDeletionRecord& r) {
+        sale ? invoices().restoreDeletedSaleInvoice(r) : invoices().restoreDeletedPurchaseInvoice(r);
+    }
+    void voidIt(bool sale, const QString& id) {
+        sale ? invoices().voidSaleInvoice(id) : invoices().voidPurchaseInvoice(id);
+    }
+    bool numbersUnique() {
+        return count("SELECT COUNT(*) FROM (SELECT invoiceNumber FROM salesInvoices GROUP BY organizationId, branchId, "
+                     "invoiceNumber HAVING COUNT(*) > 1)") == 0 &&
+               count("SELECT COUNT(*) FROM (SELECT invoiceNumber FROM purchaseInvoices GROUP BY organizationId, "
+                     "branchId, invoiceNumber HAVING COUNT(*) > 1)") == 0;
+    }
     bool stockSumsHold() {
         return count("SELECT COUNT(*) FROM products p WHERE ABS(p.stockQty - (SELECT COALESCE(SUM(qty), 0) FROM "
                      "product_stock s WHERE s.productId = p.id)) > 1e-9") == 0;
@@ -410,6 +468,673 @@ private slots:
                 isSale ? shop.invoices().voidSaleInvoice(id) : shop.invoices().voidPurchaseInvoice(id);
             }
             QCOMPARE(shop.state(), start);
+        }
+    }
+
+    // ---- Editing ----
+
+    // Editing A into B leaves stock, cash box and balances exactly as
+    // creating B directly would have, and the rows say what the edit did.
+    void editEndsWhereCreatingTheNewVersionWould_data() {
+        QTest::addColumn<bool>("sale");
+        QTest::addColumn<QString>("fromType");
+        QTest::addColumn<double>("fromPaid");
+        QTest::addColumn<QString>("toType");
+        QTest::addColumn<double>("toPaid");
+        QTest::addColumn<double>("toQty");
+        QTest::addColumn<bool>("toSplits");
+        QTest::addColumn<bool>("cashBox");
+        QTest::addColumn<bool>("keepCredit");
+        QTest::newRow("cash 3 -> 5 units") << true << "cash" << -1.0 << "cash" << -1.0 << 5.0 << false << true << false;
+        QTest::newRow("deferred -> cash") << true << "deferred" << 0.0 << "cash" << -1.0 << 3.0 << false << true << false;
+        QTest::newRow("cash -> deferred") << true << "cash" << -1.0 << "deferred" << 0.0 << 3.0 << false << true << false;
+        QTest::newRow("cash -> split") << true << "cash" << -1.0 << "cash" << 0.0 << 3.0 << true << true << false;
+        QTest::newRow("split, cash box off") << true << "cash" << -1.0 << "cash" << 0.0 << 3.0 << true << false << false;
+        QTest::newRow("overpaid, credit kept") << true << "cash" << -1.0 << "cash" << 50.0 << 3.0 << false << true
+                                               << true;
+        QTest::newRow("down payment -> more") << true << "deferred" << 5.0 << "deferred" << 12.0 << 4.0 << false
+                                              << true << false;
+        QTest::newRow("purchase 3 -> 1 deferred") << false << "cash" << -1.0 << "deferred" << 0.0 << 1.0 << false
+                                                  << true << false;
+        QTest::newRow("purchase overpaid") << false << "deferred" << 0.0 << "cash" << 70.0 << 3.0 << false << true
+                                           << false;
+        QTest::newRow("purchase split") << false << "cash" << -1.0 << "cash" << 0.0 << 2.0 << true << true << false;
+    }
+    void editEndsWhereCreatingTheNewVersionWould() {
+        QFETCH(bool, sale);
+        QFETCH(QString, fromType);
+        QFETCH(double, fromPaid);
+        QFETCH(QString, toType);
+        QFETCH(double, toPaid);
+        QFETCH(double, toQty);
+        QFETCH(bool, toSplits);
+        QFETCH(bool, cashBox);
+        QFETCH(bool, keepCredit);
+        const auto paid = [](double v) { return v < 0 ? std::optional<double>() : std::optional<double>(v); };
+        const auto target = [&](Shop& shop) {
+            auto in = shop.input(sale ? shop.customer : shop.supplier, toType, paid(toPaid),
+                                 {line(shop.p1, toQty, 10), line(shop.p2, 2, 5)});
+            in.recordCashBoxMovement = cashBox;
+            in.creditOverpayToCustomer = keepCredit;
+            if (toSplits) {
+                const double total = toQty * 10 + 10;
+                in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", total - 15}, {"deferred", 15}};
+            }
+            return in;
+        };
+        // Figures and header as the shop ends; the two shops' products and
+        // partners differ by id.
+        const auto figures = [&](Shop& shop, const QString& id) {
+            QStringList out{QString::number(shop.scope.stockQty(shop.p1)), QString::number(shop.scope.stockQty(shop.p2)),
+                            QString::number(shop.cashBox(), 'g', 17),
+                            QString::number(shop.balance("customer", shop.customer), 'g', 17),
+                            QString::number(shop.balance("supplier", shop.supplier), 'g', 17),
+                            QString::number(shop.ledgerSum(), 'g', 17)};
+            const auto header = shop.invoices().invoiceHeaderById(id, sale);
+            for (const char* column : {"total", "lineSubtotal", "paidAmount", "paymentType", "invoiceStatus"}) {
+                out << header->value(column).toString();
+            }
+            return out;
+        };
+        QStringList expected;
+        {
+            Shop direct;
+            expected = figures(direct, direct.create(sale, target(direct)));
+        }
+        Shop shop;
+        const QString id = shop.create(sale, shop.input(sale ? shop.customer : shop.supplier, fromType, paid(fromPaid)));
+        QVERIFY(shop.edit(sale, id, target(shop)));
+        QCOMPARE(figures(shop, id), expected);
+        QVERIFY(shop.stockSumsHold());
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM stockMovements WHERE referenceId = ?", {id}), qint64(2));
+        QCOMPARE(shop.scalar("SELECT SUM(quantity) FROM stockMovements WHERE referenceId = ? AND productId = ?",
+                             {id, shop.p1}),
+                 toQty);
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM invoice_payment_splits WHERE invoiceId = ?", {id}),
+                 qint64(toSplits ? 2 : 0));
+        const auto header = shop.invoices().invoiceHeaderById(id, sale);
+        QCOMPARE(header->value("invoiceNumber").toInt(), 1);
+        QCOMPARE(header->value("rowVersion").toInt(), 2);
+        // The partner row of an edit says so.
+        const double owed = shop.balance(sale ? "customer" : "supplier", sale ? shop.customer : shop.supplier);
+        if (owed > 1e-9 && fromType == QLatin1String("cash")) {
+            QSqlDatabase db = shop.scope.db();
+            const QString notes = Sql::scalar(db, "SELECT notes FROM partnerLedger WHERE referenceId = ? AND partnerId = ?",
+                                              {id, sale ? shop.customer : shop.supplier})
+                                      ->toString();
+            QVERIFY2(notes.contains(QStringLiteral("(بعد التعديل)")), qPrintable(notes));
+            QVERIFY(notes.contains(toSplits ? QStringLiteral("متبقي") : QStringLiteral("آجل")));
+        }
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM auditLogs WHERE entityId = ? AND action = 'update'", {id}), qint64(1));
+    }
+
+    // Saving an invoice again as it is writes nothing at all.
+    void unchangedEditChangesNothing_data() {
+        QTest::addColumn<bool>("sale");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<bool>("splits");
+        QTest::addColumn<bool>("keepCredit");
+        QTest::newRow("cash sale") << true << "cash" << 52.0 << false << false;
+        QTest::newRow("deferred sale, down payment") << true << "deferred" << 10.0 << false << false;
+        QTest::newRow("split sale") << true << "cash" << 0.0 << true << false;
+        QTest::newRow("overpaid sale, credit kept") << true << "cash" << 55.0 << false << true;
+        QTest::newRow("overpaid sale, change back") << true << "cash" << 55.0 << false << false;
+        QTest::newRow("overpaid purchase") << false << "cash" << 55.0 << false << false;
+        QTest::newRow("split purchase") << false << "cash" << 0.0 << true << false;
+    }
+    void unchangedEditChangesNothing() {
+        QFETCH(bool, sale);
+        QFETCH(QString, type);
+        QFETCH(double, paid);
+        QFETCH(bool, splits);
+        QFETCH(bool, keepCredit);
+        Shop shop;
+        shop.w2 = shop.scope.addWarehouse(QStringLiteral("W2"));
+        auto in = shop.input(sale ? shop.customer : shop.supplier, type, paid);
+        in.creditOverpayToCustomer = keepCredit;
+        in.warehouseId = shop.w2;
+        InvoiceLineInput boxes = line(shop.p2, 24, 0.5);
+        boxes.unitLabel = QStringLiteral("Box");
+        boxes.entryFactor = 12;
+        in.lines.push_back(boxes);
+        if (splits) {
+            in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 30}, {"card", 2}, {"deferred", 20}};
+        }
+        const QString id = shop.create(sale, in);
+        const QString before = shop.dump();
+        const qint64 audits = shop.count("SELECT COUNT(*) FROM auditLogs");
+        const qint64 outbox = shop.count("SELECT COUNT(*) FROM sync_outbox");
+        // A blank warehouse keeps the stored one.
+        in.warehouseId.reset();
+        QVERIFY(!shop.edit(sale, id, in));
+        QCOMPARE(shop.dump(), before);
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM auditLogs"), audits);
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM sync_outbox"), outbox);
+        // Only the notes change: the header alone is written.
+        in.notes = QStringLiteral("late delivery");
+        QVERIFY(shop.edit(sale, id, in));
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, sale)->value("notes").toString(), QStringLiteral("late delivery"));
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM sync_outbox"), outbox);
+        QCOMPARE(shop.count(QStringLiteral("SELECT COUNT(*) FROM ") + (sale ? "salesInvoiceItems" : "purchaseInvoiceItems") +
+                                " WHERE invoiceId = ? AND entryUnitName = 'Box' AND toBaseFactor = 12",
+                            {id}),
+                 qint64(1));
+    }
+
+    // A split paid partly by card puts only the parts the store's rule
+    // sends to the cash box there, on creating and editing alike.
+    void splitCashBoxFollowsTheRule() {
+        Shop shop;
+        auto in = shop.input(shop.customer, "cash", std::nullopt);
+        in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 25}, {"card", 5}, {"deferred", 10}};
+        in.cashBoxRule = [](const QString& type) { return type == QLatin1String("cash"); };
+        const QString id = shop.invoices().createSale(in);
+        QCOMPARE(shop.cashBox(), 25.0);
+        QCOMPARE(shop.balance("customer", shop.customer), 10.0);
+        QVERIFY(!shop.invoices().updateSaleInvoice(id, in));
+        in.cashBoxRule = nullptr;
+        QVERIFY(shop.invoices().updateSaleInvoice(id, in));
+        QCOMPARE(shop.cashBox(), 30.0);
+        in.recordCashBoxMovement = false;
+        QVERIFY(shop.invoices().updateSaleInvoice(id, in));
+        QCOMPARE(shop.cashBox(), 0.0);
+        QCOMPARE(shop.balance("customer", shop.customer), 10.0);
+        shop.invoices().voidSaleInvoice(id);
+        QCOMPARE(shop.balance("customer", shop.customer), 0.0);
+    }
+
+    void editMovesStockFromTheWarehouseItCameFrom() {
+        Shop shop;
+        shop.w2 = shop.scope.addWarehouse(QStringLiteral("W2"));
+        QSqlDatabase db = shop.scope.db();
+        const QString main = Sql::scalar(db, "SELECT id FROM warehouses WHERE isDefault = 1")->toString();
+        auto in = shop.input(shop.customer, "cash", std::nullopt, {line(shop.p1, 3, 10)});
+        in.warehouseId = shop.w2;
+        const QString id = shop.invoices().createSale(in);
+        const double mainBefore = shop.scope.qty(shop.p1, main);
+        // Only the warehouse changes: the same 3 move from W2 to the default.
+        in.warehouseId = main;
+        QVERIFY(shop.invoices().updateSaleInvoice(id, in));
+        QCOMPARE(shop.scope.qty(shop.p1, shop.w2), 0.0);
+        QCOMPARE(shop.scope.qty(shop.p1, main), mainBefore - 3);
+        in.lines = {line(shop.p1, 4, 10)};
+        QVERIFY(shop.invoices().updateSaleInvoice(id, in));
+        QCOMPARE(shop.scope.qty(shop.p1, shop.w2), 0.0);
+        QCOMPARE(shop.scope.qty(shop.p1, main), mainBefore - 4);
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, true)->value("warehouseId").toString(), main);
+        // The void then gives the 4 back to the default warehouse.
+        shop.invoices().voidSaleInvoice(id);
+        QCOMPARE(shop.scope.qty(shop.p1, main), mainBefore);
+        QCOMPARE(shop.scope.qty(shop.p1, shop.w2), 0.0);
+    }
+
+    void purchaseEditSetsCostAndStock() {
+        Shop shop;
+        const QString id =
+            shop.invoices().createPurchase(shop.input(shop.supplier, "cash", std::nullopt, {line(shop.p1, 10, 4)}));
+        QCOMPARE(shop.scope.stockQty(shop.p1), 20.0);
+        QVERIFY(shop.invoices().updatePurchaseInvoice(
+            id, shop.input(shop.supplier, "cash", std::nullopt, {line(shop.p1, 8, 5)})));
+        QCOMPARE(shop.scope.stockQty(shop.p1), 18.0);
+        QCOMPARE(shop.scalar("SELECT costPrice FROM products WHERE id = ?", {shop.p1}), 5.0);
+        QCOMPARE(shop.cashBox(), -40.0);
+    }
+
+    void editRefusals() {
+        Shop shop;
+        const QString limited = shop.addPartner("customers", "L", 100);
+        QSqlDatabase db = shop.scope.db();
+        TestRows::insert(db, "partnerLedger",
+                         {{"id", "o1"}, {"organizationId", kOrg}, {"branchId", kBranch}, {"partnerKind", "customer"},
+                          {"partnerId", limited}, {"entryType", "opening"}, {"referenceType", "opening"},
+                          {"referenceId", "x"}, {"amountSigned", 50.0}, {"entryDate", "2026-01-01T00:00:00.000"},
+                          {"createdBy", "u"}});
+        // 50 opening + 40 on this invoice; raised to 50 the account stands at
+        // exactly the limit once the invoice's own 40 is left out.
+        const QString id = shop.invoices().createSale(shop.input(limited, "deferred", 0.0));
+        QVERIFY(shop.invoices().updateSaleInvoice(
+            id, shop.input(limited, "deferred", 0.0, {line(shop.p1, 4, 10), line(shop.p2, 2, 5)})));
+        QCOMPARE(shop.balance("customer", limited), 100.0);
+        QCOMPARE(CatalogTestScope::refusal([&] {
+                     shop.invoices().updateSaleInvoice(
+                         id, shop.input(limited, "deferred", 0.0, {line(shop.p1, 5, 10), line(shop.p2, 2, 5)}));
+                 }),
+                 QStringLiteral("credit_limit_exceeded:100.0:50.0:60.0"));
+        // Another customer's limit is checked against that customer's own
+        // account in full.
+        const QString other = shop.addPartner("customers", "M", 30);
+        QVERIFY(CatalogTestScope::refusal([&] {
+                    shop.invoices().updateSaleInvoice(id, shop.input(other, "deferred", 0.0));
+                }).startsWith("credit_limit_exceeded:"));
+        const QString before = shop.dump();
+        QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().updateSaleInvoice(id, shop.input(limited, "cash", 10.0)); }),
+                 QStringLiteral("paid_short:40.0:10.0"));
+        QCOMPARE(CatalogTestScope::refusal([&] {
+                     shop.invoices().updateSaleInvoice(id, shop.input(limited, "cash", std::nullopt,
+                                                                      {line(QStringLiteral("ghost"), 1, 1)}));
+                 }),
+                 QStringLiteral("product_not_found:ghost"));
+        QCOMPARE(shop.dump(), before);
+        QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().updateSaleInvoice("nope", shop.input(limited, "cash", {})); }),
+                 QStringLiteral("الفاتورة غير موجودة أو لا يمكن تعديلها."));
+        const QString quote = shop.invoices().createPriceQuote({limited, {line(shop.p1, 1, 10)}, {}, 0, 0, {}, {}});
+        QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().updateSaleInvoice(quote, shop.input(limited, "cash", {})); }),
+                 QStringLiteral("لا يمكن تعديل أو إلغاء إلا فاتورة مرحّلة."));
+        shop.invoices().voidSaleInvoice(id);
+        QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().updateSaleInvoice(id, shop.input(limited, "cash", {})); }),
+                 QStringLiteral("لا يمكن تعديل فاتورة ملغاة."));
+    }
+
+    // ---- Deleting and restoring ----
+
+    void deleteThenRestoreIsTheIdentity_data() {
+        QTest::addColumn<bool>("sale");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<bool>("splits");
+        QTest::addColumn<bool>("keepCredit");
+        QTest::addColumn<bool>("voidFirst");
+        QTest::newRow("cash sale") << true << "cash" << -1.0 << false << false << false;
+        QTest::newRow("deferred sale, down payment") << true << "deferred" << 10.0 << false << false << false;
+        QTest::newRow("split sale") << true << "cash" << 0.0 << true << false << false;
+        QTest::newRow("overpaid, credit kept") << true << "cash" << 55.0 << false << true << false;
+        QTest::newRow("voided sale") << true << "deferred" << 10.0 << false << false << true;
+        QTest::newRow("cash purchase") << false << "cash" << -1.0 << false << false << false;
+        QTest::newRow("overpaid purchase") << false << "cash" << 55.0 << false << false << false;
+        QTest::newRow("voided purchase") << false << "cash" << -1.0 << false << false << true;
+    }
+    void deleteThenRestoreIsTheIdentity() {
+        QFETCH(bool, sale);
+        QFETCH(QString, type);
+        QFETCH(double, paid);
+        QFETCH(bool, splits);
+        QFETCH(bool, keepCredit);
+        QFETCH(bool, voidFirst);
+        Shop shop;
+        shop.w2 = shop.scope.addWarehouse(QStringLiteral("W2"));
+        const QString start = shop.state();
+        auto in = shop.input(sale ? shop.customer : shop.supplier, type,
+                             paid < 0 ? std::optional<double>() : std::optional<double>(paid));
+        in.warehouseId = shop.w2;
+        in.creditOverpayToCustomer = keepCredit;
+        if (splits) {
+            in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 25}, {"deferred", 15}};
+        }
+        const QString id = shop.create(sale, in);
+        if (voidFirst) {
+            shop.voidIt(sale, id);
+        }
+        const QString saved = shop.dump();
+        const QString savedState = shop.state();
+        const InvoiceDeletionRecord record = shop.remove(sale, id);
+        QCOMPARE(shop.state(), start);
+        QVERIFY(shop.stockSumsHold());
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM stockMovements WHERE referenceId = ?", {id}), qint64(0));
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceId = ?", {id}), qint64(0));
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM invoice_payment_splits WHERE invoiceId = ?", {id}), qint64(0));
+        QCOMPARE(record.items.size(), size_t(2));
+        QCOMPARE(record.stockMovements.size(), size_t(voidFirst ? 4 : 2));
+        QCOMPARE(record.invoice.value("id").toString(), id);
+        shop.restore(sale, record);
+        QCOMPARE(shop.dump(), saved);
+        QCOMPARE(shop.state(), savedState);
+        QCOMPARE(CatalogTestScope::refusal([&] { shop.restore(sale, record); }),
+                 QStringLiteral("لا يمكن الاسترجاع لأن الفاتورة موجودة بالفعل."));
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM auditLogs WHERE entityId = ? AND action IN ('delete', 'restore')", {id}),
+                 qint64(2));
+    }
+
+    void restoredNumberIsNeverShared() {
+        Shop shop;
+        const QString a = shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
+        const QString b = shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
+        const InvoiceDeletionRecord record = shop.invoices().deleteSaleInvoice(b);
+        const QString c = shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(c, true), QStringLiteral("0002"));
+        shop.invoices().restoreDeletedSaleInvoice(record);
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(b, true), QStringLiteral("0003"));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(a, true), QStringLiteral("0001"));
+        QVERIFY(shop.numbersUnique());
+        // Without a clash the number comes back as it was.
+        const InvoiceDeletionRecord again = shop.invoices().deleteSaleInvoice(a);
+        shop.invoices().restoreDeletedSaleInvoice(again);
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(a, true), QStringLiteral("0001"));
+    }
+
+    void deleteRefusals() {
+        Shop shop;
+        const QString id = shop.invoices().createSale(shop.input(shop.customer, "cash", std::nullopt));
+        QSqlDatabase db = shop.scope.db();
+        TestRows::insert(db, "salesReturns",
+                         {{"id", "r1"}, {"organizationId", kOrg}, {"branchId", kBranch}, {"originalInvoiceId", id},
+                          {"returnDate", "2026-03-06T00:00:00.000"}, {"total", 10.0}, {"refundPaymentType", "cash"},
+                          {"createdBy", "u"}, {"returnStatus", "posted"}});
+        const QString before = shop.dump();
+        QVERIFY(CatalogTestScope::refusal([&] { shop.invoices().deleteSaleInvoice(id); }).contains("مرتجعات"));
+        QCOMPARE(shop.dump(), before);
+        Sql::exec(db, "UPDATE salesReturns SET returnStatus = 'voided'");
+        shop.invoices().deleteSaleInvoice(id);
+        QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().deleteSaleInvoice(id); }),
+                 QStringLiteral("الفاتورة غير موجودة أو لا يمكن حذفها."));
+        QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().restoreDeletedSaleInvoice({}); }),
+                 QStringLiteral("بيانات الاسترجاع غير صالحة."));
+        InvoiceDeletionRecord noId;
+        noId.invoice.insert("total", 3.0);
+        QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().restoreDeletedSaleInvoice(noId); }),
+                 QStringLiteral("بيانات الفاتورة غير صالحة للاسترجاع."));
+    }
+
+    // ---- Price quotes ----
+
+    void quotesNeverPost() {
+        Shop shop;
+        const QString sale1 = shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
+        const QString before = shop.state();
+        const qint64 outbox = shop.count("SELECT COUNT(*) FROM sync_outbox");
+        PriceQuoteInput q;
+        q.customerId = shop.customer;
+        q.lines = {line(shop.p1, 2, 10), line(shop.p2, 1, 5)};
+        q.discountAmount = 5;
+        q.taxPercent = 10;
+        q.notes = QStringLiteral("  valid a week ");
+        q.invoiceDate = QDateTime(QDate(2026, 2, 20), QTime(9, 0));
+        const QString quote = shop.invoices().createPriceQuote(q);
+        QCOMPARE(shop.state(), before);
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM sync_outbox"), outbox);
+        auto header = shop.invoices().invoiceHeaderById(quote, true);
+        QVERIFY(InvoicingService::invoiceRowIsPriceQuote(*header));
+        QCOMPARE(header->value("invoiceNumber").toInt(), 2);
+        QCOMPARE(header->value("total").toDouble(), 22.0);
+        QCOMPARE(header->value("notes").toString(), QStringLiteral("valid a week"));
+        const QString sale3 = shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(sale3, true), QStringLiteral("0003"));
+        // Changing replaces the items and keeps the number.
+        q.lines = {line(shop.p2, 4, 5)};
+        shop.invoices().updatePriceQuote(quote, q);
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM salesInvoiceItems WHERE invoiceId = ?", {quote}), qint64(1));
+        QCOMPARE(shop.invoices().invoiceHeaderById(quote, true)->value("invoiceNumber").toInt(), 2);
+        QCOMPARE(shop.invoices().listRecentPriceQuotes(10).size(), size_t(1));
+        QVERIFY(shop.invoices().listRecentPriceQuotes(0).empty());
+        // Quote operations on a real invoice are refused.
+        QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().updatePriceQuote(sale1, q); }),
+                 QStringLiteral("هذه الوثيقة ليست عرض سعر."));
+        QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().deletePriceQuote(sale1); }),
+                 QStringLiteral("هذه الوثيقة ليست عرض سعر."));
+        QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().deletePriceQuote("  "); }),
+                 QStringLiteral("معرّف عرض السعر غير صالح."));
+        QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().updatePriceQuote("nope", q); }),
+                 QStringLiteral("عرض السعر غير موجود أو لا يمكن تعديله."));
+        // Converting makes a cash sale of the quote, dated as the quote, from
+        // the default warehouse; the quote stays and converts again.
+        const double stock = shop.scope.stockQty(shop.p2);
+        const QString sold = shop.invoices().convertPriceQuoteToSale(std::nullopt, quote, true, 16.5);
+        const auto saleHeader = shop.invoices().invoiceHeaderById(sold, true);
+        QCOMPARE(saleHeader->value("invoiceStatus").toString(), QStringLiteral("posted"));
+        QCOMPARE(saleHeader->value("invoiceDate").toString(), QStringLiteral("2026-02-20T09:00:00.000"));
+        QCOMPARE(saleHeader->value("customerId").toString(), shop.customer);
+        QCOMPARE(saleHeader->value("total").toDouble(), 16.5);
+        QCOMPARE(saleHeader->value("paymentType").toString(), QStringLiteral("cash"));
+        QCOMPARE(saleHeader->value("invoiceNumber").toInt(), 4);
+        QCOMPARE(shop.scope.stockQty(shop.p2), stock - 4);
+        QVERIFY(InvoicingService::invoiceRowIsPriceQuote(*shop.invoices().invoiceHeaderById(quote, true)));
+        shop.invoices().convertPriceQuoteToSale(std::nullopt, quote, true, 16.5);
+        QCOMPARE(shop.invoices().listRecentPriceQuotes(10).size(), size_t(1));
+        // Removing keeps the row and number as "voided", out of the list.
+        shop.invoices().deletePriceQuote(quote);
+        QCOMPARE(shop.invoices().invoiceHeaderById(quote, true)->value("invoiceStatus").toString(), QStringLiteral("voided"));
+        QVERIFY(shop.invoices().listRecentPriceQuotes(10).empty());
+        QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().convertPriceQuoteToSale({}, quote, true, 1); }),
+                 QStringLiteral("عرض السعر غير موجود."));
+        const QString empty = shop.invoices().createPriceQuote({});
+        QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().convertPriceQuoteToSale({}, empty, true, 1); }),
+                 QStringLiteral("عرض السعر لا يحتوي أصنافاً."));
+        // Deleting and restoring a quote moves no stock.
+        const QString stockBefore = shop.state();
+        const auto record = shop.invoices().deleteSaleInvoice(empty);
+        shop.invoices().restoreDeletedSaleInvoice(record);
+        QCOMPARE(shop.state(), stockBefore);
+    }
+
+    // ---- Void outbox and replays ----
+
+    void voidEnvelopeCarriesTheReversal_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<int>("ledgerEntries");
+        QTest::addColumn<int>("cashEntries");
+        QTest::newRow("cash sale") << "cash" << 40.0 << 0 << 1;
+        QTest::newRow("deferred sale") << "deferred" << 0.0 << 1 << 0;
+        QTest::newRow("deferred, down payment") << "deferred" << 15.0 << 1 << 1;
+    }
+    void voidEnvelopeCarriesTheReversal() {
+        QFETCH(QString, type);
+        QFETCH(double, paid);
+        Shop shop;
+        const QString id = shop.invoices().createSale(shop.input(shop.customer, type, paid));
+        shop.invoices().voidSaleInvoice(id);
+        QSqlDatabase db = shop.scope.db();
+        const auto envelope = OrderedJson::parse(
+            Sql::scalar(db, "SELECT payload_json FROM sync_outbox WHERE entity_id = ? AND operation = 'void'", {id})
+                ->toString()
+                .toStdString());
+        QCOMPARE(envelope["operation"].get<std::string>(), std::string("void"));
+        QCOMPARE(envelope["client_row_version"].get<int>(), 3);
+        const OrderedJson& aggregate = envelope["aggregate"];
+        QCOMPARE(aggregate["header"]["status"].get<std::string>(), std::string("void"));
+        QVERIFY(aggregate["header"].contains("voided_at"));
+        QCOMPARE(aggregate["header"]["customer_id"].get<std::string>(), shop.customer.toStdString());
+        QCOMPARE(aggregate["header"]["transaction_version"].get<int>(), 2);
+        QCOMPARE(aggregate["lines"].size(), size_t(2));
+        QVERIFY(aggregate["metadata"].contains("voided_at"));
+        // The stock reversal is named after the lines, as stored.
+        QCOMPARE(aggregate["inventory"].size(), size_t(2));
+        for (const auto& entry : aggregate["inventory"]) {
+            const QString movement = QString::fromStdString(entry["movement_id"].get<std::string>());
+            QCOMPARE(shop.count("SELECT COUNT(*) FROM stockMovements WHERE id = ? AND referenceType = 'sale_void'",
+                                {movement}),
+                     qint64(1));
+            bool named = false;
+            for (const auto& l : aggregate["lines"]) {
+                named = named || movement == TransactionInvoiceVoidOutbox::voidMovementId(
+                                                 InvoicePostingKind::sales(), id,
+                                                 QString::fromStdString(l["line_id"].get<std::string>()));
+            }
+            QVERIFY(named);
+            QCOMPARE(entry["movement_type"].get<std::string>(), std::string("in"));
+        }
+        QTEST(int(aggregate["accounting"].size()), "ledgerEntries");
+        QTEST(int(aggregate["cash"].size()), "cashEntries");
+        if (!aggregate["accounting"].empty()) {
+            const auto& entry = aggregate["accounting"][0];
+            QCOMPARE(entry["amount_signed"].get<double>(), -(40.0 - paid));
+            QCOMPARE(entry["entry_id"].get<std::string>(),
+                     PostingIds::accountingEntryId("si", id, "void_customer").toStdString());
+            QCOMPARE(QString::fromStdString(entry["notes"].get<std::string>()), QStringLiteral("إلغاء فاتورة بيع آجل"));
+        }
+        if (!aggregate["cash"].empty()) {
+            QCOMPARE(aggregate["cash"][0]["amount"].get<double>(), paid);
+            QCOMPARE(aggregate["cash"][0]["transaction_type"].get<std::string>(), std::string("out"));
+            QCOMPARE(aggregate["metadata"]["cash"].size(), size_t(1));
+        }
+        // A second call on the same installation adds no row.
+        TransactionInvoiceVoidOutbox outbox(shop.scope.service().context().databaseService());
+        QVERIFY(!outbox.enqueueSalesVoid(kBranch, id, kOrg, "u"));
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM sync_outbox WHERE entity_id = ? AND operation = 'void'", {id}),
+                 qint64(1));
+        // A posted invoice and an unknown one are passed over.
+        const QString live = shop.invoices().createSale(shop.input(shop.customer, "cash", std::nullopt));
+        QVERIFY(!TransactionInvoiceVoidOutbox::voidEnvelope(db, InvoicePostingKind::sales(), live, kOrg, kBranch, "u",
+                                                            "2026-01-01T00:00:00.000"));
+        QVERIFY(!outbox.enqueueSalesVoid(kBranch, "nope", kOrg, "u"));
+    }
+
+    // A draft whose stock already moved (a run cut short) is completed by a
+    // replay: its ledger rows and cash row are written, nothing twice.
+    void replayWritesTheMissingLedgerRows() {
+        Shop shop;
+        const QString id = shop.invoices().createSale(shop.input(shop.customer, "deferred", 10.0));
+        QSqlDatabase db = shop.scope.db();
+        const qint64 ledgerRows = shop.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceId = ?", {id});
+        const QString full = shop.state();
+        Sql::exec(db, "DELETE FROM partnerLedger WHERE referenceId = ?", {id});
+        Sql::exec(db, "DELETE FROM cashTransactions WHERE referenceId = ?", {id});
+        Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = 'draft', transactionVersion = 0, rowVersion = 1 "
+                      "WHERE id = ?",
+                  {id});
+        TransactionInvoiceSyncService documents(shop.scope.service().context().databaseService());
+        const PostingResult result = documents.postDraft(InvoicePostingKind::sales(), id, {});
+        QVERIFY(result.success());
+        QVERIFY(result.idempotentReplay());
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceId = ?", {id}), ledgerRows);
+        QCOMPARE(shop.state(), full);
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, true)->value("invoiceStatus").toString(), QStringLiteral("posted"));
+        // Once more: nothing is added.
+        documents.postDraft(InvoicePostingKind::sales(), id, {});
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceId = ?", {id}), ledgerRows);
+        QCOMPARE(shop.state(), full);
+    }
+
+    // Random sequences of create, edit, void, delete, restore and quote
+    // conversion over sales and purchases. After every step: stock sums
+    // hold, numbers are unique, stored headers equal their computed
+    // amounts; create+void and delete+restore return stock, cash box and
+    // balances exactly; an unchanged edit changes nothing; voiding what is
+    // left brings everything back to the start.
+    void randomLifecyclesKeepTheBooks() {
+        for (quint32 seed : {3u, 11u, 2026u}) {
+            Shop shop;
+            shop.w2 = shop.scope.addWarehouse(QStringLiteral("W2"));
+            const QString limited = shop.addPartner("customers", "L", 120);
+            QRandomGenerator rng(seed);
+            const QString start = shop.state();
+            struct Live {
+                QString id;
+                bool sale;
+                InvoiceCreateInput input;
+            };
+            std::vector<Live> live;
+            std::vector<QString> quotes;
+            const QStringList types{"cash", "card", "deferred", "check"};
+            const auto randomInput = [&](bool sale) {
+                const QString type = types[rng.bounded(types.size())];
+                std::vector<InvoiceLineInput> lines;
+                double total = 0;
+                for (int i = 0, n = 1 + rng.bounded(3); i < n; ++i) {
+                    const double q = 1 + rng.bounded(4);
+                    const double p = 0.5 * (1 + rng.bounded(9));
+                    lines.push_back(line(rng.bounded(2) ? shop.p1 : shop.p2, q, p));
+                    total += q * p;
+                }
+                const bool deferred = type == "deferred";
+                const QString partner =
+                    sale ? (rng.bounded(3) == 0 ? limited : shop.customer) : shop.supplier;
+                auto in = shop.input(rng.bounded(5) == 0 ? std::optional<QString>() : std::optional<QString>(partner),
+                                     type, deferred ? rng.bounded(3) * 1.0 : total + rng.bounded(3), lines);
+                in.creditOverpayToCustomer = rng.bounded(2) == 0;
+                in.recordCashBoxMovement = rng.bounded(4) != 0;
+                in.warehouseId = rng.bounded(2) ? shop.w2 : QString();
+                if (rng.bounded(4) == 0 && in.partnerId) {
+                    in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 1}, {"deferred", total - 1}};
+                }
+                return in;
+            };
+            const auto limitHolds = [&] { return shop.balance("customer", limited) <= 120 + 1e-6; };
+            for (int step = 0; step < 40; ++step) {
+                const QString context = QStringLiteral("seed %1 step %2").arg(seed).arg(step);
+                const int op = rng.bounded(7);
+                if (op <= 1 || live.empty()) {
+                    const bool sale = rng.bounded(2) == 0;
+                    const InvoiceCreateInput in = randomInput(sale);
+                    const QString before = shop.state();
+                    QString id;
+                    const QString refusal = CatalogTestScope::refusal([&] { id = shop.create(sale, in); });
+                    if (id.isEmpty()) {
+                        QVERIFY2(refusal.startsWith("credit_limit_exceeded:"), qPrintable(context + refusal));
+                        QCOMPARE(shop.state(), before);
+                        continue;
+                    }
+                    QVERIFY2(limitHolds(), qPrintable(context));
+                    if (rng.bounded(3) == 0) {
+                        // Create then void is a round trip.
+                        shop.voidIt(sale, id);
+                        QVERIFY2(shop.state() == before, qPrintable(context));
+                    } else {
+                        live.push_back({id, sale, in});
+                    }
+                } else if (op == 2) {
+                    Live& l = live[rng.bounded(int(live.size()))];
+                    // Unchanged first, then a random new version.
+                    const QString dump = shop.dump();
+                    QVERIFY2(!shop.edit(l.sale, l.id, l.input), qPrintable(context));
+                    QVERIFY2(shop.dump() == dump, qPrintable(context));
+                    const InvoiceCreateInput in = randomInput(l.sale);
+                    const QString before = shop.state();
+                    bool done = false;
+                    const QString refusal = CatalogTestScope::refusal([&] { done = shop.edit(l.sale, l.id, in); });
+                    if (refusal != QLatin1String("<no refusal>")) {
+                        QVERIFY2(refusal.startsWith("credit_limit_exceeded:"), qPrintable(context + refusal));
+                        QCOMPARE(shop.state(), before);
+                    } else {
+                        l.input = in;
+                        QVERIFY2(limitHolds(), qPrintable(context));
+                        const auto header = shop.invoices().invoiceHeaderById(l.id, l.sale);
+                        const InvoiceHeaderAmounts amounts =
+                            InvoiceAmounts::computeInvoiceHeaderAmounts(in.lines, in.discountAmount, in.taxPercent);
+                        QVERIFY2(header->value("total").toDouble() == amounts.grandTotal, qPrintable(context));
+                        QVERIFY2(header->value("lineSubtotal").toDouble() == amounts.lineSubtotal, qPrintable(context));
+                    }
+                    Q_UNUSED(done);
+                } else if (op == 3) {
+                    const size_t at = rng.bounded(int(live.size()));
+                    shop.voidIt(live[at].sale, live[at].id);
+                    live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+                } else if (op == 4) {
+                    // Delete, do something else, restore: the identity.
+                    Live& l = live[rng.bounded(int(live.size()))];
+                    const QString dump = shop.dump();
+                    const InvoiceDeletionRecord record = shop.remove(l.sale, l.id);
+                    shop.restore(l.sale, record);
+                    QVERIFY2(shop.dump() == dump, qPrintable(context));
+                } else if (op == 5) {
+                    const InvoiceCreateInput in = randomInput(true);
+                    PriceQuoteInput q;
+                    q.customerId = in.partnerId;
+                    q.lines = in.lines;
+                    const QString before = shop.state();
+                    quotes.push_back(shop.invoices().createPriceQuote(q));
+                    QVERIFY2(shop.state() == before, qPrintable(context));
+                } else if (!quotes.empty()) {
+                    const QString quote = quotes[rng.bounded(int(quotes.size()))];
+                    const double total = shop.invoices().invoiceHeaderById(quote, true)->value("total").toDouble();
+                    const QString id = shop.invoices().convertPriceQuoteToSale(std::nullopt, quote, true, total);
+                    InvoiceCreateInput in;
+                    for (const QVariantMap& item : shop.invoices().salesInvoiceItemsForEdit(id)) {
+                        in.lines.push_back(line(item.value("productId").toString(), item.value("quantity").toDouble(),
+                                                item.value("unitPrice").toDouble()));
+                    }
+                    const auto header = shop.invoices().invoiceHeaderById(id, true);
+                    in.partnerId = header->value("customerId").toString();
+                    in.invoiceDate = LocalTimestamp::parse(header->value("invoiceDate").toString());
+                    in.paymentType = "cash";
+                    live.push_back({id, true, in});
+                }
+                QVERIFY2(shop.stockSumsHold(), qPrintable(context));
+                QVERIFY2(shop.numbersUnique(), qPrintable(context));
+            }
+            for (const Live& l : live) {
+                shop.voidIt(l.sale, l.id);
+            }
+            QCOMPARE(shop.state(), start);
+            // Every posted invoice journaled one create and one post, every
+            // void one void; edits, deletes and restores journal no document.
+            QCOMPARE(shop.count("SELECT COUNT(*) FROM (SELECT entity_id FROM sync_outbox WHERE entity_type IN "
+                                "('sales_invoice', 'purchase_invoice') GROUP BY entity_id, operation HAVING COUNT(*) > 1)"),
+                     qint64(0));
+            QCOMPARE(shop.count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type IN ('sales_invoice', "
+                                "'purchase_invoice') AND operation = 'void'"),
+                     shop.count("SELECT COUNT(*) FROM salesInvoices WHERE invoiceStatus = 'voided'") +
+                         shop.count("SELECT COUNT(*) FROM purchaseInvoices WHERE invoiceStatus = 'voided'"));
         }
     }
 };

@@ -24,6 +24,7 @@
 #include "identity/ui/session_role_chip.h"
 #include "identity/ui/user_avatar_widget.h"
 #include "ui_kit/vibrant_picker_shell.h"
+#include "ui_kit/kit_icons.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,9 +34,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 QList<AdaptiveTableRow> makeRows(int n) {
@@ -448,6 +451,57 @@ private Q_SLOTS:
             }
         }
         QVERIFY(closed);
+    }
+
+    // An action card's chevron points where its own reading goes on: a card
+    // built while the application read left to right and then placed in a
+    // right-to-left sheet points left.
+    void actionCardChevronFollowsItsDirection() {
+        const Qt::LayoutDirection before = QApplication::layoutDirection();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        QWidget sheet;
+        sheet.setLayoutDirection(Qt::RightToLeft);
+        auto* layout = new QVBoxLayout(&sheet);
+        auto* card = new VibrantActionCard({Qt::blue, Qt::darkBlue}, QStringLiteral("login"), QStringLiteral("t"),
+                                           QStringLiteral("s"), {});
+        layout->addWidget(card);
+        auto chevronOf = [&] {
+            return card->findChild<QLabel*>(QStringLiteral("vibrantCardChevron"))->pixmap().toImage();
+        };
+        auto expected = [](const char* name) {
+            return KitIcons::pixmap(QString::fromLatin1(name), AppTheme::instance().colors().onAccentCaption, 18, 2.0)
+                .toImage();
+        };
+        QCOMPARE(chevronOf().convertToFormat(expected("chevron_left").format()), expected("chevron_left"));
+        // As drawn on the screen, through the card's shadow: the tip of the
+        // chevron (its middle row) lies left of the rest of it.
+        sheet.resize(420, 120);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        auto* chevron = card->findChild<QLabel*>(QStringLiteral("vibrantCardChevron"));
+        const QRect area(chevron->mapTo(&sheet, QPoint(0, 0)), chevron->size());
+        // What the window shows (its backing store), not a fresh drawing.
+        QTest::qWait(50);
+        const QImage shown =
+            sheet.screen()->grabWindow(sheet.winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+        QVERIFY(!shown.isNull());
+        double allX = 0, all = 0, midX = 0, mid = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (QColor(shown.pixel(x, y)).lightness() < 170) {
+                    continue;
+                }
+                allX += x, all += 1;
+                if (std::abs(y - shown.height() / 2) <= 1) {
+                    midX += x, mid += 1;
+                }
+            }
+        }
+        QVERIFY(all > 0 && mid > 0);
+        QVERIFY2(midX / mid < allX / all, "the chevron points right in a right-to-left card");
+        sheet.setLayoutDirection(Qt::LeftToRight);
+        QCOMPARE(chevronOf().convertToFormat(expected("chevron_right").format()), expected("chevron_right"));
+        QApplication::setLayoutDirection(before);
     }
 
     void identity() {

@@ -340,6 +340,14 @@ void AddProductDialog::_buildFields() {
     _subUnitsHost->setObjectName(QStringLiteral("subUnitsHost"));
     _subUnitsHostLayout = new QVBoxLayout(_subUnitsHost);
     _subUnitsHostLayout->setContentsMargins(0, 0, 0, 0);
+    // Stored units beside the chain the panel edits: shown, and kept.
+    _offChainUnits = new QLabel(_subUnitsHost);
+    _offChainUnits->setObjectName(QStringLiteral("offChainUnits"));
+    _offChainUnits->setWordWrap(true);
+    _offChainUnits->setTextFormat(Qt::PlainText);
+    _offChainUnits->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(AppTheme::instance().colors().catalogHint)));
+    _offChainUnits->hide();
+    _subUnitsHostLayout->addWidget(_offChainUnits);
 
     _expiryStrip = new ProductExpiryStrip(this);
     connect(_expiryStrip, &ProductExpiryStrip::dateChanged, this,
@@ -606,7 +614,8 @@ void AddProductDialog::selectMainUnit(const std::optional<QString>& name) {
 }
 
 void AddProductDialog::applyUnitTree(const ProductUnitsInlineResult& result) {
-    _unitTree = result.tree;
+    // The panel reports the chain it edits; the other stored units stay.
+    _unitTree = unitTreeKeepingOffChain(result.tree, _unitTree);
     if (const auto text = R::unitTextForTree(_unitTree)) {
         _unitText = *text;
     }
@@ -652,7 +661,7 @@ void AddProductDialog::_refreshSubUnitsPanel() {
         }
         auto* panel = new ProductInlineSubUnitsPanel(config, _subUnitsHost);
         panel->setObjectName(QStringLiteral("subs-") + outer);
-        _subUnitsHostLayout->addWidget(panel);
+        _subUnitsHostLayout->insertWidget(0, panel);
         _subUnitsPanel = panel;
         _panelOuterName = outer;
         connect(panel, &ProductInlineSubUnitsPanel::changed, this,
@@ -664,7 +673,29 @@ void AddProductDialog::_refreshSubUnitsPanel() {
     } else {
         _subUnitsPanel->setConfiguration(config);
     }
+    _refreshOffChainUnits();
     _subUnitsHost->setVisible(true);
+}
+
+void AddProductDialog::_refreshOffChainUnits() {
+    const UnitTree others = unitTreeOffChain(_unitTree);
+    const auto stock = unitTreeStock(_unitTree);
+    const QHash<QString, double> factors = unitTreeToBaseFactors(_unitTree);
+    QStringList lines;
+    for (const UnitTreeNode& n : others) {
+        const double factor = factors.value(n.id, 0.0);
+        if (n.name.trimmed().isEmpty() || !(factor > 0) || !stock) {
+            continue;
+        }
+        lines << L::productEditorOtherUnitLine(n.name.trimmed(), formatPlainUnitPrice(factor), stock->name.trimmed());
+    }
+    if (lines.isEmpty()) {
+        _offChainUnits->clear();
+        _offChainUnits->hide();
+        return;
+    }
+    _offChainUnits->setText(L::productEditorOtherUnitsTitle() + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+    _offChainUnits->show();
 }
 
 // --- Categories, units and image management -----------------------------

@@ -111,6 +111,7 @@ private:
     void _refresh();
     void _refreshOnce();
     void _refreshSubUnitsPanel();
+    void _refreshOffChainUnits();
     void _refreshImage();
     void _fillCategoryCombo();
     void _fillWarehouseCombo();
@@ -186,6 +187,7 @@ private:
     QWidget* _warehouseBlock = nullptr;
     QWidget* _subUnitsHost = nullptr;
     QVBoxLayout* _subUnitsHostLayout = nullptr;
+    QLabel* _offChainUnits = nullptr;
     QLabel* _descriptionCaption = nullptr;
     QLabel* _saleCaption = nullptr;
     QLabel* _costCaption = nullptr;

@@ -29,13 +29,14 @@ bool SyncOutboxRowWriter::insert(QSqlDatabase& db, const Row& row, const QString
     const QString key = idempotencyKey(deviceId, row.keySubject.isEmpty() ? row.entityId : row.keySubject,
                                        row.operation, rowId, row.keyWithRowId);
     const QString now = LocalTimestamp::now();
-    QSqlQuery q = Sql::exec(
+    const int inserted = Sql::run(
         db,
-        QStringLiteral("INSERT OR IGNORE INTO sync_outbox (id, organization_id, branch_id, entity_type, entity_id, "
-                       "operation, sync_state, payload_json, client_row_version, idempotency_key, installation_id, "
-                       "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT OR IGNORE INTO sync_outbox (id, organization_id, branch_id, entity_type, entity_id, "
+            "operation, sync_state, payload_json, client_row_version, idempotency_key, installation_id, "
+            "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {rowId, row.organizationId, row.branchId, row.entityType, row.entityId, row.operation,
          QStringLiteral("pending"), QString::fromUtf8(JsonText::dumpCompact(row.payload)), counter, key,
          installationId, now, now});
-    return q.numRowsAffected() == 1;
+    return inserted == 1;
 }

@@ -27,6 +27,9 @@
 #include "home/ui/dashboard_tiles_reorder_dialog.h"
 #include "home/ui/employees_hub_sheet.h"
 #include "home/ui/factory_reset_confirm_dialog.h"
+#include "home/ui/home_about_dialog.h"
+#include "home/ui/home_icons.h"
+#include "ui_kit/app_theme.h"
 #include "backup/backup_messages.h"
 #include "core/permission_guard.h"
 
@@ -42,7 +45,7 @@ HomeAdminMenu::HomeAdminMenu(AccountingService& service, QWidget* host)
     _button = new QToolButton(host);
     _button->setObjectName(QStringLiteral("homeAdminMenu"));
     _button->setPopupMode(QToolButton::InstantPopup);
-    _button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    _button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     _backupFlows = std::make_unique<BackupCentreFlows>(service, host, QtBackupFilePicker::instance(),
                                                        DesktopUrlOpener::instance());
     _backupFlows->setAfterRestore([this]() { Q_EMIT settingsChanged(); });
@@ -72,21 +75,68 @@ void HomeAdminMenu::retranslate() {
     auto* menu = new QMenu(_button);
     menu->setObjectName(QStringLiteral("homeAdminMenuItems"));
     menu->setMinimumWidth(300);
-    menu->addAction(AppLocalizations::navInventory(), this, &HomeAdminMenu::openInventory);
+    menu->setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    const QColor ink = AppTheme::instance().seedColor();
+    const auto add = [this, menu, &ink](const QString& key, const QString& title, const QString& icon) {
+        QAction* a = menu->addAction(HomeIcons::icon(icon, ink, 20), title);
+        a->setObjectName(QStringLiteral("admin_") + key);
+        connect(a, &QAction::triggered, this, [this, key]() { handleAction(key); });
+    };
+    add(QStringLiteral("login"), AppLocalizations::myAccountTitle(), QStringLiteral("account"));
+    add(QStringLiteral("users"), AppLocalizations::usersEmployeesTitle(), QStringLiteral("badge"));
     menu->addSeparator();
-    menu->addAction(AppLocalizations::settingsScreenTitle(), this, &HomeAdminMenu::openStoreSettings);
-    menu->addAction(AppLocalizations::usersSecurityScreenTitle(), this, &HomeAdminMenu::openUsersAndSecurity);
-    menu->addAction(AppLocalizations::menuBackup(), this, &HomeAdminMenu::openBackupCentre);
-    menu->addAction(AppLocalizations::menuPrinter(), this, &HomeAdminMenu::openPrinterTools);
+    add(QStringLiteral("settings"), AppLocalizations::settingsScreenTitle(), QStringLiteral("settings"));
     menu->addSeparator();
-    menu->addAction(AppLocalizations::menuProgramUpdate(), this, &HomeAdminMenu::openProgramUpdate);
-    menu->addAction(AppLocalizations::menuOwnerFeedback(), this, &HomeAdminMenu::openDeveloperFeedback);
+    add(QStringLiteral("printer"), AppLocalizations::menuPrinter(), QStringLiteral("printer"));
+    menu->addSeparator();
+    add(QStringLiteral("backup"), AppLocalizations::menuBackup(), QStringLiteral("backup"));
+    add(QStringLiteral("agents"), AppLocalizations::menuAgents(), QStringLiteral("handshake"));
+    add(QStringLiteral("help"), AppLocalizations::menuHelp(), QStringLiteral("help"));
+    add(QStringLiteral("about"), AppLocalizations::menuAbout(), QStringLiteral("info"));
+    add(QStringLiteral("program_update"), AppLocalizations::menuProgramUpdate(), QStringLiteral("update"));
+    add(QStringLiteral("owner_feedback"), AppLocalizations::menuOwnerFeedback(), QStringLiteral("mail"));
     QMenu* old = _button->menu();
     _button->setMenu(menu);
     delete old;
     const bool updateFound = _updates && _updates->availableUpdate().has_value();
-    _button->setText(QStringLiteral("☰ ") + AppLocalizations::settingsHomeActionsMenu() +
-                     (updateFound ? QStringLiteral(" •") : QString()));
+    _button->setIcon(HomeIcons::icon(QStringLiteral("settings"), AppTheme::instance().colors().onAccent, 18));
+    _button->setText(AppLocalizations::systemAdmin() + (updateFound ? QStringLiteral(" •") : QString()));
+    _button->setToolTip(AppLocalizations::systemAdmin());
+}
+
+QStringList HomeAdminMenu::entryKeys() {
+    return {QStringLiteral("login"),  QStringLiteral("users"),  QStringLiteral("settings"),
+            QStringLiteral("printer"), QStringLiteral("backup"), QStringLiteral("agents"),
+            QStringLiteral("help"),   QStringLiteral("about"),  QStringLiteral("program_update"),
+            QStringLiteral("owner_feedback")};
+}
+
+void HomeAdminMenu::handleAction(const QString& key) {
+    QPointer<HomeAdminMenu> self(this);
+    if (key == QLatin1String("login")) {
+        Q_EMIT myAccountRequested();
+    } else if (key == QLatin1String("users")) {
+        openUsersAndSecurity();
+    } else if (key == QLatin1String("settings")) {
+        openStoreSettings();
+    } else if (key == QLatin1String("printer")) {
+        openPrinterTools();
+    } else if (key == QLatin1String("backup")) {
+        openBackupCentre();
+    } else if (key == QLatin1String("about")) {
+        HomeAboutDialog::run(_host);
+    } else if (key == QLatin1String("program_update")) {
+        openProgramUpdate();
+    } else if (key == QLatin1String("owner_feedback")) {
+        openDeveloperFeedback();
+    } else if (key == QLatin1String("agents") || key == QLatin1String("help")) {
+        // The agents list and the help pages come with the desk tools.
+        Q_EMIT notAvailable();
+    }
+    // Every entry ends with fresh figures, refused or cancelled ones too.
+    if (self) {
+        Q_EMIT settingsChanged();
+    }
 }
 
 void HomeAdminMenu::onHomeReady() {

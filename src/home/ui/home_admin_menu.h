@@ -11,9 +11,10 @@ class QToolButton;
 class UpdateCheckController;
 class QWidget;
 
-// The home screen's admin menu: products, store settings, team and security, backup
-// and restore, printer, program update and a message to the developer. Each
-// entry checks the signed-in user's rights before it opens its screen.
+// The home screen's admin menu ("System admin"): my account, employees,
+// settings, printer, backup, our agents, help, about, program update and
+// feedback to the developer, in that order, always all ten; each action
+// makes its own checks, and every one ends with a reload of the figures.
 class HomeAdminMenu : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +24,11 @@ public:
     // The app-bar button that opens the menu (owned by the caller's layout).
     QToolButton* button() const { return _button; }
     BackupCentreFlows& backupFlows() { return *_backupFlows; }
+
+    // The ten entry keys in menu order.
+    static QStringList entryKeys();
+    // Runs the entry of a key (nothing for an unknown key).
+    void handleAction(const QString& key);
 
     // The products window (search, add and edit products, catalogue tools).
     void openInventory();
@@ -65,6 +71,10 @@ Q_SIGNALS:
     void staffSignInRequested();
     // The working session was replaced (a factory reset ends in guest mode).
     void sessionReplaced();
+    // "My account": the home opens the account page or the sign-in.
+    void myAccountRequested();
+    // An entry whose screen is not built yet.
+    void notAvailable();
 
 private:
     void retranslate();

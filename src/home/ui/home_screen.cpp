@@ -33,6 +33,21 @@
 #include "ui_kit/kit_icons.h"
 #include "identity/ui/session_identity_bar.h"
 #include "identity/ui/session_identity_sheet.h"
+#include "home/home_alert_count.h"
+#include "home/home_quick_search.h"
+#include "home/invoice_hit_details.h"
+#include "home/ui/global_search_dialog.h"
+#include "home/ui/home_dashboard.h"
+#include "home/ui/home_icons.h"
+#include "invoicing/invoicing_service.h"
+#include "platform/app_data_paths.h"
+#include "shell/update_check_controller.h"
+#include "backup/ui/backup_centre_flows.h"
+#include "ui_kit/dialog_fit.h"
+
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QShortcut>
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,11 +112,15 @@ HomeScreen::HomeScreen(AccountingService& service, Options options, QWidget* par
     buildFrame();
     connect(&AppLocaleState::instance(), &AppLocaleState::languageChanged, this, &HomeScreen::retranslate);
     // Any saved change of the data the figures are made of asks for fresh figures.
-    connect(&_service.context().changes(), &ChangeNotices::changed, this, [this]() { _loadDashboard(); });
+    // A saved change (an invoice among them) empties the figure caches first.
+    connect(&_service.context().changes(), &ChangeNotices::changed, this, [this]() { _refreshDashboardAfterMutation(); });
 
     _clockTimer = new QTimer(this);
     _clockTimer->setInterval(_options.timings.clockTickMs);
-    connect(_clockTimer, &QTimer::timeout, this, [this]() { _clock = LocalTimestamp::currentDateTime(); });
+    connect(_clockTimer, &QTimer::timeout, this, [this]() {
+        _clock = LocalTimestamp::currentDateTime();
+        _dashboard->setNow(_clock);
+    });
     _clockTimer->start();
 
     _idleWatcher = new QTimer(this);
@@ -168,68 +187,281 @@ void HomeScreen::buildFrame() {
     _appBar->setAttribute(Qt::WA_StyledBackground);
     _appBar->setMinimumHeight(60);
     auto* bar = new QHBoxLayout(_appBar);
-    bar->setContentsMargins(16, 6, 12, 6);
-    _title = new QLabel(_appBar);
-    _title->setObjectName(QStringLiteral("homeTitle"));
-    _title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    ShellFonts::apply(_title, 1.45, true);
-    bar->addWidget(_title);
-    bar->addStretch(1);
-    _identityHolder = new QWidget(_appBar);
+    bar->setContentsMargins(12, 6, 12, 6);
+    bar->setSpacing(6);
+
+    // Wide windows: the identity bar and the admin button, in the same
+    // visual order in both reading directions.
+    _leadingArea = new QWidget(_appBar);
+    _leadingArea->setObjectName(QStringLiteral("homeLeadingArea"));
+    _leadingArea->setLayoutDirection(Qt::LeftToRight);
+    _leadingArea->setFixedWidth(360);
+    auto* la = new QHBoxLayout(_leadingArea);
+    la->setContentsMargins(0, 0, 0, 0);
+    la->setSpacing(8);
+    _identityHolder = new QWidget(_leadingArea);
     auto* il = new QHBoxLayout(_identityHolder);
     il->setContentsMargins(0, 0, 0, 0);
-    bar->addWidget(_identityHolder);
+    la->addWidget(_identityHolder, 1);
     _adminMenu = new HomeAdminMenu(_service, this);
     ShellFonts::apply(_adminMenu->button(), 1.0, true);
-    _adminMenu->button()->setParent(_appBar);
-    bar->addWidget(_adminMenu->button());
-    connect(_adminMenu, &HomeAdminMenu::settingsChanged, this, [this]() { _loadStoreSettings(); });
+    _adminMenu->button()->setParent(_leadingArea);
+    la->addWidget(_adminMenu->button());
+    bar->addWidget(_leadingArea);
+    connect(_adminMenu, &HomeAdminMenu::settingsChanged, this, [this]() {
+        _loadStoreSettings();
+        _loadDashboard();
+    });
     connect(_adminMenu, &HomeAdminMenu::staffSignInRequested, this, [this]() { _openStaffLoginFormFullscreen(); });
     connect(_adminMenu, &HomeAdminMenu::sessionReplaced, this, [this]() {
+        _dashboard->resetForGuestSession();
         _refreshAppBarLoginDisplay();
         _syncStaffLoginGateFromPrefs();
         _loadDashboard();
     });
-    _quitButton = new QToolButton(_appBar);
-    _quitButton->setObjectName(QStringLiteral("homeQuit"));
-    _quitButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    ShellFonts::apply(_quitButton, 1.0, true);
+    connect(_adminMenu, &HomeAdminMenu::myAccountRequested, this, &HomeScreen::_openMyAccount);
+    connect(_adminMenu, &HomeAdminMenu::notAvailable, this,
+            [this]() { _showNotice(AppLocalizations::homeModuleNotAvailable()); });
+
+    const auto barButton = [this](const QString& name) {
+        auto* b = new QToolButton(_appBar);
+        b->setObjectName(name);
+        b->setAutoRaise(true);
+        b->setIconSize(QSize(22, 22));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        return b;
+    };
+    // Compact windows: the admin menu behind an icon.
+    _adminIconButton = barButton(QStringLiteral("homeAdminIcon"));
+    _adminIconButton->setPopupMode(QToolButton::InstantPopup);
+    bar->addWidget(_adminIconButton);
+
+    bar->addStretch(1);
+    _title = new QLabel(_appBar);
+    _title->setObjectName(QStringLiteral("homeTitle"));
+    _title->setAlignment(Qt::AlignCenter);
+    _title->setWordWrap(true);
+    ShellFonts::apply(_title, 1.45, true);
+    bar->addWidget(_title);
+    bar->addStretch(1);
+
+    _searchButton = barButton(QStringLiteral("homeQuickSearch"));
+    connect(_searchButton, &QToolButton::clicked, this, &HomeScreen::_showGlobalSearch);
+    bar->addWidget(_searchButton);
+    _bellButton = barButton(QStringLiteral("homeBell"));
+    connect(_bellButton, &QToolButton::clicked, this, [this]() { _dashboard->showNotificationsHub(); });
+    bar->addWidget(_bellButton);
+    _badge = new QLabel(_bellButton);
+    _badge->setObjectName(QStringLiteral("homeBellBadge"));
+    _badge->setAlignment(Qt::AlignCenter);
+    _badge->setStyleSheet(QStringLiteral("QLabel { background: #D32F2F; color: white; border-radius: 8px;"
+                                         " padding: 0 4px; font-size: 10px; font-weight: bold; }"));
+    _badge->hide();
+    _themeButton = barButton(QStringLiteral("homeThemeToggle"));
+    connect(_themeButton, &QToolButton::clicked, this, &HomeScreen::_toggleDarkMode);
+    bar->addWidget(_themeButton);
+    _auditButton = barButton(QStringLiteral("homeAudit"));
+    connect(_auditButton, &QToolButton::clicked, this,
+            [this]() { _showNotice(AppLocalizations::homeModuleNotAvailable()); });
+    bar->addWidget(_auditButton);
+    _quitButton = barButton(QStringLiteral("homeQuit"));
     connect(_quitButton, &QToolButton::clicked, this, &HomeScreen::_promptCloseApplication);
     bar->addWidget(_quitButton);
+    _moreButton = barButton(QStringLiteral("homeMore"));
+    _moreButton->setPopupMode(QToolButton::InstantPopup);
+    bar->addWidget(_moreButton);
+    _logo = new QLabel(_appBar);
+    _logo->setObjectName(QStringLiteral("homeLogo"));
+    _logo->setFixedSize(38, 38);
+    _logo->setAlignment(Qt::AlignCenter);
+    bar->addWidget(_logo);
     fl->addWidget(_appBar);
-    auto* body = new QWidget(_frame);
-    body->setObjectName(QStringLiteral("homeBody"));
-    auto* bl = new QVBoxLayout(body);
-    _bodyHint = new QLabel(body);
-    _bodyHint->setAlignment(Qt::AlignCenter);
-    _bodyHint->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AppDesign::css(AppTheme::instance().colors().textWatermark)));
-    ShellFonts::apply(_bodyHint, 2.0, true);
-    bl->addWidget(_bodyHint);
-    fl->addWidget(body, 1);
+
+    _dashboard = new HomeDashboard(_service, _options.figuresClock, _frame);
+    _dashboard->setBackupFlows(&_adminMenu->backupFlows());
+    _adminMenu->backupFlows().setReloadFigures([this]() { _loadDashboard(); });
+    _dashboard->setUpdateProbe([this]() {
+        return _adminMenu->updateChecks() && _adminMenu->updateChecks()->availableUpdate().has_value();
+    });
+    _dashboard->setUpdateOpener([this]() { _adminMenu->openProgramUpdate(); });
+    connect(_dashboard, &HomeDashboard::alertsChanged, this, &HomeScreen::updateBadge);
+    connect(_dashboard, &HomeDashboard::notice, this, [this](const QString& text, bool error) {
+        if (error) {
+            _showError(text);
+        } else {
+            _showNotice(text);
+        }
+    });
+    connect(_dashboard, &HomeDashboard::backupRequested, this, &HomeScreen::_interactiveBackup);
+    installModuleOpeners();
+    fl->addWidget(_dashboard, 1);
+
+    _navBar = new QWidget(_frame);
+    _navBar->setObjectName(QStringLiteral("homeNavBar"));
+    _navBar->setAttribute(Qt::WA_StyledBackground);
+    _navBar->setFixedHeight(64);
+    auto* nav = new QHBoxLayout(_navBar);
+    nav->setContentsMargins(0, 0, 0, 0);
+    for (const QString& key : {QStringLiteral("sale"), QStringLiteral("purchase"), QStringLiteral("backup")}) {
+        auto* b = new QToolButton(_navBar);
+        b->setObjectName(QStringLiteral("nav_") + key);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setIconSize(QSize(26, 26));
+        b->setAutoRaise(true);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        connect(b, &QToolButton::clicked, this, [this, key]() {
+            if (key == QLatin1String("sale")) {
+                _dashboard->openTile(QStringLiteral("sales"));
+            } else if (key == QLatin1String("purchase")) {
+                _dashboard->openTile(QStringLiteral("purchases"));
+            } else {
+                _interactiveBackup();
+            }
+        });
+        nav->addWidget(b);
+    }
+    fl->addWidget(_navBar);
     _stack->addWidget(_frame);
     _stack->setCurrentWidget(_loadingView);
+
+    auto* darkKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
+    darkKey->setContext(Qt::WindowShortcut);
+    connect(darkKey, &QShortcut::activated, this, &HomeScreen::_toggleDarkMode);
+    auto* searchKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    searchKey->setContext(Qt::WindowShortcut);
+    connect(searchKey, &QShortcut::activated, this, &HomeScreen::_showGlobalSearch);
+    setFocusPolicy(Qt::StrongFocus);
 
     const auto applyColours = [this]() {
         const QColor seed = AppTheme::instance().seedColor();
         const AppStyleColors& colors = AppTheme::instance().colors();
         _appBar->setStyleSheet(QStringLiteral("QWidget#homeAppBar { background: %1; } QWidget#homeAppBar QLabel#homeTitle { color: %2; }"
-                                              " QWidget#homeAppBar QToolButton { color: %2; background: transparent;"
-                                              " border: 1px solid %3; border-radius: 8px; padding: 4px 12px; }")
-                                   .arg(seed.name(), AppDesign::css(colors.onAccent), AppDesign::css(colors.onAccentOutline)));
+                                              " QWidget#homeAppBar QToolButton#homeAdminMenu { color: %2; background: transparent;"
+                                              " border: 1px solid %3; border-radius: 8px; padding: 4px 12px; }"
+                                              " QWidget#homeAppBar QToolButton:hover { background: %4; border-radius: 8px; }")
+                                   .arg(seed.name(), AppDesign::css(colors.onAccent), AppDesign::css(colors.onAccentOutline),
+                                        AppDesign::css(colors.onAccentHover)));
+        _frame->setStyleSheet(QStringLiteral("QWidget#homeFrame { background: %1; }").arg(AppDesign::css(colors.surfaceSubtle)));
+        _navBar->setStyleSheet(QStringLiteral("QWidget#homeNavBar { background: %1; border-top: 1px solid %2; }")
+                                   .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.lineSoft)));
+        refreshAppBarIcons();
     };
     applyColours();
     connect(&AppTheme::instance(), &AppTheme::changed, this, applyColours);
     rebuildIdentityBar();
     retranslate();
+    applyWindowClass();
 }
+
+void HomeScreen::refreshAppBarIcons() {
+    const QColor white = AppTheme::instance().colors().onAccent;
+    const QColor seed = AppTheme::instance().seedColor();
+    _adminIconButton->setIcon(HomeIcons::icon(QStringLiteral("admin"), white, 22));
+    _searchButton->setIcon(HomeIcons::icon(QStringLiteral("search"), white, 22));
+    _bellButton->setIcon(HomeIcons::icon(QStringLiteral("bell"), white, 22));
+    const bool dark = AppTheme::instance().isDarkMode();
+    _themeButton->setIcon(HomeIcons::icon(dark ? QStringLiteral("moon") : QStringLiteral("sun"), white, 22));
+    _auditButton->setIcon(HomeIcons::icon(QStringLiteral("audit"), white, 22));
+    _quitButton->setIcon(HomeIcons::icon(QStringLiteral("power"), white, 22));
+    _moreButton->setIcon(HomeIcons::icon(QStringLiteral("more_vert"), white, 22));
+    for (QToolButton* b : _navBar->findChildren<QToolButton*>()) {
+        const QString key = b->objectName().mid(4);
+        b->setIcon(HomeIcons::icon(key == QLatin1String("sale")       ? QStringLiteral("cart")
+                                   : key == QLatin1String("purchase") ? QStringLiteral("bag")
+                                                                      : QStringLiteral("backup"),
+                                   seed, 26));
+    }
+    refreshLogo();
+}
+
+void HomeScreen::refreshLogo() {
+    const QString path = _dashboard ? _dashboard->settings().storeLogoPath.value_or(QString()).trimmed() : QString();
+    QPixmap logo;
+    if (!path.isEmpty()) {
+        const QString absolute = QFileInfo(path).isAbsolute() ? path : QDir(AppDataPaths::appDataDirectoryPath()).filePath(path);
+        logo.load(absolute);
+    }
+    if (!logo.isNull()) {
+        _logo->setPixmap(logo.scaled(34, 34, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        _logo->setStyleSheet(QStringLiteral("QLabel { background: white; border-radius: 19px; }"));
+    } else {
+        _logo->setPixmap(HomeIcons::pixmap(QStringLiteral("shop"), AppTheme::instance().colors().onAccent, 22));
+        _logo->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 19px; }")
+                                 .arg(AppDesign::css(AppTheme::instance().colors().onAccentBadge)));
+    }
+}
+
+void HomeScreen::rebuildMoreMenu() {
+    auto* menu = new QMenu(_moreButton);
+    menu->setObjectName(QStringLiteral("homeMoreMenu"));
+    QAction* header = menu->addAction(_appBarName + QStringLiteral(" · ") + AppLocalizations::securityRole(_appBarRole));
+    header->setEnabled(false);
+    QAction* identity = menu->addAction(AppLocalizations::sessionIdentityTapTooltip());
+    identity->setObjectName(QStringLiteral("more_identity"));
+    connect(identity, &QAction::triggered, this, &HomeScreen::_openSessionIdentitySheet);
+    menu->addSeparator();
+    QAction* theme = menu->addAction(AppTheme::instance().isDarkMode() ? AppLocalizations::themeLightTooltip()
+                                                                        : AppLocalizations::themeDarkTooltip());
+    theme->setObjectName(QStringLiteral("more_theme"));
+    connect(theme, &QAction::triggered, this, &HomeScreen::_toggleDarkMode);
+    QAction* backup = menu->addAction(AppLocalizations::backupTooltip());
+    backup->setObjectName(QStringLiteral("more_backup"));
+    connect(backup, &QAction::triggered, this, &HomeScreen::_interactiveBackup);
+    QAction* quit = menu->addAction(AppLocalizations::quitApp());
+    quit->setObjectName(QStringLiteral("more_close_app"));
+    connect(quit, &QAction::triggered, this, &HomeScreen::_promptCloseApplication);
+    QMenu* old = _moreButton->menu();
+    _moreButton->setMenu(menu);
+    delete old;
+}
+
+void HomeScreen::applyWindowClass() {
+    const bool compact = width() < 900;
+    _compact = compact;
+    _leadingArea->setVisible(!compact);
+    _adminIconButton->setVisible(compact);
+    _adminIconButton->setMenu(_adminMenu->button()->menu());
+    _themeButton->setVisible(!compact);
+    _auditButton->setVisible(!compact);
+    _quitButton->setVisible(!compact);
+    _moreButton->setVisible(compact);
+    _navBar->setVisible(compact);
+    if (_identityBar && _identityBar->property("compact").toBool() != compact) {
+        rebuildIdentityBar();
+    }
+}
+
+void HomeScreen::updateBadge(int count) {
+    const QString text = HomeAlertCount::badgeText(count);
+    _badge->setText(text);
+    _badge->setVisible(!text.isEmpty());
+    _badge->adjustSize();
+    _badge->setMinimumWidth(16);
+    const int w = std::max(16, _badge->sizeHint().width());
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    _badge->setGeometry(rtl ? 0 : _bellButton->width() - w, 0, w, 16);
+    _badge->raise();
+}
+
+QString HomeScreen::badgeText() const { return _badge->isHidden() ? QString() : _badge->text(); }
 
 void HomeScreen::retranslate() {
     _loadingText->setText(AppLocalizations::splashLoadingHint());
-    _title->setText(_storeName);
-    _quitButton->setText(AppLocalizations::quitApp());
+    _title->setText(AppLocalizations::welcomeTitle());
+    _adminIconButton->setToolTip(AppLocalizations::systemAdmin());
+    _searchButton->setToolTip(AppLocalizations::quickSearchTooltip());
+    _bellButton->setToolTip(AppLocalizations::notificationsCenterTooltip());
+    _themeButton->setToolTip(AppTheme::instance().isDarkMode() ? AppLocalizations::themeLightTooltip()
+                                                               : AppLocalizations::themeDarkTooltip());
+    _auditButton->setToolTip(AppLocalizations::menuAudit());
     _quitButton->setToolTip(AppLocalizations::quitApp());
-    _bodyHint->setText(AppLocalizations::homeFrameEmptyHint());
+    _moreButton->setToolTip(AppLocalizations::homeMoreMenuTooltip());
+    for (QToolButton* b : _navBar->findChildren<QToolButton*>()) {
+        const QString key = b->objectName().mid(4);
+        b->setToolTip(key == QLatin1String("sale")       ? AppLocalizations::navSales()
+                      : key == QLatin1String("purchase") ? AppLocalizations::navPurchases()
+                                                         : AppLocalizations::backupTooltip());
+    }
     if (_appBarRole == QLatin1String("guest") && !_service.identity().cloudAccountSignedIn() &&
         (_service.context().isGuestSession() || !_service.context().session())) {
         if (_appBarName != QLatin1String("-")) {
@@ -246,12 +478,16 @@ void HomeScreen::rebuildIdentityBar() {
     }
     _identityBar = new SessionIdentityBar(_appBarName, _appBarRole, width() < 900, _identityHolder);
     _identityBar->setObjectName(QStringLiteral("homeIdentityBar"));
+    _identityBar->setProperty("compact", width() < 900);
     _identityHolder->layout()->addWidget(_identityBar);
     connect(_identityBar, &SessionIdentityBar::tapped, this, &HomeScreen::_openSessionIdentitySheet);
+    rebuildMoreMenu();
 }
 
 void HomeScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    applyWindowClass();
+    updateBadge(_dashboard->alertCount());
     stackOverlays();
 }
 
@@ -509,6 +745,15 @@ void HomeScreen::_tryStartupScreenAfterLogin() {
     if (known.contains(screen)) {
         _openedStartupScreen = screen;
         Q_EMIT startupScreenRequested(screen);
+        static const QHash<QString, QString> modules = {{QStringLiteral("sale"), QStringLiteral("sales")},
+                                                        {QStringLiteral("purchase"), QStringLiteral("purchases")},
+                                                        {QStringLiteral("inventory"), QStringLiteral("inventory")},
+                                                        {QStringLiteral("cash"), QStringLiteral("cash")},
+                                                        {QStringLiteral("expense"), QStringLiteral("expenses")}};
+        const QString module = modules.value(screen);
+        // The chosen screen opens when its module exists; openModule says
+        // so otherwise and reloads the figures once it has closed.
+        QTimer::singleShot(0, this, [this, module]() { _dashboard->openModule({module, QString(), false}); });
     }
 }
 
@@ -525,6 +770,8 @@ void HomeScreen::_loadStoreSettings() {
         return;
     }
     applyLoadedSettings(loaded.values);
+    _dashboard->reloadSettings();
+    refreshLogo();
 }
 
 void HomeScreen::applyLoadedSettings(const ShellStoreSettings::Values& values) {
@@ -545,9 +792,14 @@ void HomeScreen::applyLoadedSettings(const ShellStoreSettings::Values& values) {
 }
 
 void HomeScreen::_loadDashboard() {
-    // The figures and tiles are the dashboard's; the frame only asks.
     ++_dashboardLoads;
+    _dashboard->reload();
     Q_EMIT dashboardReloadRequested();
+}
+
+void HomeScreen::_refreshDashboardAfterMutation() {
+    _dashboard->figures().invalidateDashboardCaches();
+    _loadDashboard();
 }
 
 // --------------------------------------------------- sign-in and session --
@@ -820,6 +1072,7 @@ void HomeScreen::_returnToGuestSession(bool logoutSubscriber) {
         // one there is no cloud session to end.
     }
     _service.context().clearSession();
+    _dashboard->resetForGuestSession();
     try {
         _service.identity().enterGuestMode();
     } catch (const std::exception& e) {
@@ -987,4 +1240,116 @@ void HomeScreen::_showSuccess(const QString& message) {
 void HomeScreen::_showError(const QString& message, QWidget* messengerContext) {
     _lastSnack = message;
     AppSnackBar::show(messengerContext ? messengerContext : this, message);
+}
+
+// ------------------------------------------------------------ dashboard --
+
+void HomeScreen::installModuleOpeners() {
+    HomeModuleOpeners& openers = _dashboard->openers();
+    // The products window serves as inventory management.
+    openers.set(QStringLiteral("inventory"), [this](const HomeModuleOpeners::Request&) { _adminMenu->openInventory(); });
+    // The sales and purchase tiles open the invoice editor once it is wired
+    // here: set the "sales" and "purchases" openers to open it (in sale or
+    // purchase mode, with request.openArchiveOnStart). Until then they show
+    // the "not available yet" notice.
+}
+
+void HomeScreen::_toggleDarkMode() {
+    const bool dark = !AppTheme::instance().isDarkMode();
+    AppTheme::instance().apply(dark);
+    try {
+        StoreSettingsStore store;
+        const StoreSettingsStore::Loaded loaded = store.loadSettings();
+        StoreSettingsBundle bundle = loaded.bundle;
+        bundle.isDarkMode = dark;
+        store.saveSettings(loaded, bundle, _service.context().security());
+    } catch (const std::exception& e) {
+        _showError(UserErrorText::of(e));
+        return;
+    }
+    retranslate();
+    _showSuccess(dark ? AppLocalizationsHome::themeEnabledDark() : AppLocalizationsHome::themeEnabledLight());
+}
+
+void HomeScreen::_interactiveBackup() {
+    QPointer<HomeScreen> self(this);
+    const bool done = _adminMenu->backupFlows().interactiveBackup();
+    if (self && done) {
+        _adminMenu->backupFlows().refreshLastBackupAuditTime();
+        _loadDashboard();
+    }
+}
+
+void HomeScreen::_openMyAccount() {
+    if (_service.context().session() && !_service.context().isGuestSession()) {
+        _openStaffMyAccountDialog();
+    } else {
+        _openStaffLoginFormFullscreen();
+    }
+}
+
+void HomeScreen::_showNotice(const QString& message) {
+    _lastSnack = message;
+    AppSnackBar::show(this, message);
+}
+
+void HomeScreen::_showGlobalSearch() {
+    if (_loading || !_service.context().session()) {
+        return;
+    }
+    HomeQuickSearch search(_service);
+    GlobalSearchDialog dialog([&search](const QString& text, std::function<void(GlobalSearchDialog::Hits)> done) {
+        done(search.globalQuickSearch(text));
+    });
+    dialog.setParent(this, dialog.windowFlags());
+    QPointer<HomeScreen> self(this);
+    dialog.exec();
+    if (!self) {
+        return;
+    }
+    if (const auto hit = dialog.chosen()) {
+        _openSearchHit(*hit);
+    }
+}
+
+void HomeScreen::_openSearchHit(const QuickSearchHit& hit) {
+    if (hit.hitType == QLatin1String("customer")) {
+        _dashboard->openModule({QStringLiteral("customers"), QString(), false});
+        return;
+    }
+    if (hit.hitType == QLatin1String("product")) {
+        _dashboard->openModule({QStringLiteral("inventory"), QString(), false});
+        return;
+    }
+    if (hit.hitType != QLatin1String("sale_invoice") && hit.hitType != QLatin1String("purchase_invoice")) {
+        return;
+    }
+    const bool sale = hit.hitType == QLatin1String("sale_invoice");
+    QString text;
+    try {
+        const InvoicePrintPayload payload =
+            _service.invoicing().invoiceForPrint(hit.id, sale ? QStringLiteral("sale") : QStringLiteral("purchase"));
+        text = InvoiceHitDetails::text(hit.id, payload, StoreSettingsStore().loadStoreUiPreferences());
+    } catch (const std::exception& e) {
+        _showError(AppLocalizations::invoiceOpenFailed(UserErrorText::of(e)));
+        return;
+    }
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("invoiceHitDetails"));
+    dialog.setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    const QString title = hit.title.isEmpty() ? AppLocalizations::invoiceDefaultTitle() : hit.title;
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* heading = new QLabel(title, &dialog);
+    ShellFonts::apply(heading, 1.2, true);
+    layout->addWidget(heading);
+    auto* body = new QPlainTextEdit(text, &dialog);
+    body->setObjectName(QStringLiteral("invoiceHitText"));
+    body->setReadOnly(true);
+    layout->addWidget(body, 1);
+    auto* close = new QPushButton(AppLocalizations::close(), &dialog);
+    connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    layout->addWidget(close, 0, Qt::AlignTrailing);
+    DialogFit::fit(&dialog, QSize(560, 520));
+    dialog.exec();
 }

@@ -12,6 +12,7 @@
 #include <optional>
 
 class AccountingService;
+class HomeAdminMenu;
 class ExitBackupWriter;
 class IdleLockBarrier;
 class QLabel;
@@ -26,8 +27,10 @@ class StartupRegistration;
 // the settings and the working session (each step with a time limit, a
 // 45-second watchdog that opens the interface even when a step hangs), the
 // app bar with the signed-in identity, the staff login barrier, session
-// switching, the idle lock and the quit with its exit backup. The
-// dashboard inside it belongs to the home dashboard.
+// switching, the idle lock and the quit with its exit backup; the app bar
+// (wide and compact forms, quick search, notifications bell with its badge,
+// theme, quit), the dashboard body (HomeDashboard), the compact navigation
+// bar and the keys Ctrl+D (dark mode) and Ctrl+K (quick search).
 class HomeScreen : public QWidget {
     Q_OBJECT
 public:
@@ -58,6 +61,8 @@ public:
         std::shared_ptr<ExitBackupWriter> exitBackupWriter;
         // Ends the program (AppShutdown::exitApplication by default).
         std::function<void(QWidget* window)> exitApplication;
+        // The clock of the home figures (their "today" and cache age).
+        std::function<QDateTime()> figuresClock;
     };
 
     explicit HomeScreen(AccountingService& service, QWidget* parent = nullptr);
@@ -121,7 +126,21 @@ public:
     void _leaveApplication();
     std::optional<QString> _syncWindowsStartupRegistration(bool enabled);
 
+    // ---- dashboard ----
+    class HomeDashboard* dashboard() const { return _dashboard; }
+    HomeAdminMenu* adminMenu() const { return _adminMenu; }
+    void _refreshDashboardAfterMutation();
+    void _toggleDarkMode();
+    void _showGlobalSearch();
+    void _openSearchHit(const struct QuickSearchHit& hit);
+    void _interactiveBackup();
+    void _openMyAccount();
+    // The bell's badge text (empty when hidden).
+    QString badgeText() const;
+    bool compactLayout() const { return _compact; }
+
     void _showSuccess(const QString& message);
+    void _showNotice(const QString& message);
     void _showError(const QString& message, QWidget* messengerContext = nullptr);
 
 Q_SIGNALS:
@@ -136,6 +155,12 @@ private:
     void buildFrame();
     void retranslate();
     void rebuildIdentityBar();
+    void rebuildMoreMenu();
+    void refreshAppBarIcons();
+    void refreshLogo();
+    void applyWindowClass();
+    void updateBadge(int count);
+    void installModuleOpeners();
     void showLoginBarrier(bool show);
     void showIdleLock(bool show);
     void stackOverlays();
@@ -185,12 +210,23 @@ private:
     QLabel* _loadingText = nullptr;
     QWidget* _frame = nullptr;
     QWidget* _appBar = nullptr;
-    class HomeAdminMenu* _adminMenu = nullptr;
+    HomeAdminMenu* _adminMenu = nullptr;
     QLabel* _title = nullptr;
+    QWidget* _leadingArea = nullptr;
     QWidget* _identityHolder = nullptr;
     SessionIdentityBar* _identityBar = nullptr;
+    QToolButton* _adminIconButton = nullptr;
+    QToolButton* _searchButton = nullptr;
+    QToolButton* _bellButton = nullptr;
+    QLabel* _badge = nullptr;
+    QToolButton* _themeButton = nullptr;
+    QToolButton* _auditButton = nullptr;
     QToolButton* _quitButton = nullptr;
-    QLabel* _bodyHint = nullptr;
+    QToolButton* _moreButton = nullptr;
+    QLabel* _logo = nullptr;
+    class HomeDashboard* _dashboard = nullptr;
+    QWidget* _navBar = nullptr;
+    bool _compact = false;
     QPointer<StaffLoginGateBarrier> _loginBarrier;
     QPointer<IdleLockBarrier> _idleLockBarrier;
 };

@@ -33,10 +33,11 @@ WarehouseStockApplyResult WarehouseStockMutator::applyDelta(QSqlDatabase& db, co
         const bool hasAnyRow =
             Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM product_stock WHERE productId = ?"), {productId}) > 0;
         current = hasAnyRow ? 0.0 : product->value(QStringLiteral("stockQty")).toDouble();
-        Sql::exec(db,
-                  QStringLiteral("INSERT INTO product_stock (id, organizationId, branchId, productId, warehouseId, qty) "
-                                 "VALUES (?, ?, ?, ?, ?, ?)"),
-                  {UuidText::v4(), organizationId, branchId, productId, warehouse, current});
+        Sql::run(db,
+                 QStringLiteral(
+                     "INSERT INTO product_stock (id, organizationId, branchId, productId, warehouseId, qty) "
+                     "VALUES (?, ?, ?, ?, ?, ?)"),
+                 {UuidText::v4(), organizationId, branchId, productId, warehouse, current});
     } else {
         current = row->value(QStringLiteral("qty")).toDouble();
     }
@@ -46,8 +47,9 @@ WarehouseStockApplyResult WarehouseStockMutator::applyDelta(QSqlDatabase& db, co
         if (!allowNegative && next < -kNegativeTolerance) {
             throw ServiceException(QStringLiteral("insufficient_stock:") + productId);
         }
-        Sql::exec(db, QStringLiteral("UPDATE product_stock SET qty = ? WHERE productId = ? AND warehouseId = ?"),
-                  {next, productId, warehouse});
+        Sql::run(db,
+                 QStringLiteral("UPDATE product_stock SET qty = ? WHERE productId = ? AND warehouseId = ?"),
+                 {next, productId, warehouse});
     }
     rebuildProductStockQty(db, productId);
     return {warehouse};
@@ -68,10 +70,11 @@ QString WarehouseStockMutator::resolveDefaultWarehouseId(QSqlDatabase& db, const
         return rows.front().value(QStringLiteral("id")).toString();
     }
     const QString id = UuidText::v4();
-    Sql::exec(db,
-              QStringLiteral("INSERT INTO warehouses (id, organizationId, branchId, name, code, isDefault, isActive, "
-                             "sortOrder, createdAt) VALUES (?, ?, ?, ?, 'MAIN', 1, 1, 0, ?)"),
-              {id, organizationId, branchId, QStringLiteral("المستودع الرئيسي"), LocalTimestamp::now()});
+    Sql::run(db,
+             QStringLiteral(
+                 "INSERT INTO warehouses (id, organizationId, branchId, name, code, isDefault, isActive, "
+                 "sortOrder, createdAt) VALUES (?, ?, ?, ?, 'MAIN', 1, 1, 0, ?)"),
+             {id, organizationId, branchId, QStringLiteral("المستودع الرئيسي"), LocalTimestamp::now()});
     return id;
 }
 
@@ -82,10 +85,11 @@ void WarehouseStockMutator::ensureProductStockRow(QSqlDatabase& db, const QStrin
                    {productId, warehouseId}) > 0) {
         return;
     }
-    Sql::exec(db,
-              QStringLiteral("INSERT INTO product_stock (id, organizationId, branchId, productId, warehouseId, qty) "
-                             "VALUES (?, ?, ?, ?, ?, ?)"),
-              {UuidText::v4(), organizationId, branchId, productId, warehouseId, qty});
+    Sql::run(db,
+             QStringLiteral(
+                 "INSERT INTO product_stock (id, organizationId, branchId, productId, warehouseId, qty) "
+                 "VALUES (?, ?, ?, ?, ?, ?)"),
+             {UuidText::v4(), organizationId, branchId, productId, warehouseId, qty});
 }
 
 double WarehouseStockMutator::rebuildProductStockQty(QSqlDatabase& db, const QString& productId) {
@@ -93,7 +97,7 @@ double WarehouseStockMutator::rebuildProductStockQty(QSqlDatabase& db, const QSt
         Sql::scalar(db, QStringLiteral("SELECT COALESCE(SUM(qty), 0) AS t FROM product_stock WHERE productId = ?"),
                     {productId});
     const double t = total ? total->toDouble() : 0.0;
-    Sql::exec(db, QStringLiteral("UPDATE products SET stockQty = ? WHERE id = ?"), {t, productId});
+    Sql::run(db, QStringLiteral("UPDATE products SET stockQty = ? WHERE id = ?"), {t, productId});
     return t;
 }
 

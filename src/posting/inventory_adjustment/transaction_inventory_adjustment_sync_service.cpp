@@ -29,14 +29,16 @@ PostingResult TransactionInventoryAdjustmentSyncService::createInventoryAdjustme
     draft.entityType = QStringLiteral("inventory_adjustment");
     draft.writeDraft = [&input](QSqlDatabase& db) {
         const QString warehouse = input.warehouseId.trimmed();
-        Sql::exec(db,
-                  QStringLiteral("INSERT INTO inventoryAdjustments (id, organizationId, branchId, productId, warehouseId, "
-                                 "quantityDelta, adjustmentReason, adjustmentDate, notes, adjustmentStatus, createdBy, "
-                                 "transactionVersion, rowVersion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'draft', ?, 0, 1)"),
-                  {input.adjustmentId, input.organizationId, input.branchId, input.productId,
-                   warehouse.isEmpty() ? QVariant() : QVariant(warehouse), input.amount, input.reason,
-                   LocalTimestamp::format(input.adjustmentDate), input.notes ? QVariant(*input.notes) : QVariant(),
-                   input.userId});
+        Sql::run(
+            db,
+            QStringLiteral(
+                "INSERT INTO inventoryAdjustments (id, organizationId, branchId, productId, warehouseId, "
+                "quantityDelta, adjustmentReason, adjustmentDate, notes, adjustmentStatus, createdBy, "
+                "transactionVersion, rowVersion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'draft', ?, 0, 1)"),
+            {input.adjustmentId, input.organizationId, input.branchId, input.productId,
+             warehouse.isEmpty() ? QVariant() : QVariant(warehouse), input.amount, input.reason,
+             LocalTimestamp::format(input.adjustmentDate), input.notes ? QVariant(*input.notes) : QVariant(),
+             input.userId});
         return StockDocumentPayloads::inventoryAdjustmentDraftAggregate(input);
     };
     documents.saveDraft(draft);

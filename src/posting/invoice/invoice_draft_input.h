@@ -15,6 +15,10 @@ struct InvoiceDraftLine {
     QString productId;
     double quantity = 0;
     double unitPrice = 0;
+    // The unit the line was typed in: its label (none for the base unit)
+    // and how many base units one of it holds.
+    std::optional<QString> entryUnitName;
+    double toBaseFactor = 1;
 };
 
 // A new sales or purchase invoice as the document service stores it.
@@ -39,6 +43,9 @@ struct InvoiceDraftInput {
     std::optional<QString> notes;
     std::optional<QString> appliedTaxesJson;
     bool recordCashBoxMovement = true;
+    // What of the paid amount goes to the cash box when not all of it does
+    // (a split paid partly by card or wallet); none: the paid amount.
+    std::optional<double> cashBoxAmount;
     // Sales: the change of an overpaid invoice stays on the customer's
     // account, so the whole paid amount stays in the cash box.
     bool keepOverpaymentAsCredit = false;

@@ -125,9 +125,12 @@ void InvoiceValidationStage::loadPlannedEffects(PostingContext& context) const {
                               ? context.scratch().isTrue(QStringLiteral("keep_overpay_credit"))
                               : InvoicePostEffects::purchaseKeepsOverpayment(partnerId, header.companyId,
                                                                              amounts.total, paid);
+        // A split paid partly by card or wallet puts only its cash part in
+        // the box.
+        const double* boxed = context.scratch().get<double>(QStringLiteral("cash_box_amount"));
         cash = InvoicePostEffects::buildCash(_kind, author, header.id, paymentType, cashWanted,
-                                             PostingValues::optionalString(header.extra("invoice_date")), paid,
-                                             amounts.total, kept);
+                                             PostingValues::optionalString(header.extra("invoice_date")),
+                                             boxed ? *boxed : paid, amounts.total, kept);
     }
     context.scratch().set(QStringLiteral("inventory"), inventory);
     context.scratch().set(QStringLiteral("accounting"), accounting);
@@ -148,7 +151,9 @@ PostingStageResult InvoiceInventoryStage::run(PostingContext& context) const {
 }
 
 PostingStageResult InvoiceAccountingStage::run(PostingContext& context) const {
-    return PostingStageSteps::runAccounting(context, true, false);
+    // A replay writes whatever of the posting is missing, ledger rows as
+    // well as the cash row; each row is written only when its id is new.
+    return PostingStageSteps::runAccounting(context, true, true);
 }
 
 PostingStageResult InvoiceIntegrityStage::run(PostingContext& context) const {

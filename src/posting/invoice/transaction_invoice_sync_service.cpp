@@ -158,11 +158,12 @@ PostingResult TransactionInvoiceSyncService::createDraftAndPost(const InvoicePos
                   values);
         const QString itemSql = QStringLiteral("INSERT INTO ") + kind.itemTable +
                                 QStringLiteral(" (id, invoiceId, productId, quantity, ") + kind.priceColumn +
-                                QStringLiteral(", lineTotal) VALUES (?, ?, ?, ?, ?, ?)");
+                                QStringLiteral(", lineTotal, entryUnitName, toBaseFactor) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         for (const InvoiceDraftLine& line : input.lines) {
             Sql::exec(db, itemSql,
                       {line.lineId, input.invoiceId, line.productId, line.quantity, line.unitPrice,
-                       line.quantity * line.unitPrice});
+                       line.quantity * line.unitPrice, line.entryUnitName ? QVariant(*line.entryUnitName) : QVariant(),
+                       line.toBaseFactor});
         }
         return draftAggregate(kind, input, partnerId);
     };
@@ -170,6 +171,7 @@ PostingResult TransactionInvoiceSyncService::createDraftAndPost(const InvoicePos
     PostOptions options;
     options.recordCashBoxMovement = input.recordCashBoxMovement;
     options.keepOverpaymentAsCredit = input.keepOverpaymentAsCredit;
+    options.cashBoxAmount = input.cashBoxAmount;
     options.completeInTransaction = input.completeInTransaction;
     return postDraft(kind, input.invoiceId, options);
 }
@@ -187,6 +189,9 @@ PostingResult TransactionInvoiceSyncService::postDraft(const InvoicePostingKind&
     spec.seedScratch = [options](PostingScratch& scratch) {
         scratch.set(QStringLiteral("record_cash_box_movement"), options.recordCashBoxMovement);
         scratch.set(QStringLiteral("keep_overpay_credit"), options.keepOverpaymentAsCredit);
+        if (options.cashBoxAmount) {
+            scratch.set(QStringLiteral("cash_box_amount"), *options.cashBoxAmount);
+        }
     };
     spec.buildPostEnvelope = [&kind](const PostingContext& context) {
         const OrderedJson post = postAggregate(kind, context);

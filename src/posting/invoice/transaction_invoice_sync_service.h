@@ -30,6 +30,7 @@ public:
     struct PostOptions {
         bool recordCashBoxMovement = true;
         bool keepOverpaymentAsCredit = false;
+        std::optional<double> cashBoxAmount;
         std::function<void(PostingContext&)> completeInTransaction;
     };
     PostingResult postDraft(const InvoicePostingKind& kind, const QString& invoiceId, const PostOptions& options);

@@ -24,14 +24,15 @@ PostingResult TransactionOpeningStockSyncService::createOpeningStockDraftAndPost
     draft.entityType = QStringLiteral("opening_stock");
     draft.writeDraft = [&input](QSqlDatabase& db) {
         const QString warehouse = input.warehouseId.trimmed();
-        Sql::exec(db,
-                  QStringLiteral("INSERT INTO openingStocks (id, organizationId, branchId, productId, warehouseId, "
-                                 "openingQuantity, openingDate, notes, openingStatus, createdBy, transactionVersion, "
-                                 "rowVersion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'draft', ?, 0, 1)"),
-                  {input.openingStockId, input.organizationId, input.branchId, input.productId,
-                   warehouse.isEmpty() ? QVariant() : QVariant(warehouse), input.quantity,
-                   LocalTimestamp::format(input.openingDate), input.notes ? QVariant(*input.notes) : QVariant(),
-                   input.userId});
+        Sql::run(db,
+                 QStringLiteral(
+                     "INSERT INTO openingStocks (id, organizationId, branchId, productId, warehouseId, "
+                     "openingQuantity, openingDate, notes, openingStatus, createdBy, transactionVersion, "
+                     "rowVersion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'draft', ?, 0, 1)"),
+                 {input.openingStockId, input.organizationId, input.branchId, input.productId,
+                  warehouse.isEmpty() ? QVariant() : QVariant(warehouse), input.quantity,
+                  LocalTimestamp::format(input.openingDate),
+                  input.notes ? QVariant(*input.notes) : QVariant(), input.userId});
         return StockDocumentPayloads::openingStockDraftAggregate(input);
     };
     documents.saveDraft(draft);

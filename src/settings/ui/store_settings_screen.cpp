@@ -755,7 +755,8 @@ void StoreSettingsScreen::buildPanels() {
             body->setWordWrap(true);
             r->addWidget(body);
         }
-        auto* cards = new QHBoxLayout;
+        // One under the other: each two-line label keeps the card's width.
+        auto* cards = new QVBoxLayout;
         auto* clear = new QPushButton(L::settingsClearOpsCardTitle() + QStringLiteral("\n") +
                                       L::settingsClearOpsCardSub());
         clear->setObjectName(QStringLiteral("clearOperationalDataCard"));

@@ -7,6 +7,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/kit_icons.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -128,7 +129,10 @@ DeveloperFeedbackDialog::DeveloperFeedbackDialog(UrlOpener& opener, QString cont
     auto* buttons = new QHBoxLayout();
     _cancel = new QPushButton(L::cancel(), this);
     _cancel->setObjectName(QStringLiteral("feedbackCancel"));
-    _send = new QPushButton(QStringLiteral("➤ ") + L::ownerFeedbackSendButton(), this);
+    _send = new QPushButton(L::ownerFeedbackSendButton(), this);
+    // The send arrow points the way the text reads: left in Arabic.
+    _send->setIcon(KitIcons::icon(QStringLiteral("send"), AppTheme::instance().themeData().scheme.primary, 18,
+                                  AppLocaleState::instance().layoutDirection()));
     _send->setObjectName(QStringLiteral("feedbackSend"));
     _send->setDefault(true);
     buttons->addWidget(_cancel);
@@ -167,7 +171,7 @@ void DeveloperFeedbackDialog::setSending(bool sending) {
     _send->setEnabled(!sending);
     _cancel->setEnabled(!sending);
     _dialCode->setEnabled(!sending);
-    _send->setText((sending ? QStringLiteral("⏳ ") : QStringLiteral("➤ ")) + L::ownerFeedbackSendButton());
+    _send->setText(sending ? QStringLiteral("⏳ ") + L::ownerFeedbackSendButton() : L::ownerFeedbackSendButton());
 }
 
 void DeveloperFeedbackDialog::notice(const QString& text, int ms) {

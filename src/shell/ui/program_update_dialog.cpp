@@ -72,7 +72,7 @@ ProgramUpdateDialog::ProgramUpdateDialog(AppUpdateService service, UrlOpener& op
     // Header band.
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("updateHeader"));
-    header->setStyleSheet(QStringLiteral("#updateHeader{background:%1;border-radius:10px;} QLabel{color:%2;}")
+    header->setStyleSheet(QStringLiteral("#updateHeader{background:%1;border-radius:10px;} QLabel, QPushButton{color:%2;}")
                               .arg(css(colors().bannerNavy), css(colors().onAccent)));
     auto* headerLayout = new QHBoxLayout(header);
     auto* titles = new QVBoxLayout();
@@ -150,9 +150,11 @@ ProgramUpdateDialog::ProgramUpdateDialog(AppUpdateService service, UrlOpener& op
     verifiedLayout->addWidget(_openFolder);
     updateLayout->addWidget(_verifiedPanel);
 
-    _whatsApp = new QPushButton(updatePage);
+    // The update tab's two buttons stand under the scrolling body, with the
+    // close button, so they never hide below its fold.
+    _whatsApp = new QPushButton(this);
     _whatsApp->setObjectName(QStringLiteral("updateWhatsApp"));
-    _downloadPage = new QPushButton(updatePage);
+    _downloadPage = new QPushButton(this);
     _downloadPage->setObjectName(QStringLiteral("updateOpenDownload"));
     connect(_whatsApp, &QPushButton::clicked, this, [this] {
         if (_actions.contactSupport) {
@@ -168,8 +170,6 @@ ProgramUpdateDialog::ProgramUpdateDialog(AppUpdateService service, UrlOpener& op
             launchProgramDownloadPage();
         }
     });
-    updateLayout->addWidget(_whatsApp);
-    updateLayout->addWidget(_downloadPage);
     updateLayout->addStretch(1);
     _pages->addWidget(updatePage);
 
@@ -182,10 +182,11 @@ ProgramUpdateDialog::ProgramUpdateDialog(AppUpdateService service, UrlOpener& op
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(_pages);
     _bodyScroll = scroll;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        scroll->setMaximumHeight(static_cast<int>(screen->availableGeometry().height() * 0.52));
-    }
+    // At most 52 % of the height of the window it opens over.
+    scroll->setMaximumHeight(static_cast<int>(DialogFit::room(parent).height() * 0.52));
     root->addWidget(scroll, 1);
+    root->addWidget(_whatsApp);
+    root->addWidget(_downloadPage);
 
     _closeButton = new QPushButton(this);
     _closeButton->setObjectName(QStringLiteral("updateCloseButton"));
@@ -265,6 +266,8 @@ void ProgramUpdateDialog::setTab(int tab) {
     _tab = tab == 1 ? 1 : 0;
     _tabs->button(_tab)->setChecked(true);
     _pages->setCurrentIndex(_tab);
+    _whatsApp->setVisible(_tab == 0);
+    _downloadPage->setVisible(_tab == 0);
     if (_tab == 1) {
         refreshDetails();
     }
@@ -582,7 +585,13 @@ void ProgramUpdateDialog::fitBody() {
         for (QLayout* layout : body->findChildren<QLayout*>()) {
             layout->activate();
         }
-        const int wanted = body->sizeHint().height();
+        // Wrapped texts are measured at the width they get, not at their
+        // natural one-line width.
+        int wanted = body->sizeHint().height();
+        const int width = _bodyScroll->viewport()->width();
+        if (QWidget* page = _pages->currentWidget(); page && page->hasHeightForWidth() && width > 0) {
+            wanted = std::max(wanted, page->heightForWidth(width));
+        }
         _bodyScroll->setMinimumHeight(std::min(wanted, _bodyScroll->maximumHeight()));
         DialogFit::refit(this);
     };

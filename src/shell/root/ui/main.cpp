@@ -2,6 +2,7 @@
 #include "shell/root/ui/desktop_main_window.h"
 #include "shell/root/ui/desktop_window_setup.h"
 #include "shell/root/ui/ruzidov_application.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/shell_fonts.h"
 #include "shell/root/ui/startup_settings_applier.h"
 #include "platform/app_data_paths.h"
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
     app.setLayoutDirection(AppLocaleState::instance().layoutDirection());
     QtOwnTranslations::follow(app);
     ShellFonts::applyTextScale();
+    // The theme's palette, fonts and style sheet (filled, tonal and text
+    // buttons take their looks from it), kept up with later changes.
+    AppDesign::followAppTheme(app);
     LocalNotificationsService::instance().init();
     CalendarAppointmentReminders::instance().start();
 

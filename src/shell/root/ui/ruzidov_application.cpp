@@ -1,6 +1,7 @@
 #include "shell/root/ui/ruzidov_application.h"
 
 #include "ui_kit/field_wheel_guard.h"
+#include "ui_kit/literal_ampersand_guard.h"
 
 #include <QDebug>
 #include <exception>
@@ -10,6 +11,7 @@ RuziDovApplication::RuziDovApplication(int& argc, char** argv) : QApplication(ar
     setOrganizationName(QStringLiteral("RuziDov"));
     setApplicationVersion(QStringLiteral(RUZIDOV_VERSION_TEXT));
     FieldWheelGuard::install();
+    LiteralAmpersandGuard::install();
 }
 
 bool RuziDovApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,0 +1,138 @@
+#include "home/home_figures_service.h"
+#include "home/dashboard_period_bounds.h"
+
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "foundation/local_timestamp.h"
+#include "inventory/inventory_service.h"
+#include "partners/partner_service.h"
+#include "storage/sql.h"
+
+namespace {
+const QString kSales = QStringLiteral(
+    "SELECT COALESCE(SUM(total), 0) FROM salesInvoices WHERE organizationId = ? AND branchId = ? "
+    "AND COALESCE(invoiceStatus, 'posted') NOT IN ('voided', 'quote')");
+const QString kPurchases = QStringLiteral(
+    "SELECT COALESCE(SUM(total), 0) FROM purchaseInvoices WHERE organizationId = ? AND branchId = ? "
+    "AND COALESCE(invoiceStatus, 'posted') <> 'voided'");
+const QString kExpenses =
+    QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM expenses WHERE organizationId = ? AND branchId = ?");
+const QString kCash = QStringLiteral(
+    "SELECT COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount ELSE 0 END), 0) - "
+    "COALESCE(SUM(CASE WHEN transactionType = 'out' THEN amount ELSE 0 END), 0) "
+    "FROM cashTransactions WHERE organizationId = ? AND branchId = ?");
+const QString kStockValue = QStringLiteral(
+    "SELECT COALESCE(SUM(COALESCE(stockQty, 0) * COALESCE(costPrice, 0)), 0) FROM products "
+    "WHERE organizationId = ? AND branchId = ? AND COALESCE(isFrozen, 0) = 0");
+
+double sum(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
+    const auto v = Sql::scalar(db, sql, binds);
+    return v ? v->toDouble() : 0.0;
+}
+
+QString scopeKey(const AppUserSession& session) { return session.organizationId + QLatin1Char('|') + session.branchId; }
+} // namespace
+
+HomeFiguresService::HomeFiguresService(AccountingService& service, Clock clock)
+    : _service(service), _clock(std::move(clock)) {}
+
+QDateTime HomeFiguresService::now() const { return _clock ? _clock() : LocalTimestamp::currentDateTime(); }
+
+bool HomeFiguresService::cacheFresh(const QDateTime& storedAt) const {
+    if (!storedAt.isValid()) {
+        return false;
+    }
+    const qint64 age = storedAt.msecsTo(now());
+    return age >= 0 && age < kCacheLifetimeMs;
+}
+
+double HomeFiguresService::stockValue() {
+    const AppUserSession session = _service.context().requireSession();
+    QSqlDatabase db = _service.context().database();
+    return sum(db, kStockValue, {session.organizationId, session.branchId});
+}
+
+HomeFigures HomeFiguresService::kpiSummary() {
+    const AppUserSession session = _service.context().requireSession();
+    const QString key = scopeKey(session);
+    if (const auto it = _allTime.constFind(key); it != _allTime.constEnd() && cacheFresh(it->storedAt)) {
+        return it->figures;
+    }
+    QSqlDatabase db = _service.context().database();
+    const QVariantList scope{session.organizationId, session.branchId};
+    HomeFigures f;
+    f.sales = sum(db, kSales, scope);
+    f.purchases = sum(db, kPurchases, scope);
+    f.expenses = sum(db, kExpenses, scope);
+    f.stockValue = sum(db, kStockValue, scope);
+    f.cashBalance = sum(db, kCash, scope);
+    _allTime.insert(key, Entry{f, now()});
+    return f;
+}
+
+HomeFigures HomeFiguresService::kpiTotalsBetween(const QDate& from, const QDate& to) {
+    const AppUserSession session = _service.context().requireSession();
+    QSqlDatabase db = _service.context().database();
+    const QVariantList binds{session.organizationId, session.branchId, PartnerService::isoDayStart(from),
+                             PartnerService::isoDayEnd(to)};
+    HomeFigures f;
+    f.sales = sum(db, kSales + QStringLiteral(" AND invoiceDate >= ? AND invoiceDate <= ?"), binds);
+    f.purchases = sum(db, kPurchases + QStringLiteral(" AND invoiceDate >= ? AND invoiceDate <= ?"), binds);
+    f.expenses = sum(db, kExpenses + QStringLiteral(" AND expenseDate >= ? AND expenseDate <= ?"), binds);
+    f.cashBalance = sum(db, kCash + QStringLiteral(" AND transactionDate >= ? AND transactionDate <= ?"), binds);
+    return f;
+}
+
+HomeFigures HomeFiguresService::kpiSummaryForRange(const QDate& from, const QDate& to) {
+    const AppUserSession session = _service.context().requireSession();
+    const QString key = scopeKey(session) + QLatin1Char('|') + PartnerService::isoDayStart(from) + QLatin1Char('|') +
+                        PartnerService::isoDayEnd(to);
+    if (const auto it = _ranges.constFind(key); it != _ranges.constEnd() && cacheFresh(it->storedAt)) {
+        return it->figures;
+    }
+    HomeFigures f = kpiTotalsBetween(from, to);
+    f.stockValue = stockValue();
+    // Stale entries go when a new one is stored, so the map holds no more
+    // than the ranges asked for within the last 45 seconds.
+    for (auto it = _ranges.begin(); it != _ranges.end();) {
+        it = cacheFresh(it->storedAt) ? std::next(it) : _ranges.erase(it);
+    }
+    _ranges.insert(key, Entry{f, now()});
+    return f;
+}
+
+HomeFigures HomeFiguresService::figuresForPeriod(DashboardKpiPeriod period) {
+    const auto days = DashboardPeriodBounds::daysOf(period, now().date());
+    if (!days) {
+        return kpiSummary();
+    }
+    return kpiSummaryForRange(days->from, days->to);
+}
+
+std::vector<LowStockRow> HomeFiguresService::lowStockProducts(int limit, double maxStockQty) {
+    const AppUserSession session = _service.context().requireSession();
+    const QString warehouse = _service.inventory().getDefaultWarehouseId();
+    QSqlDatabase db = _service.context().database();
+    const auto rows = Sql::rows(
+        db,
+        QStringLiteral("SELECT p.id, p.name, COALESCE(s.qty, 0) AS q, COALESCE(p.salePrice, 0) AS salePrice, "
+                       "COALESCE(p.costPrice, 0) AS costPrice FROM products p "
+                       "LEFT JOIN product_stock s ON s.productId = p.id AND s.warehouseId = ? "
+                       "WHERE p.organizationId = ? AND p.branchId = ? AND COALESCE(p.isHidden, 0) = 0 "
+                       "AND COALESCE(p.isFrozen, 0) = 0 AND COALESCE(p.isService, 0) = 0 AND COALESCE(s.qty, 0) <= ? "
+                       "ORDER BY q ASC, p.name COLLATE NOCASE ASC LIMIT ?"),
+        {warehouse, session.organizationId, session.branchId, maxStockQty, qMax(0, limit)});
+    std::vector<LowStockRow> out;
+    out.reserve(rows.size());
+    for (const QVariantMap& r : rows) {
+        out.push_back({r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("name")).toString(),
+                       r.value(QStringLiteral("q")).toDouble(), r.value(QStringLiteral("salePrice")).toDouble(),
+                       r.value(QStringLiteral("costPrice")).toDouble()});
+    }
+    return out;
+}
+
+void HomeFiguresService::invalidateDashboardCaches() {
+    _allTime.clear();
+    _ranges.clear();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "home/dashboard_kpi_period.h"
+#include "home/home_figures.h"
+#include "home/low_stock_row.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AccountingService;
+
+// The home screen's figures: sales, purchases, expenses, cash and stock
+// value for all time or for a period, and the products that run low. Every
+// statement is bound and limited to the working session's organization and
+// branch; sales leave out voided invoices and price quotes, purchases leave
+// out voided invoices.
+//
+// The all-time and period figures are kept for 45 seconds (per
+// organization and branch, and per first and last day), so repeated reloads
+// of the home screen do not re-read the database; invalidateDashboardCaches
+// empties them after a change. The clock is injectable: it gives both
+// "today" and the age of a cached entry, and an entry whose time lies in the
+// future (the clock was set back) counts as stale.
+class HomeFiguresService {
+public:
+    using Clock = std::function<QDateTime()>;
+    static constexpr qint64 kCacheLifetimeMs = 45000;
+
+    explicit HomeFiguresService(AccountingService& service, Clock clock = {});
+
+    HomeFigures kpiSummary();
+    // Not cached. cashBalance is the period's net (in less out).
+    HomeFigures kpiTotalsBetween(const QDate& from, const QDate& to);
+    // The period's totals with the present stock value; cached per range.
+    HomeFigures kpiSummaryForRange(const QDate& from, const QDate& to);
+    // allTime through kpiSummary, the other periods through
+    // kpiSummaryForRange with the days up to the clock's today.
+    HomeFigures figuresForPeriod(DashboardKpiPeriod period);
+
+    // Products neither hidden, frozen nor services whose quantity in the
+    // default warehouse is at most maxStockQty: lowest quantity first, then
+    // by name without regard to case; at most limit rows.
+    std::vector<LowStockRow> lowStockProducts(int limit, double maxStockQty);
+
+    void invalidateDashboardCaches();
+
+    QDateTime now() const;
+    // Whether an entry stored at `storedAt` is still fresh now.
+    bool cacheFresh(const QDateTime& storedAt) const;
+
+private:
+    struct Entry {
+        HomeFigures figures;
+        QDateTime storedAt;
+    };
+    double stockValue();
+
+    AccountingService& _service;
+    Clock _clock;
+    QHash<QString, Entry> _allTime; // by organization|branch
+    QHash<QString, Entry> _ranges;  // by organization|branch|first day|last day
+};

@@ -1,0 +1,407 @@
+#include "home/ui/home_dashboard.h"
+#include "storage/user_error_text.h"
+
+#include "backup/ui/backup_centre_flows.h"
+#include "banking/banking_service.h"
+#include "core/domain_context.h"
+#include "core/permission_guard.h"
+#include "domain/accounting_service.h"
+#include "home/dashboard_tile_shortcuts.h"
+#include "home/dashboard_tiles.h"
+#include "home/home_alert_count.h"
+#include "home/ui/home_desk_tools_footer.h"
+#include "home/ui/home_greeting_header.h"
+#include "home/ui/home_icons.h"
+#include "home/ui/home_kpi_strip.h"
+#include "home/ui/home_tile_grid.h"
+#include "home/ui/low_stock_dialog.h"
+#include "home/ui/notifications_hub_dialog.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
+#include "partners/partner_service.h"
+#include "settings/store_settings_store.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/layout_breakpoints.h"
+#include "ui_kit/shell_fonts.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+QColor tileAccent(const QString& key) {
+    static const QHash<QString, QRgb> colours = {
+        {"sales", 0xFF16A34A},     {"purchases", 0xFF1D4ED8}, {"customers", 0xFF0891B2}, {"suppliers", 0xFFB45309},
+        {"banks", 0xFF4338CA},     {"cash", 0xFF0F766E},      {"expenses", 0xFFDC2626},  {"inventory", 0xFF7C3AED},
+        {"queries", 0xFFDB2777},   {"zorv_cloud", 0xFF0284C7},
+    };
+    return QColor(colours.value(key, 0xFF2563EB));
+}
+} // namespace
+
+HomeDashboard::HomeDashboard(AccountingService& service, HomeFiguresService::Clock clock, QWidget* parent)
+    : QWidget(parent), _service(service), _figures(std::make_unique<HomeFiguresService>(service, std::move(clock))) {
+    setObjectName(QStringLiteral("homeDashboard"));
+    _now = _figures->now();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _header = new HomeGreetingHeader(this);
+    connect(_header, &HomeGreetingHeader::periodChosen, this, &HomeDashboard::choosePeriod);
+    connect(_header, &HomeGreetingHeader::dismissed, this, &HomeDashboard::dismissGreeting);
+    layout->addWidget(_header);
+    _strip = new HomeKpiStrip(this);
+    layout->addWidget(_strip);
+    _grid = new HomeTileGrid(this);
+    connect(_grid, &HomeTileGrid::tileTapped, this, &HomeDashboard::openTile);
+    connect(_grid, &HomeTileGrid::shortcutTapped, this, &HomeDashboard::runShortcut);
+    layout->addWidget(_grid, 1);
+
+    _storeBand = new QWidget(this);
+    _storeBand->setObjectName(QStringLiteral("homeStoreBand"));
+    auto* band = new QVBoxLayout(_storeBand);
+    band->setContentsMargins(16, 2, 16, 2);
+    band->setSpacing(0);
+    auto* rules = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        if (i == 1) {
+            auto* icon = new QLabel(_storeBand);
+            icon->setObjectName(QStringLiteral("homeStoreIcon"));
+            rules->addWidget(icon);
+        } else {
+            auto* rule = new QFrame(_storeBand);
+            rule->setObjectName(QStringLiteral("homeStoreRule"));
+            rule->setFixedHeight(2);
+            rule->setMaximumWidth(160);
+            rules->addWidget(rule, 1);
+        }
+    }
+    auto* rulesBox = new QWidget(_storeBand);
+    rulesBox->setLayout(rules);
+    rulesBox->setFixedWidth(360);
+    band->addWidget(rulesBox, 0, Qt::AlignHCenter);
+    _storeName = new QLabel(_storeBand);
+    _storeName->setObjectName(QStringLiteral("homeStoreName"));
+    _storeName->setAlignment(Qt::AlignCenter);
+    _storeName->setWordWrap(true);
+    band->addWidget(_storeName);
+    layout->addWidget(_storeBand);
+
+    _footer = new HomeDeskToolsFooter(this);
+    connect(_footer, &HomeDeskToolsFooter::toolChosen, this, &HomeDashboard::deskTool);
+    layout->addWidget(_footer);
+
+    connect(&AppLocaleState::instance(), &AppLocaleState::languageChanged, this, [this]() {
+        rebuildTiles();
+        redrawFigures();
+    });
+    connect(&AppTheme::instance(), &AppTheme::changed, this, &HomeDashboard::redrawFigures);
+    reloadSettings();
+}
+
+HomeDashboard::~HomeDashboard() = default;
+
+HomeMoneyFormat HomeDashboard::money() const {
+    return HomeMoneyFormat(_settings.baseCurrencyCode, int(_settings.currencyParts), AppLocalizations::isEnglish());
+}
+
+void HomeDashboard::reloadSettings() {
+    try {
+        _settings = StoreSettingsStore().loadSettings().bundle;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "HomeDashboard: reading the store settings failed:" << e.what();
+    }
+    _footer->setShowAfterCalendar(_settings.uiPrefs.showHomeFooterAfterCalendar());
+    applyWindowClasses();
+    rebuildTiles();
+    redrawFigures();
+}
+
+void HomeDashboard::setNow(const QDateTime& now) {
+    const bool hourChanged = !_now.isValid() || _now.time().hour() != now.time().hour();
+    _now = now;
+    _footer->setNow(now);
+    if (hourChanged) {
+        redrawFigures();
+    }
+}
+
+// ---------------------------------------------------------------- figures --
+
+void HomeDashboard::reload() {
+    if (!_service.context().session()) {
+        return; // no working session yet: nothing to read
+    }
+    const DashboardKpiPeriod period = _period;
+    HomeFigures figures;
+    try {
+        figures = _figures->figuresForPeriod(period);
+    } catch (const std::exception& e) {
+        // A failed figures query leaves everything as it was.
+        qWarning().noquote() << "HomeDashboard figures:" << e.what();
+        return;
+    }
+    if (_lastLoadPeriod != period) {
+        _lastLoadPeriod = period;
+        _previous.reset();
+    } else {
+        _previous = _current;
+    }
+    _current = figures;
+    redrawFigures();
+
+    std::optional<QDateTime> lastBackup;
+    const DomainContext& context = _service.context();
+    if (!context.isGuestSession() && context.permissions().canAccessBackup()) {
+        try {
+            lastBackup = _service.backup().lastBackupAuditTime();
+        } catch (const std::exception&) {
+            lastBackup.reset(); // counts as loaded, with no time
+        }
+    }
+    try {
+        _lowStock = _figures->lowStockProducts(16, _settings.lowStockThreshold);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "HomeDashboard low stock:" << e.what();
+    }
+    if (_backupFlows) {
+        _backupFlows->onFiguresLoaded(lastBackup);
+    }
+    if (_settings.uiPrefs.notifyOutOfStock() && !_lowStock.empty() && !_lowStockAnnounced) {
+        _lowStockAnnounced = true;
+    }
+    loadAlerts();
+    Q_EMIT alertsChanged(alertCount());
+}
+
+void HomeDashboard::refreshAfterMutation() {
+    _figures->invalidateDashboardCaches();
+    reload();
+}
+
+void HomeDashboard::choosePeriod(DashboardKpiPeriod period) {
+    if (period == _period) {
+        return;
+    }
+    _period = period;
+    redrawFigures();
+    reload();
+}
+
+void HomeDashboard::resetForGuestSession() {
+    _period = DashboardKpiPeriod::allTime;
+    _lastLoadPeriod.reset();
+    _current.reset();
+    _previous.reset();
+    _lowStockAnnounced = false;
+    _announcedCheques.clear();
+    _announcedSuppliers.clear();
+    redrawFigures();
+}
+
+void HomeDashboard::loadAlerts() {
+    try {
+        _supplierReminders = _service.partners().supplierDeferredPaymentReminders();
+        for (const PartnerBalanceRow& r : _supplierReminders) {
+            const QString id = r.id.isEmpty() ? (r.name.isEmpty() ? QStringLiteral("-") : r.name) : r.id;
+            _announcedSuppliers.insert(id + QLatin1Char('|') + r.payStatus);
+        }
+    } catch (const std::exception&) {
+        // The previous list stays.
+    }
+    try {
+        _chequeAlerts = _service.banking().chequeAlerts();
+        for (const ChequeAlertRow& r : _chequeAlerts) {
+            _announcedCheques.insert(r.cheque.id + QLatin1Char('|') + r.alertKind);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+bool HomeDashboard::backupDue() const { return _backupFlows && _backupFlows->backupReminderDue(); }
+
+int HomeDashboard::alertCount() const {
+    return HomeAlertCount::count(int(_lowStock.size()), int(_supplierReminders.size()), int(_chequeAlerts.size()),
+                                 _updateAvailable && _updateAvailable(), backupDue());
+}
+
+void HomeDashboard::redrawFigures() {
+    const HomeMoneyFormat m = money();
+    _strip->setFigures(_current, _previous, m);
+    _header->setVisible(_settings.uiPrefs.showDashboardGreetingBanner());
+    _header->setState(_settings.storeName, _current, _previous, _period, _now, m, _compact, _laptop);
+    _storeName->setText(_settings.storeName);
+    const QColor seed = AppTheme::instance().seedColor();
+    for (QFrame* rule : _storeBand->findChildren<QFrame*>(QStringLiteral("homeStoreRule"))) {
+        rule->setStyleSheet(QStringLiteral("background: %1;").arg(seed.name()));
+    }
+    if (auto* icon = _storeBand->findChild<QLabel*>(QStringLiteral("homeStoreIcon"))) {
+        icon->setPixmap(HomeIcons::pixmap(QStringLiteral("shop"), seed, 22));
+    }
+    ShellFonts::apply(_storeName, _compact ? 20.0 / 13.0 : 26.0 / 13.0, true);
+    _storeName->setMaximumHeight(_storeName->fontMetrics().lineSpacing() * 2 + 4);
+    _storeName->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(AppTheme::instance().colors().textStrong)));
+}
+
+void HomeDashboard::dismissGreeting() {
+    try {
+        StoreSettingsStore().patchStoreUiPreferences(
+            [](const StoreUiPreferences& p) { return p.copyWith({.showDashboardGreetingBanner = false}); });
+    } catch (const std::exception& e) {
+        Q_EMIT notice(UserErrorText::of(e), true);
+        return;
+    }
+    reloadSettings();
+}
+
+// ------------------------------------------------------------------ tiles --
+
+QStringList HomeDashboard::visibleTileKeys() const {
+    return DashboardTiles::visibleInOrder(DashboardTiles::queriesTileShown(_service.context()),
+                                          _settings.dashboardTileOrder);
+}
+
+void HomeDashboard::rebuildTiles() {
+    std::vector<HomeTileCard::Config> configs;
+    const bool chips = _settings.uiPrefs.showDashboardTileShortcuts() && !_dense;
+    for (const QString& key : visibleTileKeys()) {
+        HomeTileCard::Config c;
+        c.key = key;
+        c.title = DashboardTiles::displayTitle(key, _settings.dashboardTileLabels);
+        c.subtitle = AppLocalizations::dashboardTileSubtitle(key);
+        c.icon = HomeIcons::forTile(key);
+        c.accent = tileAccent(key);
+        if (chips) {
+            c.shortcuts = DashboardTileShortcuts::resolvedForTile(key, _settings.dashboardTileShortcuts);
+            for (const QString& s : c.shortcuts) {
+                c.shortcutLabels << AppLocalizations::dashShortcutLabel(s);
+            }
+        }
+        configs.push_back(c);
+    }
+    _grid->setTiles(configs);
+    _grid->setWindowClasses(_compact, _laptop, _dense, chips);
+}
+
+bool HomeDashboard::mayOpen(const QString& module) {
+    const PermissionGuard& p = _service.context().permissions();
+    if (module == QLatin1String("sales")) {
+        try {
+            _service.context().ensureWorkingSession();
+        } catch (const std::exception&) {
+            // The permission check runs on whatever session exists.
+        }
+        if (!p.canCreateSales()) {
+            showNoPermissionDialog(this);
+            return false;
+        }
+    } else if (module == QLatin1String("purchases") && !p.canCreatePurchases()) {
+        showNoPermissionDialog(this);
+        return false;
+    }
+    return true;
+}
+
+void HomeDashboard::openModule(const HomeModuleOpeners::Request& request) {
+    QPointer<HomeDashboard> self(this);
+    if (mayOpen(request.module)) {
+        if (!_openers.open(request)) {
+            Q_EMIT notice(AppLocalizations::homeModuleNotAvailable(), false);
+            return;
+        }
+    }
+    if (self) {
+        reload();
+    }
+}
+
+void HomeDashboard::openTile(const QString& tileKey) { openModule({tileKey, QString(), false}); }
+
+void HomeDashboard::runShortcut(const QString& tileKey, const QString& shortcutKey) {
+    openModule(HomeModuleOpeners::requestForShortcut(tileKey, shortcutKey));
+}
+
+// ----------------------------------------------------------------- layout --
+
+void HomeDashboard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyWindowClasses();
+}
+
+void HomeDashboard::applyWindowClasses() {
+    const QSizeF window = LayoutBreakpoints::windowSizeOf(this);
+    const bool compact = LayoutBreakpoints::isCompactLayout(window);
+    const bool laptop = LayoutBreakpoints::isLaptopViewport(window);
+    const bool dense = LayoutBreakpoints::isDenseHomeLayout(window);
+    const bool changed = compact != _compact || laptop != _laptop || dense != _dense;
+    _compact = compact;
+    _laptop = laptop;
+    _dense = dense;
+    _footer->setVisible(!compact);
+    if (changed) {
+        _strip->setLaptop(laptop, compact);
+        rebuildTiles();
+        redrawFigures();
+    }
+}
+
+// ---------------------------------------------------------- desk tools --
+
+void HomeDashboard::deskTool(const QString& key) {
+    if (key == QLatin1String("backup")) {
+        Q_EMIT backupRequested();
+        return;
+    }
+    // The calendar, clock, converter, calculator and notepad come with the
+    // desk tools.
+    Q_EMIT notice(AppLocalizations::homeModuleNotAvailable(), false);
+}
+
+// ------------------------------------------------------- notifications --
+
+void HomeDashboard::showNotificationsHub() {
+    reload();
+    NotificationsHubDialog::Input input;
+    input.lowStock = _lowStock;
+    input.supplierReminders = _supplierReminders;
+    input.chequeAlerts = _chequeAlerts;
+    input.backupDue = backupDue();
+    input.backupReminderDays = int(_settings.uiPrefs.backupReminderDays());
+    input.updateAvailable = _updateAvailable && _updateAvailable();
+    input.money = money();
+    QPointer<HomeDashboard> self(this);
+    const auto action = NotificationsHubDialog::run(this, input);
+    if (!self || !action) {
+        return;
+    }
+    switch (*action) {
+    case NotificationsHubDialog::Action::lowStockDetails:
+        showLowStockDialog();
+        break;
+    case NotificationsHubDialog::Action::suppliers:
+        openModule({QStringLiteral("suppliers"), QString(), false});
+        break;
+    case NotificationsHubDialog::Action::banks:
+        openModule({QStringLiteral("banks"), QString(), false});
+        break;
+    case NotificationsHubDialog::Action::backup:
+        Q_EMIT backupRequested();
+        break;
+    case NotificationsHubDialog::Action::update:
+        if (_openUpdate) {
+            _openUpdate();
+        }
+        break;
+    }
+}
+
+void HomeDashboard::showLowStockDialog() {
+    QPointer<HomeDashboard> self(this);
+    if (LowStockDialog::run(this, _lowStock, _settings.lowStockThreshold) && self) {
+        openModule({QStringLiteral("inventory"), QString(), false});
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "home/home_figures.h"
+#include "home/home_money_format.h"
+
+#include <QHash>
+#include <QWidget>
+#include <optional>
+
+class QFrame;
+class QLabel;
+class QHBoxLayout;
+
+// The row of five figure cards under the greeting: each card shows its
+// label, the amount and a chip of the change against the previous load of
+// the same period (up, down, or flat when there is no previous load). The
+// cards are 196 x 86, 156 x 78 in a laptop window; the row scrolls sideways
+// when the window is too narrow.
+class HomeKpiStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomeKpiStrip(QWidget* parent = nullptr);
+
+    void setFigures(const std::optional<HomeFigures>& current, const std::optional<HomeFigures>& previous,
+                    const HomeMoneyFormat& money);
+    void setLaptop(bool laptop, bool compact = false);
+
+    // The texts of a card (for tests): the amount and the trend chip.
+    QString amountText(const QString& key) const;
+    QString trendText(const QString& key) const;
+    // The chip's text for a change of one figure.
+    static QString trendLabel(double current, double previous);
+    static QColor accentOf(const QString& key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void retranslate();
+    void restyle();
+
+    struct Card {
+        QFrame* frame = nullptr;
+        QLabel* icon = nullptr;
+        QLabel* label = nullptr;
+        QLabel* amount = nullptr;
+        QLabel* trend = nullptr;
+        QLabel* trendIcon = nullptr;
+    };
+    QHash<QString, Card> _cards;
+    QString _hovered;
+    bool _laptop = false;
+    std::optional<HomeFigures> _current;
+    std::optional<HomeFigures> _previous;
+    HomeMoneyFormat _money;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "home/low_stock_row.h"
+
+#include <QDialog>
+#include <vector>
+
+// The low-stock detail dialog: every product at or below the threshold with
+// its quantity; with rows, a button that opens inventory management.
+class LowStockDialog : public QDialog {
+    Q_OBJECT
+public:
+    LowStockDialog(const std::vector<LowStockRow>& rows, double threshold, QWidget* parent = nullptr);
+    // True when the user chose to open inventory management.
+    static bool run(QWidget* parent, const std::vector<LowStockRow>& rows, double threshold);
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "banking/cheque_alert_row.h"
+#include "home/home_money_format.h"
+#include "home/low_stock_row.h"
+#include "partners/partner_balance_row.h"
+
+#include <QDialog>
+#include <optional>
+#include <vector>
+
+// The notifications hub: five sections in a fixed order (low stock,
+// supplier balances, due cheques, backup, program update), each with its
+// rows or a "none" line and its action. Every action closes the hub and is
+// answered to the caller, which runs it over the home screen.
+class NotificationsHubDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum class Action { lowStockDetails, suppliers, banks, backup, update };
+
+    struct Input {
+        std::vector<LowStockRow> lowStock;
+        std::vector<PartnerBalanceRow> supplierReminders;
+        std::vector<ChequeAlertRow> chequeAlerts;
+        bool backupDue = false;
+        int backupReminderDays = 2;
+        bool updateAvailable = false;
+        QString updateVersion;
+        HomeMoneyFormat money;
+    };
+
+    static constexpr int kLowStockRowsShown = 5;
+    static constexpr int kChequeRowsShown = 8;
+
+    NotificationsHubDialog(const Input& input, QWidget* parent = nullptr);
+
+    std::optional<Action> chosen() const { return _chosen; }
+    // Runs the hub modally; the chosen action, or none when closed.
+    static std::optional<Action> run(QWidget* parent, const Input& input);
+
+    // Texts of one row.
+    static QString chequeAlertText(const ChequeAlertRow& row);
+    static QString supplierReminderText(const PartnerBalanceRow& row);
+    // Days past the alert days of an overdue supplier, never below 0.
+    static qint64 supplierDaysLate(const PartnerBalanceRow& row);
+
+private:
+    void choose(Action action);
+    std::optional<Action> _chosen;
+};

@@ -1,0 +1,164 @@
+// Deleting an invoice with everything it wrote, and putting it back.
+#include "invoicing/invoicing_service.h"
+
+#include "core/domain_context.h"
+#include "foundation/service_exception.h"
+#include "inventory/stock/warehouse_stock_mutator.h"
+#include "invoicing/invoicing_messages.h"
+#include "posting/invoice/invoice_posting_kind.h"
+#include "storage/sql.h"
+#include "storage/sql_transaction.h"
+
+namespace {
+// The stock a recorded movement moved: + for "in", - for "out".
+double signedQuantity(const QVariantMap& movement) {
+    const double quantity = movement.value(QStringLiteral("quantity")).toDouble();
+    return movement.value(QStringLiteral("movementType")).toString() == QLatin1String("in") ? quantity : -quantity;
+}
+
+void moveStock(QSqlDatabase& db, const QString& org, const QString& branch, const QVariantMap& movement,
+               double delta) {
+    const QString warehouse = movement.value(QStringLiteral("warehouseId")).toString();
+    WarehouseStockMutator::applyDelta(db, branch, org, movement.value(QStringLiteral("productId")).toString(), delta,
+                                      warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse), true);
+}
+
+void insertAll(QSqlDatabase& db, const QString& table, const std::vector<QVariantMap>& rows) {
+    if (rows.empty()) {
+        return;
+    }
+    const QStringList columns = Sql::columnNames(db, table);
+    for (const QVariantMap& row : rows) {
+        Sql::insertKnownColumns(db, table, row, columns);
+    }
+}
+
+} // namespace
+
+InvoiceDeletionRecord InvoicingService::deleteSaleInvoice(const QString& invoiceId) {
+    return deleteInvoice(true, invoiceId);
+}
+
+InvoiceDeletionRecord InvoicingService::deletePurchaseInvoice(const QString& invoiceId) {
+    return deleteInvoice(false, invoiceId);
+}
+
+void InvoicingService::restoreDeletedSaleInvoice(const InvoiceDeletionRecord& record) { restoreInvoice(true, record); }
+
+void InvoicingService::restoreDeletedPurchaseInvoice(const InvoiceDeletionRecord& record) {
+    restoreInvoice(false, record);
+}
+
+InvoiceDeletionRecord InvoicingService::deleteInvoice(bool isSale, const QString& invoiceId) {
+    _context.permissions().requireModifyInvoices();
+    const AppUserSession session = _context.requireSession();
+    const InvoicePostingKind& kind = InvoicePostingKind::forSale(isSale);
+    QSqlDatabase db = _context.database();
+    const QString org = session.organizationId;
+    const QString branch = session.branchId;
+    const QString voidReference = kind.referenceType + QStringLiteral("_void");
+    InvoiceDeletionRecord record;
+    record.isSale = isSale;
+    {
+        SqlTransaction tx(db);
+        const auto row = scopedInvoiceRow(db, isSale, invoiceId, org, branch);
+        if (!row) {
+            throw ServiceException(InvoicingMessages::deleteNotFound());
+        }
+        // Returned goods came back through the return; deleting the invoice
+        // would give them back a second time.
+        if (hasLiveReturns(db, isSale, invoiceId)) {
+            throw ServiceException(InvoicingMessages::hasLiveReturns());
+        }
+        const QVariantList scope{org, branch, kind.referenceType, voidReference, invoiceId};
+        const QString byReference =
+            QStringLiteral(" WHERE organizationId = ? AND branchId = ? AND referenceType IN (?, ?) AND referenceId = ?");
+        record.invoice = *row;
+        record.items = Sql::rows(db, QStringLiteral("SELECT * FROM ") + kind.itemTable +
+                                         QStringLiteral(" WHERE invoiceId = ? ORDER BY rowid"),
+                                 {invoiceId});
+        record.stockMovements =
+            Sql::rows(db, QStringLiteral("SELECT * FROM stockMovements") + byReference + QStringLiteral(" ORDER BY rowid"),
+                      scope);
+        record.cashTransactions = Sql::rows(
+            db, QStringLiteral("SELECT * FROM cashTransactions") + byReference + QStringLiteral(" ORDER BY rowid"), scope);
+        record.partnerLedger = Sql::rows(
+            db, QStringLiteral("SELECT * FROM partnerLedger") + byReference + QStringLiteral(" ORDER BY rowid"), scope);
+        record.paymentSplits = Sql::rows(db,
+                                         "SELECT * FROM invoice_payment_splits WHERE organizationId = ? AND branchId = ? "
+                                         "AND invoiceKind = ? AND invoiceId = ? ORDER BY lineOrder",
+                                         {org, branch, kind.invoiceKind, invoiceId});
+        // Every movement is taken back where it happened: a posted invoice
+        // gives its goods back, a voided one (whose void already did) and a
+        // quote (which moved nothing) leave stock as it is.
+        for (const QVariantMap& m : record.stockMovements) {
+            moveStock(db, org, branch, m, -signedQuantity(m));
+        }
+        Sql::exec(db, QStringLiteral("DELETE FROM ") + kind.itemTable + QStringLiteral(" WHERE invoiceId = ?"),
+                  {invoiceId});
+        for (const char* table : {"stockMovements", "cashTransactions", "partnerLedger"}) {
+            Sql::exec(db, QStringLiteral("DELETE FROM ") + QString::fromLatin1(table) + byReference, scope);
+        }
+        Sql::exec(db,
+                  "DELETE FROM invoice_payment_splits WHERE organizationId = ? AND branchId = ? AND invoiceKind = ? "
+                  "AND invoiceId = ?",
+                  {org, branch, kind.invoiceKind, invoiceId});
+        Sql::exec(db, QStringLiteral("DELETE FROM ") + kind.table + QStringLiteral(" WHERE id = ?"), {invoiceId});
+        tx.commit();
+    }
+    _context.audit().record(QStringLiteral("delete"),
+                            isSale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"), invoiceId,
+                            isSale ? QStringLiteral("Deleted sales invoice") : QStringLiteral("Deleted purchase invoice"));
+    _context.changes().notify(ChangeNotices::invoices());
+    return record;
+}
+
+void InvoicingService::restoreInvoice(bool isSale, const InvoiceDeletionRecord& record) {
+    _context.permissions().requireModifyInvoices();
+    const AppUserSession session = _context.requireSession();
+    const InvoicePostingKind& kind = InvoicePostingKind::forSale(isSale);
+    QSqlDatabase db = _context.database();
+    const QString org = session.organizationId;
+    const QString branch = session.branchId;
+    if (record.invoice.isEmpty() || record.isSale != isSale) {
+        throw ServiceException(InvoicingMessages::restoreRecordInvalid());
+    }
+    const QString invoiceId = record.invoice.value(QStringLiteral("id")).toString();
+    // A record of another branch never lands in this one.
+    if (invoiceId.trimmed().isEmpty() || record.invoice.value(QStringLiteral("organizationId")).toString() != org ||
+        record.invoice.value(QStringLiteral("branchId")).toString() != branch) {
+        throw ServiceException(InvoicingMessages::restoreInvoiceInvalid());
+    }
+    {
+        SqlTransaction tx(db);
+        if (scopedInvoiceRow(db, isSale, invoiceId, org, branch)) {
+            throw ServiceException(InvoicingMessages::restoreExists());
+        }
+        QVariantMap header = record.invoice;
+        // The number came free with the deletion; when a newer invoice has
+        // taken it, the restored one takes the next free number.
+        const QVariant number = header.value(QStringLiteral("invoiceNumber"));
+        if (!number.isNull() && number.isValid() &&
+            Sql::count(db,
+                       QStringLiteral("SELECT COUNT(*) FROM ") + kind.table +
+                           QStringLiteral(" WHERE organizationId = ? AND branchId = ? AND invoiceNumber = ?"),
+                       {org, branch, number}) > 0) {
+            header.insert(QStringLiteral("invoiceNumber"), allocateInvoiceNumber(db, isSale, org, branch));
+        }
+        Sql::insertKnownColumns(db, kind.table, header);
+        insertAll(db, kind.itemTable, record.items);
+        insertAll(db, QStringLiteral("stockMovements"), record.stockMovements);
+        for (const QVariantMap& m : record.stockMovements) {
+            moveStock(db, org, branch, m, signedQuantity(m));
+        }
+        insertAll(db, QStringLiteral("cashTransactions"), record.cashTransactions);
+        insertAll(db, QStringLiteral("partnerLedger"), record.partnerLedger);
+        insertAll(db, QStringLiteral("invoice_payment_splits"), record.paymentSplits);
+        tx.commit();
+    }
+    _context.audit().record(QStringLiteral("restore"),
+                            isSale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"), invoiceId,
+                            isSale ? QStringLiteral("Restored deleted sales invoice")
+                                   : QStringLiteral("Restored deleted purchase invoice"));
+    _context.changes().notify(ChangeNotices::invoices());
+}

@@ -1,0 +1,437 @@
+// Editing a posted invoice: the new version's effects are planned the way a
+// posting plans them and written by difference against what the invoice
+// holds, in one transaction.
+#include "invoicing/invoicing_service.h"
+
+#include "cloud/outbox/master_data_cloud_payloads.h"
+#include "cloud/outbox/master_data_sync_outbox.h"
+#include "core/domain_context.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/service_exception.h"
+#include "foundation/uuid_text.h"
+#include "inventory/stock/warehouse_stock_mutator.h"
+#include "invoicing/invoicing_messages.h"
+#include "posting/invoice/invoice_post_db.h"
+#include "posting/invoice/invoice_post_effects.h"
+#include "posting/invoice/invoice_posting_kind.h"
+#include "posting/transactions/transaction_walk_in_partners.h"
+#include "storage/sql.h"
+#include "storage/sql_transaction.h"
+
+#include <cmath>
+
+namespace {
+constexpr double kZero = 1e-9;
+
+QString unitNameOf(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+double factorOf(const QVariant& v) {
+    const double f = v.isNull() ? 1.0 : v.toDouble();
+    return f > 0 ? f : 1.0;
+}
+
+// Keeps each stored row that a wanted row matches (one to one, first match
+// in stored order) and reports the rest: stored rows to drop and wanted rows
+// to write.
+template <typename Wanted, typename Same>
+void matchRows(const std::vector<QVariantMap>& stored, const std::vector<Wanted>& wanted, Same same,
+               std::vector<QVariantMap>& drop, std::vector<const Wanted*>& write,
+               std::vector<QString>* keptIds = nullptr) {
+    std::vector<bool> used(stored.size(), false);
+    for (const Wanted& w : wanted) {
+        bool found = false;
+        for (size_t i = 0; i < stored.size(); ++i) {
+            if (!used[i] && same(stored[i], w)) {
+                used[i] = true;
+                found = true;
+                if (keptIds) {
+                    keptIds->push_back(stored[i].value(QStringLiteral("id")).toString());
+                }
+                break;
+            }
+        }
+        if (!found) {
+            write.push_back(&w);
+            if (keptIds) {
+                keptIds->push_back(QString());
+            }
+        }
+    }
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (!used[i]) {
+            drop.push_back(stored[i]);
+        }
+    }
+}
+
+struct WantedItem {
+    QString productId;
+    double quantity = 0;
+    double price = 0;
+    QString unitName;
+    double factor = 1;
+};
+
+struct WantedMovement {
+    QString itemId;
+    QString productId;
+    QString warehouseId;
+    double quantity = 0;
+};
+} // namespace
+
+bool InvoicingService::updateSaleInvoice(const QString& invoiceId, const InvoiceCreateInput& input) {
+    return updateInvoice(true, invoiceId, input);
+}
+
+bool InvoicingService::updatePurchaseInvoice(const QString& invoiceId, const InvoiceCreateInput& input) {
+    return updateInvoice(false, invoiceId, input);
+}
+
+bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, const InvoiceCreateInput& input) {
+    _context.permissions().requireModifyInvoices();
+    const AppUserSession session = _context.requireSession();
+    const InvoicePostingKind& kind = InvoicePostingKind::forSale(isSale);
+    QSqlDatabase db = _context.database();
+    const QString org = session.organizationId;
+    const QString branch = session.branchId;
+
+    if (input.lines.empty()) {
+        throw ServiceException(InvoicingMessages::missingLines());
+    }
+    for (const InvoiceLineInput& line : input.lines) {
+        if (line.productId.trimmed().isEmpty()) {
+            throw ServiceException(InvoicingMessages::missingProductId());
+        }
+        if (!(line.quantity > 0)) {
+            throw ServiceException(InvoicingMessages::invalidQuantity());
+        }
+        if (!(line.unitPrice >= 0)) {
+            throw ServiceException(InvoicingMessages::invalidPrice(isSale));
+        }
+    }
+    const PreparedInvoice prepared = prepareInvoice(isSale, input, invoiceId);
+    const double total = prepared.amounts.grandTotal;
+    const bool hasSplits = !prepared.splits.isEmpty();
+    const QString invoiceDate = LocalTimestamp::format(input.invoiceDate);
+
+    bool changed = false;
+    std::vector<CashPayloadInput> newCash;
+    {
+        SqlTransaction tx(db);
+        const auto row = scopedInvoiceRow(db, isSale, invoiceId, org, branch);
+        if (!row) {
+            throw ServiceException(InvoicingMessages::editNotFound());
+        }
+        const QString status = invoiceRowStatus(*row);
+        if (status == QLatin1String("voided")) {
+            throw ServiceException(InvoicingMessages::invoiceVoided());
+        }
+        if (status != QLatin1String("posted")) {
+            // A draft never moved anything and a quote has its own desk.
+            throw ServiceException(InvoicingMessages::notPosted());
+        }
+
+        // The partner as a posting stores it: blank is the walk-in one.
+        const QString partnerId = isSale ? TransactionWalkInPartners::resolveCustomerId(input.partnerId, org)
+                                         : TransactionWalkInPartners::resolveSupplierId(input.partnerId, org);
+        if (isSale && TransactionWalkInPartners::isSystemWalkInCustomer(partnerId, org)) {
+            TransactionWalkInPartners::ensureCustomer(db, branch, org);
+        } else if (!isSale && TransactionWalkInPartners::isSystemWalkInSupplier(partnerId, org)) {
+            TransactionWalkInPartners::ensureSupplier(db, branch, org);
+        } else if (!InvoicePostDb::partnerExists(db, kind.partnerTable, partnerId)) {
+            throw ServiceException(InvoicingMessages::partnerNotFound(isSale));
+        }
+
+        // The warehouse of the new version: the one asked for, else the
+        // stored one, else the branch's default.
+        const QString askedWarehouse = input.warehouseId.value_or(QString()).trimmed();
+        const QString storedWarehouse = row->value(QStringLiteral("warehouseId")).toString().trimmed();
+        QString warehouseId = askedWarehouse.isEmpty() ? storedWarehouse : askedWarehouse;
+        if (warehouseId.isEmpty()) {
+            warehouseId = WarehouseStockMutator::resolveDefaultWarehouseId(db, branch, org);
+        }
+
+        // ---- Header ----
+        QVariantMap header;
+        header.insert(kind.partnerColumn, partnerId);
+        header.insert(QStringLiteral("invoiceDate"), invoiceDate);
+        header.insert(QStringLiteral("total"), total);
+        header.insert(QStringLiteral("paymentType"), prepared.headerType);
+        header.insert(QStringLiteral("invoiceStatus"), QStringLiteral("posted"));
+        header.insert(QStringLiteral("notes"), prepared.notes ? QVariant(*prepared.notes) : QVariant());
+        header.insert(QStringLiteral("discountAmount"), prepared.amounts.discount);
+        header.insert(QStringLiteral("taxPercent"), input.taxPercent);
+        header.insert(QStringLiteral("lineSubtotal"), prepared.amounts.lineSubtotal);
+        header.insert(QStringLiteral("totalsFormat"), 1);
+        header.insert(QStringLiteral("paidAmount"), prepared.paid);
+        if (isSale) {
+            const QString list = input.priceListId.value_or(QString()).trimmed();
+            header.insert(QStringLiteral("priceListId"), list.isEmpty() ? QVariant() : QVariant(list));
+        }
+        if (!askedWarehouse.isEmpty()) {
+            header.insert(QStringLiteral("warehouseId"), askedWarehouse);
+        }
+        QStringList sets;
+        QVariantList binds;
+        for (auto it = header.cbegin(); it != header.cend(); ++it) {
+            const QVariant stored = row->value(it.key());
+            const bool same = it.value().isNull() ? stored.isNull()
+                                                  : !stored.isNull() && stored.toString() == it.value().toString();
+            if (!same) {
+                sets << it.key() + QStringLiteral(" = ?");
+                binds << it.value();
+            }
+        }
+        if (!sets.isEmpty()) {
+            binds << invoiceId;
+            Sql::exec(db,
+                      QStringLiteral("UPDATE ") + kind.table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                          QStringLiteral(" WHERE id = ?"),
+                      binds);
+            changed = true;
+        }
+
+        // ---- Items ----
+        std::vector<WantedItem> wantedItems;
+        for (const InvoiceLineInput& line : input.lines) {
+            const QVariantMap unit = line.entryUnitDbFields();
+            wantedItems.push_back({line.productId.trimmed(), line.quantity, line.unitPrice,
+                                   unit.value(QStringLiteral("entryUnitName")).toString(),
+                                   unit.value(QStringLiteral("toBaseFactor")).toDouble()});
+        }
+        const auto storedItems = Sql::rows(db,
+                                           QStringLiteral("SELECT id, productId, quantity, ") + kind.priceColumn +
+                                               QStringLiteral(" AS price, entryUnitName, toBaseFactor FROM ") +
+                                               kind.itemTable + QStringLiteral(" WHERE invoiceId = ?"),
+                                           {invoiceId});
+        std::vector<QVariantMap> dropItems;
+        std::vector<const WantedItem*> writeItems;
+        std::vector<QString> itemIds;
+        matchRows(
+            storedItems, wantedItems,
+            [](const QVariantMap& s, const WantedItem& w) {
+                return s.value(QStringLiteral("productId")).toString() == w.productId &&
+                       s.value(QStringLiteral("quantity")).toDouble() == w.quantity &&
+                       s.value(QStringLiteral("price")).toDouble() == w.price &&
+                       unitNameOf(s.value(QStringLiteral("entryUnitName"))) == w.unitName &&
+                       factorOf(s.value(QStringLiteral("toBaseFactor"))) == w.factor;
+            },
+            dropItems, writeItems, &itemIds);
+        for (const QVariantMap& item : dropItems) {
+            Sql::exec(db, QStringLiteral("DELETE FROM ") + kind.itemTable + QStringLiteral(" WHERE id = ?"),
+                      {item.value(QStringLiteral("id"))});
+            changed = true;
+        }
+        for (size_t i = 0; i < wantedItems.size(); ++i) {
+            if (!itemIds[i].isEmpty()) {
+                continue;
+            }
+            const WantedItem& w = wantedItems[i];
+            itemIds[i] = UuidText::v4();
+            Sql::exec(db,
+                      QStringLiteral("INSERT INTO ") + kind.itemTable +
+                          QStringLiteral(" (id, invoiceId, productId, quantity, ") + kind.priceColumn +
+                          QStringLiteral(", lineTotal, entryUnitName, toBaseFactor) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {itemIds[i], invoiceId, w.productId, w.quantity, w.price, w.quantity * w.price,
+                       w.unitName.isEmpty() ? QVariant() : QVariant(w.unitName), w.factor});
+            changed = true;
+        }
+        if (!isSale && changed) {
+            for (const WantedItem& w : wantedItems) {
+                Sql::exec(db, "UPDATE products SET costPrice = ? WHERE id = ?", {w.price, w.productId});
+            }
+        }
+
+        // ---- Stock ----
+        std::vector<WantedMovement> wantedMoves;
+        for (size_t i = 0; i < wantedItems.size(); ++i) {
+            wantedMoves.push_back({itemIds[i], wantedItems[i].productId, warehouseId, wantedItems[i].quantity});
+        }
+        const auto storedMoves = Sql::rows(db,
+                                           "SELECT id, productId, warehouseId, movementType, quantity FROM stockMovements "
+                                           "WHERE organizationId = ? AND branchId = ? AND referenceType = ? AND "
+                                           "referenceId = ?",
+                                           {org, branch, kind.referenceType, invoiceId});
+        std::vector<QVariantMap> dropMoves;
+        std::vector<const WantedMovement*> writeMoves;
+        matchRows(
+            storedMoves, wantedMoves,
+            [&kind](const QVariantMap& s, const WantedMovement& w) {
+                return s.value(QStringLiteral("productId")).toString() == w.productId &&
+                       s.value(QStringLiteral("warehouseId")).toString() == w.warehouseId &&
+                       s.value(QStringLiteral("movementType")).toString() == kind.movementType &&
+                       s.value(QStringLiteral("quantity")).toDouble() == w.quantity;
+            },
+            dropMoves, writeMoves);
+        for (const QVariantMap& m : dropMoves) {
+            // Given back to the warehouse it was taken from.
+            const double quantity = m.value(QStringLiteral("quantity")).toDouble();
+            const bool wasOut = m.value(QStringLiteral("movementType")).toString() == QLatin1String("out");
+            const QString warehouse = m.value(QStringLiteral("warehouseId")).toString();
+            WarehouseStockMutator::applyDelta(db, branch, org, m.value(QStringLiteral("productId")).toString(),
+                                              wasOut ? quantity : -quantity,
+                                              warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse),
+                                              true);
+            Sql::exec(db, "DELETE FROM stockMovements WHERE id = ?", {m.value(QStringLiteral("id"))});
+            changed = true;
+        }
+        for (const WantedMovement* w : writeMoves) {
+            const auto applied = WarehouseStockMutator::applyDelta(db, branch, org, w->productId,
+                                                                   isSale ? -w->quantity : w->quantity, w->warehouseId,
+                                                                   true);
+            Sql::exec(db,
+                      "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, movementType, "
+                      "quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                      "?, ?, ?)",
+                      {UuidText::v4(), org, branch, w->productId, applied.warehouseId, kind.movementType, w->quantity,
+                       kind.referenceType, invoiceId, invoiceDate, session.userId});
+            changed = true;
+        }
+
+        // ---- Partner rows ----
+        const double taxAmount = prepared.amounts.taxAmount;
+        std::vector<PostAccountingEffect> wantedLedger = InvoicePostEffects::buildAccounting(
+            kind, total, taxAmount, session.userId, partnerId, invoiceId, org, prepared.paid);
+        const QString accountType = isSale ? QStringLiteral("sale_post_dr") : QStringLiteral("purchase_ap");
+        for (PostAccountingEffect& e : wantedLedger) {
+            e.entryDate = invoiceDate;
+            if (e.entryType == accountType && e.partnerId == partnerId) {
+                e.entryType = isSale ? QStringLiteral("sale_ar") : QStringLiteral("purchase_ap");
+                e.notes = isSale ? (hasSplits ? QStringLiteral("فاتورة بيع — متبقي (بعد التعديل)")
+                                              : QStringLiteral("فاتورة بيع آجل (بعد التعديل)"))
+                                 : (hasSplits ? QStringLiteral("فاتورة شراء — متبقي (بعد التعديل)")
+                                              : QStringLiteral("فاتورة شراء آجل (بعد التعديل)"));
+            }
+        }
+        if (prepared.keepCredit) {
+            PostAccountingEffect credit;
+            credit.partnerKind = QStringLiteral("customer");
+            credit.partnerId = input.partnerId.value_or(QString()).trimmed();
+            credit.entryType = QStringLiteral("sale_overpay_credit");
+            credit.amountSigned = -prepared.change;
+            credit.notes = QStringLiteral("باقي دفع زائد — رصيد دائن للعميل");
+            credit.entryDate = invoiceDate;
+            wantedLedger.push_back(credit);
+        }
+        const auto storedLedger = Sql::rows(db,
+                                            "SELECT id, partnerKind, partnerId, amountSigned FROM partnerLedger WHERE "
+                                            "organizationId = ? AND branchId = ? AND referenceType = ? AND referenceId = ? "
+                                            "AND entryType <> ?",
+                                            {org, branch, kind.referenceType, invoiceId,
+                                             kind.referenceType + QStringLiteral("_void")});
+        std::vector<QVariantMap> dropLedger;
+        std::vector<const PostAccountingEffect*> writeLedger;
+        matchRows(
+            storedLedger, wantedLedger,
+            [](const QVariantMap& s, const PostAccountingEffect& w) {
+                return s.value(QStringLiteral("partnerKind")).toString() == w.partnerKind &&
+                       s.value(QStringLiteral("partnerId")).toString() == w.partnerId &&
+                       s.value(QStringLiteral("amountSigned")).toDouble() == w.amountSigned;
+            },
+            dropLedger, writeLedger);
+        for (const QVariantMap& l : dropLedger) {
+            Sql::exec(db, "DELETE FROM partnerLedger WHERE id = ?", {l.value(QStringLiteral("id"))});
+            changed = true;
+        }
+        for (const PostAccountingEffect* e : writeLedger) {
+            Sql::exec(db,
+                      "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
+                      "referenceType, referenceId, amountSigned, notes, entryDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, "
+                      "?, ?, ?, ?, ?, ?)",
+                      {UuidText::v4(), org, branch, e->partnerKind, e->partnerId, e->entryType, kind.referenceType,
+                       invoiceId, e->amountSigned, e->notes ? QVariant(*e->notes) : QVariant(), e->entryDate,
+                       session.userId});
+            changed = true;
+        }
+
+        // ---- Cash ----
+        // The same rule as a posting: what changed hands at once, the change
+        // handed back left out unless it stays on the partner's account.
+        const bool kept = isSale ? prepared.keepCredit
+                                 : InvoicePostEffects::purchaseKeepsOverpayment(partnerId, org, total, prepared.paid);
+        const std::vector<PostCashEffect> wantedCash =
+            InvoicePostEffects::buildCash(kind, session.userId, invoiceId, prepared.headerType,
+                                          input.recordCashBoxMovement, invoiceDate,
+                                          prepared.cashBoxAmount.value_or(prepared.paid), total, kept);
+        const auto storedCash = Sql::rows(db,
+                                          "SELECT id, transactionType, amount, transactionDate FROM cashTransactions "
+                                          "WHERE organizationId = ? AND branchId = ? AND referenceType = ? AND "
+                                          "referenceId = ?",
+                                          {org, branch, kind.referenceType, invoiceId});
+        std::vector<QVariantMap> dropCash;
+        std::vector<const PostCashEffect*> writeCash;
+        matchRows(
+            storedCash, wantedCash,
+            [](const QVariantMap& s, const PostCashEffect& w) {
+                return s.value(QStringLiteral("transactionType")).toString() == w.transactionType &&
+                       s.value(QStringLiteral("amount")).toDouble() == w.amount &&
+                       s.value(QStringLiteral("transactionDate")).toString() == w.transactionDate;
+            },
+            dropCash, writeCash);
+        for (const QVariantMap& c : dropCash) {
+            Sql::exec(db, "DELETE FROM cashTransactions WHERE id = ?", {c.value(QStringLiteral("id"))});
+            changed = true;
+        }
+        for (const PostCashEffect* c : writeCash) {
+            CashPayloadInput cash;
+            cash.id = UuidText::v4();
+            cash.organizationId = org;
+            cash.branchId = branch;
+            cash.transactionType = c->transactionType;
+            cash.amount = c->amount;
+            cash.description = kind.cashDescription + QStringLiteral(" (updated)");
+            cash.referenceType = kind.referenceType;
+            cash.referenceId = invoiceId;
+            cash.transactionDate = c->transactionDate;
+            cash.createdByUserId = session.userId;
+            Sql::exec(db,
+                      "INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, description, "
+                      "referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                      {cash.id, org, branch, cash.transactionType, cash.amount, cash.description, cash.referenceType,
+                       cash.referenceId, cash.transactionDate, cash.createdByUserId});
+            newCash.push_back(cash);
+            changed = true;
+        }
+
+        // ---- Payment splits ----
+        const auto storedSplits = Sql::rows(db,
+                                            "SELECT paymentType, amount FROM invoice_payment_splits WHERE organizationId "
+                                            "= ? AND branchId = ? AND invoiceKind = ? AND invoiceId = ? ORDER BY "
+                                            "lineOrder ASC",
+                                            {org, branch, kind.invoiceKind, invoiceId});
+        bool sameSplits = storedSplits.size() == static_cast<size_t>(prepared.splits.size());
+        for (size_t i = 0; sameSplits && i < storedSplits.size(); ++i) {
+            const InvoicePaymentSplitInput& split = prepared.splits.at(static_cast<qsizetype>(i));
+            sameSplits = storedSplits[i].value(QStringLiteral("paymentType")).toString() == split.paymentType() &&
+                         storedSplits[i].value(QStringLiteral("amount")).toDouble() == split.amount();
+        }
+        if (!sameSplits) {
+            Sql::exec(db,
+                      "DELETE FROM invoice_payment_splits WHERE organizationId = ? AND branchId = ? AND invoiceKind = ? "
+                      "AND invoiceId = ?",
+                      {org, branch, kind.invoiceKind, invoiceId});
+            int order = 0;
+            for (const InvoicePaymentSplitInput& split : prepared.splits) {
+                Sql::exec(db,
+                          "INSERT INTO invoice_payment_splits (id, organizationId, branchId, invoiceKind, invoiceId, "
+                          "paymentType, amount, lineOrder) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                          {UuidText::v4(), org, branch, kind.invoiceKind, invoiceId, split.paymentType(),
+                           split.amount(), order++});
+            }
+            changed = true;
+        }
+        tx.commit();
+    }
+    if (!changed) {
+        return false;
+    }
+    for (const CashPayloadInput& cash : newCash) {
+        MasterDataSyncOutbox::recordForSession(_context, cash.id, QStringLiteral("cash_transaction"),
+                                               QStringLiteral("create"), cashEntityCloudPayload(cash));
+    }
+    _context.audit().record(QStringLiteral("update"),
+                            isSale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"), invoiceId,
+                            isSale ? QStringLiteral("Updated sales invoice") : QStringLiteral("Updated purchase invoice"));
+    _context.changes().notify(ChangeNotices::invoices());
+    return true;
+}

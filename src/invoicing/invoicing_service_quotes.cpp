@@ -1,0 +1,193 @@
+// Price quotes: sales rows with status "quote" that never post.
+#include "invoicing/invoicing_service.h"
+
+#include "core/domain_context.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/service_exception.h"
+#include "foundation/uuid_text.h"
+#include "invoicing/invoice_amounts.h"
+#include "invoicing/invoicing_messages.h"
+#include "storage/sql.h"
+#include "storage/sql_transaction.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+InvoiceHeaderAmounts quoteAmounts(const PriceQuoteInput& input) {
+    try {
+        return InvoiceAmounts::computeInvoiceHeaderAmounts(input.lines, input.discountAmount, input.taxPercent);
+    } catch (const std::invalid_argument&) {
+        throw ServiceException(QStringLiteral("invalid_argument: line subtotal below zero"));
+    }
+}
+
+QVariant optionalTrimmed(const std::optional<QString>& text) {
+    const QString t = text.value_or(QString()).trimmed();
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+// The quote's row in the session's branch, refused when missing or not a
+// quote.
+void requireQuote(QSqlDatabase& db, const QString& quoteId, const AppUserSession& session, const QString& missing) {
+    const auto row = InvoicingService::scopedInvoiceRow(db, true, quoteId, session.organizationId, session.branchId);
+    if (!row) {
+        throw ServiceException(missing);
+    }
+    if (!InvoicingService::invoiceRowIsPriceQuote(*row)) {
+        throw ServiceException(InvoicingMessages::notAQuote());
+    }
+}
+
+void insertQuoteItems(QSqlDatabase& db, const QString& quoteId, const std::vector<InvoiceLineInput>& lines) {
+    for (const InvoiceLineInput& line : lines) {
+        const QVariantMap unit = line.entryUnitDbFields();
+        Sql::exec(db,
+                  "INSERT INTO salesInvoiceItems (id, invoiceId, productId, quantity, unitPrice, lineTotal, "
+                  "entryUnitName, toBaseFactor) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                  {UuidText::v4(), quoteId, line.productId, line.quantity, line.unitPrice,
+                   line.quantity * line.unitPrice,
+                   unit.contains(QStringLiteral("entryUnitName")) ? unit.value(QStringLiteral("entryUnitName"))
+                                                                 : QVariant(),
+                   unit.value(QStringLiteral("toBaseFactor"))});
+    }
+}
+} // namespace
+
+QString InvoicingService::createPriceQuote(const PriceQuoteInput& input) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const QString id = UuidText::v4();
+    const QDateTime date = input.invoiceDate.value_or(QDateTime::currentDateTime());
+    const InvoiceHeaderAmounts amounts = quoteAmounts(input);
+    {
+        SqlTransaction tx(db);
+        const qint64 number = allocateInvoiceNumber(db, true, session.organizationId, session.branchId);
+        Sql::exec(db,
+                  "INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, paymentType, "
+                  "invoiceStatus, createdBy, notes, discountAmount, taxPercent, lineSubtotal, totalsFormat, paidAmount, "
+                  "priceListId, invoiceNumber) VALUES (?, ?, ?, ?, ?, ?, 'cash', 'quote', ?, ?, ?, ?, ?, 1, 0, ?, ?)",
+                  {id, session.organizationId, session.branchId, optionalTrimmed(input.customerId),
+                   LocalTimestamp::format(date), amounts.grandTotal, session.userId, optionalTrimmed(input.notes),
+                   amounts.discount, input.taxPercent, amounts.lineSubtotal, optionalTrimmed(input.priceListId),
+                   number});
+        insertQuoteItems(db, id, input.lines);
+        tx.commit();
+    }
+    _context.audit().record(QStringLiteral("create"), QStringLiteral("priceQuote"), id,
+                            QStringLiteral("Created price quote"));
+    _context.changes().notify(ChangeNotices::invoices());
+    return id;
+}
+
+void InvoicingService::updatePriceQuote(const QString& quoteId, const PriceQuoteInput& input) {
+    _context.permissions().requireModifyInvoices();
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const QDateTime date = input.invoiceDate.value_or(QDateTime::currentDateTime());
+    const InvoiceHeaderAmounts amounts = quoteAmounts(input);
+    {
+        SqlTransaction tx(db);
+        requireQuote(db, quoteId, session, InvoicingMessages::quoteNotFoundForEdit());
+        Sql::exec(db, "DELETE FROM salesInvoiceItems WHERE invoiceId = ?", {quoteId});
+        Sql::exec(db,
+                  "UPDATE salesInvoices SET customerId = ?, invoiceDate = ?, total = ?, priceListId = ?, invoiceStatus = "
+                  "'quote', notes = ?, discountAmount = ?, taxPercent = ?, lineSubtotal = ?, totalsFormat = 1, "
+                  "paidAmount = 0 WHERE id = ?",
+                  {optionalTrimmed(input.customerId), LocalTimestamp::format(date), amounts.grandTotal,
+                   optionalTrimmed(input.priceListId), optionalTrimmed(input.notes), amounts.discount,
+                   input.taxPercent, amounts.lineSubtotal, quoteId});
+        insertQuoteItems(db, quoteId, input.lines);
+        tx.commit();
+    }
+    _context.audit().record(QStringLiteral("update"), QStringLiteral("priceQuote"), quoteId,
+                            QStringLiteral("Updated price quote"));
+    _context.changes().notify(ChangeNotices::invoices());
+}
+
+void InvoicingService::deletePriceQuote(const QString& quoteId) {
+    const AppUserSession session = _context.requireSession();
+    const QString id = quoteId.trimmed();
+    if (id.isEmpty()) {
+        throw ServiceException(InvoicingMessages::quoteIdInvalid());
+    }
+    QSqlDatabase db = _context.database();
+    {
+        SqlTransaction tx(db);
+        requireQuote(db, id, session, InvoicingMessages::quoteNotFound());
+        Sql::exec(db,
+                  "UPDATE salesInvoices SET invoiceStatus = 'voided' WHERE id = ? AND organizationId = ? AND branchId = ?",
+                  {id, session.organizationId, session.branchId});
+        tx.commit();
+    }
+    _context.audit().record(QStringLiteral("delete"), QStringLiteral("priceQuote"), id,
+                            QStringLiteral("Deleted price quote"));
+    _context.changes().notify(ChangeNotices::invoices());
+}
+
+QString InvoicingService::convertPriceQuoteToSale(const std::optional<QString>& customerId, const QString& quoteId,
+                                                  bool recordCashBoxMovement, double paidAmount) {
+    _context.permissions().requireModifyInvoices();
+    _context.requireSession();
+    const auto quote = invoiceHeaderById(quoteId, true);
+    if (!quote || !invoiceRowIsPriceQuote(*quote)) {
+        throw ServiceException(InvoicingMessages::quoteNotFound());
+    }
+    InvoiceCreateInput sale;
+    for (const QVariantMap& item : salesInvoiceItemsForEdit(quoteId)) {
+        InvoiceLineInput line;
+        line.productId = item.value(QStringLiteral("productId")).toString();
+        line.quantity = item.value(QStringLiteral("quantity")).toDouble();
+        line.unitPrice = item.value(QStringLiteral("unitPrice")).toDouble();
+        // The unit the quote was written in stays on the sale's lines.
+        const QVariant unit = item.value(QStringLiteral("entryUnitName"));
+        if (!unit.isNull() && !unit.toString().trimmed().isEmpty()) {
+            line.unitLabel = unit.toString();
+        }
+        const QVariant factor = item.value(QStringLiteral("toBaseFactor"));
+        line.entryFactor = factor.isNull() ? 1.0 : factor.toDouble();
+        sale.lines.push_back(line);
+    }
+    if (sale.lines.empty()) {
+        throw ServiceException(InvoicingMessages::quoteHasNoItems());
+    }
+    const QString given = customerId.value_or(QString()).trimmed();
+    const QString stored = quote->value(QStringLiteral("customerId")).toString().trimmed();
+    if (!given.isEmpty()) {
+        sale.partnerId = given;
+    } else if (!stored.isEmpty()) {
+        sale.partnerId = stored;
+    }
+    const QDateTime date = LocalTimestamp::parse(quote->value(QStringLiteral("invoiceDate")).toString());
+    sale.invoiceDate = date.isValid() ? date : QDateTime::currentDateTime();
+    sale.paymentType = QStringLiteral("cash");
+    sale.recordCashBoxMovement = recordCashBoxMovement;
+    sale.discountAmount = InvoiceAmounts::storedNumber(quote->value(QStringLiteral("discountAmount")));
+    sale.taxPercent = InvoiceAmounts::storedNumber(quote->value(QStringLiteral("taxPercent")));
+    const QString notes = quote->value(QStringLiteral("notes")).toString().trimmed();
+    if (!notes.isEmpty()) {
+        sale.notes = notes;
+    }
+    sale.paidAmount = paidAmount;
+    const QString priceList = quote->value(QStringLiteral("priceListId")).toString().trimmed();
+    if (!priceList.isEmpty()) {
+        sale.priceListId = priceList;
+    }
+    return createSale(sale);
+}
+
+std::vector<InvoiceListRow> InvoicingService::listRecentPriceQuotes(int limit) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    std::vector<InvoiceListRow> out;
+    for (const QVariantMap& row :
+         Sql::rows(db,
+                   "SELECT h.id, h.invoiceNumber, h.invoiceDate, h.total, h.paymentType, h.customerId, "
+                   "c.name AS customerName FROM salesInvoices h LEFT JOIN customers c ON c.id = h.customerId "
+                   "WHERE h.organizationId = ? AND h.branchId = ? AND COALESCE(h.invoiceStatus, 'posted') = 'quote' "
+                   "ORDER BY h.invoiceDate DESC LIMIT ?",
+                   {session.organizationId, session.branchId, std::max(0, limit)})) {
+        out.push_back(InvoiceListRow::fromMap(row, true));
+    }
+    return out;
+}

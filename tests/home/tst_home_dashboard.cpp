@@ -1,0 +1,405 @@
+// The home dashboard's screens: tiles in their fixed order with their titles
+// and geometry, what a tap opens, the figures strip after a sale, the
+// notifications hub's sections, the quick search dialog and the admin menu.
+#include "core/domain_context.h"
+#include "home/ui/global_search_dialog.h"
+#include "home/ui/home_admin_menu.h"
+#include "home/ui/home_screen.h"
+#include "settings/store_settings_store.h"
+#include "storage/database_service.h"
+#include "support/test_app_data.h"
+#include "ui_kit/app_theme.h"
+#include "home/ui/home_dashboard.h"
+#include "home/ui/home_greeting_header.h"
+#include "home/ui/home_kpi_strip.h"
+#include "home/ui/home_tile_grid.h"
+#include "home/ui/notifications_hub_dialog.h"
+#include "invoicing/invoicing_service.h"
+#include "catalog/catalog_service.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
+#include "platform/app_data_paths.h"
+#include "shell/remote_update_config.h"
+#include "storage/sql.h"
+#include "support/catalog_test_scope.h"
+#include "support/modal_script.h"
+
+#include "home/ui/home_desk_tools_footer.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+struct Home {
+    CatalogTestScope scope;
+    QDateTime now = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
+    QWidget window;
+    HomeDashboard* dashboard = nullptr;
+    QString product;
+
+    explicit Home(QSize size = QSize(1600, 1000)) {
+        AppDataPaths::initAppDataDirectory();
+        window.resize(size);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        dashboard = new HomeDashboard(scope.service(), [this]() { return now; }, &window);
+        layout->addWidget(dashboard);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        product = scope.addProduct(QStringLiteral("Tea"), {}, 100);
+    }
+    QStringList tileKeys() const {
+        QStringList keys;
+        for (HomeTileCard* c : dashboard->tileGrid()->cards()) {
+            keys << c->config().key;
+        }
+        return keys;
+    }
+    void sale(double total) {
+        InvoiceCreateInput in;
+        in.invoiceDate = now;
+        InvoiceLineInput l;
+        l.productId = product;
+        l.quantity = 1;
+        l.unitPrice = total;
+        in.lines = {l};
+        in.paymentType = QStringLiteral("cash");
+        scope.service().invoicing().createSale(in);
+    }
+};
+const QStringList kTen = {"sales", "purchases", "customers", "suppliers", "banks", "cash",
+                          "expenses", "inventory", "queries", "zorv_cloud"};
+} // namespace
+
+class TestHomeDashboard : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        AppLocaleState::instance().resetForTesting();
+        qunsetenv("UPDATE_MANIFEST_URL");
+        RemoteUpdateConfig::resetForTesting();
+    }
+    void cleanup() { AppLocaleState::instance().resetForTesting(); }
+
+    void tenOrNineTilesInTheFixedOrder() {
+        Home home;
+        QCOMPARE(home.tileKeys(), kTen);
+        QCOMPARE(home.dashboard->tileGrid()->cards().first()->config().title, QStringLiteral("إدارة المبيعات"));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        QCOMPARE(home.dashboard->tileGrid()->cards().at(4)->config().title, QStringLiteral("Banks and cheques"));
+        home.scope.signInAs(QStringLiteral("cashier"));
+        home.dashboard->reloadSettings();
+        QStringList nine = kTen;
+        nine.removeAll("queries");
+        QCOMPARE(home.tileKeys(), nine);
+        QCOMPARE(home.tileKeys().at(8), QStringLiteral("zorv_cloud"));
+    }
+
+    void gridGeometry_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("minHeight");
+        QTest::addColumn<int>("maxHeight");
+        QTest::addColumn<bool>("footer");
+        QTest::newRow("1600x1000") << QSize(1600, 1000) << 5 << 120 << 210 << true;
+        QTest::newRow("1300x700 laptop") << QSize(1300, 700) << 5 << 108 << 180 << true;
+        QTest::newRow("899 compact") << QSize(899, 700) << 2 << 120 << 320 << false;
+        QTest::newRow("900 wide again") << QSize(900, 700) << 5 << 108 << 180 << true;
+    }
+    void gridGeometry() {
+        QFETCH(QSize, window);
+        Home home(window);
+        QCoreApplication::processEvents();
+        HomeTileGrid* grid = home.dashboard->tileGrid();
+        QTEST(grid->columns(), "columns");
+        QCOMPARE(grid->rows(), window.width() < 900 ? 5 : 2);
+        QFETCH(int, minHeight);
+        QFETCH(int, maxHeight);
+        QVERIFY2(grid->tileHeight() >= minHeight && grid->tileHeight() <= maxHeight,
+                 qPrintable(QString::number(grid->tileHeight())));
+        QTEST(!home.dashboard->deskTools()->isHidden(), "footer");
+        QCOMPARE(home.dashboard->kpiStrip()->findChild<QWidget*>("kpi_sales")->width(),
+                 window.width() < 1440 || window.height() < 800 ? 156 : 196);
+    }
+
+    void tileCardSizes() {
+        HomeTileCard card({"sales", "Sales", "Sub", "cart", QColor(Qt::green), {}, {}});
+        card.setTileHeight(100, false);
+        QVERIFY(!card.subtitleShown());
+        QVERIFY(!card.arrowShown());
+        QCOMPARE(card.badgeSide(), 46);
+        card.setTileHeight(120, false);
+        QVERIFY(card.subtitleShown());
+        QVERIFY(card.arrowShown());
+        QCOMPARE(card.badgeSide(), 56);
+        card.setTileHeight(150, false);
+        QCOMPARE(card.badgeSide(), 66);
+    }
+
+    // A tile opens its module through its opener; without one it says the
+    // module is not available yet. Either way the figures reload.
+    void tilesOpenTheirModules() {
+        Home home;
+        QStringList notices;
+        connect(home.dashboard, &HomeDashboard::notice, this, [&notices](const QString& t, bool) { notices << t; });
+        QStringList opened;
+        home.dashboard->openers().set("inventory", [&opened](const HomeModuleOpeners::Request& r) {
+            opened << r.module + "/" + r.shortcut;
+        });
+        home.dashboard->openers().set("sales", [&opened](const HomeModuleOpeners::Request& r) {
+            opened << r.module + (r.openArchiveOnStart ? "/archive" : "");
+        });
+        home.dashboard->openTile("inventory");
+        home.dashboard->runShortcut("inventory", "inventory_low_stock");
+        home.dashboard->runShortcut("sales", "sales_archive");
+        QCOMPARE(opened, QStringList({"inventory/", "inventory/inventory_low_stock", "sales/archive"}));
+        QVERIFY(notices.isEmpty());
+        home.dashboard->openTile("customers");
+        QCOMPARE(notices, QStringList({AppLocalizations::homeModuleNotAvailable()}));
+
+        // A role that may not sell gets the no-permission dialog, not the editor.
+        home.scope.signInAs(QStringLiteral("cashier"));
+        QVERIFY(!home.scope.service().context().permissions().canCreatePurchases());
+        home.dashboard->openers().set("purchases", [&opened](const HomeModuleOpeners::Request& r) { opened << r.module; });
+        bool refused = false;
+        ModalScript script;
+        script.then("noPermissionDialog", [&refused](QWidget* w) {
+            refused = true;
+            w->close();
+        });
+        home.dashboard->openTile("purchases");
+        QVERIFY(refused);
+        QCOMPARE(opened.size(), 3);
+    }
+
+    void figuresStripAfterASale() {
+        Home home;
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        home.sale(200);
+        home.dashboard->reload();
+        HomeKpiStrip* strip = home.dashboard->kpiStrip();
+        QVERIFY(strip->amountText("sales").contains("200.00"));
+        QCOMPARE(strip->trendText("sales"), QStringLiteral("Flat"));
+        // Within 45 seconds a plain reload shows the cached figures.
+        home.sale(50);
+        home.now = home.now.addSecs(10);
+        home.dashboard->reload();
+        QVERIFY(strip->amountText("sales").contains("200.00"));
+        // After the sale's change the caches are emptied first.
+        home.dashboard->refreshAfterMutation();
+        QVERIFY(strip->amountText("sales").contains("250.00"));
+        QCOMPARE(strip->trendText("sales"), QStringLiteral("Up 25.0%"));
+        QCOMPARE(strip->trendText("expenses"), QStringLiteral("Flat"));
+        QCOMPARE(home.dashboard->greetingHeader()->changeChipText(), QStringLiteral("Up 25.0%"));
+        QVERIFY(home.dashboard->greetingHeader()->greetingLine().startsWith(QStringLiteral("محلات")));
+        QVERIFY(home.dashboard->greetingHeader()->greetingLine().endsWith(QStringLiteral("Good morning")));
+        // Another period: no previous load of it, so everything is flat.
+        home.dashboard->choosePeriod(DashboardKpiPeriod::today);
+        QCOMPARE(strip->trendText("sales"), QStringLiteral("Flat"));
+        QVERIFY(home.dashboard->greetingHeader()->changeChipText().isEmpty());
+        QCOMPARE(home.dashboard->greetingHeader()->periodButton()->text(), QStringLiteral("Today"));
+        home.dashboard->resetForGuestSession();
+        QCOMPARE(home.dashboard->period(), DashboardKpiPeriod::allTime);
+        QVERIFY(!home.dashboard->currentFigures());
+    }
+
+    void bellCountsEveryLowStockRow() {
+        Home home;
+        QList<int> counts;
+        connect(home.dashboard, &HomeDashboard::alertsChanged, this, [&counts](int c) { counts << c; });
+        for (int i = 0; i < 20; ++i) {
+            home.scope.addProduct(QStringLiteral("Empty %1").arg(i));
+        }
+        home.dashboard->reload();
+        QCOMPARE(int(home.dashboard->lowStock().size()), 16);
+        QCOMPARE(counts.last(), 16);
+    }
+
+    void hubSections() {
+        NotificationsHubDialog::Input in;
+        for (int i = 0; i < 16; ++i) {
+            in.lowStock.push_back({QString::number(i), QStringLiteral("P%1").arg(i), 0, 0, 0});
+        }
+        for (int i = 0; i < 20; ++i) {
+            ChequeAlertRow r;
+            r.cheque.id = QString::number(i);
+            r.cheque.chequeNumber = QStringLiteral("C%1").arg(i);
+            r.alertKind = QStringLiteral("upcoming");
+            r.daysUntilDue = 2;
+            in.chequeAlerts.push_back(r);
+        }
+        in.backupDue = true;
+        in.backupReminderDays = 3;
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        NotificationsHubDialog hub(in);
+        QStringList sections;
+        for (QLabel* l : hub.findChildren<QLabel*>("hubSection")) {
+            sections << l->text();
+        }
+        QCOMPARE(sections, QStringList({"Low stock", "Supplier balances (credit)", "Due cheques", "Backup",
+                                        "System updates"}));
+        QCOMPARE(hub.findChild<QLabel*>("hubLowStockMore")->text(), QStringLiteral("+ 11"));
+        int chequeRows = 0;
+        for (QLabel* l : hub.findChildren<QLabel*>()) {
+            chequeRows += l->text().startsWith(QStringLiteral("Cheque C")) ? 1 : 0;
+        }
+        QCOMPARE(chequeRows, 8);
+        QVERIFY(hub.findChild<QPushButton*>("hubBackupNow"));
+        QVERIFY(!hub.findChild<QPushButton*>("hubInstallUpdate"));
+        QVERIFY(!hub.findChild<QPushButton*>("hubOpenSuppliers"));
+
+        ChequeAlertRow overdue;
+        overdue.cheque.chequeNumber = "77";
+        overdue.alertKind = "overdue";
+        overdue.daysUntilDue = -3;
+        QCOMPARE(NotificationsHubDialog::chequeAlertText(overdue), QStringLiteral("Cheque 77 is overdue by 3 day(s)."));
+        PartnerBalanceRow supplier;
+        supplier.name = "S";
+        supplier.payStatus = "overdue";
+        supplier.overdueDays = 10;
+        supplier.overdueAlertDays = 7;
+        QCOMPARE(NotificationsHubDialog::supplierDaysLate(supplier), qint64(3));
+        supplier.overdueDays = 5;
+        QCOMPARE(NotificationsHubDialog::supplierDaysLate(supplier), qint64(0));
+
+        in.lowStock.resize(6);
+        NotificationsHubDialog six(in);
+        QCOMPARE(six.findChild<QLabel*>("hubLowStockMore")->text(), QStringLiteral("+ 1"));
+    }
+
+    // An older, slower search never replaces the hits of a newer one.
+    void searchKeepsTheNewestAnswer() {
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        QList<std::pair<QString, std::function<void(GlobalSearchDialog::Hits)>>> pending;
+        GlobalSearchDialog dialog([&pending](const QString& text, std::function<void(GlobalSearchDialog::Hits)> done) {
+            pending.append({text, std::move(done)});
+        });
+        QCOMPARE(dialog.emptyText(), QStringLiteral("Start typing to search."));
+        dialog.field()->setText("a");
+        QCOMPARE(dialog.emptyText(), QStringLiteral("No matching results."));
+        dialog.runSearch("a");
+        dialog.runSearch("ab");
+        QCOMPARE(pending.size(), 2);
+        pending[1].second({{"product", "p2", "ab", "s"}});
+        pending[0].second({{"product", "p1", "a", "s"}, {"product", "p3", "a2", "s"}});
+        QCOMPARE(int(dialog.hits().size()), 1);
+        QCOMPARE(dialog.hits().front().id, QStringLiteral("p2"));
+        QVERIFY(!dialog.busy());
+        // Typing waits 280 ms after the last key and then searches once.
+        pending.clear();
+        dialog.field()->setText("x");
+        dialog.field()->setText("xy");
+        QTRY_COMPARE_WITH_TIMEOUT(pending.size(), 1, 2000);
+        QCOMPARE(pending.first().first, QStringLiteral("xy"));
+        pending.first().second({});
+        QCOMPARE(dialog.emptyText(), QStringLiteral("No matching results."));
+        // Picking a hit answers it.
+        dialog.runSearch("z");
+        pending.last().second({{"customer", "c1", "Zed", "عميل"}});
+        emit dialog.list()->itemActivated(dialog.list()->item(0));
+        QCOMPARE(dialog.chosen()->id, QStringLiteral("c1"));
+    }
+
+    // On the home screen itself: a sale saved anywhere shows in the figures
+    // at once (the change notice empties the caches first), the bell counts
+    // the low-stock rows, Ctrl+D switches and saves the theme, and closing
+    // the greeting band is remembered.
+    void homeScreenFollowsSavedSales() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        AccountingService service(DatabaseService::instance());
+        service.ensureLocalDatabaseReady();
+        HomeScreen home(service);
+        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
+        home.resize(1600, 1000);
+        home.show();
+        QVERIFY(booted.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(home.dashboard()->currentFigures().has_value(), 3000);
+        QCOMPARE(home.dashboard()->currentFigures()->sales, 0.0);
+
+        ProductEntity p;
+        p.id = QStringLiteral("p-1");
+        p.organizationId = service.context().session()->organizationId;
+        p.branchId = service.context().session()->branchId;
+        p.name = QStringLiteral("Tea");
+        p.salePrice = 10;
+        p.costPrice = 6;
+        p.stockQty = 3;
+        service.catalog().addProduct(p);
+        InvoiceCreateInput in;
+        in.invoiceDate = QDateTime::currentDateTime();
+        InvoiceLineInput l;
+        l.productId = p.id;
+        l.quantity = 1;
+        l.unitPrice = 40;
+        in.lines = {l};
+        in.paymentType = QStringLiteral("cash");
+        service.invoicing().createSale(in);
+        QCOMPARE(home.dashboard()->currentFigures()->sales, 40.0);
+        QCOMPARE(home.dashboard()->previousFigures()->sales, 0.0);
+        // Tea is down to 2, under the threshold of 5: one row on the bell.
+        QCOMPARE(home.badgeText(), QStringLiteral("1"));
+
+        const bool dark = AppTheme::instance().isDarkMode();
+        home.activateWindow();
+        home._toggleDarkMode();
+        QCOMPARE(AppTheme::instance().isDarkMode(), !dark);
+        QCOMPARE(StoreSettingsStore().loadSettings().bundle.isDarkMode, !dark);
+        home._toggleDarkMode();
+
+        // Ctrl+K opens the quick search; a product and the invoice are found.
+        QVERIFY(QTest::qWaitForWindowActive(&home));
+        int found = -1;
+        ModalScript script;
+        script.then("globalSearchDialog", [&found](QWidget* w) {
+            auto* dialog = static_cast<GlobalSearchDialog*>(w);
+            dialog->runSearch(QStringLiteral("tea"));
+            found = int(dialog->hits().size());
+            dialog->reject();
+        });
+        QTest::keyClick(&home, Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(script.finished(), 3000);
+        QCOMPARE(found, 1);
+
+        auto* close = home.dashboard()->greetingHeader()->findChild<QToolButton*>("homeGreetingClose");
+        close->click();
+        QVERIFY(home.dashboard()->greetingHeader()->isHidden());
+        QVERIFY(!StoreSettingsStore().loadStoreUiPreferences().showDashboardGreetingBanner());
+    }
+
+    void adminMenuHasItsTenEntries() {
+        CatalogTestScope scope;
+        QWidget host;
+        HomeAdminMenu menu(scope.service(), &host);
+        QStringList keys;
+        QStringList titles;
+        for (QAction* a : menu.button()->menu()->actions()) {
+            if (!a->isSeparator()) {
+                keys << a->objectName().mid(6);
+                titles << a->text();
+            } else {
+                keys << "-";
+            }
+        }
+        QCOMPARE(keys, QStringList({"login", "users", "-", "settings", "-", "printer", "-", "backup", "agents", "help",
+                                    "about", "program_update", "owner_feedback"}));
+        QCOMPARE(titles.first(), QStringLiteral("حسابي"));
+        QCOMPARE(titles.at(5), QStringLiteral("وكلاؤنا"));
+        QCOMPARE(menu.button()->text(), QStringLiteral("إدارة النظام"));
+        QSignalSpy notAvailable(&menu, &HomeAdminMenu::notAvailable);
+        QSignalSpy reloaded(&menu, &HomeAdminMenu::settingsChanged);
+        menu.handleAction("help");
+        QCOMPARE(notAvailable.count(), 1);
+        QCOMPARE(reloaded.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestHomeDashboard)
+#include "tst_home_dashboard.moc"

@@ -1,0 +1,122 @@
+// The bound-statement helpers keep their statements prepared on the
+// connection: what a kept statement answers must stay what a fresh one
+// would, whatever happened to the connection or its tables in between.
+#include "foundation/service_exception.h"
+#include "storage/sql.h"
+
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstSqlHelpers : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir _dir;
+    QString path() const { return _dir.filePath(QStringLiteral("helpers.db")); }
+    QSqlDatabase open(const QString& name) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path());
+        [&] { QVERIFY(db.open()); }();
+        return db;
+    }
+
+private slots:
+    void cleanup() {
+        for (const QString& name : QSqlDatabase::connectionNames()) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+        QFile::remove(path());
+    }
+
+    void keptStatementFollowsTheTables() {
+        QSqlDatabase db = open(QStringLiteral("a"));
+        Sql::run(db, QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        Sql::run(db, QStringLiteral("INSERT INTO t (a) VALUES (?)"), {1});
+        const QString all = QStringLiteral("SELECT * FROM t");
+        QCOMPARE(Sql::row(db, all)->keys(), QStringList{"a"});
+        // A column added after the statement was kept.
+        Sql::run(db, QStringLiteral("ALTER TABLE t ADD COLUMN b TEXT DEFAULT 'x'"));
+        QCOMPARE(Sql::row(db, all)->keys(), (QStringList{"a", "b"}));
+        QCOMPARE(Sql::row(db, all)->value("b").toString(), QString("x"));
+        // The table dropped (a kept statement does not hold it) and made
+        // again with other columns.
+        Sql::run(db, QStringLiteral("DROP TABLE t"));
+        bool refused = false;
+        try {
+            Sql::rows(db, all);
+        } catch (const DatabaseException& e) {
+            refused = e.message().contains(QStringLiteral("no such table"));
+        }
+        QVERIFY(refused);
+        Sql::run(db, QStringLiteral("CREATE TABLE t (c TEXT)"));
+        Sql::run(db, QStringLiteral("INSERT INTO t (c) VALUES (?)"), {QStringLiteral("y")});
+        QCOMPARE(Sql::row(db, all)->value("c").toString(), QString("y"));
+    }
+
+    // Closed and opened again, or removed and added again under the same
+    // name: the kept statements of the old connection are not used.
+    void keptStatementOutlivesNoConnection() {
+        {
+            QSqlDatabase db = open(QStringLiteral("b"));
+            Sql::run(db, QStringLiteral("CREATE TABLE t (a INTEGER)"));
+            Sql::run(db, QStringLiteral("INSERT INTO t (a) VALUES (?)"), {7});
+            QCOMPARE(Sql::count(db, QStringLiteral("SELECT SUM(a) FROM t")), qint64(7));
+            db.close();
+            QVERIFY(db.open());
+            QCOMPARE(Sql::count(db, QStringLiteral("SELECT SUM(a) FROM t")), qint64(7));
+            Sql::run(db, QStringLiteral("INSERT INTO t (a) VALUES (?)"), {1});
+            QCOMPARE(Sql::count(db, QStringLiteral("SELECT SUM(a) FROM t")), qint64(8));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("b"));
+        QSqlDatabase db = open(QStringLiteral("b"));
+        Sql::run(db, QStringLiteral("INSERT INTO t (a) VALUES (?)"), {2});
+        QCOMPARE(Sql::count(db, QStringLiteral("SELECT SUM(a) FROM t")), qint64(10));
+    }
+
+    // A refused write is refused every time and changes nothing; the next
+    // values go through the same statement.
+    void refusedWriteStaysRefused() {
+        QSqlDatabase db = open(QStringLiteral("c"));
+        Sql::run(db, QStringLiteral("CREATE TABLE t (a INTEGER PRIMARY KEY, n INTEGER)"));
+        const QString insert = QStringLiteral("INSERT INTO t (a, n) VALUES (?, ?)");
+        QCOMPARE(Sql::run(db, insert, {1, 1}), 1);
+        for (int i = 0; i < 2; ++i) {
+            bool refused = false;
+            try {
+                Sql::run(db, insert, {1, 2});
+            } catch (const DatabaseException& e) {
+                refused = e.message().contains(QStringLiteral("UNIQUE"));
+            }
+            QVERIFY(refused);
+        }
+        QCOMPARE(Sql::run(db, insert, {2, 5}), 1);
+        QCOMPARE(Sql::count(db, QStringLiteral("SELECT SUM(n) FROM t")), qint64(6));
+        QCOMPARE(Sql::run(db, QStringLiteral("UPDATE t SET n = n + 1")), 2);
+    }
+
+    // Two connections on one file keep their own statements; a read left
+    // unfinished never blocks the other connection's write.
+    void connectionsKeepTheirOwnStatements() {
+        QSqlDatabase one = open(QStringLiteral("d1"));
+        Sql::run(one, QStringLiteral("PRAGMA journal_mode=WAL"));
+        Sql::run(one, QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        Sql::run(one, QStringLiteral("INSERT INTO t (a) VALUES (1), (2), (3)"));
+        QSqlDatabase two = open(QStringLiteral("d2"));
+        const QString first = QStringLiteral("SELECT a FROM t ORDER BY a");
+        QCOMPARE(Sql::scalar(one, first)->toInt(), 1); // two rows left unread
+        QCOMPARE(Sql::run(two, QStringLiteral("DELETE FROM t WHERE a = 1")), 1);
+        QCOMPARE(Sql::scalar(one, first)->toInt(), 2);
+        QCOMPARE(Sql::scalar(two, first)->toInt(), 2);
+        // More texts than are kept: every one still answers.
+        for (int i = 0; i < 600; ++i) {
+            QCOMPARE(Sql::count(one, QStringLiteral("SELECT COUNT(*) + %1 FROM t").arg(i)), qint64(2 + i));
+        }
+        QCOMPARE(Sql::count(one, QStringLiteral("SELECT COUNT(*) FROM t")), qint64(2));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSqlHelpers)
+#include "tst_sql_helpers.moc"
