@@ -8,6 +8,7 @@
 #include "foundation/uuid_text.h"
 #include "inventory/inventory_service.h"
 #include "invoicing/invoicing_service.h"
+#include "partners/partner_service.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 
@@ -141,7 +142,10 @@ const std::vector<SeedKind>& SeedKinds::all() {
          QStringLiteral("stock adjustments copied from one gain and one loss posted through the service (the fast "
                         "way to a million movements)"),
          &SeedKinds::copiedMovements},
-        {QStringLiteral("customers"), QStringLiteral("customers"), {}},
+        {QStringLiteral("customers"),
+         QStringLiteral("customers, and a supplier for every four, with credit limits; a third of them with an opening "
+                        "balance (owed or in credit, some with cash)"),
+         &SeedKinds::customers},
         {QStringLiteral("sales"),
          QStringLiteral("sales invoices over the seeded products: cash, card, split and deferred, some edited, every "
                         "tenth voided, every eighth converted from a price quote"),
@@ -151,7 +155,10 @@ const std::vector<SeedKind>& SeedKinds::all() {
                         "every tenth voided"),
          &SeedKinds::purchases},
         {QStringLiteral("returns"), QStringLiteral("sales and purchase returns"), {}},
-        {QStringLiteral("payments"), QStringLiteral("customer and supplier payments"), {}},
+        {QStringLiteral("payments"),
+         QStringLiteral("customer receipts and supplier payments by cash and bank over the seeded partners, every "
+                        "seventh cancelled"),
+         &SeedKinds::payments},
     };
     return kinds;
 }
@@ -351,28 +358,126 @@ void SeedKinds::movements(SeedRun& run, qint64 count) {
 }
 
 namespace {
-// A few partners for the invoices on account (the partners' own screens and
-// services build the rest of their records).
-QStringList ensureSeedPartners(SeedRun& run, bool customers) {
-    const QString table = customers ? QStringLiteral("customers") : QStringLiteral("suppliers");
+// The live partners of the branch, oldest first, the walk-in partner left
+// out.
+QStringList livePartners(SeedRun& run, PartnerKind kind) {
     const AppUserSession session = run.service().context().requireSession();
+    const PartnerKindInfo& info = PartnerKindInfo::of(kind);
     QSqlDatabase db = run.service().context().database();
     QStringList ids;
-    for (int i = 0; i < 20; ++i) {
-        const QString id = run.stableId(table, i);
-        if (!Sql::scalar(db, QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE id = ?"), {id})) {
-            Sql::exec(db,
-                      QStringLiteral("INSERT INTO ") + table +
-                          QStringLiteral(" (id, organizationId, branchId, name, creditLimit, createdAt) "
-                                         "VALUES (?, ?, ?, ?, 0, '2026-01-01T00:00:00.000')"),
-                      {id, session.organizationId, session.branchId,
-                       (customers ? QStringLiteral("عميل ") : QStringLiteral("مورد ")) + QString::number(i + 1)});
-        }
-        ids << id;
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT id FROM %1 WHERE organizationId = ? AND branchId = ? AND id != ? AND "
+                                  "(archivedAt IS NULL OR archivedAt = '') ORDER BY rowid")
+                       .arg(info.table),
+                   {session.organizationId, session.branchId, info.walkInId(session.organizationId)})) {
+        ids << r.value(QStringLiteral("id")).toString();
     }
     return ids;
 }
 
+void loadPartners(SeedRun& run) {
+    if (run.customerIds.isEmpty()) {
+        run.customerIds = livePartners(run, PartnerKind::Customer);
+    }
+    if (run.supplierIds.isEmpty()) {
+        run.supplierIds = livePartners(run, PartnerKind::Supplier);
+    }
+}
+
+// One customer or supplier through the partner service, numbered after the
+// ones already there.
+QString addSeedPartner(SeedRun& run, PartnerKind kind, qint64 index) {
+    const AppUserSession session = run.service().context().requireSession();
+    const bool customer = kind == PartnerKind::Customer;
+    MasterEntity e;
+    e.id = run.stableId(customer ? QStringLiteral("customer") : QStringLiteral("supplier"), index);
+    e.organizationId = session.organizationId;
+    e.branchId = session.branchId;
+    const bool arabic = run.random().bounded(100) < 70;
+    e.name = (customer ? (arabic ? QStringLiteral("عميل ") : QStringLiteral("Customer "))
+                       : (arabic ? QStringLiteral("مورد ") : QStringLiteral("Supplier "))) +
+             QString::number(index + 1);
+    e.phone = QStringLiteral("059%1").arg(1000000 + (index * 7919) % 9000000, 7, 10, QLatin1Char('0'));
+    // Half have a ceiling, some tight enough that sales on account pass it.
+    if (run.random().bounded(2) == 0) {
+        e.creditLimit = 100.0 * run.between(5, 200);
+    }
+    if (run.random().bounded(4) == 0) {
+        e.overdueAlertDays = run.between(7, 60);
+    }
+    run.service().partners().addMaster(kind, e);
+    return e.id;
+}
+
+// A few partners for the invoices on account when no customers were seeded.
+QStringList ensureSeedPartners(SeedRun& run, bool customers) {
+    loadPartners(run);
+    QStringList& ids = customers ? run.customerIds : run.supplierIds;
+    for (qint64 i = ids.size(); i < 20; ++i) {
+        ids << addSeedPartner(run, customers ? PartnerKind::Customer : PartnerKind::Supplier, i);
+    }
+    return ids;
+}
+} // namespace
+
+void SeedKinds::customers(SeedRun& run, qint64 count) {
+    loadPartners(run);
+    PartnerService& partners = run.service().partners();
+    const qint64 firstCustomer = run.customerIds.size();
+    const qint64 firstSupplier = run.supplierIds.size();
+    const QDateTime opened(QDate(2025, 12, 31), QTime(18, 0));
+    qint64 suppliers = 0;
+    inGroups(run, QStringLiteral("customers"), count, [&](qint64 n) {
+        const QString c = addSeedPartner(run, PartnerKind::Customer, firstCustomer + n);
+        run.customerIds << c;
+        if (n % 3 == 0) {
+            const bool owes = n % 2 == 0;
+            const double amount = money(10 + run.random().bounded(500000) / 100.0);
+            const CustomerOpeningBalanceCashEffect cashEffect =
+                n % 9 == 0 ? (owes ? CustomerOpeningBalanceCashEffect::removeFromCashBox
+                                   : CustomerOpeningBalanceCashEffect::addToCashBox)
+                           : CustomerOpeningBalanceCashEffect::none;
+            partners.addCustomerOpeningBalance(c, amount, owes, opened, QStringLiteral("رصيد مرحّل"), cashEffect);
+        }
+        if (n % 4 == 0) {
+            const QString s = addSeedPartner(run, PartnerKind::Supplier, firstSupplier + suppliers++);
+            run.supplierIds << s;
+            if (suppliers % 2 == 1) {
+                partners.addSupplierOpeningBalance(s, money(50 + run.random().bounded(1000000) / 100.0),
+                                                   run.random().bounded(4) != 0, opened, std::nullopt);
+            }
+        }
+    });
+}
+
+void SeedKinds::payments(SeedRun& run, qint64 count) {
+    loadPartners(run);
+    if (run.customerIds.isEmpty() || run.supplierIds.isEmpty()) {
+        throw std::runtime_error("payments need customers and suppliers: seed --customers first");
+    }
+    PartnerService& partners = run.service().partners();
+    // Receipts and payments alternate; every third goes by bank (no cash-box
+    // row) and every seventh is cancelled again, so the archive and the
+    // cash book hold both kinds. Not grouped: a cancel commits on its own.
+    for (qint64 i = 0; i < count; ++i) {
+        const bool customer = i % 2 == 0;
+        const QStringList& ids = customer ? run.customerIds : run.supplierIds;
+        const QString& partner = ids.at(static_cast<qsizetype>((i / 2) % ids.size()));
+        const QDateTime when(QDate(2026, 1, 1).addDays(static_cast<int>(i % 300)),
+                             QTime(10, 0).addSecs(static_cast<int>((i * 37) % 28000)));
+        const QString method = i % 3 == 2 ? QStringLiteral("bank") : QStringLiteral("cash");
+        const double amount = money(5 + run.random().bounded(200000) / 100.0);
+        const QString id = customer ? partners.recordCustomerPayment(partner, QString(), when, method, QString(), amount)
+                                    : partners.recordSupplierPayment(partner, QString(), when, method, QString(), amount);
+        if (i % 7 == 6) {
+            partners.cancelPartnerPayment(customer ? QStringLiteral("customer") : QStringLiteral("supplier"), id);
+        }
+        run.progress(QStringLiteral("payments"), i + 1, count);
+    }
+}
+
+namespace {
 void seedInvoices(SeedRun& run, qint64 count, bool sale) {
     ensureCatalogBase(run);
     if (run.stockProductIds.isEmpty()) {
@@ -412,6 +517,7 @@ void seedInvoices(SeedRun& run, qint64 count, bool sale) {
         case 2:
             in.partnerId = partners.at(static_cast<qsizetype>(i % partners.size()));
             in.paymentType = QStringLiteral("split");
+            in.allowCreditLimitOverride = true;
             in.paymentSplits = QList<InvoicePaymentSplitInput>{{QStringLiteral("cash"), money(total / 2)},
                                                                 {QStringLiteral("deferred"), total - money(total / 2)}};
             break;

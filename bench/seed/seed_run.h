@@ -35,6 +35,8 @@ public:
     QStringList warehouseIds;
     QStringList categoryIds;
     QStringList stockProductIds;
+    QStringList customerIds;
+    QStringList supplierIds;
 
 private:
     AccountingService& _service;

@@ -10,8 +10,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -40,6 +42,114 @@ public:
 private:
     QSqlDatabase& _db;
 };
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() {
+        if (stmt) {
+            sqlite3_finalize(stmt);
+        }
+    }
+};
+
+// Text that can be written between quotes as it is: printable ASCII without
+// quote or backslash. Anything else goes through the JSON library, so the
+// escapes are exactly its own.
+bool plainAscii(const unsigned char* text, int size) {
+    for (int i = 0; i < size; ++i) {
+        const unsigned char c = text[i];
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Rows read straight from SQLite and written as the same compact JSON the
+// library would write for them: the per-value round trips through Qt's
+// variants and UTF-16 texts cost more than the rest of the backup.
+qint64 writeTableArrayDirect(QIODevice& sink, sqlite3* handle, const QString& table) {
+    const QByteArray sql = (QStringLiteral("SELECT rowid, * FROM ") + Sql::quoteIdentifier(table) +
+                            QStringLiteral(" ORDER BY rowid"))
+                               .toUtf8();
+    Statement q;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &q.stmt, nullptr) != SQLITE_OK) {
+        throw DatabaseException(QString::fromUtf8(sqlite3_errmsg(handle)), QString::fromUtf8(sql));
+    }
+    const int columns = sqlite3_column_count(q.stmt);
+    std::vector<QByteArray> keys;
+    for (int i = 1; i < columns; ++i) {
+        keys.push_back(JsonText::dumpCompact(OrderedJson(std::string(sqlite3_column_name(q.stmt, i)))) + ':');
+    }
+    QByteArray out;
+    constexpr qsizetype kFlushAt = 1 << 20;
+    out.reserve(kFlushAt + 4096);
+    out += '[';
+    qint64 count = 0;
+    char number[64];
+    for (;;) {
+        const int step = sqlite3_step(q.stmt);
+        if (step == SQLITE_DONE) {
+            break;
+        }
+        if (step != SQLITE_ROW) {
+            throw DatabaseException(QString::fromUtf8(sqlite3_errmsg(handle)), QString::fromUtf8(sql));
+        }
+        if (count > 0) {
+            out += ',';
+        }
+        out += '{';
+        for (int i = 1; i < columns; ++i) {
+            if (i > 1) {
+                out += ',';
+            }
+            out += keys[size_t(i - 1)];
+            switch (sqlite3_column_type(q.stmt, i)) {
+            case SQLITE_NULL:
+                out += "null";
+                break;
+            case SQLITE_INTEGER: {
+                const auto r = std::to_chars(number, number + sizeof number, sqlite3_column_int64(q.stmt, i));
+                out.append(number, r.ptr - number);
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double d = sqlite3_column_double(q.stmt, i);
+                if (!std::isfinite(d)) {
+                    out += "null"; // JSON has no infinity or NaN
+                } else {
+                    // The library's own shortest form, "5.0" for whole values.
+                    const char* end = nlohmann::detail::to_chars(number, number + sizeof number, d);
+                    out.append(number, end - number);
+                }
+                break;
+            }
+            default: {
+                // Text, and a stray blob kept as its bytes.
+                const bool blob = sqlite3_column_type(q.stmt, i) == SQLITE_BLOB;
+                const auto* text = blob ? static_cast<const unsigned char*>(sqlite3_column_blob(q.stmt, i))
+                                        : sqlite3_column_text(q.stmt, i);
+                const int size = sqlite3_column_bytes(q.stmt, i);
+                if (plainAscii(text, size)) {
+                    out += '"';
+                    out.append(reinterpret_cast<const char*>(text), size);
+                    out += '"';
+                } else {
+                    out += JsonText::dumpCompact(OrderedJson(std::string(reinterpret_cast<const char*>(text), size_t(size))));
+                }
+            }
+            }
+        }
+        out += '}';
+        ++count;
+        if (out.size() >= kFlushAt) {
+            writeOrThrow(sink, out);
+            out.clear();
+        }
+    }
+    out += ']';
+    writeOrThrow(sink, out);
+    return count;
+}
 } // namespace
 
 OrderedJson BackupJsonWriter::valueToJson(const QVariant& value) {
@@ -73,6 +183,9 @@ OrderedJson BackupJsonWriter::valueToJson(const QVariant& value) {
 }
 
 qint64 BackupJsonWriter::writeTableArray(QIODevice& sink, QSqlDatabase& db, const QString& table) {
+    if (sqlite3* handle = Sql::sqliteHandle(db)) {
+        return writeTableArrayDirect(sink, handle, table);
+    }
     writeOrThrow(sink, QByteArrayLiteral("["));
     qint64 count = 0;
     // Pages follow the rowid: each page starts after the last row of the one

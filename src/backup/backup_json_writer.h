@@ -11,8 +11,10 @@ class QIODevice;
 
 // Writes the backup file: "{\n  \"metadata\": " and the metadata as compact
 // JSON, then for every table ",\n  \"name\": " and its rows as one compact
-// array, then "\n}". Rows are read in pages of 500 and written as they come,
-// so memory stays flat whatever the size of the database.
+// array, then "\n}". Rows are read one by one in rowid order (straight from
+// SQLite when the connection is SQLite, else in pages of 500 by rowid) and
+// written as they come, so memory stays flat and time linear whatever the
+// size of the database.
 class BackupJsonWriter {
 public:
     static constexpr int kPageSize = 500;

@@ -52,8 +52,10 @@ const QStringList& BackupTableRegistry::tables() {
 }
 
 const QStringList& BackupTableRegistry::trailingTables() {
+    // The voucher counters come back with the ledger, so a restored branch
+    // never hands out a voucher number it has already printed.
     static const QStringList names = {QStringLiteral("product_units"), QStringLiteral("product_trash"),
-                                      QStringLiteral("inventoryAdjustments")};
+                                      QStringLiteral("inventoryAdjustments"), QStringLiteral("partnerVoucherSequences")};
     return names;
 }
 

@@ -15,7 +15,7 @@ public:
     // The 40 tables of every backup, in file order.
     static const QStringList& tables();
     // Tables written after the 40 registry tables. Older backups lack them;
-    // a restore then leaves the local rows of these tables as they are.
+    // a restore then empties them, like every table it knows.
     static const QStringList& trailingTables();
     // tables() followed by trailingTables().
     static const QStringList& allTables();

@@ -17,17 +17,18 @@ public:
         QHash<QString, qint64> rowCounts;
     };
 
-    // Reads the file twice as a stream (BackupStreamReader), so memory stays
-    // near one row whatever its size. The first pass refuses, before anything
-    // changes, a file that is not this program's backup or whose values do
-    // not fit the local columns. The second pass, in one transaction, empties
+    // Reads the file once as a stream (BackupStreamReader), so memory stays
+    // near one row whatever its size, inside one transaction: it empties
     // every table of the registry and every trailing table that exists
     // locally (in reverse order; tables the file lacks end empty) and inserts
-    // the file's rows. The triggers of those tables are set aside meanwhile,
-    // so clearing and inserting cost no per-row trigger work, and the
-    // products' full-text index is rebuilt once at the end. A registry table
-    // missing locally, a row that keeps no local column or an insert the
-    // database refuses rolls everything back and throws.
+    // the file's rows as they are read. The triggers and the written-out
+    // indexes of those tables are set aside meanwhile, so clearing and
+    // inserting cost no per-row trigger or index work; the indexes are built
+    // once at the end and the products' full-text index is rebuilt once. A
+    // file that is not this program's backup, a value that does not fit its
+    // local column, a registry table missing locally, a row that keeps no
+    // local column, an insert or a unique index the database refuses rolls
+    // everything back and throws: nothing changes.
     static Outcome restoreFile(QSqlDatabase& db, const QString& path, const BackupProgressCallback& progress = {});
 
     // The value bound for one JSON value of a row.

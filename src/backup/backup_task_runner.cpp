@@ -1,4 +1,5 @@
 #include "backup/backup_task_runner.h"
+#include "storage/user_error_text.h"
 
 #include "backup/backup_operation_guard.h"
 #include "storage/database_service.h"
@@ -9,12 +10,8 @@
 #include <QtConcurrent>
 
 namespace {
-QString messageOf(const std::exception& e) {
-    if (const auto* s = dynamic_cast<const ServiceException*>(&e)) {
-        return s->message();
-    }
-    return QString::fromUtf8(e.what());
-}
+// What the screen shows: a refusal's message, never the engine's words.
+QString messageOf(const std::exception& e) { return UserErrorText::of(e); }
 
 // The pool thread's own connection, released on that thread.
 template <typename F>

@@ -2,10 +2,12 @@
 
 #include "backup/backup_messages.h"
 #include "foundation/service_exception.h"
+#include "l10n/app_localizations.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <zip.h>
 
 namespace {
@@ -36,7 +38,62 @@ struct EntryCloser {
         }
     }
 };
+bool isBackupJson(const QString& relative) { return relative == QLatin1String("backup.json"); }
+
+bool isProductImage(const QString& relative) {
+    return relative.startsWith(kImagesPrefix) && relative.size() > kImagesPrefix.size() &&
+           !relative.endsWith(QLatin1Char('/'));
+}
+
+// The unpacked size the central directory declares for the entries a
+// restore takes; entries without a known size count by the cap they would
+// be held to.
+qint64 declaredUnpackedBytes(zip_t* archive, zip_int64_t entries, const BackupZipExtractor::Limits& limits) {
+    qint64 total = 0;
+    for (zip_int64_t index = 0; index < entries; ++index) {
+        const char* rawName = zip_get_name(archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+        if (!rawName) {
+            continue; // reported by the unpacking pass
+        }
+        QString relative = QString::fromUtf8(rawName);
+        relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const bool json = isBackupJson(relative);
+        if (!json && !isProductImage(relative)) {
+            continue;
+        }
+        const qint64 cap = json ? limits.maxJsonBytes : limits.maxImageBytes;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        qint64 size = cap;
+        if (zip_stat_index(archive, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+            size = st.size > zip_uint64_t(cap) ? cap : qint64(st.size);
+        }
+        total += size;
+        if (total > limits.maxTotalBytes) {
+            return limits.maxTotalBytes;
+        }
+    }
+    return total;
+}
 } // namespace
+
+qint64 BackupZipExtractor::requiredFreeBytes(qint64 unpackedBytes) {
+    return unpackedBytes + unpackedBytes / 10 + qint64(64) * 1024 * 1024;
+}
+
+qint64 BackupZipExtractor::volumeFreeBytes(const QString& folder) {
+    // The destination is usually made only now: ask for its nearest
+    // existing parent.
+    QFileInfo at(QDir::cleanPath(QDir(folder).absolutePath()));
+    while (!at.exists() && !at.isRoot() && at.absolutePath() != at.absoluteFilePath()) {
+        at = QFileInfo(at.absolutePath());
+    }
+    const QStorageInfo volume(at.absoluteFilePath());
+    if (!volume.isValid() || !volume.isReady()) {
+        return -1;
+    }
+    return volume.bytesAvailable();
+}
 
 QString BackupZipExtractor::safeRelativePath(const QString& entryName) {
     QString name = entryName;
@@ -72,6 +129,15 @@ BackupZipExtractor::Result BackupZipExtractor::extract(const QString& zipPath, c
     if (entries < 0 || entries > limits.maxEntries) {
         throw ServiceException(BackupMessages::zipTooManyEntries());
     }
+    // Refused before the first byte is written: a restore that would fill
+    // the disk half-way must not start.
+    {
+        const qint64 unpacked = declaredUnpackedBytes(archive.archive, entries, limits);
+        const qint64 free = limits.freeSpace ? limits.freeSpace(destination) : volumeFreeBytes(destination);
+        if (free >= 0 && requiredFreeBytes(unpacked) > free) {
+            throw ServiceException(AppLocalizations::backupTooLargeForDisk());
+        }
+    }
     if (!QDir().mkpath(destination)) {
         throw ServiceException(BackupMessages::restoreFolderCreateFailed(destination));
     }
@@ -94,8 +160,8 @@ BackupZipExtractor::Result BackupZipExtractor::extract(const QString& zipPath, c
         if (relative.endsWith(QLatin1Char('/'))) {
             continue; // folders are made as their files need them
         }
-        const bool isJson = relative == QLatin1String("backup.json");
-        const bool isImage = relative.startsWith(kImagesPrefix) && relative.size() > kImagesPrefix.size();
+        const bool isJson = isBackupJson(relative);
+        const bool isImage = isProductImage(relative);
         if (!isJson && !isImage) {
             continue;
         }

@@ -20,3 +20,4 @@ QString PartnerMessages::customerIdInvalid() { return QStringLiteral("معرف �
 QString PartnerMessages::supplierIdInvalid() { return QStringLiteral("معرف المورد غير صالح."); }
 QString PartnerMessages::paymentAmountInvalid() { return QStringLiteral("المبلغ يجب أن يكون أكبر من صفر."); }
 QString PartnerMessages::alertDaysInvalid() { return QStringLiteral("أيام التنبيه يجب أن تكون رقماً صحيحاً من 1 فأكثر."); }
+QString PartnerMessages::partnerKindInvalid() { return QStringLiteral("نوع الشريك غير صالح."); }

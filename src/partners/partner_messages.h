@@ -21,4 +21,5 @@ public:
     static QString supplierIdInvalid();
     static QString paymentAmountInvalid();
     static QString alertDaysInvalid();
+    static QString partnerKindInvalid();
 };

@@ -1,14 +1,22 @@
 #pragma once
 
 #include "partners/customer_opening_balance_cash_effect.h"
+#include "partners/customer_opening_movement_row.h"
 #include "partners/master_entity.h"
+#include "partners/opening_balance_voucher_row.h"
 #include "partners/partner_balance_row.h"
+#include "partners/partner_invoice_row.h"
 #include "partners/partner_kind.h"
+#include "partners/partner_ledger_aggregate.h"
 #include "partners/partner_ledger_movement.h"
+#include "partners/partner_payment_voucher_row.h"
+#include "partners/partner_product_total_row.h"
 #include "partners/partner_risk_status.h"
 #include "partners/partner_row.h"
 #include "partners/receivables_split_row.h"
 #include "partners/statement_invoice_item.h"
+#include "partners/supplier_cash_voucher_row.h"
+#include "partners/supplier_opening_balance_row.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -176,6 +184,53 @@ public:
     QHash<QString, std::vector<StatementInvoiceItem>> invoiceItemsForStatement(PartnerKind kind,
                                                                                 const QStringList& invoiceIds);
     static constexpr int kStatementChunk = 180;
+
+    // ---- Supplier and customer reports (both days of a period included) ----
+    // The supplier's purchase invoices, not voided, newest first; opening
+    // balances (invoices without items) among them.
+    std::vector<PartnerInvoiceRow> supplierInvoicesBetween(const QString& supplierId, const QDate& from, const QDate& to);
+    // The supplier's opening balances owed by the store, newest first, one
+    // row per invoice with the voucher number of its ledger row.
+    std::vector<SupplierOpeningBalanceRow> supplierOpeningBalancesBetween(const QString& supplierId, const QDate& from,
+                                                                          const QDate& to);
+    // Cash-box rows of the supplier's purchases (voided ones too) and of its
+    // settlements, newest first, each cash row once.
+    std::vector<SupplierCashVoucherRow> supplierCashVouchersBetween(const QString& supplierId, const QDate& from,
+                                                                    const QDate& to);
+    // Quantities and totals bought per product on not voided invoices, by
+    // product name.
+    std::vector<PartnerProductTotalRow> supplierProductTotalsBetween(const QString& supplierId, const QDate& from,
+                                                                     const QDate& to);
+    // The customer's sales invoices, newest first: voided invoices, quotes
+    // and drafts are left out.
+    std::vector<PartnerInvoiceRow> customerInvoicesBetween(const QString& customerId, const QDate& from, const QDate& to);
+    PartnerLedgerAggregate customerPartnerLedgerAggregate(const QString& customerId);
+    // Opening balances owed (debit), opening credits and opening cash of the
+    // customer, oldest first; generated descriptions in English when asked.
+    std::vector<CustomerOpeningMovementRow> customerOpeningBalanceAndCashMovementBetween(const QString& customerId,
+                                                                                         const QDate& from,
+                                                                                         const QDate& to, bool english);
+
+    // ---- Voucher archive ----
+    // Settlement vouchers of a kind ("customer" or "supplier", else refused)
+    // that still stand, newest first: also those paid by bank, card, wallet
+    // or cheque that have no cash-box row. With a partner id only that
+    // partner's. The search text (cut to kMaxSearchLength) is matched in the
+    // voucher number, the payment id and the cash row id.
+    std::vector<PartnerPaymentVoucherRow> listPartnerPaymentVouchers(const QString& partnerKind,
+                                                                     const QString& search = {}, int limit = 80,
+                                                                     const QString& partnerId = {});
+    // Both kinds, customers first, the 80 newest.
+    std::vector<PartnerPaymentVoucherRow> listMergedPartnerPayments(const QString& search = {});
+    std::vector<OpeningBalanceVoucherRow> customerOpeningBalanceVouchersForReprint(const QString& customerId,
+                                                                                   bool customerOwesUs);
+    // The user's own part of composed opening-balance notes; none when the
+    // notes hold only the direction label.
+    static std::optional<QString> openingBalanceUserStatementFromNotes(const QString& notes);
+    // The short reference of a row without a voucher number: "—" for none,
+    // else the first 8 characters of the id.
+    static QString shortReference(const QString& id);
+    static constexpr int kMaxSearchLength = 100;
 
 private:
     const PartnerKindInfo& info(PartnerKind kind) const { return PartnerKindInfo::of(kind); }

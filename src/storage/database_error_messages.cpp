@@ -27,6 +27,33 @@ const Marker kMarkers[] = {
      &StorageMessages::unitNameTaken},
     {{QStringLiteral("uq_products_scope_barcode_nocase")}, &StorageMessages::barcodeTaken},
     {{QStringLiteral("UNIQUE constraint failed")}, &StorageMessages::duplicateValue},
+    {{QStringLiteral("PRIMARY KEY must be unique")}, &StorageMessages::duplicateValue},
+    {{QStringLiteral("constraint failed")}, &StorageMessages::constraintFailed},
+    {{QStringLiteral("database is locked")}, &StorageMessages::databaseLocked},
+    {{QStringLiteral("database table is locked")}, &StorageMessages::databaseLocked},
+    {{QStringLiteral("database schema is locked")}, &StorageMessages::databaseLocked},
+    {{QStringLiteral("database is busy")}, &StorageMessages::databaseLocked},
+    {{QStringLiteral("database or disk is full")}, &StorageMessages::diskFull},
+    {{QStringLiteral("readonly database")}, &StorageMessages::databaseFileReadOnly},
+    {{QStringLiteral("database disk image is malformed")}, &StorageMessages::databaseCorrupt},
+    {{QStringLiteral("file is not a database")}, &StorageMessages::databaseCorrupt},
+    {{QStringLiteral("file is encrypted or is not a database")}, &StorageMessages::databaseCorrupt},
+    {{QStringLiteral("disk I/O error")}, &StorageMessages::diskIoFailed},
+    {{QStringLiteral("unable to open database file")}, &StorageMessages::diskIoFailed},
+    {{QStringLiteral("pattern too complex")}, &StorageMessages::searchTooLong},
+};
+
+// Words of the engine that must never reach a screen.
+const QLatin1String kEngineWords[] = {
+    QLatin1String("DatabaseException"),       QLatin1String("constraint failed"),
+    QLatin1String("database is locked"),      QLatin1String("database table is locked"),
+    QLatin1String("database schema is locked"), QLatin1String("database is busy"),
+    QLatin1String("database or disk is full"), QLatin1String("readonly database"),
+    QLatin1String("database disk image is malformed"), QLatin1String("file is not a database"),
+    QLatin1String("disk I/O error"),          QLatin1String("unable to open database file"),
+    QLatin1String("pattern too complex"),     QLatin1String("no such table"),
+    QLatin1String("no such column"),          QLatin1String("Unable to fetch row"),
+    QLatin1String("Unable to execute statement"), QLatin1String("Parameter count mismatch"),
 };
 } // namespace
 
@@ -43,9 +70,12 @@ QString DatabaseErrorMessages::printableText(const std::exception& error) {
 }
 
 bool DatabaseErrorMessages::looksLikeSqliteErrorText(const QString& t) {
-    return t.contains(QLatin1String("DatabaseException")) || t.contains(QLatin1String("UNIQUE constraint failed")) ||
-           t.contains(QLatin1String("NOT NULL constraint failed")) ||
-           t.contains(QLatin1String("FOREIGN KEY constraint failed"));
+    for (const QLatin1String& words : kEngineWords) {
+        if (t.contains(words)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool DatabaseErrorMessages::looksLikeSqliteError(const std::exception& error) {

@@ -261,6 +261,17 @@ QString Sql::quoteIdentifier(const QString& name) {
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
+sqlite3* Sql::sqliteHandle(QSqlDatabase& db) {
+    if (!db.isOpen() || !db.driver()) {
+        return nullptr;
+    }
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
 void Sql::insertKnownColumns(QSqlDatabase& db, const QString& table, const QVariantMap& row, const QStringList& known) {
     const QStringList columns = known.isEmpty() ? columnNames(db, table) : known;
     QStringList names;

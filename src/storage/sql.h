@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+struct sqlite3;
+
 // Small helpers for bound statements. Every value is bound, never pasted into
 // the text; a failing statement throws DatabaseException.
 //
@@ -35,6 +37,10 @@ public:
     static bool tableExists(QSqlDatabase& db, const QString& table);
     // A double-quoted identifier, with embedded quotes doubled.
     static QString quoteIdentifier(const QString& name);
+    // The connection's own SQLite handle, for the bulk readers and writers
+    // of backups that bypass the per-value work of QtSql; none when the
+    // driver is not SQLite or the connection is closed.
+    static sqlite3* sqliteHandle(QSqlDatabase& db);
     // Inserts the row map's columns that the table has (known: the table's
     // column names, read when not given); other keys are left out.
     static void insertKnownColumns(QSqlDatabase& db, const QString& table, const QVariantMap& row,

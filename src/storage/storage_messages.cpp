@@ -1,5 +1,7 @@
 #include "storage/storage_messages.h"
 
+#include "l10n/app_localizations.h"
+
 QString StorageMessages::databaseOpenFailed(const QString& path, const QString& error) {
     return QStringLiteral("تعذّر فتح ملف قاعدة البيانات: ") + path + QStringLiteral("\n") + error;
 }
@@ -19,24 +21,38 @@ QString StorageMessages::databaseReadOnly(const QString& file) {
                           "للكتابة، ثم أعد تشغيل البرنامج.");
 }
 
-QString StorageMessages::branchCodeTaken() { return QStringLiteral("كود الفرع مستخدم بالفعل."); }
+// The texts of refused saves come from the text table, so the English
+// interface reads them in English.
+QString StorageMessages::branchCodeTaken() { return AppLocalizations::dbErrorBranchCodeTaken(); }
 
-QString StorageMessages::usernameTaken() { return QStringLiteral("اسم الدخول محجوز مسبقاً."); }
+QString StorageMessages::usernameTaken() { return AppLocalizations::dbErrorUsernameTaken(); }
 
-QString StorageMessages::productNameTaken() { return QStringLiteral("اسم الصنف موجود بالفعل."); }
+QString StorageMessages::productNameTaken() { return AppLocalizations::dbErrorProductNameTaken(); }
 
-QString StorageMessages::categoryNameTaken() {
-    return QStringLiteral("اسم التصنيف موجود بالفعل في هذا الفرع.");
-}
+QString StorageMessages::categoryNameTaken() { return AppLocalizations::dbErrorCategoryNameTaken(); }
 
-QString StorageMessages::unitNameTaken() { return QStringLiteral("اسم الوحدة موجود بالفعل في هذا الفرع."); }
+QString StorageMessages::unitNameTaken() { return AppLocalizations::dbErrorUnitNameTaken(); }
 
-QString StorageMessages::barcodeTaken() {
-    return QStringLiteral("هذا الباركود مستخدم لصنف آخر في نفس الفرع.");
-}
+QString StorageMessages::barcodeTaken() { return AppLocalizations::dbErrorBarcodeTaken(); }
 
-QString StorageMessages::duplicateValue() { return QStringLiteral("القيمة المدخلة مكررة ولا يمكن حفظها."); }
+QString StorageMessages::duplicateValue() { return AppLocalizations::dbErrorDuplicate(); }
 
-QString StorageMessages::saveFailed() { return QStringLiteral("تعذر حفظ البيانات. يرجى المحاولة مرة أخرى."); }
+QString StorageMessages::saveFailed() { return AppLocalizations::dbErrorSaveFailed(); }
 
-QString StorageMessages::unexpectedSaveError() { return QStringLiteral("حدث خطأ غير متوقع أثناء الحفظ."); }
+QString StorageMessages::unexpectedSaveError() { return AppLocalizations::dbErrorUnexpected(); }
+
+QString StorageMessages::databaseLocked() { return AppLocalizations::dbErrorLocked(); }
+
+QString StorageMessages::diskFull() { return AppLocalizations::dbErrorDiskFull(); }
+
+QString StorageMessages::databaseFileReadOnly() { return AppLocalizations::dbErrorReadOnly(); }
+
+QString StorageMessages::databaseCorrupt() { return AppLocalizations::dbErrorCorrupt(); }
+
+QString StorageMessages::diskIoFailed() { return AppLocalizations::dbErrorDiskIo(); }
+
+QString StorageMessages::constraintFailed() { return AppLocalizations::dbErrorConstraint(); }
+
+QString StorageMessages::searchTooLong() { return AppLocalizations::dbErrorSearchTooLong(); }
+
+QString StorageMessages::unexpectedError() { return AppLocalizations::errorUnexpected(); }

@@ -99,7 +99,7 @@ private Q_SLOTS:
         QCOMPARE(t.last(), QStringLiteral("auditLogs"));
         QCOMPARE(QSet<QString>(t.begin(), t.end()).size(), 40);
         QCOMPARE(BackupTableRegistry::trailingTables(),
-                 QStringList({"product_units", "product_trash", "inventoryAdjustments"}));
+                 QStringList({"product_units", "product_trash", "inventoryAdjustments", "partnerVoucherSequences"}));
     }
 
     void emptyDatabaseGivesTheSmallFile() {

@@ -15,6 +15,7 @@
 #include "storage/database_location.h"
 #include "storage/database_service.h"
 #include "catalog/product_image_storage.h"
+#include "partners/partner_service.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
@@ -285,8 +286,13 @@ private Q_SLOTS:
         TestAppData::writeFile(images() + "/local-only.jpg", "stays");
         _acc->context().setSession(staffSession("cashier"));
 
+        QSqlDatabase fresh = mainDb();
+        const QString schemaSql = "SELECT type, name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') ORDER BY name";
+        const auto schemaBefore = Sql::rows(fresh, schemaSql);
         const BackupRestoreReport report = backups.restoreFromJson(path);
         QVERIFY(!report.hasWarning());
+        // The indexes and triggers set aside for the restore are all back.
+        QVERIFY(Sql::rows(fresh, schemaSql) == schemaBefore);
         const Snapshot after = snapshot();
         for (const QString& table : BackupTableRegistry::allTables()) {
             QCOMPARE(after.value(table), before.value(table));
@@ -299,6 +305,36 @@ private Q_SLOTS:
         QCOMPARE(_acc->context().session()->organizationId, _org);
         QCOMPARE(_acc->context().session()->branchId, _branch);
         QCOMPARE(report.organizationId, _org);
+    }
+
+    // A voucher number is never handed out twice, also across a restore:
+    // the counter travels with the ledger even when the rows that carried
+    // the highest number are gone.
+    void voucherCounterSurvivesTheRoundTrip() {
+        PartnerService& partners = _acc->partners();
+        MasterEntity c;
+        c.id = "cust-1";
+        c.organizationId = _org;
+        c.branchId = _branch;
+        c.name = "C";
+        partners.addMaster(PartnerKind::Customer, c);
+        const QString entry = partners.addCustomerOpeningBalance(c.id, 100, false, QDateTime(QDate(2026, 5, 1), QTime(9, 0)),
+                                                                 std::nullopt, CustomerOpeningBalanceCashEffect::none,
+                                                                 QStringLiteral("Zorv-7"));
+        QSqlDatabase db = mainDb();
+        Sql::exec(db, "DELETE FROM partnerLedger WHERE referenceId = ?", {entry});
+        QCOMPARE(partners.peekNextCustomerOpeningVoucherNumber(), QStringLiteral("Zorv-8"));
+        const QString path = _app->path("vouchers.json");
+        _acc->backup().backupToJson(path);
+
+        DatabaseService::instance().wipeAndRecreateDatabase();
+        _acc->identity().bootstrapDefaults();
+        _acc->identity().enterGuestMode();
+        QCOMPARE(partners.peekNextCustomerOpeningVoucherNumber(), QStringLiteral("Zorv-1"));
+        _acc->backup().restoreFromJson(path);
+        QCOMPARE(_acc->context().session()->branchId, _branch);
+        QCOMPARE(partners.peekNextCustomerOpeningVoucherNumber(), QStringLiteral("Zorv-8"));
+        QCOMPARE(partners.peekNextSupplierOpeningVoucherNumber(), QStringLiteral("Zorv-1"));
     }
 
     void restoreMovesTheGuestToTheBackupScope() {
@@ -379,6 +415,11 @@ private Q_SLOTS:
         QTest::newRow("not an object") << "list" << "";
         QTest::newRow("table not a list") << "badtable" << "";
         QTest::newRow("unsafe zip entry") << "unsafe" << "";
+        // The unique indexes are built after the rows go in; rows that break
+        // one are refused all the same, and the indexes stay.
+        QTest::newRow("duplicate barcodes")
+            << "barcodes"
+            << QStringLiteral("تعذّرت الاستعادة، ولم يتغيّر شيء: رُفض صف من الجدول «products». هذا الباركود مستخدم لصنف آخر في نفس الفرع.");
     }
     void restoreErrorsLeaveTheDataAlone() {
         QFETCH(QString, kind);
@@ -403,12 +444,26 @@ private Q_SLOTS:
         } else if (kind == "badtable") {
             path = _app->path("a.json");
             TestAppData::writeFile(path, "{\"organizations\": [], \"products\": {\"id\": 1}}");
+        } else if (kind == "barcodes") {
+            path = _app->path("a.json");
+            const QByteArray product = "{\"id\":\"%1\",\"organizationId\":\"" + _org.toUtf8() + "\",\"branchId\":\"" +
+                                       _branch.toUtf8() +
+                                       "\",\"name\":\"%1\",\"barcode\":\"%2\",\"salePrice\":1.0,\"costPrice\":1.0,"
+                                       "\"createdAt\":\"2026-05-01T10:00:00.000\"}";
+            TestAppData::writeFile(path, "{\"metadata\": {\"backupSchemaVersion\": 2}, \"products\": [" +
+                                             QByteArray(product).replace("%1", "p1").replace("%2", "AB1") + "," +
+                                             QByteArray(product).replace("%1", "p2").replace("%2", "ab1") + "]}");
         } else if (kind == "unsafe") {
             TestAppData::writeFile(_app->path("b.json"), "{}");
             path = _app->path("a.zip");
             makeZip(path, {{"backup.json", _app->path("b.json")}, {"product_images/../../../x.jpg", _app->path("x.txt")}});
         }
         const Snapshot before = snapshot();
+        const auto indexes = [] {
+            QSqlDatabase db = mainDb();
+            return Sql::rows(db, "SELECT name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') ORDER BY name");
+        };
+        const auto indexesBefore = indexes();
         const AppUserSession session = staffSession("owner");
         _acc->context().setSession(session);
         BackupService& backups = _acc->backup();
@@ -418,6 +473,7 @@ private Q_SLOTS:
             QCOMPARE(error, message);
         }
         QVERIFY(snapshot() == before);
+        QVERIFY(indexes() == indexesBefore);
         QCOMPARE(_acc->context().session()->role, QStringLiteral("owner"));
         QVERIFY(!QFileInfo::exists(_app->path("x.jpg")));
         QCOMPARE(QDir(_app->appDataFolder()).entryList({"restore_temp_*"}, QDir::Dirs), QStringList());

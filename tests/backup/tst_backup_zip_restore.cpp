@@ -6,6 +6,7 @@
 #include "backup/backup_table_restorer.h"
 #include "backup/backup_zip_extractor.h"
 #include "foundation/service_exception.h"
+#include "l10n/app_localizations.h"
 #include "storage/sql.h"
 #include "support/test_app_data.h"
 
@@ -211,6 +212,34 @@ private Q_SLOTS:
                  QStringLiteral("Invalid backup zip: too many entries"));
         // Within the caps it extracts.
         QCOMPARE(BackupZipExtractor::extract(zip, app.path("t4")).imageFiles, 1);
+    }
+
+    // The unpacked size the archive declares is checked against the free
+    // space before anything is written; entries a restore skips do not count.
+    void refusesWhatTheDiskCannotHold() {
+        TestAppData app;
+        const QString zip = app.path("roomy.zip");
+        makeZip(zip, {{"backup.json", QByteArray(300000, ' ') + "{}"},
+                      {"product_images/a.jpg", QByteArray(50000, 'a')},
+                      {"notes/skipped.txt", QByteArray(900000, 'x')}});
+        const qint64 needed = BackupZipExtractor::requiredFreeBytes(300002 + 50000);
+        QString askedFor;
+        BackupZipExtractor::Limits limits;
+        limits.freeSpace = [&](const QString& folder) {
+            askedFor = folder;
+            return needed - 1;
+        };
+        QCOMPARE(errorOf([&] { BackupZipExtractor::extract(zip, app.path("t1"), limits); }),
+                 AppLocalizations::backupTooLargeForDisk());
+        QCOMPARE(askedFor, app.path("t1"));
+        QVERIFY(!QFileInfo::exists(app.path("t1")));
+        limits.freeSpace = [&](const QString&) { return needed; };
+        QCOMPARE(BackupZipExtractor::extract(zip, app.path("t2"), limits).imageFiles, 1);
+        // An unreadable volume does not block the restore.
+        limits.freeSpace = [](const QString&) { return qint64(-1); };
+        QCOMPARE(BackupZipExtractor::extract(zip, app.path("t3"), limits).imageFiles, 1);
+        // The real volume of a folder not made yet is read from its parent.
+        QVERIFY(BackupZipExtractor::volumeFreeBytes(app.path("not/made/yet")) > 0);
     }
 
     void damagedArchive() {

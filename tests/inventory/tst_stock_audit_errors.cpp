@@ -305,7 +305,9 @@ private slots:
         QTest::newRow("unit columns") << "UNIQUE constraint failed: product_units.organizationId, product_units.branchId, product_units.name" << "اسم الوحدة موجود بالفعل في هذا الفرع.";
         QTest::newRow("barcode") << "UNIQUE constraint failed: index 'uq_products_scope_barcode_nocase'" << "هذا الباركود مستخدم لصنف آخر في نفس الفرع.";
         QTest::newRow("other unique") << "UNIQUE constraint failed: users.organizationId, users.email" << "القيمة المدخلة مكررة ولا يمكن حفظها.";
-        QTest::newRow("not null") << "NOT NULL constraint failed: users.phone" << "تعذر حفظ البيانات. يرجى المحاولة مرة أخرى.";
+        QTest::newRow("not null") << "NOT NULL constraint failed: users.phone" << "قيمة مطلوبة ناقصة أو قيمة غير مقبولة، فلم يُحفظ شيء. راجع الحقول ثم أعد المحاولة.";
+        QTest::newRow("locked") << "database is locked Unable to fetch row" << "قاعدة البيانات مشغولة بعملية أخرى الآن، فلم يُحفظ شيء. انتظر لحظة ثم أعد المحاولة.";
+        QTest::newRow("other engine failure") << "no such table: branches" << "تعذر حفظ البيانات. يرجى المحاولة مرة أخرى.";
     }
 
     void translateMessages() {
@@ -346,7 +348,7 @@ private slots:
         QCOMPARE(attempt("INSERT INTO branches (id, organizationId, name, code, createdAt) VALUES (?, 'o', 'n', ?, 'x')", {"b2", "main"}),
                  QString("كود الفرع مستخدم بالفعل."));
         QCOMPARE(attempt("INSERT INTO branches (id, organizationId, name, code, createdAt) VALUES (?, 'o', NULL, 'C', 'x')", {"b3"}),
-                 QString("تعذر حفظ البيانات. يرجى المحاولة مرة أخرى."));
+                 QString("قيمة مطلوبة ناقصة أو قيمة غير مقبولة، فلم يُحفظ شيء. راجع الحقول ثم أعد المحاولة."));
     }
 
     void nonDatabaseErrors() {

@@ -1,4 +1,5 @@
 #include "backup/ui/backup_centre_flows.h"
+#include "storage/user_error_text.h"
 
 #include "backup/backup_messages.h"
 #include "l10n/app_localizations.h"
@@ -143,12 +144,7 @@ QString BackupCentreFlows::friendlyError(const QString& error) {
     return error.startsWith(prefix) ? error.mid(prefix.size()) : error;
 }
 
-QString BackupCentreFlows::friendlyError(const std::exception& error) {
-    if (const auto* s = dynamic_cast<const ServiceException*>(&error)) {
-        return friendlyError(s->message());
-    }
-    return friendlyError(QString::fromUtf8(error.what()));
-}
+QString BackupCentreFlows::friendlyError(const std::exception& error) { return UserErrorText::of(error); }
 
 QString BackupCentreFlows::timeStamp() { return BackupFileNames::stamp(LocalTimestamp::currentDateTime()); }
 

@@ -1,4 +1,5 @@
 #include "banking/ui/cheque_capture_dialog.h"
+#include "storage/user_error_text.h"
 
 #include "banking/banking_service.h"
 #include "banking/cheque_image_storage.h"
@@ -391,7 +392,7 @@ void ChequeCaptureDialog::_pickImage() {
         }
         _imagePath = stored;
     } catch (const ServiceException& e) {
-        _notice(e.message());
+        _notice(UserErrorText::of(e));
         return;
     }
     _imageButton->setText(L::chqImageSaved());

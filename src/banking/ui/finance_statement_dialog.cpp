@@ -1,6 +1,7 @@
 #include "banking/ui/finance_statement_dialog.h"
 
 #include "banking/ui/finance_dialog_header.h"
+#include "storage/user_error_text.h"
 #include "banking/ui/finance_empty_state.h"
 #include "banking/ui/finance_hub_ui.h"
 #include "banking/ui/finance_line_label.h"
@@ -165,10 +166,8 @@ void FinanceStatementDialog::print() {
     // A failed print is said, never swallowed; the dialog stays open.
     try {
         _print(shownRows());
-    } catch (const ServiceException& e) {
-        _notice(e.message());
     } catch (const std::exception& e) {
-        _notice(QString::fromUtf8(e.what()));
+        _notice(UserErrorText::of(e));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "banking/ui/instrument_capture_dialog.h"
+#include "storage/user_error_text.h"
 
 #include "banking/banking_service.h"
 #include "banking/finance_amount_text.h"
@@ -84,7 +85,7 @@ std::optional<FinanceInstrumentPick> InstrumentCaptureDialog::showInstrumentCapt
     try {
         accounts = service.banking().listAccounts(kind);
     } catch (const ServiceException& e) {
-        FinanceNoticeDialog::show(parent, e.message(), FinanceNoticeDialog::Kind::Error);
+        FinanceNoticeDialog::show(parent, UserErrorText::of(e), FinanceNoticeDialog::Kind::Error);
         return std::nullopt;
     }
     if (accounts.empty()) {

@@ -1,4 +1,5 @@
 #include "catalog/ui/add_product_dialog.h"
+#include "storage/user_error_text.h"
 
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
@@ -758,9 +759,9 @@ void AddProductDialog::_pickImage() {
             _refreshImage();
         }
     } catch (const ServiceException& e) {
-        SnackBar::show(this, e.message(), SnackBar::Kind::Error);
+        SnackBar::show(this, UserErrorText::of(e), SnackBar::Kind::Error);
     } catch (const std::exception& e) {
-        SnackBar::show(this, QString::fromStdString(e.what()), SnackBar::Kind::Error);
+        SnackBar::show(this, UserErrorText::of(e), SnackBar::Kind::Error);
     }
 }
 

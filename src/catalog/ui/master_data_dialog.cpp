@@ -1,4 +1,5 @@
 #include "catalog/ui/master_data_dialog.h"
+#include "storage/user_error_text.h"
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
@@ -335,11 +336,7 @@ bool MasterDataDialog::confirmDelete(QWidget* parent, const QString& question) {
     return box.exec() == QDialog::Accepted;
 }
 
-QString MasterDataDialog::failureText(const std::exception& error) {
-    if (const auto* refusal = dynamic_cast<const ServiceException*>(&error))
-        return refusal->printable();
-    return QString::fromStdString(error.what());
-}
+QString MasterDataDialog::failureText(const std::exception& error) { return UserErrorText::printable(error); }
 
 void MasterDataDialog::addPromptButtons(QDialog& prompt, QVBoxLayout* layout, const QString& objectPrefix) {
     auto* buttons = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "home/ui/home_admin_menu.h"
+#include "storage/user_error_text.h"
 
 #include "shell/ui/app_shutdown.h"
 #include "l10n/app_locale_state.h"
@@ -179,7 +180,7 @@ void HomeAdminMenu::openStoreSettings() {
     try {
         store.saveSettings(loaded, *screen.result(), _service.context().security());
     } catch (const std::exception& e) {
-        showAppNoticeDialog(_host, true, QString::fromUtf8(e.what()));
+        showAppNoticeDialog(_host, true, UserErrorText::of(e));
         Q_EMIT settingsChanged();
         return;
     }
@@ -220,11 +221,7 @@ bool HomeAdminMenu::confirmAndFactoryReset(QWidget* from) {
         showAppNoticeDialog(_host, false, report.noticeText(AppLocalizations::isEnglish()));
         return true;
     } catch (const std::exception& e) {
-        QString text = QString::fromUtf8(e.what());
-        if (text.startsWith(QLatin1String("Exception: "))) {
-            text = text.mid(11);
-        }
-        showAppNoticeDialog(parent, true, text);
+        showAppNoticeDialog(parent, true, UserErrorText::of(e));
         Q_EMIT sessionReplaced();
         return false;
     }

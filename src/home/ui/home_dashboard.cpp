@@ -1,4 +1,5 @@
 #include "home/ui/home_dashboard.h"
+#include "storage/user_error_text.h"
 
 #include "backup/ui/backup_centre_flows.h"
 #include "banking/banking_service.h"
@@ -251,7 +252,7 @@ void HomeDashboard::dismissGreeting() {
         StoreSettingsStore().patchStoreUiPreferences(
             [](const StoreUiPreferences& p) { return p.copyWith({.showDashboardGreetingBanner = false}); });
     } catch (const std::exception& e) {
-        Q_EMIT notice(QString::fromUtf8(e.what()), true);
+        Q_EMIT notice(UserErrorText::of(e), true);
         return;
     }
     reloadSettings();

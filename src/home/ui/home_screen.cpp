@@ -1,6 +1,7 @@
 #include "home/ui/home_screen.h"
 
 #include "invoicing/ui/invoice_editor_window.h"
+#include "storage/user_error_text.h"
 #include "settings/store_settings_store.h"
 #include "ui_kit/bidi_text.h"
 
@@ -72,10 +73,8 @@ QString errorText(std::exception_ptr error) {
     }
     try {
         std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("unknown error");
+        return UserErrorText::ofCurrentException();
     }
 }
 
@@ -821,7 +820,7 @@ void HomeScreen::saveRememberedLogin() {
     try {
         ShellStoreSettings::saveRememberedLogin(_uiPrefs.rememberLoginUsername, _uiPrefs.lastRememberedUsername);
     } catch (const std::exception& e) {
-        _showError(QString::fromUtf8(e.what()));
+        _showError(UserErrorText::of(e));
     }
 }
 
@@ -1277,7 +1276,7 @@ void HomeScreen::_toggleDarkMode() {
         bundle.isDarkMode = dark;
         store.saveSettings(loaded, bundle, _service.context().security());
     } catch (const std::exception& e) {
-        _showError(QString::fromUtf8(e.what()));
+        _showError(UserErrorText::of(e));
         return;
     }
     retranslate();
@@ -1344,7 +1343,7 @@ void HomeScreen::_openSearchHit(const QuickSearchHit& hit) {
             _service.invoicing().invoiceForPrint(hit.id, sale ? QStringLiteral("sale") : QStringLiteral("purchase"));
         text = InvoiceHitDetails::text(hit.id, payload, StoreSettingsStore().loadStoreUiPreferences());
     } catch (const std::exception& e) {
-        _showError(AppLocalizations::invoiceOpenFailed(QString::fromUtf8(e.what())));
+        _showError(AppLocalizations::invoiceOpenFailed(UserErrorText::of(e)));
         return;
     }
     QDialog dialog(this);

@@ -1,4 +1,5 @@
 #include "identity/ui/first_password_dialog.h"
+#include "storage/user_error_text.h"
 
 #include "domain/accounting_service.h"
 #include "foundation/service_exception.h"
@@ -90,7 +91,7 @@ void FirstPasswordDialog::save() {
             accept();
             return;
         } catch (const ServiceException& e) {
-            problem = e.message();
+            problem = UserErrorText::of(e);
         }
     }
     _error->setText(problem);

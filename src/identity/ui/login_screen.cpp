@@ -1,4 +1,5 @@
 #include "identity/ui/login_screen.h"
+#include "storage/user_error_text.h"
 
 #include "identity/initial_owner_password.h"
 #include "identity/ui/first_password_dialog.h"
@@ -516,7 +517,7 @@ void LoginScreen::runLogin(const QString& username, const QString& password) {
         }
     } catch (const std::exception& e) {
         if (self) {
-            _errorText = QString::fromUtf8(e.what());
+            _errorText = UserErrorText::of(e);
         }
     }
     if (self) {

@@ -1,4 +1,5 @@
 #include "identity/ui/my_account_screen.h"
+#include "storage/user_error_text.h"
 
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_snack_bar.h"
@@ -221,7 +222,7 @@ void MyAccountScreen::importAvatar(const QString& path) {
             AppSnackBar::show(this, AppLocalizations::avatarUpdated(), QColor(), 4000);
         }
     } catch (const std::exception& e) {
-        AppSnackBar::show(this, QString::fromUtf8(e.what()));
+        AppSnackBar::show(this, UserErrorText::of(e));
     }
     _savingAvatar = false;
     redraw();

@@ -1,4 +1,5 @@
 #include "identity/ui/role_quick_login_sheet.h"
+#include "storage/user_error_text.h"
 
 #include "identity/ui/first_password_dialog.h"
 
@@ -547,7 +548,7 @@ void RoleQuickLoginSheet::submit() {
             }
         } catch (const std::exception& e) {
             if (self) {
-                _errorText = QString::fromUtf8(e.what());
+                _errorText = UserErrorText::of(e);
             }
         }
         if (self) {

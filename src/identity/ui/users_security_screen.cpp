@@ -1,4 +1,5 @@
 #include "identity/ui/users_security_screen.h"
+#include "storage/user_error_text.h"
 
 #include "ui_kit/password_reveal_action.h"
 
@@ -98,12 +99,7 @@ QLabel* mutedNote(const QString& t) {
     return l;
 }
 
-QString errorText(const std::exception& e) {
-    if (const auto* s = dynamic_cast<const ServiceException*>(&e)) {
-        return s->message();
-    }
-    return QString::fromUtf8(e.what());
-}
+QString errorText(const std::exception& e) { return UserErrorText::of(e); }
 } // namespace
 
 UsersSecurityScreen::UsersSecurityScreen(AccountingService& service, StoreSettingsStore settingsStore, Inputs inputs,

@@ -1,4 +1,5 @@
 #include "printing/ui/report_pdf_preview_dialog.h"
+#include "storage/user_error_text.h"
 
 #include "foundation/service_exception.h"
 #include "l10n/app_localizations.h"
@@ -173,9 +174,9 @@ void ReportPdfPreviewDialog::savePdf() {
         _status->show();
         Q_EMIT notice(text);
     } catch (const ServiceException& e) {
-        _status->setText(e.message());
+        _status->setText(UserErrorText::of(e));
         _status->show();
-        Q_EMIT notice(e.message());
+        Q_EMIT notice(UserErrorText::of(e));
     }
 }
 
@@ -187,9 +188,9 @@ void ReportPdfPreviewDialog::sharePdf() {
         _status->show();
         Q_EMIT notice(text);
     } catch (const ServiceException& e) {
-        _status->setText(e.message());
+        _status->setText(UserErrorText::of(e));
         _status->show();
-        Q_EMIT notice(e.message());
+        Q_EMIT notice(UserErrorText::of(e));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "settings/ui/printer_tools_screen.h"
+#include "storage/user_error_text.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
@@ -291,7 +292,7 @@ void PrinterToolsScreen::chooseAndSave() {
             return p.copyWith({.preferredPrinterUrl = picked->url, .preferredPrinterName = picked->name});
         });
     } catch (const ServiceException& e) {
-        showNotice(e.message());
+        showNotice(UserErrorText::of(e));
         return;
     }
     reload();
@@ -304,7 +305,7 @@ void PrinterToolsScreen::clearPreference() {
             return p.copyWith({.preferredPrinterUrl = QString(), .preferredPrinterName = QString()});
         });
     } catch (const ServiceException& e) {
-        showNotice(e.message());
+        showNotice(UserErrorText::of(e));
         return;
     }
     reload();
@@ -316,7 +317,7 @@ void PrinterToolsScreen::choosePaper(InvoicePaperFormat format) {
         StoreSettingsStore().patchStoreUiPreferences(
             [format](const StoreUiPreferences& p) { return p.copyWith({.invoicePaperFormat = format}); });
     } catch (const ServiceException& e) {
-        showNotice(e.message());
+        showNotice(UserErrorText::of(e));
     }
     reload();
 }

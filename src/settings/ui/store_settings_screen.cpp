@@ -1,4 +1,5 @@
 #include "settings/ui/store_settings_screen.h"
+#include "storage/user_error_text.h"
 
 #include "platform/app_data_paths.h"
 #include "ui_kit/password_reveal_action.h"
@@ -1335,8 +1336,8 @@ void StoreSettingsScreen::invokeClearOperationalData() {
         _inputs.onClearOperationalData(this);
     } catch (const std::exception& e) {
         if (self) {
-            showAppNoticeDialog(this, true, QString::fromUtf8(e.what()));
-            _lastNotice = QString::fromUtf8(e.what());
+            _lastNotice = UserErrorText::of(e);
+            showAppNoticeDialog(this, true, _lastNotice);
         }
     }
 }
@@ -1493,7 +1494,7 @@ void StoreSettingsScreen::showAddWarehouseDialog() {
     try {
         _service.inventory().createWarehouse(typed->second, typed->first);
     } catch (const std::exception& e) {
-        showNotice(QString::fromUtf8(e.what()));
+        showNotice(UserErrorText::of(e));
         return;
     }
     loadWarehouses();
@@ -1509,7 +1510,7 @@ void StoreSettingsScreen::showEditWarehouseDialog(const WarehouseRow& row) {
     try {
         _service.inventory().updateWarehouse(typed->second, typed->first, row.id);
     } catch (const std::exception& e) {
-        showNotice(QString::fromUtf8(e.what()));
+        showNotice(UserErrorText::of(e));
         return;
     }
     loadWarehouses();
@@ -1557,7 +1558,7 @@ void StoreSettingsScreen::confirmDeleteWarehouse(const WarehouseRow& row) {
     try {
         _service.inventory().deleteWarehouse(row.id);
     } catch (const std::exception& e) {
-        showNotice(QString::fromUtf8(e.what()));
+        showNotice(UserErrorText::of(e));
         return;
     }
     loadWarehouses();
@@ -1568,7 +1569,7 @@ void StoreSettingsScreen::setDefaultWarehouse(const QString& warehouseId) {
     try {
         _service.inventory().setDefaultWarehouse(warehouseId);
     } catch (const std::exception& e) {
-        showNotice(QString::fromUtf8(e.what()));
+        showNotice(UserErrorText::of(e));
         return;
     }
     loadWarehouses();

@@ -1,4 +1,5 @@
 #include "shell/ui/program_update_dialog.h"
+#include "storage/user_error_text.h"
 
 #include "shell/maker_endpoints.h"
 #include "shell/remote_update_config.h"
@@ -526,7 +527,7 @@ void ProgramUpdateDialog::onDownloadSucceeded(const QString& path) {
             Q_EMIT installFinished();
             return;
         } catch (const std::exception& e) {
-            onDownloadFailed(QString::fromUtf8(e.what()));
+            onDownloadFailed(UserErrorText::of(e));
             return;
         }
     }

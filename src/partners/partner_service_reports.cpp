@@ -1,0 +1,296 @@
+// The period reports of one supplier (its invoices, opening balances, cash
+// rows and products bought) and of one customer (its invoices, its ledger
+// total, its opening balances and opening cash).
+#include "partners/partner_service.h"
+
+#include "core/domain_context.h"
+#include "foundation/local_timestamp.h"
+#include "storage/sql.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+std::optional<QString> optionalText(const QVariant& v) {
+    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
+}
+
+// Amounts up to this size are not written as a movement.
+constexpr double kNoAmount = 1e-9;
+
+// The voucher number of a document's ledger rows: the first row that has
+// one, so a document with several rows still gives one report line.
+QString ledgerVoucherOf(const QString& documentColumn, const QString& kindCondition) {
+    return QStringLiteral("(SELECT l.voucherNumber FROM partnerLedger l WHERE l.organizationId = %1.organizationId AND "
+                          "l.branchId = %1.branchId AND l.referenceId = %1.%2 AND %3 ORDER BY "
+                          "(l.voucherNumber IS NULL OR TRIM(l.voucherNumber) = ''), l.rowid LIMIT 1)")
+        .arg(documentColumn.section(QLatin1Char('.'), 0, 0), documentColumn.section(QLatin1Char('.'), 1),
+             kindCondition);
+}
+
+std::vector<PartnerInvoiceRow> invoiceRows(const std::vector<QVariantMap>& rows) {
+    std::vector<PartnerInvoiceRow> out;
+    out.reserve(rows.size());
+    for (const QVariantMap& r : rows) {
+        PartnerInvoiceRow row;
+        row.id = textOf(r.value(QStringLiteral("id")));
+        row.invoiceDate = textOf(r.value(QStringLiteral("invoiceDate")));
+        row.total = r.value(QStringLiteral("total")).toDouble();
+        row.paymentType = textOf(r.value(QStringLiteral("paymentType")));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+QString refOr(const QString& voucher, const QString& id) {
+    const QString v = voucher.trimmed();
+    return v.isEmpty() ? PartnerService::shortReference(id) : v;
+}
+} // namespace
+
+QString PartnerService::shortReference(const QString& id) {
+    const QString t = id.trimmed();
+    if (t.isEmpty()) {
+        return QStringLiteral("—");
+    }
+    return t.size() > 8 ? t.left(8) : t;
+}
+
+std::vector<PartnerInvoiceRow> PartnerService::supplierInvoicesBetween(const QString& supplierId, const QDate& from,
+                                                                       const QDate& to) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    return invoiceRows(Sql::rows(db,
+                                 QStringLiteral("SELECT id, invoiceDate, total, paymentType FROM purchaseInvoices WHERE "
+                                                "organizationId = ? AND branchId = ? AND supplierId = ? AND "
+                                                "COALESCE(invoiceStatus, 'posted') != 'voided' AND invoiceDate >= ? AND "
+                                                "invoiceDate <= ? ORDER BY invoiceDate DESC"),
+                                 {session.organizationId, session.branchId, supplierId, isoDayStart(from), isoDayEnd(to)}));
+}
+
+std::vector<SupplierOpeningBalanceRow> PartnerService::supplierOpeningBalancesBetween(const QString& supplierId,
+                                                                                      const QDate& from, const QDate& to) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    std::vector<SupplierOpeningBalanceRow> out;
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT pi.id, pi.invoiceDate, pi.total, pi.paymentType, pi.supplierId, s.name AS "
+                                  "supplierName, %1 AS voucherNumber FROM purchaseInvoices pi LEFT JOIN suppliers s ON "
+                                  "s.id = pi.supplierId AND s.organizationId = pi.organizationId AND s.branchId = "
+                                  "pi.branchId WHERE pi.organizationId = ? AND pi.branchId = ? AND pi.supplierId = ? AND "
+                                  "COALESCE(pi.invoiceStatus, 'posted') != 'voided' AND NOT EXISTS (SELECT 1 FROM "
+                                  "purchaseInvoiceItems it WHERE it.invoiceId = pi.id) AND pi.invoiceDate >= ? AND "
+                                  "pi.invoiceDate <= ? ORDER BY pi.invoiceDate DESC")
+                       .arg(ledgerVoucherOf(QStringLiteral("pi.id"), QStringLiteral("l.partnerKind = 'supplier'"))),
+                   {session.organizationId, session.branchId, supplierId, isoDayStart(from), isoDayEnd(to)})) {
+        SupplierOpeningBalanceRow row;
+        row.id = textOf(r.value(QStringLiteral("id")));
+        row.invoiceDate = textOf(r.value(QStringLiteral("invoiceDate")));
+        row.total = r.value(QStringLiteral("total")).toDouble();
+        row.paymentType = textOf(r.value(QStringLiteral("paymentType")));
+        row.supplierId = textOf(r.value(QStringLiteral("supplierId")));
+        row.supplierName = optionalText(r.value(QStringLiteral("supplierName")));
+        row.voucherNumber = optionalText(r.value(QStringLiteral("voucherNumber")));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::vector<SupplierCashVoucherRow> PartnerService::supplierCashVouchersBetween(const QString& supplierId,
+                                                                                const QDate& from, const QDate& to) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    // A cash row belongs to the supplier through its purchase invoice, or
+    // through the supplier's own ledger row of a settlement or opening
+    // balance. The voucher number comes from the supplier's first ledger row
+    // that has one; a purchase with several ledger rows is still one line.
+    const QString supplierLedger = QStringLiteral("l.partnerKind = 'supplier' AND l.partnerId = ?");
+    std::vector<SupplierCashVoucherRow> out;
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT c.transactionDate AS eventDate, c.amount, c.description, c.transactionType, "
+                                  "c.referenceType, c.referenceId, %1 AS voucherNumber FROM cashTransactions c LEFT JOIN "
+                                  "purchaseInvoices pi ON pi.id = c.referenceId AND c.referenceType IN ('purchase', "
+                                  "'purchase_void') WHERE c.organizationId = ? AND c.branchId = ? AND c.transactionDate "
+                                  ">= ? AND c.transactionDate <= ? AND (pi.supplierId = ? OR (c.referenceType IN "
+                                  "('supplier_payment', 'opening_balance', 'supplier_opening_balance') AND EXISTS "
+                                  "(SELECT 1 FROM partnerLedger l WHERE l.organizationId = c.organizationId AND "
+                                  "l.branchId = c.branchId AND l.referenceId = c.referenceId AND %2))) ORDER BY "
+                                  "c.transactionDate DESC")
+                       .arg(ledgerVoucherOf(QStringLiteral("c.referenceId"), supplierLedger), supplierLedger),
+                   {supplierId, session.organizationId, session.branchId, isoDayStart(from), isoDayEnd(to), supplierId,
+                    supplierId})) {
+        SupplierCashVoucherRow row;
+        row.eventDate = textOf(r.value(QStringLiteral("eventDate")));
+        row.amount = r.value(QStringLiteral("amount")).toDouble();
+        row.description = textOf(r.value(QStringLiteral("description")));
+        row.transactionType = textOf(r.value(QStringLiteral("transactionType")));
+        row.referenceType = textOf(r.value(QStringLiteral("referenceType")));
+        row.referenceId = textOf(r.value(QStringLiteral("referenceId")));
+        row.voucherNumber = optionalText(r.value(QStringLiteral("voucherNumber")));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::vector<PartnerProductTotalRow> PartnerService::supplierProductTotalsBetween(const QString& supplierId,
+                                                                                 const QDate& from, const QDate& to) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    std::vector<PartnerProductTotalRow> out;
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT it.productId, COALESCE(p.name, '?') AS productName, SUM(it.quantity) AS "
+                                  "quantityPurchased, COALESCE(SUM(it.lineTotal), 0) AS lineTotal FROM "
+                                  "purchaseInvoiceItems it JOIN purchaseInvoices pi ON pi.id = it.invoiceId LEFT JOIN "
+                                  "products p ON p.id = it.productId WHERE pi.organizationId = ? AND pi.branchId = ? AND "
+                                  "pi.supplierId = ? AND COALESCE(pi.invoiceStatus, 'posted') != 'voided' AND "
+                                  "pi.invoiceDate >= ? AND pi.invoiceDate <= ? GROUP BY it.productId, p.name ORDER BY "
+                                  "productName"),
+                   {session.organizationId, session.branchId, supplierId, isoDayStart(from), isoDayEnd(to)})) {
+        PartnerProductTotalRow row;
+        row.productId = textOf(r.value(QStringLiteral("productId")));
+        row.productName = textOf(r.value(QStringLiteral("productName")));
+        const QVariant q = r.value(QStringLiteral("quantityPurchased"));
+        if (!q.isNull()) {
+            row.quantityPurchased = q.toDouble();
+        }
+        row.lineTotal = r.value(QStringLiteral("lineTotal")).toDouble();
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::vector<PartnerInvoiceRow> PartnerService::customerInvoicesBetween(const QString& customerId, const QDate& from,
+                                                                       const QDate& to) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    // A price quote or a draft is not a sale the customer made.
+    return invoiceRows(Sql::rows(db,
+                                 QStringLiteral("SELECT id, invoiceDate, total, paymentType FROM salesInvoices WHERE "
+                                                "organizationId = ? AND branchId = ? AND customerId = ? AND "
+                                                "COALESCE(invoiceStatus, 'posted') NOT IN ('voided', 'quote', 'draft') "
+                                                "AND invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC"),
+                                 {session.organizationId, session.branchId, customerId, isoDayStart(from), isoDayEnd(to)}));
+}
+
+PartnerLedgerAggregate PartnerService::customerPartnerLedgerAggregate(const QString& customerId) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    PartnerLedgerAggregate out;
+    if (const auto r = Sql::row(db,
+                                QStringLiteral("SELECT COUNT(*) AS entryCount, IFNULL(SUM(amountSigned), 0) AS signedTotal "
+                                               "FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
+                                               "partnerKind = 'customer' AND partnerId = ?"),
+                                {session.organizationId, session.branchId, customerId})) {
+        out.entryCount = r->value(QStringLiteral("entryCount")).toLongLong();
+        out.signedTotal = r->value(QStringLiteral("signedTotal")).toDouble();
+    }
+    return out;
+}
+
+std::vector<CustomerOpeningMovementRow> PartnerService::customerOpeningBalanceAndCashMovementBetween(
+    const QString& customerId, const QDate& from, const QDate& to, bool english) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const QString id = customerId.trimmed();
+    const QVariantList scope{session.organizationId, session.branchId, id, isoDayStart(from), isoDayEnd(to)};
+    std::vector<CustomerOpeningMovementRow> out;
+
+    // Opening balances the customer owes: sales invoices without items.
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT si.id, si.invoiceDate, si.total, si.paymentType, %1 AS voucherNumber FROM "
+                                  "salesInvoices si WHERE si.organizationId = ? AND si.branchId = ? AND si.customerId = ? "
+                                  "AND COALESCE(si.invoiceStatus, 'posted') != 'voided' AND NOT EXISTS (SELECT 1 FROM "
+                                  "salesInvoiceItems it WHERE it.invoiceId = si.id) AND si.invoiceDate >= ? AND "
+                                  "si.invoiceDate <= ? ORDER BY si.invoiceDate")
+                       .arg(ledgerVoucherOf(QStringLiteral("si.id"),
+                                            QStringLiteral("l.referenceType = 'sale' AND l.partnerKind = 'customer' AND "
+                                                           "l.partnerId = si.customerId AND l.entryType = 'sale_ar'"))),
+                   scope)) {
+        const double amount = r.value(QStringLiteral("total")).toDouble();
+        if (!(amount > kNoAmount)) {
+            continue;
+        }
+        const QString code = textOf(r.value(QStringLiteral("paymentType"))).trimmed();
+        CustomerOpeningMovementRow row;
+        row.eventDate = textOf(r.value(QStringLiteral("invoiceDate")));
+        row.ref = refOr(textOf(r.value(QStringLiteral("voucherNumber"))), textOf(r.value(QStringLiteral("id"))));
+        row.debit = amount;
+        const QString label = english ? QStringLiteral("Opening balance (due)") : QStringLiteral("رصيد افتتاحي (عليه)");
+        row.description = code.isEmpty() ? label : label + QStringLiteral(" — ") + code;
+        out.push_back(std::move(row));
+    }
+
+    // Opening credits: the customer's own opening-balance ledger rows.
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT entryDate, amountSigned, voucherNumber, referenceId, notes FROM partnerLedger "
+                                  "WHERE organizationId = ? AND branchId = ? AND partnerKind = 'customer' AND partnerId = "
+                                  "? AND entryType = 'opening_balance' AND referenceType = 'opening_balance' AND "
+                                  "entryDate >= ? AND entryDate <= ? ORDER BY entryDate"),
+                   scope)) {
+        const double amount = std::abs(r.value(QStringLiteral("amountSigned")).toDouble());
+        if (!(amount > kNoAmount)) {
+            continue;
+        }
+        CustomerOpeningMovementRow row;
+        row.eventDate = textOf(r.value(QStringLiteral("entryDate")));
+        row.ref = refOr(textOf(r.value(QStringLiteral("voucherNumber"))), textOf(r.value(QStringLiteral("referenceId"))));
+        row.credit = amount;
+        const QString notes = textOf(r.value(QStringLiteral("notes"))).trimmed();
+        row.description = !notes.isEmpty() ? notes
+                          : english        ? QStringLiteral("Opening balance (credit)")
+                                           : QStringLiteral("رصيد افتتاحي (له)");
+        out.push_back(std::move(row));
+    }
+
+    // Opening cash moved with either kind of opening balance.
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT c.id, c.transactionDate, c.transactionType, c.amount, c.description, "
+                                  "c.referenceId FROM cashTransactions c WHERE c.organizationId = ? AND c.branchId = ? "
+                                  "AND c.referenceType = 'customer_opening_balance' AND (c.referenceId IN (SELECT si.id "
+                                  "FROM salesInvoices si WHERE si.customerId = ? AND COALESCE(si.invoiceStatus, "
+                                  "'posted') != 'voided' AND NOT EXISTS (SELECT 1 FROM salesInvoiceItems it WHERE "
+                                  "it.invoiceId = si.id)) OR c.referenceId IN (SELECT l.referenceId FROM partnerLedger "
+                                  "l WHERE l.partnerKind = 'customer' AND l.partnerId = ? AND l.entryType = "
+                                  "'opening_balance')) AND c.transactionDate >= ? AND c.transactionDate <= ? ORDER BY "
+                                  "c.transactionDate"),
+                   {session.organizationId, session.branchId, id, id, isoDayStart(from), isoDayEnd(to)})) {
+        const double amount = r.value(QStringLiteral("amount")).toDouble();
+        if (!(amount > kNoAmount)) {
+            continue;
+        }
+        const bool incoming = textOf(r.value(QStringLiteral("transactionType"))) == QLatin1String("in");
+        CustomerOpeningMovementRow row;
+        row.eventDate = textOf(r.value(QStringLiteral("transactionDate")));
+        QString cashId = textOf(r.value(QStringLiteral("id")));
+        if (cashId.isEmpty()) {
+            cashId = textOf(r.value(QStringLiteral("referenceId")));
+        }
+        row.ref = shortReference(cashId);
+        (incoming ? row.credit : row.debit) = amount;
+        const QString description = textOf(r.value(QStringLiteral("description"))).trimmed();
+        if (!description.isEmpty()) {
+            row.description = description;
+        } else if (incoming) {
+            row.description = english ? QStringLiteral("Cash — added to cash box") : QStringLiteral("نقد — إضافة للصندوق");
+        } else {
+            row.description = english ? QStringLiteral("Cash — removed from cash box") : QStringLiteral("نقد — صرف من الصندوق");
+        }
+        out.push_back(std::move(row));
+    }
+
+    // Oldest first; a date that does not read counts as the start of 1970.
+    const auto sortKey = [](const CustomerOpeningMovementRow& row) {
+        const QDateTime when = LocalTimestamp::parse(row.eventDate);
+        return when.isValid() ? when.toMSecsSinceEpoch() : QDateTime(QDate(1970, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return sortKey(a) < sortKey(b); });
+    return out;
+}

@@ -1,0 +1,185 @@
+// The voucher archive: the settlement vouchers that still stand (also those
+// paid without the cash box) and a customer's opening-balance vouchers, for
+// finding and printing them again or cancelling them.
+#include "partners/partner_service.h"
+
+#include "core/domain_context.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/service_exception.h"
+#include "partners/partner_messages.h"
+#include "storage/sql.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+constexpr double kNoAmount = 1e-9;
+constexpr int kMergedLimit = 80;
+
+qint64 sortKeyOf(const PartnerPaymentVoucherRow& row) {
+    const QDateTime when = LocalTimestamp::parse(row.transactionDate);
+    return when.isValid() ? when.toMSecsSinceEpoch() : 0;
+}
+} // namespace
+
+std::vector<PartnerPaymentVoucherRow> PartnerService::listPartnerPaymentVouchers(const QString& partnerKind,
+                                                                                 const QString& search, int limit,
+                                                                                 const QString& partnerId) {
+    const AppUserSession session = _context.requireSession();
+    const QString kindText = partnerKind.trimmed();
+    if (kindText != QLatin1String("customer") && kindText != QLatin1String("supplier")) {
+        throw ServiceException(PartnerMessages::partnerKindInvalid());
+    }
+    const PartnerKindInfo& k = info(kindText == QLatin1String("customer") ? PartnerKind::Customer : PartnerKind::Supplier);
+    QSqlDatabase db = _context.database();
+    // The cash row is joined, not required: a payment by bank, card, wallet
+    // or cheque may have none, and must still be found to be printed again
+    // or cancelled. Its amount then comes from the payment itself.
+    QString sql = QStringLiteral(
+                      "SELECT l.referenceId AS paymentId, l.voucherNumber, l.partnerId, COALESCE(p.name, '') AS "
+                      "partnerName, l.notes AS ledgerNotes, l.entryDate, COALESCE(c.amount, pay.amount, "
+                      "ABS(l.amountSigned)) AS amount, c.description AS cashDescription, COALESCE(c.transactionDate, "
+                      "l.entryDate) AS transactionDate, c.id AS cashRowId, COALESCE(pay.settlementMethod, "
+                      "pay.paymentMethod, l.paymentMethod) AS settlementMethod FROM partnerLedger l LEFT JOIN "
+                      "cashTransactions c ON c.organizationId = l.organizationId AND c.branchId = l.branchId AND "
+                      "c.referenceId = l.referenceId AND c.referenceType = l.referenceType LEFT JOIN %1 p ON p.id = "
+                      "l.partnerId AND p.organizationId = l.organizationId AND p.branchId = l.branchId LEFT JOIN %2 pay "
+                      "ON pay.id = l.referenceId AND pay.organizationId = l.organizationId AND pay.branchId = "
+                      "l.branchId WHERE l.organizationId = ? AND l.branchId = ? AND l.partnerKind = ? AND "
+                      "l.referenceType = ?")
+                      .arg(k.table, k.paymentTable);
+    QVariantList binds{session.organizationId, session.branchId, k.ledgerKind, k.paymentReference};
+    const QString partner = partnerId.trimmed();
+    if (!partner.isEmpty()) {
+        // Filtered here, not after the limit: a partner's older vouchers
+        // stay in its archive however many others came since.
+        sql += QStringLiteral(" AND l.partnerId = ?");
+        binds << partner;
+    }
+    const QString needle = search.trimmed().left(kMaxSearchLength);
+    if (!needle.isEmpty()) {
+        sql += QStringLiteral(" AND (IFNULL(l.voucherNumber, '') LIKE ? OR LOWER(l.referenceId) LIKE ? OR "
+                              "LOWER(IFNULL(c.id, '')) LIKE ?)");
+        const QString pattern = QLatin1Char('%') + needle + QLatin1Char('%');
+        const QString lowered = QLatin1Char('%') + needle.toLower() + QLatin1Char('%');
+        binds << pattern << lowered << lowered;
+    }
+    sql += QStringLiteral(" ORDER BY COALESCE(c.transactionDate, l.entryDate) DESC LIMIT ?");
+    binds << std::max(0, limit);
+
+    std::vector<PartnerPaymentVoucherRow> out;
+    for (const QVariantMap& r : Sql::rows(db, sql, binds)) {
+        PartnerPaymentVoucherRow row;
+        row.paymentId = textOf(r.value(QStringLiteral("paymentId")));
+        row.voucherNumber = textOf(r.value(QStringLiteral("voucherNumber")));
+        row.partnerId = textOf(r.value(QStringLiteral("partnerId")));
+        row.partnerName = textOf(r.value(QStringLiteral("partnerName")));
+        row.ledgerNotes = textOf(r.value(QStringLiteral("ledgerNotes")));
+        row.entryDate = textOf(r.value(QStringLiteral("entryDate")));
+        row.amount = r.value(QStringLiteral("amount")).toDouble();
+        row.cashDescription = textOf(r.value(QStringLiteral("cashDescription")));
+        row.transactionDate = textOf(r.value(QStringLiteral("transactionDate")));
+        row.cashRowId = textOf(r.value(QStringLiteral("cashRowId")));
+        row.ledgerPartnerKind = k.ledgerKind;
+        row.settlementMethod = textOf(r.value(QStringLiteral("settlementMethod")));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::vector<PartnerPaymentVoucherRow> PartnerService::listMergedPartnerPayments(const QString& search) {
+    std::vector<PartnerPaymentVoucherRow> all = listPartnerPaymentVouchers(QStringLiteral("customer"), search, kMergedLimit);
+    std::vector<PartnerPaymentVoucherRow> suppliers =
+        listPartnerPaymentVouchers(QStringLiteral("supplier"), search, kMergedLimit);
+    all.insert(all.end(), std::make_move_iterator(suppliers.begin()), std::make_move_iterator(suppliers.end()));
+    std::stable_sort(all.begin(), all.end(),
+                     [](const auto& a, const auto& b) { return sortKeyOf(a) > sortKeyOf(b); });
+    if (all.size() > size_t(kMergedLimit)) {
+        all.resize(size_t(kMergedLimit));
+    }
+    return all;
+}
+
+std::vector<OpeningBalanceVoucherRow> PartnerService::customerOpeningBalanceVouchersForReprint(const QString& customerId,
+                                                                                               bool customerOwesUs) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const QString id = customerId.trimmed();
+    std::vector<OpeningBalanceVoucherRow> out;
+    const auto voucherOr = [](const QString& voucher, const QString& fallbackId) {
+        const QString v = voucher.trimmed();
+        return v.isEmpty() ? shortReference(fallbackId) : v;
+    };
+    if (customerOwesUs) {
+        for (const QVariantMap& r :
+             Sql::rows(db,
+                       QStringLiteral("SELECT si.id, si.invoiceDate, si.total, si.notes, l.voucherNumber, l.notes AS "
+                                      "ledgerNotes FROM salesInvoices si LEFT JOIN partnerLedger l ON l.referenceId = "
+                                      "si.id AND l.referenceType = 'sale' AND l.partnerKind = 'customer' AND l.partnerId "
+                                      "= si.customerId AND l.entryType = 'sale_ar' AND l.organizationId = "
+                                      "si.organizationId AND l.branchId = si.branchId WHERE si.organizationId = ? AND "
+                                      "si.branchId = ? AND si.customerId = ? AND COALESCE(si.invoiceStatus, 'posted') != "
+                                      "'voided' AND NOT EXISTS (SELECT 1 FROM salesInvoiceItems it WHERE it.invoiceId = "
+                                      "si.id) ORDER BY si.invoiceDate DESC"),
+                       {session.organizationId, session.branchId, id})) {
+            const double amount = r.value(QStringLiteral("total")).toDouble();
+            if (!(amount > kNoAmount)) {
+                continue;
+            }
+            OpeningBalanceVoucherRow row;
+            row.amount = amount;
+            const QString notes = textOf(r.value(QStringLiteral("notes"))).trimmed();
+            row.statement = notes.isEmpty()
+                                ? openingBalanceUserStatementFromNotes(textOf(r.value(QStringLiteral("ledgerNotes"))))
+                                : std::optional<QString>(notes);
+            row.voucherNumber = voucherOr(textOf(r.value(QStringLiteral("voucherNumber"))), textOf(r.value(QStringLiteral("id"))));
+            row.entryDate = textOf(r.value(QStringLiteral("invoiceDate")));
+            row.customerOwesUs = true;
+            out.push_back(std::move(row));
+        }
+        return out;
+    }
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT amountSigned, notes, voucherNumber, referenceId, entryDate FROM partnerLedger "
+                                  "WHERE organizationId = ? AND branchId = ? AND partnerKind = 'customer' AND partnerId = "
+                                  "? AND entryType = 'opening_balance' AND referenceType = 'opening_balance' ORDER BY "
+                                  "entryDate DESC"),
+                   {session.organizationId, session.branchId, id})) {
+        const double amount = std::abs(r.value(QStringLiteral("amountSigned")).toDouble());
+        if (!(amount > kNoAmount)) {
+            continue;
+        }
+        OpeningBalanceVoucherRow row;
+        row.amount = amount;
+        row.statement = openingBalanceUserStatementFromNotes(textOf(r.value(QStringLiteral("notes"))));
+        row.voucherNumber =
+            voucherOr(textOf(r.value(QStringLiteral("voucherNumber"))), textOf(r.value(QStringLiteral("referenceId"))));
+        row.entryDate = textOf(r.value(QStringLiteral("entryDate")));
+        row.customerOwesUs = false;
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::optional<QString> PartnerService::openingBalanceUserStatementFromNotes(const QString& notes) {
+    const QString text = notes.trimmed();
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const QString& marker : {QStringLiteral(" — رصيد افتتاحي"), QStringLiteral(" — Opening balance")}) {
+        const qsizetype at = text.indexOf(marker);
+        if (at > 0) {
+            const QString user = text.left(at).trimmed();
+            if (!user.isEmpty()) {
+                return user;
+            }
+        }
+    }
+    if (text.startsWith(QStringLiteral("رصيد افتتاحي")) || text.startsWith(QStringLiteral("Opening balance"))) {
+        return std::nullopt;
+    }
+    return text;
+}
