@@ -1,4 +1,5 @@
 #include "invoicing/ui/invoice_editor_screen.h"
+#include "storage/user_error_text.h"
 
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
@@ -76,7 +77,7 @@ using L = AppLocalizations;
 namespace {
 constexpr int kQuickSearchLimit = 20;
 
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString errorText(const std::exception& e) { return UserErrorText::of(e); }
 
 QFrame* band(QWidget* parent, const QString& name, const QString& css) {
     auto* f = new QFrame(parent);

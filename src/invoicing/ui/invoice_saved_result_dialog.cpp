@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "printing/ui/pdf_pages_view.h"
+#include "storage/user_error_text.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
 
@@ -132,7 +133,7 @@ InvoiceSavedResultDialog::InvoiceSavedResultDialog(QWidget* parent, const QStrin
         try {
             _actions.print();
         } catch (const std::exception& e) {
-            showError(QString::fromUtf8(e.what()));
+            showError(UserErrorText::of(e));
         }
     });
     connect(whatsApp, &QPushButton::clicked, this, [this] {
@@ -152,7 +153,7 @@ InvoiceSavedResultDialog::InvoiceSavedResultDialog(QWidget* parent, const QStrin
         try {
             _actions.share(_pdf);
         } catch (const std::exception& e) {
-            showError(QString::fromUtf8(e.what()));
+            showError(UserErrorText::of(e));
         }
     });
 
