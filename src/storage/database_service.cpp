@@ -4,6 +4,7 @@
 #include "platform/platform_environment.h"
 #include "storage/database_location.h"
 #include "storage/database_migrate_log.h"
+#include "storage/sql_transaction.h"
 #include "storage/schema/database_schema.h"
 #include "foundation/local_timestamp.h"
 
@@ -221,7 +222,13 @@ QSqlDatabase DatabaseService::database() {
         throw DatabaseUpgradeFailedException(upgradeFailedMessage(_report->error));
     }
     QSqlDatabase db = QSqlDatabase::database(kMain, false);
-    DatabaseSchema::applyRuntimePatches(db, _runtime);
+    if (_runtime.runtimeOnceDone && _runtime.patchedSchemaVersion >= 0 && SqlTransaction::isOpenOn(kMain)) {
+        // Inside a transaction of this connection the schema is the one the
+        // transaction began with: patched when the transaction was opened.
+        ++_runtime.fastRuns;
+    } else {
+        DatabaseSchema::applyRuntimePatches(db, _runtime);
+    }
     return db;
 }
 

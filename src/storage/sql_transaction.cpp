@@ -26,6 +26,11 @@ void run(QSqlDatabase& db, const QString& sql) {
 }
 } // namespace
 
+bool SqlTransaction::isOpenOn(const QString& connectionName) {
+    QMutexLocker lock(&depthMutex());
+    return depths().value(connectionName, 0) > 0;
+}
+
 SqlTransaction::SqlTransaction(QSqlDatabase& db) : _db(db) {
     int depth = 0;
     {

@@ -16,6 +16,9 @@ public:
     void commit();
     void rollback();
     bool isNested() const { return !_savepoint.isEmpty(); }
+    // Whether a guard is open on the connection of that name (on this
+    // connection nothing else can change the schema under it).
+    static bool isOpenOn(const QString& connectionName);
 
 private:
     QSqlDatabase& _db;

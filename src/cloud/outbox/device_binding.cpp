@@ -2,6 +2,7 @@
 
 #include "cloud/cloud_messages.h"
 #include "platform/app_data_paths.h"
+#include "platform/small_file_cache.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
 
@@ -14,17 +15,16 @@ namespace {
 constexpr int kMinimumLength = 16;
 
 QString readTrimmed(const QString& path) {
-    QFile f(path);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return QString::fromUtf8(f.readAll()).trimmed();
+    const auto bytes = SmallFileCache::read(path);
+    return bytes ? QString::fromUtf8(*bytes).trimmed() : QString();
 }
 
 void writeId(const QString& path, const QString& id) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(id.toUtf8()) < 0 || !f.commit()) {
+    const bool saved = f.open(QIODevice::WriteOnly) && f.write(id.toUtf8()) >= 0 && f.commit();
+    SmallFileCache::forget(path);
+    if (!saved) {
         throw ServiceException(CloudMessages::installIdSaveFailed());
     }
 }
@@ -45,6 +45,7 @@ QString DeviceBinding::installationId() {
     if (legacyId.size() >= kMinimumLength) {
         writeId(current, legacyId);
         QFile::remove(legacy); // a failure to delete is harmless
+        SmallFileCache::forget(legacy);
         return legacyId;
     }
     const QString fresh = UuidText::v4();

@@ -5,7 +5,8 @@
 // The installation identifier: a text of at least 16 characters (normally a
 // UUID v4) kept in ".ruzidov_device_id" in the application-data folder,
 // moved there from a legacy ".zevivad_device_id" when only that one holds a
-// usable id. Both files are read on every call.
+// usable id. Both files are looked at on every call (read again only when
+// they changed on disk, see SmallFileCache).
 class DeviceBinding {
 public:
     static constexpr const char* kCurrentFileName = ".ruzidov_device_id";

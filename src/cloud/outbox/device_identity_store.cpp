@@ -2,6 +2,7 @@
 
 #include "cloud/cloud_messages.h"
 #include "platform/app_data_paths.h"
+#include "platform/small_file_cache.h"
 #include "foundation/service_exception.h"
 #include "foundation/ordered_json.h"
 
@@ -15,15 +16,14 @@ Q_LOGGING_CATEGORY(lcDeviceIdentity, "ruzidov.outbox.identity")
 
 namespace {
 OrderedJson load(const QString& path) {
-    QFile f(path);
-    if (!f.exists()) {
+    const auto bytes = SmallFileCache::read(path);
+    if (!bytes) {
+        if (QFileInfo::exists(path)) {
+            qCWarning(lcDeviceIdentity) << "cannot read" << path;
+        }
         return OrderedJson::object();
     }
-    if (!f.open(QIODevice::ReadOnly)) {
-        qCWarning(lcDeviceIdentity) << "cannot read" << path;
-        return OrderedJson::object();
-    }
-    auto parsed = JsonText::parseObject(f.readAll());
+    auto parsed = JsonText::parseObject(*bytes);
     if (!parsed) {
         qCWarning(lcDeviceIdentity) << "ignoring unreadable" << path;
         return OrderedJson::object();
@@ -68,7 +68,9 @@ void DeviceIdentityStore::write(const QString& key, const QString& value) {
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(JsonText::dumpIndented(data)) < 0 || !f.commit()) {
+    const bool saved = f.open(QIODevice::WriteOnly) && f.write(JsonText::dumpIndented(data)) >= 0 && f.commit();
+    SmallFileCache::forget(path);
+    if (!saved) {
         throw ServiceException(CloudMessages::accountIdsSaveFailed());
     }
 }

@@ -5,8 +5,9 @@
 
 // The store of the cloud identifiers of this installation (device id and
 // user id), persisted as a small JSON file in the application-data folder.
-// Every outbox writer consults the same store; values are read from the file
-// on every call so a change is seen at once.
+// Every outbox writer consults the same store; the file is looked at on every
+// call so a change is seen at once, and read again only when it changed
+// (see SmallFileCache).
 class DeviceIdentityStore {
 public:
     static constexpr const char* kFileName = "cloud_identity.json";

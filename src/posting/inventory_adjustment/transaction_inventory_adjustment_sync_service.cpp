@@ -51,9 +51,7 @@ PostingResult TransactionInventoryAdjustmentSyncService::postDraft(const QString
     DocumentPostingService::PostSpec spec;
     spec.entityType = kind.entityType;
     spec.notFoundCode = kind.notFoundCode;
-    spec.loadDraft = [&kind](QSqlDatabase& db, const QString& id) {
-        return StockDocumentPostDb::loadDraftAggregate(db, kind, id);
-    };
+    StockDocumentPostDb::useDraftLoader(spec, kind);
     spec.createPipeline = &InventoryAdjustmentPostingPipeline::create;
     spec.buildPostEnvelope = [](const PostingContext& context) {
         const OrderedJson post = StockDocumentPayloads::inventoryAdjustmentPostAggregate(context);

@@ -45,9 +45,7 @@ PostingResult TransactionOpeningStockSyncService::postDraft(const QString& openi
     DocumentPostingService::PostSpec spec;
     spec.entityType = kind.entityType;
     spec.notFoundCode = kind.notFoundCode;
-    spec.loadDraft = [&kind](QSqlDatabase& db, const QString& id) {
-        return StockDocumentPostDb::loadDraftAggregate(db, kind, id);
-    };
+    StockDocumentPostDb::useDraftLoader(spec, kind);
     spec.createPipeline = &OpeningStockPostingPipeline::create;
     spec.buildPostEnvelope = [](const PostingContext& context) {
         const OrderedJson post = StockDocumentPayloads::openingStockPostAggregate(context);

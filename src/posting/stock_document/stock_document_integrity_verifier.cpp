@@ -65,7 +65,10 @@ void StockDocumentIntegrityVerifier::verifyStoredRows(PostingContext& context, c
     QSqlDatabase& db = context.transaction();
     const QString id = context.aggregate().header.id;
     if (!context.isReplay()) {
-        const auto row = StockDocumentPostDb::loadDocument(db, kind, id);
+        const QVariantMap* kept = context.scratch().get<QVariantMap>(StockDocumentPostDb::storedRowKey());
+        const auto row = kept && kept->value(QStringLiteral("id")).toString() == id
+                             ? std::optional<QVariantMap>(*kept)
+                             : StockDocumentPostDb::loadDocument(db, kind, id);
         if (row && row->value(kind.statusColumn).toString() == QLatin1String("posted")) {
             fail(QStringLiteral("Document is already posted"));
         }

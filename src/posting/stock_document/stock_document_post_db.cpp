@@ -1,11 +1,14 @@
 #include "posting/stock_document/stock_document_post_db.h"
 
 #include "posting/post_inventory_effect.h"
+#include "posting/posting_scratch.h"
 #include "posting/posting_version_rules.h"
 #include "posting/stock_document/stock_document_kind.h"
 #include "posting/transactions/map_transaction_aggregate.h"
 #include "storage/sql.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
+
+#include <memory>
 
 namespace {
 // A stored value as it was stored: numbers stay numbers, texts texts, NULL
@@ -35,6 +38,8 @@ std::optional<QVariantMap> StockDocumentPostDb::loadDocument(QSqlDatabase& db, c
                     {id});
 }
 
+QString StockDocumentPostDb::storedRowKey() { return QStringLiteral("stored_document_row"); }
+
 std::optional<QVariantMap> StockDocumentPostDb::loadAdjustment(QSqlDatabase& db, const QString& id) {
     return loadDocument(db, StockDocumentKind::inventoryAdjustment(), id);
 }
@@ -51,8 +56,12 @@ bool StockDocumentPostDb::hasPostMovements(QSqlDatabase& db, const StockDocument
 
 std::optional<MapTransactionAggregate> StockDocumentPostDb::loadDraftAggregate(QSqlDatabase& db,
                                                                                const StockDocumentKind& kind,
-                                                                               const QString& id) {
+                                                                               const QString& id,
+                                                                               std::optional<QVariantMap>* storedRow) {
     const auto row = loadDocument(db, kind, id);
+    if (storedRow) {
+        *storedRow = row;
+    }
     if (!row) {
         return std::nullopt;
     }
@@ -81,10 +90,32 @@ std::optional<MapTransactionAggregate> StockDocumentPostDb::loadDraftAggregate(Q
     return MapTransactionAggregate::fromParts(header, OrderedJson::array(), metadata);
 }
 
+void StockDocumentPostDb::useDraftLoader(DocumentPostingService::PostSpec& spec, const StockDocumentKind& kind) {
+    auto stored = std::make_shared<std::optional<QVariantMap>>();
+    spec.loadDraft = [&kind, stored](QSqlDatabase& db, const QString& id) {
+        return loadDraftAggregate(db, kind, id, stored.get());
+    };
+    spec.seedScratch = [stored](PostingScratch& scratch) {
+        if (*stored) {
+            scratch.set(storedRowKey(), **stored);
+        }
+    };
+}
+
 QString StockDocumentPostDb::applyStock(QSqlDatabase& db, const StockDocumentKind& kind, const QString& branchId,
-                                        const QString& organizationId, const PostInventoryEffect& effect) {
-    std::optional<QString> warehouse =
-        WarehouseStockMutator::warehouseIdFromStockDocument(db, effect.referenceId, kind.entityType);
+                                        const QString& organizationId, const PostInventoryEffect& effect,
+                                        const QVariantMap* storedRow) {
+    std::optional<QString> warehouse;
+    if (storedRow && !effect.referenceId.trimmed().isEmpty() &&
+        storedRow->value(QStringLiteral("id")).toString() == effect.referenceId) {
+        const QVariant stored = storedRow->value(QStringLiteral("warehouseId"));
+        const QString w = stored.isNull() ? QString() : stored.toString().trimmed();
+        if (!w.isEmpty()) {
+            warehouse = w;
+        }
+    } else {
+        warehouse = WarehouseStockMutator::warehouseIdFromStockDocument(db, effect.referenceId, kind.entityType);
+    }
     if (!warehouse) {
         warehouse = WarehouseStockMutator::resolveDefaultWarehouseId(db, branchId, organizationId);
     }

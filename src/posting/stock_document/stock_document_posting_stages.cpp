@@ -57,10 +57,19 @@ PostingStageResult StockDocumentValidationStage::run(PostingContext& context) co
         return fail("document_type_mismatch", _kind.documentTypeMessage());
     }
     QSqlDatabase& db = context.transaction();
-    const auto row = StockDocumentPostDb::loadDocument(db, _kind, header.id);
+    // The row as the service read it for the draft in this transaction, else
+    // read here. No stage before the finalize one writes it, so the
+    // inventory and integrity stages of this transaction read it from the
+    // scratch too.
+    const QVariantMap* seeded = context.scratch().get<QVariantMap>(StockDocumentPostDb::storedRowKey());
+    const auto row = seeded && seeded->value(QStringLiteral("id")).toString() == header.id
+                         ? std::optional<QVariantMap>(*seeded)
+                         : StockDocumentPostDb::loadDocument(db, _kind, header.id);
     if (!row) {
+        context.scratch().remove(StockDocumentPostDb::storedRowKey());
         return PostingStageResult::failure(_kind.notFoundCode, _kind.notFoundMessage);
     }
+    context.scratch().set(StockDocumentPostDb::storedRowKey(), *row);
 
     std::optional<QString> productId = PostingValues::optionalString(header.extra("product_id"));
     if (!productId) {
@@ -178,8 +187,10 @@ PostingStageResult StockDocumentInventoryStage::run(PostingContext& context) con
     const StockDocumentKind& kind = _kind;
     return PostingStageSteps::runInventory(context, !kind.adjustment,
                                            [&](QSqlDatabase& db, const PostInventoryEffect& effect) {
-                                               return StockDocumentPostDb::applyStock(db, kind, header.branchId,
-                                                                                      header.companyId, effect);
+                                               return StockDocumentPostDb::applyStock(
+                                                   db, kind, header.branchId, header.companyId, effect,
+                                                   context.scratch().get<QVariantMap>(
+                                                       StockDocumentPostDb::storedRowKey()));
                                            });
 }
 
