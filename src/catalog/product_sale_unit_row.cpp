@@ -1,5 +1,6 @@
 #include "catalog/product_sale_unit_row.h"
 
+#include "catalog/sale_unit_factor.h"
 #include "storage/row_columns.h"
 
 ProductSaleUnitRow ProductSaleUnitRow::fromMap(const QVariantMap& row) {
@@ -10,7 +11,7 @@ ProductSaleUnitRow ProductSaleUnitRow::fromMap(const QVariantMap& row) {
     u.branchId = C::text(row, QStringLiteral("branchId"));
     u.productId = C::text(row, QStringLiteral("productId"));
     u.unitName = C::text(row, QStringLiteral("unitName"));
-    u.toBaseFactor = C::real(row, QStringLiteral("toBaseFactor"));
+    u.toBaseFactor = SaleUnitFactor::read(row.value(QStringLiteral("toBaseFactor")));
     u.parentUnitName = C::optionalText(row, QStringLiteral("parentUnitName"));
     u.qtyInParent = C::optionalReal(row, QStringLiteral("qtyInParent"));
     u.barcode = C::optionalText(row, QStringLiteral("barcode"));

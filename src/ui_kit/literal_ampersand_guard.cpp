@@ -46,7 +46,11 @@ template <typename Set> void ensureLiteral(QObject* owner, const QByteArray& key
 bool isQtDialog(const QWidget* w) {
     return qobject_cast<const QFileDialog*>(w) || qobject_cast<const QColorDialog*>(w) ||
            qobject_cast<const QFontDialog*>(w) || qobject_cast<const QInputDialog*>(w) ||
-           qobject_cast<const QWizard*>(w);
+           qobject_cast<const QWizard*>(w) || w->inherits("QAbstractPrintDialog") ||
+           w->inherits("QPageSetupDialog") || w->inherits("QPrintPreviewDialog") ||
+           // the print dialog's own sub-dialogs (printer properties, options)
+           QByteArray(w->metaObject()->className()).startsWith("QPrint") ||
+           QByteArray(w->metaObject()->className()).startsWith("QUnixPrint");
 }
 
 bool isTextField(const QWidget* w) {

@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -180,6 +182,15 @@ private Q_SLOTS:
         for (QAction* a : menu->actions()) {
             QVERIFY2(!a->text().contains(QStringLiteral("&&")), qPrintable(a->text()));
         }
+        // The system print dialog ("&Options >>", "&Print") keeps its marks.
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintDialog print(&printer, host);
+        print.show();
+        QTest::qWait(50);
+        for (QAbstractButton* b : print.findChildren<QAbstractButton*>()) {
+            QVERIFY2(!b->text().contains(QStringLiteral("&&")), qPrintable(b->text()));
+        }
+        print.reject();
     }
 
     void settingsTeamActions() {

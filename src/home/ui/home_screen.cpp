@@ -1,4 +1,6 @@
 #include "home/ui/home_screen.h"
+
+#include "invoicing/ui/invoice_editor_window.h"
 #include "settings/store_settings_store.h"
 #include "ui_kit/bidi_text.h"
 
@@ -1249,10 +1251,20 @@ void HomeScreen::installModuleOpeners() {
     HomeModuleOpeners& openers = _dashboard->openers();
     // The products window serves as inventory management.
     openers.set(QStringLiteral("inventory"), [this](const HomeModuleOpeners::Request&) { _adminMenu->openInventory(); });
-    // The sales and purchase tiles open the invoice editor once it is wired
-    // here: set the "sales" and "purchases" openers to open it (in sale or
-    // purchase mode, with request.openArchiveOnStart). Until then they show
-    // the "not available yet" notice.
+    // The sales and purchase tiles open the invoice editor; a saved invoice
+    // refreshes the figures.
+    const auto editor = [this](InvoiceEditorMode mode) {
+        return [this, mode](const HomeModuleOpeners::Request& request) {
+            QPointer<HomeScreen> self(this);
+            showInvoiceEditor(_service, mode, this, [self]() {
+                if (self) {
+                    self->_loadDashboard();
+                }
+            }, request.openArchiveOnStart);
+        };
+    };
+    openers.set(QStringLiteral("sales"), editor(InvoiceEditorMode::sale));
+    openers.set(QStringLiteral("purchases"), editor(InvoiceEditorMode::purchase));
 }
 
 void HomeScreen::_toggleDarkMode() {

@@ -6,6 +6,7 @@
 #include "printing/invoice_pdf_fitted_pages.h"
 #include "printing/pdf_print_service.h"
 #include "printing/pdf_share_service.h"
+#include "printing/ui/pdf_pages_view.h"
 
 #include "printing/report_export_helper.h"
 
@@ -98,21 +99,16 @@ ReportPdfPreviewDialog::ReportPdfPreviewDialog(QWidget* parent, QByteArray pdf, 
     _status->hide();
     root->addWidget(_status);
 
-    _scroll = new QScrollArea(this);
-    _scroll->setWidgetResizable(true);
-    auto* pagesHost = new QWidget(_scroll);
-    pagesHost->setObjectName(QStringLiteral("previewPages"));
-    pagesHost->setStyleSheet(QStringLiteral("#previewPages { background: #E8ECF0; }"));
-    _pages = new QVBoxLayout(pagesHost);
-    _pages->setContentsMargins(8, 8, 8, 8);
-    _pages->setSpacing(10);
-    _pages->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    _scroll->setWidget(pagesHost);
-    root->addWidget(_scroll, 1);
+    _view = new PdfPagesView(this);
+    root->addWidget(_view, 1);
 
     _normalSize = parent ? dialogSizeFor(parent->window()->size()) : QSize(600, 700);
     resize(_normalSize);
     renderPages();
+}
+
+int ReportPdfPreviewDialog::pageCount() const {
+    return _view->pageCount();
 }
 
 QString ReportPdfPreviewDialog::titleText() const {
@@ -120,41 +116,12 @@ QString ReportPdfPreviewDialog::titleText() const {
 }
 
 void ReportPdfPreviewDialog::renderPages() {
-    QBuffer buffer;
-    buffer.setData(_pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    while (QLayoutItem* item = _pages->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    _pageCount = document.status() == QPdfDocument::Status::Ready ? document.pageCount() : 0;
-    // Pages at the fitted width, rendered at 96 dpi and at most 560 px.
-    const double fitted = InvoicePdfFittedPages::pageWidth(width());
-    _renderedWidth = width();
-    for (int i = 0; i < _pageCount; ++i) {
-        const QSizeF points = document.pagePointSize(i);
-        const QSizeF shown = InvoicePdfFittedPages::pageSize(width(), points.width(), points.height());
-        QSize pixels(qRound(points.width() * 96.0 / 72.0), qRound(points.height() * 96.0 / 72.0));
-        if (pixels.width() > 560) {
-            pixels = QSize(560, qRound(560.0 * points.height() / std::max(1.0, points.width())));
-        }
-        const QImage image = document.render(i, pixels);
-        auto* page = new QLabel;
-        page->setObjectName(QStringLiteral("previewPage"));
-        page->setStyleSheet(QStringLiteral("background: white;"));
-        page->setFixedSize(QSize(qRound(std::min(fitted, shown.width())), qRound(shown.height())));
-        page->setPixmap(QPixmap::fromImage(image).scaled(page->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        _pages->addWidget(page, 0, Qt::AlignHCenter);
-    }
+    _view->showPdf(_pdf, width());
 }
 
 void ReportPdfPreviewDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (_pageCount > 0 && std::abs(width() - _renderedWidth) > 40) {
-        renderPages();
-    }
+    _view->fitTo(width());
 }
 
 void ReportPdfPreviewDialog::toggleFullscreen() {

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+class PdfPagesView;
 class PdfPrintService;
 class PdfShareService;
 class QLabel;
@@ -38,7 +39,7 @@ public:
     static QSize dialogSizeFor(const QSize& window);
     bool isFullscreen() const { return _fullscreen; }
     QString titleText() const;
-    int pageCount() const { return _pageCount; }
+    int pageCount() const;
     void toggleFullscreen();
 
 Q_SIGNALS:
@@ -62,11 +63,8 @@ private:
     QLabel* _titleLabel = nullptr;
     QLabel* _status = nullptr;
     QToolButton* _fullscreenButton = nullptr;
-    QScrollArea* _scroll = nullptr;
-    QVBoxLayout* _pages = nullptr;
+    PdfPagesView* _view = nullptr;
     QSize _normalSize;
     QRect _normalGeometry;
     bool _fullscreen = false;
-    int _pageCount = 0;
-    int _renderedWidth = 0;
 };

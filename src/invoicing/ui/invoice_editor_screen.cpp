@@ -1,0 +1,1696 @@
+#include "invoicing/ui/invoice_editor_screen.h"
+
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
+#include "core/permission_guard.h"
+#include "domain/accounting_service.h"
+#include "foundation/invoice_applied_taxes_codec.h"
+#include "foundation/uuid_text.h"
+#include "inventory/inventory_service.h"
+#include "invoicing/barcode_scan_match.h"
+#include "invoicing/invoice_amounts.h"
+#include "invoicing/invoice_editor_load_rules.h"
+#include "invoicing/invoicing_service.h"
+#include "invoicing/line_field_text.h"
+#include "invoicing/ui/invoice_footer_summary.h"
+#include "invoicing/ui/invoice_saved_result_dialog.h"
+#include "invoicing/invoice_pdf_request.h"
+#include "partners/partner_kind.h"
+#include "partners/partner_service.h"
+#include "platform/desktop_url_opener.h"
+#include "printing/desktop_pdf_share.h"
+#include "printing/invoice_pdf_paper.h"
+#include "printing/preferred_printer_printing.h"
+#include "printing/ui/qt_pdf_print_service.h"
+#include "settings/store_settings_bundle.h"
+#include "settings/store_settings_store.h"
+#include "foundation/service_exception.h"
+#include "invoicing/ui/invoice_leave_dialog.h"
+#include "invoicing/ui/invoice_line_card.h"
+#include "invoicing/ui/invoice_lines_delegate.h"
+#include "invoicing/ui/invoice_lines_table_model.h"
+#include "invoicing/ui/line_sale_unit_dialog.h"
+#include "invoicing/ui/product_browse_panel.h"
+#include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/hardware_barcode_scan_host.h"
+#include "ui_kit/hardware_barcode_scanner.h"
+#include "ui_kit/layout_breakpoints.h"
+#include "ui_kit/module_screen_chrome.h"
+#include "ui_kit/product_pick_sound.h"
+#include "ui_kit/progress_ring.h"
+#include "ui_kit/snack_bar.h"
+#include "ui_kit/ui_style_tokens.h"
+
+#include <QComboBox>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QDateTime>
+#include <QDebug>
+#include <QEasingCurve>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+using L = AppLocalizations;
+
+namespace {
+constexpr int kQuickSearchLimit = 20;
+
+QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+QFrame* band(QWidget* parent, const QString& name, const QString& css) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setAttribute(Qt::WA_StyledBackground, true);
+    f->setStyleSheet(QStringLiteral("#%1{%2}").arg(name, css));
+    return f;
+}
+}  // namespace
+
+InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEditorMode mode, QWidget* parent)
+    : InvoiceEditorScreen(service, InvoiceEditorConfig::fromStoreSettings(mode), parent) {}
+
+InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEditorConfig config, QWidget* parent)
+    : QWidget(parent), _service(service), _config(std::move(config)) {
+    setObjectName(QStringLiteral("invoiceEditorScreen"));
+    setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
+    setFocusPolicy(Qt::StrongFocus);
+    _mode = transactionModeOf(_config.mode);
+    _isPriceQuoteMode = _config.mode == InvoiceEditorMode::quote;
+    _money = EditorMoneyFormat(_config.currencyCode, _config.currencyDigits);
+    _rows.setMode(_mode);
+    _book.setRowLookup([this](const QString& id) { return _rows.row(id); });
+    OpenDraft first;
+    first.id = UuidText::v4();
+    first.isPriceQuote = _isPriceQuoteMode;
+    _drafts.push_back(first);
+    _draftSerial = 1;
+    updateRules();
+    buildUi();
+    installShortcuts();
+    // The page shows the spinner until the first load has ended.
+    QTimer::singleShot(0, this, [this] { loadData(); });
+}
+
+InvoiceEditorScreen::~InvoiceEditorScreen() {
+    _browseGate.invalidate();
+    if (_highlightTimer) {
+        _highlightTimer->stop();
+    }
+    if (_browseDebounce) {
+        _browseDebounce->stop();
+    }
+}
+
+// ---------------------------------------------------------------- modes
+
+QString InvoiceEditorScreen::screenTitle() const {
+    if (isPriceQuoteFlow()) {
+        return L::txPriceQuoteMode();
+    }
+    return isSale() ? L::txSalesManagementTitle() : L::txPurchasesManagementTitle();
+}
+
+void InvoiceEditorScreen::setPriceQuoteMode(bool on) {
+    _isPriceQuoteMode = on;
+    updateRules();
+    if (_title) {
+        _title->setText(screenTitle());
+    }
+    refreshToolbar();
+}
+
+void InvoiceEditorScreen::updateRules() {
+    InvoiceLineRules rules;
+    rules.mode = _mode;
+    rules.preventSaleWhenOutOfStock = _config.uiPrefs.preventSaleWhenOutOfStock();
+    rules.allowSellBelowCost = _config.uiPrefs.allowSellBelowCost();
+    rules.duplicateProductLines = _config.uiPrefs.duplicateProductLines();
+    rules.editingSavedInvoice = _editingInvoiceId.has_value();
+    rules.priceQuoteFlow = isPriceQuoteFlow();
+    _book.setRules(rules);
+    _rows.setHideZeroStock(isSale() && selectedIsNonDefaultWarehouse() && !_showZeroStockProducts);
+}
+
+QColor InvoiceEditorScreen::accent() const { return ModuleScreenChrome::invoiceAccent(isSale()); }
+QColor InvoiceEditorScreen::softTint() const { return ModuleScreenChrome::invoiceSoftTint(isSale()); }
+
+bool InvoiceEditorScreen::selectedIsNonDefaultWarehouse() const {
+    return InvoiceEditorLoadRules::isNonDefaultWarehouse(_warehouses, _selectedWarehouseId);
+}
+
+QWidget* InvoiceEditorScreen::toolbar() const { return _toolbar; }
+QWidget* InvoiceEditorScreen::linesCardsArea() const { return _cardsArea; }
+
+// ---------------------------------------------------------------- building
+
+void InvoiceEditorScreen::buildUi() {
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#invoiceEditorScreen{background:#F1F5F9;}"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    _pageStack = new QStackedWidget(this);
+    root->addWidget(_pageStack);
+
+    auto* loadingPage = new QWidget(_pageStack);
+    auto* loadingLayout = new QVBoxLayout(loadingPage);
+    auto* ring = new ProgressRing(loadingPage, 44, 4);
+    ring->setColor(accent());
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(ring, 0, Qt::AlignCenter);
+    loadingLayout->addStretch(1);
+    _pageStack->addWidget(loadingPage);
+
+    auto* content = new QWidget(_pageStack);
+    content->setObjectName(QStringLiteral("invoiceEditorContent"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildTopBar());
+    column->addWidget(buildToolbar());
+    column->addWidget(buildSearchBar());
+
+    _bodyStack = new QStackedWidget(content);
+    _widePage = new QWidget(_bodyStack);
+    _wideRow = new QHBoxLayout(_widePage);
+    _wideRow->setContentsMargins(0, 0, 0, 0);
+    _wideRow->setSpacing(0);
+    _browse = new ProductBrowsePanel(_widePage);
+    _divider = new QFrame(_widePage);
+    _divider->setFixedWidth(1);
+    _divider->setStyleSheet(QStringLiteral("background:#D0D7E2;"));
+    _linesPanel = buildLinesPanel();
+    // The browse panel stands on the right in both languages.
+    if (layoutDirection() == Qt::RightToLeft) {
+        _wideRow->addWidget(_browse, 4);
+        _wideRow->addWidget(_divider);
+        _wideRow->addWidget(_linesPanel, 6);
+    } else {
+        _wideRow->addWidget(_linesPanel, 6);
+        _wideRow->addWidget(_divider);
+        _wideRow->addWidget(_browse, 4);
+    }
+    _bodyStack->addWidget(_widePage);
+
+    _cardsArea = new QScrollArea(_bodyStack);
+    _cardsArea->setObjectName(QStringLiteral("invoiceLineCards"));
+    _cardsArea->setWidgetResizable(true);
+    _cardsArea->setFrameShape(QFrame::NoFrame);
+    auto* cardsHost = new QWidget(_cardsArea);
+    _cardsLayout = new QVBoxLayout(cardsHost);
+    _cardsLayout->setContentsMargins(10, 10, 10, 10);
+    _cardsLayout->setSpacing(8);
+    _cardsArea->setWidget(cardsHost);
+    _bodyStack->addWidget(_cardsArea);
+    column->addWidget(_bodyStack, 1);
+    column->addWidget(buildFooter());
+    _pageStack->addWidget(content);
+    _pageStack->setCurrentIndex(0);
+
+    connect(_browse, &ProductBrowsePanel::productTapped, this, [this](const ProductRow& row) { addProductQuick(row); });
+    connect(_browse, &ProductBrowsePanel::favoriteToggleRequested, this, &InvoiceEditorScreen::toggleProductFavorite);
+    connect(_browse, &ProductBrowsePanel::gridViewToggleRequested, this,
+            [this] { setBrowseGridView(!_browseGridView); });
+    connect(_browse, &ProductBrowsePanel::favoritesFilterToggleRequested, this,
+            &InvoiceEditorScreen::toggleFavoritesBrowseFilter);
+    connect(_browse, &ProductBrowsePanel::zeroStockToggleRequested, this,
+            [this] { setShowZeroStockProducts(!_showZeroStockProducts); });
+    connect(_browse, &ProductBrowsePanel::closeRequested, this, [this] { setShowInlineProductBrowse(false); });
+
+    _highlightTimer = new QTimer(this);
+    _highlightTimer->setSingleShot(true);
+    _highlightTimer->setInterval(kHighlightMs);
+    connect(_highlightTimer, &QTimer::timeout, this, [this] {
+        _highlightedLine = -1;
+        _linesModel->setHighlightedRow(-1);
+    });
+    _browseDebounce = new QTimer(this);
+    _browseDebounce->setSingleShot(true);
+    _browseDebounce->setInterval(kBrowseDebounceMs);
+    connect(_browseDebounce, &QTimer::timeout, this, &InvoiceEditorScreen::refreshSqlBrowseProducts);
+}
+
+QWidget* InvoiceEditorScreen::buildTopBar() {
+    const QColor bg = isSale() ? AppTheme::instance().seedDark() : AppTheme::instance().seedDarker();
+    _topBar = band(this, QStringLiteral("invoiceEditorTopBar"), QStringLiteral("background:%1;").arg(AppDesign::css(bg)));
+    auto* row = new QHBoxLayout(_topBar);
+    row->setContentsMargins(8, 6, 8, 6);
+    _back = new QToolButton(_topBar);
+    _back->setObjectName(QStringLiteral("invoiceEditorBack"));
+    _back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
+    _back->setToolTip(L::txSaveInvoiceBack());
+    _back->setAutoRaise(true);
+    _back->setStyleSheet(QStringLiteral("QToolButton{color:white;font-size:20px;padding:2px 10px;}"));
+    _back->setFocusPolicy(Qt::NoFocus);
+    _title = new QLabel(screenTitle(), _topBar);
+    _title->setObjectName(QStringLiteral("invoiceEditorTitle"));
+    _title->setAlignment(Qt::AlignCenter);
+    _title->setStyleSheet(QStringLiteral("color:white;font-weight:700;font-size:20px;"));
+    auto* spacer = new QWidget(_topBar);
+    spacer->setFixedWidth(44);
+    row->addWidget(_back);
+    row->addWidget(_title, 1);
+    row->addWidget(spacer);
+    connect(_back, &QToolButton::clicked, this, [this] {
+        if (requestLeave()) {
+            Q_EMIT closeRequested();
+        }
+    });
+    return _topBar;
+}
+
+QWidget* InvoiceEditorScreen::buildToolbar() {
+    _toolbar = band(this, QStringLiteral("invoiceEditorToolbar"),
+                    QStringLiteral("background:white;border-bottom:1px solid #D0D7E2;"));
+    auto* row = new QHBoxLayout(_toolbar);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(8);
+    auto* whLabel = new QLabel(L::txEditorWarehouseLabel(), _toolbar);
+    _warehousePicker = new QComboBox(_toolbar);
+    _warehousePicker->setObjectName(QStringLiteral("editorWarehousePicker"));
+    _warehousePicker->setMinimumWidth(180);
+    _warehousePicker->setFocusPolicy(Qt::ClickFocus);
+    _priceListLabel = new QLabel(L::txPriceListLabel(), _toolbar);
+    _priceListPicker = new QComboBox(_toolbar);
+    _priceListPicker->setObjectName(QStringLiteral("editorPriceListPicker"));
+    _priceListPicker->setMinimumWidth(160);
+    _priceListPicker->setFocusPolicy(Qt::ClickFocus);
+    _quoteBadge = new QLabel(L::txPriceQuoteMode(), _toolbar);
+    _quoteBadge->setStyleSheet(QStringLiteral("background:#FEF3C7;color:#92400E;border-radius:8px;padding:3px 10px;"
+                                              "font-weight:700;"));
+    row->addWidget(whLabel);
+    row->addWidget(_warehousePicker);
+    row->addSpacing(12);
+    row->addWidget(_priceListLabel);
+    row->addWidget(_priceListPicker);
+    row->addSpacing(12);
+    row->addWidget(_quoteBadge);
+    row->addStretch(1);
+    connect(_warehousePicker, &QComboBox::activated, this, [this](int i) {
+        selectWarehouse(_warehousePicker->itemData(i).toString());
+    });
+    connect(_priceListPicker, &QComboBox::activated, this, [this](int i) {
+        const QString id = _priceListPicker->itemData(i).toString();
+        selectPriceList(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+    });
+    return _toolbar;
+}
+
+QWidget* InvoiceEditorScreen::buildSearchBar() {
+    auto* bar = band(this, QStringLiteral("invoiceEditorSearchBar"), QStringLiteral("background:#E8EEF6;"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(8);
+    _draftTabs = new QTabBar(bar);
+    _draftTabs->setObjectName(QStringLiteral("editorDraftTabs"));
+    _draftTabs->setDrawBase(false);
+    _draftTabs->setExpanding(false);
+    _draftTabs->setFocusPolicy(Qt::NoFocus);
+    auto* newDraft = new QToolButton(bar);
+    newDraft->setObjectName(QStringLiteral("editorNewDraft"));
+    newDraft->setText(QStringLiteral("＋"));
+    newDraft->setToolTip(L::txEditorNewDraftTooltip());
+    newDraft->setFocusPolicy(Qt::NoFocus);
+    _search = new QLineEdit(bar);
+    _search->setObjectName(QStringLiteral("editorProductSearch"));
+    _search->setPlaceholderText(L::txSearchProductBarcodeHint());
+    _search->setClearButtonEnabled(true);
+    _search->setMinimumHeight(38);
+    _search->setStyleSheet(QStringLiteral("QLineEdit{background:white;border:1px solid #CBD5E1;border-radius:10px;"
+                                          "padding:4px 10px;font-size:14px;}"));
+    _showPanelButton = new QPushButton(L::txShowProductBrowsePanel(), bar);
+    _showPanelButton->setObjectName(QStringLiteral("editorShowBrowsePanel"));
+    UiStyleTokens::applyOutlinedButtonStyle(_showPanelButton);
+    _showPanelButton->setAutoDefault(false);
+    _showPanelButton->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(_draftTabs);
+    row->addWidget(newDraft);
+    row->addWidget(_search, 1);
+    row->addWidget(_showPanelButton);
+    connect(newDraft, &QToolButton::clicked, this, &InvoiceEditorScreen::addNewOpenDraft);
+    connect(_draftTabs, &QTabBar::tabBarClicked, this, [this](int i) {
+        if (i >= 0) {
+            switchToDraft(i);
+        }
+    });
+    connect(_search, &QLineEdit::textChanged, this, &InvoiceEditorScreen::onSearchTextChanged);
+    connect(_search, &QLineEdit::returnPressed, this, [this] { quickAddBySearch(_search->text(), false); });
+    connect(_showPanelButton, &QPushButton::clicked, this, [this] { setShowInlineProductBrowse(true); });
+    return bar;
+}
+
+QWidget* InvoiceEditorScreen::buildLinesPanel() {
+    auto* panel = new QWidget(this);
+    auto* v = new QVBoxLayout(panel);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto* strip = band(panel, QStringLiteral("invoiceLinesTitleStrip"),
+                       QStringLiteral("background:%1;").arg(AppDesign::css(softTint())));
+    auto* s = new QHBoxLayout(strip);
+    s->setContentsMargins(12, 6, 12, 6);
+    _linesShowPanelButton = new QPushButton(QStringLiteral("▦ ") + L::txShowProductBrowsePanel(), strip);
+    UiStyleTokens::applyOutlinedButtonStyle(_linesShowPanelButton);
+    _linesShowPanelButton->setAutoDefault(false);
+    _linesShowPanelButton->setFocusPolicy(Qt::NoFocus);
+    auto* bar = new QLabel(strip);
+    bar->setFixedSize(4, 18);
+    bar->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(AppDesign::css(accent())));
+    auto* title = new QLabel(L::txInvoiceLinesTitle(), strip);
+    title->setStyleSheet(QStringLiteral("font-weight:700;font-size:14px;"));
+    s->addWidget(_linesShowPanelButton);
+    s->addWidget(bar);
+    s->addWidget(title);
+    s->addStretch(1);
+    connect(_linesShowPanelButton, &QPushButton::clicked, this, [this] { setShowInlineProductBrowse(true); });
+    v->addWidget(strip);
+
+    _tableStack = new QWidget(panel);
+    // The empty hint lies over the table, which stays laid out beneath it.
+    auto* stack = new QStackedLayout(_tableStack);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    _linesModel = new InvoiceLinesTableModel(_book, this);
+    _linesModel->setMoneyFormat(_money);
+    _linesModel->setColours(accent(), softTint());
+    _linesModel->setPriceEditable(!isSale() || _config.uiPrefs.editPriceInSales());
+    _table = new QTableView(_tableStack);
+    _table->setObjectName(QStringLiteral("invoiceLinesTable"));
+    _table->setModel(_linesModel);
+    _linesDelegate = new InvoiceLinesDelegate(_table);
+    _linesDelegate->setPriceDigits(_config.currencyDigits);
+    _table->setItemDelegate(_linesDelegate);
+    _table->verticalHeader()->setVisible(false);
+    _table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    _table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    _table->horizontalHeader()->setSectionResizeMode(InvoiceLinesTableModel::ColProduct, QHeaderView::Stretch);
+    _table->horizontalHeader()->setHighlightSections(false);
+    _table->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section{background:%1;font-weight:700;border:none;padding:4px;}")
+            .arg(AppDesign::css(ModuleScreenChrome::invoiceTableHeaderBg(isSale()))));
+    _table->setSelectionMode(QAbstractItemView::NoSelection);
+    _table->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    _table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _table->setShowGrid(false);
+    _table->setWordWrap(true);
+    _table->setFrameShape(QFrame::NoFrame);
+    _table->setMouseTracking(true);
+    auto* emptyPage = new QWidget(_tableStack);
+    emptyPage->setObjectName(QStringLiteral("invoiceLinesEmptyPage"));
+    emptyPage->setAttribute(Qt::WA_StyledBackground, true);
+    emptyPage->setStyleSheet(QStringLiteral("#invoiceLinesEmptyPage{background:#F8FAFC;}"));
+    _emptyPage = emptyPage;
+    auto* emptyColumn = new QVBoxLayout(emptyPage);
+    auto* badge = new QLabel(QStringLiteral("＋"), emptyPage);
+    badge->setFixedSize(64, 64);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("font-size:28px;font-weight:700;color:%1;background:%2;border-radius:32px;")
+                             .arg(AppDesign::css(accent()), AppDesign::css(accent(), 0.12)));
+    _tableEmpty = new QLabel(emptyPage);
+    _tableEmpty->setObjectName(QStringLiteral("invoiceLinesEmpty"));
+    _tableEmpty->setAlignment(Qt::AlignCenter);
+    _tableEmpty->setWordWrap(true);
+    _tableEmpty->setStyleSheet(QStringLiteral("color:#64748B;font-size:15px;"));
+    emptyColumn->addStretch(1);
+    emptyColumn->addWidget(badge, 0, Qt::AlignHCenter);
+    emptyColumn->addSpacing(10);
+    emptyColumn->addWidget(_tableEmpty);
+    emptyColumn->addStretch(1);
+    stack->addWidget(_table);
+    stack->addWidget(emptyPage);
+    stack->setCurrentWidget(emptyPage);
+    v->addWidget(_tableStack, 1);
+
+    connect(_linesDelegate, &InvoiceLinesDelegate::commitRequested, this, [this](int row, int col, const QString& t) {
+        // Runs once the editor has closed, so the table may be rebuilt.
+        QTimer::singleShot(0, this, [this, row, col, t] {
+            if (col == InvoiceLinesTableModel::ColQty) {
+                applyLineEntryQuantityText(row, t);
+            } else {
+                applyLineEntryPriceText(row, t);
+            }
+        });
+    });
+    connect(_linesDelegate, &InvoiceLinesDelegate::stepRequested, this,
+            [this](int row, int col, int dir, const QString& typed) {
+                QTimer::singleShot(0, this, [this, row, col, dir, typed] {
+                    stepLine(row, col == InvoiceLinesTableModel::ColPrice, dir, typed);
+                });
+            });
+    connect(_linesDelegate, &InvoiceLinesDelegate::deleteRequested, this,
+            [this](int row) { QTimer::singleShot(0, this, [this, row] { removeLine(row); }); });
+    connect(_linesDelegate, &InvoiceLinesDelegate::unitRequested, this,
+            [this](int row) { QTimer::singleShot(0, this, [this, row] { editLineSaleUnit(row); }); });
+    return panel;
+}
+
+QWidget* InvoiceEditorScreen::buildFooter() {
+    _footerBar = band(this, QStringLiteral("invoiceEditorFooter"),
+                      QStringLiteral("background:%1;border-top:1px solid #D0D7E2;")
+                          .arg(AppDesign::css(ModuleScreenChrome::invoiceFooterBg(isSale()))));
+    auto* row = new QHBoxLayout(_footerBar);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(10);
+    _taxChips = new QHBoxLayout;
+    _taxChips->setSpacing(6);
+    _footer = new InvoiceFooterSummary(_footerBar);
+    _footer->setAccent(accent());
+    _saveButton = new QPushButton(L::txEditorSaveButton() + QStringLiteral("  (F4)"), _footerBar);
+    _saveButton->setObjectName(QStringLiteral("editorSaveButton"));
+    _saveButton->setMinimumHeight(44);
+    _saveButton->setAutoDefault(false);
+    _saveButton->setFocusPolicy(Qt::NoFocus);
+    UiStyleTokens::applyPrimaryButtonStyle(_saveButton);
+    row->addLayout(_taxChips);
+    row->addWidget(_footer, 1);
+    row->addWidget(_saveButton);
+    connect(_saveButton, &QPushButton::clicked, this, &InvoiceEditorScreen::saveInvoice);
+    return _footerBar;
+}
+
+void InvoiceEditorScreen::installShortcuts() {
+    auto bind = [this](const QKeySequence& keys, auto action, bool repeat = true) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        s->setAutoRepeat(repeat);
+        connect(s, &QShortcut::activated, this, [this, action] {
+            if (!_loading) {
+                action();
+            }
+        });
+        return s;
+    };
+    bind(QKeySequence(Qt::Key_F3), [this] { focusSearch(); });
+    // A held save key saves once.
+    bind(QKeySequence(Qt::Key_F4), [this] { saveInvoice(); }, false);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { saveInvoice(); }, false);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Enter), [this] { saveInvoice(); }, false);
+    bind(QKeySequence(Qt::Key_F5), [this] { addNewOpenDraft(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { addNewOpenDraft(); });
+    if (isSale() && _config.uiPrefs.allowAddBalanceFromTransaction()) {
+        bind(QKeySequence(Qt::Key_F8), [this] { showNotice(L::txEditorSettleNotAvailable()); });
+    }
+}
+
+// ---------------------------------------------------------------- loading
+
+void InvoiceEditorScreen::loadData() {
+    ++_loadRuns;
+    const bool first = !_loadedOnce;
+    QString loadError;
+    qint64 count = 0;
+    std::vector<ProductRow> products;
+    std::vector<TaxRow> taxes;
+    std::vector<WarehouseRow> warehouses;
+    std::vector<PriceListRow> priceLists;
+    std::optional<QString> warehouse = _selectedWarehouseId;
+    std::optional<QString> priceList = _selectedPriceListId;
+    bool core = false;
+    try {
+        CatalogService& catalog = _service.catalog();
+        count = catalog.countProducts(true);
+        taxes = catalog.listTaxes();
+        warehouses = _service.inventory().listWarehouses(true);
+        std::stable_sort(warehouses.begin(), warehouses.end(),
+                         [](const WarehouseRow& a, const WarehouseRow& b) { return a.isDefault && !b.isDefault; });
+        if (isSale()) {
+            priceLists = catalog.listPriceLists();
+        }
+        if (!EditorProductRowStore::browseModeFor(count)) {
+            products = catalog.listProducts(true, false);
+        }
+        warehouse = InvoiceEditorLoadRules::chooseWarehouse(warehouses, _selectedWarehouseId);
+        if (isSale() && !priceList && !_editingInvoiceId) {
+            priceList = InvoiceEditorLoadRules::defaultPriceListId(priceLists);
+        }
+        core = true;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "InvoiceEditorScreen load core:" << errorText(e);
+        loadError = errorText(e);
+        products.clear();
+    }
+    if (core && warehouse) {
+        try {
+            _warehouseQty = _service.catalog().warehouseStockQtyByProductId(*warehouse);
+            EditorProductRowStore::overlayWarehouseStock(products, _warehouseQty);
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "InvoiceEditorScreen load warehouse stock:" << errorText(e);
+            if (loadError.isEmpty()) {
+                loadError = errorText(e);
+            }
+        }
+    }
+    _rows.applyLoad(count, std::move(products));
+    if (core) {
+        _taxes = std::move(taxes);
+        _warehouses = std::move(warehouses);
+        _priceLists = std::move(priceLists);
+        _selectedWarehouseId = warehouse;
+        _selectedPriceListId = priceList;
+    }
+    // The catalogue's default taxes are ticked for a new document only: a
+    // reload keeps what the user ticked.
+    if (first && !_editingInvoiceId) {
+        applyDefaultTaxSelection();
+    }
+    _loading = false;
+    _loadedOnce = true;
+    updateRules();
+    _pageStack->setCurrentIndex(1);
+    applyLayoutForWidth();
+    loadPriceListPrices(_selectedPriceListId);
+    if (_rows.sqlBrowseMode()) {
+        refreshSqlBrowseProducts();
+    }
+    refreshAll();
+    if (!loadError.isEmpty()) {
+        showNotice((isSale() ? L::txEditorLoadErrorSale(loadError) : L::txEditorLoadErrorPurchase(loadError)), true);
+    }
+    if (first) {
+        if (_config.uiPrefs.hardwareBarcodeScannerEnabled() && !_scanHost) {
+            HardwareBarcodeScanner::instance().setEnabled(true);
+            _scanHost = new HardwareBarcodeScanHost(this, _search, [this](const QString& code) {
+                quickAddBySearch(code, true);
+            });
+        }
+        runStartupActions();
+    }
+}
+
+void InvoiceEditorScreen::reload() {
+    if (_loading) {
+        return;
+    }
+    loadData();
+}
+
+void InvoiceEditorScreen::runStartupActions() {
+    try {
+        const std::optional<QString> editId = isSale() ? _config.editSaleInvoiceId : _config.editPurchaseInvoiceId;
+        if (editId && !editId->trimmed().isEmpty()) {
+            if (!_service.context().permissions().canModifyInvoices()) {
+                showNotice(L::txEditorNoModifyPermission());
+                return;
+            }
+            const auto header = _service.invoicing().invoiceHeaderById(*editId, isSale());
+            if (!header) {
+                showNotice(L::txEditorInvoiceNotFound());
+                return;
+            }
+            pullInvoiceIntoEditor(*editId);
+        }
+        if (_config.uiPrefs.hardwareBarcodeScannerEnabled()) {
+            clearSearchAndRefocus();
+        }
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "InvoiceEditorScreen load post-load:" << errorText(e);
+    }
+}
+
+void InvoiceEditorScreen::pullInvoiceIntoEditor(const QString& invoiceId) {
+    const std::vector<QVariantMap> items = isSale() ? _service.invoicing().salesInvoiceItemsForEdit(invoiceId)
+                                                    : _service.invoicing().purchaseInvoiceItemsForEdit(invoiceId);
+    std::vector<InvoiceLineDraft> lines;
+    for (const QVariantMap& item : items) {
+        InvoiceLineDraft line;
+        line.productId = item.value(QStringLiteral("productId")).toString();
+        line.productName = item.value(QStringLiteral("productName")).toString();
+        if (line.productName.trimmed().isEmpty()) {
+            line.productName = QStringLiteral("-");
+        }
+        line.quantity = item.value(QStringLiteral("quantity")).toDouble();
+        line.unitPrice = item.value(QStringLiteral("unitPrice")).toDouble();
+        const QString unit = item.value(QStringLiteral("entryUnitName")).toString().trimmed();
+        line.entryUnitChoice = unit.isEmpty() ? InvoiceLineDraft::kBaseUnit : unit;
+        if (!unit.isEmpty()) {
+            line.unitName = unit;
+        }
+        // The line's product with its sale units, so the line reads in its unit.
+        std::optional<ProductRow> product;
+        if (const ProductRow* cached = _rows.row(line.productId)) {
+            product = *cached;
+        } else {
+            product = _service.catalog().getProductById(line.productId);
+            if (product && _selectedWarehouseId) {
+                product->stockQty = _warehouseQty.value(product->id, 0.0);
+            }
+        }
+        if (product) {
+            ensureProductSaleUnits(*product);
+            _rows.rememberRow(*product);
+        }
+        lines.push_back(line);
+    }
+    _editingInvoiceId = invoiceId;
+    updateRules();
+    std::vector<InvoiceLineDraft> normalized;
+    for (const InvoiceLineDraft& l : lines) {
+        normalized.push_back(_book.normalize(l));
+    }
+    _book.setLines(std::move(normalized));
+    refreshAll();
+    SnackBar::show(this, L::txLoadedForEdit(), SnackBar::Kind::Info);
+}
+
+void InvoiceEditorScreen::applyDefaultTaxSelection() {
+    QList<QVariantMap> catalogue;
+    for (const TaxRow& t : _taxes) {
+        catalogue.push_back({{QStringLiteral("id"), t.id},
+                             {QStringLiteral("name"), t.name},
+                             {QStringLiteral("percent"), t.percent},
+                             {QStringLiteral("isDefault"), t.isDefault ? 1 : 0}});
+    }
+    _selectedTaxIds = InvoiceAppliedTaxesCodec::defaultSelectedIds(catalogue, _config.defaultTaxPercent);
+}
+
+void InvoiceEditorScreen::setTaxSelected(const QString& taxId, bool selected) {
+    if (selected) {
+        _selectedTaxIds.insert(taxId);
+    } else {
+        _selectedTaxIds.remove(taxId);
+    }
+    refreshFooter();
+}
+
+double InvoiceEditorScreen::combinedTaxPercent() const {
+    if (_taxes.empty()) {
+        return _config.defaultTaxPercent;
+    }
+    double sum = 0;
+    for (const TaxRow& t : _taxes) {
+        if (_selectedTaxIds.contains(t.id)) {
+            sum += t.percent;
+        }
+    }
+    return sum;
+}
+
+double InvoiceEditorScreen::grandTotal() const {
+    try {
+        return InvoiceAmounts::computeInvoiceHeaderAmounts(_book.toInvoiceLineInputs(), 0, combinedTaxPercent())
+            .grandTotal;
+    } catch (const std::exception&) {
+        return _book.linesTotal();
+    }
+}
+
+void InvoiceEditorScreen::loadPriceListPrices(const std::optional<QString>& priceListId) {
+    QHash<QString, double> prices;
+    if (priceListId && !priceListId->isEmpty()) {
+        try {
+            for (const PriceListItemRow& item : _service.catalog().listPriceListItems(*priceListId)) {
+                if (!item.productId.isEmpty()) {
+                    prices.insert(item.productId, item.salePrice);
+                }
+            }
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "InvoiceEditorScreen price list items:" << errorText(e);
+            return;
+        }
+    }
+    _book.setPriceListPrices(prices);
+}
+
+void InvoiceEditorScreen::refreshSqlBrowseProducts() {
+    if (!_rows.sqlBrowseMode()) {
+        return;
+    }
+    const qint64 ticket = _browseGate.begin();
+    const QString q = _search->text().trimmed();
+    _lastBrowseQuery = q;
+    _sqlBrowseLoading = true;
+    std::vector<ProductRow> rows;
+    try {
+        if (!q.isEmpty()) {
+            rows = _service.catalog().searchProducts(q, EditorProductRowStore::kBrowsePageSize, true, false);
+            if (_rows.favoritesOnly()) {
+                rows.erase(std::remove_if(rows.begin(), rows.end(), [](const ProductRow& r) { return !r.isFavorite; }),
+                           rows.end());
+            }
+        } else {
+            rows = _service.catalog().listProductsPage(true, EditorProductRowStore::kBrowsePageSize,
+                                                       _rows.favoritesOnly());
+        }
+        if (_selectedWarehouseId && !_selectedWarehouseId->trimmed().isEmpty()) {
+            EditorProductRowStore::overlayWarehouseStock(rows, _warehouseQty);
+        }
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "InvoiceEditorScreen browse:" << errorText(e);
+        _sqlBrowseLoading = false;
+        refreshBrowse();
+        return;
+    }
+    // An older query that ends after a newer one is dropped.
+    if (!_browseGate.isLatest(ticket)) {
+        return;
+    }
+    _sqlBrowseLoading = false;
+    _rows.setSqlBrowseRows(std::move(rows));
+    refreshBrowse();
+}
+
+void InvoiceEditorScreen::readWarehouseQuantities() {
+    _warehouseQty.clear();
+    if (!_selectedWarehouseId) {
+        return;
+    }
+    try {
+        _warehouseQty = _service.catalog().warehouseStockQtyByProductId(*_selectedWarehouseId);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "InvoiceEditorScreen warehouse stock:" << errorText(e);
+    }
+}
+
+void InvoiceEditorScreen::reloadProductsWithWarehouseStock() {
+    readWarehouseQuantities();
+    if (_rows.sqlBrowseMode()) {
+        refreshSqlBrowseProducts();
+        return;
+    }
+    try {
+        std::vector<ProductRow> rows = _service.catalog().listProducts(true, false);
+        if (_selectedWarehouseId) {
+            EditorProductRowStore::overlayWarehouseStock(rows, _warehouseQty);
+        }
+        _rows.setProducts(std::move(rows));
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "InvoiceEditorScreen reload products:" << errorText(e);
+        return;
+    }
+    refreshBrowse();
+}
+
+void InvoiceEditorScreen::ensureProductSaleUnits(ProductRow& row) {
+    if (row.saleUnits) {
+        _rows.rememberRow(row);
+        return;
+    }
+    if (row.id.isEmpty()) {
+        return;
+    }
+    if (const ProductRow* cached = _rows.row(row.id); cached && cached->saleUnits) {
+        row.saleUnits = cached->saleUnits;
+        return;
+    }
+    try {
+        row.saleUnits = _service.catalog().listProductSaleUnits(row.id);
+        _rows.rememberRow(row);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "InvoiceEditorScreen sale units:" << errorText(e);
+    }
+}
+
+// ---------------------------------------------------------------- adding
+
+void InvoiceEditorScreen::quickAddBySearch(const QString& text, bool fromScanner) {
+    const QString q = text.trimmed();
+    if (q.isEmpty() || _loading) {
+        return;
+    }
+    // 1. The catalogue's exact barcode (product or sale unit).
+    try {
+        const std::vector<ProductRow> found = _service.catalog().findProductsByExactBarcode(q, true);
+        if (found.size() > 1) {
+            showNotice(L::txQuickAddAmbiguousBarcode());
+            clearSearchAndRefocus();
+            return;
+        }
+        if (found.size() == 1) {
+            addProductQuick(found.front());
+            clearSearchAndRefocus();
+            return;
+        }
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "InvoiceEditorScreen barcode lookup:" << errorText(e);
+    }
+    // 2. The rows in memory: exact, then (typed text only) the first partial.
+    std::vector<ProductRow> known = _rows.products();
+    known.insert(known.end(), _rows.sqlBrowseRows().begin(), _rows.sqlBrowseRows().end());
+    const BarcodeScanMatch match = BarcodeScanMatch::matchProducts(known, q);
+    if (match.exact.size() > 1) {
+        showNotice(L::txQuickAddAmbiguousBarcode());
+        clearSearchAndRefocus();
+        return;
+    }
+    if (match.exact.size() == 1) {
+        addProductQuick(match.exact.front());
+        clearSearchAndRefocus();
+        return;
+    }
+    if (!fromScanner) {
+        if (!match.partial.empty()) {
+            addProductQuick(match.partial.front());
+            clearSearchAndRefocus();
+            return;
+        }
+        // 3. The catalogue search.
+        try {
+            const std::vector<ProductRow> rows = _service.catalog().searchProducts(q, kQuickSearchLimit, true, false);
+            if (!rows.empty()) {
+                addProductQuick(rows.front());
+                clearSearchAndRefocus();
+                return;
+            }
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "InvoiceEditorScreen search:" << errorText(e);
+        }
+    }
+    showNotice(L::txQuickAddNoMatch());
+    clearSearchAndRefocus();
+}
+
+bool InvoiceEditorScreen::addProductQuick(const ProductRow& source) {
+    ProductRow row = source;
+    // What the selected warehouse holds counts, not the product's total.
+    if (_selectedWarehouseId) {
+        row.stockQty = _warehouseQty.value(row.id, 0.0);
+    }
+    // The scanned unit belongs to this add only; the cache keeps the row
+    // without it.
+    const std::optional<QString> matched = row.matchedSaleUnit;
+    ensureProductSaleUnits(row);
+    row.matchedSaleUnit = matched;
+    const LineChangeResult result = _book.quickAdd(row);
+    if (!result.accepted()) {
+        handleRefusal(result, true);
+        return false;
+    }
+    afterLineAdded(result, row.id);
+    return true;
+}
+
+void InvoiceEditorScreen::afterLineAdded(const LineChangeResult& result, const QString& productId) {
+    _highlightedLine = result.index;
+    _rows.bumpProductRecent(productId);
+    ProductPickSound::playIfEnabled(_config.uiPrefs.enableSounds());
+    if (result.outcome == LineChangeOutcome::added && !_compact) {
+        // One more row: only the table's new row and the footer change.
+        _linesModel->lineAppended();
+        _emptyPage->setVisible(false);
+        refreshFooter();
+    } else if (result.outcome == LineChangeOutcome::merged && !_compact) {
+        _linesModel->lineChanged(result.index);
+        refreshFooter();
+    } else {
+        refreshLines();
+    }
+    markLineAdded(result.index);
+    flushActiveDraft();
+}
+
+bool InvoiceEditorScreen::handleRefusal(const LineChangeResult& result, bool quickAdd) {
+    switch (result.outcome) {
+    case LineChangeOutcome::refusedStock:
+        showNotice(quickAdd ? L::txQuickAddStockShortage(result.productName, result.available)
+                            : L::txStockShortage(result.productName, result.available));
+        return true;
+    case LineChangeOutcome::refusedBelowCost:
+        showBelowCostDialog(result);
+        return true;
+    case LineChangeOutcome::invalidQuantity:
+        showNotice(L::txEnterQuantityAboveZero());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void InvoiceEditorScreen::showBelowCostDialog(const LineChangeResult& result) {
+    const QString name = result.productName.trimmed().isEmpty() ? QStringLiteral("-") : result.productName;
+    showNotice(L::txBelowCostDialogTitle() + QStringLiteral("\n\n") + L::txBelowCost(name) + QStringLiteral("\n") +
+                   L::txBelowCostPriceDetail(_money.format(result.price), _money.format(result.cost)) +
+                   QStringLiteral("\n\n") + L::txBelowCostDialogHint(),
+               true);
+}
+
+void InvoiceEditorScreen::showNotice(const QString& message, bool isError) {
+    _lastNotice = message;
+    if (!isVisible()) {
+        return;
+    }
+    auto* dialog = new AppNoticeDialog(this, isError, message);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Not waited for: a scan or a load goes on while the notice is shown.
+    dialog->open();
+}
+
+void InvoiceEditorScreen::clearSearchAndRefocus() {
+    _search->clear();
+    _search->setFocus(Qt::OtherFocusReason);
+}
+
+void InvoiceEditorScreen::focusSearch() {
+    _search->setFocus(Qt::ShortcutFocusReason);
+    _search->selectAll();
+}
+
+// ---------------------------------------------------------------- line edits
+
+void InvoiceEditorScreen::applyLineEntryQuantityText(int index, const QString& text) {
+    if (index < 0 || index >= _book.count()) {
+        return;
+    }
+    const InvoiceLineDraft line = _book.lines()[static_cast<size_t>(index)];
+    const double value = LineFieldText::quantityOrCurrent(text, _book.entryQuantity(line));
+    const LineChangeResult r = _book.applyLineEntryQuantity(index, value);
+    if (!r.accepted()) {
+        handleRefusal(r, false);
+    }
+    refreshLines();
+    flushActiveDraft();
+}
+
+void InvoiceEditorScreen::applyLineEntryPriceText(int index, const QString& text) {
+    if (index < 0 || index >= _book.count()) {
+        return;
+    }
+    const InvoiceLineDraft line = _book.lines()[static_cast<size_t>(index)];
+    const std::optional<double> parsed = LineFieldText::parse(text);
+    const double current = _book.entryPrice(line);
+    if (parsed && *parsed >= 0) {
+        const double value = SaleUnitRules::roundTo(*parsed, std::max(0, _config.currencyDigits));
+        if (std::fabs(value - current) > 1e-12) {
+            const LineChangeResult r = _book.commitLineEntryPrice(index, value);
+            if (!r.accepted()) {
+                handleRefusal(r, false);
+            }
+        }
+    }
+    refreshLines();
+    flushActiveDraft();
+}
+
+void InvoiceEditorScreen::stepLine(int index, bool price, int direction, const QString& typedText) {
+    if (index < 0 || index >= _book.count()) {
+        return;
+    }
+    const InvoiceLineDraft line = _book.lines()[static_cast<size_t>(index)];
+    if (price) {
+        const int digits = _config.currencyDigits;
+        const double base = typedText.isEmpty() ? _book.entryPrice(line)
+                                                : LineFieldText::parse(typedText).value_or(_book.entryPrice(line));
+        const double next = SaleUnitRules::roundTo(base + direction * LineFieldText::priceStep(digits), std::max(0, digits));
+        if (next < 0) {
+            return;
+        }
+        const LineChangeResult r = _book.commitLineEntryPrice(index, next);
+        if (!r.accepted()) {
+            handleRefusal(r, false);
+        }
+    } else {
+        const double step = std::clamp(_config.uiPrefs.transactionLineQtyStep(), 0.01, 999.0);
+        const double base = typedText.isEmpty() ? _book.entryQuantity(line)
+                                                : LineFieldText::quantityOrCurrent(typedText, _book.entryQuantity(line));
+        const LineChangeResult r = _book.applyLineEntryQuantity(index, SaleUnitRules::round4(base + direction * step));
+        if (!r.accepted()) {
+            handleRefusal(r, false);
+        }
+    }
+    refreshLines();
+    flushActiveDraft();
+}
+
+void InvoiceEditorScreen::removeLine(int index) {
+    if (_book.removeLine(index)) {
+        if (_highlightedLine == index) {
+            _highlightedLine = -1;
+        }
+        refreshLines();
+        flushActiveDraft();
+    }
+}
+
+void InvoiceEditorScreen::editLineSaleUnit(int index) {
+    if (index < 0 || index >= _book.count()) {
+        return;
+    }
+    const InvoiceLineDraft line = _book.lines()[static_cast<size_t>(index)];
+    const ProductRow* known = _rows.row(line.productId);
+    if (!known) {
+        showNotice(L::txProductDataLoadFailed());
+        return;
+    }
+    ProductRow row = *known;
+    ensureProductSaleUnits(row);
+    if (!SaleUnitRules::hasAltSaleUnits(row)) {
+        refreshLines();
+        return;
+    }
+    QStringList choices{InvoiceLineDraft::kBaseUnit};
+    for (const ProductSaleUnitRow& u : *row.saleUnits) {
+        if (!u.unitName.trimmed().isEmpty()) {
+            choices.push_back(u.unitName.trimmed());
+        }
+    }
+    const QString baseLabel = row.unitName.value_or(QString()).trimmed().isEmpty()
+                                  ? L::txSaleUnitBaseFallback()
+                                  : row.unitName->trimmed();
+    const QString current = choices.contains(line.entryUnitChoice) ? line.entryUnitChoice : InvoiceLineDraft::kBaseUnit;
+    QPointer<InvoiceEditorScreen> self(this);
+    LineSaleUnitDialog dialog(line.productName, choices, baseLabel, current, this);
+    if (dialog.exec() != QDialog::Accepted || !self) {
+        return;
+    }
+    const LineChangeResult r = _book.changeLineSaleUnit(index, dialog.choice());
+    if (!r.accepted()) {
+        handleRefusal(r, false);
+    }
+    refreshLines();
+    flushActiveDraft();
+}
+
+// ---------------------------------------------------------------- toolbar
+
+void InvoiceEditorScreen::selectWarehouse(const QString& warehouseId) {
+    if (warehouseId.isEmpty() || (_selectedWarehouseId && *_selectedWarehouseId == warehouseId)) {
+        return;
+    }
+    _selectedWarehouseId = warehouseId;
+    _showZeroStockProducts = false;
+    updateRules();
+    reloadProductsWithWarehouseStock();
+    refreshAll();
+}
+
+void InvoiceEditorScreen::selectPriceList(const std::optional<QString>& priceListId) {
+    if (!isSale()) {
+        return;
+    }
+    loadPriceListPrices(priceListId);
+    _selectedPriceListId = priceListId;
+    _book.reapplyPriceList();
+    flushActiveDraft();
+    refreshAll();
+}
+
+void InvoiceEditorScreen::setShowInlineProductBrowse(bool on) {
+    _showInlineProductBrowse = on;
+    applyLayoutForWidth();
+    refreshLines();
+}
+
+void InvoiceEditorScreen::setBrowseGridView(bool on) {
+    _browseGridView = on;
+    refreshBrowse();
+}
+
+void InvoiceEditorScreen::toggleFavoritesBrowseFilter() {
+    _rows.setFavoritesOnly(!_rows.favoritesOnly());
+    if (_rows.favoritesOnly() && !_showInlineProductBrowse) {
+        setShowInlineProductBrowse(true);
+    }
+    if (_rows.sqlBrowseMode()) {
+        refreshSqlBrowseProducts();
+    }
+    refreshBrowse();
+}
+
+void InvoiceEditorScreen::setShowZeroStockProducts(bool on) {
+    _showZeroStockProducts = on;
+    updateRules();
+    refreshBrowse();
+}
+
+void InvoiceEditorScreen::toggleProductFavorite(const ProductRow& row) {
+    const bool next = !row.isFavorite;
+    try {
+        _service.catalog().setProductFavorite(row.id, next);
+    } catch (const std::exception& e) {
+        showNotice(errorText(e), true);
+        return;
+    }
+    _rows.setFavorite(row.id, next);
+    refreshBrowse();
+}
+
+void InvoiceEditorScreen::onSearchTextChanged() {
+    if (_rows.sqlBrowseMode()) {
+        // A scan writes its code and clears the field again at once: no
+        // query when the text is back to what the rows show.
+        if (_search->text().trimmed() == _lastBrowseQuery) {
+            _browseDebounce->stop();
+        } else {
+            _browseDebounce->start();
+        }
+    } else {
+        refreshBrowse();
+    }
+}
+
+// ---------------------------------------------------------------- drafts
+
+void InvoiceEditorScreen::flushActiveDraft() {
+    if (_activeDraft < 0 || _activeDraft >= openDraftCount()) {
+        return;
+    }
+    OpenDraft& d = _drafts[static_cast<size_t>(_activeDraft)];
+    d.lines = _book.lines();
+    d.partnerId = _selectedPartnerId;
+    d.editingInvoiceId = _editingInvoiceId;
+    d.priceListId = _selectedPriceListId;
+    d.taxIds = _selectedTaxIds;
+    d.isPriceQuote = _isPriceQuoteMode;
+}
+
+void InvoiceEditorScreen::loadDraft(int index) {
+    const OpenDraft& d = _drafts[static_cast<size_t>(index)];
+    _activeDraft = index;
+    _selectedPartnerId = d.partnerId;
+    _editingInvoiceId = d.editingInvoiceId;
+    _isPriceQuoteMode = d.isPriceQuote;
+    _selectedTaxIds = d.taxIds;
+    if (d.priceListId != _selectedPriceListId) {
+        _selectedPriceListId = d.priceListId;
+        loadPriceListPrices(_selectedPriceListId);
+    }
+    updateRules();
+    _book.setLines(d.lines);
+    _highlightedLine = -1;
+    _linesModel->setHighlightedRow(-1);
+    _title->setText(screenTitle());
+    refreshAll();
+}
+
+void InvoiceEditorScreen::addNewOpenDraft() {
+    flushActiveDraft();
+    OpenDraft fresh;
+    fresh.id = UuidText::v4();
+    fresh.priceListId = isSale() ? InvoiceEditorLoadRules::defaultPriceListId(_priceLists) : std::nullopt;
+    applyDefaultTaxSelection();
+    fresh.taxIds = _selectedTaxIds;
+    _drafts.push_back(fresh);
+    ++_draftSerial;
+    loadDraft(openDraftCount() - 1);
+    clearSearchAndRefocus();
+}
+
+void InvoiceEditorScreen::switchToDraft(int index) {
+    if (index < 0 || index >= openDraftCount() || index == _activeDraft) {
+        return;
+    }
+    flushActiveDraft();
+    loadDraft(index);
+}
+
+void InvoiceEditorScreen::resetActiveDraft() {
+    OpenDraft fresh;
+    fresh.id = UuidText::v4();
+    fresh.priceListId = isSale() ? InvoiceEditorLoadRules::defaultPriceListId(_priceLists) : std::nullopt;
+    applyDefaultTaxSelection();
+    fresh.taxIds = _selectedTaxIds;
+    _drafts[static_cast<size_t>(_activeDraft)] = fresh;
+    loadDraft(_activeDraft);
+}
+
+bool InvoiceEditorScreen::anyOpenDraftHasContent() const {
+    for (int i = 0; i < openDraftCount(); ++i) {
+        if (i == _activeDraft) {
+            if (!_book.isEmpty() || _editingInvoiceId || _selectedPartnerId) {
+                return true;
+            }
+            continue;
+        }
+        const OpenDraft& d = _drafts[static_cast<size_t>(i)];
+        if (!d.lines.empty() || d.editingInvoiceId || d.partnerId) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- saving and leaving
+
+void InvoiceEditorScreen::saveInvoice() {
+    if (_saving || _loading) {
+        return;
+    }
+    _saving = true;
+    ++_saveRuns;
+    QPointer<InvoiceEditorScreen> self(this);
+    bool saved = false;
+    try {
+        saved = _saveHook ? _saveHook(*this) : builtInSave();
+    } catch (const std::exception& e) {
+        if (self) {
+            showNotice(errorText(e), true);
+        }
+    }
+    if (self) {
+        _saving = false;
+        Q_UNUSED(saved);
+    }
+}
+
+bool InvoiceEditorScreen::builtInSave() {
+    if (isPriceQuoteFlow() || _editingInvoiceId) {
+        showNotice(L::txEditorSaveNotAvailable());
+        return false;
+    }
+    if (_book.isEmpty()) {
+        showNotice(L::txEditorNothingToSave());
+        return false;
+    }
+    InvoiceCreateInput input;
+    input.partnerId = _selectedPartnerId;
+    input.invoiceDate = QDateTime::currentDateTime();
+    input.lines = _book.toInvoiceLineInputs();
+    input.paymentType = QStringLiteral("cash");
+    input.recordCashBoxMovement = _config.uiPrefs.recordsCashBoxForPaymentType(QStringLiteral("cash"));
+    input.taxPercent = combinedTaxPercent();
+    if (!_taxes.empty()) {
+        QList<InvoiceAppliedTax> applied;
+        for (const TaxRow& t : _taxes) {
+            if (_selectedTaxIds.contains(t.id) && !t.name.trimmed().isEmpty()) {
+                applied.push_back(InvoiceAppliedTax(t.id, t.name, t.percent));
+            }
+        }
+        input.appliedTaxesJson = InvoiceAppliedTaxesCodec::encode(applied);
+    }
+    input.warehouseId = _selectedWarehouseId;
+    if (isSale()) {
+        input.priceListId = _selectedPriceListId;
+    }
+    const double savedTotal = grandTotal();
+    const std::optional<QString> savedPartnerId = _selectedPartnerId;
+    QString id;
+    try {
+        id = isSale() ? _service.invoicing().createSale(input) : _service.invoicing().createPurchase(input);
+    } catch (const std::exception& e) {
+        showNotice(errorText(e), true);
+        return false;
+    }
+    QString number = id;
+    try {
+        number = _service.invoicing().invoiceDisplayNumber(id, isSale());
+    } catch (const std::exception&) {
+    }
+    resetActiveDraft();
+    reloadProductsWithWarehouseStock();
+    if (_config.onAfterMutation) {
+        _config.onAfterMutation();
+    }
+    Q_EMIT invoiceSaved(id);
+    presentSavedFeedback(id, number, savedTotal, savedPartnerId);
+    return true;
+}
+
+void InvoiceEditorScreen::presentSavedFeedback(const QString& id, const QString& displayCode, double total,
+                                               const std::optional<QString>& partnerId) {
+    const QString money = _money.format(total);
+    if (!_config.uiPrefs.showInvoicePreviewAfterSave()) {
+        SnackBar::show(this, L::txInvoiceSavedSnackWithTotal(displayCode, money), SnackBar::Kind::Success);
+        return;
+    }
+    const bool sale = isSale();
+    AccountingService& service = _service;
+    const QString message = L::txInvoiceShareWhatsAppMessage(displayCode, money);
+    const QString fileName = QStringLiteral("invoice_") + displayCode + QStringLiteral(".pdf");
+    auto pdfOn = [&service, id, sale](InvoicePaperFormat paper) {
+        const StoreSettingsBundle settings = StoreSettingsStore().loadSettings().bundle;
+        return InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), settings, id, sale, paper);
+    };
+    auto shareFile = [fileName, message](const QByteArray& pdf) {
+        DesktopPdfShare(DesktopUrlOpener::instance()).shareInvoicePdfToSocial(pdf, fileName, message);
+    };
+    InvoiceSavedResultDialog::Actions actions;
+    actions.previewPdf = [pdfOn] { return pdfOn(InvoicePaperFormat::a4); };
+    actions.share = shareFile;
+    // The print dialog, when one is needed, opens over the result dialog.
+    auto printParent = std::make_shared<QPointer<QWidget>>();
+    actions.print = [pdfOn, printParent] {
+        const StoreSettingsStore store;
+        const InvoicePaperFormat paper = store.loadSettings().bundle.uiPrefs.invoicePaperFormat();
+        const QByteArray bytes = pdfOn(paper);
+        if (bytes.isEmpty()) {
+            throw ServiceException(L::txRecentInvoicePreviewFailed());
+        }
+        QtPdfPrintService printer(printParent->data());
+        PreferredPrinterPrinting::print(printer, store, paper == InvoicePaperFormat::a4,
+                                        InvoicePdfPaper::pageFormat(paper),
+                                        [bytes](const PdfPageSpec&) { return bytes; });
+    };
+    actions.sendToMessagingApp = [&service, partnerId, sale, message, pdfOn, shareFile, self = QPointer(this)] {
+        try {
+            QString digits;
+            if (partnerId && !partnerId->trimmed().isEmpty()) {
+                const auto partner = service.partners().partnerById(
+                    sale ? PartnerKind::Customer : PartnerKind::Supplier, *partnerId);
+                if (partner) {
+                    for (const QChar c : partner->phone) {
+                        if (c.isDigit() && c.unicode() < 128) {
+                            digits.append(c);
+                        }
+                    }
+                }
+            }
+            if (!digits.isEmpty()) {
+                QUrl chat(QStringLiteral("https://wa.me/") + digits);
+                QUrlQuery query;
+                query.addQueryItem(QStringLiteral("text"), QString::fromLatin1(QUrl::toPercentEncoding(message)));
+                chat.setQuery(query);
+                if (DesktopUrlOpener::instance().openUrl(chat)) {
+                    return;
+                }
+            }
+            shareFile(pdfOn(InvoicePaperFormat::a4));
+        } catch (const std::exception& e) {
+            if (self) {
+                self->showNotice(errorText(e), true);
+            }
+        }
+    };
+    auto* dialog = new InvoiceSavedResultDialog(this, displayCode, false, std::move(actions));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    *printParent = dialog;
+    _lastResultDialog = dialog;
+    dialog->open();
+}
+
+bool InvoiceEditorScreen::requestLeave() {
+    if (_loading) {
+        return true;
+    }
+    flushActiveDraft();
+    if (!anyOpenDraftHasContent()) {
+        return true;
+    }
+    QPointer<InvoiceEditorScreen> self(this);
+    const InvoiceLeaveDialog::Answer answer = InvoiceLeaveDialog::ask(this);
+    if (!self) {
+        return false;
+    }
+    switch (answer) {
+    case InvoiceLeaveDialog::Answer::discard:
+        _drafts.clear();
+        _drafts.push_back(OpenDraft{UuidText::v4(), {}, {}, {}, {}, {}, false});
+        _activeDraft = 0;
+        _book.setLines({});
+        _editingInvoiceId.reset();
+        _selectedPartnerId.reset();
+        return true;
+    case InvoiceLeaveDialog::Answer::save:
+        saveInvoice();
+        return false;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- layout and views
+
+void InvoiceEditorScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyLayoutForWidth();
+}
+
+void InvoiceEditorScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    applyLayoutForWidth();
+}
+
+void InvoiceEditorScreen::focusInEvent(QFocusEvent* event) { event->accept(); }
+
+void InvoiceEditorScreen::focusOutEvent(QFocusEvent* event) { event->accept(); }
+
+void InvoiceEditorScreen::applyLayoutForWidth() {
+    const QSizeF window = LayoutBreakpoints::windowSizeOf(this);
+    const bool compact = LayoutBreakpoints::isCompactLayout(window);
+    const bool dense = LayoutBreakpoints::isDenseUiLayout(window);
+    if (compact && !_compactDefaultsApplied) {
+        // The ribbon is hidden once, the first time the window is compact.
+        _compactDefaultsApplied = true;
+        _showRecentInvoicesRibbon = false;
+    }
+    const bool changed = compact != _compact || dense != _dense;
+    _compact = compact;
+    _dense = dense;
+    _toolbar->setVisible(!compact);
+    _bodyStack->setCurrentIndex(compact ? 1 : 0);
+    const bool panel = !compact && _showInlineProductBrowse;
+    _browse->setVisible(panel);
+    _divider->setVisible(panel);
+    _showPanelButton->setVisible(!compact && !_showInlineProductBrowse);
+    _linesShowPanelButton->setVisible(!_showInlineProductBrowse);
+    _title->setStyleSheet(QStringLiteral("color:white;font-weight:700;font-size:%1px;").arg(compact ? 17 : 20));
+    _footer->setCompact(compact);
+    _browse->setDense(dense);
+    _table->verticalHeader()->setDefaultSectionSize(dense ? kDenseRowHeight : kRowHeight);
+    _table->horizontalHeader()->setFixedHeight(dense ? 34 : 38);
+    QHeaderView* h = _table->horizontalHeader();
+    h->resizeSection(InvoiceLinesTableModel::ColNumber, 36);
+    h->resizeSection(InvoiceLinesTableModel::ColUnit, 88);
+    h->resizeSection(InvoiceLinesTableModel::ColPrice, dense ? 120 : 138);
+    h->resizeSection(InvoiceLinesTableModel::ColQty, dense ? 128 : 148);
+    h->resizeSection(InvoiceLinesTableModel::ColTotal, 88);
+    h->resizeSection(InvoiceLinesTableModel::ColDelete, 44);
+    QFont hf = h->font();
+    hf.setPixelSize(dense ? 12 : 13);
+    h->setFont(hf);
+    // The table keeps at least 760 pixels and scrolls sideways below that.
+    const int fixed = 36 + 88 + (dense ? 120 : 138) + (dense ? 128 : 148) + 88 + 44;
+    h->setMinimumSectionSize(30);
+    h->setSectionResizeMode(InvoiceLinesTableModel::ColProduct,
+                            _table->viewport()->width() >= kMinTableWidth ? QHeaderView::Stretch : QHeaderView::Fixed);
+    if (_table->viewport()->width() < kMinTableWidth) {
+        h->resizeSection(InvoiceLinesTableModel::ColProduct, kMinTableWidth - fixed);
+    }
+    if (changed) {
+        refreshCards();
+    }
+}
+
+void InvoiceEditorScreen::refreshAll() {
+    refreshTaxChips();
+    refreshToolbar();
+    refreshDraftTabs();
+    refreshLines();
+    refreshBrowse();
+}
+
+void InvoiceEditorScreen::refreshLines() {
+    _linesModel->setPriceEditable(!isSale() || _config.uiPrefs.editPriceInSales());
+    _linesModel->setHighlightedRow(_highlightedLine < _book.count() ? _highlightedLine : -1);
+    _linesModel->refresh();
+    // The units column shows whenever lines do: the empty hint covers the
+    // table while there are none.
+    _tableEmpty->setText(!_compact && _showInlineProductBrowse ? L::txLinesEmptyPickFromPanel()
+                                                               : L::txLinesEmptySearchOrScan());
+    _emptyPage->setVisible(_book.isEmpty());
+    refreshCards();
+    refreshFooter();
+}
+
+void InvoiceEditorScreen::refreshCards() {
+    while (QLayoutItem* item = _cardsLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->deleteLater();
+        }
+        delete item;
+    }
+    if (!_compact) {
+        return;
+    }
+    if (_book.isEmpty()) {
+        auto* hint = new QLabel(L::txLinesEmptySearchOrScan(), _cardsArea->widget());
+        hint->setAlignment(Qt::AlignCenter);
+        hint->setWordWrap(true);
+        hint->setStyleSheet(QStringLiteral("color:#64748B;font-size:15px;padding:30px;"));
+        _cardsLayout->addWidget(hint);
+        _cardsLayout->addStretch(1);
+        return;
+    }
+    const bool priceEditable = !isSale() || _config.uiPrefs.editPriceInSales();
+    for (int i = 0; i < _book.count(); ++i) {
+        const InvoiceLineDraft& line = _book.lines()[static_cast<size_t>(i)];
+        InvoiceLineCard::Values v;
+        v.index = i;
+        v.productName = line.productName;
+        v.unit = _book.displayUnit(line);
+        v.canChangeUnit = _book.canChangeUnit(line);
+        v.quantityText = LineFieldText::format(_book.entryQuantity(line), 2);
+        v.priceText = LineFieldText::format(_book.entryPrice(line), _config.currencyDigits);
+        v.priceEditable = priceEditable;
+        v.totalText = _money.number(line.lineTotal());
+        auto* card = new InvoiceLineCard(v, _cardsArea->widget());
+        connect(card, &InvoiceLineCard::deleteRequested, this,
+                [this](int row) { QTimer::singleShot(0, this, [this, row] { removeLine(row); }); });
+        connect(card, &InvoiceLineCard::unitRequested, this,
+                [this](int row) { QTimer::singleShot(0, this, [this, row] { editLineSaleUnit(row); }); });
+        connect(card, &InvoiceLineCard::quantityCommitted, this, [this](int row, const QString& t) {
+            QTimer::singleShot(0, this, [this, row, t] { applyLineEntryQuantityText(row, t); });
+        });
+        connect(card, &InvoiceLineCard::priceCommitted, this, [this](int row, const QString& t) {
+            QTimer::singleShot(0, this, [this, row, t] { applyLineEntryPriceText(row, t); });
+        });
+        _cardsLayout->addWidget(card);
+    }
+    _cardsLayout->addStretch(1);
+}
+
+void InvoiceEditorScreen::refreshFooter() {
+    _footer->setFigures(_book.totalQuantity(), _book.count(), _money.format(grandTotal()));
+}
+
+void InvoiceEditorScreen::refreshTaxChips() {
+    while (QLayoutItem* item = _taxChips->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->deleteLater();
+        }
+        delete item;
+    }
+    for (const TaxRow& t : _taxes) {
+        auto* chip = new QToolButton(_footerBar);
+        chip->setObjectName(QStringLiteral("editorTaxChip"));
+        chip->setCheckable(true);
+        chip->setChecked(_selectedTaxIds.contains(t.id));
+        chip->setText(t.name + QStringLiteral(" ") + QString::number(t.percent) + QStringLiteral("%"));
+        chip->setFocusPolicy(Qt::NoFocus);
+        chip->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #CBD5E1;border-radius:12px;padding:4px 10px;"
+                                           "background:white;}QToolButton:checked{background:%1;color:white;}")
+                                .arg(AppDesign::css(accent())));
+        const QString id = t.id;
+        connect(chip, &QToolButton::toggled, this, [this, id](bool on) {
+            QTimer::singleShot(0, this, [this, id, on] { setTaxSelected(id, on); });
+        });
+        _taxChips->addWidget(chip);
+    }
+}
+
+void InvoiceEditorScreen::refreshToolbar() {
+    _warehousePicker->clear();
+    for (const WarehouseRow& w : _warehouses) {
+        _warehousePicker->addItem(w.name, w.id);
+        if (_selectedWarehouseId && w.id == *_selectedWarehouseId) {
+            _warehousePicker->setCurrentIndex(_warehousePicker->count() - 1);
+        }
+    }
+    _priceListPicker->clear();
+    _priceListPicker->addItem(L::txPriceListBaseOption(), QString());
+    for (const PriceListRow& p : _priceLists) {
+        _priceListPicker->addItem(p.name, p.id);
+        if (_selectedPriceListId && p.id == *_selectedPriceListId) {
+            _priceListPicker->setCurrentIndex(_priceListPicker->count() - 1);
+        }
+    }
+    _priceListLabel->setVisible(isSale());
+    _priceListPicker->setVisible(isSale());
+    _quoteBadge->setVisible(isPriceQuoteFlow());
+}
+
+void InvoiceEditorScreen::refreshDraftTabs() {
+    QSignalBlocker block(_draftTabs);
+    while (_draftTabs->count() > 0) {
+        _draftTabs->removeTab(0);
+    }
+    for (int i = 0; i < openDraftCount(); ++i) {
+        _draftTabs->addTab(L::txEditorDraftTab(i + 1));
+    }
+    _draftTabs->setCurrentIndex(_activeDraft);
+    _draftTabs->setVisible(openDraftCount() > 1);
+}
+
+QString InvoiceEditorScreen::productPriceLine(const ProductRow& row) const {
+    if (isSale()) {
+        return _money.format(_book.productPrice(row));
+    }
+    return L::colPrice() + QStringLiteral(" ") + _money.format(_book.salePriceOf(row)) + QStringLiteral(" · ") +
+           L::colCost() + QStringLiteral(" ") + _money.format(row.costPrice);
+}
+
+QString InvoiceEditorScreen::productSubtitle(const ProductRow& row) const {
+    QStringList parts;
+    if (isSale()) {
+        parts << L::colCost() + QStringLiteral(" ") + _money.format(row.costPrice);
+    }
+    if (_config.uiPrefs.showQtyInProductPicker()) {
+        parts << L::availableQty(row.stockQty);
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+void InvoiceEditorScreen::refreshBrowse() {
+    if (!_browse) {
+        return;
+    }
+    const std::vector<ProductRow> source = _rows.effectiveBrowseSource();
+    std::vector<ProductRow> shown = _rows.filterBrowseRows(source, _search->text());
+    ProductBrowsePanel::Content c;
+    c.total = _rows.browseTotal(source);
+    if (shown.empty()) {
+        if (_rows.favoritesOnly() && _search->text().trimmed().isEmpty()) {
+            c.emptyText = L::txNoFavoriteProductsYet();
+        } else if (!_search->text().trimmed().isEmpty()) {
+            c.emptyText = L::txNoProductMatch();
+        } else {
+            c.emptyText = L::txBrowseNoProducts();
+        }
+    }
+    c.rows = std::move(shown);
+    c.priceLabelFor = [this](const ProductRow& r) { return productPriceLine(r); };
+    c.subtitleFor = [this](const ProductRow& r) { return productSubtitle(r); };
+    c.loading = _sqlBrowseLoading;
+    c.favoritesOnly = _rows.favoritesOnly();
+    c.gridView = _browseGridView;
+    if (isSale() && selectedIsNonDefaultWarehouse()) {
+        c.zeroStockToggleText = _showZeroStockProducts ? L::txBrowseHideZeroStock() : L::txBrowseShowAll();
+    }
+    _browse->setContent(std::move(c));
+}
+
+void InvoiceEditorScreen::markLineAdded(int index) {
+    if (index < 0 || _compact) {
+        return;
+    }
+    _highlightTimer->stop();
+    _highlightedLine = index;
+    _linesModel->setHighlightedRow(index);
+    _highlightTimer->start();
+    // After the next frame, and once more after the one after it.
+    QTimer::singleShot(0, this, &InvoiceEditorScreen::scrollToHighlightedLine);
+    QTimer::singleShot(16, this, &InvoiceEditorScreen::scrollToHighlightedLine);
+}
+
+void InvoiceEditorScreen::scrollToHighlightedLine() {
+    if (_highlightedLine < 0) {
+        return;
+    }
+    QScrollBar* bar = _table->verticalScrollBar();
+    const double target = _highlightedLine * kRowHeight + kRowHeight - 0.88 * _table->viewport()->height();
+    const int value = std::clamp(static_cast<int>(std::lround(target)), 0, bar->maximum());
+    if (value == bar->value()) {
+        return;
+    }
+    auto* animation = new QPropertyAnimation(bar, "value", bar);
+    animation->setDuration(350);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(bar->value());
+    animation->setEndValue(value);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+InvoiceSavedResultDialog* InvoiceEditorScreen::lastResultDialog() const {
+    return _lastResultDialog.data();
+}

@@ -1,0 +1,298 @@
+#pragma once
+
+#include "catalog/price_list_row.h"
+#include "catalog/tax_row.h"
+#include "invoicing/editor_money_format.h"
+#include "invoicing/editor_product_row_store.h"
+#include "invoicing/invoice_line_book.h"
+#include "invoicing/latest_request_gate.h"
+#include "invoicing/ui/invoice_editor_config.h"
+#include "inventory/warehouse_row.h"
+#include "ui_kit/hardware_barcode_scan_host.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AccountingService;
+class InvoiceFooterSummary;
+class InvoiceSavedResultDialog;
+class InvoiceLinesDelegate;
+class InvoiceLinesTableModel;
+class ProductBrowsePanel;
+class QComboBox;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QShortcut;
+class QStackedWidget;
+class QTabBar;
+class QTableView;
+class QTimer;
+class QToolButton;
+class QVBoxLayout;
+
+// The one editor of sales invoices, purchase invoices and price quotes, up
+// to the lines on screen: it loads the catalogue (whole up to 300 visible
+// products, else page-wise as the user types), the warehouses, price lists
+// and taxes; lays itself out by the window's width (toolbar and browse
+// panel beside the lines from 900 pixels, line cards below); adds products
+// by scanner, typed text and taps on the browse panel; edits lines in
+// place; keeps open drafts; answers F3 (search), F4 and Ctrl+Enter (save),
+// F5 and Ctrl+N (new draft) and, in sale mode, F8; and asks before a page
+// holding work is left.
+class InvoiceEditorScreen : public QWidget {
+    Q_OBJECT
+public:
+    // The row height of the lines table, on normal and dense layouts.
+    static constexpr int kRowHeight = 51;
+    static constexpr int kDenseRowHeight = 48;
+    static constexpr int kHighlightMs = 1600;
+    static constexpr int kBrowseDebounceMs = 250;
+    static constexpr int kMinTableWidth = 760;
+
+    InvoiceEditorScreen(AccountingService& service, InvoiceEditorMode mode, QWidget* parent = nullptr);
+    InvoiceEditorScreen(AccountingService& service, InvoiceEditorConfig config, QWidget* parent = nullptr);
+    ~InvoiceEditorScreen() override;
+
+    // ---- Modes and state ----
+    const InvoiceEditorConfig& config() const { return _config; }
+    bool isSale() const { return _mode == TransactionMode::sale; }
+    bool canUsePriceQuotes() const { return isSale() && _config.uiPrefs.allowPriceQuotes(); }
+    bool isPriceQuoteFlow() const { return canUsePriceQuotes() && _isPriceQuoteMode; }
+    void setPriceQuoteMode(bool on);
+    QString screenTitle() const;
+    bool isLoading() const { return _loading; }
+    int loadRuns() const { return _loadRuns; }
+    const InvoiceLineBook& lineBook() const { return _book; }
+    const EditorProductRowStore& rowStore() const { return _rows; }
+    std::optional<QString> selectedWarehouseId() const { return _selectedWarehouseId; }
+    std::optional<QString> selectedPriceListId() const { return _selectedPriceListId; }
+    const std::vector<WarehouseRow>& warehouses() const { return _warehouses; }
+    const std::vector<PriceListRow>& priceLists() const { return _priceLists; }
+    const std::vector<TaxRow>& taxes() const { return _taxes; }
+    const QSet<QString>& selectedTaxIds() const { return _selectedTaxIds; }
+    void setTaxSelected(const QString& taxId, bool selected);
+    std::optional<QString> editingInvoiceId() const { return _editingInvoiceId; }
+    std::optional<QString> selectedPartnerId() const { return _selectedPartnerId; }
+    // The result dialog of the last save, while it is open.
+    InvoiceSavedResultDialog* lastResultDialog() const;
+    bool showRecentInvoicesRibbon() const { return _showRecentInvoicesRibbon; }
+    bool isCompactLayout() const { return _compact; }
+    bool isDenseLayout() const { return _dense; }
+    bool showInlineProductBrowse() const { return _showInlineProductBrowse; }
+    void setShowInlineProductBrowse(bool on);
+    bool browseGridView() const { return _browseGridView; }
+    void setBrowseGridView(bool on);
+    bool browseFavoritesOnly() const { return _rows.favoritesOnly(); }
+    void toggleFavoritesBrowseFilter();
+    bool showZeroStockProducts() const { return _showZeroStockProducts; }
+    void setShowZeroStockProducts(bool on);
+    int openDraftCount() const { return static_cast<int>(_drafts.size()); }
+    int activeDraftIndex() const { return _activeDraft; }
+    bool anyOpenDraftHasContent() const;
+    int highlightedLineIndex() const { return _highlightedLine; }
+    double combinedTaxPercent() const;
+    double grandTotal() const;
+    // The last notice shown (message), for whoever needs to read it back.
+    QString lastNotice() const { return _lastNotice; }
+    int saveRuns() const { return _saveRuns; }
+
+    // ---- Operations ----
+    // Reads the lists again (after a product or partner was added); the
+    // start-up actions ran with the first load and do not run again.
+    void reload();
+    // A scan (exact matches only) or typed text (also the first partial
+    // match, then the catalogue search) becomes a line.
+    void quickAddBySearch(const QString& text, bool fromScanner);
+    // One entry unit of the product; false when a rule refused it.
+    bool addProductQuick(const ProductRow& row);
+    void applyLineEntryQuantityText(int index, const QString& text);
+    void applyLineEntryPriceText(int index, const QString& text);
+    void stepLine(int index, bool price, int direction, const QString& typedText = {});
+    void removeLine(int index);
+    void editLineSaleUnit(int index);
+    void selectWarehouse(const QString& warehouseId);
+    void selectPriceList(const std::optional<QString>& priceListId);
+    void toggleProductFavorite(const ProductRow& row);
+    void addNewOpenDraft();
+    void switchToDraft(int index);
+    void focusSearch();
+    // F4 / Ctrl+Enter: runs the save hook once at a time.
+    void saveInvoice();
+    // The leave guard: true when the page may close now (nothing open holds
+    // work, or the user chose to exit without saving).
+    bool requestLeave();
+    // Replaces the built-in save (which creates the invoice paid in cash);
+    // returns true when the invoice was saved.
+    void setSaveHook(std::function<bool(InvoiceEditorScreen&)> hook) { _saveHook = std::move(hook); }
+    // Starts a fresh active draft (after a save).
+    void resetActiveDraft();
+
+    // ---- Parts, for the window and for tests ----
+    QLineEdit* searchField() const { return _search; }
+    QTableView* linesTable() const { return _table; }
+    InvoiceLinesTableModel* linesModel() const { return _linesModel; }
+    ProductBrowsePanel* browsePanel() const { return _browse; }
+    InvoiceFooterSummary* footer() const { return _footer; }
+    QWidget* toolbar() const;
+    QComboBox* warehousePicker() const { return _warehousePicker; }
+    QComboBox* priceListPicker() const { return _priceListPicker; }
+    QWidget* linesCardsArea() const;
+    QTabBar* draftTabs() const { return _draftTabs; }
+    HardwareBarcodeScanHost* scanHost() const { return _scanHost; }
+
+Q_SIGNALS:
+    // The page asks to be closed (a free leave, or exit without saving).
+    void closeRequested();
+    void invoiceSaved(const QString& invoiceId);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // The page shows no focus of its own: taking or losing it repaints nothing.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    struct OpenDraft {
+        QString id;
+        std::vector<InvoiceLineDraft> lines;
+        std::optional<QString> partnerId;
+        std::optional<QString> editingInvoiceId;
+        std::optional<QString> priceListId;
+        QSet<QString> taxIds;
+        bool isPriceQuote = false;
+    };
+
+    void buildUi();
+    QWidget* buildTopBar();
+    QWidget* buildToolbar();
+    QWidget* buildSearchBar();
+    QWidget* buildLinesPanel();
+    QWidget* buildFooter();
+    void installShortcuts();
+    void loadData();
+    void runStartupActions();
+    void pullInvoiceIntoEditor(const QString& invoiceId);
+    void applyDefaultTaxSelection();
+    void applyLayoutForWidth();
+    void refreshAll();
+    void refreshLines();
+    void refreshBrowse();
+    void refreshCards();
+    void refreshFooter();
+    void refreshTaxChips();
+    // The selected warehouse's quantities, read once per load, warehouse
+    // change or save, and laid over every browse page.
+    void readWarehouseQuantities();
+    void refreshToolbar();
+    void refreshDraftTabs();
+    void refreshSqlBrowseProducts();
+    void reloadProductsWithWarehouseStock();
+    void loadPriceListPrices(const std::optional<QString>& priceListId);
+    void ensureProductSaleUnits(ProductRow& row);
+    void onSearchTextChanged();
+    void afterLineAdded(const LineChangeResult& result, const QString& productId);
+    void markLineAdded(int index);
+    void scrollToHighlightedLine();
+    bool handleRefusal(const LineChangeResult& result, bool quickAdd);
+    void showNotice(const QString& message, bool isError = false);
+    // After a save: the result dialog with the A4 preview, or a notice with
+    // the total when the store turned the preview off.
+    void presentSavedFeedback(const QString& id, const QString& displayCode, double total,
+                              const std::optional<QString>& partnerId);
+    void showBelowCostDialog(const LineChangeResult& result);
+    void clearSearchAndRefocus();
+    void flushActiveDraft();
+    void loadDraft(int index);
+    void updateRules();
+    bool builtInSave();
+    bool selectedIsNonDefaultWarehouse() const;
+    QString productPriceLine(const ProductRow& row) const;
+    QString productSubtitle(const ProductRow& row) const;
+    QColor accent() const;
+    QColor softTint() const;
+
+    AccountingService& _service;
+    InvoiceEditorConfig _config;
+    TransactionMode _mode = TransactionMode::sale;
+    EditorMoneyFormat _money;
+    EditorProductRowStore _rows;
+    InvoiceLineBook _book;
+    LatestRequestGate _browseGate;
+
+    bool _loading = true;
+    bool _loadedOnce = false;
+    int _loadRuns = 0;
+    bool _isPriceQuoteMode = false;
+    bool _compact = false;
+    bool _dense = false;
+    bool _compactDefaultsApplied = false;
+    bool _showRecentInvoicesRibbon = true;
+    bool _showInlineProductBrowse = true;
+    bool _browseGridView = false;
+    bool _showZeroStockProducts = false;
+    bool _sqlBrowseLoading = false;
+    bool _saving = false;
+    int _saveRuns = 0;
+    int _highlightedLine = -1;
+    QString _lastNotice;
+    QString _lastBrowseQuery;
+    QHash<QString, double> _warehouseQty;
+
+    std::vector<WarehouseRow> _warehouses;
+    std::vector<PriceListRow> _priceLists;
+    std::vector<TaxRow> _taxes;
+    QSet<QString> _selectedTaxIds;
+    std::optional<QString> _selectedWarehouseId;
+    std::optional<QString> _selectedPriceListId;
+    std::optional<QString> _selectedPartnerId;
+    QPointer<InvoiceSavedResultDialog> _lastResultDialog;
+    std::optional<QString> _editingInvoiceId;
+    std::vector<OpenDraft> _drafts;
+    int _activeDraft = 0;
+    int _draftSerial = 0;
+    std::function<bool(InvoiceEditorScreen&)> _saveHook;
+
+    QStackedWidget* _pageStack = nullptr;
+    QFrame* _topBar = nullptr;
+    QLabel* _title = nullptr;
+    QToolButton* _back = nullptr;
+    QFrame* _toolbar = nullptr;
+    QComboBox* _warehousePicker = nullptr;
+    QComboBox* _priceListPicker = nullptr;
+    QLabel* _priceListLabel = nullptr;
+    QLabel* _quoteBadge = nullptr;
+    QTabBar* _draftTabs = nullptr;
+    QLineEdit* _search = nullptr;
+    QPushButton* _showPanelButton = nullptr;
+    QStackedWidget* _bodyStack = nullptr;
+    QWidget* _widePage = nullptr;
+    QHBoxLayout* _wideRow = nullptr;
+    ProductBrowsePanel* _browse = nullptr;
+    QFrame* _divider = nullptr;
+    QWidget* _linesPanel = nullptr;
+    QPushButton* _linesShowPanelButton = nullptr;
+    QWidget* _tableStack = nullptr;
+    QWidget* _emptyPage = nullptr;
+    QTableView* _table = nullptr;
+    InvoiceLinesTableModel* _linesModel = nullptr;
+    InvoiceLinesDelegate* _linesDelegate = nullptr;
+    QLabel* _tableEmpty = nullptr;
+    QScrollArea* _cardsArea = nullptr;
+    QVBoxLayout* _cardsLayout = nullptr;
+    QFrame* _footerBar = nullptr;
+    QHBoxLayout* _taxChips = nullptr;
+    InvoiceFooterSummary* _footer = nullptr;
+    QPushButton* _saveButton = nullptr;
+    QTimer* _highlightTimer = nullptr;
+    QTimer* _browseDebounce = nullptr;
+    QPointer<HardwareBarcodeScanHost> _scanHost;
+};

@@ -1,0 +1,64 @@
+#include "invoicing/ui/invoice_editor_window.h"
+
+#include "core/domain_context.h"
+#include "core/permission_guard.h"
+#include "domain/accounting_service.h"
+#include "invoicing/ui/invoice_editor_screen.h"
+#include "l10n/app_localizations.h"
+#include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/dialog_fit.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+InvoiceEditorWindow::InvoiceEditorWindow(AccountingService& service, InvoiceEditorConfig config, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("invoiceEditorWindow"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _screen = new InvoiceEditorScreen(service, std::move(config), this);
+    layout->addWidget(_screen);
+    setWindowTitle(_screen->screenTitle());
+    const QWidget* host = parent ? parent->window() : nullptr;
+    DialogFit::fit(this, host && host->width() > 0 ? QSize(std::max(1000, int(host->width() * 0.96)),
+                                                           std::max(640, int(host->height() * 0.94)))
+                                                   : QSize(1280, 760));
+    connect(_screen, &InvoiceEditorScreen::closeRequested, this, [this] {
+        _leaving = true;
+        QDialog::reject();
+    });
+}
+
+void InvoiceEditorWindow::reject() {
+    if (_leaving || _screen->requestLeave()) {
+        _leaving = true;
+        QDialog::reject();
+    }
+}
+
+void InvoiceEditorWindow::closeEvent(QCloseEvent* event) {
+    if (_leaving || _screen->requestLeave()) {
+        _leaving = true;
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+}
+
+void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidget* parent,
+                       std::function<void()> onAfterMutation, bool openArchiveOnStart) {
+    PermissionGuard& permissions = service.context().permissions();
+    const bool allowed = mode == InvoiceEditorMode::purchase ? permissions.canCreatePurchases()
+                                                             : permissions.canCreateSales();
+    if (!allowed) {
+        showNoPermissionDialog(parent);
+        return;
+    }
+    InvoiceEditorConfig config = InvoiceEditorConfig::fromStoreSettings(mode);
+    config.onAfterMutation = std::move(onAfterMutation);
+    config.openArchiveOnStart = openArchiveOnStart;
+    InvoiceEditorWindow window(service, std::move(config), parent);
+    window.exec();
+}

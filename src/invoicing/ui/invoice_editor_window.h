@@ -1,0 +1,34 @@
+#pragma once
+
+#include "invoicing/invoice_editor_mode.h"
+#include "invoicing/ui/invoice_editor_config.h"
+
+#include <QDialog>
+#include <functional>
+
+class AccountingService;
+class InvoiceEditorScreen;
+
+// The invoice editor as a window over the screen that opened it. Closing
+// it (the back button, Escape, the window's close button) goes through the
+// editor's leave guard.
+class InvoiceEditorWindow : public QDialog {
+    Q_OBJECT
+public:
+    InvoiceEditorWindow(AccountingService& service, InvoiceEditorConfig config, QWidget* parent = nullptr);
+
+    InvoiceEditorScreen* screen() const { return _screen; }
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    InvoiceEditorScreen* _screen = nullptr;
+    bool _leaving = false;
+};
+
+// Opens the editor of the mode when the signed-in role may create such
+// documents (else the no-permission notice) and returns when it is closed.
+void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidget* parent,
+                       std::function<void()> onAfterMutation = {}, bool openArchiveOnStart = false);

@@ -1,0 +1,559 @@
+// The invoice editor on a real database, offscreen: it opens in sale,
+// purchase and quote mode; 300 products load whole and 301 switch to
+// browse mode; a box barcode through the keyboard-wedge scanner adds one
+// box of 12 and a second scan makes two; taps, shortcuts, the leave
+// question, layout by width, and the faults it mends (start-up actions
+// once, tax choice kept on reload, focus loss without typing, a held save
+// key, a tap after a scan).
+#include "catalog/catalog_service.h"
+#include "catalog/product_sale_unit_input.h"
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "foundation/local_timestamp.h"
+#include "invoicing/invoicing_service.h"
+#include "invoicing/invoice_pdf_request.h"
+#include "invoicing/ui/invoice_editor_screen.h"
+#include "invoicing/ui/invoice_saved_result_dialog.h"
+#include "settings/store_settings_bundle.h"
+#include "invoicing/ui/invoice_footer_summary.h"
+#include "invoicing/ui/invoice_leave_dialog.h"
+#include "invoicing/ui/invoice_lines_table_model.h"
+#include "invoicing/ui/product_browse_panel.h"
+#include "l10n/app_localizations.h"
+#include "storage/sql.h"
+#include "support/catalog_test_scope.h"
+#include "ui_kit/hardware_barcode_scanner.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using L = AppLocalizations;
+
+namespace {
+InvoiceEditorConfig configFor(InvoiceEditorMode mode, StoreUiPreferences::Changes changes = {}) {
+    changes.enableSounds = false;
+    InvoiceEditorConfig c;
+    c.mode = mode;
+    c.currencyCode = QStringLiteral("USD");
+    c.currencyDigits = 2;
+    c.uiPrefs = StoreUiPreferences(changes);
+    return c;
+}
+
+void insertProducts(CatalogTestScope& scope, int count) {
+    QSqlDatabase db = scope.db();
+    QVERIFY(db.transaction());
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO products (id, organizationId, branchId, name, salePrice, costPrice, stockQty, "
+                             "barcode, unitName, sortOrder, createdAt) VALUES (?, ?, ?, ?, 5, 3, 0, ?, 'piece', ?, ?)"));
+    for (int i = 0; i < count; ++i) {
+        q.bindValue(0, QStringLiteral("bulk-%1").arg(i));
+        q.bindValue(1, CatalogTestScope::kOrg);
+        q.bindValue(2, CatalogTestScope::kBranch);
+        q.bindValue(3, QStringLiteral("Bulk item %1").arg(i));
+        q.bindValue(4, QStringLiteral("77%1").arg(i, 6, 10, QLatin1Char('0')));
+        q.bindValue(5, i);
+        q.bindValue(6, LocalTimestamp::now());
+        QVERIFY(q.exec());
+    }
+    QVERIFY(db.commit());
+}
+}  // namespace
+
+class TestInvoiceEditorScreen : public QObject {
+    Q_OBJECT
+
+    qint64 _now = 50'000'000;
+    std::unique_ptr<CatalogTestScope> _scope;
+    QString _milk;
+
+    AccountingService& service() { return _scope->service(); }
+
+    std::unique_ptr<InvoiceEditorScreen> open(InvoiceEditorConfig config, QSize size = QSize(1400, 860)) {
+        auto screen = std::make_unique<InvoiceEditorScreen>(service(), std::move(config));
+        screen->resize(size);
+        screen->show();
+        screen->activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(screen.get())); }();
+        [&] { QTRY_VERIFY(!screen->isLoading()); }();
+        return screen;
+    }
+
+    // A keyboard-wedge burst 10 ms a key, at whatever has the focus.
+    void scan(const QString& code) {
+        _now += 2'000'000; // past the typing grace of the last text field
+        for (const QChar c : code) {
+            _now += 10'000;
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        }
+        _now += 10'000;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
+    // A key through the window system, as a held key repeats it.
+    static void windowKey(QWidget* w, int key, Qt::KeyboardModifiers mods, bool repeat) {
+        qt_handleKeyEvent(w->window()->windowHandle(), QEvent::KeyPress, key, mods, QString(), repeat);
+    }
+
+private Q_SLOTS:
+    void init() {
+        _scope = std::make_unique<CatalogTestScope>();
+        HardwareBarcodeScanner::instance().setClockForTesting([this]() { return _now; });
+        HardwareBarcodeScanner::instance().setEnabled(true);
+        _milk = _scope->addProduct(QStringLiteral("Milk"), QStringLiteral("MILK-1"), 100);
+        service().catalog().updateProductPrices(_milk, 1.0, 2.5);
+        ProductSaleUnitInput box;
+        box.unitName = QStringLiteral("Box");
+        box.toBaseFactor = 12;
+        box.barcode = QStringLiteral("BOX-777");
+        service().catalog().replaceProductSaleUnits(_milk, {box});
+    }
+    void cleanup() {
+        HardwareBarcodeScanner::instance().setClockForTesting({});
+        _scope.reset();
+    }
+
+    void opensInEveryMode_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("priceLists");
+        QTest::newRow("sale") << int(InvoiceEditorMode::sale) << L::txSalesManagementTitle() << true;
+        QTest::newRow("purchase") << int(InvoiceEditorMode::purchase) << L::txPurchasesManagementTitle() << false;
+        QTest::newRow("quote") << int(InvoiceEditorMode::quote) << L::txPriceQuoteMode() << true;
+    }
+    void opensInEveryMode() {
+        QFETCH(int, mode);
+        QFETCH(QString, title);
+        QFETCH(bool, priceLists);
+        service().catalog().addPriceList(true, QStringLiteral("VIP"));
+        StoreUiPreferences::Changes prefs;
+        prefs.allowPriceQuotes = true;
+        auto screen = open(configFor(InvoiceEditorMode(mode), prefs));
+        QCOMPARE(screen->screenTitle(), title);
+        QCOMPARE(screen->isSale(), mode != int(InvoiceEditorMode::purchase));
+        QCOMPARE(screen->isPriceQuoteFlow(), mode == int(InvoiceEditorMode::quote));
+        // Purchases read no price list, even when one exists.
+        QCOMPARE(screen->priceLists().size(), size_t(priceLists ? 1 : 0));
+        QCOMPARE(screen->selectedPriceListId().has_value(), priceLists);
+        QVERIFY(screen->selectedWarehouseId().has_value());
+        QCOMPARE(screen->rowStore().products().size(), size_t(1));
+        QVERIFY(!screen->rowStore().sqlBrowseMode());
+        // In the right-to-left layout the browse panel stands right of the lines.
+        QVERIFY(screen->browsePanel()->isVisible());
+        QVERIFY(screen->browsePanel()->mapTo(screen.get(), QPoint(0, 0)).x() >
+                screen->linesTable()->mapTo(screen.get(), QPoint(0, 0)).x());
+    }
+
+    void threeHundredLoadWholeAndMoreBrowse_data() {
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<bool>("browse");
+        QTest::newRow("300") << 299 << false;
+        QTest::newRow("301") << 300 << true;
+    }
+    void threeHundredLoadWholeAndMoreBrowse() {
+        QFETCH(int, extra);
+        QFETCH(bool, browse);
+        insertProducts(*_scope, extra);
+        auto screen = open(configFor(InvoiceEditorMode::sale));
+        QCOMPARE(screen->rowStore().catalogProductCount(), qint64(extra + 1));
+        QCOMPARE(screen->rowStore().sqlBrowseMode(), browse);
+        QCOMPARE(screen->rowStore().products().size(), size_t(browse ? 0 : extra + 1));
+        if (browse) {
+            // The first page of the browse query, at most 100 rows.
+            QCOMPARE(screen->rowStore().sqlBrowseRows().size(), size_t(100));
+            QCOMPARE(screen->browsePanel()->countLabel()->text(), QStringLiteral("100 / 301"));
+            // Typing queries the database after the pause.
+            QTest::keyClicks(screen->searchField(), QStringLiteral("Bulk item 25"));
+            QTRY_VERIFY(screen->rowStore().sqlBrowseRows().size() < 100);
+        } else {
+            QCOMPARE(screen->browsePanel()->countLabel()->text(), QStringLiteral("300 / 300"));
+        }
+        // A typed barcode adds its product in either mode.
+        screen->searchField()->setFocus();
+        screen->searchField()->clear();
+        QTest::keyClicks(screen->searchField(), QStringLiteral("77000042"));
+        QTest::keyClick(screen->searchField(), Qt::Key_Return);
+        QCOMPARE(screen->lineBook().count(), 1);
+        QCOMPARE(screen->lineBook().lines()[0].productId, QStringLiteral("bulk-42"));
+        QVERIFY(screen->searchField()->text().isEmpty());
+    }
+
+    void boxBarcodeThroughTheScannerAddsBoxes() {
+        auto screen = open(configFor(InvoiceEditorMode::sale));
+        screen->setFocus();
+        scan(QStringLiteral("BOX-777"));
+        QTRY_COMPARE(screen->lineBook().count(), 1);
+        const InvoiceLineDraft line = screen->lineBook().lines()[0];
+        QCOMPARE(line.quantity, 12.0);
+        QCOMPARE(line.unitPrice, 2.5);
+        InvoiceLinesTableModel* model = screen->linesModel();
+        QCOMPARE(model->index(0, InvoiceLinesTableModel::ColUnit).data().toString(), QStringLiteral("Box"));
+        QCOMPARE(model->index(0, InvoiceLinesTableModel::ColQty).data().toString(), QStringLiteral("1.00"));
+        QCOMPARE(model->index(0, InvoiceLinesTableModel::ColPrice).data().toString(), QStringLiteral("30.00"));
+        QCOMPARE(screen->highlightedLineIndex(), 0);
+        // The field the scan landed in is cleared again.
+        QVERIFY(screen->searchField()->text().isEmpty());
+
+        screen->setFocus();
+        scan(QStringLiteral("BOX-777"));
+        QTRY_COMPARE(screen->lineBook().lines()[0].quantity, 24.0);
+        QCOMPARE(screen->lineBook().count(), 1);
+        QCOMPARE(model->index(0, InvoiceLinesTableModel::ColQty).data().toString(), QStringLiteral("2.00"));
+        QCOMPARE(screen->footer()->piecesValue()->text(), QStringLiteral("24.0"));
+
+        // A tap on the product afterwards adds one piece: the scanned unit is
+        // not remembered with the product.
+        QListView* list = screen->browsePanel()->listView();
+        QTRY_VERIFY(list->isVisible());
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(screen->lineBook().count(), 2);
+        QCOMPARE(screen->lineBook().lines()[1].quantity, 1.0);
+        QCOMPARE(screen->lineBook().lines()[1].entryUnitChoice, InvoiceLineDraft::kBaseUnit);
+        QCOMPARE(screen->footer()->productsValue()->text(), QStringLiteral("2"));
+    }
+
+    void anUnknownScanAddsNothing() {
+        auto screen = open(configFor(InvoiceEditorMode::sale));
+        screen->setFocus();
+        // "MILK" is only part of a barcode: a scan wants exact matches.
+        scan(QStringLiteral("MILK"));
+        QTRY_COMPARE(screen->lastNotice(), L::txQuickAddNoMatch());
+        QCOMPARE(screen->lineBook().count(), 0);
+        if (QWidget* notice = QApplication::activeModalWidget()) {
+            notice->close();
+        }
+    }
+
+    void shortcutsActOnThePage() {
+        auto screen = open(configFor(InvoiceEditorMode::sale));
+        int saves = 0;
+        screen->setSaveHook([&saves](InvoiceEditorScreen&) {
+            ++saves;
+            return false;
+        });
+        screen->setFocus();
+        QTest::keyClick(screen.get(), Qt::Key_F3);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(screen->searchField()));
+        // F4 held down: one press and its repeats save once.
+        windowKey(screen.get(), Qt::Key_F4, Qt::NoModifier, false);
+        for (int i = 0; i < 5; ++i) {
+            windowKey(screen.get(), Qt::Key_F4, Qt::NoModifier, true);
+        }
+        QCOMPARE(saves, 1);
+        windowKey(screen.get(), Qt::Key_Return, Qt::ControlModifier, false);
+        windowKey(screen.get(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, false);
+        QCOMPARE(saves, 3);
+        // F5 and Ctrl+N open new drafts.
+        QTest::keyClick(screen.get(), Qt::Key_F5);
+        QCOMPARE(screen->openDraftCount(), 2);
+        QCOMPARE(screen->activeDraftIndex(), 1);
+        QTest::keyClick(screen.get(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(screen->openDraftCount(), 3);
+    }
+
+    void f8SettlesOnlyInSaleMode_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("sale") << int(InvoiceEditorMode::sale) << true << true;
+        QTest::newRow("sale, preference off") << int(InvoiceEditorMode::sale) << false << false;
+        QTest::newRow("purchase") << int(InvoiceEditorMode::purchase) << true << false;
+    }
+    void f8SettlesOnlyInSaleMode() {
+        QFETCH(int, mode);
+        QFETCH(bool, allowed);
+        QFETCH(bool, answers);
+        StoreUiPreferences::Changes prefs;
+        prefs.allowAddBalanceFromTransaction = allowed;
+        auto screen = open(configFor(InvoiceEditorMode(mode), prefs));
+        screen->setFocus();
+        QTest::keyClick(screen.get(), Qt::Key_F8);
+        QCOMPARE(!screen->lastNotice().isEmpty(), answers);
+        if (QWidget* notice = QApplication::activeModalWidget()) {
+            notice->close();
+        }
+    }
+
+    void leavingAsksWhileAnyDraftHoldsLines_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("leaves");
+        QTest::addColumn<int>("saves");
+        QTest::newRow("cancel") << QStringLiteral("leaveCancel") << false << 0;
+        QTest::newRow("exit without saving") << QStringLiteral("leaveDiscard") << true << 0;
+        QTest::newRow("save invoice") << QStringLiteral("leaveSave") << false << 1;
+    }
+    void leavingAsksWhileAnyDraftHoldsLines() {
+        QFETCH(QString, button);
+        QFETCH(bool, leaves);
+        QFETCH(int, saves);
+        auto screen = open(configFor(InvoiceEditorMode::sale));
+        int saved = 0;
+        screen->setSaveHook([&saved](InvoiceEditorScreen&) {
+            ++saved;
+            return true;
+        });
+        // Nothing open holds work: the page may close at once.
+        QVERIFY(screen->requestLeave());
+        screen->quickAddBySearch(QStringLiteral("MILK-1"), false);
+        QCOMPARE(screen->lineBook().count(), 1);
+        // Lines in an inactive draft count too.
+        screen->addNewOpenDraft();
+        QCOMPARE(screen->lineBook().count(), 0);
+        QString title;
+        QTimer::singleShot(50, this, [&] {
+            auto* dialog = qobject_cast<InvoiceLeaveDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                return;
+            }
+            title = dialog->windowTitle();
+            dialog->findChild<QPushButton*>(button)->click();
+        });
+        QCOMPARE(screen->requestLeave(), leaves);
+        QCOMPARE(title, L::txLeaveInvoiceTitle());
+        QCOMPARE(saved, saves);
+    }
+
+    void narrowWindowsDropTheToolbarAndTheRibbon() {
+        auto screen = open(configFor(InvoiceEditorMode::sale));
+        QVERIFY(screen->toolbar()->isVisible());
+        QVERIFY(screen->showRecentInvoicesRibbon());
+        screen->resize(899, 700);
+        QTRY_VERIFY(screen->isCompactLayout());
+        QVERIFY(!screen->toolbar()->isVisible());
+        QVERIFY(!screen->showRecentInvoicesRibbon());
+        QVERIFY(screen->linesCardsArea()->isVisible());
+        screen->quickAddBySearch(QStringLiteral("MILK-1"), false);
+        QVERIFY(screen->linesCardsArea()->findChild<QLineEdit*>(QStringLiteral("lineCardQty")));
+        screen->resize(1400, 800);
+        QTRY_VERIFY(!screen->isCompactLayout());
+        QVERIFY(screen->toolbar()->isVisible());
+        // The ribbon stays hidden until it is switched on again.
+        QVERIFY(!screen->showRecentInvoicesRibbon());
+        // 1000 wide with the panel: the table keeps 760 and scrolls sideways.
+        screen->resize(1000, 700);
+        QTRY_VERIFY(screen->isDenseLayout());
+        QTRY_VERIFY(screen->linesTable()->horizontalHeader()->length() >= InvoiceEditorScreen::kMinTableWidth);
+    }
+
+    void startupActionsRunOnTheFirstLoadOnly() {
+        // A saved sale opened for editing.
+        InvoiceCreateInput input;
+        input.invoiceDate = QDateTime::currentDateTime();
+        input.paymentType = QStringLiteral("cash");
+        InvoiceLineInput line;
+        line.productId = _milk;
+        line.quantity = 3;
+        line.unitPrice = 2.5;
+        input.lines = {line};
+        const QString invoiceId = service().invoicing().createSale(input);
+        InvoiceEditorConfig config = configFor(InvoiceEditorMode::sale);
+        config.editSaleInvoiceId = invoiceId;
+        auto screen = open(config);
+        QCOMPARE(screen->editingInvoiceId(), std::optional<QString>(invoiceId));
+        QCOMPARE(screen->lineBook().count(), 1);
+        QCOMPARE(screen->lineBook().lines()[0].quantity, 3.0);
+        screen->applyLineEntryQuantityText(0, QStringLiteral("5"));
+        QCOMPARE(screen->lineBook().lines()[0].quantity, 5.0);
+        // A reload (after a product or partner was added) keeps the edits.
+        screen->reload();
+        QCOMPARE(screen->loadRuns(), 2);
+        QCOMPARE(screen->lineBook().lines()[0].quantity, 5.0);
+    }
+
+    void anInvoiceOfTheOtherModeIsIgnored() {
+        InvoiceEditorConfig config = configFor(InvoiceEditorMode::sale);
+        config.editPurchaseInvoiceId = QStringLiteral("some-purchase");
+        auto screen = open(config);
+        QVERIFY(!screen->editingInvoiceId());
+        QVERIFY(screen->lastNotice().isEmpty());
+    }
+
+    void theUsersTaxChoiceSurvivesReloads() {
+        service().catalog().addTax(true, QStringLiteral("VAT"), 15);
+        service().catalog().addTax(false, QStringLiteral("City"), 2);
+        auto screen = open(configFor(InvoiceEditorMode::sale));
+        QCOMPARE(screen->taxes().size(), size_t(2));
+        QCOMPARE(screen->selectedTaxIds().size(), 1);
+        QCOMPARE(screen->combinedTaxPercent(), 15.0);
+        const QString vat = *screen->selectedTaxIds().begin();
+        screen->setTaxSelected(vat, false);
+        screen->reload();
+        QVERIFY(screen->selectedTaxIds().isEmpty());
+        QCOMPARE(screen->combinedTaxPercent(), 0.0);
+        // A new draft starts from the catalogue's defaults.
+        screen->addNewOpenDraft();
+        QCOMPARE(screen->selectedTaxIds(), QSet<QString>{vat});
+    }
+
+    void leavingAFieldWithoutTypingChangesNothing() {
+        auto screen = open(configFor(InvoiceEditorMode::sale));
+        ProductSaleUnitInput three;
+        three.unitName = QStringLiteral("Three");
+        three.toBaseFactor = 3;
+        three.barcode = QStringLiteral("THREE-3");
+        const QString tea = _scope->addProduct(QStringLiteral("Tea"), QStringLiteral("TEA-1"), 100);
+        service().catalog().updateProductPrices(tea, 1.0, 8.3333);
+        service().catalog().replaceProductSaleUnits(tea, {three});
+        screen->reload();
+        screen->quickAddBySearch(QStringLiteral("THREE-3"), false);
+        QCOMPARE(screen->lineBook().count(), 1);
+        screen->applyLineEntryQuantityText(0, QStringLiteral("3.3333333"));
+        QCOMPARE(screen->lineBook().lines()[0].quantity, 10.0);
+        QTableView* table = screen->linesTable();
+        for (int column : {int(InvoiceLinesTableModel::ColQty), int(InvoiceLinesTableModel::ColPrice)}) {
+            const QModelIndex cell = screen->linesModel()->index(0, column);
+            table->edit(cell);
+            QLineEdit* editor = table->findChild<QLineEdit*>(column == InvoiceLinesTableModel::ColQty
+                                                                 ? QStringLiteral("lineQtyEditor")
+                                                                 : QStringLiteral("linePriceEditor"));
+            QVERIFY(editor);
+            QCOMPARE(editor->text(), column == InvoiceLinesTableModel::ColQty ? QStringLiteral("3.33")
+                                                                            : QStringLiteral("25.00"));
+            // The focus goes elsewhere without a key typed.
+            screen->searchField()->setFocus();
+            QTest::qWait(20);
+            QCOMPARE(screen->lineBook().lines()[0].quantity, 10.0);
+            QCOMPARE(screen->lineBook().lines()[0].unitPrice, 8.3333);
+        }
+        // Typed text is handed over: "1,5" is one and a half units of three.
+        table->edit(screen->linesModel()->index(0, InvoiceLinesTableModel::ColQty));
+        QLineEdit* editor = table->findChild<QLineEdit*>(QStringLiteral("lineQtyEditor"));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("1,5"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(screen->lineBook().lines()[0].quantity, 4.5);
+    }
+
+    void stepButtonsAndTheStockRule() {
+        StoreUiPreferences::Changes prefs;
+        prefs.preventSaleWhenOutOfStock = true;
+        const QString few = _scope->addProduct(QStringLiteral("Few"), QStringLiteral("FEW-1"), 2);
+        service().catalog().updateProductPrices(few, 1.0, 4.0);
+        auto screen = open(configFor(InvoiceEditorMode::sale, prefs));
+        screen->quickAddBySearch(QStringLiteral("FEW-1"), false);
+        screen->stepLine(0, false, +1);
+        QCOMPARE(screen->lineBook().lines()[0].quantity, 2.0);
+        screen->stepLine(0, false, +1);
+        QCOMPARE(screen->lineBook().lines()[0].quantity, 2.0);
+        QCOMPARE(screen->lastNotice(), L::txStockShortage(QStringLiteral("Few"), 2));
+        if (QWidget* notice = QApplication::activeModalWidget()) {
+            notice->close();
+        }
+        screen->stepLine(0, true, +1);
+        QCOMPARE(screen->lineBook().lines()[0].unitPrice, 4.01);
+        screen->stepLine(0, false, -1);
+        screen->stepLine(0, false, -1);
+        QCOMPARE(screen->lineBook().count(), 0);
+    }
+
+    void anotherWarehouseCountsItsOwnStock() {
+        StoreUiPreferences::Changes prefs;
+        prefs.preventSaleWhenOutOfStock = true;
+        const QString second = _scope->addWarehouse(QStringLiteral("W2"));
+        auto screen = open(configFor(InvoiceEditorMode::sale, prefs));
+        QCOMPARE(screen->browsePanel()->model()->rowCount(), 1);
+        QVERIFY(screen->browsePanel()->zeroStockButton()->isHidden());
+        screen->selectWarehouse(second);
+        // Selling from a warehouse that is not the default hides what it
+        // does not hold, until all are asked for.
+        QCOMPARE(screen->browsePanel()->model()->rowCount(), 0);
+        QCOMPARE(screen->browsePanel()->zeroStockButton()->text(), L::txBrowseShowAll());
+        screen->browsePanel()->zeroStockButton()->click();
+        QCOMPARE(screen->browsePanel()->model()->rowCount(), 1);
+        QCOMPARE(screen->browsePanel()->zeroStockButton()->text(), L::txBrowseHideZeroStock());
+        // The scanned product's 100 pieces are in the other warehouse.
+        screen->quickAddBySearch(QStringLiteral("BOX-777"), true);
+        QCOMPARE(screen->lineBook().count(), 0);
+        QCOMPARE(screen->lastNotice(), L::txQuickAddStockShortage(QStringLiteral("Milk"), 0));
+        if (QWidget* notice = QApplication::activeModalWidget()) {
+            notice->close();
+        }
+        // Picking the default warehouse again hides nothing.
+        screen->selectWarehouse(screen->warehouses().front().id);
+        screen->quickAddBySearch(QStringLiteral("BOX-777"), true);
+        QCOMPARE(screen->lineBook().count(), 1);
+        QVERIFY(!screen->showZeroStockProducts());
+    }
+
+    void builtInSaveCreatesTheInvoice() {
+        auto screen = open(configFor(InvoiceEditorMode::sale));
+        screen->quickAddBySearch(QStringLiteral("BOX-777"), true);
+        QCOMPARE(screen->lineBook().count(), 1);
+        QSignalSpy saved(screen.get(), &InvoiceEditorScreen::invoiceSaved);
+        screen->saveInvoice();
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(_scope->count(QStringLiteral("SELECT COUNT(*) FROM salesInvoices WHERE invoiceStatus = 'posted'")), qint64(1));
+        QCOMPARE(_scope->stockQty(_milk), 88.0);
+        // The page starts a fresh invoice.
+        QCOMPARE(screen->lineBook().count(), 0);
+        QVERIFY(!screen->anyOpenDraftHasContent());
+    }
+    // After a save: the result dialog with the saved invoice's A4 pages, or
+    // only a notice when the store turned the preview off.
+    void savedInvoiceFeedback_data() {
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("preview on") << true;
+        QTest::newRow("preview off") << false;
+    }
+    void savedInvoiceFeedback() {
+        QFETCH(bool, preview);
+        StoreUiPreferences::Changes changes;
+        changes.showInvoicePreviewAfterSave = preview;
+        auto screen = open(configFor(InvoiceEditorMode::sale, changes));
+        screen->quickAddBySearch(QStringLiteral("BOX-777"), true);
+        QSignalSpy saved(screen.get(), &InvoiceEditorScreen::invoiceSaved);
+        screen->saveInvoice();
+        QCOMPARE(saved.count(), 1);
+        const QString id = saved.first().first().toString();
+        if (!preview) {
+            QVERIFY(screen->lastResultDialog() == nullptr);
+            return;
+        }
+        InvoiceSavedResultDialog* dialog = screen->lastResultDialog();
+        QVERIFY(dialog != nullptr);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->titleText(), L::txInvoiceSavedTitle(QStringLiteral("0001")));
+        QVERIFY(!dialog->previewFailed());
+        QCOMPARE(dialog->previewPageCount(), 1);
+
+        // The same document as a file holds the line and the number.
+        StoreSettingsBundle settings;
+        settings.storeName = QStringLiteral("Corner Shop");
+        const QByteArray pdf = InvoicePdfRequest::buildSavedInvoicePdf(service().invoicing(), settings, id, true,
+                                                                       InvoicePaperFormat::a4);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("invoice.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pdf);
+        file.close();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(20000));
+        const QString extracted = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        QVERIFY2(extracted.contains(QStringLiteral("Corner Shop")), qPrintable(extracted));
+        QVERIFY2(extracted.contains(QStringLiteral("Milk")), qPrintable(extracted));
+        QVERIFY2(extracted.contains(QStringLiteral("0001")), qPrintable(extracted));
+
+        dialog->findChild<QPushButton*>(QStringLiteral("resultFinish"))->click();
+        QTRY_VERIFY(screen->lastResultDialog() == nullptr);
+    }
+};
+
+QTEST_MAIN(TestInvoiceEditorScreen)
+#include "tst_invoice_editor_screen.moc"
