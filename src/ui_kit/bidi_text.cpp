@@ -25,3 +25,24 @@ QString BidiText::paragraphs(const QString& text) {
 QString BidiText::leftToRight(const QString& text) {
     return kLeftToRightMark + text + kLeftToRightMark;
 }
+
+QString BidiText::unbrokenPath(const QString& path) {
+    QString out;
+    out.reserve(path.size() * 2 + 2);
+    out.append(kLeftToRightIsolate);
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QChar c = path.at(i);
+        if (c == QLatin1Char(' ')) {
+            out.append(kNoBreakSpace);
+            continue;
+        }
+        out.append(c);
+        const bool separator = c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('-')
+            || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char(':');
+        if (separator && i + 1 < path.size()) {
+            out.append(kWordJoiner);
+        }
+    }
+    out.append(kPopDirectionalIsolate);
+    return out;
+}

@@ -11,6 +11,10 @@ class BidiText {
 public:
     static constexpr QChar kLeftToRightMark = QChar(0x200E);
     static constexpr QChar kRightToLeftMark = QChar(0x200F);
+    static constexpr QChar kLeftToRightIsolate = QChar(0x2066);
+    static constexpr QChar kPopDirectionalIsolate = QChar(0x2069);
+    static constexpr QChar kWordJoiner = QChar(0x2060);
+    static constexpr QChar kNoBreakSpace = QChar(0x00A0);
 
     // Every line starts with the mark of the direction.
     static QString paragraphs(const QString& text, Qt::LayoutDirection direction);
@@ -18,4 +22,8 @@ public:
     static QString paragraphs(const QString& text);
     // Read left to right whatever surrounds it (paths, drive letters, codes).
     static QString leftToRight(const QString& text);
+    // A path inside a sentence: isolated left to right (the sentence around it
+    // keeps its own order) and never broken across lines (spaces become
+    // no-break spaces, separators are joined to what follows them).
+    static QString unbrokenPath(const QString& path);
 };

@@ -174,10 +174,16 @@ VibrantActionCard::VibrantActionCard(QList<QColor> gradient, const QString& icon
     h->addWidget(iconBox(icon, c.onAccent, 26, 50, 14, c.onAccentBadge, this));
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(textLabel(
-        title, QStringLiteral("color: %1; font-size: 16px; font-weight: 800;").arg(AppDesign::css(c.onAccent)), this));
-    texts->addWidget(textLabel(
-        subtitle, QStringLiteral("color: %1; font-size: 12.5px;").arg(AppDesign::css(c.onAccentCaption)), this));
+    // The texts wrap: a long line would widen the card past its sheet, whose
+    // scroll area cuts it off at the far edge.
+    QLabel* titleLabel = textLabel(
+        title, QStringLiteral("color: %1; font-size: 16px; font-weight: 800;").arg(AppDesign::css(c.onAccent)), this);
+    titleLabel->setWordWrap(true);
+    texts->addWidget(titleLabel);
+    QLabel* subtitleLabel = textLabel(
+        subtitle, QStringLiteral("color: %1; font-size: 12.5px;").arg(AppDesign::css(c.onAccentCaption)), this);
+    subtitleLabel->setWordWrap(true);
+    texts->addWidget(subtitleLabel);
     h->addLayout(texts, 1);
     _chevron = new QLabel(this);
     _chevron->setObjectName(QStringLiteral("vibrantCardChevron"));

@@ -17,6 +17,8 @@
 #include "storage/sql.h"
 #include "shell/remote_update_config.h"
 #include "support/modal_script.h"
+#include <QTextLayout>
+#include "ui_kit/bidi_text.h"
 #include "support/test_app_data.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/app_theme.h"
@@ -454,8 +456,23 @@ private Q_SLOTS:
             return;
         }
         const QString expected = folder.isEmpty() ? AppDataPaths::appBackupsDirectoryPath() : folder;
-        QVERIFY2(text.contains(QDir::toNativeSeparators(expected)), qPrintable(text));
+        const QString path = BidiText::unbrokenPath(QDir::toNativeSeparators(expected));
+        QVERIFY2(text.contains(path), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("القرص C")));
+        // Wrapped in a narrow dialog, the path stays whole on one line.
+        const qsizetype start = text.indexOf(path);
+        QTextLayout layout(text, QApplication::font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(QFontMetrics(QApplication::font()).horizontalAdvance(path) + 40);
+        layout.endLayout();
+        QVERIFY(layout.lineCount() > 1);
+        QCOMPARE(layout.lineForTextPosition(int(start)).lineNumber(),
+                 layout.lineForTextPosition(int(start + path.size() - 1)).lineNumber());
     }
 };
 

@@ -2,6 +2,7 @@
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "identity/ui/login_screen.h"
+#include "identity/ui/staff_login_dialog.h"
 #include "identity/ui/my_account_screen.h"
 #include "identity/ui/role_quick_login_sheet.h"
 #include "home/ui/home_screen.h"
@@ -122,6 +123,47 @@ private Q_SLOTS:
         QCOMPARE(signedName, QStringLiteral("sam"));
         QCOMPARE(signedSession.role, QStringLiteral("cashier"));
         QCOMPARE(UnlockAttemptThrottle::signIn().consecutiveFailures(), 0);
+    }
+
+    // In the sign-in dialog every wrapped text gets the height its lines need,
+    // at both window sizes and in both languages (the owner hint lost its
+    // last line at 1024x700).
+    void signInDialogShowsWholeTexts_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<bool>("english");
+        QTest::newRow("1024x700 Arabic") << 1024 << 700 << false;
+        QTest::newRow("1024x700 English") << 1024 << 700 << true;
+        QTest::newRow("1600x1000 Arabic") << 1600 << 1000 << false;
+        QTest::newRow("narrow Arabic") << 420 << 700 << false;
+    }
+    void signInDialogShowsWholeTexts() {
+        QFETCH(int, windowWidth);
+        QFETCH(int, windowHeight);
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        QWidget host;
+        host.resize(windowWidth, windowHeight);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        StaffLoginDialog dialog(*_service, {}, {}, {}, false, &host);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* hint = dialog.findChild<QLabel*>("loginInitialOwnerHint");
+        QTRY_VERIFY(hint->isVisible());
+        QTest::qWait(20);
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (!label->isVisible() || !label->wordWrap() || label->text().isEmpty() || label->maximumHeight() < 1000)
+                continue;
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QStringLiteral("%1: %2 < %3 at width %4")
+                                    .arg(label->objectName())
+                                    .arg(label->height())
+                                    .arg(label->heightForWidth(label->width()))
+                                    .arg(label->width())));
+        }
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
     }
 
     // The sign-in screen names the first owner password while it still opens

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSlider>
 #include <QToolButton>
 #include <QtTest>
@@ -109,6 +110,51 @@ private Q_SLOTS:
         QCOMPARE(s->findChild<QWidget*>("sectionChips")->isVisible(), !wide);
         QCOMPARE(s->findChild<QWidget*>("teamActionsMenu")->isVisible(), compact);
         QCOMPARE(s->findChild<QWidget*>("manageEmployeesButton")->isVisible(), !compact);
+    }
+
+    // The rail without labels keeps each dot in the middle of its row, so the
+    // chosen row's highlight surrounds its dot instead of lying beside it.
+    void collapsedRailCentresTheChosenDot() {
+        auto s = open("owner");
+        s->resize(1100, 800);
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+        QVERIFY(s->isWideLayout() && !s->isRailExtended());
+        auto* list = s->findChild<QListWidget*>("settingsRailList");
+        QVERIFY(list);
+        // Chosen by a click, as a user does: the list has the focus.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QCOMPARE(list->currentRow(), 1);
+        QTest::qWait(20);
+        const QRect row = list->visualItemRect(list->item(1));
+        // Drawn with the rail behind it: the list itself is transparent.
+        const QImage shot =
+            s->grab(QRect(list->viewport()->mapTo(s.get(), row.topLeft()), row.size())).toImage();
+        // The highlight is pale; the chosen dot's tile (and any box drawn
+        // beside it) stands out from it.
+        const QColor highlight(shot.pixel(shot.width() / 2, 2));
+        int left = shot.width(), right = -1;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c(shot.pixel(x, y));
+                if (std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
+                        + std::abs(c.blue() - highlight.blue())
+                    > 90) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        QVERIFY(right >= 0);
+        // Only the dot stands out: no box beside it.
+        QVERIFY2(right - left + 1 <= list->iconSize().width() + 4,
+                 qPrintable(QStringLiteral("%1 px stand out for a %2 px dot").arg(right - left + 1).arg(list->iconSize().width())));
+        const int before = left;
+        const int after = shot.width() - 1 - right;
+        QVERIFY2(std::abs(before - after) <= 4, qPrintable(QStringLiteral("dot at %1..%2 in a row %3 wide")
+                                                              .arg(left)
+                                                              .arg(right)
+                                                              .arg(shot.width())));
     }
 
     // Each row breaks one check while every later field is broken too: only

@@ -26,6 +26,7 @@
 #include "ui_kit/hardware_barcode_scanner.h"
 #include "home/ui/home_admin_menu.h"
 #include "support/modal_script.h"
+#include "ui_kit/bidi_text.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -392,7 +393,7 @@ private Q_SLOTS:
         // The question names the folder the backup goes to.
         QVERIFY(confirm->body().endsWith(autoBackup ? HomeScreen::exitQuestionText(true, folder, "D")
                                                     : AppLocalizations::confirmExitNoAutoBackup()));
-        QCOMPARE(confirm->body().contains(QDir::toNativeSeparators(folder)), autoBackup);
+        QCOMPARE(confirm->body().contains(BidiText::unbrokenPath(QDir::toNativeSeparators(folder))), autoBackup);
         confirm->closeButton()->click();
         if (!autoBackup) {
             QCOMPARE(exits, 1);

@@ -35,6 +35,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -451,6 +452,35 @@ private Q_SLOTS:
             }
         }
         QVERIFY(closed);
+    }
+
+    // A card with a long text stays inside its sheet: the text wraps instead
+    // of pushing the card's far edge (and its chevron) out of sight.
+    void actionCardFitsItsSheet() {
+        auto* content = new QWidget;
+        auto* cards = new QVBoxLayout(content);
+        cards->setContentsMargins(16, 16, 16, 16);
+        auto* card = new VibrantActionCard(
+            {Qt::blue, Qt::darkBlue}, QStringLiteral("login"), QStringLiteral("Employee sign-in"),
+            QStringLiteral("Sign in with a staff account registered on this device, then carry on with the day."),
+            {});
+        cards->addWidget(card);
+        VibrantPickerShell shell(QStringLiteral("Employees"), QStringLiteral("Choose"), Qt::blue,
+                                 QStringLiteral("badge"), content, 0.8, false, 900);
+        shell.resize(420, 400);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        auto* scroll = shell.findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        const QRect shown(card->mapTo(scroll->viewport(), QPoint(0, 0)), card->size());
+        QVERIFY2(scroll->viewport()->rect().contains(shown),
+                 qPrintable(QStringLiteral("card %1..%2 in a viewport %3 wide")
+                                .arg(shown.left())
+                                .arg(shown.right())
+                                .arg(scroll->viewport()->width())));
+        auto* chevron = card->findChild<QLabel*>(QStringLiteral("vibrantCardChevron"));
+        QVERIFY(scroll->viewport()->rect().contains(
+            QRect(chevron->mapTo(scroll->viewport(), QPoint(0, 0)), chevron->size())));
     }
 
     // An action card's chevron points where its own reading goes on: a card

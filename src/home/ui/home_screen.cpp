@@ -1156,7 +1156,7 @@ QString HomeScreen::exitQuestionText(bool backup, const QString& folderPath, con
     // backup goes to.
     const QString file = ExitBackupWriter::resolveBackupFilePath(folderPath, driveLetter, QStringLiteral("x"));
     const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
-    return AppLocalizations::confirmExitWithBackupFolder(BidiText::leftToRight(folder));
+    return AppLocalizations::confirmExitWithBackupFolder(BidiText::unbrokenPath(folder));
 }
 
 void HomeScreen::_handleAppExit(std::function<void(bool)> answered) {

@@ -139,7 +139,13 @@ void LoginScreen::build() {
     auto* holder = new QWidget(scroll);
     auto* holderLayout = new QHBoxLayout(holder);
     holderLayout->setContentsMargins(14, 10, 14, 10);
-    holderLayout->addWidget(content, 1, Qt::AlignTop | Qt::AlignHCenter);
+    // Centred by spacers rather than an alignment: an aligned item is laid out
+    // at its size hint's width, narrower than the width the scroll area measured
+    // the wrapped texts at, and the last line of a long text was cut.
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    holderLayout->addStretch(1);
+    holderLayout->addWidget(content, 1000);
+    holderLayout->addStretch(1);
     scroll->setWidget(holder);
 
     auto* col = new QVBoxLayout(content);

@@ -4,6 +4,7 @@
 #include "platform/app_data_paths.h"
 #include "ui_kit/password_reveal_action.h"
 #include "l10n/app_localizations.h"
+#include "ui_kit/kit_icons.h"
 #include "foundation/password_crypto.h"
 #include "catalog/ui/manage_taxes_dialog.h"
 #include "domain/accounting_service.h"
@@ -20,6 +21,7 @@
 #include "ui_kit/layout_breakpoints.h"
 #include "settings/store_ui_preferences.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -58,6 +60,7 @@ namespace {
 
 constexpr int kWideBreakpoint = 960;
 constexpr int kRailExtendedBreakpoint = 1320;
+constexpr int kRailIconSize = 24;
 
 const AppStyleColors& colors() { return AppTheme::instance().colors(); }
 QString css(const QColor& color) { return AppDesign::css(color); }
@@ -860,10 +863,8 @@ void StoreSettingsScreen::buildLayout() {
     _railList = new QListWidget;
     _railList->setObjectName(QStringLiteral("settingsRailList"));
     _railList->setFrameShape(QFrame::NoFrame);
-    _railList->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"
-                                            "QListWidget::item { padding: 10px; border-radius: 12px; }"
-                                            "QListWidget::item:selected { background: %1; color: %2; }")
-                                 .arg(rgba(colors().settingsRailSelected, 0.14), css(colors().settingsRailSelected)));
+    _railList->setIconSize(QSize(kRailIconSize, kRailIconSize));
+    applyRailListStyle(10, 10);
     for (int i = 0; i < sectionCount(); ++i) {
         auto* item = new QListWidgetItem(sectionIcon(i, false), sectionName(i));
         item->setToolTip(sectionName(i));
@@ -950,12 +951,18 @@ void StoreSettingsScreen::buildLayout() {
     _settingsSearch->setObjectName(QStringLiteral("settingsSearchField"));
     _settingsSearch->setPlaceholderText(L::settingsSearchHint());
     _settingsSearch->setClearButtonEnabled(true);
-    _settingsSearch->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
-    _settingsSearch->setStyleSheet(QStringLiteral("QLineEdit { margin: 8px 16px; padding: 8px; border-radius: 12px;"
+    _settingsSearch->addAction(KitIcons::icon(QStringLiteral("search"), palette().color(QPalette::PlaceholderText), 18),
+                               QLineEdit::LeadingPosition);
+    // The space around the field comes from the layout: a style-sheet margin
+    // would leave the field's own icon outside its frame.
+    _settingsSearch->setStyleSheet(QStringLiteral("QLineEdit { padding: 8px; border-radius: 12px;"
                                                   " border: 1px solid %1; }")
                                        .arg(css(colors().lineSearch)));
     connect(_settingsSearch, &QLineEdit::textChanged, this, &StoreSettingsScreen::onSettingsSearchChanged);
-    column->addWidget(_settingsSearch);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(16, 8, 16, 8);
+    searchRow->addWidget(_settingsSearch);
+    column->addLayout(searchRow);
 
     // Section chips (narrow layout).
     _chips = new QWidget;
@@ -1052,6 +1059,19 @@ void StoreSettingsScreen::resizeEvent(QResizeEvent* event) {
     applyLayout();
 }
 
+void StoreSettingsScreen::applyRailListStyle(int leadingPadding, int trailingPadding) {
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QString style = QStringLiteral("QListWidget { background: transparent; outline: 0; show-decoration-selected: 1; }"
+                                         "QListWidget::item { padding: 10px %3px 10px %4px; border-radius: 12px; }"
+                                         "QListWidget::item:selected { background: %1; color: %2; }")
+                              .arg(rgba(colors().settingsRailSelected, 0.14), css(colors().settingsRailSelected))
+                              .arg(rtl ? leadingPadding : trailingPadding)
+                              .arg(rtl ? trailingPadding : leadingPadding);
+    if (_railList->styleSheet() != style) {
+        _railList->setStyleSheet(style);
+    }
+}
+
 void StoreSettingsScreen::applyLayout() {
     _wide = width() >= kWideBreakpoint;
     _railExtended = _wide && width() >= kRailExtendedBreakpoint;
@@ -1059,6 +1079,23 @@ void StoreSettingsScreen::applyLayout() {
     _rail->setVisible(_wide);
     _rail->setFixedWidth(_railExtended ? 236 : 84);
     _railTitle->setVisible(_railExtended);
+    // Without labels the dot sits in the middle of its row, so the chosen
+    // row's highlight is drawn evenly around it rather than as an empty box
+    // beside it.
+    int leading = 10;
+    int trailing = 10;
+    if (!_railExtended) {
+        const QMargins m = _rail->layout()->contentsMargins();
+        const int listWidth = 84 - m.left() - m.right() - 2 * _railList->frameWidth();
+        const int side = std::max(2, (listWidth - kRailIconSize) / 2);
+        // The item view keeps a small margin after the icon, before where
+        // its (empty) text starts: give it back on the leading side so the dot
+        // ends up in the middle.
+        const int iconMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, _railList) + 1;
+        leading = side + iconMargin;
+        trailing = std::max(0, side - iconMargin);
+    }
+    applyRailListStyle(leading, trailing);
     for (int i = 0; i < _railList->count(); ++i) {
         _railList->item(i)->setText(_railExtended ? sectionName(i) : QString());
     }

@@ -108,6 +108,7 @@ private:
     void buildPanels();
     void buildLayout();
     void applyLayout();
+    void applyRailListStyle(int leadingPadding, int trailingPadding);
     void refreshHeader();
     void refreshTilePreview();
     void showNotice(const QString& message);
