@@ -30,7 +30,7 @@ public:
     static std::optional<MapTransactionAggregate> loadDraftAggregate(QSqlDatabase& db, const StockDocumentKind& kind,
                                                                      const QString& id,
                                                                      std::optional<QVariantMap>* storedRow = nullptr);
-    // Makes loadDraftAggregate the spec's draft loader and hands the row it
+    // Makes loadDraftAggregate the posting's draft loader and hands the row it
     // read to the stages of the same transaction (under storedRowKey()),
     // so that one posting reads the document row once.
     static void useDraftLoader(DocumentPostingService::PostSpec& spec, const StockDocumentKind& kind);
