@@ -1,6 +1,7 @@
 #include "home/ui/home_screen.h"
 
 #include "invoicing/ui/invoice_editor_window.h"
+#include "invoicing/ui/quote_desk_opener.h"
 #include "storage/user_error_text.h"
 #include "settings/store_settings_store.h"
 #include "ui_kit/bidi_text.h"
@@ -1262,7 +1263,20 @@ void HomeScreen::installModuleOpeners() {
             }, request.openArchiveOnStart);
         };
     };
-    openers.set(QStringLiteral("sales"), editor(InvoiceEditorMode::sale));
+    // The sales tile's quote chip opens the price-quote desk, which makes
+    // its own permission and preference checks; the figures reload after.
+    openers.set(QStringLiteral("sales"), [this, sale = editor(InvoiceEditorMode::sale)](
+                                             const HomeModuleOpeners::Request& request) {
+        if (request.shortcut == QLatin1String("sales_quote")) {
+            QPointer<HomeScreen> self(this);
+            openPriceQuoteDeskWithStoreSettings(_service, this);
+            if (self) {
+                self->_loadDashboard();
+            }
+            return;
+        }
+        sale(request);
+    });
     openers.set(QStringLiteral("purchases"), editor(InvoiceEditorMode::purchase));
 }
 
