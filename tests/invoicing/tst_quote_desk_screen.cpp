@@ -93,6 +93,12 @@ private Q_SLOTS:
         QVERIFY(!d->isLoading());
         QCOMPARE(d->layoutDirection(), Qt::RightToLeft);
         QCOMPARE(d->products().size(), size_t(2));
+        // The desk follows the window's size.
+        shop.window.resize(QSize(1600, 1000));
+        QTRY_COMPARE(d->size(), QSize(1040, 640));
+        QVERIFY(d->productPanelShown());
+        shop.window.resize(window);
+        QTRY_COMPARE(d->productPanelShown(), panel);
         // Products are still added through the filter field.
         d->applyBarcodeOrSearch(QStringLiteral("SALT-1"));
         QCOMPARE(d->lines().count(), 1);
@@ -101,10 +107,16 @@ private Q_SLOTS:
     void barcodeOrSearch() {
         Shop shop;
         auto d = shop.desk();
+        // A scanner ends its code with Enter: the product is added and
+        // nothing is saved, also on the next scan.
+        d->filterField()->setFocus();
         d->filterField()->setText(QStringLiteral("TEA-1"));
-        d->applyBarcodeOrSearch();
+        QTest::keyClick(d->filterField(), Qt::Key_Return);
         QCOMPARE(d->lines().count(), 1);
         QVERIFY(d->filterField()->text().isEmpty());
+        QTest::keyClick(d->filterField(), Qt::Key_Return);
+        QVERIFY(!d->showsSuccess());
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM salesInvoices"), qint64(0));
         // A sale unit's barcode adds the product in its stock unit.
         d->applyBarcodeOrSearch(QStringLiteral("TEA-BOX"));
         QCOMPARE(d->lines().count(), 1);
@@ -209,6 +221,12 @@ private Q_SLOTS:
 
         d->newQuote();
         QVERIFY(!d->showsSuccess());
+        // Escape does not throw the desk away.
+        d->applyBarcodeOrSearch(QStringLiteral("SALT-1"));
+        QTest::keyClick(d.get(), Qt::Key_Escape);
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->lines().count(), 1);
+        d->newQuote();
         QVERIFY(!d->customerId());
         QCOMPARE(d->customerField()->text(), QStringLiteral("اختر العميل (اختياري)"));
         QCOMPARE(d->savedQuote().number, QString());

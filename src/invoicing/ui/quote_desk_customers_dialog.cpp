@@ -25,13 +25,13 @@ QuoteDeskCustomersDialog::QuoteDeskCustomersDialog(QWidget* parent, std::vector<
     root->setContentsMargins(20, 18, 20, 14);
     root->setSpacing(10);
     auto* title = new QLabel(L::qdPickCustomerTitle(), this);
-    title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     title->setStyleSheet(QStringLiteral("font-size:16px;font-weight:700;"));
     root->addWidget(title);
     _search = new QLineEdit(this);
     _search->setObjectName(QStringLiteral("quoteDeskCustomersSearch"));
     _search->setPlaceholderText(L::qdCustomerSearchHint());
-    _search->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _search->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     _search->setMinimumHeight(38);
     _search->setClearButtonEnabled(true);
     root->addWidget(_search);
@@ -47,6 +47,7 @@ QuoteDeskCustomersDialog::QuoteDeskCustomersDialog(QWidget* parent, std::vector<
     root->addWidget(_stack, 1);
     auto* buttons = new QHBoxLayout;
     auto* cancel = new QPushButton(L::qdCancel(), this);
+    cancel->setAutoDefault(false);
     UiStyleTokens::applyOutlinedButtonStyle(cancel);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
@@ -87,7 +88,7 @@ void QuoteDeskCustomersDialog::showRows(std::vector<PartnerRow> rows) {
     for (const PartnerRow& r : _rows) {
         const QString name = r.name.trimmed().isEmpty() ? QStringLiteral("-") : r.name;
         auto* item = new QListWidgetItem(r.phone.trimmed().isEmpty() ? name : name + QLatin1Char('\n') + r.phone);
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         _list->addItem(item);
     }
     _stack->setCurrentIndex(_rows.empty() ? 1 : 0);

@@ -35,6 +35,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -305,6 +306,7 @@ QWidget* QuoteDeskDialog::buildProductPanel(QWidget* parent) {
     _productList->setFrameShape(QFrame::NoFrame);
     _productList->setSelectionMode(QAbstractItemView::NoSelection);
     _productList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _productList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(_productList, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (const ProductRow* row = _productModel->rowAt(index.row())) {
             addOrBumpProduct(*row);
@@ -417,6 +419,7 @@ QWidget* QuoteDeskDialog::buildFooter(QWidget* parent) {
     _saveButton = new QPushButton(footer);
     _saveButton->setObjectName(QStringLiteral("quoteDeskSave"));
     _saveButton->setMinimumHeight(40);
+    _saveButton->setAutoDefault(false);
     UiStyleTokens::applyPrimaryButtonStyle(_saveButton);
     connect(_saveButton, &QPushButton::clicked, this, &QuoteDeskDialog::saveQuote);
     h->addWidget(caption);
@@ -483,12 +486,15 @@ QWidget* QuoteDeskDialog::buildSuccessPage() {
     UiStyleTokens::applyOutlinedButtonStyle(fresh);
     print->setMinimumHeight(40);
     fresh->setMinimumHeight(40);
+    print->setAutoDefault(false);
+    fresh->setAutoDefault(false);
     buttons->addWidget(print, 1);
     buttons->addWidget(fresh, 1);
     v->addLayout(buttons);
     auto* close = new QPushButton(L::qdClose(), column);
     close->setObjectName(QStringLiteral("quoteDeskSuccessClose"));
     close->setFlat(true);
+    close->setAutoDefault(false);
     v->addWidget(close, 0, Qt::AlignHCenter);
     v->addStretch(1);
     connect(print, &QPushButton::clicked, this, &QuoteDeskDialog::printSaved);
@@ -507,6 +513,10 @@ void QuoteDeskDialog::showEvent(QShowEvent* event) {
     fitToWindow();
     if (!_bootstrapStarted) {
         _bootstrapStarted = true;
+        // The desk follows the size of the window it sits over.
+        if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr) {
+            owner->installEventFilter(this);
+        }
         QPointer<QuoteDeskDialog> self(this);
         QTimer::singleShot(0, this, [self] {
             if (self) {
@@ -519,6 +529,23 @@ void QuoteDeskDialog::showEvent(QShowEvent* event) {
 void QuoteDeskDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     placeOverlay();
+}
+
+void QuoteDeskDialog::keyPressEvent(QKeyEvent* event) {
+    // Enter belongs to the field that has it (the filter field looks its
+    // text up); it never presses a button of the desk.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        if (_customerOverlayOpen) {
+            setOverlayOpen(false);
+        }
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void QuoteDeskDialog::fitToWindow() {
@@ -538,6 +565,9 @@ void QuoteDeskDialog::fitToWindow() {
 bool QuoteDeskDialog::productPanelShown() const { return _productPanel && !_productPanel->isHidden(); }
 
 bool QuoteDeskDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && parentWidget() && watched == parentWidget()->window() && isVisible()) {
+        fitToWindow();
+    }
     if (watched == _customerField) {
         if (event->type() == QEvent::FocusIn) {
             QTimer::singleShot(0, _customerField, [f = QPointer<QLineEdit>(_customerField)] {
@@ -648,7 +678,7 @@ void QuoteDeskDialog::setOverlayOpen(bool open) {
     for (const PartnerRow& r : rows) {
         const QString name = r.name.trimmed().isEmpty() ? QStringLiteral("-") : r.name;
         auto* item = new QListWidgetItem(r.phone.trimmed().isEmpty() ? name : name + QLatin1Char('\n') + r.phone);
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         _overlayList->addItem(item);
     }
     const bool shown = open && !rows.empty();

@@ -47,6 +47,7 @@ QuoteDeskLinesTable::QuoteDeskLinesTable(QWidget* parent) : QTableWidget(parent)
                                L::qdColQty(), L::qdColTotal(), QString()});
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(kRowHeight);
+    horizontalHeader()->setMinimumSectionSize(20);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -92,7 +93,7 @@ void QuoteDeskLinesTable::showLines(const std::vector<QuoteDeskLine>& lines, con
         };
         setItem(r, Index, textItem(QString::number(r + 1)));
         auto* name = textItem(line.productName);
-        name->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        name->setTextAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         name->setToolTip(line.productName);
         setItem(r, Product, name);
         setItem(r, Cost, textItem(money.format(line.entryCost), false, true));

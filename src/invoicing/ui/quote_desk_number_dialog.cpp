@@ -27,7 +27,7 @@ QuoteDeskNumberDialog::QuoteDeskNumberDialog(QWidget* parent, const QString& tit
     auto* heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("quoteDeskNumberTitle"));
     heading->setWordWrap(true);
-    heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    heading->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     heading->setStyleSheet(QStringLiteral("font-size:15px;font-weight:700;"));
     root->addWidget(heading);
     _field = new QLineEdit(this);
@@ -50,6 +50,8 @@ QuoteDeskNumberDialog::QuoteDeskNumberDialog(QWidget* parent, const QString& tit
     apply->setObjectName(QStringLiteral("quoteDeskNumberApply"));
     UiStyleTokens::applyOutlinedButtonStyle(cancel);
     UiStyleTokens::applyPrimaryButtonStyle(apply);
+    // Enter in the field presses "تطبيق".
+    cancel->setAutoDefault(false);
     apply->setDefault(true);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
@@ -57,7 +59,6 @@ QuoteDeskNumberDialog::QuoteDeskNumberDialog(QWidget* parent, const QString& tit
     root->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(apply, &QPushButton::clicked, this, &QuoteDeskNumberDialog::apply);
-    connect(_field, &QLineEdit::returnPressed, this, &QuoteDeskNumberDialog::apply);
     QTimer::singleShot(0, _field, [f = _field] {
         f->setFocus();
         f->selectAll();

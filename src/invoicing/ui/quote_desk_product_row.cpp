@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <algorithm>
 
 using L = AppLocalizations;
 
@@ -19,7 +20,14 @@ QuoteDeskProductRow::QuoteDeskProductRow(EditorMoneyFormat money, QObject* paren
 QString QuoteDeskProductRow::stockText(double stock) { return QuoteDeskLineBook::fmtQty(stock); }
 
 QSize QuoteDeskProductRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return QSize(option.rect.width(), kHeight);
+    // A list view in list mode draws its rows as wide as itself; the hint
+    // only gives the height (two text lines and the margins).
+    QFont bold = option.font;
+    bold.setBold(true);
+    QFont small = option.font;
+    small.setPointSizeF(option.font.pointSizeF() * 0.88);
+    const int text = QFontMetrics(bold).height() + QFontMetrics(small).height() + 18;
+    return QSize(120, std::max(kHeight, text));
 }
 
 void QuoteDeskProductRow::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -63,8 +71,8 @@ void QuoteDeskProductRow::paint(QPainter* p, const QStyleOptionViewItem& option,
         p->drawText(image, Qt::AlignCenter, row->name.left(1));
     }
     p->restore();
-    QRect text = rtl ? QRect(r.left() + 8, r.top() + 5, image.left() - 8 - r.left() - 8, r.height() - 10)
-                     : QRect(image.right() + 8, r.top() + 5, r.right() - 8 - image.right() - 8, r.height() - 10);
+    QRect text = rtl ? QRect(r.left() + 8, r.top() + 6, image.left() - 8 - r.left() - 8, r.height() - 10)
+                     : QRect(image.right() + 8, r.top() + 6, r.right() - 8 - image.right() - 8, r.height() - 10);
     QFont nameFont = option.font;
     nameFont.setBold(true);
     p->setFont(nameFont);

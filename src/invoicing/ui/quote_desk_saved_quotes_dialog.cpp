@@ -37,7 +37,7 @@ QuoteDeskSavedQuotesDialog::QuoteDeskSavedQuotesDialog(QWidget* parent, std::vec
     root->setContentsMargins(20, 18, 20, 14);
     root->setSpacing(10);
     auto* title = new QLabel(L::qdSavedListTitle(), this);
-    title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     title->setStyleSheet(QStringLiteral("font-size:16px;font-weight:700;"));
     root->addWidget(title);
     _stack = new QStackedWidget(this);
@@ -57,6 +57,7 @@ QuoteDeskSavedQuotesDialog::QuoteDeskSavedQuotesDialog(QWidget* parent, std::vec
     auto* buttons = new QHBoxLayout;
     auto* close = new QPushButton(L::qdClose(), this);
     close->setObjectName(QStringLiteral("quoteDeskSavedQuotesClose"));
+    close->setAutoDefault(false);
     UiStyleTokens::applyOutlinedButtonStyle(close);
     buttons->addStretch(1);
     buttons->addWidget(close);

@@ -24,7 +24,7 @@ QuoteDeskUnitDialog::QuoteDeskUnitDialog(QWidget* parent, const QString& product
     root->setContentsMargins(20, 18, 20, 16);
     root->setSpacing(8);
     auto* title = new QLabel(L::qdSaleUnitTitle(), this);
-    title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     title->setStyleSheet(QStringLiteral("font-size:15px;font-weight:700;"));
     root->addWidget(title);
     auto* name = new QLabel(productName, this);
