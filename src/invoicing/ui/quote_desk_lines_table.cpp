@@ -82,7 +82,6 @@ void QuoteDeskLinesTable::showLines(const std::vector<QuoteDeskLine>& lines, con
             QFont f = font();
             f.setBold(bold);
             if (muted) {
-                f.setPointSizeF(f.pointSizeF() * 0.9);
                 item->setForeground(AppTheme::instance().colors().textMuted);
             }
             item->setFont(f);
@@ -96,8 +95,14 @@ void QuoteDeskLinesTable::showLines(const std::vector<QuoteDeskLine>& lines, con
         name->setTextAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         name->setToolTip(line.productName);
         setItem(r, Product, name);
-        setItem(r, Cost, textItem(money.format(line.entryCost), false, true));
-        setItem(r, Total, textItem(money.format(line.lineTotal()), true));
+        // The cells are narrow: amounts without the currency code, which
+        // the footer and the tooltips carry.
+        auto* cost = textItem(money.number(line.entryCost), false, true);
+        cost->setToolTip(money.format(line.entryCost));
+        setItem(r, Cost, cost);
+        auto* total = textItem(money.number(line.lineTotal()), true);
+        total->setToolTip(money.format(line.lineTotal()));
+        setItem(r, Total, total);
         for (int c : {int(Unit), int(Price), int(Qty), int(Remove)}) {
             auto* back = new QTableWidgetItem;
             if (isLatest) {
@@ -118,7 +123,8 @@ void QuoteDeskLinesTable::showLines(const std::vector<QuoteDeskLine>& lines, con
         }
         setCellWidget(r, Unit, cell(unit, this));
 
-        auto* price = chip(this, money.format(line.entryPrice), QStringLiteral("quoteLinePrice%1").arg(r));
+        auto* price = chip(this, money.number(line.entryPrice), QStringLiteral("quoteLinePrice%1").arg(r));
+        price->setToolTip(money.format(line.entryPrice));
         price->setIcon(KitIcons::icon(QStringLiteral("edit"), accent, 14));
         connect(price, &QToolButton::clicked, this, [this, r] { Q_EMIT priceTapped(r); });
         setCellWidget(r, Price, cell(price, this));
@@ -131,7 +137,7 @@ void QuoteDeskLinesTable::showLines(const std::vector<QuoteDeskLine>& lines, con
             auto* b = new QToolButton(stepper);
             b->setObjectName(objectName);
             b->setText(text);
-            b->setFixedSize(28, 32);
+            b->setFixedSize(26, 32);
             b->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #CBD5E1;border-radius:8px;font-weight:700;}"
                                             "QToolButton:hover{background:#EEF2F7;}"));
             return b;
@@ -140,7 +146,7 @@ void QuoteDeskLinesTable::showLines(const std::vector<QuoteDeskLine>& lines, con
         auto* qty = new QToolButton(stepper);
         qty->setObjectName(QStringLiteral("quoteLineQty%1").arg(r));
         qty->setText(QuoteDeskLineBook::fmtQty(line.entryQty));
-        qty->setMinimumWidth(36);
+        qty->setMinimumWidth(30);
         qty->setFixedHeight(32);
         qty->setAutoRaise(true);
         qty->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -171,6 +177,39 @@ void QuoteDeskLinesTable::resizeEvent(QResizeEvent* event) {
     layoutColumns();
 }
 
+namespace {
+// Shrinks a chip's text until it fits the chip's column (never below 7 pt).
+void shrinkToFit(QToolButton* chip, int columnWidth, bool mayDropIcon) {
+    if (!chip) {
+        return;
+    }
+    // Measured in the font the chip really draws with (its style included).
+    chip->ensurePolished();
+    if (!chip->property("fitBasePointSize").isValid()) {
+        chip->setProperty("fitBasePointSize", chip->font().pointSizeF());
+    }
+    QFont base = chip->font();
+    base.setPointSizeF(chip->property("fitBasePointSize").toDouble());
+    const auto fit = [&](bool withIcon) {
+        QFont f = base;
+        // Cell margins, the chip's padding and border, and its icon.
+        const int room = columnWidth - 22 - (withIcon ? chip->iconSize().width() + 6 : 0);
+        while (f.pointSizeF() > 7 && QFontMetrics(f).horizontalAdvance(chip->text()) > room) {
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        }
+        return std::make_pair(f, QFontMetrics(f).horizontalAdvance(chip->text()) <= room);
+    };
+    auto [font, fits] = fit(!chip->icon().isNull());
+    // Still too long: the pencil gives its room to the price (the unit
+    // keeps its arrow, which says that it can change).
+    if (!fits && mayDropIcon && !chip->icon().isNull()) {
+        chip->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        font = fit(false).first;
+    }
+    chip->setFont(font);
+}
+} // namespace
+
 void QuoteDeskLinesTable::layoutColumns() {
     const int fixed = 26 + 36;
     const int room = std::max(0, viewport()->width() - fixed);
@@ -186,6 +225,40 @@ void QuoteDeskLinesTable::layoutColumns() {
         const int w = i == 5 ? room - used : static_cast<int>(room * shares[i] / sum);
         setColumnWidth(Product + i, std::max(40, w));
         used += w;
+    }
+    // Narrow windows: texts shrink to their columns instead of being cut.
+    const auto fitted = [](QFont f, const QString& text, int room, bool bold) {
+        f.setBold(bold);
+        while (f.pointSizeF() > 7 && QFontMetrics(f).horizontalAdvance(text) > room) {
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        }
+        return f;
+    };
+    QFont header = font();
+    header.setBold(true);
+    for (int c = Product; c <= Total; ++c) {
+        const QFont f = fitted(header, model()->headerData(c, Qt::Horizontal).toString(), columnWidth(c) - 8, true);
+        if (f.pointSizeF() < header.pointSizeF()) {
+            header = f;
+        }
+    }
+    horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section{font-size:%1pt;font-weight:700;}").arg(header.pointSizeF()));
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c : {int(Cost), int(Total)}) {
+            if (QTableWidgetItem* it = item(r, c)) {
+                QFont base = font();
+                if (c == Cost) {
+                    base.setPointSizeF(base.pointSizeF() * 0.9);
+                }
+                it->setFont(fitted(base, it->text(), columnWidth(c) - 8, c == Total));
+            }
+        }
+        for (int c : {int(Unit), int(Price)}) {
+            if (QWidget* host = cellWidget(r, c)) {
+                shrinkToFit(host->findChild<QToolButton*>(), columnWidth(c), c == Price);
+            }
+        }
     }
 }
 

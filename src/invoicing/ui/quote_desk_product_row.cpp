@@ -39,6 +39,8 @@ void QuoteDeskProductRow::paint(QPainter* p, const QStyleOptionViewItem& option,
     const AppStyleColors& colors = AppTheme::instance().colors();
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
+    // Mixed Arabic and Latin pieces read in the row's direction.
+    p->setLayoutDirection(option.direction);
     const QRect r = option.rect.adjusted(4, 2, -4, -2);
     const bool hover = option.state & QStyle::State_MouseOver;
     QPainterPath card;
