@@ -234,10 +234,15 @@ void QuoteDeskLinesTable::layoutColumns() {
         }
         return f;
     };
-    QFont header = font();
+    horizontalHeader()->ensurePolished();
+    if (!property("fitHeaderPointSize").isValid()) {
+        setProperty("fitHeaderPointSize", horizontalHeader()->font().pointSizeF());
+    }
+    QFont header = horizontalHeader()->font();
+    header.setPointSizeF(property("fitHeaderPointSize").toDouble());
     header.setBold(true);
     for (int c = Product; c <= Total; ++c) {
-        const QFont f = fitted(header, model()->headerData(c, Qt::Horizontal).toString(), columnWidth(c) - 8, true);
+        const QFont f = fitted(header, model()->headerData(c, Qt::Horizontal).toString(), columnWidth(c) - 14, true);
         if (f.pointSizeF() < header.pointSizeF()) {
             header = f;
         }
