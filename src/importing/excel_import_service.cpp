@@ -51,13 +51,17 @@ QByteArray ExcelImportService::buildTemplateBytes(ExcelImportKind kind) {
 }
 
 XlsxWorkbook ExcelImportService::openWorkbook(const QString& path) const {
+    requireReadable(path);
+    return XlsxWorkbookReader::readFile(path);
+}
+
+void ExcelImportService::requireReadable(const QString& path) const {
     if (!_service.context().permissions().canBulkImportProducts()) {
         throw ServiceException(ImportingMessages::noImportPermission());
     }
     if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
         throw ServiceException(ImportingMessages::fileMissing());
     }
-    return XlsxWorkbookReader::readFile(path);
 }
 
 std::unique_ptr<ExcelImportRun> ExcelImportService::startRun(const XlsxWorkbook& workbook, ExcelImportKind kind) const {

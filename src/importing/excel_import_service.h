@@ -27,6 +27,8 @@ public:
     // Checks the import right and the file, then decodes it. Refusals carry
     // their message; nothing is written.
     XlsxWorkbook openWorkbook(const QString& path) const;
+    // The checks openWorkbook makes before it reads: the right and the file.
+    void requireReadable(const QString& path) const;
     // The planned run over a decoded workbook; the screen runs it step by step.
     std::unique_ptr<ExcelImportRun> startRun(const XlsxWorkbook& workbook, ExcelImportKind kind) const;
     // The whole import at once.
