@@ -10,6 +10,7 @@
 #include "l10n/app_localizations.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFutureWatcher>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -96,6 +98,11 @@ void ExcelImportScreen::buildUi() {
     titleRow->addWidget(title, 1);
     auto* closeButton = new QPushButton(L::close(), titleBar);
     closeButton->setObjectName(QStringLiteral("excelImportClose"));
+    closeButton->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:1px solid %2;"
+                                              "border-radius:8px;padding:6px 16px;}"
+                                              "QPushButton:hover{background:%3;}")
+                                   .arg(colors.onAccent.name(), tint(colors.onAccentOutline, 140),
+                                        tint(colors.onAccentHover, 60)));
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     titleRow->addWidget(closeButton);
     outer->addWidget(titleBar);
@@ -115,6 +122,7 @@ void ExcelImportScreen::buildUi() {
     pageRow->addWidget(column, 100);
     pageRow->addStretch(1);
     scroll->setWidget(page);
+    _scroll = scroll;
     outer->addWidget(scroll, 1);
 
     _noPermission = new QFrame(column);
@@ -142,6 +150,11 @@ void ExcelImportScreen::buildUi() {
     kindLabel->setStyleSheet(QStringLiteral("font-weight:600;color:%1;").arg(colors.textStrong.name()));
     cardLayout->addWidget(kindLabel);
     _kindGroup = new QButtonGroup(this);
+    // Two columns of choices, in reading order.
+    auto* kinds = new QGridLayout();
+    kinds->setHorizontalSpacing(16);
+    kinds->setVerticalSpacing(8);
+    int position = 0;
     for (ExcelImportKind k : ExcelImportKinds::all()) {
         auto* choice = new QWidget(card);
         auto* choiceLayout = new QVBoxLayout(choice);
@@ -155,8 +168,10 @@ void ExcelImportScreen::buildUi() {
         choiceLayout->addWidget(radio);
         choiceLayout->addWidget(hint);
         _kindGroup->addButton(radio, int(k));
-        cardLayout->addWidget(choice);
+        kinds->addWidget(choice, position / 2, position % 2);
+        ++position;
     }
+    cardLayout->addLayout(kinds);
     connect(_kindGroup, &QButtonGroup::idClicked, this, [this](int id) { chooseKind(ExcelImportKind(id)); });
 
     auto* columnsTitle = new QLabel(L::excelImportColumnsTitle(), card);
@@ -243,7 +258,8 @@ void ExcelImportScreen::refresh() {
     _templateButton->setEnabled(!_busy);
     _pickButton->setEnabled(!_busy && allowed);
     _pathLabel->setVisible(_path.has_value());
-    _pathLabel->setText(_path.value_or(QString()));
+    // The path reads left to right, placed on the reading side of the page.
+    _pathLabel->setText(_path ? BidiText::paragraphs(BidiText::leftToRight(*_path)) : QString());
     _runButton->setEnabled(!_busy && allowed && _path.has_value());
     _ring->setVisible(_busy);
     const bool writing = _busy && _run;
@@ -377,6 +393,7 @@ void ExcelImportScreen::runImport() {
 void ExcelImportScreen::startWriting(std::unique_ptr<ExcelImportRun> run) {
     _run = std::move(run);
     refresh();
+    _scroll->ensureWidgetVisible(_stopButton);
     QTimer::singleShot(0, this, &ExcelImportScreen::writeSlice);
 }
 
@@ -420,6 +437,7 @@ void ExcelImportScreen::finishRun(bool stopped) {
     _lastResult = std::move(result);
     showResult();
     refresh();
+    QTimer::singleShot(0, this, [this] { _scroll->ensureWidgetVisible(_resultCard); });
     const QString summary =
         L::excelImportDoneSummary(_lastResult->imported, _lastResult->skipped, _lastResult->errors.size());
     SnackBar::show(this, stopped ? L::excelImportStopped() + QLatin1Char(' ') + summary : summary,

@@ -18,6 +18,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QVBoxLayout;
 class ProgressRing;
 
@@ -91,6 +92,7 @@ private:
     std::function<QString()> _openChooser;
     std::function<QString(const QString&)> _saveChooser;
 
+    QScrollArea* _scroll = nullptr;
     QFrame* _noPermission = nullptr;
     QButtonGroup* _kindGroup = nullptr;
     QLabel* _columnsLine = nullptr;
