@@ -20,9 +20,11 @@ void CatalogService::upsertProductByName(const QString& name, double costPrice, 
     const auto code = CatalogText::trimmedOrNone(barcode);
     const auto unit = CatalogText::trimmedOrNone(unitName);
     QSqlDatabase db = _context.database();
+    // Names are unique per branch without regard to ASCII case; the lookup
+    // goes through that index.
     const auto found = Sql::scalar(db,
                                    QStringLiteral("SELECT id FROM products WHERE organizationId = ? AND branchId = ? "
-                                                  "AND LOWER(name) = LOWER(?) LIMIT 1"),
+                                                  "AND name = ? COLLATE NOCASE LIMIT 1"),
                                    {s.organizationId, s.branchId, name});
     const bool exists = found && !found->isNull();
     const QString id = exists ? found->toString() : UuidText::v4();

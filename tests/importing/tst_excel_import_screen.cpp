@@ -53,9 +53,9 @@ private slots:
         screen.chooseFile(_dir.filePath(QStringLiteral("any.xlsx")));
         QVERIFY(screen.runButton()->isEnabled());
         auto* columns = screen.findChild<QLabel*>(QStringLiteral("excelImportColumnsLine"));
-        QCOMPARE(columns->text(), QStringLiteral("اسم المنتج · باركود · سعر البيع · سعر التكلفة · الكمية · الوحدة"));
+        QCOMPARE(columns->text().remove(QChar(0x200F)).remove(QChar(0x200E)), QStringLiteral("اسم المنتج · باركود · سعر البيع · سعر التكلفة · الكمية · الوحدة"));
         screen.chooseKind(ExcelImportKind::Suppliers);
-        QCOMPARE(columns->text(), QStringLiteral("اسم المورد · الهاتف · العنوان · رقم المورد · حد الائتمان"));
+        QCOMPARE(columns->text().remove(QChar(0x200F)).remove(QChar(0x200E)), QStringLiteral("اسم المورد · الهاتف · العنوان · رقم المورد · حد الائتمان"));
         QVERIFY(screen.chosenPath()); // the file stays when the kind changes
         QVERIFY(screen.findChild<QRadioButton*>(QStringLiteral("excelImportKind_suppliers"))->isChecked());
 

@@ -254,7 +254,7 @@ void ExcelImportScreen::refresh() {
     for (QAbstractButton* b : _kindGroup->buttons()) {
         b->setEnabled(!_busy);
     }
-    _columnsLine->setText(ExcelImportKinds::templateHeaders(_kind).join(QStringLiteral(" · ")));
+    _columnsLine->setText(BidiText::paragraphs(ExcelImportKinds::templateHeaders(_kind).join(QStringLiteral(" · "))));
     _templateButton->setEnabled(!_busy);
     _pickButton->setEnabled(!_busy && allowed);
     _pathLabel->setVisible(_path.has_value());
