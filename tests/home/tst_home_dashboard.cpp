@@ -9,6 +9,7 @@
 #include "storage/database_service.h"
 #include "support/test_app_data.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/snack_bar.h"
 #include "home/ui/home_dashboard.h"
 #include "home/ui/home_greeting_header.h"
 #include "home/ui/home_kpi_strip.h"
@@ -305,6 +306,33 @@ private slots:
         pending.last().second({{"customer", "c1", "Zed", "عميل"}});
         emit dialog.list()->itemActivated(dialog.list()->item(0));
         QCOMPARE(dialog.chosen()->id, QStringLiteral("c1"));
+    }
+
+    // The sales tile's quote chip opens the price-quote desk, which refuses
+    // while quotes are switched off in the store preferences.
+    void quoteChipOpensTheQuoteDesk() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        AccountingService service(DatabaseService::instance());
+        service.ensureLocalDatabaseReady();
+        HomeScreen home(service);
+        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
+        home.resize(1600, 1000);
+        home.show();
+        QVERIFY(booted.wait(10000));
+        home.dashboard()->runShortcut(QStringLiteral("sales"), QStringLiteral("sales_quote"));
+        QCOMPARE(SnackBar::lastMessage(), QStringLiteral("عروض الأسعار غير مفعّلة من إعدادات المتجر."));
+        StoreSettingsStore().patchStoreUiPreferences(
+            [](const StoreUiPreferences& p) { return p.withBoolField(QStringLiteral("allowPriceQuotes"), true); });
+        bool opened = false;
+        ModalScript script;
+        script.then("quoteDeskDialog", [&opened](QWidget* w) {
+            opened = true;
+            qobject_cast<QDialog*>(w)->reject();
+        });
+        home.dashboard()->runShortcut(QStringLiteral("sales"), QStringLiteral("sales_quote"));
+        QVERIFY(opened);
+        QVERIFY(script.finished());
     }
 
     // On the home screen itself: a sale saved anywhere shows in the figures
