@@ -460,7 +460,6 @@ QWidget* BanksScreen::_accountTab(FinanceAccountKind kind) {
     auto* search = new QLineEdit(tab);
     search->setObjectName(QStringLiteral("hubSearch"));
     FinanceHubUi::searchDecoration(search, L::hubSearchHint(FinanceHubUi::kindWord(kind)));
-    search->setAlignment(Qt::AlignRight);
     connect(search, &QLineEdit::textEdited, this, [this](const QString& t) { setSearchText(t); });
     _searchFields[slot(kind)] = search;
     auto* pdf = new QPushButton(KitIcons::icon(QStringLiteral("picture_as_pdf"), FinanceHubUi::kindAccent(kind), 18),

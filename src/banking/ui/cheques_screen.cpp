@@ -125,7 +125,6 @@ ChequesScreen::ChequesScreen(AccountingService& service, bool embedded, QWidget*
         auto* f = new QLineEdit(searchRow);
         f->setObjectName(QStringLiteral("chequeSearch%1").arg(i));
         FinanceHubUi::searchDecoration(f, hints[i]);
-        f->setAlignment(Qt::AlignRight);
         f->setFixedWidth(170);
         connect(f, &QLineEdit::returnPressed, this, [this] { reload(); });
         sflow->addWidget(f);

@@ -51,12 +51,18 @@ FinanceFormDialog::Frame frameOf(FinanceAccountKind kind, bool editing) {
     return f;
 }
 
+// A small caption above every field, so a filled field still says what it holds.
+QLabel* caption(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(FinanceHubUi::mutedText().name()));
+    return l;
+}
+
 QLineEdit* field(QWidget* parent, const QString& label, const QString& icon, const QString& text,
                  const QString& name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     FinanceHubUi::fieldDecoration(e, label, icon);
-    e->setAlignment(Qt::AlignRight);
     e->setText(text);
     return e;
 }
@@ -117,6 +123,7 @@ FinanceAccountFormDialog::FinanceAccountFormDialog(FinanceAccountKind kind, cons
 
     _name = field(this->body(), t.name, FinanceHubUi::kindIcon(kind), row ? row->name : QString(),
                   QStringLiteral("formName"));
+    body->addWidget(caption(this->body(), t.name));
     body->addWidget(_name);
     const bool card = kind == FinanceAccountKind::Card;
     if (card) {
@@ -134,26 +141,28 @@ FinanceAccountFormDialog::FinanceAccountFormDialog(FinanceAccountKind kind, cons
         connect(_bankChoice, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
             chooseBank(_bankChoice->itemData(index).toString());
         });
-        auto* caption = new QLabel(L::frmLinkedBank(), this->body());
-        caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(FinanceHubUi::mutedText().name()));
-        body->addWidget(caption);
+        body->addWidget(caption(this->body(), L::frmLinkedBank()));
         body->addWidget(_bankChoice);
         _bankName = field(this->body(), L::frmBankName(), QStringLiteral("bank"), row ? row->bankName : QString(),
                           QStringLiteral("formBankName"));
+        body->addWidget(caption(this->body(), L::frmBankName()));
         body->addWidget(_bankName);
     }
     if (!card || row) {
         _number = field(this->body(), t.number, QStringLiteral("badge"), row ? row->number : QString(),
                         QStringLiteral("formNumber"));
+        body->addWidget(caption(this->body(), t.number));
         body->addWidget(_number);
         _opening = field(this->body(), card ? L::frmOpeningCurrent() : L::frmOpening(), QStringLiteral("payments"),
                          row ? DoubleText::toQString(row->openingBalance) : QStringLiteral("0"),
                          QStringLiteral("formOpening"));
         _opening->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        body->addWidget(caption(this->body(), card ? L::frmOpeningCurrent() : L::frmOpening()));
         body->addWidget(_opening);
     }
     _notes = field(this->body(), L::finDetNotes(), QStringLiteral("edit"), row ? row->notes.value_or(QString()) : QString(),
                    QStringLiteral("formNotes"));
+    body->addWidget(caption(this->body(), L::finDetNotes()));
     body->addWidget(_notes);
     _activeSwitch = new FinanceActiveSwitch(_active, [this](bool on) { _active = on; }, this->body());
     body->addWidget(_activeSwitch);

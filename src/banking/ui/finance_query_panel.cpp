@@ -90,7 +90,6 @@ FinanceQueryPanel::FinanceQueryPanel(AccountingService& service, QWidget* parent
         auto* f = new QLineEdit(controls);
         f->setObjectName(QStringLiteral("queryField%1").arg(i));
         FinanceHubUi::searchDecoration(f, std::get<0>(fields[i]), std::get<1>(fields[i]));
-        f->setAlignment(Qt::AlignRight);
         f->setFixedWidth(std::get<2>(fields[i]));
         if (i >= 2) {
             f->setInputMethodHints(Qt::ImhFormattedNumbersOnly);

@@ -31,9 +31,11 @@ FinanceSetBalanceDialog::FinanceSetBalanceDialog(FinanceAccountKind kind, double
     _field = new QLineEdit(body());
     _field->setObjectName(QStringLiteral("balanceField"));
     FinanceHubUi::fieldDecoration(_field, L::frmNewBalance(), QStringLiteral("payments"));
-    _field->setAlignment(Qt::AlignRight);
     _field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _field->setText(FinanceAmountText::twoDecimals(current));
+    auto* label = new QLabel(L::frmNewBalance(), body());
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(FinanceHubUi::mutedText().name()));
+    bodyLayout()->addWidget(label);
     bodyLayout()->addWidget(_field);
     _message = addHint(FinanceHubUi::outgoingColor());
     setSaveAction([this] { save(); });
