@@ -307,6 +307,36 @@ private slots:
         QCOMPARE(dialog.chosen()->id, QStringLiteral("c1"));
     }
 
+    // The banks tile opens the finance hub as a page; its cheques shortcut
+    // opens the cheque register on its own. Both close back to the home.
+    void banksTileOpensTheFinanceHub() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        AccountingService service(DatabaseService::instance());
+        service.ensureLocalDatabaseReady();
+        HomeScreen home(service);
+        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
+        home.resize(1400, 900);
+        home.show();
+        QVERIFY(booted.wait(10000));
+        QVERIFY(home.dashboard()->openers().has(QStringLiteral("banks")));
+        QStringList seen;
+        ModalScript script;
+        script.then(QStringLiteral("banksScreenPage"), [&seen](QWidget* w) {
+            if (w->findChild<QWidget*>(QStringLiteral("banksScreen"))) seen << QStringLiteral("hub");
+            static_cast<QDialog*>(w)->reject();
+        });
+        script.then(QStringLiteral("chequesScreenPage"), [&seen](QWidget* w) {
+            if (w->findChild<QWidget*>(QStringLiteral("chequesTitleBar"))) seen << QStringLiteral("cheques");
+            static_cast<QDialog*>(w)->reject();
+        });
+        home.dashboard()->openModule({QStringLiteral("banks"), QString(), false});
+        home.dashboard()->openModule(HomeModuleOpeners::requestForShortcut(QStringLiteral("banks"),
+                                                                           QStringLiteral("cheques_open")));
+        QVERIFY(script.finished());
+        QCOMPARE(seen, (QStringList{QStringLiteral("hub"), QStringLiteral("cheques")}));
+    }
+
     // On the home screen itself: a sale saved anywhere shows in the figures
     // at once (the change notice empties the caches first), the bell counts
     // the low-stock rows, Ctrl+D switches and saves the theme, and closing
