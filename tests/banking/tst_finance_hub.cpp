@@ -5,6 +5,7 @@
 // chips, the cheque detail's buttons by status, the movement query and the
 // three kinds of finance PDF read back with the poppler tools.
 #include "banking/banking_service.h"
+#include "banking/cheque_image_storage.h"
 #include "banking/cheque_register_filter.h"
 #include "banking/finance_movement_filter.h"
 #include "banking/ui/banks_screen.h"
@@ -136,6 +137,7 @@ private slots:
     void formKeepsBlankNameOpenAndTrims();
     void formShowsASaveFailure();
     void cardFormLinkedBank();
+    void addButtonFollowsTheTab();
     void setBalanceWritesTheDifference();
     void deleteAsksFirst();
     void settingsRewriteUiPrefs();
@@ -484,6 +486,45 @@ void TstFinanceHub::cardFormLinkedBank() {
     QCOMPARE(saved.bankId.value_or(QString()), stopped);
     QCOMPARE(saved.number, QStringLiteral("1111"));
     QCOMPARE(saved.openingBalance, 10.0);
+}
+
+void TstFinanceHub::addButtonFollowsTheTab() {
+    BankingTestScope scope;
+    BanksScreen hub(scope.service());
+    hub.resize(1200, 800);
+    hub.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&hub));
+    settle(hub);
+    QVERIFY(!hub.addButton()->isVisible());
+    hub.selectTab(BanksScreen::Cards);
+    QVERIFY(hub.addButton()->isVisible());
+    QCOMPARE(hub.addButton()->text(), QStringLiteral("إضافة بطاقة"));
+    // A click on the button itself, where it is drawn, opens the new-card
+    // form; a picked logo is stored with the card.
+    const QString logo = scope.app().path(QStringLiteral("logo.png"));
+    QImage img(32, 32, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QVERIFY(img.save(logo));
+    ModalScript script;
+    script.then(QStringLiteral("financeAccountForm"), [&](QWidget* w) {
+        auto* form = static_cast<FinanceAccountFormDialog*>(w);
+        QVERIFY(!form->numberField());
+        form->setLogoPicker([&logo] { return ChequeImageStorage::importFromPicker(logo); });
+        form->pickLogo();
+        QVERIFY(form->logoPath().has_value());
+        form->nameField()->setText(QStringLiteral("New card"));
+        form->save();
+    });
+    const QPoint centre = hub.addButton()->rect().center();
+    QWidget* under = hub.childAt(hub.addButton()->mapTo(&hub, centre));
+    QCOMPARE(under, static_cast<QWidget*>(hub.addButton()));
+    QTest::mouseClick(hub.addButton(), Qt::LeftButton, {}, centre);
+    QTRY_VERIFY(script.finished());
+    settle(hub);
+    QCOMPARE(hub.accounts(FinanceAccountKind::Card).size(), size_t(1));
+    QVERIFY(hub.accounts(FinanceAccountKind::Card)[0].logoPath.value_or(QString()).startsWith(QStringLiteral("cheque_images")));
+    hub.selectTab(BanksScreen::Cheques);
+    QVERIFY(!hub.addButton()->isVisible());
 }
 
 void TstFinanceHub::setBalanceWritesTheDifference() {
