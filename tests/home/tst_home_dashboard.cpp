@@ -272,6 +272,15 @@ private slots:
         in.lowStock.resize(6);
         NotificationsHubDialog six(in);
         QCOMPARE(six.findChild<QLabel*>("hubLowStockMore")->text(), QStringLiteral("+ 1"));
+
+        // A tap on a due cheque closes the hub with that cheque.
+        const QList<QWidget*> rows = six.findChildren<QWidget*>("hubChequeRow");
+        QCOMPARE(rows.size(), 8);
+        six.show();
+        QTest::mouseClick(rows[2], Qt::LeftButton);
+        QCOMPARE(six.chosen(), std::optional<NotificationsHubDialog::Action>(NotificationsHubDialog::Action::cheque));
+        QCOMPARE(six.chosenChequeId(), QStringLiteral("2"));
+        QCOMPARE(six.result(), int(QDialog::Accepted));
     }
 
     // An older, slower search never replaces the hits of a newer one.
