@@ -132,6 +132,7 @@ private slots:
 
     void hubTotalsAfterCardAndChequeSale();
     void searchSpansTheAccountTabs();
+    void failedReloadKeepsTheLastState();
     void openingBalanceReading_data();
     void openingBalanceReading();
     void formKeepsBlankNameOpenAndTrims();
@@ -366,6 +367,36 @@ void TstFinanceHub::searchSpansTheAccountTabs() {
     // A wallet tab without any wallet offers to add one; the PDF is disabled.
     auto* walletPdf = hub.tabPage(BanksScreen::Wallets)->findChild<QPushButton*>(QStringLiteral("hubAccountsPdf"));
     QVERIFY(walletPdf && !walletPdf->isEnabled());
+}
+
+void TstFinanceHub::failedReloadKeepsTheLastState() {
+    BankingTestScope scope;
+    scope.addBank(QStringLiteral("Bank A"), 300);
+    BanksScreen hub(scope.service());
+    QStringList notices;
+    hub.setNoticeHandler([&](const QString& m, FinanceNoticeDialog::Kind k) {
+        if (k == FinanceNoticeDialog::Kind::Error) notices << m;
+    });
+    hub.show();
+    settle(hub);
+    QCOMPARE(hub.kindTotal(FinanceAccountKind::Bank), 300.0);
+    // The banks table is damaged behind the hub's back: the reads fail.
+    QSqlDatabase db = scope.db();
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("DROP TABLE banks")));
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE banks (x INTEGER)")));
+    hub.reload();
+    settle(hub);
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(hub.kindTotal(FinanceAccountKind::Bank), 300.0);
+    QCOMPARE(hub.accounts(FinanceAccountKind::Bank).size(), size_t(1));
+
+    QStringList chequeNotices;
+    ChequesScreen cheques(scope.service(), true);
+    cheques.setNoticeHandler([&](const QString& m) { chequeNotices << m; });
+    cheques.show();
+    QTRY_VERIFY(!cheques.isLoading());
+    QCOMPARE(chequeNotices.size(), 1);
+    QVERIFY(cheques.rows().empty());
 }
 
 void TstFinanceHub::openingBalanceReading_data() {
