@@ -18,6 +18,9 @@
 #include "ui_kit/progress_ring.h"
 
 #include <QFileDialog>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -27,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 using L = AppLocalizations;
 
@@ -40,6 +45,49 @@ QString fmtDate(const std::optional<QString>& v) {
     const QString d = v ? FinanceReportRows::calendarDate(*v) : QString();
     return d.isEmpty() ? QStringLiteral("—") : d;
 }
+// Hands wheel turns on the viewer to the zoom; a drag with the button held
+// moves the picture.
+class ViewerWheel : public QObject {
+public:
+    ViewerWheel(QWidget* viewport, std::function<void(int)> onWheel)
+        : QObject(viewport), _viewport(viewport), _onWheel(std::move(onWheel)) {
+        viewport->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        auto* area = qobject_cast<QAbstractScrollArea*>(_viewport->parentWidget());
+        switch (event->type()) {
+        case QEvent::Wheel: {
+            const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+            if (delta != 0) {
+                _onWheel(delta);
+            }
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+            _last = static_cast<QMouseEvent*>(event)->position().toPoint();
+            return true;
+        case QEvent::MouseMove:
+            if (area && (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton)) {
+                const QPoint now = static_cast<QMouseEvent*>(event)->position().toPoint();
+                const QPoint step = now - _last;
+                _last = now;
+                area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() - step.x());
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() - step.y());
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* _viewport;
+    std::function<void(int)> _onWheel;
+    QPoint _last;
+};
+
 QPushButton* actionButton(const QString& label, const QColor& color, const QString& name, QWidget* parent) {
     auto* b = new QPushButton(label, parent);
     b->setObjectName(name);
@@ -344,10 +392,26 @@ void ChequeDetailDialog::_openImage() {
     auto* scroll = new QScrollArea(&viewer);
     scroll->setStyleSheet(QStringLiteral("background: black; border: none;"));
     auto* label = new QLabel;
-    label->setPixmap(pixmap);
     scroll->setWidget(label);
     scroll->setAlignment(Qt::AlignCenter);
     layout->addWidget(scroll, 1);
+    // The wheel zooms between half and four times the fitted size; the
+    // scroll bars and a drag move the picture.
+    const QSize room = viewer.size() - QSize(40, 80);
+    const double fitted = std::min(1.0, std::min(double(room.width()) / pixmap.width(),
+                                                 double(room.height()) / pixmap.height()));
+    auto zoom = std::make_shared<double>(1.0);
+    const auto show = [label, pixmap, fitted, zoom] {
+        const QSize size = (QSizeF(pixmap.size()) * fitted * *zoom).toSize();
+        label->setPixmap(pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        label->resize(size);
+    };
+    show();
+    auto* wheel = new ViewerWheel(scroll->viewport(), [zoom, show](int steps) {
+        *zoom = std::clamp(*zoom * (steps > 0 ? 1.25 : 0.8), 0.5, 4.0);
+        show();
+    });
+    Q_UNUSED(wheel);
     viewer.exec();
 }
 
