@@ -1,5 +1,7 @@
 #include "home/ui/home_screen.h"
 
+#include "banking/ui/banks_screen.h"
+#include "banking/ui/cheques_screen.h"
 #include "invoicing/ui/invoice_editor_window.h"
 #include "invoicing/ui/quote_desk_opener.h"
 #include "storage/user_error_text.h"
@@ -1278,6 +1280,21 @@ void HomeScreen::installModuleOpeners() {
         sale(request);
     });
     openers.set(QStringLiteral("purchases"), editor(InvoiceEditorMode::purchase));
+    // The finance hub opens as a full page; the figures reload when it closes.
+    // The cheques shortcut opens the cheque register on its own.
+    openers.set(QStringLiteral("banks"), [this](const HomeModuleOpeners::Request& request) {
+        QPointer<HomeScreen> self(this);
+        const auto reload = [self]() {
+            if (self) {
+                self->_loadDashboard();
+            }
+        };
+        if (request.shortcut == QLatin1String("cheques_open")) {
+            showChequesScreen(_service, this, reload);
+        } else {
+            showBanksScreen(_service, this, reload);
+        }
+    });
 }
 
 void HomeScreen::_toggleDarkMode() {
