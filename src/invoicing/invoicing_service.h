@@ -134,7 +134,8 @@ public:
     // The invoice's header row in the given organization and branch.
     static std::optional<QVariantMap> scopedInvoiceRow(QSqlDatabase& db, bool isSale, const QString& invoiceId,
                                                        const QString& organizationId, const QString& branchId);
-    // Returns of the invoice that are not voided.
+    // Whether posted returns of the invoice stand (voided ones were undone,
+    // drafts moved nothing).
     static bool hasLiveReturns(QSqlDatabase& db, bool isSale, const QString& invoiceId);
     // Total minus paid, not below 0, of a deferred or split invoice of the
     // branch; 0 for any other or an unknown one.
