@@ -63,7 +63,8 @@ public:
     // changes nothing. Amounts, splits, the paid-short refusal and the
     // credit limit (this invoice's own open amount left out) follow the
     // rules of creating. A blank warehouse keeps the stored one. Refuses
-    // voided invoices, drafts and quotes. Returns whether anything changed.
+    // voided invoices, drafts and quotes, and invoices whose posted returns
+    // stand. Returns whether anything changed.
     bool updateSaleInvoice(const QString& invoiceId, const InvoiceCreateInput& input);
     bool updatePurchaseInvoice(const QString& invoiceId, const InvoiceCreateInput& input);
 

@@ -392,22 +392,95 @@ private slots:
                             {full, sale ? "sale_return_dr_tax" : "purchase_return_cr_tax"}),
                  qint64(1));
         QCOMPARE(shop.documentBalance(full), 0.0);
+        const auto row = [&](const char* entryType) {
+            return shop.scalar("SELECT amountSigned FROM partnerLedger WHERE referenceId = ? AND entryType = ?",
+                               {full, entryType});
+        };
+        if (sale) {
+            QCOMPARE(row("sale_return_cr_customer"), -103.5);
+            QCOMPARE(row("sale_return_dr_sales"), 90.0);
+            QCOMPARE(row("sale_return_dr_tax"), 103.5 - 90.0);
+        } else {
+            QCOMPARE(row("purchase_return_ap"), -103.5);
+            QCOMPARE(row("purchase_return_cr_purchases"), 90.0);
+            QCOMPARE(row("purchase_return_cr_tax"), 103.5 - 90.0);
+        }
+    }
+
+    void invoiceWithPostedReturnsIsNotChanged_data() {
+        QTest::addColumn<bool>("sale");
+        QTest::addColumn<QString>("operation");
+        for (const bool sale : {true, false}) {
+            for (const char* op : {"edit", "void", "delete"}) {
+                QTest::addRow("%s %s", sale ? "sale" : "purchase", op) << sale << QString::fromLatin1(op);
+            }
+        }
+    }
+    void invoiceWithPostedReturnsIsNotChanged() {
+        QFETCH(bool, sale);
+        QFETCH(QString, operation);
+        Shop shop;
+        const QString inv = shop.invoice(sale, "cash", {line(shop.p1, 3, 10)});
+        const QString id = shop.createReturn(sale, inv, {line(shop.p1, 3, 10)});
+        const auto run = [&] {
+            if (operation == "edit") {
+                InvoiceCreateInput in;
+                in.partnerId = sale ? shop.customer : shop.supplier;
+                in.invoiceDate = LocalTimestamp::currentDateTime();
+                in.lines = {line(shop.p1, 1, 10)};
+                in.paymentType = QStringLiteral("cash");
+                sale ? shop.invoices().updateSaleInvoice(inv, in) : shop.invoices().updatePurchaseInvoice(inv, in);
+            } else if (operation == "void") {
+                sale ? shop.invoices().voidSaleInvoice(inv) : shop.invoices().voidPurchaseInvoice(inv);
+            } else {
+                sale ? shop.invoices().deleteSaleInvoice(inv) : shop.invoices().deletePurchaseInvoice(inv);
+            }
+        };
+        const QString before = shop.state();
+        QVERIFY(CatalogTestScope::refusal(run).contains(QStringLiteral("مرتجعات قائمة")));
+        QCOMPARE(shop.state(), before);
+        shop.voidReturn(sale, id);
+        QCOMPARE(CatalogTestScope::refusal(run), QStringLiteral("<no refusal>"));
+    }
+
+    void theReturnGoesToTheInvoicesPartner() {
+        Shop shop;
+        const QString inv = shop.invoice(true, "deferred", {line(shop.p1, 3, 10)});
+        const QString other = shop.addPartner("customers", "Other");
+        QCOMPARE(CatalogTestScope::refusal([&] {
+                     shop.returns().createSaleReturn(other, {line(shop.p1, 1, 10)}, inv, "credit", {});
+                 }),
+                 QStringLiteral("يجب أن يكون المرتجع لعميل الفاتورة الأصلية نفسه."));
+        const QString id = shop.returns().createSaleReturn(std::nullopt, {line(shop.p1, 1, 10)}, inv, "credit", {});
+        QCOMPARE(shop.textOf("SELECT customerId FROM salesReturns WHERE id = ?", {id}), shop.customer);
+        QCOMPARE(shop.balance("customer", shop.customer), 20.0);
+        // A walk-in sale's return stays with the walk-in customer.
+        const QString walkInSale = shop.invoice(true, "cash", {line(shop.p1, 1, 10)}, 0, 0, QString());
+        const QString walkInReturn =
+            shop.returns().createSaleReturn(QString(), {line(shop.p1, 1, 10)}, walkInSale, "cash", {});
+        QCOMPARE(shop.textOf("SELECT customerId FROM salesReturns WHERE id = ?", {walkInReturn}),
+                 TransactionWalkInPartners::walkInCustomerId(kOrg));
     }
 
     void voidPutsBackExactlyWhatThePostingWrote_data() {
         QTest::addColumn<bool>("sale");
         QTest::addColumn<QString>("invoiceType");
         QTest::addColumn<QString>("refund");
-        QTest::newRow("sale cash invoice, cash refund") << true << "cash" << "cash";
-        QTest::newRow("sale deferred invoice, cash refund") << true << "deferred" << "cash";
-        QTest::newRow("sale deferred invoice, credit refund") << true << "deferred" << "credit";
-        QTest::newRow("purchase cash invoice, cash refund") << false << "cash" << "cash";
-        QTest::newRow("purchase deferred invoice, credit refund") << false << "deferred" << "credit";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("sale cash invoice, cash refund") << true << "cash" << "cash" << "تالف";
+        QTest::newRow("sale cash invoice, cash refund, no reason") << true << "cash" << "cash" << "";
+        QTest::newRow("sale deferred invoice, cash refund") << true << "deferred" << "cash" << "تالف";
+        QTest::newRow("sale deferred invoice, credit refund") << true << "deferred" << "credit" << "تالف";
+        QTest::newRow("sale credit refund, no reason") << true << "deferred" << "credit" << "";
+        QTest::newRow("purchase cash invoice, cash refund") << false << "cash" << "cash" << "";
+        QTest::newRow("purchase deferred invoice, credit refund") << false << "deferred" << "credit" << "تالف";
+        QTest::newRow("purchase credit refund, no reason") << false << "deferred" << "credit" << "";
     }
     void voidPutsBackExactlyWhatThePostingWrote() {
         QFETCH(bool, sale);
         QFETCH(QString, invoiceType);
         QFETCH(QString, refund);
+        QFETCH(QString, reason);
         Shop shop;
         const QString w2 = shop.scope.addWarehouse(QStringLiteral("W2"));
         InvoiceCreateInput in;
@@ -421,8 +494,8 @@ private slots:
         }
         const QString inv = sale ? shop.invoices().createSale(in) : shop.invoices().createPurchase(in);
         const QString before = shop.state();
-        const QString id = shop.createReturn(sale, inv, {line(shop.p1, 2, 10), line(shop.p2, 1, 5)}, refund,
-                                             QStringLiteral("تالف"));
+        const QString id =
+            shop.createReturn(sale, inv, {line(shop.p1, 2, 10), line(shop.p2, 1, 5)}, refund, reason);
         // The goods move in the original invoice's warehouse.
         QCOMPARE(shop.count("SELECT COUNT(*) FROM stockMovements WHERE referenceId = ? AND warehouseId = ?", {id, w2}),
                  qint64(2));
@@ -435,11 +508,28 @@ private slots:
                             {id, sale ? "sale_return_void" : "purchase_return_void"}),
                  qint64(2));
         if (refund == "credit") {
+            const QString partner = sale ? shop.customer : shop.supplier;
             QCOMPARE(shop.textOf("SELECT notes FROM partnerLedger WHERE referenceId = ? AND partnerId = ? AND "
                                  "referenceType LIKE '%_void'",
-                                 {id, sale ? shop.customer : shop.supplier}),
-                     QStringLiteral("إلغاء مرتجع: سبب: تالف"));
+                                 {id, partner}),
+                     reason.isEmpty() ? (sale ? QStringLiteral("إلغاء مرتجع بيع") : QStringLiteral("إلغاء مرتجع شراء"))
+                                      : QStringLiteral("إلغاء مرتجع: سبب: تالف"));
+            QCOMPARE(shop.scalar("SELECT amountSigned FROM partnerLedger WHERE referenceId = ? AND partnerId = ? AND "
+                                 "referenceType LIKE '%_void' AND entryType = ?",
+                                 {id, partner, sale ? "sale_return" : "purchase_return"}),
+                     25.0);
+            QCOMPARE(shop.count("SELECT COUNT(*) FROM cashTransactions WHERE referenceId = ?", {id}), qint64(0));
         } else {
+            QCOMPARE(shop.textOf("SELECT description FROM cashTransactions WHERE referenceId = ? AND referenceType "
+                                 "LIKE '%_void'",
+                                 {id}),
+                     !reason.isEmpty() ? QStringLiteral("سبب: تالف")
+                                       : (sale ? QStringLiteral("إلغاء مرتجع بيع نقدي")
+                                               : QStringLiteral("إلغاء مرتجع شراء نقدي")));
+            QCOMPARE(shop.textOf("SELECT transactionType FROM cashTransactions WHERE referenceId = ? AND "
+                                 "referenceType LIKE '%_void'",
+                                 {id}),
+                     sale ? QStringLiteral("in") : QStringLiteral("out"));
             QCOMPARE(shop.count("SELECT COUNT(*) FROM partnerLedger WHERE partnerId = ? AND referenceId = ?",
                                 {sale ? shop.customer : shop.supplier, id}),
                      qint64(0));
@@ -485,6 +575,26 @@ private slots:
         QCOMPARE(shop.count("SELECT (SELECT COUNT(*) FROM stockMovements) + (SELECT COUNT(*) FROM partnerLedger) + "
                             "(SELECT COUNT(*) FROM cashTransactions) + (SELECT COUNT(*) FROM sync_outbox)"),
                  rows);
+        // A draft whose movements are already there is refused, never replayed.
+        QSqlDatabase db = shop.scope.db();
+        TestRows::insert(db, "salesReturns",
+                         {{"id", "draft-2"}, {"organizationId", kOrg}, {"branchId", kBranch},
+                          {"customerId", shop.customer}, {"originalInvoiceId", inv},
+                          {"returnDate", LocalTimestamp::now()}, {"total", 10.0}, {"lineSubtotal", 10.0},
+                          {"paidAmount", 10.0}, {"refundPaymentType", "credit"}, {"createdBy", "u"},
+                          {"returnStatus", "draft"}});
+        TestRows::insert(db, "salesReturnItems",
+                         {{"id", "l-2"}, {"returnId", "draft-2"}, {"productId", shop.p1}, {"quantity", 1.0},
+                          {"unitPrice", 10.0}, {"lineTotal", 10.0}});
+        TestRows::insert(db, "stockMovements",
+                         {{"id", "m-2"}, {"organizationId", kOrg}, {"branchId", kBranch}, {"productId", shop.p1},
+                          {"movementType", "in"}, {"quantity", 1.0}, {"referenceType", "sale_return"},
+                          {"referenceId", "draft-2"}, {"movementDate", LocalTimestamp::now()}, {"createdBy", "u"}});
+        const PostingResult exists =
+            TransactionReturnSyncService(DatabaseService::instance()).postDraft(ReturnPostingKind::sales(), "draft-2");
+        QCOMPARE(*exists.code(), QStringLiteral("post_effects_exist"));
+        QCOMPARE(*exists.message(), QStringLiteral("Stock movements already exist for this return"));
+        QCOMPARE(shop.textOf("SELECT returnStatus FROM salesReturns WHERE id = 'draft-2'"), QStringLiteral("draft"));
         const PostingResult missing =
             TransactionReturnSyncService(DatabaseService::instance()).postDraft(ReturnPostingKind::sales(), "nope");
         QCOMPARE(*missing.code(), QStringLiteral("return_not_found"));
