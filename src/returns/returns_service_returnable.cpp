@@ -67,15 +67,15 @@ std::vector<ReturnableLine> ReturnsService::returnableLines(bool isSale, const Q
     const ReturnPostingKind& kind = ReturnPostingKind::forSale(isSale);
     QSqlDatabase db = _context.database();
     const QString largestLine = QStringLiteral("(SELECT x.%2 FROM %1 x WHERE x.invoiceId = i.id AND x.productId = "
-                                               "it.productId ORDER BY x.quantity DESC, x.rowid LIMIT 1)")
+                                               "+it.productId ORDER BY x.quantity DESC, x.rowid LIMIT 1)")
                                     .arg(kind.invoiceItemTable);
     QString sql =
         QStringLiteral("SELECT i.id AS invoiceId, i.invoiceNumber, i.invoiceDate, i.paymentType, i.%1 AS partnerId, "
                        "pa.name AS partnerName, it.productId, pr.name AS productName, pr.barcode, pr.imagePath, "
                        "pr.unitName AS productUnit, SUM(it.quantity) AS soldQty, "
-                       "(SELECT COALESCE(SUM(ri.quantity), 0) FROM %2 ri JOIN %3 r ON r.id = ri.returnId WHERE "
-                       "r.originalInvoiceId = i.id AND r.organizationId = i.organizationId AND r.branchId = "
-                       "i.branchId AND ri.productId = it.productId AND %4) AS returnedQty, ")
+                       "(SELECT COALESCE(SUM(ri.quantity), 0) FROM %3 r JOIN %2 ri ON ri.returnId = r.id WHERE "
+                       "r.originalInvoiceId = i.id AND +r.organizationId = i.organizationId AND +r.branchId = "
+                       "i.branchId AND +ri.productId = it.productId AND %4) AS returnedQty, ")
             .arg(kind.partnerColumn, kind.itemTable, kind.table, ReturnPostDb::liveReturnCondition(QStringLiteral("r"))) +
         largestLine.arg(kind.invoicePriceColumn) + QStringLiteral(" AS unitPrice, ") +
         largestLine.arg(QStringLiteral("entryUnitName")) +

@@ -109,7 +109,7 @@ std::optional<double> ReturnPostDb::soldQuantity(QSqlDatabase& db, const ReturnP
                                                  const QString& invoiceId, const QString& productId) {
     const auto row = Sql::row(db,
                               QStringLiteral("SELECT COUNT(*) AS n, COALESCE(SUM(quantity), 0) AS q FROM ") +
-                                  kind.invoiceItemTable + QStringLiteral(" WHERE invoiceId = ? AND productId = ?"),
+                                  kind.invoiceItemTable + QStringLiteral(" WHERE invoiceId = ? AND +productId = ?"),
                               {invoiceId, productId});
     if (!row || row->value(QStringLiteral("n")).toLongLong() == 0) {
         return std::nullopt;
@@ -121,10 +121,10 @@ double ReturnPostDb::returnedQuantity(QSqlDatabase& db, const ReturnPostingKind&
                                       const QString& productId, const QString& organizationId,
                                       const QString& branchId, const QString& exceptReturnId) {
     const auto v = Sql::scalar(db,
-                               QStringLiteral("SELECT COALESCE(SUM(ri.quantity), 0) FROM ") + kind.itemTable +
-                                   QStringLiteral(" ri JOIN ") + kind.table +
-                                   QStringLiteral(" r ON r.id = ri.returnId WHERE r.originalInvoiceId = ? AND "
-                                                  "r.organizationId = ? AND r.branchId = ? AND ri.productId = ? AND "
+                               QStringLiteral("SELECT COALESCE(SUM(ri.quantity), 0) FROM ") + kind.table +
+                                   QStringLiteral(" r JOIN ") + kind.itemTable +
+                                   QStringLiteral(" ri ON ri.returnId = r.id WHERE r.originalInvoiceId = ? AND "
+                                                  "+r.organizationId = ? AND +r.branchId = ? AND +ri.productId = ? AND "
                                                   "r.id <> ? AND ") +
                                    liveReturnCondition(QStringLiteral("r")),
                                {invoiceId, organizationId, branchId, productId, exceptReturnId});
