@@ -712,6 +712,24 @@ private slots:
         QCOMPARE(shop.returns().searchReturnPartners(true, 500, QStringLiteral("Z")).size(), size_t(80));
     }
 
+    void invoiceNumbersMatchAsText() {
+        Shop shop;
+        QStringList ids;
+        for (const int number : {12, 112, 120, 7}) {
+            const QString id = shop.invoice(true, "cash", {line(shop.p1, 1, 10)});
+            shop.exec("UPDATE salesInvoices SET invoiceNumber = ? WHERE id = ?", {number, id});
+            ids << id;
+        }
+        QStringList found;
+        for (const ReturnSearchHit& hit : shop.returns().smartReturnUnifiedSearch(true, QStringLiteral("12"))) {
+            if (hit.hitType == "invoice") {
+                found << hit.title;
+            }
+        }
+        found.sort();
+        QCOMPARE(found, (QStringList{"فاتورة 0012", "فاتورة 0112", "فاتورة 0120"}));
+    }
+
     void readingReturns() {
         Shop shop;
         const QString inv = shop.invoice(true, "cash");
@@ -742,31 +760,46 @@ private slots:
     void insights() {
         Shop shop;
         shop.setPolicies(14, 0);
+        const QDateTime now = LocalTimestamp::currentDateTime();
         const QString inv = shop.invoice(true, "cash", {line(shop.p1, 10, 200)});
+        shop.exec("UPDATE salesInvoices SET invoiceDate = ? WHERE id = ?", {LocalTimestamp::format(now.addDays(-16)), inv});
+        shop.setPolicies(0, 0);
         const QString a = shop.createReturn(true, inv, {line(shop.p1, 1, 50)}, "cash", QStringLiteral("تالف"));
         const QString b = shop.createReturn(true, inv, {line(shop.p1, 1, 50)}, "cash");
-        shop.exec("UPDATE salesReturns SET returnReason = NULL, notes = 'سبب: تالف' WHERE id = ?", {b});
-        shop.createReturn(true, inv, {line(shop.p1, 1, 50)}, "cash");
+        const QString c = shop.createReturn(true, inv, {line(shop.p1, 1, 50)}, "cash");
         const QString voided = shop.createReturn(true, inv, {line(shop.p1, 1, 50)}, "cash");
         shop.returns().voidSaleReturn(voided);
-        // One of them made 15 days after its invoice, one 14 days 20 hours.
-        shop.exec("UPDATE salesInvoices SET invoiceDate = ? WHERE id = ?",
-                  {LocalTimestamp::format(LocalTimestamp::currentDateTime().addDays(-1)), inv});
+        shop.setPolicies(14, 0);
+        // b carries its reason only in the note; c came 14 days 20 hours
+        // after the invoice (not late), a and b 16 days after (late).
+        shop.exec("UPDATE salesReturns SET returnReason = NULL, notes = 'سبب: تالف' WHERE id = ?", {b});
         shop.exec("UPDATE salesReturns SET returnDate = ? WHERE id = ?",
-                  {LocalTimestamp::format(LocalTimestamp::currentDateTime().addDays(14)), a});
+                  {LocalTimestamp::format(now.addDays(-16).addSecs(14 * 86400 + 20 * 3600)), c});
         const ReturnsInsights report = shop.returns().returnsInsightsReport(30, true);
         QCOMPARE(report.days, 30);
         QCOMPARE(report.salesTotal, 2000.0);
-        QCOMPARE(report.returnsCount, qint64(2));
-        QCOMPARE(report.returnsTotal, 100.0);
-        QCOMPARE(report.returnRatePercent, 5.0);
+        QCOMPARE(report.returnsCount, qint64(3));
+        QCOMPARE(report.returnsTotal, 150.0);
+        QCOMPARE(report.returnRatePercent, 7.5);
         QCOMPARE(report.reasons.size(), size_t(2));
         QCOMPARE(report.reasons[0].reason, QStringLiteral("تالف"));
-        QCOMPARE(report.reasons[0].cnt, qint64(1));
+        QCOMPARE(report.reasons[0].cnt, qint64(2));
+        QCOMPARE(report.reasons[1].reason, QStringLiteral("غير محدد"));
         QCOMPARE(report.returnWindowDays, qint64(14));
+        QCOMPARE(report.lateReturnsCount, qint64(2));
         QCOMPARE(report.topPartners.size(), size_t(1));
-        QCOMPARE(report.topPartners[0].returnsCount, qint64(2));
-        QVERIFY(report.anomalies.empty());
+        QCOMPARE(report.topPartners[0].returnsCount, qint64(3));
+        QCOMPARE(report.topProducts.size(), size_t(1));
+        QCOMPARE(report.topProducts[0].qty, 3.0);
+        QCOMPARE(report.anomalies.size(), size_t(1));
+        Q_UNUSED(a);
+        // Nothing sold in the period: the rate is 0, the returns still count.
+        shop.exec("UPDATE salesInvoices SET invoiceDate = ?", {LocalTimestamp::format(now.addDays(-60))});
+        const ReturnsInsights unsold = shop.returns().returnsInsightsReport(30, true);
+        QCOMPARE(unsold.salesTotal, 0.0);
+        QCOMPARE(unsold.returnsTotal, 150.0);
+        QCOMPARE(unsold.returnRatePercent, 0.0);
+        QCOMPARE(unsold.lateReturnsCount, qint64(3));
         QCOMPARE(shop.returns().returnsInsightsReport(0, true).days, 1);
         QCOMPARE(shop.returns().returnsInsightsReport(1000, true).days, 365);
     }
