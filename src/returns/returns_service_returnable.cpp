@@ -66,27 +66,29 @@ std::vector<ReturnableLine> ReturnsService::returnableLines(bool isSale, const Q
     const AppUserSession session = _context.requireSession();
     const ReturnPostingKind& kind = ReturnPostingKind::forSale(isSale);
     QSqlDatabase db = _context.database();
-    const QString largestLine = QStringLiteral("(SELECT x.%2 FROM %1 x WHERE x.invoiceId = i.id AND x.productId = "
-                                               "+it.productId ORDER BY x.quantity DESC, x.rowid LIMIT 1)")
-                                    .arg(kind.invoiceItemTable);
+    // One pass groups the invoices' lines by product; the price and entered
+    // unit are those of the product's largest line (SQLite takes bare
+    // columns from the row that gives the one MAX()); the returned
+    // quantity is then looked up once per group through the invoice's
+    // returns.
     QString sql =
-        QStringLiteral("SELECT i.id AS invoiceId, i.invoiceNumber, i.invoiceDate, i.paymentType, i.%1 AS partnerId, "
-                       "pa.name AS partnerName, it.productId, pr.name AS productName, pr.barcode, pr.imagePath, "
-                       "pr.unitName AS productUnit, SUM(it.quantity) AS soldQty, "
-                       "(SELECT COALESCE(SUM(ri.quantity), 0) FROM %3 r JOIN %2 ri ON ri.returnId = r.id WHERE "
-                       "r.originalInvoiceId = i.id AND +r.organizationId = i.organizationId AND +r.branchId = "
-                       "i.branchId AND +ri.productId = it.productId AND %4) AS returnedQty, ")
-            .arg(kind.partnerColumn, kind.itemTable, kind.table, ReturnPostDb::liveReturnCondition(QStringLiteral("r"))) +
-        largestLine.arg(kind.invoicePriceColumn) + QStringLiteral(" AS unitPrice, ") +
-        largestLine.arg(QStringLiteral("entryUnitName")) +
-        QStringLiteral(" AS entryUnitName FROM %1 i JOIN %2 it ON it.invoiceId = i.id LEFT JOIN products pr ON pr.id = "
-                       "it.productId LEFT JOIN %3 pa ON pa.id = i.%4 WHERE i.organizationId = ? AND i.branchId = ? "
-                       "AND ")
-            .arg(kind.invoiceTable, kind.invoiceItemTable, kind.partnerTable, kind.partnerColumn) +
+        QStringLiteral("WITH g AS MATERIALIZED (SELECT i.id AS invoiceId, i.invoiceNumber, i.invoiceDate, "
+                       "i.paymentType, i.%1 AS partnerId, i.rowid AS invoiceRow, it.productId, SUM(it.quantity) AS "
+                       "soldQty, MAX(it.quantity) AS largestQty, it.%2 AS unitPrice, it.entryUnitName FROM %3 i JOIN "
+                       "%4 it ON it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? AND ")
+            .arg(kind.partnerColumn, kind.invoicePriceColumn, kind.invoiceTable, kind.invoiceItemTable) +
         postedInvoice(QStringLiteral("i")) + where +
-        QStringLiteral(" GROUP BY i.id, it.productId HAVING soldQty - returnedQty > ? ORDER BY ") + orderBy;
+        QStringLiteral(" GROUP BY i.id, it.productId), h AS MATERIALIZED (SELECT g.*, (SELECT "
+                       "COALESCE(SUM(ri.quantity), 0) FROM %1 r JOIN %2 ri ON ri.returnId = r.id WHERE "
+                       "r.originalInvoiceId = g.invoiceId AND +r.organizationId = ? AND +r.branchId = ? AND "
+                       "+ri.productId = g.productId AND %3) AS returnedQty FROM g) SELECT h.*, pa.name AS partnerName, "
+                       "pr.name AS productName, pr.barcode, pr.imagePath, pr.unitName AS productUnit FROM h LEFT JOIN "
+                       "products pr ON pr.id = h.productId LEFT JOIN %4 pa ON pa.id = h.partnerId WHERE h.soldQty - "
+                       "h.returnedQty > ? ORDER BY ")
+            .arg(kind.table, kind.itemTable, ReturnPostDb::liveReturnCondition(QStringLiteral("r")), kind.partnerTable) +
+        orderBy;
     QVariantList all{session.organizationId, session.branchId};
-    all << binds << kListedRemainder;
+    all << binds << session.organizationId << session.branchId << kListedRemainder;
     if (limit) {
         sql += QStringLiteral(" LIMIT ?");
         all << *limit;
@@ -126,7 +128,7 @@ std::vector<ReturnableLine> ReturnsService::returnableItemsForInvoice(const QStr
     if (id.isEmpty()) {
         return {};
     }
-    return returnableLines(isSale, QStringLiteral(" AND i.id = ?"), {id}, QStringLiteral("MIN(it.rowid)"),
+    return returnableLines(isSale, QStringLiteral(" AND i.id = ?"), {id}, QStringLiteral("pr.name COLLATE NOCASE, h.productId"),
                            std::nullopt);
 }
 
@@ -139,7 +141,7 @@ std::vector<ReturnableLine> ReturnsService::listReturnableLinesForPartner(bool i
     const QString where = QStringLiteral(" AND i.%1 = ?").arg(ReturnPostingKind::forSale(isSale).partnerColumn) +
                           windowCondition(binds);
     return returnableLines(isSale, where, binds,
-                           QStringLiteral("i.invoiceDate DESC, pr.name COLLATE NOCASE, MIN(it.rowid)"), std::nullopt);
+                           QStringLiteral("h.invoiceDate DESC, pr.name COLLATE NOCASE, h.productId"), std::nullopt);
 }
 
 std::vector<ReturnableLine> ReturnsService::listReturnableLinesForProductPartner(bool isSale,
@@ -153,7 +155,7 @@ std::vector<ReturnableLine> ReturnsService::listReturnableLinesForProductPartner
     return returnableLines(isSale,
                            QStringLiteral(" AND i.%1 = ? AND it.productId = ?")
                                .arg(ReturnPostingKind::forSale(isSale).partnerColumn),
-                           {partner, product}, QStringLiteral("i.invoiceDate DESC, i.rowid DESC"), std::nullopt);
+                           {partner, product}, QStringLiteral("h.invoiceDate DESC, h.invoiceRow DESC"), std::nullopt);
 }
 
 std::vector<ReturnableLine> ReturnsService::listReturnableInvoicesForProduct(bool isSale, const QString& productId) {
@@ -163,7 +165,7 @@ std::vector<ReturnableLine> ReturnsService::listReturnableInvoicesForProduct(boo
     }
     QVariantList binds{product};
     const QString where = QStringLiteral(" AND it.productId = ?") + windowCondition(binds);
-    return returnableLines(isSale, where, binds, QStringLiteral("i.invoiceDate DESC, i.rowid DESC"),
+    return returnableLines(isSale, where, binds, QStringLiteral("h.invoiceDate DESC, h.invoiceRow DESC"),
                            kInvoicesForProduct);
 }
 

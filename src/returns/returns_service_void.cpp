@@ -31,6 +31,8 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
     const QString voidReference = kind.voidReferenceType();
     const QString now = LocalTimestamp::now();
     QSqlDatabase db = _context.database();
+    // The rows of this return are found by their reference (the "+" keeps
+    // SQLite from walking the branch's whole ledger through its scope index).
     {
         SqlTransaction tx(db);
         const auto row = Sql::row(db,
@@ -61,7 +63,7 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
         for (const QVariantMap& m :
              Sql::rows(db,
                        "SELECT id, productId, quantity, movementType, warehouseId FROM stockMovements WHERE "
-                       "organizationId = ? AND branchId = ? AND referenceType = ? AND referenceId = ? ORDER BY rowid",
+                       "+organizationId = ? AND +branchId = ? AND referenceType = ? AND referenceId = ? ORDER BY rowid",
                        {org, branch, kind.referenceType, id})) {
             const double quantity = m.value(QStringLiteral("quantity")).toDouble();
             const bool wasIn = m.value(QStringLiteral("movementType")).toString() == QLatin1String("in");
@@ -84,7 +86,7 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
         for (const QVariantMap& net :
              Sql::rows(db,
                        "SELECT partnerKind, partnerId, SUM(amountSigned) AS net FROM partnerLedger WHERE "
-                       "organizationId = ? AND branchId = ? AND referenceType = ? AND referenceId = ? GROUP BY "
+                       "+organizationId = ? AND +branchId = ? AND referenceType = ? AND referenceId = ? GROUP BY "
                        "partnerKind, partnerId ORDER BY MIN(rowid)",
                        {org, branch, kind.referenceType, id})) {
             const double amount = net.value(QStringLiteral("net")).toDouble();
@@ -111,7 +113,7 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
         const double cashNet =
             Sql::scalar(db,
                         "SELECT COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount ELSE -amount END), 0) "
-                        "FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND referenceType = ? "
+                        "FROM cashTransactions WHERE +organizationId = ? AND +branchId = ? AND referenceType = ? "
                         "AND referenceId = ?",
                         {org, branch, kind.referenceType, id})
                 ->toDouble();

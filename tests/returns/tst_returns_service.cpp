@@ -607,7 +607,8 @@ private slots:
         InvoiceLineInput carton = line(shop.p2, 12, 2);
         carton.unitLabel = QStringLiteral("كرتونة");
         carton.entryFactor = 12;
-        const QString inv = shop.invoice(true, "cash", {line(shop.p1, 3, 10), line(shop.p1, 2, 9), carton});
+        // The larger line of Tea comes second: its price is the one offered.
+        const QString inv = shop.invoice(true, "cash", {line(shop.p1, 2, 9), line(shop.p1, 3, 10), carton});
         const QString id = shop.createReturn(true, inv, {line(shop.p1, 4, 10), line(shop.p2, 11.99995, 2)});
         auto lines = shop.returns().returnableItemsForInvoice(inv, true);
         // 12 - 11.99995 leaves 0.00005: not listed.
@@ -621,8 +622,12 @@ private slots:
         shop.returns().voidSaleReturn(id);
         lines = shop.returns().returnableItemsForInvoice(inv, true);
         QCOMPARE(lines.size(), size_t(2));
-        QCOMPARE(lines[0].remainingQty, 5.0);
-        QCOMPARE(lines[1].unitLabel, QStringLiteral("كرتونة"));
+        // By product name: Sugar, then Tea.
+        QCOMPARE(lines[0].productId, shop.p2);
+        QCOMPARE(lines[0].unitLabel, QStringLiteral("كرتونة"));
+        QCOMPARE(lines[0].unitPrice, 2.0);
+        QCOMPARE(lines[1].remainingQty, 5.0);
+        QCOMPARE(lines[1].unitPrice, 10.0);
         // The partner listing keeps to the window; the invoice listing does not.
         shop.exec("UPDATE salesInvoices SET invoiceDate = ? WHERE id = ?",
                   {LocalTimestamp::format(LocalTimestamp::currentDateTime().addDays(-31)), inv});
