@@ -2,13 +2,15 @@
 // (RUZIDOV_BENCH_DATA_DIR names a folder built with ruzidov-seed, else
 // 100,000 products are seeded here). The editor is shown offscreen at
 // 1600 x 1000; a large catalogue puts it in browse mode, where every pause
-// in typing queries the catalogue. Each keystroke is timed as if the user
-// paused after it (the pause itself is left out): the key reaches the
-// search field, the browse query runs, the rows, the browse panel (or,
-// with the panel hidden, the ranked suggestion list) are rebuilt and the
-// event loop settles, painting included. In the same run, on the same
-// connection, the bare full-text query of each prefix runs alone:
+// in typing queries the catalogue (250 ms after the last key). Keystroke_*
+// times each key as a person types: the key reaches the search field and
+// the event loop settles, painting included. Pause_* times each key as if
+// the user paused after it (the pause itself left out): the browse query
+// runs, the rows and the browse panel (or, with the panel hidden, the
+// ranked suggestion list) are rebuilt and painted. In the same run, on the
+// same connection, the bare full-text query of each prefix runs alone:
 //   median_ms / p99_ms         one keystroke in the editor
+//   service_median_ms          the catalogue search of that keystroke alone
 //   bare_median_ms / bare_p99  the bare full-text statement
 //   ratio                      program median / bare median
 // The editor's keystroke is to stay below 5 ms at p99.
@@ -66,8 +68,15 @@ void settle() {
     }
 }
 
-void typeText(benchmark::State& state, const QString& text, bool panel) {
-    CallTimes program, bare;
+QTimer* g_debounce = nullptr;
+
+// pause: every keystroke is followed by a pause, so the browse query, the
+// rows and the lists are rebuilt inside the timed keystroke; otherwise the
+// keys come as a person types them (the query waits for the pause, untimed
+// after the word).
+void typeText(benchmark::State& state, const QString& text, bool panel, bool pause) {
+    g_debounce->setInterval(pause ? 0 : InvoiceEditorScreen::kBrowseDebounceMs);
+    CallTimes program, bare, service;
     BareStatement query(db(), QStringLiteral("SELECT p.* FROM products_fts f JOIN products p ON p.id = f.productId "
                               "WHERE p.organizationId = ? AND p.branchId = ? AND products_fts MATCH ? "
                               "ORDER BY p.sortOrder ASC, p.name COLLATE NOCASE ASC LIMIT 100"));
@@ -92,18 +101,30 @@ void typeText(benchmark::State& state, const QString& text, bool panel) {
             }
             program.add(ns);
             word += ns;
+            service.add(timed([&] {
+                benchmark::DoNotOptimize(app().catalog().searchProducts(text.left(n).trimmed(), 100, true, false).size());
+            }));
             const QString match = CatalogService::productsFtsMatchQuery(text.left(n).trimmed());
             bare.add(timed([&] { query.run({g_session.organizationId, g_session.branchId, match}); }));
         }
         state.SetIterationTime(static_cast<double>(word) / 1e9);
         field->clear();
         settle();
+        if (!pause) {
+            // The query of the pause after the word, untimed.
+            QElapsedTimer wait;
+            wait.start();
+            while (wait.elapsed() < InvoiceEditorScreen::kBrowseDebounceMs + 30) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+        }
     }
     if (g_screen->searchField()->text() != QString()) {
         throw std::runtime_error("the field was not cleared");
     }
     state.counters["median_ms"] = program.medianMs();
     state.counters["p99_ms"] = program.percentileMs(99);
+    state.counters["service_median_ms"] = service.medianMs();
     state.counters["bare_median_ms"] = bare.medianMs();
     state.counters["bare_p99_ms"] = bare.percentileMs(99);
     state.counters["ratio"] = bare.medianMs() > 0 ? program.medianMs() / bare.medianMs() : 0.0;
@@ -112,21 +133,31 @@ void typeText(benchmark::State& state, const QString& text, bool panel) {
     }
 }
 
-void BM_TypeArabicName(benchmark::State& s) { typeText(s, QStringLiteral("حليب المراعي"), true); }
-BENCHMARK(BM_TypeArabicName)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-void BM_TypeEnglishName(benchmark::State& s) { typeText(s, QStringLiteral("Coffee Nescafe"), true); }
-BENCHMARK(BM_TypeEnglishName)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-void BM_TypeBarcodePrefix(benchmark::State& s) { typeText(s, g_barcodes.at(g_barcodes.size() / 3), true); }
-BENCHMARK(BM_TypeBarcodePrefix)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+QString arabicName() { return QStringLiteral("حليب المراعي"); }
+QString englishName() { return QStringLiteral("Coffee Nescafe"); }
+QString barcodePrefix() { return g_barcodes.at(g_barcodes.size() / 3); }
+
+// Typing, the browse panel beside the lines.
+void BM_KeystrokeArabic(benchmark::State& s) { typeText(s, arabicName(), true, false); }
+BENCHMARK(BM_KeystrokeArabic)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+void BM_KeystrokeEnglish(benchmark::State& s) { typeText(s, englishName(), true, false); }
+BENCHMARK(BM_KeystrokeEnglish)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+void BM_KeystrokeBarcode(benchmark::State& s) { typeText(s, barcodePrefix(), true, false); }
+BENCHMARK(BM_KeystrokeBarcode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+// A pause after every key: the query and the panel's rows each time.
+void BM_PauseArabic(benchmark::State& s) { typeText(s, arabicName(), true, true); }
+BENCHMARK(BM_PauseArabic)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+void BM_PauseEnglish(benchmark::State& s) { typeText(s, englishName(), true, true); }
+BENCHMARK(BM_PauseEnglish)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+void BM_PauseBarcode(benchmark::State& s) { typeText(s, barcodePrefix(), true, true); }
+BENCHMARK(BM_PauseBarcode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 // The panel hidden: the ranked suggestion list under the field instead.
-void BM_TypeArabicNameSuggestions(benchmark::State& s) { typeText(s, QStringLiteral("حليب المراعي"), false); }
-BENCHMARK(BM_TypeArabicNameSuggestions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-void BM_TypeEnglishNameSuggestions(benchmark::State& s) { typeText(s, QStringLiteral("Coffee Nescafe"), false); }
-BENCHMARK(BM_TypeEnglishNameSuggestions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-void BM_TypeBarcodePrefixSuggestions(benchmark::State& s) {
-    typeText(s, g_barcodes.at(g_barcodes.size() / 3), false);
-}
-BENCHMARK(BM_TypeBarcodePrefixSuggestions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+void BM_PauseArabicSuggestions(benchmark::State& s) { typeText(s, arabicName(), false, true); }
+BENCHMARK(BM_PauseArabicSuggestions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+void BM_PauseEnglishSuggestions(benchmark::State& s) { typeText(s, englishName(), false, true); }
+BENCHMARK(BM_PauseEnglishSuggestions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+void BM_PauseBarcodeSuggestions(benchmark::State& s) { typeText(s, barcodePrefix(), false, true); }
+BENCHMARK(BM_PauseBarcodeSuggestions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void loadFixtures() {
     QSqlDatabase d = db();
@@ -170,10 +201,8 @@ int main(int argc, char** argv) {
         if (!screen->rowStore().sqlBrowseMode()) {
             throw std::runtime_error("the catalogue is too small for browse mode");
         }
-        // Every keystroke counts as a pause: the browse query runs at once.
-        if (auto* debounce = screen->findChild<QTimer*>(QStringLiteral("editorBrowseDebounce"))) {
-            debounce->setInterval(0);
-        } else {
+        g_debounce = screen->findChild<QTimer*>(QStringLiteral("editorBrowseDebounce"));
+        if (!g_debounce) {
             throw std::runtime_error("the editor's browse timer was not found");
         }
         std::fprintf(stderr, "editor: %lld visible products, browse mode on\n",

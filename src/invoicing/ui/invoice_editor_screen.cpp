@@ -1231,7 +1231,11 @@ void InvoiceEditorScreen::onSearchTextChanged() {
     if (_search->text().isEmpty()) {
         _searchBurst.reset();
     }
-    refreshSuggestions();
+    // In browse mode the rows follow the text after the pause; the list is
+    // ranked again when they arrive.
+    if (!_rows.sqlBrowseMode() || _search->text().trimmed().isEmpty()) {
+        refreshSuggestions();
+    }
     if (_rows.sqlBrowseMode()) {
         // A scan writes its code and clears the field again at once: no
         // query when the text is back to what the rows show.
@@ -1537,6 +1541,9 @@ void InvoiceEditorScreen::applyLayoutForWidth() {
     _compact = compact;
     _dense = dense;
     _toolbar->setVisible(!compact);
+    if (_toolbar->layout()) {
+        _toolbar->layout()->setContentsMargins(dense ? 10 : 12, dense ? 6 : 10, dense ? 10 : 12, dense ? 6 : 10);
+    }
     _compactActions->setVisible(compact);
     _topBarSpacer->setVisible(!compact);
     _partnerBlock->setDense(dense);
@@ -1547,6 +1554,9 @@ void InvoiceEditorScreen::applyLayoutForWidth() {
     const bool panel = !compact && _showInlineProductBrowse;
     _browse->setVisible(panel);
     _divider->setVisible(panel);
+    if (panel && _browseStale) {
+        refreshBrowse();
+    }
     refreshBrowseToggle();
     _linesShowPanelButton->setVisible(!_showInlineProductBrowse);
     _title->setStyleSheet(QStringLiteral("color:white;font-weight:700;font-size:%1px;").arg(compact ? 17 : 20));
@@ -1737,6 +1747,12 @@ void InvoiceEditorScreen::refreshBrowse() {
     if (!_browse) {
         return;
     }
+    // A hidden panel is brought up to date when it is shown again.
+    if (_loadedOnce && !browseFiltersInPanel()) {
+        _browseStale = true;
+        return;
+    }
+    _browseStale = false;
     const std::vector<ProductRow> source = _rows.effectiveBrowseSource();
     std::vector<ProductRow> shown = _rows.filterBrowseRows(source, _search->text());
     ProductBrowsePanel::Content c;

@@ -315,6 +315,7 @@ private:
     bool _browseGridView = false;
     bool _showZeroStockProducts = false;
     bool _sqlBrowseLoading = false;
+    bool _browseStale = false;
     bool _saving = false;
     int _saveRuns = 0;
     int _highlightedLine = -1;
