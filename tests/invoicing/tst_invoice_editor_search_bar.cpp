@@ -5,6 +5,7 @@
 // partners dialog), adding a product, and the toolbar's controls and
 // pickers (warehouse, date) by mode and setting.
 #include "catalog/catalog_service.h"
+#include "catalog/price_list_item_input.h"
 #include "catalog/ui/add_product_dialog.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 using L = AppLocalizations;
@@ -472,6 +474,50 @@ private Q_SLOTS:
         QVERIFY(script.finished());
         QCOMPARE(screen->selectedWarehouseId(), std::optional<QString>(answer));
         QCOMPARE(screen->showZeroStockProducts(), !pickOther);
+    }
+
+    void thePriceListPickerRepricesTheLines_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<bool>("listChosen");
+        // Milk sells at 0 by default; the VIP list has it at 4.
+        QTest::newRow("the VIP list") << QStringLiteral("vip") << 4.0 << true;
+        QTest::newRow("the base price again") << QStringLiteral("__base__") << 0.0 << false;
+        QTest::newRow("dismissed") << QString() << 0.0 << false;
+    }
+    void thePriceListPickerRepricesTheLines() {
+        QFETCH(QString, answer);
+        QFETCH(double, price);
+        QFETCH(bool, listChosen);
+        service().catalog().addPriceList(false, QStringLiteral("VIP"));
+        const QString vip = service().catalog().listPriceLists().front().id;
+        service().catalog().updatePriceList(false, {PriceListItemInput{_milk, 4.0}}, QStringLiteral("VIP"), vip);
+        auto screen = open(configFor(InvoiceEditorMode::sale));
+        QVERIFY(!screen->selectedPriceListId());
+        QVERIFY(screen->shownToolbarControls().end() != std::find(screen->shownToolbarControls().begin(),
+                                                                   screen->shownToolbarControls().end(),
+                                                                   Control::priceList));
+        screen->quickAddBySearch(QStringLiteral("MIL"), false);
+        const double before = screen->lineBook().lines()[0].unitPrice;
+        const QString pick = answer == QStringLiteral("vip") ? vip : answer;
+        ModalScript script;
+        script.then(QStringLiteral("editorPriceListPicker"), [pick](QWidget* w) {
+            if (pick.isEmpty()) {
+                static_cast<QDialog*>(w)->reject();
+                return;
+            }
+            for (VibrantOptionTile* tile : w->findChildren<VibrantOptionTile*>()) {
+                if (tile->property("pickerAnswer").toString() == pick) {
+                    QTest::mouseClick(tile, Qt::LeftButton);
+                    return;
+                }
+            }
+            QFAIL("no tile for the answer");
+        });
+        screen->showPriceListPicker();
+        QVERIFY(script.finished());
+        QCOMPARE(screen->selectedPriceListId().has_value(), listChosen);
+        QCOMPARE(screen->lineBook().lines()[0].unitPrice, listChosen ? price : before);
     }
 
     void theDatePickerKeepsToItsRange() {

@@ -3,6 +3,7 @@
 #include "invoicing/invoice_editor_toolbar_model.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/layout_breakpoints.h"
+#include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "ui_kit/vibrant_picker_shell.h"
 
@@ -20,7 +21,9 @@ const QColor kWarehouseAccent(0x0F, 0x76, 0x6E);
 const QColor kPriceListAccent(0xEA, 0x58, 0x0C);
 
 VibrantPalette paletteFor(const QColor& accent, const QString& icon) {
-    return VibrantPalette{accent.lighter(185), accent, accent, icon};
+    // A pale tint of the accent behind dark text of the same hue.
+    return VibrantPalette{ModuleScreenChrome::mix(accent, Qt::white, 0.9), ModuleScreenChrome::mix(accent, Qt::black, 0.35),
+                          accent, icon};
 }
 }  // namespace
 

@@ -102,12 +102,17 @@ void PartnerPickerDialog::rebuild() {
         h->setContentsMargins(10, 6, 10, 6);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
+        // Latin names and phone numbers keep to the reading side of the row.
+        const Qt::Alignment side =
+            Qt::AlignVCenter | Qt::AlignAbsolute | (L::isEnglish() ? Qt::AlignLeft : Qt::AlignRight);
         auto* name = new QLabel(p.name.isEmpty() ? QStringLiteral("-") : p.name, rowWidget);
         name->setStyleSheet(QStringLiteral("font-weight:700;"));
+        name->setAlignment(side);
         texts->addWidget(name);
         if (!p.phone.trimmed().isEmpty()) {
             auto* phone = new QLabel(p.phone, rowWidget);
             phone->setStyleSheet(QStringLiteral("color:#64748B;"));
+            phone->setAlignment(side);
             texts->addWidget(phone);
         }
         h->addLayout(texts, 1);
