@@ -1,6 +1,7 @@
 #include "home/ui/home_screen.h"
 
 #include "invoicing/ui/invoice_editor_window.h"
+#include "partners/ui/customer_screen.h"
 #include "storage/user_error_text.h"
 #include "settings/store_settings_store.h"
 #include "ui_kit/bidi_text.h"
@@ -1264,6 +1265,16 @@ void HomeScreen::installModuleOpeners() {
     };
     openers.set(QStringLiteral("sales"), editor(InvoiceEditorMode::sale));
     openers.set(QStringLiteral("purchases"), editor(InvoiceEditorMode::purchase));
+    // The customers tile opens the customers module; its "add" shortcut
+    // opens the new-customer form at once. Payments and balances change the
+    // figures, so they reload when it closes.
+    openers.set(QStringLiteral("customers"), [this](const HomeModuleOpeners::Request& request) {
+        QPointer<HomeScreen> self(this);
+        CustomerScreen::open(_service, this, request.shortcut == QLatin1String("customers_add"));
+        if (self) {
+            self->_loadDashboard();
+        }
+    });
 }
 
 void HomeScreen::_toggleDarkMode() {
