@@ -27,6 +27,7 @@
 #include "support/test_rows.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -90,6 +91,7 @@ private slots:
     void openingBalanceSearch();
 
     void directorySummaryFollowsTheSearchNotTheView();
+    void failedLoadOffersARetryAndKeepsRows();
     void invoicesEditLeavesOutOpeningBalancesAndQuotes();
     void deleteShowsTheRefusal();
     void receivablesSheetAndFileNames();
@@ -511,6 +513,52 @@ void TestCustomersModule::directorySummaryFollowsTheSearchNotTheView() {
     QCOMPARE(dir.selectedId(), a);
     dir.toggleSelection(a);
     QVERIFY(dir.selectedId().isEmpty());
+}
+
+void TestCustomersModule::failedLoadOffersARetryAndKeepsRows() {
+    BankingTestScope w;
+    addCustomer(w.service(), QStringLiteral("Maya"));
+    QSqlDatabase db = w.db();
+    Sql::exec(db, "ALTER TABLE customers RENAME TO customers_away");
+    QStringList notices;
+    // The first load fails while the page is built: no spinner is left,
+    // the failure is said once the page shows and a retry is offered.
+    ModalScript script;
+    script.then("appNoticeDialog", [&notices](QWidget* wdg) {
+        notices << wdg->findChild<QLabel*>("noticeMessage")->text();
+        static_cast<QDialog*>(wdg)->accept();
+    });
+    CustomersDirectoryPage dir(contextFor(w.service()), QStringLiteral("search"));
+    dir.resize(1400, 800);
+    dir.show();
+    QCOMPARE(dir.body(), CustomersDirectoryPage::Body::Failed);
+    QVERIFY(dir.loadFailed());
+    QVERIFY(!dir.isLoading());
+    waitFor(script);
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(notices[0].startsWith(QStringLiteral("تعذّر تحميل العملاء: ")));
+    notices.clear();
+    dir.setNoticeHandler([&](bool isError, const QString& t) {
+        QVERIFY(isError);
+        notices << t;
+    });
+    Sql::exec(db, "ALTER TABLE customers_away RENAME TO customers");
+    dir.reload();
+    QCOMPARE(dir.body(), CustomersDirectoryPage::Body::Table);
+    QCOMPARE(int(dir.rows().size()), 1);
+    // A narrow window lists the same customers as cards.
+    dir.resize(700, 800);
+    QTRY_COMPARE(dir.body(), CustomersDirectoryPage::Body::Cards);
+    dir.resize(1400, 800);
+    QTRY_COMPARE(dir.body(), CustomersDirectoryPage::Body::Table);
+    // A later failure keeps the rows shown.
+    Sql::exec(db, "ALTER TABLE customers RENAME TO customers_away");
+    dir.reload();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(notices[0].startsWith(QStringLiteral("تعذّر تحميل العملاء: ")));
+    QCOMPARE(int(dir.rows().size()), 1);
+    QCOMPARE(dir.body(), CustomersDirectoryPage::Body::Table);
+    Sql::exec(db, "ALTER TABLE customers_away RENAME TO customers");
 }
 
 void TestCustomersModule::invoicesEditLeavesOutOpeningBalancesAndQuotes() {

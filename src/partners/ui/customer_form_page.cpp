@@ -1,4 +1,5 @@
 #include "partners/ui/customer_form_page.h"
+#include "partners/ui/partner_form_style.h"
 
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
@@ -67,7 +68,7 @@ CustomerFormPage::CustomerFormPage(AccountingService& service, std::optional<Par
     setModal(true);
     setWindowTitle(isEdit() ? L::customerFormTitleEdit() : L::customerFormTitleNew());
     UiStyleTokens::rtlArabicShell(this);
-    setStyleSheet(UiStyleTokens::formFieldStyle() + QStringLiteral("QDialog#customerFormPage { background: white; }"));
+    setStyleSheet(PartnerFormStyle::fieldStyle() + QStringLiteral("QDialog#customerFormPage { background: white; }"));
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(16, 14, 16, 14);

@@ -56,7 +56,8 @@ void CustomerReceivablesReports::openFull(CustomersDirectoryPage& dir) {
                 if (self) self->notice(false, L::receivablesPdfFailed(UserErrorText::of(e)));
                 return;
             }
-            PartnerVoucherPrinter::preview(host, pdf,
+            // Over the directory, at its window's size; the cards stay beneath.
+            PartnerVoucherPrinter::preview(self ? static_cast<QWidget*>(self.data()) : host, pdf,
                                            QStringLiteral("customers_receivables_full_") +
                                                stamp(QDateTime::currentDateTime()) + QStringLiteral(".pdf"),
                                            L::receivablesFullPreviewTitle());

@@ -38,6 +38,7 @@ CustomerReportPeriodDialog::CustomerReportPeriodDialog(QWidget* parent, const QD
         edit->setMinimumDate(QDate(2000, 1, 1));
         edit->setMaximumDate(QDate(today.year() + 2, 12, 31));
         edit->setToolTip(help);
+        edit->setLayoutDirection(Qt::LeftToRight);
         col->addWidget(edit);
         box->addWidget(icon);
         box->addLayout(col, 1);

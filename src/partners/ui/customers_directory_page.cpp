@@ -1,4 +1,5 @@
 #include "partners/ui/customers_directory_page.h"
+#include "partners/ui/partner_form_style.h"
 
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
@@ -18,11 +19,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -102,7 +105,7 @@ CustomersDirectoryPage::CustomersDirectoryPage(PartnerModuleContext context, con
     _searchField->addAction(KitIcons::icon(QStringLiteral("search"), QColor(0x64, 0x74, 0x8B), 18),
                             QLineEdit::LeadingPosition);
     _searchField->setMinimumHeight(36);
-    _searchField->setStyleSheet(UiStyleTokens::formFieldStyle());
+    _searchField->setStyleSheet(PartnerFormStyle::fieldStyle());
     connect(_searchField, &QLineEdit::textChanged, this, [this](const QString& t) {
         _search = t;
         rebuild();
@@ -176,8 +179,10 @@ CustomersDirectoryPage::CustomersDirectoryPage(PartnerModuleContext context, con
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    _table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    _table->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
+    _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    _table->horizontalHeader()->setStretchLastSection(false);
+    _table->setFocusPolicy(Qt::NoFocus);
+    _table->setWordWrap(false);
     _table->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background: %1; color: white; font-weight: bold; padding: 6px; border: none; }")
             .arg(AppTheme::instance().seedDark().name()));
@@ -382,6 +387,14 @@ void CustomersDirectoryPage::notice(bool isError, const QString& text) {
         _notice(isError, text);
         return;
     }
+    if (!isVisible()) {
+        // A failure while the page is being built is said once it shows.
+        QPointer<CustomersDirectoryPage> self(this);
+        QTimer::singleShot(0, this, [self, isError, text] {
+            if (self) showAppNoticeDialog(self, isError, text);
+        });
+        return;
+    }
     showAppNoticeDialog(this, isError, text);
 }
 
@@ -526,6 +539,18 @@ void CustomersDirectoryPage::fillTable(const std::vector<PartnerDirectoryRow>& r
         for (int c = 0; c < ColCount; ++c) {
             if (QTableWidgetItem* it = _table->item(i, c)) it->setBackground(bg);
         }
+    }
+    _table->resizeColumnsToContents();
+    // The name link is at most 160 pixels wide (plus its cell margins); the
+    // table still fills the view.
+    if (_table->columnWidth(ColName) > 176) {
+        _table->setColumnWidth(ColName, 176);
+    }
+    int total = 0;
+    for (int c = 0; c < ColCount; ++c) total += _table->columnWidth(c);
+    const int room = _table->viewport()->width();
+    if (total < room) {
+        _table->setColumnWidth(ColFlags, _table->columnWidth(ColFlags) + room - total);
     }
     _table->setUpdatesEnabled(true);
 }

@@ -1,4 +1,5 @@
 #include "partners/ui/opening_balance_form_page.h"
+#include "partners/ui/partner_form_style.h"
 
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
@@ -47,7 +48,7 @@ OpeningBalanceFormPage::OpeningBalanceFormPage(PartnerModuleContext context, std
     setModal(true);
     setWindowTitle(L::customersChipAddOpeningBalance());
     UiStyleTokens::rtlArabicShell(this);
-    setStyleSheet(UiStyleTokens::formFieldStyle() +
+    setStyleSheet(PartnerFormStyle::fieldStyle() +
                   QStringLiteral("QDialog#openingBalanceFormPage { background: white; }"));
     const QString initial = initialCustomerId.trimmed();
     for (const PartnerRow& c : _customers) {
@@ -208,6 +209,8 @@ OpeningBalanceFormPage::OpeningBalanceFormPage(PartnerModuleContext context, std
     _date->setMaximumDate(QDate(2100, 1, 1));
     _date->setDate(QDate::currentDate());
     _date->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    // A date reads left to right in both languages.
+    _date->setLayoutDirection(Qt::LeftToRight);
     dateCol->addWidget(_date);
     notesRow->addLayout(notesCol, 3);
     notesRow->addLayout(dateCol, 2);
@@ -547,7 +550,8 @@ void OpeningBalanceFormPage::printSavedVoucher() {
     QPointer<OpeningBalanceFormPage> self(this);
     QString failure;
     try {
-        PartnerVoucherPrinter::printVoucher(this, voucherFor(*_saved, _ctx));
+        // Over the screen that opened the form, at that screen's size.
+        PartnerVoucherPrinter::printVoucher(parentWidget() ? parentWidget() : this, voucherFor(*_saved, _ctx));
     } catch (const std::exception& e) {
         // The entry is stored; the form still closes, and says why nothing
         // was printed.

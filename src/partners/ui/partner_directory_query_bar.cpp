@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -15,6 +16,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using L = AppLocalizations;
 
@@ -102,7 +104,8 @@ PartnerDirectoryQueryEditor::PartnerDirectoryQueryEditor(const PartnerDirectoryQ
     root->addLayout(buttons);
     connect(reset, &QPushButton::clicked, this, &PartnerDirectoryQueryEditor::reset);
     connect(apply, &QPushButton::clicked, this, &PartnerDirectoryQueryEditor::apply);
-    resize(440, 560);
+    const QSize room = DialogFit::room(parent);
+    resize(std::min(440, room.width() - 16), std::min(600, room.height() - 40));
     refresh();
 }
 

@@ -1,4 +1,5 @@
 #include "partners/ui/partner_invoices_edit_dialog.h"
+#include "partners/ui/partner_form_style.h"
 
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
@@ -41,7 +42,7 @@ PartnerInvoicesEditDialog::PartnerInvoicesEditDialog(PartnerModuleContext contex
     setWindowTitle(customer ? L::partnerInvoicesEditTitleCustomer(partnerName)
                             : L::partnerInvoicesEditTitleSupplier(partnerName));
     UiStyleTokens::rtlArabicShell(this);
-    setStyleSheet(UiStyleTokens::formFieldStyle() +
+    setStyleSheet(PartnerFormStyle::fieldStyle() +
                   QStringLiteral("QDialog#partnerInvoicesEditDialog { background: white; }"));
     _canModify = _ctx.service->context().permissions().canModifyInvoices();
     auto* root = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "partners/ui/partner_settlement_dialog.h"
+#include "partners/ui/partner_form_style.h"
 
 #include "banking/partner_settlement_input.h"
 #include "banking/ui/cheque_capture_dialog.h"
@@ -90,7 +91,7 @@ PartnerSettlementDialog::PartnerSettlementDialog(AccountingService& service, Par
     setWindowTitle(customer ? L::partnerSettleTitleCustomer() : L::partnerSettleTitleSupplier());
     UiStyleTokens::rtlArabicShell(this);
     const QColor accent = customer ? QColor(0x25, 0x63, 0xEB) : QColor(0x4C, 0x6A, 0x9A);
-    setStyleSheet(UiStyleTokens::formFieldStyle() +
+    setStyleSheet(PartnerFormStyle::fieldStyle() +
                   QStringLiteral("QDialog#partnerSettlementDialog { background: white; }"));
 
     auto* root = new QVBoxLayout(this);

@@ -91,7 +91,8 @@ PartnerVoucherArchiveDialog::PartnerVoucherArchiveDialog(PartnerModuleContext co
     bottom->addStretch(1);
     bottom->addWidget(close);
     root->addLayout(bottom);
-    DialogFit::fit(this, QSize(540, 560));
+    setMinimumWidth(std::min(520, DialogFit::room(parent).width() - 16));
+    DialogFit::fit(this, QSize(560, 560));
     load();
 }
 
@@ -265,7 +266,7 @@ void PartnerVoucherArchiveDialog::reprint(int index) {
         return;
     }
     try {
-        PartnerVoucherPrinter::printVoucher(this, voucherFor(_lines[size_t(index)]));
+        PartnerVoucherPrinter::printVoucher(parentWidget() ? parentWidget() : this, voucherFor(_lines[size_t(index)]));
     } catch (const std::exception& e) {
         notice(true, L::receivablesPdfFailed(UserErrorText::of(e)));
     }
