@@ -11,6 +11,9 @@
 #include "partners/partner_service.h"
 #include "partners/ui/customer_form_page.h"
 #include "partners/ui/customer_receivables_reports.h"
+#include "partners/ui/customer_report_period_dialog.h"
+#include "partners/ui/customer_screen_toolbar_chip.h"
+#include "partners/ui/partner_row_actions_dialog.h"
 #include "partners/ui/customer_row_actions.h"
 #include "partners/ui/customers_directory_page.h"
 #include "partners/ui/opening_balance_form_page.h"
@@ -31,6 +34,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -95,6 +99,7 @@ private slots:
     void invoicesEditLeavesOutOpeningBalancesAndQuotes();
     void deleteShowsTheRefusal();
     void receivablesSheetAndFileNames();
+    void smallControls();
 };
 
 void TestCustomersModule::formChecks_data() {
@@ -452,6 +457,15 @@ void TestCustomersModule::openingBalanceFormSavesOnceAndPrints() {
     QVERIFY(text.contains(QStringLiteral("Test Store")));
     QCOMPARE(pdf.pageCount(), 1);
     QVERIFY(pdf.allFontsEmbedded());
+    // Right to left: the voucher number box stands at the right of the
+    // page; in English at the left.
+    const double half = ReportExportHelper::kA4WidthPt / 2;
+    QVERIFY(pdf.findWord(QStringLiteral("Zorv-1")).xMin > half);
+    PartnerVoucherPdfInput english = OpeningBalanceFormPage::voucherFor(*form.saved(), contextFor(w.service()));
+    english.rtl = false;
+    const PdfProbe left(ReportExportHelper::buildOpeningBalanceVoucherPdfBytes(english));
+    QVERIFY(left.findWord(QStringLiteral("Zorv-1")).xMin >= 0);
+    QVERIFY(left.findWord(QStringLiteral("Zorv-1")).xMax < half);
 }
 
 void TestCustomersModule::openingBalanceSearch() {
@@ -644,6 +658,79 @@ void TestCustomersModule::receivablesSheetAndFileNames() {
     QVERIFY2(debtsText.contains("Customer receivables") && debtsText.contains("150.00") && debtsText.contains("50.00") &&
                  debtsText.contains("0.00") && debtsText.contains("01-03-2026"),
              qPrintable(debtsText));
+}
+
+void TestCustomersModule::smallControls() {
+    BankingTestScope w;
+    // Toolbar chips: a blank label leaves the icon alone, a blank tooltip none.
+    CustomerScreenToolbarChip blank("add", "  ", {}, {});
+    QVERIFY(blank.iconOnly());
+    QVERIFY(blank.toolTip().isEmpty());
+    CustomerScreenToolbarChip::Options tip;
+    tip.tooltip = QStringLiteral("Full report");
+    int taps = 0;
+    CustomerScreenToolbarChip chip("receipt", QStringLiteral("Receivables"), [&taps] { ++taps; }, tip);
+    QCOMPARE(chip.labelText(), QStringLiteral("Receivables"));
+    QCOMPARE(chip.toolTip(), QStringLiteral("Full report"));
+    chip.resize(140, 36);
+    QTest::mouseClick(&chip, Qt::LeftButton);
+    QCOMPARE(taps, 1);
+
+    // Money cells: a number and its text give the same, other text stays.
+    const PartnerModuleContext ctx = contextFor(w.service());
+    QCOMPARE(ctx.formatCell(12.5), QStringLiteral("12.50 USD"));
+    QCOMPARE(ctx.formatCell(QStringLiteral("12.5")), QStringLiteral("12.50 USD"));
+    QCOMPARE(ctx.formatCell(QStringLiteral("n/a")), QStringLiteral("n/a"));
+    QCOMPARE(ctx.formatCell(QVariant()), QStringLiteral("-"));
+
+    // The period dialog refuses a From after To and keeps both days.
+    CustomerReportPeriodDialog period(nullptr, QDate(2025, 5, 17));
+    QCOMPARE(period.fromDay(), QDate(2025, 5, 1));
+    QCOMPARE(period.toDay(), QDate(2025, 5, 17));
+    period.setFromDay(QDate(2025, 3, 10));
+    period.setToDay(QDate(2025, 3, 9));
+    period.confirm();
+    QVERIFY(!period.period());
+    QCOMPARE(period.lastMessage(), QStringLiteral("تاريخ البداية يجب أن يكون قبل تاريخ النهاية أو مساوياً له."));
+    period.setFromDay(QDate(2025, 3, 9));
+    period.confirm();
+    QCOMPARE(period.period()->from, QDate(2025, 3, 9));
+
+    // The query bar and its editor: Reset in the editor applies nothing.
+    PartnerDirectoryQueryBar bar(PartnerKind::Customer);
+    QSignalSpy changed(&bar, &PartnerDirectoryQueryBar::changed);
+    bar.setQuery({PartnerDirectoryView::overLimit, PartnerDirectorySort::serialAsc});
+    QVERIFY(bar.isHighlighted());
+    QVERIFY(bar.resetShown());
+    ModalScript script;
+    script.then("partnerDirectoryQueryEditor", [](QWidget* wdg) {
+        auto* editor = static_cast<PartnerDirectoryQueryEditor*>(wdg);
+        QCOMPARE(int(editor->pending().view), int(PartnerDirectoryView::overLimit));
+        editor->reset();
+        QVERIFY(editor->pending().isDefault());
+        editor->reject();
+    });
+    bar.openEditor();
+    waitFor(script);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(int(bar.query().view), int(PartnerDirectoryView::overLimit));
+    bar.pressReset();
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!bar.isHighlighted());
+    QCOMPARE(bar.shownText(), QStringLiteral("حسب الرقم (الأقدم)"));
+
+    // Row actions: the delete list wins over the single delete tile, a blank
+    // name reads "(unnamed)" and a tap answers its id.
+    PartnerRowActionsDialog::Options options;
+    options.deleteAction = PartnerRowActionItem{"one", "close", "One", {}};
+    options.deleteActions = {{"two", "close", "Two", {}}, {"three", "close", "Three", {}}};
+    PartnerRowActionsDialog actions(CustomerRowActions::actionItems(), true, "  ", options);
+    QCOMPARE(actions.shownName(), QStringLiteral("(بدون اسم)"));
+    QCOMPARE(actions.kindLabel(), QStringLiteral("عميل"));
+    QVERIFY(actions.tileIds().contains("two") && actions.tileIds().contains("three"));
+    QVERIFY(!actions.tileIds().contains("one"));
+    actions.tap("settle");
+    QCOMPARE(actions.chosen().value_or(QString()), QStringLiteral("settle"));
 }
 
 QTEST_MAIN(TestCustomersModule)

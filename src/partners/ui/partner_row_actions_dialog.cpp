@@ -61,7 +61,7 @@ PartnerRowActionsDialog::PartnerRowActionsDialog(const QList<PartnerRowActionIte
         b->setIconSize(QSize(compact ? 22 : 20, compact ? 22 : 20));
         b->setCursor(Qt::PointingHandCursor);
         b->setStyleSheet(QStringLiteral("QPushButton { text-align: %1; background: %2; color: %3; border: 1px solid %4;"
-                                        " border-radius: 10px; padding: %5px 12px; font-size: %6px; }"
+                                        " border-radius: 10px; padding: %5px 12px; font-size: %6px; min-height: 0px; }"
                                         "QPushButton:hover { background: %7; }")
                              .arg(layoutDirection() == Qt::RightToLeft ? QStringLiteral("right") : QStringLiteral("left"),
                                   AppDesign::css(color, 0.06),
@@ -70,6 +70,7 @@ PartnerRowActionsDialog::PartnerRowActionsDialog(const QList<PartnerRowActionIte
                              .arg(compact ? 11 : 8)
                              .arg(compact ? 14 : 13)
                              .arg(AppDesign::css(color, 0.14)));
+        b->setFixedHeight(compact ? 52 : 40);
         connect(b, &QPushButton::clicked, this, [this, id = item.id] { tap(id); });
         _ids << item.id;
         return b;
