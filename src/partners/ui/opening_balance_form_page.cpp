@@ -35,7 +35,7 @@ namespace {
 QString chipStyle() {
     const QColor seed = AppTheme::instance().seedColor();
     return QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid #CBD5E1;"
-                          " border-radius: 12px; padding: 7px 12px; }"
+                          " border-radius: 12px; padding: 5px 12px; min-height: 0px; }"
                           "QPushButton:checked { background: %1; color: white; border-color: %1; font-weight: bold; }")
         .arg(seed.name());
 }
@@ -140,6 +140,7 @@ OpeningBalanceFormPage::OpeningBalanceFormPage(PartnerModuleContext context, std
     for (QPushButton* chip : {_creditChip, _dueChip}) {
         chip->setCheckable(true);
         chip->setStyleSheet(chipStyle());
+        chip->setFixedHeight(38);
         direction->addWidget(chip, 1);
     }
     connect(_creditChip, &QPushButton::clicked, this, [this] { setOwesUs(false); });
@@ -157,6 +158,7 @@ OpeningBalanceFormPage::OpeningBalanceFormPage(PartnerModuleContext context, std
         chip->setObjectName(QStringLiteral("openingCash%1").arg(int(effect)));
         chip->setCheckable(true);
         chip->setStyleSheet(chipStyle());
+        chip->setFixedHeight(34);
         connect(chip, &QPushButton::clicked, this, [this, e = effect] { setCashEffect(e); });
         cash->layout()->addWidget(chip);
         _cashChips.emplace_back(effect, chip);

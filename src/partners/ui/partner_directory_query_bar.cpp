@@ -23,7 +23,7 @@ using L = AppLocalizations;
 namespace {
 QString chipStyle(const QColor& accent) {
     return QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid #CBD5E1;"
-                          " border-radius: 14px; padding: 5px 12px; }"
+                          " border-radius: 14px; padding: 4px 12px; min-height: 0px; }"
                           "QPushButton:checked { background: %1; color: white; border-color: %1; font-weight: bold; }")
         .arg(accent.name());
 }
@@ -73,6 +73,7 @@ PartnerDirectoryQueryEditor::PartnerDirectoryQueryEditor(const PartnerDirectoryQ
         chip->setObjectName(QStringLiteral("viewChip%1").arg(int(v)));
         chip->setCheckable(true);
         chip->setStyleSheet(chipStyle(accent));
+        chip->setFixedHeight(32);
         connect(chip, &QPushButton::clicked, this, [this, v] { chooseView(v); });
         views->layout()->addWidget(chip);
         _viewChips.emplace_back(v, chip);
@@ -83,6 +84,7 @@ PartnerDirectoryQueryEditor::PartnerDirectoryQueryEditor(const PartnerDirectoryQ
         chip->setObjectName(QStringLiteral("sortChip%1").arg(int(s)));
         chip->setCheckable(true);
         chip->setStyleSheet(chipStyle(accent));
+        chip->setFixedHeight(32);
         connect(chip, &QPushButton::clicked, this, [this, s] { chooseSort(s); });
         sorts->layout()->addWidget(chip);
         _sortChips.emplace_back(s, chip);

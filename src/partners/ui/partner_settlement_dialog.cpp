@@ -190,6 +190,7 @@ PartnerSettlementDialog::PartnerSettlementDialog(AccountingService& service, Par
         auto* chip = new QPushButton(methodLabel(look.code), chips);
         chip->setObjectName(QStringLiteral("method_") + look.code);
         chip->setCursor(Qt::PointingHandCursor);
+        chip->setFixedHeight(36);
         connect(chip, &QPushButton::clicked, this, [this, code = look.code] {
             if (!_busy) {
                 chooseMethod(code);
@@ -347,10 +348,10 @@ void PartnerSettlementDialog::refreshMethods() {
         const bool chosen = code == _method;
         chip->setIcon(KitIcons::icon(it->icon, chosen ? QColor(Qt::white) : it->color, 18));
         chip->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1;"
-                                                    " border-radius: 12px; padding: 6px 12px; font-weight: bold; }")
+                                                    " border-radius: 12px; padding: 5px 12px; font-weight: bold; min-height: 0px; }")
                                          .arg(it->color.name())
                                    : QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid"
-                                                    " #CBD5E1; border-radius: 12px; padding: 6px 12px; }"));
+                                                    " #CBD5E1; border-radius: 12px; padding: 5px 12px; min-height: 0px; }"));
     }
 }
 
