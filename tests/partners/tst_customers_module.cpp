@@ -89,6 +89,7 @@ private slots:
     void closedCaptureWritesNothing_data();
     void closedCaptureWritesNothing();
     void settlementAmountChecks();
+    void refusedInstrumentLeavesNoPaymentAndRetriesOnce();
 
     void archiveNewestFirstReprintAndCancel();
     void openingBalanceFormSavesOnceAndPrints();
@@ -355,6 +356,52 @@ void TestCustomersModule::settlementAmountChecks() {
     QCOMPARE(w.service().partners().partnerBalance(PartnerKind::Customer, owes), 249.0);
     // An empty list never opens the dialog.
     QVERIFY(!PartnerSettlementDialog::open(w.service(), nullptr, PartnerKind::Customer, FinanceMoneyFormat(), {}));
+}
+
+void TestCustomersModule::refusedInstrumentLeavesNoPaymentAndRetriesOnce() {
+    BankingTestScope w;
+    w.addWallet();
+    const QString id = addCustomer(w.service(), QStringLiteral("Nour"));
+    w.service().partners().addCustomerOpeningBalance(id, 300, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {},
+                                                     CustomerOpeningBalanceCashEffect::none);
+    QSqlDatabase db = w.db();
+    // The wallet side of the receipt is refused by the database itself.
+    Sql::exec(db, "CREATE TEMP TRIGGER refuse_wallet BEFORE INSERT ON wallet_movements "
+                  "BEGIN SELECT RAISE(ABORT, 'wallet refused'); END");
+    QWidget host;
+    host.show();
+    PartnerSettlementDialog dialog(w.service(), PartnerKind::Customer, FinanceMoneyFormat("USD", 2),
+                                   {{id, QStringLiteral("Nour")}}, id, &host);
+    QStringList notices;
+    dialog.setNoticeHandler([&](bool isError, const QString& t) {
+        QVERIFY(isError);
+        notices << t;
+    });
+    dialog.show();
+    dialog.chooseMethod(QStringLiteral("wallet"));
+    dialog.amountField()->setText(QStringLiteral("100"));
+    const auto confirmCapture = [](QWidget* wdg) { static_cast<InstrumentCaptureDialog*>(wdg)->confirm(); };
+    ModalScript first;
+    first.then("instrumentCaptureDialog", confirmCapture);
+    dialog.submit();
+    waitFor(first);
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(notices[0].startsWith(QStringLiteral("لم يُسجَّل التسديد: ")));
+    QVERIFY(!dialog.result());
+    QVERIFY(!dialog.isBusy());
+    QCOMPARE(w.service().partners().partnerBalance(PartnerKind::Customer, id), 300.0);
+    QCOMPARE(w.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceType = 'customer_payment'"), 0);
+    QCOMPARE(w.count("SELECT COUNT(*) FROM cashTransactions WHERE referenceType = 'customer_payment'"), 0);
+    // Pressing again once the wallet takes it records the receipt once.
+    Sql::exec(db, "DROP TRIGGER refuse_wallet");
+    ModalScript second;
+    second.then("instrumentCaptureDialog", confirmCapture);
+    dialog.submit();
+    waitFor(second);
+    QVERIFY(dialog.result());
+    QCOMPARE(w.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceType = 'customer_payment'"), 1);
+    QCOMPARE(w.service().partners().partnerBalance(PartnerKind::Customer, id), 200.0);
+    QCOMPARE(w.count("SELECT COUNT(*) FROM wallet_movements"), 1);
 }
 
 void TestCustomersModule::archiveNewestFirstReprintAndCancel() {
