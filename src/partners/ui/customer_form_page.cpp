@@ -46,7 +46,7 @@ QLabel* fieldLabel(const QString& text, QWidget* parent, bool required = false) 
 QLineEdit* field(const QString& hint, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setPlaceholderText(hint);
-    edit->setAlignment(Qt::AlignRight);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     edit->setMinimumHeight(38);
     return edit;
 }

@@ -101,7 +101,7 @@ CustomersDirectoryPage::CustomersDirectoryPage(PartnerModuleContext context, con
     _searchField = new QLineEdit(this);
     _searchField->setObjectName(QStringLiteral("customersSearch"));
     _searchField->setPlaceholderText(searchHint);
-    _searchField->setAlignment(Qt::AlignRight);
+    _searchField->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     _searchField->addAction(KitIcons::icon(QStringLiteral("search"), QColor(0x64, 0x74, 0x8B), 18),
                             QLineEdit::LeadingPosition);
     _searchField->setMinimumHeight(36);

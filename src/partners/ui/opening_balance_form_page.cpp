@@ -170,7 +170,7 @@ OpeningBalanceFormPage::OpeningBalanceFormPage(PartnerModuleContext context, std
     amountCol->addWidget(new QLabel(L::openingBalanceFormAmountFieldHint(), body));
     _amount = new QLineEdit(body);
     _amount->setObjectName(QStringLiteral("openingAmount"));
-    _amount->setAlignment(Qt::AlignRight);
+    _amount->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     _amount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), _amount));
     amountCol->addWidget(_amount);
     auto* voucherCol = new QVBoxLayout;
@@ -179,7 +179,7 @@ OpeningBalanceFormPage::OpeningBalanceFormPage(PartnerModuleContext context, std
     _voucher = new QLineEdit(body);
     _voucher->setObjectName(QStringLiteral("openingVoucher"));
     _voucher->setReadOnly(true);
-    _voucher->setAlignment(Qt::AlignRight);
+    _voucher->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     _voucher->setStyleSheet(QStringLiteral("font-weight: bold; letter-spacing: 1px;"));
     _voucherRefresh = new QToolButton(body);
     _voucherRefresh->setObjectName(QStringLiteral("openingVoucherRefresh"));
@@ -199,7 +199,7 @@ OpeningBalanceFormPage::OpeningBalanceFormPage(PartnerModuleContext context, std
     notesCol->addWidget(new QLabel(L::openingBalanceFormDescriptionField(), body));
     _notes = new QLineEdit(body);
     _notes->setObjectName(QStringLiteral("openingNotes"));
-    _notes->setAlignment(Qt::AlignRight);
+    _notes->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     notesCol->addWidget(_notes);
     auto* dateCol = new QVBoxLayout;
     dateCol->addWidget(new QLabel(L::openingBalanceFormEntryDate(), body));

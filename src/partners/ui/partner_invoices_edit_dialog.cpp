@@ -58,7 +58,7 @@ PartnerInvoicesEditDialog::PartnerInvoicesEditDialog(PartnerModuleContext contex
     _search = new QLineEdit(this);
     _search->setObjectName(QStringLiteral("invoicesSearch"));
     _search->setPlaceholderText(L::partnerInvoicesSearch());
-    _search->setAlignment(Qt::AlignRight);
+    _search->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     connect(_search, &QLineEdit::textChanged, this, [this] { refresh(); });
     root->addWidget(_search);
     _list = new QListWidget(this);

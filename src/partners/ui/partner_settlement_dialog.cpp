@@ -143,7 +143,8 @@ PartnerSettlementDialog::PartnerSettlementDialog(AccountingService& service, Par
     col->addWidget(pick);
     _list = new QListWidget(body);
     _list->setObjectName(QStringLiteral("settlePartners"));
-    _list->setMaximumHeight(168);
+    // A short window keeps room for the amount below the list.
+    _list->setMaximumHeight(DialogFit::room(parent).height() < 760 ? 120 : 168);
     _list->setMinimumHeight(96);
     _list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #E2E8F0; border-radius: 8px; }"
                                         "QListWidget::item { padding: 6px; border-bottom: 1px solid #F1F5F9; }"
@@ -176,6 +177,8 @@ PartnerSettlementDialog::PartnerSettlementDialog(AccountingService& service, Par
     _fill = new QPushButton(L::partnerSettleFillDue(), balanceCard);
     _fill->setObjectName(QStringLiteral("settleFillDue"));
     UiStyleTokens::applyOutlinedButtonStyle(_fill);
+    _fill->setStyleSheet(_fill->styleSheet() +
+                         QStringLiteral(" QPushButton:disabled { color: #94A3B8; border-color: #E2E8F0; }"));
     connect(_fill, &QPushButton::clicked, this, &PartnerSettlementDialog::fillDue);
     bl->addLayout(bcol, 1);
     bl->addWidget(_fill);
@@ -205,7 +208,7 @@ PartnerSettlementDialog::PartnerSettlementDialog(AccountingService& service, Par
     col->addWidget(amountLabel);
     _amount = new QLineEdit(body);
     _amount->setObjectName(QStringLiteral("settleAmount"));
-    _amount->setAlignment(Qt::AlignRight);
+    _amount->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     _amount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), _amount));
     col->addWidget(_amount);
     auto* noteLabel = new QLabel(L::partnerSettleDescription(), body);
