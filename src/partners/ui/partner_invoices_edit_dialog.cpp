@@ -12,6 +12,7 @@
 #include "printing/invoice_display_number.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -158,8 +159,8 @@ void PartnerInvoicesEditDialog::refresh() {
             when = QDateTime::currentDateTime();
         }
         const QString subtitle = _ctx.money.format(row.total) + QStringLiteral(" · ") +
-                                 when.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" · ") +
-                                 when.toString(QStringLiteral("HH:mm")) + QStringLiteral(" · ") +
+                                 BidiText::leftToRight(when.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" · ") +
+                                 BidiText::leftToRight(when.toString(QStringLiteral("HH:mm"))) + QStringLiteral(" · ") +
                                  L::invoicePaymentMethodLabel(row.paymentType);
         auto* item = new QListWidgetItem(KitIcons::icon(QStringLiteral("receipt"), QColor(0x47, 0x55, 0x69), 20),
                                          QStringLiteral("#") + number + QLatin1Char('\n') + subtitle, _list);

@@ -49,6 +49,10 @@ PartnerRowActionsDialog::PartnerRowActionsDialog(const QList<PartnerRowActionIte
     nameLabel->setObjectName(QStringLiteral("rowActionsName"));
     nameLabel->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     nameLabel->setWordWrap(true);
+    // Start-aligned in the reading direction whatever script the name is in.
+    const Qt::Alignment start = Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    kind->setAlignment(start | Qt::AlignVCenter);
+    nameLabel->setAlignment(start | Qt::AlignVCenter);
     wl->addWidget(kind);
     wl->addWidget(nameLabel);
     root->addWidget(who);

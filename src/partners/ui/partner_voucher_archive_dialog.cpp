@@ -8,6 +8,7 @@
 #include "printing/money_amount_words.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
@@ -188,9 +189,10 @@ void PartnerVoucherArchiveDialog::rebuild() {
         auto* amount = new QLabel(_ctx.money.format(line.amount), row);
         amount->setObjectName(QStringLiteral("archiveAmount"));
         amount->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
-        QString sub = line.date.toString(QStringLiteral("yyyy/MM/dd"));
+        QString sub = BidiText::leftToRight(line.date.toString(QStringLiteral("yyyy/MM/dd")));
         if (!line.voucherNumber.isEmpty()) {
-            sub += QStringLiteral("  ·  ") + L::voucherArchiveVoucherLabel() + QStringLiteral(": ") + line.voucherNumber;
+            sub += QStringLiteral("  ·  ") + L::voucherArchiveVoucherLabel() + QStringLiteral(": ") +
+                   BidiText::leftToRight(line.voucherNumber);
         }
         auto* tagRow = new QHBoxLayout;
         const bool settlement = line.source == Source::payment;
