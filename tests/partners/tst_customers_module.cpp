@@ -6,6 +6,7 @@
 #include "banking/banking_service.h"
 #include "banking/ui/cheque_capture_dialog.h"
 #include "banking/ui/instrument_capture_dialog.h"
+#include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/uuid_text.h"
 #include "partners/partner_service.h"
@@ -467,6 +468,16 @@ void TestCustomersModule::archiveNewestFirstReprintAndCancel() {
     QCOMPARE(int(archive.lines().size()), 3);
     QCOMPARE(w.count("SELECT COUNT(*) FROM cheques WHERE invoiceId = ? AND status = 'voided'", {chequePayment}), 1);
     QCOMPARE(notices.last(), QStringLiteral("تم إلغاء السند."));
+
+    // A role that does not manage the cash box cannot cancel a receipt.
+    w.service().context().setSession(AppUserSession{BankingTestScope::kOrg, BankingTestScope::kBranch, "user-2",
+                                                    "distributor", "distributor"});
+    const qint64 ledger = w.count("SELECT COUNT(*) FROM partnerLedger");
+    ModalScript refused;
+    refused.then("noPermissionDialog", [](QWidget* wdg) { static_cast<QDialog*>(wdg)->reject(); });
+    QVERIFY(!archive.cancelVoucher(0));
+    waitFor(refused);
+    QCOMPARE(w.count("SELECT COUNT(*) FROM partnerLedger"), ledger);
 }
 
 void TestCustomersModule::openingBalanceFormSavesOnceAndPrints() {

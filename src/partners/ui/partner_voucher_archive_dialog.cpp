@@ -1,5 +1,7 @@
 #include "partners/ui/partner_voucher_archive_dialog.h"
 
+#include "core/domain_context.h"
+#include "core/permission_guard.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
 #include "l10n/app_localizations.h"
@@ -213,7 +215,7 @@ void PartnerVoucherArchiveDialog::rebuild() {
             texts->addWidget(notes);
         }
         h->addLayout(texts, 1);
-        if (settlement) {
+        if (settlement && _ctx.service->context().permissions().canManageCash()) {
             auto* cancel = new QToolButton(row);
             cancel->setObjectName(QStringLiteral("archiveCancel%1").arg(i));
             cancel->setAutoRaise(true);
@@ -276,6 +278,11 @@ void PartnerVoucherArchiveDialog::reprint(int index) {
 
 bool PartnerVoucherArchiveDialog::cancelVoucher(int index) {
     if (index < 0 || index >= int(_lines.size()) || _lines[size_t(index)].source != Source::payment) {
+        return false;
+    }
+    // Cancelling takes money back out of the cash box and the instruments.
+    if (!_ctx.service->context().permissions().canManageCash()) {
+        showNoPermissionDialog(this);
         return false;
     }
     const Line line = _lines[size_t(index)];

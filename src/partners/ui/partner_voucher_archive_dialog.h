@@ -17,8 +17,8 @@ class QStackedWidget;
 // One partner's vouchers newest first: its settlements (also those paid by
 // bank, card, wallet or cheque, which have no cash-box row) and, for a
 // customer, its opening balances. Each line prints again; a settlement
-// line can also be cancelled, which takes its ledger and cash rows back
-// and voids its instrument.
+// line can also be cancelled by a role that manages the cash box, which
+// takes its ledger and cash rows back and voids its instrument.
 class PartnerVoucherArchiveDialog : public QDialog {
     Q_OBJECT
 public:
