@@ -516,6 +516,50 @@ private slots:
         QVERIFY(!broken.showsPicture());
         QVERIFY(broken.findChild<QLabel*>("productPhotoFailed"));
     }
+    // F3 puts the focus into the product search while the scanner
+    // preference is on; without it F3 does nothing here.
+    void f3FocusesSearch_data() {
+        QTest::addColumn<bool>("scanner");
+        QTest::newRow("scanner on") << true;
+        QTest::newRow("scanner off") << false;
+    }
+    void f3FocusesSearch() {
+        QFETCH(bool, scanner);
+        _s->addProduct("One");
+        InventoryScreen::Inputs in;
+        in.settingsPath = settingsPath();
+        StoreUiPreferences::Changes prefs;
+        prefs.hardwareBarcodeScannerEnabled = scanner;
+        in.uiPreferences = StoreUiPreferences(prefs);
+        InventoryScreen s(svc(), in);
+        auto* other = new QLineEdit(&s);
+        s.resize(1200, 800);
+        s.show();
+        QApplication::setActiveWindow(&s);
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        other->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClick(&s, Qt::Key_F3);
+        QCoreApplication::processEvents();
+        QCOMPARE(s.browsePage()->searchField()->hasFocus(), scanner);
+    }
+
+    // The module opens as a window of its own and closes from its back button.
+    void moduleWindowOpensAndCloses() {
+        QWidget host;
+        host.resize(1200, 800);
+        host.show();
+        ModalScript script;
+        bool sawScreen = false;
+        script.then("inventoryScreenWindow", [&sawScreen](QWidget* w) {
+            auto* screen = w->findChild<InventoryScreen*>();
+            sawScreen = screen && screen->browsePage();
+            w->findChild<QAbstractButton*>("inventoryBack")->click();
+        });
+        showInventoryScreen(svc(), &host);
+        QVERIFY(script.finished());
+        QVERIFY(sawScreen);
+    }
 };
 
 QTEST_MAIN(TstInventoryScreens)
