@@ -17,6 +17,8 @@
 //                               own work: rows applied, sorted, model reset,
 //                               painted); p99 is to stay under one 16 ms frame
 //   ratio                       step median / service median
+//   frame_beyond_median_ms / _p99  the same less the extra grab: up to the
+//                               event loop's own repaint of the window
 //   bare_qt_median_ms / _p99    the bare Qt work of the same step: a plain
 //                               QTableView of as many text rows and columns,
 //                               same size, told of 80 more rows (or of new
@@ -58,7 +60,10 @@ qint64 timed(const std::function<void()>& f) {
     return t.nsecsElapsed();
 }
 
-void report(benchmark::State& state, CallTimes& step, CallTimes& service, CallTimes& beyond, CallTimes& bareQt) {
+void report(benchmark::State& state, CallTimes& step, CallTimes& service, CallTimes& beyond, CallTimes& bareQt,
+            CallTimes& frame) {
+    state.counters["frame_beyond_median_ms"] = frame.medianMs();
+    state.counters["frame_beyond_p99_ms"] = frame.percentileMs(99);
     state.counters["bare_qt_median_ms"] = bareQt.medianMs();
     state.counters["bare_qt_p99_ms"] = bareQt.percentileMs(99);
     state.counters["median_ms"] = step.medianMs();
@@ -118,7 +123,7 @@ struct BareTable {
 };
 
 void BM_PageLoad(benchmark::State& state) {
-    CallTimes step, service, beyond, bareQt;
+    CallTimes step, service, beyond, bareQt, frame;
     BareTable bare;
     QTableView* table = g_page->table();
     for (auto _ : state) {
@@ -144,14 +149,15 @@ void BM_PageLoad(benchmark::State& state) {
         service.add(call);
         beyond.add(std::max<qint64>(0, ns - call));
         bareQt.add(bare.step(offset + 80));
+        frame.add(std::max<qint64>(0, a + b - call));
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
     }
-    report(state, step, service, beyond, bareQt);
+    report(state, step, service, beyond, bareQt, frame);
 }
 BENCHMARK(BM_PageLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
 void BM_SearchKeystroke(benchmark::State& state) {
-    CallTimes step, service, beyond, bareQt;
+    CallTimes step, service, beyond, bareQt, frame;
     BareTable bare;
     QTableView* table = g_page->table();
     QLineEdit* field = g_page->searchField();
@@ -167,10 +173,13 @@ void BM_SearchKeystroke(benchmark::State& state) {
             QCoreApplication::processEvents();
         }
         const QString text = g_words.at(word % g_words.size()).left(letters++);
+        qint64 shown = 0;
         const qint64 ns = timed([&] {
-            field->setText(text); // the in-memory narrowing
-            g_page->refreshSqlBrowseProducts(); // what the pause after the key runs
-            QCoreApplication::processEvents();
+            shown = timed([&] {
+                field->setText(text); // the in-memory narrowing
+                g_page->refreshSqlBrowseProducts(); // what the pause after the key runs
+                QCoreApplication::processEvents();
+            });
             benchmark::DoNotOptimize(table->viewport()->grab());
         });
         const qint64 call = timed([&] { benchmark::DoNotOptimize(app().catalog().searchProducts(text, 100, false, false)); });
@@ -178,11 +187,12 @@ void BM_SearchKeystroke(benchmark::State& state) {
         service.add(call);
         beyond.add(std::max<qint64>(0, ns - call));
         bareQt.add(bare.step(g_page->model().rowCount()));
+        frame.add(std::max<qint64>(0, shown - call));
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
     }
     field->clear();
     g_page->refreshSqlBrowseProducts();
-    report(state, step, service, beyond, bareQt);
+    report(state, step, service, beyond, bareQt, frame);
 }
 BENCHMARK(BM_SearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 

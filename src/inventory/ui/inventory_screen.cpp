@@ -280,10 +280,10 @@ void InventoryScreen::_showMenu(QWidget* chip, const std::vector<InventoryModule
     }
     _openMenu = &menu;
     QPointer<InventoryScreen> self(this);
-    const QPoint at = chip ? chip->mapToGlobal(QPoint(layoutDirection() == Qt::RightToLeft ? chip->width() : 0,
-                                                      chip->height()))
-                           : QCursor::pos();
-    QAction* chosen = menu.exec(layoutDirection() == Qt::RightToLeft ? at - QPoint(menu.sizeHint().width(), 0) : at);
+    // Directly under the chip, from the chip's edge where reading starts.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QPoint at = chip ? chip->mapToGlobal(QPoint(rtl ? chip->width() : 0, chip->height())) : QCursor::pos();
+    QAction* chosen = menu.exec(rtl ? at - QPoint(menu.sizeHint().width(), 0) : at);
     if (!self) {
         return;
     }
