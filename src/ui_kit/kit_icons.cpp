@@ -80,6 +80,15 @@ const QHash<QString, QString>& shapes() {
         {"books", "<path fill='C' d='M4 4h5.5A2.5 2.5 0 0 1 12 6.5V20a2 2 0 0 0-2-2H4zm16 0h-5.5A2.5 2.5 0 0 0 12 6.5V20a2 2 0 0 1 2-2h6z'/>"},
         {"person_add", "<path fill='C' d='M15 12a4 4 0 1 0 0-8 4 4 0 0 0 0 8zm-9-2V7H4v3H1v2h3v3h2v-3h3v-2zm9 4c-2.67 0-8 1.34-8 4v2h16v-2c0-2.66-5.33-4-8-4z'/>"},
         {"barcode", "<path fill='C' d='M2 5h2v14H2zm3 0h1v14H5zm2 0h3v14H7zm4 0h1v14h-1zm3 0h2v14h-2zm3 0h1v14h-1zm2 0h3v14h-3z'/>"},
+        {"star", "<path fill='C' d='M12 17.27L18.18 21l-1.64-7.03L22 9.24l-7.19-.61L12 2 9.19 8.63 2 9.24l5.46 4.73L5.82 21z'/>"},
+        {"star_border", "<path fill='C' d='M22 9.24l-7.19-.62L12 2 9.19 8.63 2 9.24l5.46 4.73L5.82 21 12 17.27 18.18 21l-1.63-7.03L22 9.24zM12 15.4l-3.76 2.27 1-4.28-3.32-2.88 4.38-.38L12 6.1l1.71 4.04 4.38.38-3.32 2.88 1 4.28L12 15.4z'/>"},
+        {"snowflake", "<path fill='C' d='M11 2h2v20h-2z'/><path fill='C' d='M11 2h2v20h-2z' transform='rotate(60 12 12)'/><path fill='C' d='M11 2h2v20h-2z' transform='rotate(120 12 12)'/>"},
+        {"qr_code", "<path fill='C' d='M3 3h8v8H3zm2 2v4h4V5zm8-2h8v8h-8zm2 2v4h4V5zM3 13h8v8H3zm2 2v4h4v-4zm8-2h2v2h-2zm2 2h2v2h-2zm2-2h4v2h-4zm-4 4h2v4h-2zm4 0h4v4h-2v-2h-2z'/>"},
+        {"image", "<path fill='C' d='M21 19V5c0-1.1-.9-2-2-2H5c-1.1 0-2 .9-2 2v14c0 1.1.9 2 2 2h14c1.1 0 2-.9 2-2zM8.5 13.5l2.5 3.01L14.5 12l4.5 6H5l3.5-4.5z'/>"},
+        {"hide_image", "<path fill='C' d='M21 19V5c0-1.1-.9-2-2-2H5c-1.1 0-2 .9-2 2v14c0 1.1.9 2 2 2h14c1.1 0 2-.9 2-2zM8.5 13.5l2.5 3.01L14.5 12l4.5 6H5l3.5-4.5z'/><path fill='C' d='M2.1 3.5l1.4-1.4 18.4 18.4-1.4 1.4z'/>"},
+        {"bar_chart", "<path fill='C' d='M5 9.2h3V19H5zM10.6 5h2.8v14h-2.8zm5.6 8H19v6h-2.8z'/>"},
+        {"warning", "<path fill='C' d='M1 21h22L12 2 1 21zm12-3h-2v-2h2v2zm0-4h-2v-4h2v4z'/>"},
+        {"qr_scanner", "<path fill='C' d='M3 3h6v2H5v4H3zm12 0h6v6h-2V5h-4zM3 15h2v4h4v2H3zm16 0h2v6h-6v-2h4zM7 11h10v2H7z'/>"},
         {"facebook", "<path fill='C' d='M13.5 21v-7.5h2.6l.4-3h-3V8.6c0-.9.3-1.5 1.5-1.5h1.6V4.4c-.3 0-1.2-.1-2.3-.1-2.3 0-3.8 1.4-3.8 3.9v2.3H7.9v3h2.6V21z'/>"},
     };
     return map;

@@ -1252,7 +1252,7 @@ void HomeScreen::_showError(const QString& message, QWidget* messengerContext) {
 
 void HomeScreen::installModuleOpeners() {
     HomeModuleOpeners& openers = _dashboard->openers();
-    // The products window serves as inventory management.
+    // The inventory tile opens the inventory module.
     openers.set(QStringLiteral("inventory"), [this](const HomeModuleOpeners::Request&) { _adminMenu->openInventory(); });
     // The sales and purchase tiles open the invoice editor; a saved invoice
     // refreshes the figures.
