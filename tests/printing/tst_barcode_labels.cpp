@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using Mode = BarcodeLabelPaperMode;
@@ -212,7 +213,12 @@ private slots:
                                                       QStringLiteral("منتج باسم طويل جداً يلتف على سطرين"),
                                                       QStringLiteral("متجر النور"));
         PdfProbe probe(pdf);
-        const QStringList pngs = probe.renderPng(QStringLiteral("label"), 300);
+        QTemporaryDir dir;
+        const QStringList pngs = probe.renderPng(dir.filePath(QStringLiteral("label")), 300);
+        if (qEnvironmentVariableIsSet("LABEL_PNG_DIR")) { // to look at the labels by eye
+            QFile::copy(pngs.first(), qEnvironmentVariable("LABEL_PNG_DIR") + QLatin1Char('/') +
+                                          QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png"));
+        }
         QVERIFY(!pngs.isEmpty());
         const QStringList decoded = decode(pngs.first());
         QVERIFY2(decoded.contains(code), qPrintable(decoded.join(QLatin1Char('|'))));
