@@ -1,6 +1,7 @@
 #include "printing/ui/barcode_label_live_preview.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/bidi_text.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -79,7 +80,9 @@ void BarcodeLabelLivePreview::paintEvent(QPaintEvent*) {
         }
     }
     p.setPen(QColor(0x47, 0x55, 0x69));
-    p.drawText(QRectF(8, all.height() - captionH, all.width() - 16, captionH), Qt::AlignCenter, cap);
+    // The caption may start with the paper's Latin name: it keeps the reading order.
+    p.drawText(QRectF(8, all.height() - captionH, all.width() - 16, captionH), Qt::AlignCenter,
+               BidiText::paragraphs(cap));
 }
 
 void BarcodeLabelLivePreview::paintLabel(QPainter& p, const QRectF& box, bool compact) const {

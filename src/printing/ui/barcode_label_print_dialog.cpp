@@ -13,6 +13,8 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
+#include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/ui_style_tokens.h"
 
@@ -45,10 +47,11 @@ QLabel* section(const QString& text, QWidget* parent) {
     return l;
 }
 
-QPushButton* stepButton(const QString& glyph, const QString& tip, QWidget* parent) {
-    auto* b = new QPushButton(glyph, parent);
+QToolButton* stepButton(const QString& glyph, const QString& tip, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(glyph);
     b->setToolTip(tip);
-    b->setFixedSize(34, 34);
+    b->setFixedSize(32, 32);
     return b;
 }
 
@@ -69,7 +72,7 @@ BarcodeLabelPrintDialog::BarcodeLabelPrintDialog(QWidget* parent, const QString&
 void BarcodeLabelPrintDialog::build() {
     const AppStyleColors& colors = AppTheme::instance().colors();
     setStyleSheet(QStringLiteral("QPushButton#labelChip{border:1px solid %1;border-radius:14px;padding:4px 12px;"
-                                 "background:%2;}QPushButton#labelChip:checked{background:%3;color:%4;border-color:%3;}")
+                                 "min-height:0px;min-width:0px;background:%2;}QPushButton#labelChip:checked{background:%3;color:%4;border-color:%3;}")
                       .arg(colors.chipLine.name(), colors.surfaceCard.name(), AppTheme::instance().seedColor().name(),
                            colors.onAccent.name()));
     auto* outer = new QVBoxLayout(this);
@@ -82,11 +85,11 @@ void BarcodeLabelPrintDialog::build() {
     title->setStyleSheet(QStringLiteral("font-size:16px;font-weight:700;"));
     titles->addWidget(title);
     auto* product = new QLabel(this);
-    product->setText(product->fontMetrics().elidedText(_product, Qt::ElideRight, 420));
+    product->setText(BidiText::paragraphs(product->fontMetrics().elidedText(_product, Qt::ElideRight, 420)));
     product->setStyleSheet(QStringLiteral("color:%1;").arg(colors.textSecondary.name()));
     titles->addWidget(product);
     if (!_barcode.trimmed().isEmpty()) {
-        auto* code = new QLabel(_barcode.trimmed(), this);
+        auto* code = new QLabel(BidiText::paragraphs(BidiText::leftToRight(_barcode.trimmed())), this);
         code->setStyleSheet(QStringLiteral("color:%1;").arg(colors.textMuted.name()));
         titles->addWidget(code);
     }
@@ -101,7 +104,11 @@ void BarcodeLabelPrintDialog::build() {
 
     const QSize room = DialogFit::room(parentWidget());
     const bool wide = room.width() >= 860;
-    auto* body = new QBoxLayout(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // The preview stands left of the settings in both languages: a right-to-left
+    // box in a right-to-left dialog lays its first item out on the left.
+    const QBoxLayout::Direction across =
+        layoutDirection() == Qt::RightToLeft ? QBoxLayout::RightToLeft : QBoxLayout::LeftToRight;
+    auto* body = new QBoxLayout(wide ? across : QBoxLayout::TopToBottom);
     body->setSpacing(10);
     _preview = new BarcodeLabelLivePreview(this);
     if (!wide) {
@@ -111,14 +118,15 @@ void BarcodeLabelPrintDialog::build() {
     auto* settingsScroll = new QScrollArea(this);
     settingsScroll->setWidgetResizable(true);
     settingsScroll->setFrameShape(QFrame::NoFrame);
+    settingsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* settings = new QWidget(settingsScroll);
     auto* list = new QVBoxLayout(settings);
     list->setContentsMargins(4, 0, 4, 0);
     list->setSpacing(6);
 
     list->addWidget(section(L::invBarcodeLabelPaperSection(), settings));
-    auto* papers = new QHBoxLayout();
-    papers->setSpacing(6);
+    auto* papersBox = new QWidget(settings);
+    auto* papers = new KitFlowLayout(6, Qt::AlignLeading, papersBox);
     for (BarcodeLabelPaperMode mode : BarcodeLabelPrintOptions::paperModes()) {
         auto* b = chip(L::invBarcodeLabelPaper(BarcodeLabelPrintOptions::paperCode(mode)), settings);
         b->setProperty("paper", int(mode));
@@ -126,15 +134,15 @@ void BarcodeLabelPrintDialog::build() {
         _paperChips << b;
         papers->addWidget(b);
     }
-    papers->addStretch(1);
-    list->addLayout(papers);
+    list->addWidget(papersBox);
 
     _sheetPart = new QWidget(settings);
     auto* sheet = new QVBoxLayout(_sheetPart);
     sheet->setContentsMargins(0, 0, 0, 0);
     sheet->setSpacing(6);
     sheet->addWidget(section(L::invBarcodeLabelQuickLayouts(), _sheetPart));
-    auto* presets = new QGridLayout();
+    auto* presetsBox = new QWidget(_sheetPart);
+    auto* presets = new KitFlowLayout(6, Qt::AlignLeading, presetsBox);
     const int presetGrid[5][2] = {{2, 5}, {2, 7}, {3, 8}, {3, 10}, {4, 10}};
     for (int i = 0; i < 5; ++i) {
         const int c = presetGrid[i][0];
@@ -142,12 +150,12 @@ void BarcodeLabelPrintDialog::build() {
         auto* b = new QPushButton(L::invBarcodeLabelPresetChip(c, r, c * r), _sheetPart);
         b->setObjectName(QStringLiteral("labelChip"));
         connect(b, &QPushButton::clicked, this, [this, c, r] { applyPreset(c, r); });
-        presets->addWidget(b, i / 3, i % 3);
+        presets->addWidget(b);
     }
-    sheet->addLayout(presets);
+    sheet->addWidget(presetsBox);
     sheet->addWidget(section(L::invBarcodeLabelA4LayoutSection(), _sheetPart));
     auto* steppers = new QHBoxLayout();
-    const auto stepper = [&](const QString& caption, QLabel*& value, QPushButton*& down, QPushButton*& up,
+    const auto stepper = [&](const QString& caption, QLabel*& value, QToolButton*& down, QToolButton*& up,
                              int columnsDelta, int rowsDelta) {
         auto* box = new QVBoxLayout();
         box->addWidget(new QLabel(caption, _sheetPart), 0, Qt::AlignHCenter);
@@ -177,15 +185,15 @@ void BarcodeLabelPrintDialog::build() {
     list->addWidget(_sheetPart);
 
     list->addWidget(section(L::invBarcodeLabelCopiesSection(), settings));
-    auto* quick = new QHBoxLayout();
+    auto* quickBox = new QWidget(settings);
+    auto* quick = new KitFlowLayout(6, Qt::AlignLeading, quickBox);
     for (int n : {1, 5, 10, 20, 50, 100}) {
         auto* b = chip(QString::number(n), settings);
         connect(b, &QPushButton::clicked, this, [this, n] { setCopies(n); });
         _copyChips.append({n, b});
         quick->addWidget(b);
     }
-    quick->addStretch(1);
-    list->addLayout(quick);
+    list->addWidget(quickBox);
     auto* copiesRow = new QHBoxLayout();
     auto* down = stepButton(QStringLiteral("−"), L::invBarcodeLabelCopiesDecrease(), settings);
     auto* up = stepButton(QStringLiteral("+"), L::invBarcodeLabelCopiesIncrease(), settings);

@@ -11,6 +11,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 // Where the user chooses the paper, the sheet grid, the copies and what each
@@ -56,10 +57,10 @@ private:
     QWidget* _sheetPart = nullptr;
     QLabel* _columnsValue = nullptr;
     QLabel* _rowsValue = nullptr;
-    QPushButton* _columnsDown = nullptr;
-    QPushButton* _columnsUp = nullptr;
-    QPushButton* _rowsDown = nullptr;
-    QPushButton* _rowsUp = nullptr;
+    QToolButton* _columnsDown = nullptr;
+    QToolButton* _columnsUp = nullptr;
+    QToolButton* _rowsDown = nullptr;
+    QToolButton* _rowsUp = nullptr;
     QLabel* _perPage = nullptr;
     QList<QPair<int, QPushButton*>> _copyChips;
     QLineEdit* _copies = nullptr;
