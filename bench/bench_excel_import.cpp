@@ -18,6 +18,7 @@
 #include "storage/database_service.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
+#include "support/plain_bench_catalogue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,27 +37,6 @@ QString g_warehouse;
 QString g_dir;
 double g_barePerRow = 0;
 int g_round = 0;
-
-void buildCatalogue(QSqlDatabase& db) {
-    const QString now = LocalTimestamp::now();
-    Sql::exec(db, QStringLiteral("BEGIN"));
-    QSqlQuery product(db);
-    product.prepare(QStringLiteral("INSERT INTO products (id, organizationId, branchId, name, salePrice, costPrice, "
-                                   "stockQty, barcode, unitName, sortOrder, createdAt) VALUES (?, ?, ?, ?, 10, 6, 0, ?, "
-                                   "'piece', ?, ?)"));
-    for (int i = 0; i < kProducts; ++i) {
-        product.bindValue(0, QStringLiteral("p-") + QString::number(i));
-        product.bindValue(1, kOrg);
-        product.bindValue(2, kBranch);
-        product.bindValue(3, QStringLiteral("Product ") + QString::number(i));
-        product.bindValue(4, QString::number(6281000000000LL + i));
-        product.bindValue(5, i);
-        product.bindValue(6, now);
-        product.exec();
-    }
-    Sql::exec(db, QStringLiteral("COMMIT"));
-    Sql::exec(db, QStringLiteral("ANALYZE"));
-}
 
 // A workbook of kRows new products named after the round.
 QString writeWorkbook(int round) {
@@ -154,7 +134,7 @@ int main(int argc, char** argv) {
     AppDataPaths::resetForTesting();
     DatabaseService::instance().resetForTesting();
     QSqlDatabase db = DatabaseService::instance().database();
-    buildCatalogue(db);
+    PlainBenchCatalogue::build(db, kOrg, kBranch, kProducts);
     AccountingService service(DatabaseService::instance());
     service.context().setSession(AppUserSession{kOrg, kBranch, QStringLiteral("bench-user"), QStringLiteral("owner"),
                                                 QStringLiteral("owner")});
