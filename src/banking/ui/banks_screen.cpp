@@ -735,14 +735,19 @@ void BanksScreen::changePreferences(const StoreUiPreferences::Changes& changes) 
     reload();
 }
 
-void showBanksScreen(AccountingService& service, QWidget* parent, const std::function<void()>& onClosed) {
+void showBanksScreen(AccountingService& service, QWidget* parent, const std::function<void()>& onClosed,
+                     BanksScreen::SettlementOpener settlement) {
     QDialog page(parent);
     page.setObjectName(QStringLiteral("banksScreenPage"));
     page.setWindowTitle(L::hubTitle());
     page.setLayoutDirection(Qt::RightToLeft);
     auto* layout = new QVBoxLayout(&page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new BanksScreen(service, [&page] { page.accept(); }, &page));
+    auto* hub = new BanksScreen(service, [&page] { page.accept(); }, &page);
+    if (settlement) {
+        hub->setSettlementOpener(std::move(settlement));
+    }
+    layout->addWidget(hub);
     const QWidget* host = parent ? parent->window() : nullptr;
     DialogFit::fit(&page, host && host->width() > 0 ? host->size() : QSize(1280, 800));
     page.exec();

@@ -147,4 +147,6 @@ private:
 
 // Opens the finance hub over the window as a full page; onClosed runs when
 // it is closed.
-void showBanksScreen(AccountingService& service, QWidget* parent, const std::function<void()>& onClosed = {});
+// The settlement opener, when given, runs the hub's two settlement tiles.
+void showBanksScreen(AccountingService& service, QWidget* parent, const std::function<void()>& onClosed = {},
+                     BanksScreen::SettlementOpener settlement = {});

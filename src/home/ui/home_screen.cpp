@@ -5,6 +5,8 @@
 #include "invoicing/ui/invoice_editor_window.h"
 #include "invoicing/ui/quote_desk_opener.h"
 #include "partners/ui/customer_screen.h"
+#include "partners/ui/partner_module_context.h"
+#include "partners/ui/partner_settlement_dialog.h"
 #include "storage/user_error_text.h"
 #include "settings/store_settings_store.h"
 #include "ui_kit/bidi_text.h"
@@ -1293,7 +1295,20 @@ void HomeScreen::installModuleOpeners() {
         if (request.shortcut == QLatin1String("cheques_open")) {
             showChequesScreen(_service, this, reload);
         } else {
-            showBanksScreen(_service, this, reload);
+            // The hub's settlement tiles record a receipt or payment through
+            // the partners' settlement dialog.
+            showBanksScreen(_service, this, reload,
+                            [this](QWidget* parent, bool isCustomer,
+                                   const std::vector<PartnerRow>& partners) -> std::optional<double> {
+                                std::vector<SettlementPartner> choices;
+                                for (const PartnerRow& p : partners) {
+                                    choices.push_back({p.id, p.name});
+                                }
+                                const auto result = PartnerSettlementDialog::open(
+                                    _service, parent, isCustomer ? PartnerKind::Customer : PartnerKind::Supplier,
+                                    PartnerModuleContext::fromStoreSettings(_service).money, std::move(choices));
+                                return result ? std::optional<double>(result->amount) : std::nullopt;
+                            });
         }
     });
     // The customers tile opens the customers module; its "add" shortcut
