@@ -2,13 +2,17 @@
 
 #include "seed/seed_run.h"
 
+#include "banking/banking_service.h"
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
+#include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
 #include "inventory/inventory_service.h"
 #include "invoicing/invoicing_service.h"
 #include "partners/partner_service.h"
+#include "returns/returns_service.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 
@@ -154,11 +158,19 @@ const std::vector<SeedKind>& SeedKinds::all() {
          QStringLiteral("purchase invoices over the seeded products: cash, card, split and deferred, some edited, "
                         "every tenth voided"),
          &SeedKinds::purchases},
-        {QStringLiteral("returns"), QStringLiteral("sales and purchase returns"), {}},
+        {QStringLiteral("returns"),
+         QStringLiteral("sales and purchase returns against the seeded invoices, cash and credit refunds, every fifth "
+                        "voided again"),
+         &SeedKinds::returns},
         {QStringLiteral("payments"),
          QStringLiteral("customer receipts and supplier payments by cash and bank over the seeded partners, every "
                         "seventh cancelled"),
          &SeedKinds::payments},
+        {QStringLiteral("finance"),
+         QStringLiteral("banks, wallets and cards, with sales paid part by card and part by cheque and purchases paid "
+                        "by cheque; cheques due from ten days ago to two months ahead, some collected or cashed, "
+                        "some bounced"),
+         &SeedKinds::finance},
     };
     return kinds;
 }
@@ -564,3 +576,168 @@ void seedInvoices(SeedRun& run, qint64 count, bool sale) {
 void SeedKinds::sales(SeedRun& run, qint64 count) { seedInvoices(run, count, true); }
 
 void SeedKinds::purchases(SeedRun& run, qint64 count) { seedInvoices(run, count, false); }
+
+void SeedKinds::finance(SeedRun& run, qint64 count) {
+    ensureCatalogBase(run);
+    if (run.stockProductIds.isEmpty()) {
+        for (const ProductRow& p : run.service().catalog().listProducts(false, false)) {
+            if (!p.isService) {
+                run.stockProductIds << p.id;
+            }
+        }
+    }
+    if (run.stockProductIds.isEmpty()) {
+        throw std::runtime_error("finance needs stock products: seed --products first");
+    }
+    BankingService& bank = run.service().banking();
+    // The accounts once; a second run reuses them.
+    std::vector<FinanceAccountRow> banks = bank.listBanks(true);
+    if (banks.empty()) {
+        bank.upsertBank(std::nullopt, QStringLiteral("البنك الأهلي"), QStringLiteral("SA03 8000 0000 6080 1016 7519"),
+                        std::nullopt, 25000, std::nullopt, true);
+        bank.upsertBank(std::nullopt, QStringLiteral("Riyad Bank"), QStringLiteral("2040 5566"), std::nullopt, 8000,
+                        std::nullopt, true);
+        bank.upsertWallet(std::nullopt, QStringLiteral("محفظة جوال"), QStringLiteral("0599 123 456"), std::nullopt, 1200,
+                          std::nullopt, true);
+        banks = bank.listBanks(true);
+        bank.upsertCard(std::nullopt, QStringLiteral("مدى"), banks.front().id, banks.front().name, QStringLiteral("4242"),
+                        std::nullopt, 0, std::nullopt, true);
+        bank.upsertCard(std::nullopt, QStringLiteral("Visa"), std::nullopt, QStringLiteral("Riyad Bank"),
+                        QStringLiteral("5830"), std::nullopt, 0, std::nullopt, true);
+    }
+    const std::vector<FinanceAccountRow> cards = bank.listCards(true);
+    const QStringList customers = ensureSeedPartners(run, true);
+    const QStringList suppliers = ensureSeedPartners(run, false);
+    InvoicingService& invoices = run.service().invoicing();
+    const QDate today = LocalTimestamp::currentDateTime().date();
+    const qint64 first = bank.recentCheques().size();
+    for (qint64 i = 0; i < count; ++i) {
+        const bool sale = i % 3 != 2;
+        InvoiceCreateInput in;
+        in.invoiceDate = LocalTimestamp::currentDateTime().addSecs(-3600 * (count - i));
+        double total = 0;
+        for (int l = 0; l < run.between(1, 3); ++l) {
+            InvoiceLineInput line;
+            line.productId = run.stockProductIds.at(run.between(0, static_cast<int>(run.stockProductIds.size()) - 1));
+            line.quantity = run.between(1, 3);
+            line.unitPrice = money(20 + run.random().bounded(20000) / 100.0);
+            total += line.quantity * line.unitPrice;
+            in.lines.push_back(line);
+        }
+        in.warehouseId = run.warehouseIds.at(static_cast<qsizetype>(i % run.warehouseIds.size()));
+        const QStringList& partners = sale ? customers : suppliers;
+        in.partnerId = partners.at(static_cast<qsizetype>(i % partners.size()));
+        in.allowCreditLimitOverride = true;
+        // A sale: a third by card, the rest by cheque; a purchase: all by cheque.
+        const double cardPart = sale ? money(total / 3) : 0;
+        const double chequePart = total - cardPart;
+        in.paymentType = QStringLiteral("split");
+        in.paymentSplits = QList<InvoicePaymentSplitInput>{{QStringLiteral("check"), chequePart}};
+        if (cardPart > 0) {
+            in.paymentSplits->append({QStringLiteral("bank"), cardPart});
+        }
+        const QString id = sale ? invoices.createSale(in) : invoices.createPurchase(in);
+
+        const FinanceAccountRow& chequeBank = banks.at(static_cast<size_t>(i % static_cast<qint64>(banks.size())));
+        ChequeDraft cheque;
+        cheque.chequeNumber = QString::number(100100 + first + i);
+        cheque.drawerName = sale ? QStringLiteral("عميل ") + QString::number(i % partners.size() + 1)
+                                 : QStringLiteral("محلاتنا");
+        cheque.bankId = chequeBank.id;
+        cheque.bankName = chequeBank.name;
+        cheque.issueDate = QDateTime(today.addDays(-15), QTime(0, 0));
+        cheque.dueDate = QDateTime(today.addDays(static_cast<int>(i * 7 % 71) - 10), QTime(0, 0));
+        cheque.amount = chequePart;
+        InvoiceSettlementInput settle;
+        settle.invoiceId = id;
+        settle.isSale = sale;
+        settle.paymentType = QStringLiteral("split");
+        settle.paymentSplits = {{chequePart, QStringLiteral("check")}};
+        if (cardPart > 0) {
+            settle.paymentSplits.push_back({cardPart, QStringLiteral("bank")});
+            settle.cardId = cards.at(static_cast<size_t>(i % static_cast<qint64>(cards.size()))).id;
+            settle.feeAmount = money(cardPart * 0.015);
+        }
+        settle.cheque = cheque;
+        settle.partnerId = in.partnerId;
+        if (const auto partner = run.service().partners().partnerById(
+                sale ? PartnerKind::Customer : PartnerKind::Supplier, *in.partnerId)) {
+            settle.partnerName = partner->name;
+            if (sale) {
+                cheque.drawerName = partner->name;
+                settle.cheque = cheque;
+            }
+        }
+        bank.attachInvoiceSettlement(settle);
+        // Some cheques move on: every fourth clears, every seventh bounces.
+        const std::vector<ChequeRow> mine = bank.queryCheques([&] {
+            ChequeQueryFilter f;
+            f.chequeNumber = cheque.chequeNumber;
+            return f;
+        }());
+        if (!mine.empty()) {
+            if (i % 4 == 1) {
+                bank.setChequeStatus(mine.front().id, sale ? QStringLiteral("collected") : QStringLiteral("cashed"));
+            } else if (i % 7 == 3) {
+                bank.setChequeStatus(mine.front().id, QStringLiteral("bounced"));
+            }
+        }
+        run.progress(QStringLiteral("finance"), i + 1, count);
+    }
+}
+
+void SeedKinds::returns(SeedRun& run, qint64 count) {
+    // Posted invoices of both kinds, newest first, taken in turn.
+    QSqlDatabase db = run.service().context().database();
+    const AppUserSession session = run.service().context().requireSession();
+    QStringList sales;
+    QStringList purchases;
+    for (const bool sale : {true, false}) {
+        for (const QVariantMap& r :
+             Sql::rows(db,
+                       QStringLiteral("SELECT id FROM %1 WHERE organizationId = ? AND branchId = ? AND "
+                                      "COALESCE(NULLIF(TRIM(invoiceStatus), ''), 'posted') = 'posted' ORDER BY "
+                                      "invoiceDate DESC, rowid DESC")
+                           .arg(sale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices")),
+                       {session.organizationId, session.branchId})) {
+            (sale ? sales : purchases) << r.value(QStringLiteral("id")).toString();
+        }
+    }
+    if (sales.isEmpty() && purchases.isEmpty()) {
+        throw std::runtime_error("returns need invoices: seed --sales or --purchases first");
+    }
+    ReturnsService& returns = run.service().returns();
+    qint64 made = 0;
+    qint64 tried = 0;
+    // Part of one line of each invoice comes back; a purchase return that
+    // finds too little stock left is refused and the next invoice is tried.
+    while (made < count && tried < 4 * count + 8) {
+        const bool sale = purchases.isEmpty() || (!sales.isEmpty() && tried % 3 != 2);
+        const QStringList& ids = sale ? sales : purchases;
+        const QString invoiceId = ids.at(static_cast<qsizetype>((tried / 3) % ids.size()));
+        ++tried;
+        const std::vector<ReturnableLine> lines = returns.returnableItemsForInvoice(invoiceId, sale);
+        if (lines.empty()) {
+            continue;
+        }
+        const ReturnableLine& pickLine = lines.at(static_cast<size_t>(run.between(0, static_cast<int>(lines.size()) - 1)));
+        InvoiceLineInput line;
+        line.productId = pickLine.productId;
+        line.quantity = std::min(pickLine.remainingQty, static_cast<double>(run.between(1, 2)));
+        line.unitPrice = pickLine.unitPrice;
+        const QString refund = made % 2 == 0 ? QStringLiteral("cash") : QStringLiteral("credit");
+        const QString reason = made % 3 == 0 ? QStringLiteral("تالف") : QString();
+        QString id;
+        try {
+            id = sale ? returns.createSaleReturn(std::nullopt, {line}, invoiceId, refund, reason)
+                      : returns.createPurchaseReturn({line}, invoiceId, refund, reason, std::nullopt);
+        } catch (const ServiceException&) {
+            continue;
+        }
+        if (made % 5 == 4) {
+            sale ? returns.voidSaleReturn(id) : returns.voidPurchaseReturn(id);
+        }
+        ++made;
+        run.progress(QStringLiteral("returns"), made, count);
+    }
+}

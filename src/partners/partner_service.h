@@ -58,6 +58,12 @@ public:
     // left out), by name.
     std::vector<PartnerRow> listMaster(PartnerKind kind);
     std::optional<PartnerRow> partnerById(PartnerKind kind, const QString& id);
+    // The partners a picker offers (limit clamped to 1..80; archived ones
+    // and the walk-in partner left out): for a blank query those with
+    // invoices that are neither voided nor quotes, most recently invoiced
+    // first; otherwise those whose name (ignoring case) or phone contains
+    // the query, by name.
+    std::vector<PartnerRow> searchReturnPartners(PartnerKind kind, int limit, const QString& query);
     // Numbered with generatePartnerNumber when no number is given.
     void addMaster(PartnerKind kind, const MasterEntity& entity);
     // The last run of digits of every stored number (archived rows
@@ -211,6 +217,10 @@ public:
                                                                                          const QDate& from,
                                                                                          const QDate& to, bool english);
 
+    // The ids of the partner's invoices that have no item lines (opening
+    // balances), which the invoice editor must not be offered.
+    QSet<QString> itemlessInvoiceIds(PartnerKind kind, const QString& partnerId);
+
     // ---- Voucher archive ----
     // Settlement vouchers of a kind ("customer" or "supplier", else refused)
     // that still stand, newest first: also those paid by bank, card, wallet
@@ -230,6 +240,9 @@ public:
     // The short reference of a row without a voucher number: "—" for none,
     // else the first 8 characters of the id.
     static QString shortReference(const QString& id);
+    // The voucher number stored on the kind's ledger row of a document (a
+    // payment id, an opening balance's id); none when the row has none.
+    std::optional<QString> ledgerVoucherNumber(PartnerKind kind, const QString& referenceId);
     static constexpr int kMaxSearchLength = 100;
 
 private:

@@ -1,5 +1,7 @@
 #include "settings/ui/store_settings_screen.h"
 #include "settings/ui/settings_rail_delegate.h"
+
+#include "importing/ui/excel_import_screen.h"
 #include "storage/user_error_text.h"
 
 #include "platform/app_data_paths.h"
@@ -1643,7 +1645,7 @@ void StoreSettingsScreen::openExcelImport() {
         showNotice(L::excelImportNoPermission());
         return;
     }
-    showNotice(L::settingsActionUnavailable());
+    showExcelImportScreen(_service, this, ExcelImportKind::Products);
 }
 
 // ---- saving ------------------------------------------------------------------
