@@ -140,14 +140,15 @@ BackupService::RestoreData BackupService::restoreData(QSqlDatabase& db, const QS
     }
     RestoreData data;
     {
-        BackupTableRestorer::Outcome outcome = BackupTableRestorer::restoreFile(db, jsonPath, progress);
+        data.restoredFile = BackupTableRestorer::restoredFilePath(db.databaseName());
+        BackupTableRestorer::Outcome outcome = BackupTableRestorer::buildRestoredFile(db, jsonPath, data.restoredFile, progress);
         data.report.rowCounts = std::move(outcome.rowCounts);
         if (outcome.metadata.is_object()) {
             data.metadata = std::move(outcome.metadata);
         }
     }
-    // Photos are copied only once the data are in: a refused restore leaves
-    // the photo folder as it was.
+    // Photos are copied only once the restored file is complete: a refused
+    // restore leaves the photo folder as it was.
     if (!imagesFolder.isEmpty()) {
         try {
             ProductImageStorage::importFolder(imagesFolder);
@@ -158,6 +159,10 @@ BackupService::RestoreData BackupService::restoreData(QSqlDatabase& db, const QS
         }
     }
     return data;
+}
+
+void BackupService::installRestoredDatabase(const RestoreData& data) {
+    _context.databaseService().replaceWorkingFile(data.restoredFile);
 }
 
 void BackupService::finalizeLocalRestore(const OrderedJson& metadata, BackupRestoreReport& report) {
@@ -203,6 +208,8 @@ BackupRestoreReport BackupService::restoreFromJson(const QString& path, const Ba
     prepareRestore();
     QSqlDatabase db = _context.database();
     RestoreData data = restoreData(db, path, progress);
+    db = QSqlDatabase();
+    installRestoredDatabase(data);
     finalizeLocalRestore(data.metadata, data.report);
     return data.report;
 }

@@ -60,13 +60,18 @@ public:
     struct RestoreData {
         OrderedJson metadata; // null when the backup has none (or not an object)
         BackupRestoreReport report;
+        QString restoredFile; // the finished database, beside the working file
     };
     // Session, and the users columns that newer backups carry.
     void prepareRestore();
     // Reads the backup (a ZIP is unpacked into a temporary folder that is
-    // deleted afterwards), replaces the tables in one transaction on db, and
-    // then copies the photos; a photo failure is reported, not thrown.
+    // deleted afterwards) and builds the restored database in a new file
+    // beside db's (which stays untouched), then copies the photos; a photo
+    // failure is reported, not thrown.
     static RestoreData restoreData(QSqlDatabase& db, const QString& path, const BackupProgressCallback& progress = {});
+    // Puts the restored file in the working file's place (on the thread of
+    // the shared connection, once restoreData's connection is released).
+    void installRestoredDatabase(const RestoreData& data);
     // Settles the restored organization and branch, moves the guest row
     // there and starts a fresh guest session in it.
     void finalizeLocalRestore(const OrderedJson& metadata, BackupRestoreReport& report);

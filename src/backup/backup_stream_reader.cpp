@@ -11,14 +11,15 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <cmath>
-#include <iterator>
 #include <optional>
 
 namespace {
 using Json = OrderedJson;
 using L = AppLocalizations;
 
-// The file in chunks of 1 MiB, handed to the parser one character at a time.
+// The file in chunks of 1 MiB, handed to the parser one character at a
+// time. The parser asks for every character of the file, so the common case
+// (a character left in the chunk) is kept inline and branch-light.
 class ChunkedFile {
 public:
     explicit ChunkedFile(const QString& path) : _file(path), _buffer(1 << 20, Qt::Uninitialized) {}
@@ -27,23 +28,17 @@ public:
     bool failed() const { return _failed; }
     qint64 bytesRead() const { return _consumed + _pos; }
 
-    bool atEnd() {
-        if (_pos < _length) {
-            return false;
+    std::char_traits<char>::int_type next() {
+        if (_pos < _length) [[likely]] {
+            return std::char_traits<char>::to_int_type(_data[_pos++]);
         }
-        refill();
-        return _pos >= _length;
+        return refillAndNext();
     }
-    const char& current() {
-        atEnd();
-        return _buffer.constData()[_pos];
-    }
-    void advance() { ++_pos; }
 
 private:
-    void refill() {
+    std::char_traits<char>::int_type refillAndNext() {
         if (_eof) {
-            return;
+            return std::char_traits<char>::eof();
         }
         _consumed += _length;
         _pos = 0;
@@ -51,12 +46,18 @@ private:
         if (n < 0) {
             _failed = true;
         }
+        _data = _buffer.constData();
         _length = n > 0 ? n : 0;
         _eof = n <= 0;
+        if (_eof) {
+            return std::char_traits<char>::eof();
+        }
+        return std::char_traits<char>::to_int_type(_data[_pos++]);
     }
 
     QFile _file;
     QByteArray _buffer;
+    const char* _data = nullptr;
     qint64 _pos = 0;
     qint64 _length = 0;
     qint64 _consumed = 0;
@@ -64,33 +65,15 @@ private:
     bool _failed = false;
 };
 
-// An input iterator over a ChunkedFile; the default one is the end.
-class ChunkIterator {
+// The parser's view of a ChunkedFile.
+class ChunkedInput {
 public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    ChunkIterator() = default;
-    explicit ChunkIterator(ChunkedFile* file) : _file(file) {}
-    reference operator*() const { return _file->current(); }
-    ChunkIterator& operator++() {
-        _file->advance();
-        return *this;
-    }
-    ChunkIterator operator++(int) {
-        ChunkIterator before = *this;
-        _file->advance();
-        return before;
-    }
-    bool operator==(const ChunkIterator& other) const { return atEnd() == other.atEnd(); }
-    bool operator!=(const ChunkIterator& other) const { return !(*this == other); }
+    using char_type = char;
+    explicit ChunkedInput(ChunkedFile* file) : _file(file) {}
+    std::char_traits<char>::int_type get_character() { return _file->next(); }
 
 private:
-    bool atEnd() const { return !_file || _file->atEnd(); }
-    ChunkedFile* _file = nullptr;
+    ChunkedFile* _file;
 };
 
 QString tableLabel(const QString& table) { return QStringLiteral("«") + table + QStringLiteral("»"); }
@@ -135,7 +118,12 @@ public:
             refuse(L::backupInvalidTableNotList(tableLabel(_table)));
         case Where::Table:
             _where = Where::Row;
-            _row = Json::object();
+            // The row object is reused, so its storage is allocated once.
+            if (_row.is_object()) {
+                _row.get_ref<Json::object_t&>().clear();
+            } else {
+                _row = Json::object();
+            }
             _slots.assign(_columns->columns.size(), -1);
             return true;
         case Where::Row:
@@ -228,6 +216,9 @@ public:
         }
         if (_where == Where::Table) {
             _where = Where::Root;
+            if (_callbacks.tableEnd) {
+                _callbacks.tableEnd(_table);
+            }
             return true;
         }
         refuse(L::backupInvalidFile());
@@ -459,7 +450,7 @@ BackupStreamReader::Summary BackupStreamReader::read(const QString& path, const 
     }
     Summary summary;
     BackupSax sax(tables, callbacks, file, summary);
-    const bool ok = Json::sax_parse(ChunkIterator(&file), ChunkIterator(), &sax);
+    const bool ok = nlohmann::detail::parser<Json, ChunkedInput>(ChunkedInput(&file)).sax_parse(&sax, true);
     if (file.failed()) {
         throw ServiceException(BackupMessages::backupReadFailed(path, file.errorString()));
     }

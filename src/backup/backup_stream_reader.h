@@ -45,6 +45,8 @@ public:
         std::function<void(const QString& table, OrderedJson& row)> row;
         // Called with the number of bytes read so far, now and then.
         std::function<void(qint64 bytesRead)> progress;
+        // After the last row of a known table.
+        std::function<void(const QString& table)> tableEnd;
     };
     struct Summary {
         OrderedJson metadata;       // the validated metadata object

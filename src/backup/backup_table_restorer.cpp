@@ -1,16 +1,19 @@
 #include "backup/backup_table_restorer.h"
 
 #include "backup/backup_messages.h"
+#include "backup/backup_row_pipeline.h"
 #include "backup/backup_stream_reader.h"
 #include "backup/backup_table_registry.h"
 #include "foundation/service_exception.h"
 #include "l10n/app_localizations.h"
 #include "storage/database_error_messages.h"
+#include "storage/database_file_swap.h"
 #include "storage/schema/catalog_schema.h"
 #include "storage/sql.h"
-#include "storage/sql_transaction.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QSet>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -64,7 +67,22 @@ private:
     struct Prepared {
         sqlite3_stmt* raw = nullptr;
         std::unique_ptr<QSqlQuery> qt;
+        std::vector<std::string> columns; // in the order they are bound
     };
+
+    static bool sameColumns(const Prepared& p, const OrderedJson& row) {
+        if (p.columns.size() != row.size()) {
+            return false;
+        }
+        auto c = row.begin();
+        for (const std::string& name : p.columns) {
+            if (c.key() != name) {
+                return false;
+            }
+            ++c;
+        }
+        return true;
+    }
 
     [[noreturn]] static void refuse(const QString& table, const QString& engine) {
         qWarning().noquote() << "restore: row of" << table << "refused:" << engine;
@@ -72,7 +90,19 @@ private:
                                                                          DatabaseErrorMessages::translateSqliteText(engine)));
     }
 
+    // The statement of the table's previous row is nearly always the one:
+    // it is checked first, sparing a look-up key per row.
     Prepared& statementFor(const QString& table, const OrderedJson& row) {
+        if (_last && _lastTable == table && sameColumns(*_last, row)) {
+            return *_last;
+        }
+        Prepared& p = lookUp(table, row);
+        _last = &p;
+        _lastTable = table;
+        return p;
+    }
+
+    Prepared& lookUp(const QString& table, const OrderedJson& row) {
         std::string key = table.toStdString();
         for (auto c = row.begin(); c != row.end(); ++c) {
             key += '\0';
@@ -92,6 +122,9 @@ private:
                             quoted.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
                             marks.join(QLatin1Char(',')) + QLatin1Char(')');
         Prepared p;
+        for (auto c = row.begin(); c != row.end(); ++c) {
+            p.columns.push_back(c.key());
+        }
         if (_handle) {
             const QByteArray text = sql.toUtf8();
             if (sqlite3_prepare_v2(_handle, text.constData(), int(text.size()), &p.raw, nullptr) != SQLITE_OK) {
@@ -133,8 +166,9 @@ private:
                 sqlite3_bind_double(stmt, i, v.get<double>());
                 break;
             case OrderedJson::value_t::string: {
+                // The row outlives the step, so its texts are bound in place.
                 const std::string& text = v.get_ref<const std::string&>();
-                sqlite3_bind_text(stmt, i, text.data(), int(text.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(stmt, i, text.data(), int(text.size()), SQLITE_STATIC);
                 break;
             }
             default: {
@@ -156,58 +190,250 @@ private:
     QSqlDatabase& _db;
     sqlite3* _handle;
     std::map<std::string, Prepared> _statements;
+    Prepared* _last = nullptr;
+    QString _lastTable;
 };
 
-// A trigger or index of a restored table, dropped for the restore and
-// created again from its own stored definition afterwards. Triggers are set
-// aside so no row pays for their work; the indexes written out in the schema
-// (not those SQLite makes for a primary key or a UNIQUE column) so each is
-// built once from the restored rows, far quicker than growing it row by row.
-struct SavedSchemaObject {
+// The schema of the working file as SQLite keeps it, in creation order.
+struct SchemaObject {
+    QString type;
     QString name;
     QString table;
     QString sql;
 };
 
-std::vector<SavedSchemaObject> setAside(QSqlDatabase& db, const QStringList& tables, const QString& type) {
-    std::vector<SavedSchemaObject> saved;
-    for (const QString& table : tables) {
-        for (const auto& r : Sql::rows(db,
-                                       QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = ? "
-                                                      "AND tbl_name = ? AND sql IS NOT NULL"),
-                                       {type, table})) {
-            saved.push_back({r.value(QStringLiteral("name")).toString(), table, r.value(QStringLiteral("sql")).toString()});
-        }
+std::vector<SchemaObject> schemaOf(QSqlDatabase& db) {
+    std::vector<SchemaObject> out;
+    for (const auto& r : Sql::rows(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                                      "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
+                                                      "ORDER BY rowid"))) {
+        out.push_back({r.value(QStringLiteral("type")).toString(), r.value(QStringLiteral("name")).toString(),
+                       r.value(QStringLiteral("tbl_name")).toString(), r.value(QStringLiteral("sql")).toString()});
     }
-    const QString drop = QStringLiteral("DROP ") + type.toUpper() + QStringLiteral(" IF EXISTS ");
-    for (const SavedSchemaObject& object : saved) {
-        Sql::exec(db, drop + Sql::quoteIdentifier(object.name));
-    }
-    return saved;
+    return out;
 }
 
-// A larger page cache for the length of the restore, so the new pages are
-// not spilled and read back again and again; the setting of the connection
-// comes back afterwards.
-class RestoreCache {
+bool isVirtual(const SchemaObject& o) {
+    return o.type == QLatin1String("table") && o.sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
+}
+
+QVariant pragmaValue(QSqlDatabase& db, const QString& pragma) {
+    return Sql::scalar(db, QStringLiteral("PRAGMA ") + pragma).value_or(QVariant());
+}
+
+// The new file beside the working one: its own connection on this thread,
+// set for one bulk load (no journal, no syncing until the end, a large page
+// cache, sorting helpers for the indexes). Unless kept, the file is deleted
+// when this ends, so a refused restore leaves nothing behind.
+class RestoredFile {
 public:
-    explicit RestoreCache(QSqlDatabase& db) : _db(db) {
-        if (const auto v = Sql::scalar(_db, QStringLiteral("PRAGMA cache_size"))) {
-            _previous = v->toLongLong();
-            Sql::exec(_db, QStringLiteral("PRAGMA cache_size = -131072")); // 128 MiB
+    RestoredFile(const QString& path, QSqlDatabase& live) : _path(path) {
+        removeFiles();
+        _name = QStringLiteral("ruzidov_restore_%1").arg(reinterpret_cast<quintptr>(this));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _name);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            const QString error = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(_name);
+            _name.clear();
+            throw DatabaseException(error, QStringLiteral("open ") + path);
+        }
+        // The file keeps the working file's page layout and text encoding.
+        for (const char* p : {"page_size", "auto_vacuum", "encoding"}) {
+            const QString name = QString::fromLatin1(p);
+            const QVariant v = pragmaValue(live, name);
+            if (v.isValid()) {
+                Sql::exec(db, QStringLiteral("PRAGMA %1 = '%2'").arg(name, v.toString().remove(QLatin1Char('\''))));
+            }
+        }
+        for (const char* p : {"PRAGMA main.journal_mode = OFF", "PRAGMA main.synchronous = OFF", "PRAGMA main.locking_mode = EXCLUSIVE",
+                              "PRAGMA main.cache_size = -262144", "PRAGMA temp_store = MEMORY", "PRAGMA threads = 4"}) {
+            Sql::exec(db, QString::fromLatin1(p));
         }
     }
-    ~RestoreCache() {
-        if (_previous) {
+    ~RestoredFile() {
+        close();
+        if (!_kept) {
+            removeFiles();
+        }
+    }
+    RestoredFile(const RestoredFile&) = delete;
+    RestoredFile& operator=(const RestoredFile&) = delete;
+
+    QSqlDatabase db() const { return QSqlDatabase::database(_name, false); }
+
+    // Written through to the disk and closed; the file stays.
+    void finish(int userVersion, int applicationId) {
+        QSqlDatabase d = db();
+        Sql::exec(d, QStringLiteral("PRAGMA application_id = ") + QString::number(applicationId));
+        // With full syncing on, this last small write flushes the whole file.
+        Sql::exec(d, QStringLiteral("PRAGMA main.synchronous = FULL"));
+        Sql::exec(d, QStringLiteral("PRAGMA user_version = ") + QString::number(userVersion));
+        close();
+        _kept = true;
+    }
+
+private:
+    void close() {
+        if (_name.isEmpty()) {
+            return;
+        }
+        {
+            QSqlDatabase d = db();
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(_name);
+        _name.clear();
+    }
+    void removeFiles() {
+        for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile::remove(_path + suffix);
+        }
+    }
+
+    QString _path;
+    QString _name;
+    bool _kept = false;
+};
+
+// The working file attached to the new file's connection for reading the
+// tables a restore keeps.
+class AttachedSource {
+public:
+    AttachedSource(QSqlDatabase& db, const QString& path) : _db(db) {
+        QSqlQuery q(_db);
+        q.prepare(QStringLiteral("ATTACH DATABASE ? AS restore_source"));
+        q.addBindValue(path);
+        if (!q.exec()) {
+            throw DatabaseException(q.lastError().text(), QStringLiteral("ATTACH"));
+        }
+    }
+    ~AttachedSource() {
+        QSqlQuery q(_db);
+        if (!q.exec(QStringLiteral("DETACH DATABASE restore_source"))) {
+            qWarning().noquote() << "restore: working file not detached:" << q.lastError().text();
+        }
+    }
+    AttachedSource(const AttachedSource&) = delete;
+    AttachedSource& operator=(const AttachedSource&) = delete;
+
+private:
+    QSqlDatabase& _db;
+};
+
+// Holds the working file's write lock while the new file is built, so no
+// change made meanwhile is silently left behind by the swap.
+class WriteLock {
+public:
+    explicit WriteLock(QSqlDatabase& db) : _db(db) { Sql::exec(_db, QStringLiteral("BEGIN IMMEDIATE")); }
+    ~WriteLock() {
+        QSqlQuery q(_db);
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    QSqlDatabase& _db;
+};
+
+// The written-out indexes of the restored file, each built once, table by
+// table, after the table's rows are in.
+class TableIndexes {
+public:
+    TableIndexes(QSqlDatabase& db, const std::vector<SchemaObject>& schema) : _db(db), _schema(schema) {}
+
+    void build(const QString& table) {
+        if (_built.contains(table)) {
+            return;
+        }
+        _built.insert(table);
+        for (const SchemaObject& o : _schema) {
+            if (o.type != QLatin1String("index") || o.table != table) {
+                continue;
+            }
             QSqlQuery q(_db);
-            q.exec(QStringLiteral("PRAGMA cache_size = ") + QString::number(*_previous));
+            if (!q.exec(o.sql)) {
+                // A unique index the restored rows break: refused like the row
+                // that breaks it.
+                const QString engine = q.lastError().text();
+                qWarning().noquote() << "restore: index" << o.name << "refused:" << engine;
+                throw ServiceException(AppLocalizations::backupRestoreRowRefused(
+                    tableLabel(o.table), DatabaseErrorMessages::translateSqliteText(engine)));
+            }
         }
     }
 
 private:
     QSqlDatabase& _db;
-    std::optional<qint64> _previous;
+    const std::vector<SchemaObject>& _schema;
+    QSet<QString> _built;
 };
+
+// A transaction of the new file. A deferred one: an immediate one would
+// also take the write lock of the attached working file, which the
+// restore's own connection holds.
+class LoadTransaction {
+public:
+    explicit LoadTransaction(QSqlDatabase& db) : _db(db) { Sql::exec(_db, QStringLiteral("BEGIN")); }
+    ~LoadTransaction() {
+        if (!_done) {
+            QSqlQuery q(_db);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+    }
+    void commit() {
+        Sql::exec(_db, QStringLiteral("COMMIT"));
+        _done = true;
+    }
+    LoadTransaction(const LoadTransaction&) = delete;
+    LoadTransaction& operator=(const LoadTransaction&) = delete;
+
+private:
+    QSqlDatabase& _db;
+    bool _done = false;
+};
+
+QStringList columnList(QSqlDatabase& db, const QString& table) {
+    QStringList quoted;
+    for (const QString& c : Sql::columnNames(db, table)) {
+        quoted << Sql::quoteIdentifier(c);
+    }
+    return quoted;
+}
+
+// The working file's AUTOINCREMENT counters, read through the attachment.
+std::vector<std::pair<QString, qint64>> sequencesOf(QSqlDatabase& fresh) {
+    std::vector<std::pair<QString, qint64>> out;
+    if (!Sql::scalar(fresh, QStringLiteral("SELECT 1 FROM restore_source.sqlite_master WHERE name = 'sqlite_sequence'"))) {
+        return out;
+    }
+    for (const auto& r : Sql::rows(fresh, QStringLiteral("SELECT name, seq FROM restore_source.sqlite_sequence"))) {
+        out.emplace_back(r.value(QStringLiteral("name")).toString(), r.value(QStringLiteral("seq")).toLongLong());
+    }
+    return out;
+}
+
+// AUTOINCREMENT counters never go back: each is the larger of the working
+// file's and the restored rows'.
+void carryOverSequences(QSqlDatabase& fresh, const std::vector<std::pair<QString, qint64>>& sequences) {
+    if (!Sql::scalar(fresh, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE name = 'sqlite_sequence'"))) {
+        return;
+    }
+    for (const auto& [name, seq] : sequences) {
+        if (!Sql::scalar(fresh, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?"),
+                         {name})) {
+            continue;
+        }
+        if (Sql::scalar(fresh, QStringLiteral("SELECT 1 FROM main.sqlite_sequence WHERE name = ?"), {name})) {
+            Sql::exec(fresh, QStringLiteral("UPDATE main.sqlite_sequence SET seq = MAX(seq, ?) WHERE name = ?"),
+                      {seq, name});
+        } else {
+            Sql::exec(fresh, QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) VALUES (?, ?)"), {name, seq});
+        }
+    }
+}
 
 int percentOf(qint64 part, qint64 whole) {
     if (whole <= 0) {
@@ -242,8 +468,37 @@ QVariant BackupTableRestorer::jsonToBindValue(const OrderedJson& value) {
     }
 }
 
+QString BackupTableRestorer::restoredFilePath(const QString& workingFile) {
+    return workingFile + QStringLiteral(".restoring");
+}
+
 BackupTableRestorer::Outcome BackupTableRestorer::restoreFile(QSqlDatabase& db, const QString& path,
                                                               const BackupProgressCallback& progress) {
+    const QString working = db.databaseName();
+    const QString restored = restoredFilePath(working);
+    Outcome outcome = buildRestoredFile(db, path, restored, progress);
+    db.close();
+    std::exception_ptr refused;
+    try {
+        DatabaseFileSwap::replace(working, restored);
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (!db.open()) {
+        throw DatabaseException(db.lastError().text(), QStringLiteral("open ") + working);
+    }
+    if (refused) {
+        std::rethrow_exception(refused);
+    }
+    return outcome;
+}
+
+BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase& db, const QString& path,
+                                                                    const QString& targetFile,
+                                                                    const BackupProgressCallback& progress) {
+    if (!QFileInfo(path).isFile()) {
+        throw ServiceException(BackupMessages::backupFileNotFound());
+    }
     const BackupStreamReader::Tables tables = BackupStreamReader::localTables(db, BackupTableRegistry::allTables());
     for (const QString& table : BackupTableRegistry::tables()) {
         if (!tables.contains(table)) {
@@ -252,88 +507,128 @@ BackupTableRestorer::Outcome BackupTableRestorer::restoreFile(QSqlDatabase& db, 
     }
     // Every table the program backs up and has locally is replaced, also
     // when the file lacks it (an older backup): it then ends empty.
-    QStringList replaced;
+    QSet<QString> replaced;
+    QStringList replacedInOrder;
     for (const QString& table : BackupTableRegistry::allTables()) {
         if (tables.contains(table)) {
-            replaced << table;
+            replaced.insert(table);
+            replacedInOrder << table;
         }
     }
     const qint64 size = QFileInfo(path).size();
-
-    // One pass inside one transaction: the file is checked as its rows go
-    // in, and any refusal (not a backup, a value that does not fit, a row
-    // the table refuses) rolls everything back, so nothing changes unless
-    // the whole file is a sound backup. Reading the file once, not twice,
-    // keeps a large restore short.
     if (progress) {
         progress(0, 100, QString());
     }
-    Outcome outcome;
-    RestoreCache cache(db);
-    SqlTransaction tx(db);
-    const std::vector<SavedSchemaObject> triggers = setAside(db, replaced, QStringLiteral("trigger"));
-    const std::vector<SavedSchemaObject> indexes = setAside(db, replaced, QStringLiteral("index"));
-    for (auto it = replaced.crbegin(); it != replaced.crend(); ++it) {
-        Sql::exec(db, QStringLiteral("DELETE FROM ") + Sql::quoteIdentifier(*it));
-    }
-    const bool fullText = Sql::tableExists(db, QStringLiteral("products_fts"));
-    if (fullText) {
-        Sql::exec(db, QStringLiteral("DELETE FROM products_fts"));
-    }
-    QSet<QString> seenProductNames;
-    RowInserter statements(db);
-    QString currentTable;
-    qint64 bytesSoFar = 0;
-    BackupStreamReader::Callbacks insert;
-    insert.row = [&](const QString& table, OrderedJson& row) {
-        if (progress && table != currentTable) {
-            currentTable = table;
-            progress(percentOf(bytesSoFar, size), 100, table);
-        }
-        // Only products are ever changed on the way in; other rows go in as
-        // read, without a copy.
-        OrderedJson renamed;
-        const OrderedJson* prepared = &row;
-        if (isProducts(table)) {
-            renamed = BackupTableRegistry::prepareRowForRestore(row, seenProductNames, table);
-            prepared = &renamed;
-        }
-        if (prepared->empty()) {
-            throw ServiceException(BackupMessages::backupRowWithoutLocalColumns(tableLabel(table)));
-        }
-        statements.insert(table, *prepared);
-    };
-    if (progress) {
-        insert.progress = [&](qint64 bytes) {
-            bytesSoFar = bytes;
-            progress(percentOf(bytes, size), 100, currentTable);
-        };
-    }
-    const BackupStreamReader::Summary summary = BackupStreamReader::read(path, tables, insert);
 
-    for (const SavedSchemaObject& index : indexes) {
-        QSqlQuery q(db);
-        if (!q.exec(index.sql)) {
-            // A unique index the restored rows break: refused like the row
-            // that breaks it, and nothing is changed.
-            const QString engine = q.lastError().text();
-            qWarning().noquote() << "restore: index" << index.name << "refused:" << engine;
-            throw ServiceException(AppLocalizations::backupRestoreRowRefused(
-                tableLabel(index.table), DatabaseErrorMessages::translateSqliteText(engine)));
+    WriteLock lock(db);
+    const std::vector<SchemaObject> schema = schemaOf(db);
+    const int userVersion = pragmaValue(db, QStringLiteral("user_version")).toInt();
+    const int applicationId = pragmaValue(db, QStringLiteral("application_id")).toInt();
+    RestoredFile file(targetFile, db);
+    Outcome outcome;
+    QSet<QString> virtualTables;
+    QSqlDatabase fresh = file.db();
+    std::vector<std::pair<QString, qint64>> sequences;
+    {
+        // The working file is attached only while its kept rows are copied,
+        // and nothing else runs meanwhile: a statement that names no schema
+        // (a DROP TRIGGER IF EXISTS, say) could otherwise reach it.
+        AttachedSource source(fresh, db.databaseName());
+        LoadTransaction tx(fresh);
+        // The tables first, as the working file has them; a virtual table
+        // makes its own storage tables, which are then not made again.
+        QStringList kept;
+        for (const SchemaObject& o : schema) {
+            if (o.type != QLatin1String("table")) {
+                continue;
+            }
+            if (Sql::scalar(fresh, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE name = ?"), {o.name})) {
+                continue;
+            }
+            Sql::exec(fresh, o.sql);
+            if (isVirtual(o)) {
+                virtualTables.insert(o.name);
+            } else if (!replaced.contains(o.name)) {
+                kept << o.name;
+            }
         }
+        // Tables the backup does not hold keep their rows.
+        for (const QString& table : kept) {
+            const QString columns = columnList(fresh, table).join(QLatin1Char(','));
+            Sql::exec(fresh, QStringLiteral("INSERT INTO main.") + Sql::quoteIdentifier(table) + QStringLiteral(" (") +
+                                 columns + QStringLiteral(") SELECT ") + columns + QStringLiteral(" FROM restore_source.") +
+                                 Sql::quoteIdentifier(table));
+        }
+        sequences = sequencesOf(fresh);
+        tx.commit();
     }
-    for (const SavedSchemaObject& t : triggers) {
-        Sql::exec(db, t.sql);
+    {
+        LoadTransaction tx(fresh);
+        // The file is checked as its rows go in; any refusal (not a backup,
+        // a value that does not fit, a row the table refuses) ends the
+        // restore with the working file untouched.
+        QSet<QString> seenProductNames;
+        RowInserter statements(fresh);
+        TableIndexes indexes(fresh, schema);
+        QString currentTable;
+        qint64 bytesSoFar = 0;
+        BackupStreamReader::Callbacks insert;
+        insert.row = [&](const QString& table, OrderedJson& row) {
+            if (progress && table != currentTable) {
+                currentTable = table;
+                progress(percentOf(bytesSoFar, size), 100, table);
+            }
+            // Only products are ever changed on the way in; other rows go in as
+            // read, without a copy.
+            OrderedJson renamed;
+            const OrderedJson* prepared = &row;
+            if (isProducts(table)) {
+                renamed = BackupTableRegistry::prepareRowForRestore(row, seenProductNames, table);
+                prepared = &renamed;
+            }
+            if (prepared->empty()) {
+                throw ServiceException(BackupMessages::backupRowWithoutLocalColumns(tableLabel(table)));
+            }
+            statements.insert(table, *prepared);
+        };
+        if (progress) {
+            insert.progress = [&](qint64 bytes) {
+                bytesSoFar = bytes;
+                progress(percentOf(bytes, size), 100, currentTable);
+            };
+        }
+        // Each table's indexes are built once from its finished rows, far
+        // quicker than growing them row by row, while the file goes on being
+        // read.
+        insert.tableEnd = [&](const QString& table) { indexes.build(table); };
+        const BackupStreamReader::Summary summary = BackupRowPipeline::read(path, tables, insert);
+        outcome.metadata = summary.metadata;
+        for (const QString& table : replacedInOrder) {
+            outcome.rowCounts.insert(table, summary.rows.value(table, 0));
+        }
+
+        // The indexes of tables the file lacks, and of the kept ones.
+        for (const SchemaObject& o : schema) {
+            if (o.type == QLatin1String("index")) {
+                indexes.build(o.table);
+            }
+        }
+        if (virtualTables.contains(QStringLiteral("products_fts")) && !CatalogSchema::ensureProductsFts(fresh)) {
+            throw ServiceException(AppLocalizations::backupRestoreRowRefused(
+                tableLabel(QStringLiteral("products")), DatabaseErrorMessages::unexpectedSaveError()));
+        }
+        // The triggers last, so no restored row paid for their work.
+        for (const SchemaObject& o : schema) {
+            if ((o.type == QLatin1String("trigger") || o.type == QLatin1String("view")) &&
+                !Sql::scalar(fresh, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE name = ?"), {o.name})) {
+                Sql::exec(fresh, o.sql);
+            }
+        }
+        carryOverSequences(fresh, sequences);
+        tx.commit();
     }
-    if (fullText && !CatalogSchema::ensureProductsFts(db)) {
-        throw ServiceException(AppLocalizations::backupRestoreRowRefused(tableLabel(QStringLiteral("products")),
-                                                                         DatabaseErrorMessages::unexpectedSaveError()));
-    }
-    tx.commit();
-    outcome.metadata = summary.metadata;
-    for (const QString& table : replaced) {
-        outcome.rowCounts.insert(table, summary.rows.value(table, 0));
-    }
+    fresh = QSqlDatabase();
+    file.finish(userVersion, applicationId);
     if (progress) {
         progress(100, 100, QString());
     }

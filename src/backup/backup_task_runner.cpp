@@ -132,6 +132,12 @@ void BackupTaskRunner::finishRestore(const WorkResult& result) {
     }
     BackupRestoreReport report = result.restore.report;
     try {
+        _service.installRestoredDatabase(result.restore);
+    } catch (const std::exception& e) {
+        fail(messageOf(e));
+        return;
+    }
+    try {
         _service.finalizeLocalRestore(result.restore.metadata, report);
     } catch (const std::exception& e) {
         // The data are replaced; only the new session could not be built.

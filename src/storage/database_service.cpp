@@ -1,6 +1,7 @@
 #include "storage/database_service.h"
 
 #include "storage/storage_messages.h"
+#include "storage/database_file_swap.h"
 #include "platform/platform_environment.h"
 #include "storage/database_location.h"
 #include "storage/database_migrate_log.h"
@@ -321,6 +322,32 @@ void DatabaseService::wipeAndRecreateDatabase() {
         _preparedPath = fresh;
     }
     database();
+}
+
+void DatabaseService::replaceWorkingFile(const QString& restored) {
+    database();
+    const QString working = databasePath();
+    // The shared connection is closed and opened again under its own name,
+    // so every handle of it held elsewhere goes on working with the new
+    // file. The restored file has the working file's schema, patches
+    // included, so what this connection knows of it still holds; start-up
+    // back-fills are left for the next start.
+    QSqlDatabase db = QSqlDatabase::database(kMain, false);
+    db.close();
+    std::exception_ptr refused;
+    try {
+        DatabaseFileSwap::replace(working, restored);
+        DatabaseMigrateLog::write(QStringLiteral("restore: restored database put in place at ") + working);
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (!db.open()) {
+        throw ServiceException(StorageMessages::databaseOpenFailed(working, db.lastError().text()));
+    }
+    applyPerformancePragmas(db);
+    if (refused) {
+        std::rethrow_exception(refused);
+    }
 }
 
 void DatabaseService::prepareSchemaForBackupRestore() {

@@ -52,6 +52,13 @@ public:
     // files) and opens a new database at the first-start path, which the
     // pointer file then names. Throws when a file cannot be deleted.
     void wipeAndRecreateDatabase();
+    // After a restore: puts the finished file restored (built beside the
+    // working file) in the working file's place and opens it. Closes the
+    // shared connection first (call it on that connection's thread, with no
+    // other connection of this program open). When another program still
+    // has the working file open, or the rename fails, the working file is
+    // opened again unchanged, restored is deleted, and this throws.
+    void replaceWorkingFile(const QString& restored);
     // Before a restore: opens the database and adds the users columns that
     // rows of newer backups carry (jobTitle, teamSubscriptionEmail,
     // avatarPath) when they are missing.

@@ -10,6 +10,9 @@
 #include "backup/backup_operation_guard.h"
 #include "backup/backup_service.h"
 #include "backup/backup_table_registry.h"
+#include "backup/backup_table_restorer.h"
+#include "l10n/app_localizations.h"
+#include "storage/schema/database_schema.h"
 #include "backup/backup_task_runner.h"
 #include "backup/data_reset_service.h"
 #include "storage/database_location.h"
@@ -286,12 +289,13 @@ private Q_SLOTS:
         TestAppData::writeFile(images() + "/local-only.jpg", "stays");
         _acc->context().setSession(staffSession("cashier"));
 
-        QSqlDatabase fresh = mainDb();
         const QString schemaSql = "SELECT type, name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') ORDER BY name";
+        QSqlDatabase fresh = mainDb();
         const auto schemaBefore = Sql::rows(fresh, schemaSql);
         const BackupRestoreReport report = backups.restoreFromJson(path);
         QVERIFY(!report.hasWarning());
-        // The indexes and triggers set aside for the restore are all back.
+        // The restored file has every index and trigger of the working one,
+        // and a handle of the connection held across the restore reads it.
         QVERIFY(Sql::rows(fresh, schemaSql) == schemaBefore);
         const Snapshot after = snapshot();
         for (const QString& table : BackupTableRegistry::allTables()) {
@@ -478,6 +482,87 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(_app->path("x.jpg")));
         QCOMPARE(QDir(_app->appDataFolder()).entryList({"restore_temp_*"}, QDir::Dirs), QStringList());
         QVERIFY(!BackupOperationGuard::isBusy());
+    }
+
+    // A restore builds a new file and puts it in the working file's place
+    // only when it is complete: tables the backup does not hold keep their
+    // rows and counters, and a refused or blocked restore leaves the working
+    // file as it was, byte for byte, with nothing left beside it.
+    void restoreSwapsInACompleteFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("kept table and counter") << "kept";
+        QTest::newRow("file open in another program") << "held";
+        QTest::newRow("refused at the last row") << "late";
+    }
+    void restoreSwapsInACompleteFile() {
+        QFETCH(QString, kind);
+        populate(_org, _branch, 2, "a");
+        const QString path = _app->path("s.json");
+        _acc->backup().backupToJson(path);
+        {
+            QSqlDatabase db = mainDb();
+            for (int i = 1; i <= 3; ++i) {
+                Sql::exec(db, "INSERT INTO sync_logs (event_type, message, created_at) VALUES ('e', ?, '2026-01-01')",
+                          {QString::number(i)});
+            }
+            Sql::exec(db, "DELETE FROM sync_logs WHERE id > 1");
+            Sql::exec(db, "DELETE FROM customers");
+        }
+        const QString working = DatabaseService::instance().databasePath();
+        if (kind == "late") {
+            // A sound file up to the last row of the audit log, near its end.
+            QByteArray text = TestAppData::readFile(path);
+            const int end = int(text.indexOf("],\n", text.indexOf("\"auditLogs\": [")));
+            QVERIFY(end > 0 && text.at(end - 1) == '}');
+            text.insert(end, ",{\"id\":\"x\",\"createdAt\":{\"nested\":1}}");
+            TestAppData::writeFile(path, text);
+        }
+        const Snapshot before = snapshot();
+        _acc->context().setSession(staffSession("owner"));
+        std::optional<QSqlDatabase> other;
+        if (kind == "held") {
+            other = QSqlDatabase::addDatabase("QSQLITE", "other_program");
+            other->setDatabaseName(working);
+            QVERIFY(other->open());
+            QVERIFY(Sql::scalar(*other, "SELECT COUNT(*) FROM products"));
+        }
+        QByteArray fileBefore;
+        if (kind != "kept") {
+            QSqlDatabase db = mainDb();
+            Sql::exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+            fileBefore = TestAppData::readFile(working);
+        }
+        const QString error = errorOf([&] { _acc->backup().restoreFromJson(path); });
+        if (other) {
+            other->close();
+            other.reset();
+            QSqlDatabase::removeDatabase("other_program");
+        }
+        QVERIFY(!QFileInfo::exists(BackupTableRestorer::restoredFilePath(working)));
+        QVERIFY(!BackupOperationGuard::isBusy());
+        QSqlDatabase db = mainDb();
+        if (kind == "kept") {
+            QCOMPARE(error, QString());
+            QVERIFY(snapshot() != before);
+            QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM customers"), 2);
+            QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM sync_logs"), 1);
+            Sql::exec(db, "INSERT INTO sync_logs (event_type, message, created_at) VALUES ('e', '4', '2026-01-01')");
+            QCOMPARE(Sql::count(db, "SELECT MAX(id) FROM sync_logs"), 4);
+            QCOMPARE(DatabaseService::userVersion(db), DatabaseSchema::kVersion);
+            return;
+        }
+        QVERIFY(!error.isEmpty());
+        if (kind == "held") {
+            QCOMPARE(error, AppLocalizations::backupRestoreDatabaseInUse());
+        } else {
+            QCOMPARE(error, AppLocalizations::backupInvalidColumnType(QStringLiteral("«auditLogs»"), "createdAt"));
+        }
+        QVERIFY(snapshot() == before);
+        QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM sync_logs"), 1);
+        QCOMPARE(_acc->context().session()->role, QStringLiteral("owner"));
+        db = QSqlDatabase();
+        DatabaseService::instance().closeDatabase();
+        QVERIFY(TestAppData::readFile(working) == fileBefore);
     }
 
     void duplicateProductNamesOnRestore() {

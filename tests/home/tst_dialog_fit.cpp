@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QToolButton>
@@ -161,11 +162,29 @@ private Q_SLOTS:
         show(&screen);
         checkFits(&screen, QSize(1024, 700));
     }
+    // 480 wide; the form shows whole where the window is tall enough, and
+    // on a short window the dialog takes the height there is before its
+    // form scrolls.
+    void developerMessage_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1024x700") << QSize(1024, 700);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
     void developerMessage() {
-        DeveloperFeedbackDialog dialog(DesktopUrlOpener::instance(), QString(), {}, host());
+        QFETCH(QSize, window);
+        DeveloperFeedbackDialog dialog(DesktopUrlOpener::instance(), QString(), {}, host(window));
         show(&dialog);
-        checkFits(&dialog, QSize(1024, 700));
+        checkFits(&dialog, window);
         QCOMPARE(dialog.width(), 480);
+        auto* scroll = dialog.findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        if (scroll->verticalScrollBar()->maximum() > 0) {
+            QVERIFY2(dialog.height() >= window.height() - 8,
+                     qPrintable(QStringLiteral("the form scrolls in a %1 px dialog").arg(dialog.height())));
+        }
+        if (window.height() >= 1000) {
+            QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        }
         for (QLineEdit* field : dialog.findChildren<QLineEdit*>()) {
             if (field->isVisible()) {
                 QVERIFY2(field->width() >= field->minimumSizeHint().width(), qPrintable(field->objectName()));

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QVBoxLayout>
 #include <QLabel>
+#include <QTextDocumentFragment>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -142,6 +143,45 @@ private slots:
         QCOMPARE(card.badgeSide(), 56);
         card.setTileHeight(150, false);
         QCOMPARE(card.badgeSide(), 66);
+    }
+
+    // A title that does not fit its column goes on two lines rather than
+    // being cut; only a title two lines cannot hold is cut.
+    void tileTitlesStayWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dense");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("wide") << 420 << false << true;
+        QTest::newRow("narrow column") << 230 << false << true;
+        QTest::newRow("dense narrow column") << 200 << true << true;
+        QTest::newRow("too narrow for a word") << 120 << true << false;
+    }
+    void tileTitlesStayWhole() {
+        QFETCH(int, width);
+        QFETCH(bool, dense);
+        QFETCH(bool, whole);
+        const QString title = QStringLiteral("Sales management");
+        HomeTileCard card({"sales", title, "Invoices, returns and price quotes", "cart", QColor(Qt::green), {}, {}});
+        card.resize(width, 150);
+        card.setTileHeight(150, dense);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        auto* label = card.findChild<QLabel*>("tileTitle");
+        QVERIFY(label);
+        const QString shown = QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+        QCOMPARE(shown == title, whole);
+        if (whole) {
+            // What the label shows fits it: one line its width, or the
+            // wrapped lines its height.
+            if (label->wordWrap()) {
+                QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                         qPrintable(QStringLiteral("%1 > %2").arg(label->heightForWidth(label->width())).arg(label->height())));
+            } else {
+                QVERIFY(label->fontMetrics().horizontalAdvance(title) <= label->width());
+            }
+        } else {
+            QVERIFY(shown.endsWith(QChar(0x2026)));
+        }
     }
 
     // A tile opens its module through its opener; without one it says the

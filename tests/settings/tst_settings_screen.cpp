@@ -112,9 +112,18 @@ private Q_SLOTS:
         QCOMPARE(s->findChild<QWidget*>("manageEmployeesButton")->isVisible(), !compact);
     }
 
-    // The rail without labels keeps each dot in the middle of its row, so the
-    // chosen row's highlight surrounds its dot instead of lying beside it.
+    // The rail without labels keeps each dot in the middle of its row, and
+    // the chosen row's highlight evenly around it, whole, in both reading
+    // directions.
+    void collapsedRailCentresTheChosenDot_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("Arabic") << false;
+        QTest::newRow("English") << true;
+    }
     void collapsedRailCentresTheChosenDot() {
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
         auto s = open("owner");
         s->resize(1100, 800);
         s->show();
@@ -125,36 +134,54 @@ private Q_SLOTS:
         // Chosen by a click, as a user does: the list has the focus.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
         QCOMPARE(list->currentRow(), 1);
+        QTest::mouseMove(list->viewport(), list->visualItemRect(list->item(4)).center());
         QTest::qWait(20);
         const QRect row = list->visualItemRect(list->item(1));
-        // Drawn with the rail behind it: the list itself is transparent.
-        const QImage shot =
-            s->grab(QRect(list->viewport()->mapTo(s.get(), row.topLeft()), row.size())).toImage();
-        // The highlight is pale; the chosen dot's tile (and any box drawn
-        // beside it) stands out from it.
-        const QColor highlight(shot.pixel(shot.width() / 2, 2));
+        // Drawn with the rail behind it (the list itself is transparent), from
+        // the rail's edge to the list's far side: nothing of the highlight
+        // may be cut by the list's edges.
+        const QRect onScreen(list->viewport()->mapTo(s.get(), QPoint(0, row.top())), QSize(list->viewport()->width(), row.height()));
+        const QImage shot = s->grab(onScreen).toImage();
+        const QColor rail(shot.pixel(0, 0));
+        const auto differs = [](const QColor& a, const QColor& b, int by) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > by;
+        };
+        // The highlight: anything unlike the rail behind it.
+        int hLeft = shot.width(), hRight = -1, hTop = shot.height(), hBottom = -1;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (differs(QColor(shot.pixel(x, y)), rail, 6)) {
+                    hLeft = std::min(hLeft, x);
+                    hRight = std::max(hRight, x);
+                    hTop = std::min(hTop, y);
+                    hBottom = std::max(hBottom, y);
+                }
+            }
+        }
+        QVERIFY(hRight >= 0);
+        QVERIFY2(hLeft >= 1 && hRight <= shot.width() - 2 && hTop >= 1 && hBottom <= shot.height() - 2,
+                 qPrintable(QStringLiteral("highlight %1..%2 x %3..%4 in %5 x %6")
+                                .arg(hLeft).arg(hRight).arg(hTop).arg(hBottom).arg(shot.width()).arg(shot.height())));
+        QVERIFY2(std::abs(hLeft - (shot.width() - 1 - hRight)) <= 1,
+                 qPrintable(QStringLiteral("highlight at %1..%2 in a row %3 wide").arg(hLeft).arg(hRight).arg(shot.width())));
+        // The chosen dot's tile stands out from the pale highlight; only the
+        // dot does (no box beside it), and it sits in the middle.
+        const QColor highlight(shot.pixel((hLeft + hRight) / 2, hTop + 2));
         int left = shot.width(), right = -1;
         for (int y = 0; y < shot.height(); ++y) {
             for (int x = 0; x < shot.width(); ++x) {
-                const QColor c(shot.pixel(x, y));
-                if (std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
-                        + std::abs(c.blue() - highlight.blue())
-                    > 90) {
+                if (differs(QColor(shot.pixel(x, y)), highlight, 90)) {
                     left = std::min(left, x);
                     right = std::max(right, x);
                 }
             }
         }
         QVERIFY(right >= 0);
-        // Only the dot stands out: no box beside it.
         QVERIFY2(right - left + 1 <= list->iconSize().width() + 4,
                  qPrintable(QStringLiteral("%1 px stand out for a %2 px dot").arg(right - left + 1).arg(list->iconSize().width())));
-        const int before = left;
-        const int after = shot.width() - 1 - right;
-        QVERIFY2(std::abs(before - after) <= 4, qPrintable(QStringLiteral("dot at %1..%2 in a row %3 wide")
-                                                              .arg(left)
-                                                              .arg(right)
-                                                              .arg(shot.width())));
+        QVERIFY2(std::abs(left - (shot.width() - 1 - right)) <= 1,
+                 qPrintable(QStringLiteral("dot at %1..%2 in a row %3 wide").arg(left).arg(right).arg(shot.width())));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
     }
 
     // Each row breaks one check while every later field is broken too: only

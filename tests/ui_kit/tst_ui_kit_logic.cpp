@@ -3,6 +3,8 @@
 #include "l10n/international_dial.h"
 #include "l10n/ui_date_time_format.h"
 
+#include "ui_kit/menu_placement.h"
+
 #include <QTest>
 
 // Date and time texts and calling-code rules: the pure logic
@@ -10,6 +12,26 @@
 class TestUiKitLogic : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A menu is moved the least to lie inside its window; one larger than
+    // the window keeps the window's leading edge.
+    void menuKeptInsideItsWindow_data() {
+        QTest::addColumn<QRect>("menu");
+        QTest::addColumn<QRect>("placed");
+        const QRect window(100, 50, 1024, 700);
+        QTest::newRow("inside") << QRect(300, 100, 300, 400) << QRect(300, 100, 300, 400);
+        QTest::newRow("past the right edge") << QRect(900, 90, 300, 400) << QRect(824, 90, 300, 400);
+        QTest::newRow("past the left edge") << QRect(20, 90, 300, 400) << QRect(100, 90, 300, 400);
+        QTest::newRow("past the bottom") << QRect(300, 500, 300, 400) << QRect(300, 350, 300, 400);
+        QTest::newRow("past two edges") << QRect(1000, 600, 300, 400) << QRect(824, 350, 300, 400);
+        QTest::newRow("wider than the window") << QRect(0, 60, 1200, 400) << QRect(100, 60, 1200, 400);
+        QTest::newRow("taller than the window") << QRect(200, 0, 300, 900) << QRect(200, 50, 300, 900);
+    }
+    void menuKeptInsideItsWindow() {
+        QFETCH(QRect, menu);
+        QFETCH(QRect, placed);
+        QCOMPARE(MenuPlacement::inside(menu, QRect(100, 50, 1024, 700)), placed);
+    }
+
     void times_data() {
         QTest::addColumn<QTime>("time");
         QTest::addColumn<QString>("english");

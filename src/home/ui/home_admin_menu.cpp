@@ -1,4 +1,5 @@
 #include "home/ui/home_admin_menu.h"
+#include "ui_kit/menu_placement.h"
 #include "storage/user_error_text.h"
 
 #include "shell/ui/app_shutdown.h"
@@ -76,6 +77,7 @@ void HomeAdminMenu::retranslate() {
     menu->setObjectName(QStringLiteral("homeAdminMenuItems"));
     menu->setMinimumWidth(300);
     menu->setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    MenuPlacement::keepInsideWindow(menu, _button);
     const QColor ink = AppTheme::instance().seedColor();
     const auto add = [this, menu, &ink](const QString& key, const QString& title, const QString& icon) {
         QAction* a = menu->addAction(HomeIcons::icon(icon, ink, 20), title);

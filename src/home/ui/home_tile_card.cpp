@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 HomeTileCard::HomeTileCard(const Config& config, QWidget* parent) : QWidget(parent), _config(config) {
     setObjectName(QStringLiteral("tile_") + config.key);
@@ -41,7 +42,7 @@ HomeTileCard::HomeTileCard(const Config& config, QWidget* parent) : QWidget(pare
     _title = new QLabel(config.title, _body);
     _title->setObjectName(QStringLiteral("tileTitle"));
     _title->setToolTip(config.title);
-    // One line, cut with an ellipsis when the column is narrow.
+    // One line, or two when the column is narrow (see elideTexts).
     _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _title->setMinimumWidth(0);
     ShellFonts::apply(_title, 1.15, true);
@@ -117,7 +118,6 @@ void HomeTileCard::setTileHeight(int height, bool dense) {
     // Narrow columns of a dense window: tighter padding and a smaller title.
     _body->layout()->setContentsMargins(dense ? 10 : 14, 10, dense ? 10 : 14, 10);
     _body->layout()->setSpacing(dense ? 8 : 12);
-    ShellFonts::apply(_title, dense ? 1.0 : 1.1, true);
     setFixedHeight(height);
     elideTexts();
     restyle();
@@ -171,14 +171,64 @@ void HomeTileCard::resizeEvent(QResizeEvent* event) {
     elideTexts();
 }
 
+namespace {
+int titleLinePitch(const QFontMetrics& fm) { return int(std::lround(fm.height() * 0.72)); }
+} // namespace
+
 void HomeTileCard::elideTexts() {
     const QMargins m = _body->layout()->contentsMargins();
     const int room = std::max(20, width() - _badgeSide - m.left() - m.right() - _body->layout()->spacing() - 4);
-    _title->setText(_title->fontMetrics().elidedText(_config.title, Qt::ElideRight, room));
-    // The subtitle: two wrapped lines where the tile has the room, one line
-    // cut with an ellipsis in the middle size.
+    // The title stays whole where it can: on one line, else on two at the
+    // same size (so the tiles of a grid match), else on two a step or two
+    // smaller when one word is wider than the column; only a title that
+    // cannot be held so is cut with an ellipsis.
+    const double base = _dense ? 1.0 : 1.1;
+    ShellFonts::apply(_title, base, true);
+    _titleLines = 1;
+    if (_title->fontMetrics().horizontalAdvance(_config.title) <= room) {
+        _title->setWordWrap(false);
+        _title->setText(_config.title);
+    } else {
+        bool wrapped = false;
+        for (const double factor : {base, base - 0.08, base - 0.16}) {
+            ShellFonts::apply(_title, factor, true);
+            const QFontMetrics fm = _title->fontMetrics();
+            bool wordsFit = true;
+            for (const QString& word : _config.title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                wordsFit = wordsFit && fm.horizontalAdvance(word) <= room;
+            }
+            const QRect need = fm.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, _config.title);
+            const int lines = (need.height() + fm.lineSpacing() / 2) / std::max(1, fm.lineSpacing());
+            if (wordsFit && lines <= 2) {
+                // The program's font keeps room for Arabic marks above and
+                // below each line; two lines of a title are set closer.
+                _title->setWordWrap(true);
+                _title->setTextFormat(Qt::RichText);
+                _title->setText(QStringLiteral("<div style=\"-qt-line-height-type: fixed; line-height: %1px;\">%2</div>")
+                                    .arg(titleLinePitch(fm))
+                                    .arg(_config.title.toHtmlEscaped()));
+                _titleLines = 2;
+                wrapped = true;
+                break;
+            }
+        }
+        if (!wrapped) {
+            ShellFonts::apply(_title, base, true);
+            _title->setWordWrap(false);
+            _title->setText(_title->fontMetrics().elidedText(_config.title, Qt::ElideRight, room));
+        }
+    }
+    const QFontMetrics tm = _title->fontMetrics();
+    if (_titleLines == 1) {
+        _title->setTextFormat(Qt::PlainText);
+        _title->setFixedHeight(tm.lineSpacing() + 2);
+    } else {
+        _title->setFixedHeight(titleLinePitch(tm) * 2 + tm.descent() + 2);
+    }
+    // The subtitle: two wrapped lines where the tile has the room (and the
+    // title takes one), one line cut with an ellipsis otherwise.
     const QFontMetrics fm = _subtitle->fontMetrics();
-    if (_twoLineSubtitle) {
+    if (_twoLineSubtitle && _titleLines == 1) {
         _subtitle->setWordWrap(true);
         const QRect two = fm.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, _config.subtitle);
         _subtitle->setText(two.height() > fm.lineSpacing() * 2 + 1

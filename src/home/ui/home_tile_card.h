@@ -62,4 +62,5 @@ private:
     bool _hovered = false;
     bool _dense = false;
     bool _twoLineSubtitle = true;
+    int _titleLines = 1;
 };

@@ -1,4 +1,5 @@
 #include "settings/ui/store_settings_screen.h"
+#include "settings/ui/settings_rail_delegate.h"
 
 #include "importing/ui/excel_import_screen.h"
 #include "storage/user_error_text.h"
@@ -866,6 +867,12 @@ void StoreSettingsScreen::buildLayout() {
     _railList->setObjectName(QStringLiteral("settingsRailList"));
     _railList->setFrameShape(QFrame::NoFrame);
     _railList->setIconSize(QSize(kRailIconSize, kRailIconSize));
+    _railList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _railList->setMouseTracking(true);
+    _railDelegate = new SettingsRailDelegate(_railList);
+    _railDelegate->setHighlight(AppDesign::withOpacity(colors().settingsRailSelected, 0.14),
+                                AppDesign::withOpacity(colors().settingsRailSelected, 0.06));
+    _railList->setItemDelegate(_railDelegate);
     applyRailListStyle(10, 10);
     for (int i = 0; i < sectionCount(); ++i) {
         auto* item = new QListWidgetItem(sectionIcon(i, false), sectionName(i));
@@ -1081,26 +1088,15 @@ void StoreSettingsScreen::applyLayout() {
     _rail->setVisible(_wide);
     _rail->setFixedWidth(_railExtended ? 236 : 84);
     _railTitle->setVisible(_railExtended);
-    // Without labels the dot sits in the middle of its row, so the chosen
-    // row's highlight is drawn evenly around it rather than as an empty box
-    // beside it.
-    int leading = 10;
-    int trailing = 10;
-    if (!_railExtended) {
-        const QMargins m = _rail->layout()->contentsMargins();
-        const int listWidth = 84 - m.left() - m.right() - 2 * _railList->frameWidth();
-        const int side = std::max(2, (listWidth - kRailIconSize) / 2);
-        // The item view keeps a small margin after the icon, before where
-        // its (empty) text starts: give it back on the leading side so the dot
-        // ends up in the middle.
-        const int iconMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, _railList) + 1;
-        leading = side + iconMargin;
-        trailing = std::max(0, side - iconMargin);
-    }
-    applyRailListStyle(leading, trailing);
+    // Without labels the rail's delegate draws each dot in the middle of its
+    // row, with the chosen row's highlight evenly around it.
+    _railDelegate->setIconsOnly(!_railExtended);
+    applyRailListStyle(10, 10);
     for (int i = 0; i < _railList->count(); ++i) {
         _railList->item(i)->setText(_railExtended ? sectionName(i) : QString());
     }
+    _railList->doItemsLayout();
+    _railList->viewport()->update();
     _wideHeader->setVisible(_wide);
     _narrowHeader->setVisible(!_wide);
     _saveBar->setVisible(!_wide);

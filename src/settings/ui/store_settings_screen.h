@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class SettingsRailDelegate;
 class AccountingService;
 class QCheckBox;
 class QComboBox;
@@ -178,6 +179,7 @@ private:
     QWidget* _resultsPage = nullptr;
     QWidget* _rail = nullptr;
     QListWidget* _railList = nullptr;
+    SettingsRailDelegate* _railDelegate = nullptr;
     QLabel* _railTitle = nullptr;
     QWidget* _wideHeader = nullptr;
     QLabel* _wideBadge = nullptr;

@@ -141,6 +141,11 @@ DeveloperFeedbackDialog::DeveloperFeedbackDialog(UrlOpener& opener, QString cont
     connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(_send, &QPushButton::clicked, this, &DeveloperFeedbackDialog::submit);
     connect(this, &QDialog::finished, this, [this] { _closed = true; });
+    // The form shows whole where the window has the room; on a short window
+    // the dialog takes the height there is and only then does the form scroll.
+    root->activate();
+    const int chrome = sizeHint().height() - scroll->sizeHint().height();
+    DialogFit::fit(this, QSize(minimumWidth(), chrome + body->sizeHint().height() + 2 * scroll->frameWidth()));
 }
 
 DeveloperFeedbackDialog::~DeveloperFeedbackDialog() = default;
