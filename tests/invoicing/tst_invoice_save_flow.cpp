@@ -576,10 +576,16 @@ private Q_SLOTS:
         QCOMPARE(payment.splits(), splits({{"wallet", 90}}));
         InvoiceSplitPaymentEditor* editor = dialog.splitEditor();
         QCOMPARE(editor->rowCount(), 1);
-        editor->amountField(0)->setText(QStringLiteral("60"));
-        Q_EMIT editor->amountField(0)->textEdited(QStringLiteral("60"));
+        // Typed key by key: the first key adds the balancing row, and the
+        // field keeps taking the keys that follow.
+        QLineEdit* first = editor->amountField(0);
+        first->selectAll();
+        QTest::keyClicks(first, QStringLiteral("60"));
+        QCOMPARE(editor->amountField(0), first);
+        QCOMPARE(first->text(), QStringLiteral("60"));
         QCOMPARE(payment.splits(), splits({{"wallet", 60}, {"wallet", 30}}));
         QCOMPARE(editor->rowCount(), 2);
+        QCOMPARE(editor->amountField(1)->text(), QStringLiteral("30"));
         QVERIFY(editor->removeButton(0)->isEnabled());
         // Back leaves the choices on the screen.
         dialog.backButton()->click();

@@ -1006,10 +1006,12 @@ bool InvoiceEditorScreen::handleRefusal(const LineChangeResult& result, bool qui
 
 void InvoiceEditorScreen::showBelowCostDialog(const LineChangeResult& result) {
     const QString name = result.productName.trimmed().isEmpty() ? QStringLiteral("-") : result.productName;
-    showNotice(L::txBelowCostDialogTitle() + QStringLiteral("\n\n") + L::txBelowCost(name) + QStringLiteral("\n") +
-                   L::txBelowCostPriceDetail(_money.format(result.price), _money.format(result.cost)) +
-                   QStringLiteral("\n\n") + L::txBelowCostDialogHint(),
-               true);
+    _lastNotice = L::txBelowCost(name);
+    if (_prompts.belowCost) {
+        _prompts.belowCost(InvoiceSaveValidation::BelowCost{result.cost, name, result.price});
+        return;
+    }
+    SellBelowCostDialog::showSellBelowCostBlockedDialog(this, name, result.cost, result.price);
 }
 
 void InvoiceEditorScreen::showNotice(const QString& message, bool isError) {

@@ -81,36 +81,32 @@ void InvoiceSplitPaymentEditor::setInputs(double total, const QList<InvoicePayme
         rebuildRows();
         return;
     }
-    if (_model.ownerUpdate(total, splits)) {
-        rebuildRows();
-    } else {
-        syncFields(false);
-    }
+    _model.ownerUpdate(total, splits);
+    rebuildRows();
 }
 
 void InvoiceSplitPaymentEditor::emitRows() { Q_EMIT splitsChanged(_model.rows()); }
 
 void InvoiceSplitPaymentEditor::rebuildRows() {
-    for (RowView& v : _rowViews) {
-        v.box->deleteLater();
-    }
-    _rowViews.clear();
+    // Views are added or dropped at the end only, so a field being typed
+    // in keeps its focus when a row is appended.
     const QStringList codes = SplitPaymentRows::typeCodes(_allowDeferred);
     const QList<InvoicePaymentSplitInput>& rows = _model.rows();
-    for (int i = 0; i < rows.size(); ++i) {
+    while (rowCount() > rows.size()) {
+        _rowViews.back().box->deleteLater();
+        _rowViews.pop_back();
+    }
+    while (rowCount() < rows.size()) {
+        const int i = rowCount();
         RowView v;
         v.box = new QWidget(this);
         auto* line = new QHBoxLayout(v.box);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(6);
         v.type = new QComboBox(v.box);
-        v.type->setObjectName(QStringLiteral("split_type_%1_%2").arg(i).arg(rows[i].paymentType()));
         for (const QString& code : codes) {
             v.type->addItem(L::invoicePaymentMethodLabel(code), code);
         }
-        // A type that is not offered shows as cash but stays until changed.
-        const int at = codes.indexOf(rows[i].paymentType());
-        v.type->setCurrentIndex(at >= 0 ? at : 0);
         v.amount = new QLineEdit(v.box);
         v.amount->setObjectName(QStringLiteral("splitAmount"));
         v.amount->setPlaceholderText(_labels.amount);
@@ -122,9 +118,8 @@ void InvoiceSplitPaymentEditor::rebuildRows() {
         v.remove->setObjectName(QStringLiteral("splitRemoveRow"));
         v.remove->setText(QStringLiteral("−"));
         v.remove->setToolTip(_labels.removeRow);
-        v.remove->setEnabled(rows.size() >= 2);
         v.remove->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #CBD5E1;border-radius:13px;min-width:26px;"
-                                               "min-height:26px;font-weight:700;}"));
+                                               "min-height:26px;font-weight:700;}QToolButton:disabled{color:#CBD5E1;}"));
         line->addWidget(v.type, 5);
         line->addWidget(v.amount, 4);
         line->addWidget(v.remove);
@@ -132,23 +127,12 @@ void InvoiceSplitPaymentEditor::rebuildRows() {
         connect(v.type, &QComboBox::activated, this, [this, i](int index) {
             const QString code = _rowViews[static_cast<size_t>(i)].type->itemData(index).toString();
             _model.changeType(i, code);
-            syncFields(false);
+            rebuildRows();
             emitRows();
         });
         connect(v.amount, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-            const int before = static_cast<int>(_model.rows().size());
             _model.amountChanged(i, text);
-            if (static_cast<int>(_model.rows().size()) != before) {
-                // The wallet row for the rest: the field keeps the focus.
-                const int cursor = _rowViews[static_cast<size_t>(i)].amount->cursorPosition();
-                rebuildRows();
-                QLineEdit* field = _rowViews[static_cast<size_t>(i)].amount;
-                field->setText(text);
-                field->setFocus();
-                field->setCursorPosition(cursor);
-            } else {
-                syncFields(false);
-            }
+            rebuildRows();
             emitRows();
         });
         connect(v.amount, &QLineEdit::editingFinished, this, [this] {
@@ -156,7 +140,7 @@ void InvoiceSplitPaymentEditor::rebuildRows() {
             syncFields(true);
         });
         connect(v.remove, &QToolButton::clicked, this, [this, i] {
-            // After the click has finished: the row's widgets go away.
+            // After the click has finished: the last row's widgets may go.
             QTimer::singleShot(0, this, [this, i] {
                 if (_model.removeRow(i)) {
                     rebuildRows();
@@ -166,7 +150,16 @@ void InvoiceSplitPaymentEditor::rebuildRows() {
         });
         _rowViews.push_back(v);
     }
-    syncFields(true);
+    for (int i = 0; i < rowCount(); ++i) {
+        RowView& v = _rowViews[static_cast<size_t>(i)];
+        const QString type = rows[i].paymentType();
+        v.type->setObjectName(QStringLiteral("split_type_%1_%2").arg(i).arg(type));
+        // A type that is not offered shows as cash but stays until changed.
+        const int at = codes.indexOf(type);
+        v.type->setCurrentIndex(at >= 0 ? at : 0);
+        v.remove->setEnabled(rows.size() >= 2);
+    }
+    syncFields(!_model.editingIndex().has_value());
 }
 
 void InvoiceSplitPaymentEditor::syncFields(bool force) {
