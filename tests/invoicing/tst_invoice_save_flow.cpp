@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QSqlQuery>
@@ -415,6 +416,7 @@ private Q_SLOTS:
         InvoiceSavedResultDialog* dialog = screen->lastResultDialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->titleText(), L::txPriceQuoteSavedTitle(QStringLiteral("0001")));
+        QPointer<InvoiceSavedResultDialog> quoteDialog(dialog);
         auto* issue = dialog->findChild<QPushButton*>(QStringLiteral("resultIssueSale"));
         QVERIFY(issue);
         issue->click();
@@ -423,7 +425,8 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM salesInvoices WHERE invoiceStatus = 'quote'")), qint64(1));
         QCOMPARE(_scope->stockQty(_milk), 99.0);
         QVERIFY(!screen->isPriceQuoteFlow());
-        QTRY_VERIFY(screen->lastResultDialog() && screen->lastResultDialog() != dialog);
+        // The quote's dialog has gone; the sale's own has opened.
+        QTRY_VERIFY(quoteDialog.isNull() && screen->lastResultDialog());
         QCOMPARE(screen->lastResultDialog()->titleText(), L::txInvoiceSavedTitle(QStringLiteral("0002")));
         QVERIFY(!screen->lastResultDialog()->findChild<QPushButton*>(QStringLiteral("resultIssueSale")));
     }
@@ -592,6 +595,65 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(payment.splitOn());
         QCOMPARE(payment.discountText(), QStringLiteral("10"));
+    }
+
+    // A walk-in cash sale: no balance or credit cells, no overpay box even
+    // with change; the taxes picker ticks through the screen's setter.
+    void walkInSaleAndTheTaxesPicker() {
+        InvoiceLineBook book;
+        InvoiceLineDraft l;
+        l.productId = QStringLiteral("p");
+        l.quantity = 1;
+        l.unitPrice = 100;
+        book.setLines({l});
+        InvoicePaymentState payment(book, true);
+        QSet<QString> ticked{QStringLiteral("vat")};
+        payment.setTaxPercent(15);
+        payment.setPaidText(QStringLiteral("200"));
+        SaveInvoiceConfirmScope scope;
+        scope.payment = &payment;
+        scope.invoiceLineCount = 1;
+        scope.partnerCaption = L::walkInCustomer();
+        TaxRow vat;
+        vat.id = QStringLiteral("vat");
+        vat.name = QStringLiteral("VAT");
+        vat.percent = 15;
+        TaxRow city;
+        city.id = QStringLiteral("city");
+        city.name = QStringLiteral("City");
+        city.percent = 2;
+        scope.taxes = {vat, city};
+        scope.taxTicked = [&ticked](const QString& id) { return ticked.contains(id); };
+        scope.setTaxTicked = [&](const QString& id, bool on) {
+            on ? void(ticked.insert(id)) : void(ticked.remove(id));
+            payment.setTaxPercent(ticked.contains(QStringLiteral("vat")) * 15.0 + ticked.contains(QStringLiteral("city")) * 2.0);
+            payment.syncPaidToGrand();
+        };
+        scope.taxPercent = [&payment] { return payment.taxPercent(); };
+        scope.money = EditorMoneyFormat(QStringLiteral("USD"), 2);
+        QWidget host;
+        host.resize(1200, 800);
+        SaveInvoiceConfirmDialog dialog(&host, scope);
+        QVERIFY(dialog.summaryValue(QStringLiteral("summaryPrevious")).isEmpty());
+        QVERIFY(dialog.summaryValue(QStringLiteral("summaryLimit")).isEmpty());
+        QCOMPARE(payment.changeToCustomer(), 85.0);
+        QVERIFY(!dialog.overpayBox()->isVisibleTo(&dialog));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("confirmCombinedRate"))->text(),
+                 L::txInvoiceTaxCombinedRate(QStringLiteral("15.00")));
+        QPushButton* cityChip = nullptr;
+        for (QPushButton* chip : dialog.findChildren<QPushButton*>(QStringLiteral("confirmTax"))) {
+            if (chip->text().startsWith(QStringLiteral("City"))) {
+                cityChip = chip;
+            }
+        }
+        QVERIFY(cityChip);
+        QCOMPARE(cityChip->text(), QStringLiteral("City (2.00%)"));
+        cityChip->click();
+        QVERIFY(ticked.contains(QStringLiteral("city")));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("confirmCombinedRate"))->text(),
+                 L::txInvoiceTaxCombinedRate(QStringLiteral("17.00")));
+        QCOMPARE(dialog.summaryValue(QStringLiteral("summaryTotal")), QStringLiteral("USD 117.00"));
+        QCOMPARE(dialog.paidField()->text(), QStringLiteral("117.00"));
     }
 };
 

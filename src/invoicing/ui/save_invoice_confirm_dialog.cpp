@@ -76,11 +76,11 @@ QLineEdit* moneyField(QWidget* parent, const QString& name) {
     return field;
 }
 
+// The summary's cells hold no signals of their own: they go at once, so
+// nothing of the old figures stays findable.
 void clearLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->deleteLater();
-        }
+        delete item->widget();
         delete item;
     }
 }
