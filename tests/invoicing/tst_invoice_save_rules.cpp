@@ -164,8 +164,8 @@ private Q_SLOTS:
             f.payment.grandTotal();
         }
         QCOMPARE(f.payment.headerComputations(), computed);
-        // A change that leaves every line's product, quantity and price
-        // reading the same to a hash would still count: the revision moves.
+        // Every change of the lines moves the book's revision, and only
+        // then are the amounts computed again.
         f.book.applyLineQuantity(0, 2);
         QCOMPARE(f.payment.grandTotal(), (200 - 12.5) * 1.1);
         f.book.setLines({line(QStringLiteral("p1"), 1, 100)});
@@ -518,6 +518,36 @@ private Q_SLOTS:
         } else {
             QVERIFY(!inv.cashBoxRule);
         }
+    }
+
+    // Cash overpaid by 5 with the keep-overpay box: the change stays on the
+    // customer's account and paid is what was handed over; with the split
+    // switch on the choice is never sent.
+    void overpayIsKeptOnlyForASinglePayment_data() {
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<double>("paid");
+        QTest::newRow("cash") << false << true << 105.0;
+        QTest::newRow("split") << true << false << 100.0;
+    }
+    void overpayIsKeptOnlyForASinglePayment() {
+        QFETCH(bool, split);
+        Fixture f;
+        f.payment.setEntry({QStringLiteral("0"), QStringLiteral("105"), {}, QStringLiteral("cash"), split,
+                            split ? splits({{"cash", 100}}) : Splits(), true});
+        InvoiceSavePlan::Input in;
+        in.lines = f.book.toInvoiceLineInputs();
+        in.partnerId = QStringLiteral("c1");
+        const InvoiceSavePlan plan = InvoiceSavePlan::build(in, f.payment, StoreUiPreferences());
+        QFETCH(bool, kept);
+        QFETCH(double, paid);
+        QCOMPARE(plan.invoice().creditOverpayToCustomer, kept);
+        QCOMPARE(plan.invoice().paidAmount.value_or(-1), paid);
+        // A purchase never keeps an overpayment on an account.
+        Fixture purchase(100, false);
+        purchase.payment.setEntry(f.payment.entry());
+        in.isSale = false;
+        QVERIFY(!InvoiceSavePlan::build(in, purchase.payment, StoreUiPreferences()).invoice().creditOverpayToCustomer);
     }
 
     void settlementCarriesTheCaptures() {
