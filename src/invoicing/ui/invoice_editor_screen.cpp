@@ -776,11 +776,19 @@ double InvoiceEditorScreen::combinedTaxPercent() const {
 }
 
 double InvoiceEditorScreen::grandTotal() const {
-    // The payment state's amounts, kept per revision of the lines.
-    if (_payment.taxPercent() != combinedTaxPercent()) {
-        const_cast<InvoiceEditorScreen*>(this)->syncPaymentTax();
+    // The payment state's amounts, kept per revision of the lines; computed
+    // afresh in the moment between a tax change and the footer catching up.
+    const double percent = combinedTaxPercent();
+    if (_payment.taxPercent() == percent) {
+        return _payment.grandTotal();
     }
-    return _payment.grandTotal();
+    try {
+        return InvoiceAmounts::computeInvoiceHeaderAmounts(_book.toInvoiceLineInputs(), _payment.discountEntered(),
+                                                           percent)
+            .grandTotal;
+    } catch (const std::exception&) {
+        return _book.linesTotal();
+    }
 }
 
 void InvoiceEditorScreen::loadPriceListPrices(const std::optional<QString>& priceListId) {
