@@ -114,6 +114,9 @@ void InvoiceSplitPaymentEditor::rebuildRows() {
         v.amount->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), v.amount));
         v.amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        v.amount->setMinimumHeight(36);
+        v.amount->setStyleSheet(QStringLiteral("QLineEdit{background:white;border:1px solid #CBD5E1;border-radius:8px;"
+                                               "padding:4px 10px;}QLineEdit:focus{border:1px solid #0F766E;}"));
         v.remove = new QToolButton(v.box);
         v.remove->setObjectName(QStringLiteral("splitRemoveRow"));
         v.remove->setText(QStringLiteral("−"));

@@ -67,9 +67,15 @@ QFrame* section(QWidget* parent, const QString& title, QVBoxLayout*& body) {
     return frame;
 }
 
+// White while it takes typing, grey when it is read-only.
+const QString kFieldStyle = QStringLiteral("QLineEdit{background:white;border:1px solid #CBD5E1;border-radius:8px;"
+                                           "padding:4px 10px;}QLineEdit:read-only{background:#F1F5F9;color:#64748B;}"
+                                           "QLineEdit:focus{border:1px solid #0F766E;}");
+
 QLineEdit* moneyField(QWidget* parent, const QString& name) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
+    field->setStyleSheet(kFieldStyle);
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), field));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->setMinimumHeight(36);
@@ -403,6 +409,8 @@ QWidget* SaveInvoiceConfirmDialog::buildNotesSection() {
     _notes->setObjectName(QStringLiteral("confirmNotes"));
     _notes->setPlaceholderText(L::txInvoiceNotesLabel());
     _notes->setText(_s.payment->notesText());
+    _notes->setMinimumHeight(36);
+    _notes->setStyleSheet(kFieldStyle);
     body->addWidget(_notes);
     connect(_notes, &QLineEdit::textEdited, this, [this](const QString& text) { _s.payment->setNotesText(text); });
     return frame;
