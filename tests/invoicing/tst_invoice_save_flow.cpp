@@ -16,6 +16,9 @@
 #include "invoicing/ui/invoice_split_payment_editor.h"
 #include "invoicing/ui/save_invoice_confirm_dialog.h"
 #include "l10n/app_locale_state.h"
+#include "partners/master_entity.h"
+#include "partners/partner_kind.h"
+#include "partners/partner_service.h"
 #include "l10n/app_localizations.h"
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
@@ -429,6 +432,65 @@ private Q_SLOTS:
         QTRY_VERIFY(quoteDialog.isNull() && screen->lastResultDialog());
         QCOMPARE(screen->lastResultDialog()->titleText(), L::txInvoiceSavedTitle(QStringLiteral("0002")));
         QVERIFY(!screen->lastResultDialog()->findChild<QPushButton*>(QStringLiteral("resultIssueSale")));
+    }
+
+    // A deferred sale edited past the customer's credit limit: the
+    // service's refusal reaches the cashier in words and the editor keeps
+    // everything; with the override ticked in the confirmation it saves.
+    void theCreditLimitRefusalAndItsOverride() {
+        MasterEntity layla;
+        layla.id = QStringLiteral("cust-1");
+        layla.organizationId = CatalogTestScope::kOrg;
+        layla.branchId = CatalogTestScope::kBranch;
+        layla.name = QStringLiteral("Layla");
+        layla.creditLimit = 1000;
+        service().partners().addMaster(PartnerKind::Customer, layla);
+        InvoiceCreateInput input;
+        input.partnerId = layla.id;
+        input.invoiceDate = QDateTime::currentDateTime();
+        input.paymentType = QStringLiteral("deferred");
+        input.paidAmount = 0;
+        input.recordCashBoxMovement = false;
+        InvoiceLineInput line;
+        line.productId = _milk;
+        line.quantity = 10;
+        line.unitPrice = 25;
+        input.lines = {line};
+        const QString id = service().invoicing().createSale(input);
+        service().partners().updateCustomer(layla.id, layla.name, QString(), QString(), 100, std::nullopt, QString());
+
+        InvoiceEditorConfig config = configFor(InvoiceEditorMode::sale);
+        config.editSaleInvoiceId = id;
+        auto screen = open(config);
+        QCOMPARE(screen->selectedPartnerId(), std::optional<QString>(layla.id));
+        QCOMPARE(screen->payment().paymentType(), QStringLiteral("deferred"));
+        screen->applyLineEntryQuantityText(0, QStringLiteral("12"));
+        InvoiceEditorScreen::SavePrompts prompts;
+        prompts.confirm = [](InvoiceEditorScreen&) { return true; };
+        screen->setSavePrompts(prompts);
+        screen->saveInvoice();
+        QCOMPARE(screen->lastNotice(), L::invoicePostingUserMessage(QStringLiteral("credit_limit_exceeded")));
+        QVERIFY(!screen->isSaving());
+        QCOMPARE(screen->editingInvoiceId(), std::optional<QString>(id));
+        QCOMPARE(screen->lineBook().lines()[0].quantity, 12.0);
+        QCOMPARE(sum(QStringLiteral("SELECT total FROM salesInvoices")), 250.0);
+        closeNotices();
+
+        // The real dialog shows the panel and lets the excess through.
+        screen->setSavePrompts({});
+        bool panelShown = false;
+        ModalScript script;
+        script.then(QStringLiteral("saveInvoiceConfirmDialog"), [&panelShown](QWidget* w) {
+            auto* dialog = static_cast<SaveInvoiceConfirmDialog*>(w);
+            panelShown = dialog->creditPanel()->isVisible();
+            dialog->overrideBox()->setChecked(true);
+            dialog->continueButton()->click();
+        });
+        screen->saveInvoice();
+        QVERIFY(script.finished());
+        QVERIFY(panelShown);
+        QCOMPARE(sum(QStringLiteral("SELECT total FROM salesInvoices")), 300.0);
+        QVERIFY(!screen->editingInvoiceId());
     }
 
     // From the confirmation until the end of the save, F4 and Ctrl+Enter
