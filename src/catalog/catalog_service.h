@@ -72,6 +72,19 @@ public:
     void setProductFavorite(const QString& productId, bool favorite);
     std::optional<QString> productIdByName(const QString& name);
 
+    // ---- Spreadsheet import ----
+    // Finds the branch's product of that name (ASCII letters compared without
+    // case) and updates its prices (barcode and unit only when given), adding
+    // the quantity to its stock as a correction; or adds it with the given
+    // prices, barcode and unit and the quantity as its opening stock in the
+    // default warehouse. Each in one transaction. Needs the bulk-import right.
+    void upsertProductByName(const QString& name, double costPrice, double salePrice, double quantity,
+                             const std::optional<QString>& barcode = std::nullopt,
+                             const std::optional<QString>& unitName = std::nullopt);
+    // A signed correction of one product's stock in the default warehouse;
+    // returns the adjustment's id.
+    QString adjustProductStockDelta(const QString& productId, double delta);
+
     // ---- Adding products, sale units, barcodes ----
     void addProduct(const ProductEntity& product, const std::optional<QString>& warehouseId = std::nullopt);
     void replaceProductSaleUnits(const QString& productId, const std::vector<ProductSaleUnitInput>& units);

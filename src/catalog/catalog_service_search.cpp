@@ -497,10 +497,18 @@ std::optional<QString> CatalogService::productIdByName(const QString& name) {
     }
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const auto v = Sql::scalar(db,
-                               QStringLiteral("SELECT id FROM products WHERE organizationId = ? AND branchId = ? "
-                                              "AND LOWER(TRIM(name)) = LOWER(?) LIMIT 1"),
-                               {s.organizationId, s.branchId, n});
+    // A stored name without spaces around it is found through the name
+    // index; only when none is, the names are compared trimmed.
+    auto v = Sql::scalar(db,
+                         QStringLiteral("SELECT id FROM products WHERE organizationId = ? AND branchId = ? "
+                                        "AND name = ? COLLATE NOCASE LIMIT 1"),
+                         {s.organizationId, s.branchId, n});
+    if (!v || v->isNull()) {
+        v = Sql::scalar(db,
+                        QStringLiteral("SELECT id FROM products WHERE organizationId = ? AND branchId = ? "
+                                       "AND LOWER(TRIM(name)) = LOWER(?) LIMIT 1"),
+                        {s.organizationId, s.branchId, n});
+    }
     if (!v || v->isNull()) {
         return std::nullopt;
     }

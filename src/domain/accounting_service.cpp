@@ -3,6 +3,7 @@
 #include "backup/backup_service.h"
 #include "backup/data_reset_service.h"
 #include "banking/banking_service.h"
+#include "cash/cash_service.h"
 #include "catalog/catalog_service.h"
 #include "core/database_startup_diagnostics.h"
 #include "core/domain_context.h"
@@ -21,7 +22,8 @@ AccountingService::AccountingService(DatabaseService& databaseService)
       _backup(std::make_unique<BackupService>(*_context, *_identity)),
       _banking(std::make_unique<BankingService>(*_context)),
       _partners(std::make_unique<PartnerService>(*_context, *_banking)),
-      _dataReset(std::make_unique<DataResetService>(*_context, *_identity)) {
+      _dataReset(std::make_unique<DataResetService>(*_context, *_identity)),
+      _cash(std::make_unique<CashService>(*_context)) {
     // The context asks the identity area for a guest session when an
     // operation needs one and nobody is signed in, and whether a cloud
     // account is signed in (the staff right of a guest depends on it).

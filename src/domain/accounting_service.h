@@ -7,6 +7,7 @@
 
 class BackupService;
 class BankingService;
+class CashService;
 class CatalogService;
 class DatabaseService;
 class DataResetService;
@@ -43,6 +44,8 @@ public:
     // Banks, wallets, cards, their movements and the cheque register.
     BankingService& banking() { return *_banking; }
     DataResetService& dataReset() { return *_dataReset; }
+    // The cash box and the expenses.
+    CashService& cash() { return *_cash; }
 
     // Opens the database (migrations included). Throws on failure.
     void ensureLocalDatabaseReady();
@@ -59,4 +62,5 @@ private:
     std::unique_ptr<BankingService> _banking;
     std::unique_ptr<PartnerService> _partners;
     std::unique_ptr<DataResetService> _dataReset;
+    std::unique_ptr<CashService> _cash;
 };

@@ -1,4 +1,6 @@
 #include "settings/ui/store_settings_screen.h"
+
+#include "importing/ui/excel_import_screen.h"
 #include "storage/user_error_text.h"
 
 #include "platform/app_data_paths.h"
@@ -1647,7 +1649,7 @@ void StoreSettingsScreen::openExcelImport() {
         showNotice(L::excelImportNoPermission());
         return;
     }
-    showNotice(L::settingsActionUnavailable());
+    showExcelImportScreen(_service, this, ExcelImportKind::Products);
 }
 
 // ---- saving ------------------------------------------------------------------

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "importing/xlsx_cell_value.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+// One worksheet: its name and its rows at their absolute positions (row 0 is
+// the sheet's first row). A row holds its cells by column; a cell that is
+// absent or holds no value is empty.
+struct XlsxSheet {
+    using Row = std::vector<std::optional<XlsxCellValue>>;
+
+    QString name;
+    std::vector<Row> rows;
+
+    int rowCount() const { return int(rows.size()); }
+};
