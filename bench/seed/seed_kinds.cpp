@@ -2,9 +2,11 @@
 
 #include "seed/seed_run.h"
 
+#include "banking/banking_service.h"
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
+#include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
 #include "inventory/inventory_service.h"
 #include "invoicing/invoicing_service.h"
@@ -159,6 +161,11 @@ const std::vector<SeedKind>& SeedKinds::all() {
          QStringLiteral("customer receipts and supplier payments by cash and bank over the seeded partners, every "
                         "seventh cancelled"),
          &SeedKinds::payments},
+        {QStringLiteral("finance"),
+         QStringLiteral("banks, wallets and cards, with sales paid part by card and part by cheque and purchases paid "
+                        "by cheque; cheques due from ten days ago to two months ahead, some collected or cashed, "
+                        "some bounced"),
+         &SeedKinds::finance},
     };
     return kinds;
 }
@@ -564,3 +571,112 @@ void seedInvoices(SeedRun& run, qint64 count, bool sale) {
 void SeedKinds::sales(SeedRun& run, qint64 count) { seedInvoices(run, count, true); }
 
 void SeedKinds::purchases(SeedRun& run, qint64 count) { seedInvoices(run, count, false); }
+
+void SeedKinds::finance(SeedRun& run, qint64 count) {
+    ensureCatalogBase(run);
+    if (run.stockProductIds.isEmpty()) {
+        for (const ProductRow& p : run.service().catalog().listProducts(false, false)) {
+            if (!p.isService) {
+                run.stockProductIds << p.id;
+            }
+        }
+    }
+    if (run.stockProductIds.isEmpty()) {
+        throw std::runtime_error("finance needs stock products: seed --products first");
+    }
+    BankingService& bank = run.service().banking();
+    // The accounts once; a second run reuses them.
+    std::vector<FinanceAccountRow> banks = bank.listBanks(true);
+    if (banks.empty()) {
+        bank.upsertBank(std::nullopt, QStringLiteral("البنك الأهلي"), QStringLiteral("SA03 8000 0000 6080 1016 7519"),
+                        std::nullopt, 25000, std::nullopt, true);
+        bank.upsertBank(std::nullopt, QStringLiteral("Riyad Bank"), QStringLiteral("2040 5566"), std::nullopt, 8000,
+                        std::nullopt, true);
+        bank.upsertWallet(std::nullopt, QStringLiteral("محفظة جوال"), QStringLiteral("0599 123 456"), std::nullopt, 1200,
+                          std::nullopt, true);
+        banks = bank.listBanks(true);
+        bank.upsertCard(std::nullopt, QStringLiteral("مدى"), banks.front().id, banks.front().name, QStringLiteral("4242"),
+                        std::nullopt, 0, std::nullopt, true);
+        bank.upsertCard(std::nullopt, QStringLiteral("Visa"), std::nullopt, QStringLiteral("Riyad Bank"),
+                        QStringLiteral("5830"), std::nullopt, 0, std::nullopt, true);
+    }
+    const std::vector<FinanceAccountRow> cards = bank.listCards(true);
+    const QStringList customers = ensureSeedPartners(run, true);
+    const QStringList suppliers = ensureSeedPartners(run, false);
+    InvoicingService& invoices = run.service().invoicing();
+    const QDate today = LocalTimestamp::currentDateTime().date();
+    const qint64 first = bank.recentCheques().size();
+    for (qint64 i = 0; i < count; ++i) {
+        const bool sale = i % 3 != 2;
+        InvoiceCreateInput in;
+        in.invoiceDate = LocalTimestamp::currentDateTime().addSecs(-3600 * (count - i));
+        double total = 0;
+        for (int l = 0; l < run.between(1, 3); ++l) {
+            InvoiceLineInput line;
+            line.productId = run.stockProductIds.at(run.between(0, static_cast<int>(run.stockProductIds.size()) - 1));
+            line.quantity = run.between(1, 3);
+            line.unitPrice = money(20 + run.random().bounded(20000) / 100.0);
+            total += line.quantity * line.unitPrice;
+            in.lines.push_back(line);
+        }
+        in.warehouseId = run.warehouseIds.at(static_cast<qsizetype>(i % run.warehouseIds.size()));
+        const QStringList& partners = sale ? customers : suppliers;
+        in.partnerId = partners.at(static_cast<qsizetype>(i % partners.size()));
+        in.allowCreditLimitOverride = true;
+        // A sale: a third by card, the rest by cheque; a purchase: all by cheque.
+        const double cardPart = sale ? money(total / 3) : 0;
+        const double chequePart = total - cardPart;
+        in.paymentType = QStringLiteral("split");
+        in.paymentSplits = QList<InvoicePaymentSplitInput>{{QStringLiteral("check"), chequePart}};
+        if (cardPart > 0) {
+            in.paymentSplits->append({QStringLiteral("bank"), cardPart});
+        }
+        const QString id = sale ? invoices.createSale(in) : invoices.createPurchase(in);
+
+        const FinanceAccountRow& chequeBank = banks.at(static_cast<size_t>(i % static_cast<qint64>(banks.size())));
+        ChequeDraft cheque;
+        cheque.chequeNumber = QString::number(100100 + first + i);
+        cheque.drawerName = sale ? QStringLiteral("عميل ") + QString::number(i % partners.size() + 1)
+                                 : QStringLiteral("محلاتنا");
+        cheque.bankId = chequeBank.id;
+        cheque.bankName = chequeBank.name;
+        cheque.issueDate = QDateTime(today.addDays(-15), QTime(0, 0));
+        cheque.dueDate = QDateTime(today.addDays(static_cast<int>(i * 7 % 71) - 10), QTime(0, 0));
+        cheque.amount = chequePart;
+        InvoiceSettlementInput settle;
+        settle.invoiceId = id;
+        settle.isSale = sale;
+        settle.paymentType = QStringLiteral("split");
+        settle.paymentSplits = {{chequePart, QStringLiteral("check")}};
+        if (cardPart > 0) {
+            settle.paymentSplits.push_back({cardPart, QStringLiteral("bank")});
+            settle.cardId = cards.at(static_cast<size_t>(i % static_cast<qint64>(cards.size()))).id;
+            settle.feeAmount = money(cardPart * 0.015);
+        }
+        settle.cheque = cheque;
+        settle.partnerId = in.partnerId;
+        if (const auto partner = run.service().partners().partnerById(
+                sale ? PartnerKind::Customer : PartnerKind::Supplier, *in.partnerId)) {
+            settle.partnerName = partner->name;
+            if (sale) {
+                cheque.drawerName = partner->name;
+                settle.cheque = cheque;
+            }
+        }
+        bank.attachInvoiceSettlement(settle);
+        // Some cheques move on: every fourth clears, every seventh bounces.
+        const std::vector<ChequeRow> mine = bank.queryCheques([&] {
+            ChequeQueryFilter f;
+            f.chequeNumber = cheque.chequeNumber;
+            return f;
+        }());
+        if (!mine.empty()) {
+            if (i % 4 == 1) {
+                bank.setChequeStatus(mine.front().id, sale ? QStringLiteral("collected") : QStringLiteral("cashed"));
+            } else if (i % 7 == 3) {
+                bank.setChequeStatus(mine.front().id, QStringLiteral("bounced"));
+            }
+        }
+        run.progress(QStringLiteral("finance"), i + 1, count);
+    }
+}

@@ -29,4 +29,5 @@ public:
     static void sales(SeedRun& run, qint64 count);
     static void purchases(SeedRun& run, qint64 count);
     static void payments(SeedRun& run, qint64 count);
+    static void finance(SeedRun& run, qint64 count);
 };

@@ -58,6 +58,12 @@ public:
     // left out), by name.
     std::vector<PartnerRow> listMaster(PartnerKind kind);
     std::optional<PartnerRow> partnerById(PartnerKind kind, const QString& id);
+    // The partners a picker offers (limit clamped to 1..80; archived ones
+    // and the walk-in partner left out): for a blank query those with
+    // invoices that are neither voided nor quotes, most recently invoiced
+    // first; otherwise those whose name (ignoring case) or phone contains
+    // the query, by name.
+    std::vector<PartnerRow> searchReturnPartners(PartnerKind kind, int limit, const QString& query);
     // Numbered with generatePartnerNumber when no number is given.
     void addMaster(PartnerKind kind, const MasterEntity& entity);
     // The last run of digits of every stored number (archived rows

@@ -9,6 +9,7 @@
 #include "storage/database_service.h"
 #include "support/test_app_data.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/snack_bar.h"
 #include "home/ui/home_dashboard.h"
 #include "home/ui/home_greeting_header.h"
 #include "home/ui/home_kpi_strip.h"
@@ -272,6 +273,15 @@ private slots:
         in.lowStock.resize(6);
         NotificationsHubDialog six(in);
         QCOMPARE(six.findChild<QLabel*>("hubLowStockMore")->text(), QStringLiteral("+ 1"));
+
+        // A tap on a due cheque closes the hub with that cheque.
+        const QList<QWidget*> rows = six.findChildren<QWidget*>("hubChequeRow");
+        QCOMPARE(rows.size(), 8);
+        six.show();
+        QTest::mouseClick(rows[2], Qt::LeftButton);
+        QCOMPARE(six.chosen(), std::optional<NotificationsHubDialog::Action>(NotificationsHubDialog::Action::cheque));
+        QCOMPARE(six.chosenChequeId(), QStringLiteral("2"));
+        QCOMPARE(six.result(), int(QDialog::Accepted));
     }
 
     // An older, slower search never replaces the hits of a newer one.
@@ -305,6 +315,63 @@ private slots:
         pending.last().second({{"customer", "c1", "Zed", "عميل"}});
         emit dialog.list()->itemActivated(dialog.list()->item(0));
         QCOMPARE(dialog.chosen()->id, QStringLiteral("c1"));
+    }
+
+    // The sales tile's quote chip opens the price-quote desk, which refuses
+    // while quotes are switched off in the store preferences.
+    void quoteChipOpensTheQuoteDesk() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        AccountingService service(DatabaseService::instance());
+        service.ensureLocalDatabaseReady();
+        HomeScreen home(service);
+        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
+        home.resize(1600, 1000);
+        home.show();
+        QVERIFY(booted.wait(10000));
+        home.dashboard()->runShortcut(QStringLiteral("sales"), QStringLiteral("sales_quote"));
+        QCOMPARE(SnackBar::lastMessage(), QStringLiteral("عروض الأسعار غير مفعّلة من إعدادات المتجر."));
+        StoreSettingsStore().patchStoreUiPreferences(
+            [](const StoreUiPreferences& p) { return p.withBoolField(QStringLiteral("allowPriceQuotes"), true); });
+        bool opened = false;
+        ModalScript script;
+        script.then("quoteDeskDialog", [&opened](QWidget* w) {
+            opened = true;
+            qobject_cast<QDialog*>(w)->reject();
+        });
+        home.dashboard()->runShortcut(QStringLiteral("sales"), QStringLiteral("sales_quote"));
+        QVERIFY(opened);
+        QVERIFY(script.finished());
+    }
+
+    // The banks tile opens the finance hub as a page; its cheques shortcut
+    // opens the cheque register on its own. Both close back to the home.
+    void banksTileOpensTheFinanceHub() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        AccountingService service(DatabaseService::instance());
+        service.ensureLocalDatabaseReady();
+        HomeScreen home(service);
+        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
+        home.resize(1400, 900);
+        home.show();
+        QVERIFY(booted.wait(10000));
+        QVERIFY(home.dashboard()->openers().has(QStringLiteral("banks")));
+        QStringList seen;
+        ModalScript script;
+        script.then(QStringLiteral("banksScreenPage"), [&seen](QWidget* w) {
+            if (w->findChild<QWidget*>(QStringLiteral("banksScreen"))) seen << QStringLiteral("hub");
+            static_cast<QDialog*>(w)->reject();
+        });
+        script.then(QStringLiteral("chequesScreenPage"), [&seen](QWidget* w) {
+            if (w->findChild<QWidget*>(QStringLiteral("chequesTitleBar"))) seen << QStringLiteral("cheques");
+            static_cast<QDialog*>(w)->reject();
+        });
+        home.dashboard()->openModule({QStringLiteral("banks"), QString(), false});
+        home.dashboard()->openModule(HomeModuleOpeners::requestForShortcut(QStringLiteral("banks"),
+                                                                           QStringLiteral("cheques_open")));
+        QVERIFY(script.finished());
+        QCOMPARE(seen, (QStringList{QStringLiteral("hub"), QStringLiteral("cheques")}));
     }
 
     // On the home screen itself: a sale saved anywhere shows in the figures

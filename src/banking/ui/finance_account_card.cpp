@@ -55,6 +55,8 @@ FinanceAccountCard::FinanceAccountCard(const QString& kindCode, const QString& t
     _amount->setObjectName(QStringLiteral("accountAmount"));
     _amount->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 14px;")
                                .arg(AppDesign::css(FinanceHubUi::strongText())));
+    // Its own width, never a share of the title's room.
+    _amount->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     _amount->setMinimumWidth(_amount->sizeHint().width());
     row->addWidget(_amount);
     body()->addLayout(row);

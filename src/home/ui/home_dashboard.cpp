@@ -3,6 +3,7 @@
 
 #include "backup/ui/backup_centre_flows.h"
 #include "banking/banking_service.h"
+#include "banking/ui/cheque_detail_dialog.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
@@ -374,7 +375,8 @@ void HomeDashboard::showNotificationsHub() {
     input.updateAvailable = _updateAvailable && _updateAvailable();
     input.money = money();
     QPointer<HomeDashboard> self(this);
-    const auto action = NotificationsHubDialog::run(this, input);
+    QString chequeId;
+    const auto action = NotificationsHubDialog::run(this, input, &chequeId);
     if (!self || !action) {
         return;
     }
@@ -387,6 +389,13 @@ void HomeDashboard::showNotificationsHub() {
         break;
     case NotificationsHubDialog::Action::banks:
         openModule({QStringLiteral("banks"), QString(), false});
+        break;
+    case NotificationsHubDialog::Action::cheque:
+        // The hub is closed first; the figures follow what the dialog changed.
+        ChequeDetailDialog::showChequeDetailDialog(_service, chequeId, this);
+        if (self) {
+            reload();
+        }
         break;
     case NotificationsHubDialog::Action::backup:
         Q_EMIT backupRequested();

@@ -1,6 +1,9 @@
 #include "home/ui/home_screen.h"
 
+#include "banking/ui/banks_screen.h"
+#include "banking/ui/cheques_screen.h"
 #include "invoicing/ui/invoice_editor_window.h"
+#include "invoicing/ui/quote_desk_opener.h"
 #include "storage/user_error_text.h"
 #include "settings/store_settings_store.h"
 #include "ui_kit/bidi_text.h"
@@ -1262,8 +1265,36 @@ void HomeScreen::installModuleOpeners() {
             }, request.openArchiveOnStart);
         };
     };
-    openers.set(QStringLiteral("sales"), editor(InvoiceEditorMode::sale));
+    // The sales tile's quote chip opens the price-quote desk, which makes
+    // its own permission and preference checks; the figures reload after.
+    openers.set(QStringLiteral("sales"), [this, sale = editor(InvoiceEditorMode::sale)](
+                                             const HomeModuleOpeners::Request& request) {
+        if (request.shortcut == QLatin1String("sales_quote")) {
+            QPointer<HomeScreen> self(this);
+            openPriceQuoteDeskWithStoreSettings(_service, this);
+            if (self) {
+                self->_loadDashboard();
+            }
+            return;
+        }
+        sale(request);
+    });
     openers.set(QStringLiteral("purchases"), editor(InvoiceEditorMode::purchase));
+    // The finance hub opens as a full page; the figures reload when it closes.
+    // The cheques shortcut opens the cheque register on its own.
+    openers.set(QStringLiteral("banks"), [this](const HomeModuleOpeners::Request& request) {
+        QPointer<HomeScreen> self(this);
+        const auto reload = [self]() {
+            if (self) {
+                self->_loadDashboard();
+            }
+        };
+        if (request.shortcut == QLatin1String("cheques_open")) {
+            showChequesScreen(_service, this, reload);
+        } else {
+            showBanksScreen(_service, this, reload);
+        }
+    });
 }
 
 void HomeScreen::_toggleDarkMode() {

@@ -10,6 +10,7 @@
 #include "ui_kit/shell_fonts.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 
 namespace {
 using H = AppLocalizationsHome;
@@ -51,6 +53,27 @@ QWidget* row(const QString& icon, const QColor& iconColour, const QString& title
     l->addLayout(texts, 1);
     return w;
 }
+} // namespace
+
+namespace {
+// Runs the action when the watched row is clicked.
+class RowClick : public QObject {
+public:
+    RowClick(QWidget* row, std::function<void()> action) : QObject(row), _action(std::move(action)) {
+        row->setCursor(Qt::PointingHandCursor);
+        row->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease && _action) {
+            _action();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> _action;
+};
 } // namespace
 
 qint64 NotificationsHubDialog::supplierDaysLate(const PartnerBalanceRow& r) {
@@ -184,9 +207,13 @@ NotificationsHubDialog::NotificationsHubDialog(const Input& in, QWidget* parent)
                 who << *r.cheque.partnerName;
             }
             const bool overdue = r.alertKind == QLatin1String("overdue");
-            col->addWidget(row(overdue ? QStringLiteral("error") : QStringLiteral("event"),
-                               overdue ? colors.errorStrong : QColor(0xFF303F9F), chequeAlertText(r),
-                               who.join(QStringLiteral(" · ")), content, true));
+            QWidget* chequeRow = row(overdue ? QStringLiteral("error") : QStringLiteral("event"),
+                                     overdue ? colors.errorStrong : QColor(0xFF303F9F), chequeAlertText(r),
+                                     who.join(QStringLiteral(" · ")), content, true);
+            chequeRow->setObjectName(QStringLiteral("hubChequeRow"));
+            const QString id = r.cheque.id;
+            new RowClick(chequeRow, [this, id] { chooseCheque(id); });
+            col->addWidget(chequeRow);
         }
         button(H::notificationsOpenBanks(), Action::banks, false, QStringLiteral("hubOpenBanks"));
     }
@@ -218,13 +245,22 @@ NotificationsHubDialog::NotificationsHubDialog(const Input& in, QWidget* parent)
     DialogFit::fit(this, QSize(540, 620));
 }
 
+void NotificationsHubDialog::chooseCheque(const QString& chequeId) {
+    _chequeId = chequeId;
+    choose(Action::cheque);
+}
+
 void NotificationsHubDialog::choose(Action action) {
     _chosen = action;
     accept();
 }
 
-std::optional<NotificationsHubDialog::Action> NotificationsHubDialog::run(QWidget* parent, const Input& input) {
+std::optional<NotificationsHubDialog::Action> NotificationsHubDialog::run(QWidget* parent, const Input& input,
+                                                                         QString* chequeId) {
     NotificationsHubDialog dialog(input, parent);
     dialog.exec();
+    if (chequeId) {
+        *chequeId = dialog.chosenChequeId();
+    }
     return dialog.chosen();
 }

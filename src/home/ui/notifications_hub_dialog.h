@@ -12,11 +12,12 @@
 // The notifications hub: five sections in a fixed order (low stock,
 // supplier balances, due cheques, backup, program update), each with its
 // rows or a "none" line and its action. Every action closes the hub and is
-// answered to the caller, which runs it over the home screen.
+// answered to the caller, which runs it over the home screen; a tap on a
+// due cheque answers "cheque" with that cheque's id.
 class NotificationsHubDialog : public QDialog {
     Q_OBJECT
 public:
-    enum class Action { lowStockDetails, suppliers, banks, backup, update };
+    enum class Action { lowStockDetails, suppliers, banks, backup, update, cheque };
 
     struct Input {
         std::vector<LowStockRow> lowStock;
@@ -35,8 +36,12 @@ public:
     NotificationsHubDialog(const Input& input, QWidget* parent = nullptr);
 
     std::optional<Action> chosen() const { return _chosen; }
-    // Runs the hub modally; the chosen action, or none when closed.
-    static std::optional<Action> run(QWidget* parent, const Input& input);
+    const QString& chosenChequeId() const { return _chequeId; }
+    // What a tap on a due cheque's row does.
+    void chooseCheque(const QString& chequeId);
+    // Runs the hub modally; the chosen action, or none when closed. The
+    // cheque's id goes to chequeId when a cheque was tapped.
+    static std::optional<Action> run(QWidget* parent, const Input& input, QString* chequeId = nullptr);
 
     // Texts of one row.
     static QString chequeAlertText(const ChequeAlertRow& row);
@@ -47,4 +52,5 @@ public:
 private:
     void choose(Action action);
     std::optional<Action> _chosen;
+    QString _chequeId;
 };

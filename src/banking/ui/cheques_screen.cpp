@@ -1,0 +1,377 @@
+#include "banking/ui/cheques_screen.h"
+
+#include "banking/banking_service.h"
+#include "banking/ui/cheque_detail_dialog.h"
+#include "banking/ui/finance_empty_state.h"
+#include "banking/ui/finance_filter_chip.h"
+#include "banking/ui/finance_hub_ui.h"
+#include "banking/ui/finance_line_label.h"
+#include "banking/ui/finance_notice_dialog.h"
+#include "banking/ui/finance_report_rows.h"
+#include "banking/ui/finance_soft_card.h"
+#include "domain/accounting_service.h"
+#include "l10n/app_localizations.h"
+#include "l10n/ui_date_time_format.h"
+#include "settings/store_settings_store.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/dialog_fit.h"
+#include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/progress_ring.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+using Chip = ChequeRegisterFilter::Chip;
+
+namespace {
+QString day(const QDate& d) { return UiDateTimeFormat::formatCalendarDate(QDateTime(d, QTime(0, 0))); }
+QColor statusColor(const QString& status) { return ChequeDetailDialog::statusColor(status); }
+QString outlinedButtonStyle() {
+    return QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; border-radius: 10px;"
+                          " padding: 7px 12px; } QPushButton:disabled { color: %3; }")
+        .arg(AppDesign::css(FinanceHubUi::strongText()), AppDesign::css(FinanceHubUi::fieldLineColor()),
+             AppDesign::css(FinanceHubUi::lineColor()));
+}
+} // namespace
+
+std::optional<QDate> ChequesScreen::pickDateFromCalendar(QWidget* parent, const std::optional<QDate>& current) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("financeDatePicker"));
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* calendar = new QCalendarWidget(&dialog);
+    calendar->setDateRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
+    calendar->setSelectedDate(current.value_or(QDate::currentDate()));
+    layout->addWidget(calendar);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return calendar->selectedDate();
+}
+
+ChequesScreen::ChequesScreen(AccountingService& service, bool embedded, QWidget* parent)
+    : QWidget(parent), _service(service) {
+    setObjectName(QStringLiteral("chequesScreen"));
+    setLayoutDirection(Qt::RightToLeft);
+    _notice = [this](const QString& m) { FinanceNoticeDialog::show(this, m, FinanceNoticeDialog::Kind::Error); };
+    _pdf = [](QWidget* parent, const FinanceTablePdf::Document& d) { FinanceTablePdf::preview(parent, d); };
+    _detail = [this](QWidget* parent, const QString& id) { ChequeDetailDialog::showChequeDetailDialog(_service, id, parent); };
+    _pickDate = &ChequesScreen::pickDateFromCalendar;
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    if (!embedded) {
+        auto* bar = new QLabel(L::chsTitle(), this);
+        bar->setObjectName(QStringLiteral("chequesTitleBar"));
+        bar->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; font-size: 18px; padding: 14px 16px;")
+                               .arg(AppDesign::css(FinanceHubUi::headerBlue())));
+        root->addWidget(bar);
+    }
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("chequesBox"));
+    box->setStyleSheet(QStringLiteral("#chequesBox { background: %1; }").arg(AppDesign::css(FinanceHubUi::pageBackground())));
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(16, 12, 16, 0);
+    col->setSpacing(10);
+    root->addWidget(box, 1);
+
+    auto* chips = new QWidget(box);
+    auto* flow = new KitFlowLayout(8, Qt::AlignLeading, chips);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const QColor gold(0xB8, 0x86, 0x4E), slate(0x47, 0x55, 0x69), blue(0x25, 0x63, 0xEB), amber(0xB4, 0x53, 0x09);
+    const std::array<std::pair<QString, QColor>, ChequeRegisterFilter::kChipCount> chipLooks{{
+        {L::chsAll(), gold},
+        {L::chsIncoming(), FinanceHubUi::incomingColor()},
+        {L::chsOutgoing(), slate},
+        {L::chsToday(), blue},
+        {L::chsUpcoming(), amber},
+        {L::chsOverdue(), FinanceHubUi::outgoingColor()},
+        {L::chsCleared(), FinanceHubUi::incomingColor()},
+        {L::chsBounced(), FinanceHubUi::outgoingColor()},
+    }};
+    for (int i = 0; i < ChequeRegisterFilter::kChipCount; ++i) {
+        const Chip which = Chip(i);
+        auto* chip = new FinanceFilterChip(chipLooks[size_t(i)].first, false, chipLooks[size_t(i)].second,
+                                           [this, which] { tapChip(which); }, chips);
+        chip->setObjectName(QStringLiteral("chequeChip%1").arg(i));
+        flow->addWidget(chip);
+        _chips[size_t(i)] = chip;
+    }
+    col->addWidget(chips);
+
+    auto* searchRow = new QWidget(box);
+    auto* sflow = new KitFlowLayout(8, Qt::AlignLeading, searchRow);
+    sflow->setContentsMargins(0, 0, 0, 0);
+    const std::array<QString, 4> hints{L::finDetChequeNumber(), L::finDetDrawer(), L::chqBank(), L::chsPartner()};
+    for (size_t i = 0; i < hints.size(); ++i) {
+        auto* f = new QLineEdit(searchRow);
+        f->setObjectName(QStringLiteral("chequeSearch%1").arg(i));
+        FinanceHubUi::searchDecoration(f, hints[i]);
+        f->setFixedWidth(170);
+        connect(f, &QLineEdit::returnPressed, this, [this] { reload(); });
+        sflow->addWidget(f);
+        _fields[i] = f;
+    }
+    _from = new QPushButton(L::chsFrom(), searchRow);
+    _from->setObjectName(QStringLiteral("chequeFrom"));
+    _from->setStyleSheet(outlinedButtonStyle());
+    connect(_from, &QPushButton::clicked, this, [this] { pickFrom(); });
+    _to = new QPushButton(L::chsTo(), searchRow);
+    _to->setObjectName(QStringLiteral("chequeTo"));
+    _to->setStyleSheet(outlinedButtonStyle());
+    connect(_to, &QPushButton::clicked, this, [this] { pickTo(); });
+    auto* search = new QPushButton(L::chsSearch(), searchRow);
+    search->setObjectName(QStringLiteral("chequeSearchButton"));
+    search->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+                                         " padding: 7px 16px; font-weight: bold; }")
+                              .arg(AppDesign::css(FinanceHubUi::focusBlue())));
+    connect(search, &QPushButton::clicked, this, [this] { reload(); });
+    _pdfButton = new QPushButton(L::hubPdf(), searchRow);
+    _pdfButton->setObjectName(QStringLiteral("chequePdf"));
+    _pdfButton->setStyleSheet(outlinedButtonStyle());
+    _pdfButton->setEnabled(false);
+    connect(_pdfButton, &QPushButton::clicked, this, [this] { printPdf(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{_from, _to, search, _pdfButton}) {
+        sflow->addWidget(w);
+    }
+    col->addWidget(searchRow);
+
+    _summary = new QLabel(box);
+    _summary->setObjectName(QStringLiteral("chequeSummary"));
+    _summary->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(AppDesign::css(FinanceHubUi::strongText())));
+    col->addWidget(new FinanceSoftCard(_summary));
+
+    _state = new QStackedWidget(box);
+    auto* loading = new QWidget;
+    auto* ll = new QVBoxLayout(loading);
+    auto* ring = new ProgressRing(loading);
+    ring->setColor(FinanceHubUi::focusBlue());
+    ll->addWidget(ring, 0, Qt::AlignCenter);
+    _state->addWidget(loading);
+    _empty = new FinanceEmptyState(QStringLiteral("content_copy"), L::chsEmptyTitle(), L::chsEmptyText(),
+                                   QColor(0xB8, 0x86, 0x4E));
+    _empty->setObjectName(QStringLiteral("chequeEmpty"));
+    _state->addWidget(_empty);
+    QVBoxLayout* listCol = nullptr;
+    _state->addWidget(FinanceHubUi::pageColumn(nullptr, QStringLiteral("chequeList"), QMargins(0, 0, 0, 16), listCol));
+    _list = listCol;
+    col->addWidget(_state, 1);
+    _syncChips();
+    reload();
+}
+
+ChequesScreen::~ChequesScreen() { _gate.invalidate(); }
+
+void ChequesScreen::_syncChips() {
+    for (int i = 0; i < ChequeRegisterFilter::kChipCount; ++i) {
+        _chips[size_t(i)]->setSelected(_filter.isSelected(Chip(i)));
+    }
+}
+
+void ChequesScreen::tapChip(Chip chip) {
+    _filter.tap(chip);
+    _syncChips();
+    reload();
+}
+
+void ChequesScreen::pickFrom() {
+    if (const std::optional<QDate> d = _pickDate ? _pickDate(this, _filter.from) : std::nullopt) {
+        setFromDate(*d);
+    }
+}
+
+void ChequesScreen::pickTo() {
+    if (const std::optional<QDate> d = _pickDate ? _pickDate(this, _filter.to) : std::nullopt) {
+        setToDate(*d);
+    }
+}
+
+void ChequesScreen::setFromDate(const QDate& d) {
+    _filter.from = d;
+    _from->setText(day(d));
+    reload();
+}
+
+void ChequesScreen::setToDate(const QDate& d) {
+    _filter.to = d;
+    _to->setText(day(d));
+    reload();
+}
+
+QString ChequesScreen::summaryText() const { return _summary->text(); }
+
+QString ChequesScreen::emptyTitle() const {
+    return _state->currentWidget() == _empty ? L::chsEmptyTitle() : QString();
+}
+
+void ChequesScreen::reload() {
+    _loading = true;
+    _state->setCurrentIndex(0);
+    const qint64 ticket = _gate.begin();
+    QTimer::singleShot(0, this, [this, ticket] { _runReload(ticket); });
+}
+
+void ChequesScreen::_runReload(qint64 ticket) {
+    if (!_gate.isLatest(ticket)) {
+        return;
+    }
+    _filter.chequeNumber = _fields[0]->text();
+    _filter.drawerName = _fields[1]->text();
+    _filter.bankName = _fields[2]->text();
+    _filter.partnerName = _fields[3]->text();
+    std::vector<ChequeRow> rows;
+    double total = 0;
+    try {
+        _money = FinanceMoneyFormat::fromStore(StoreSettingsStore().loadSettings().bundle);
+        rows = _service.banking().queryCheques(_filter.query());
+        total = BankingService::sumAmounts(rows);
+    } catch (const std::exception& e) {
+        if (!_gate.isLatest(ticket)) {
+            return;
+        }
+        _loading = false;
+        _show();
+        if (_notice) {
+            _notice(UserErrorText::of(e));
+        }
+        return;
+    }
+    if (!_gate.isLatest(ticket)) {
+        return;
+    }
+    _rows = std::move(rows);
+    _total = total;
+    _loading = false;
+    _show();
+}
+
+void ChequesScreen::_show() {
+    while (QLayoutItem* item = _list->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    _summary->setText(L::chsSummary(qint64(_rows.size()), _money.format(_total)));
+    _pdfButton->setEnabled(!_rows.empty());
+    if (_rows.empty()) {
+        _state->setCurrentWidget(_empty);
+        return;
+    }
+    for (const ChequeRow& r : _rows) {
+        _list->addWidget(_rowCard(r));
+    }
+    _list->addStretch(1);
+    _state->setCurrentIndex(2);
+}
+
+QWidget* ChequesScreen::_rowCard(const ChequeRow& r) {
+    const QColor color = statusColor(r.status);
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(FinanceHubUi::iconWell(color, FinanceHubUi::directionIcon(r.isIncoming()), 40, 20, content));
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    auto* first = new FinanceLineLabel(r.chequeNumber + QStringLiteral(" · ") + r.drawerName, content);
+    first->setObjectName(QStringLiteral("chequeRowTitle"));
+    first->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(AppDesign::css(FinanceHubUi::strongText())));
+    QStringList parts{FinanceHubUi::directionWord(r.isIncoming())};
+    for (const QString& p : {r.bankName.value_or(QString()), r.partnerName.value_or(QString()),
+                             FinanceReportRows::calendarDate(r.dueDate)}) {
+        if (!p.trimmed().isEmpty()) {
+            parts << p.trimmed();
+        }
+    }
+    auto* second = new FinanceLineLabel(parts.join(QStringLiteral(" · ")), content);
+    second->setObjectName(QStringLiteral("chequeRowMeta"));
+    second->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppDesign::css(FinanceHubUi::mutedText())));
+    // The two lines take at most 420 pixels and are cut with an ellipsis.
+    for (QLabel* l : {static_cast<QLabel*>(first), static_cast<QLabel*>(second)}) {
+        l->setMaximumWidth(420);
+    }
+    lines->addWidget(first);
+    lines->addWidget(second);
+    row->addLayout(lines, 1);
+    row->addStretch(1);
+    auto* end = new QVBoxLayout;
+    auto* amount = new QLabel(_money.format(r.amount), content);
+    amount->setObjectName(QStringLiteral("chequeRowAmount"));
+    amount->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(AppDesign::css(color)));
+    auto* status = new QLabel(FinanceReportRows::chequeStatusLabel(r.status), content);
+    status->setObjectName(QStringLiteral("chequeRowStatus"));
+    status->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppDesign::css(color)));
+    end->addWidget(amount, 0, Qt::AlignLeft);
+    end->addWidget(status, 0, Qt::AlignLeft);
+    row->addLayout(end);
+    const QString id = r.id;
+    auto* card = new FinanceSoftCard(content, Qt::white, 12, [this, id] { openCheque(id); });
+    card->setObjectName(QStringLiteral("chequeRow"));
+    return card;
+}
+
+void ChequesScreen::openCheque(const QString& id) {
+    QPointer<ChequesScreen> self(this);
+    if (_detail) {
+        _detail(this, id);
+    }
+    if (self) {
+        reload();
+    }
+}
+
+void ChequesScreen::printPdf() {
+    if (_rows.empty()) {
+        return;
+    }
+    try {
+        FinanceTablePdf::Document d;
+        d.title = L::chsPdfTitle();
+        d.subtitle = _filter.reportSubtitle(int(_rows.size()), _money.format(_total));
+        d.rows = FinanceReportRows::chequeRows(_rows, _money);
+        d.summaryRows = {FinanceReportRows::summaryRow(8, L::hubTotal(), _money.format(_total))};
+        if (_pdf) {
+            _pdf(this, d);
+        }
+    } catch (const std::exception& e) {
+        if (_notice) {
+            _notice(UserErrorText::of(e));
+        }
+    }
+}
+
+void showChequesScreen(AccountingService& service, QWidget* parent, const std::function<void()>& onClosed) {
+    QDialog page(parent);
+    page.setObjectName(QStringLiteral("chequesScreenPage"));
+    page.setWindowTitle(L::chsTitle());
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ChequesScreen(service, false, &page));
+    const QWidget* host = parent ? parent->window() : nullptr;
+    DialogFit::fit(&page, host && host->width() > 0 ? host->size() : QSize(1280, 800));
+    page.exec();
+    if (onClosed) {
+        onClosed();
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "banking/cheque_register_filter.h"
+#include "banking/cheque_row.h"
+#include "banking/finance_money_format.h"
+#include "banking/ui/finance_table_pdf.h"
+#include "invoicing/latest_request_gate.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <vector>
+
+class AccountingService;
+class FinanceFilterChip;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+// The cheque register: eight filter chips, four search texts, the due
+// period, the count and total, one card per cheque (a tap opens its detail
+// and the list reloads when it closes) and the list as a PDF report. Shown
+// as the hub's cheques tab (embedded) or as a page with its own title bar.
+// When reloads overlap only the newest one is applied; a failed one keeps
+// the rows on screen and says why.
+class ChequesScreen : public QWidget {
+    Q_OBJECT
+public:
+    using Notice = std::function<void(const QString&)>;
+    using DetailOpener = std::function<void(QWidget* parent, const QString& chequeId)>;
+    using DatePicker = std::function<std::optional<QDate>(QWidget* parent, const std::optional<QDate>& current)>;
+
+    ChequesScreen(AccountingService& service, bool embedded, QWidget* parent = nullptr);
+    ~ChequesScreen() override;
+
+    void setNoticeHandler(Notice handler) { _notice = std::move(handler); }
+    void setPdfSink(FinanceTablePdf::Sink sink) { _pdf = std::move(sink); }
+    void setDetailOpener(DetailOpener opener) { _detail = std::move(opener); }
+    void setDatePicker(DatePicker picker) { _pickDate = std::move(picker); }
+
+    void reload();
+    bool isLoading() const { return _loading; }
+    const std::vector<ChequeRow>& rows() const { return _rows; }
+    double total() const { return _total; }
+    const ChequeRegisterFilter& filter() const { return _filter; }
+
+    FinanceFilterChip* chip(ChequeRegisterFilter::Chip chip) const { return _chips[size_t(chip)]; }
+    void tapChip(ChequeRegisterFilter::Chip chip);
+    // 0 number, 1 drawer, 2 bank, 3 partner.
+    QLineEdit* searchField(int index) const { return _fields[size_t(index)]; }
+    QPushButton* pdfButton() const { return _pdfButton; }
+    QString summaryText() const;
+    QString emptyTitle() const;
+    void pickFrom();
+    void pickTo();
+    void setFromDate(const QDate& day);
+    void setToDate(const QDate& day);
+    void openCheque(const QString& id);
+    void printPdf();
+    static std::optional<QDate> pickDateFromCalendar(QWidget* parent, const std::optional<QDate>& current);
+
+private:
+    void _runReload(qint64 ticket);
+    void _show();
+    void _syncChips();
+    QWidget* _rowCard(const ChequeRow& row);
+
+    AccountingService& _service;
+    LatestRequestGate _gate;
+    ChequeRegisterFilter _filter;
+    std::vector<ChequeRow> _rows;
+    double _total = 0;
+    bool _loading = true;
+    FinanceMoneyFormat _money;
+    Notice _notice;
+    FinanceTablePdf::Sink _pdf;
+    DetailOpener _detail;
+    DatePicker _pickDate;
+
+    std::array<FinanceFilterChip*, ChequeRegisterFilter::kChipCount> _chips{};
+    std::array<QLineEdit*, 4> _fields{};
+    QPushButton* _from = nullptr;
+    QPushButton* _to = nullptr;
+    QPushButton* _pdfButton = nullptr;
+    QLabel* _summary = nullptr;
+    QStackedWidget* _state = nullptr;
+    QVBoxLayout* _list = nullptr;
+    QWidget* _empty = nullptr;
+};
+
+// Opens the cheque register as a page of its own (with its title bar) over
+// the window; onClosed runs when it is closed.
+void showChequesScreen(AccountingService& service, QWidget* parent, const std::function<void()>& onClosed = {});

@@ -1,0 +1,44 @@
+#include "invoicing/ui/quote_desk_opener.h"
+
+#include "core/domain_context.h"
+#include "core/permission_guard.h"
+#include "domain/accounting_service.h"
+#include "invoicing/ui/invoice_editor_config.h"
+#include "invoicing/ui/quote_desk_dialog.h"
+#include "l10n/app_localizations.h"
+#include "ui_kit/snack_bar.h"
+
+#include <QPointer>
+#include <QWidget>
+
+using L = AppLocalizations;
+
+bool openPriceQuoteDesk(AccountingService& service, QWidget* context, const EditorMoneyFormat& money,
+                        const StoreUiPreferences& preferences, double taxPercent) {
+    QPointer<QWidget> caller(context);
+    const auto tell = [&caller](const QString& text) {
+        if (caller && caller->isVisible()) {
+            SnackBar::show(caller, text, SnackBar::Kind::Error, 4000);
+        }
+    };
+    if (!service.context().permissions().canCreateSales()) {
+        tell(L::qdNoPermission());
+        return false;
+    }
+    if (!preferences.allowPriceQuotes()) {
+        tell(L::qdQuotesDisabled());
+        return false;
+    }
+    if (!caller || !caller->isVisible()) {
+        return false;
+    }
+    QuoteDeskDialog desk(service, {money, taxPercent}, caller);
+    desk.exec();
+    return true;
+}
+
+bool openPriceQuoteDeskWithStoreSettings(AccountingService& service, QWidget* context) {
+    const InvoiceEditorConfig config = InvoiceEditorConfig::fromStoreSettings(InvoiceEditorMode::sale);
+    return openPriceQuoteDesk(service, context, EditorMoneyFormat(config.currencyCode, config.currencyDigits),
+                              config.uiPrefs, config.defaultTaxPercent);
+}

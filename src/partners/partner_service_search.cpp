@@ -1,0 +1,65 @@
+// The partner pickers' search: recent partners by their last invoice, or a
+// name and phone search with bound LIKE patterns.
+#include "partners/partner_service.h"
+
+#include "core/domain_context.h"
+#include "storage/sql.h"
+
+#include <algorithm>
+
+namespace {
+QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// "%text%" with the LIKE wildcards and the escape character taken literally.
+QString containsPattern(const QString& text) {
+    QString out = QStringLiteral("%");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) {
+            out += QLatin1Char('\\');
+        }
+        out += c;
+    }
+    return out + QLatin1Char('%');
+}
+} // namespace
+
+std::vector<PartnerRow> PartnerService::searchReturnPartners(PartnerKind kind, int limit, const QString& query) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const PartnerKindInfo& k = PartnerKindInfo::of(kind);
+    const int cap = std::clamp(limit, 1, 80);
+    const QString q = query.trimmed();
+    const QString live = QStringLiteral("COALESCE(TRIM(p.archivedAt), '') = '' AND p.id <> ? AND TRIM(COALESCE(p.name, '')) <> ?");
+    std::vector<QVariantMap> rows;
+    if (q.isEmpty()) {
+        rows = Sql::rows(db,
+                         QStringLiteral("SELECT p.id, p.name, p.phone, COUNT(h.id) AS invoicesCount FROM ") + k.table +
+                             QStringLiteral(" p JOIN ") + k.invoiceTable + QStringLiteral(" h ON h.") + k.invoiceColumn +
+                             QStringLiteral(" = p.id AND h.organizationId = p.organizationId AND h.branchId = p.branchId "
+                                            "AND COALESCE(h.invoiceStatus, 'posted') NOT IN ('voided', 'quote') "
+                                            "WHERE p.organizationId = ? AND p.branchId = ? AND ") +
+                             live + QStringLiteral(" GROUP BY p.id ORDER BY MAX(h.invoiceDate) DESC LIMIT ?"),
+                         {session.organizationId, session.branchId, k.walkInId(session.organizationId), k.walkInName,
+                          cap});
+    } else {
+        const QString pattern = containsPattern(q);
+        rows = Sql::rows(db,
+                         QStringLiteral("SELECT p.id, p.name, p.phone FROM ") + k.table +
+                             QStringLiteral(" p WHERE p.organizationId = ? AND p.branchId = ? AND ") + live +
+                             QStringLiteral(" AND (LOWER(COALESCE(p.name, '')) LIKE LOWER(?) ESCAPE '\\' "
+                                            "OR COALESCE(p.phone, '') LIKE ? ESCAPE '\\') "
+                                            "ORDER BY p.name COLLATE NOCASE LIMIT ?"),
+                         {session.organizationId, session.branchId, k.walkInId(session.organizationId), k.walkInName,
+                          pattern, pattern, cap});
+    }
+    std::vector<PartnerRow> out;
+    out.reserve(rows.size());
+    for (const QVariantMap& r : rows) {
+        PartnerRow row;
+        row.id = textOf(r.value(QStringLiteral("id")));
+        row.name = textOf(r.value(QStringLiteral("name")));
+        row.phone = textOf(r.value(QStringLiteral("phone")));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
