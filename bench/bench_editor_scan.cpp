@@ -12,6 +12,7 @@
 //   bare_median_ms / bare_p99  the bare barcode statements
 //   ratio                      program median / bare median
 // One frame is 16 ms: p99_ms is to stay below it.
+#include "support/bare_statement.h"
 #include "support/seeded_bench_database.h"
 
 #include "catalog/catalog_service.h"
@@ -81,35 +82,13 @@ void settle(int ms) {
 }
 constexpr int kSettleMs = 400;
 
-class Bare {
-public:
-    explicit Bare(const QString& sql) : _q(db()) {
-        if (!_q.prepare(sql)) {
-            throw std::runtime_error(_q.lastError().text().toStdString());
-        }
-    }
-    void run(const QVariantList& binds) {
-        for (int i = 0; i < binds.size(); ++i) {
-            _q.bindValue(i, binds.at(i));
-        }
-        if (!_q.exec()) {
-            throw std::runtime_error(_q.lastError().text().toStdString());
-        }
-        while (_q.next()) {
-            benchmark::DoNotOptimize(_q.value(0));
-        }
-    }
-
-private:
-    QSqlQuery _q;
-};
 
 void BM_ScanEnterToLinePainted(benchmark::State& state) {
     CallTimes program, bare;
-    Bare byProduct(QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ? "
+    BareStatement byProduct(db(), QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ? "
                                   "AND p.barcode IS NOT NULL AND TRIM(p.barcode) != '' "
                                   "AND LOWER(TRIM(p.barcode)) = LOWER(?) AND LOWER(p.barcode) = LOWER(?) LIMIT 8"));
-    Bare byUnit(QStringLiteral("SELECT p.*, su.unitName AS matchedSaleUnit FROM product_sale_units su "
+    BareStatement byUnit(db(), QStringLiteral("SELECT p.*, su.unitName AS matchedSaleUnit FROM product_sale_units su "
                                "JOIN products p ON p.id = su.productId WHERE su.organizationId = ? AND su.branchId = ? "
                                "AND p.organizationId = ? AND p.branchId = ? AND su.barcode IS NOT NULL "
                                "AND TRIM(su.barcode) != '' AND LOWER(su.barcode) = LOWER(?) LIMIT 8"));

@@ -11,6 +11,8 @@
 #include "inventory/inventory_service.h"
 #include "invoicing/invoicing_service.h"
 #include "partners/partner_service.h"
+#include "returns/returns_service.h"
+#include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 
@@ -156,7 +158,10 @@ const std::vector<SeedKind>& SeedKinds::all() {
          QStringLiteral("purchase invoices over the seeded products: cash, card, split and deferred, some edited, "
                         "every tenth voided"),
          &SeedKinds::purchases},
-        {QStringLiteral("returns"), QStringLiteral("sales and purchase returns"), {}},
+        {QStringLiteral("returns"),
+         QStringLiteral("sales and purchase returns against the seeded invoices, cash and credit refunds, every fifth "
+                        "voided again"),
+         &SeedKinds::returns},
         {QStringLiteral("payments"),
          QStringLiteral("customer receipts and supplier payments by cash and bank over the seeded partners, every "
                         "seventh cancelled"),
@@ -678,5 +683,58 @@ void SeedKinds::finance(SeedRun& run, qint64 count) {
             }
         }
         run.progress(QStringLiteral("finance"), i + 1, count);
+void SeedKinds::returns(SeedRun& run, qint64 count) {
+    // Posted invoices of both kinds, newest first, taken in turn.
+    QSqlDatabase db = run.service().context().database();
+    const AppUserSession session = run.service().context().requireSession();
+    QStringList sales;
+    QStringList purchases;
+    for (const bool sale : {true, false}) {
+        for (const QVariantMap& r :
+             Sql::rows(db,
+                       QStringLiteral("SELECT id FROM %1 WHERE organizationId = ? AND branchId = ? AND "
+                                      "COALESCE(NULLIF(TRIM(invoiceStatus), ''), 'posted') = 'posted' ORDER BY "
+                                      "invoiceDate DESC, rowid DESC")
+                           .arg(sale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices")),
+                       {session.organizationId, session.branchId})) {
+            (sale ? sales : purchases) << r.value(QStringLiteral("id")).toString();
+        }
+    }
+    if (sales.isEmpty() && purchases.isEmpty()) {
+        throw std::runtime_error("returns need invoices: seed --sales or --purchases first");
+    }
+    ReturnsService& returns = run.service().returns();
+    qint64 made = 0;
+    qint64 tried = 0;
+    // Part of one line of each invoice comes back; a purchase return that
+    // finds too little stock left is refused and the next invoice is tried.
+    while (made < count && tried < 4 * count + 8) {
+        const bool sale = purchases.isEmpty() || (!sales.isEmpty() && tried % 3 != 2);
+        const QStringList& ids = sale ? sales : purchases;
+        const QString invoiceId = ids.at(static_cast<qsizetype>((tried / 3) % ids.size()));
+        ++tried;
+        const std::vector<ReturnableLine> lines = returns.returnableItemsForInvoice(invoiceId, sale);
+        if (lines.empty()) {
+            continue;
+        }
+        const ReturnableLine& pickLine = lines.at(static_cast<size_t>(run.between(0, static_cast<int>(lines.size()) - 1)));
+        InvoiceLineInput line;
+        line.productId = pickLine.productId;
+        line.quantity = std::min(pickLine.remainingQty, static_cast<double>(run.between(1, 2)));
+        line.unitPrice = pickLine.unitPrice;
+        const QString refund = made % 2 == 0 ? QStringLiteral("cash") : QStringLiteral("credit");
+        const QString reason = made % 3 == 0 ? QStringLiteral("تالف") : QString();
+        QString id;
+        try {
+            id = sale ? returns.createSaleReturn(std::nullopt, {line}, invoiceId, refund, reason)
+                      : returns.createPurchaseReturn({line}, invoiceId, refund, reason, std::nullopt);
+        } catch (const ServiceException&) {
+            continue;
+        }
+        if (made % 5 == 4) {
+            sale ? returns.voidSaleReturn(id) : returns.voidPurchaseReturn(id);
+        }
+        ++made;
+        run.progress(QStringLiteral("returns"), made, count);
     }
 }

@@ -28,6 +28,7 @@ public:
     static void customers(SeedRun& run, qint64 count);
     static void sales(SeedRun& run, qint64 count);
     static void purchases(SeedRun& run, qint64 count);
+    static void returns(SeedRun& run, qint64 count);
     static void payments(SeedRun& run, qint64 count);
     static void finance(SeedRun& run, qint64 count);
 };

@@ -71,3 +71,21 @@ void ProductEditorSave::updateProduct(CatalogService& catalog, const QString& pr
     catalog.updateProductDetails(change);
     catalog.replaceProductSaleUnits(productId, result.saleUnits);
 }
+
+void ProductEditorSave::applyToRow(ProductRow& row, const AddProductDialogResult& result) {
+    row.name = result.name.trimmed();
+    row.salePrice = result.salePrice;
+    row.costPrice = result.costPrice;
+    row.stockQty = result.isService ? 0.0 : result.stockQty;
+    row.barcode = nonBlank(result.barcode);
+    row.categoryId = nonBlank(result.categoryId);
+    row.description = nonBlank(result.description);
+    row.unitName = nonBlank(result.unitName);
+    row.imagePath = nonBlank(result.imagePath);
+    row.isService = result.isService;
+    row.isHidden = false;
+    row.isFrozen = result.isFrozen;
+    row.expiryDate = result.expiryDate && result.expiryDate->isValid()
+                         ? std::optional<QString>(result.expiryDate->toString(QStringLiteral("yyyy-MM-dd")))
+                         : std::nullopt;
+}

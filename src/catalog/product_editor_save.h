@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/add_product_dialog_result.h"
+#include "catalog/product_row.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -22,4 +23,7 @@ public:
     // Saves the editor's fields over the product and replaces its sale units.
     static void updateProduct(CatalogService& catalog, const QString& productId,
                               const AddProductDialogResult& result, const QString& warehouseId = QString());
+    // A listed copy of the product as updateProduct leaves it stored (the
+    // quantity is the one asked for; the product is no longer hidden).
+    static void applyToRow(ProductRow& row, const AddProductDialogResult& result);
 };

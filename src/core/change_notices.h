@@ -16,6 +16,7 @@ public:
     static QString identity() { return QStringLiteral("identity"); }
     static QString banking() { return QStringLiteral("banking"); }
     static QString invoices() { return QStringLiteral("invoices"); }
+    static QString returns() { return QStringLiteral("returns"); }
     static QString allData() { return QStringLiteral("all"); }
 
     void notify(const QString& area) { emit changed(area); }

@@ -11,6 +11,7 @@
 #include "inventory/inventory_service.h"
 #include "invoicing/invoicing_service.h"
 #include "partners/partner_service.h"
+#include "returns/returns_service.h"
 #include "storage/database_service.h"
 
 AccountingService::AccountingService(DatabaseService& databaseService)
@@ -22,6 +23,7 @@ AccountingService::AccountingService(DatabaseService& databaseService)
       _backup(std::make_unique<BackupService>(*_context, *_identity)),
       _banking(std::make_unique<BankingService>(*_context)),
       _partners(std::make_unique<PartnerService>(*_context, *_banking)),
+      _returns(std::make_unique<ReturnsService>(*_context, *_catalog)),
       _dataReset(std::make_unique<DataResetService>(*_context, *_identity)),
       _cash(std::make_unique<CashService>(*_context)) {
     // The context asks the identity area for a guest session when an

@@ -16,6 +16,7 @@ class IdentityService;
 class InventoryService;
 class InvoicingService;
 class PartnerService;
+class ReturnsService;
 
 // The root of the domain: one per run, created on the one DatabaseService.
 // It owns the shared context (database, working session, security in force,
@@ -40,6 +41,8 @@ public:
     CatalogService& catalog() { return *_catalog; }
     InvoicingService& invoicing() { return *_invoicing; }
     PartnerService& partners() { return *_partners; }
+    // Sales and purchase returns against earlier invoices.
+    ReturnsService& returns() { return *_returns; }
     BackupService& backup() { return *_backup; }
     // Banks, wallets, cards, their movements and the cheque register.
     BankingService& banking() { return *_banking; }
@@ -61,6 +64,7 @@ private:
     std::unique_ptr<BackupService> _backup;
     std::unique_ptr<BankingService> _banking;
     std::unique_ptr<PartnerService> _partners;
+    std::unique_ptr<ReturnsService> _returns;
     std::unique_ptr<DataResetService> _dataReset;
     std::unique_ptr<CashService> _cash;
 };

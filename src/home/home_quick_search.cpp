@@ -4,6 +4,7 @@
 #include "domain/accounting_service.h"
 #include "foundation/double_text.h"
 #include "storage/sql.h"
+#include "storage/sql_like_pattern.h"
 
 namespace {
 QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
@@ -29,17 +30,7 @@ QString HomeQuickSearch::safeLikeFragment(const QString& input) {
     return t;
 }
 
-QString HomeQuickSearch::containsPattern(const QString& fragment) {
-    QString escaped;
-    escaped.reserve(fragment.size() + 4);
-    for (const QChar c : fragment) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) {
-            escaped += QLatin1Char('\\');
-        }
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
+QString HomeQuickSearch::containsPattern(const QString& fragment) { return SqlLikePattern::contains(fragment); }
 
 std::vector<QuickSearchHit> HomeQuickSearch::globalQuickSearch(const QString& input) {
     const QString fragment = safeLikeFragment(input);

@@ -11,6 +11,10 @@ QString InvoicingMessages::hasLiveReturns() {
     return QStringLiteral("لا يمكن إلغاء أو حذف فاتورة لها مرتجعات قائمة. ألغِ المرتجعات أولاً.");
 }
 
+QString InvoicingMessages::editHasLiveReturns() {
+    return QStringLiteral("لا يمكن تعديل فاتورة لها مرتجعات قائمة. ألغِ المرتجعات أولاً.");
+}
+
 QString InvoicingMessages::editNotFound() { return QStringLiteral("الفاتورة غير موجودة أو لا يمكن تعديلها."); }
 QString InvoicingMessages::deleteNotFound() { return QStringLiteral("الفاتورة غير موجودة أو لا يمكن حذفها."); }
 QString InvoicingMessages::restoreRecordInvalid() { return QStringLiteral("بيانات الاسترجاع غير صالحة."); }

@@ -13,6 +13,7 @@ public:
     static QString alreadyVoided();     // voiding twice
     static QString notPosted();         // edit/void of a quote or draft
     static QString hasLiveReturns();    // void/delete with returns
+    static QString editHasLiveReturns(); // edit with returns
     static QString editNotFound();      // "الفاتورة غير موجودة أو لا يمكن تعديلها."
     static QString deleteNotFound();    // "الفاتورة غير موجودة أو لا يمكن حذفها."
     static QString restoreRecordInvalid();

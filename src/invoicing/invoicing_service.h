@@ -63,7 +63,8 @@ public:
     // changes nothing. Amounts, splits, the paid-short refusal and the
     // credit limit (this invoice's own open amount left out) follow the
     // rules of creating. A blank warehouse keeps the stored one. Refuses
-    // voided invoices, drafts and quotes. Returns whether anything changed.
+    // voided invoices, drafts and quotes, and invoices whose posted returns
+    // stand. Returns whether anything changed.
     bool updateSaleInvoice(const QString& invoiceId, const InvoiceCreateInput& input);
     bool updatePurchaseInvoice(const QString& invoiceId, const InvoiceCreateInput& input);
 
@@ -134,7 +135,8 @@ public:
     // The invoice's header row in the given organization and branch.
     static std::optional<QVariantMap> scopedInvoiceRow(QSqlDatabase& db, bool isSale, const QString& invoiceId,
                                                        const QString& organizationId, const QString& branchId);
-    // Returns of the invoice that are not voided.
+    // Whether posted returns of the invoice stand (voided ones were undone,
+    // drafts moved nothing).
     static bool hasLiveReturns(QSqlDatabase& db, bool isSale, const QString& invoiceId);
     // Total minus paid, not below 0, of a deferred or split invoice of the
     // branch; 0 for any other or an unknown one.

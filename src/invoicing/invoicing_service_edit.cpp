@@ -130,6 +130,11 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             // A draft never moved anything and a quote has its own desk.
             throw ServiceException(InvoicingMessages::notPosted());
         }
+        // Its returns were valued and capped against the invoice as it
+        // stands; they go first.
+        if (hasLiveReturns(db, isSale, invoiceId)) {
+            throw ServiceException(InvoicingMessages::editHasLiveReturns());
+        }
 
         // The partner as a posting stores it: blank is the walk-in one.
         const QString partnerId = isSale ? TransactionWalkInPartners::resolveCustomerId(input.partnerId, org)

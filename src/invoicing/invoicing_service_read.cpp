@@ -7,6 +7,7 @@
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_messages.h"
 #include "printing/invoice_display_number.h"
+#include "posting/returns/return_post_db.h"
 #include "storage/sql.h"
 
 #include <QSet>
@@ -184,7 +185,7 @@ bool InvoicingService::hasLiveReturns(QSqlDatabase& db, bool isSale, const QStri
     return Sql::count(db,
                       QStringLiteral("SELECT COUNT(*) FROM ") +
                           (isSale ? QStringLiteral("salesReturns") : QStringLiteral("purchaseReturns")) +
-                          QStringLiteral(" WHERE originalInvoiceId = ? AND COALESCE(returnStatus, '') <> 'voided'"),
+                          QStringLiteral(" r WHERE originalInvoiceId = ? AND ") + ReturnPostDb::liveReturnCondition(QStringLiteral("r")),
                       {invoiceId}) > 0;
 }
 

@@ -217,6 +217,10 @@ public:
                                                                                          const QDate& from,
                                                                                          const QDate& to, bool english);
 
+    // The ids of the partner's invoices that have no item lines (opening
+    // balances), which the invoice editor must not be offered.
+    QSet<QString> itemlessInvoiceIds(PartnerKind kind, const QString& partnerId);
+
     // ---- Voucher archive ----
     // Settlement vouchers of a kind ("customer" or "supplier", else refused)
     // that still stand, newest first: also those paid by bank, card, wallet
@@ -236,6 +240,9 @@ public:
     // The short reference of a row without a voucher number: "—" for none,
     // else the first 8 characters of the id.
     static QString shortReference(const QString& id);
+    // The voucher number stored on the kind's ledger row of a document (a
+    // payment id, an opening balance's id); none when the row has none.
+    std::optional<QString> ledgerVoucherNumber(PartnerKind kind, const QString& referenceId);
     static constexpr int kMaxSearchLength = 100;
 
 private:

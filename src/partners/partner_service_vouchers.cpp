@@ -183,3 +183,38 @@ std::optional<QString> PartnerService::openingBalanceUserStatementFromNotes(cons
     }
     return text;
 }
+
+std::optional<QString> PartnerService::ledgerVoucherNumber(PartnerKind kind, const QString& referenceId) {
+    const AppUserSession session = _context.requireSession();
+    const QString id = referenceId.trimmed();
+    if (id.isEmpty()) {
+        return std::nullopt;
+    }
+    QSqlDatabase db = _context.database();
+    const std::optional<QVariant> v = Sql::scalar(db,
+                                   QStringLiteral("SELECT voucherNumber FROM partnerLedger WHERE organizationId = ? AND "
+                                                  "branchId = ? AND partnerKind = ? AND referenceId = ? AND "
+                                                  "TRIM(IFNULL(voucherNumber, '')) <> '' ORDER BY entryDate LIMIT 1"),
+                                   {session.organizationId, session.branchId, info(kind).ledgerKind, id});
+    const QString text = v ? textOf(*v).trimmed() : QString();
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+QSet<QString> PartnerService::itemlessInvoiceIds(PartnerKind kind, const QString& partnerId) {
+    const AppUserSession session = _context.requireSession();
+    const PartnerKindInfo& k = info(kind);
+    QSqlDatabase db = _context.database();
+    QSet<QString> out;
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT h.id FROM %1 h WHERE h.organizationId = ? AND h.branchId = ? AND h.%2 = ? AND "
+                                  "NOT EXISTS (SELECT 1 FROM %3 it WHERE it.invoiceId = h.id)")
+                       .arg(k.invoiceTable, k.invoiceColumn, k.itemTable),
+                   {session.organizationId, session.branchId, partnerId.trimmed()})) {
+        out.insert(textOf(r.value(QStringLiteral("id"))));
+    }
+    return out;
+}

@@ -21,6 +21,9 @@ OrderedJson PostInventoryEffect::toJson() const {
     out["reference_id"] = referenceId.toStdString();
     out["movement_date"] = movementDate.toStdString();
     out["created_by_user_id"] = createdBy.toStdString();
+    if (warehouseId && !warehouseId->isEmpty()) {
+        out["warehouse_id"] = warehouseId->toStdString();
+    }
     return out;
 }
 
@@ -36,5 +39,6 @@ PostInventoryEffect PostInventoryEffect::fromJson(const OrderedJson& map, const 
     e.referenceId = PostingValues::textMember(map, "reference_id");
     e.movementDate = textOr(map, "movement_date", LocalTimestamp::now());
     e.createdBy = textOr(map, "created_by_user_id", QStringLiteral("sync"));
+    e.warehouseId = PostingValues::optionalString(PostingValues::member(map, "warehouse_id"));
     return e;
 }

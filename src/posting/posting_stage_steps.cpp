@@ -56,6 +56,29 @@ OrderedJson PostingStageSteps::accountingJson(const std::vector<PostAccountingEf
 }
 OrderedJson PostingStageSteps::cashJson(const std::vector<PostCashEffect>& effects) { return toJsonList(effects); }
 
+OrderedJson PostingStageSteps::scratchList(const PostingScratch& scratch, const char* jsonKey, const char* planKey) {
+    if (const OrderedJson* list = scratch.get<OrderedJson>(QString::fromLatin1(jsonKey)); list && list->is_array()) {
+        OrderedJson out = OrderedJson::array();
+        for (const OrderedJson& entry : *list) {
+            if (entry.is_object()) {
+                out.push_back(entry);
+            }
+        }
+        return out;
+    }
+    const QString plan = QString::fromLatin1(planKey);
+    if (const auto* inventory = scratch.get<std::vector<PostInventoryEffect>>(plan)) {
+        return inventoryJson(*inventory);
+    }
+    if (const auto* accounting = scratch.get<std::vector<PostAccountingEffect>>(plan)) {
+        return accountingJson(*accounting);
+    }
+    if (const auto* cash = scratch.get<std::vector<PostCashEffect>>(plan)) {
+        return cashJson(*cash);
+    }
+    return OrderedJson::array();
+}
+
 std::vector<PostInventoryEffect> PostingStageSteps::readInventory(const MapTransactionMetadata& metadata,
                                                                   const QString& defaultMovementType,
                                                                   const QString& defaultReferenceType) {

@@ -11,6 +11,7 @@
 
 class PostingContext;
 class MapTransactionMetadata;
+class PostingScratch;
 
 // The shared bodies of the inventory, accounting, integrity and finalize
 // roles. A kind's stage supplies only what differs: its stock writer call,
@@ -27,6 +28,10 @@ public:
     static OrderedJson inventoryJson(const std::vector<PostInventoryEffect>& effects);
     static OrderedJson accountingJson(const std::vector<PostAccountingEffect>& effects);
     static OrderedJson cashJson(const std::vector<PostCashEffect>& effects);
+    // A post payload's effect list: the JSON list under jsonKey (its map
+    // items, copied) when the scratch holds one, else the JSON of the effect
+    // records under planKey, else an empty list.
+    static OrderedJson scratchList(const PostingScratch& scratch, const char* jsonKey, const char* planKey);
 
     // Effects stored in the aggregate's metadata under a section name
     // ("inventory", "accounting", "cash"): map items read with fromJson,

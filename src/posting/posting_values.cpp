@@ -92,3 +92,21 @@ OrderedJson PostingValues::json(const QString& t) { return OrderedJson(t.toStdSt
 OrderedJson PostingValues::json(const std::optional<QString>& t) {
     return t ? OrderedJson(t->toStdString()) : OrderedJson();
 }
+
+OrderedJson PostingValues::fromStored(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        return nullptr;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return v.toDouble();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v.toLongLong();
+    default:
+        return v.toString().toStdString();
+    }
+}

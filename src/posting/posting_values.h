@@ -3,6 +3,7 @@
 #include "foundation/ordered_json.h"
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 // Tolerant readers of values that arrive in document maps and effect JSON:
@@ -31,6 +32,9 @@ public:
     static const OrderedJson& member(const OrderedJson& object, const char* key);
     static QString textMember(const OrderedJson& object, const char* key);
 
+    // A stored column value as JSON: null for null, doubles and integers as
+    // numbers, anything else as its text.
+    static OrderedJson fromStored(const QVariant& value);
     static OrderedJson json(const QString& text);
     static OrderedJson json(const std::optional<QString>& text);
 };

@@ -2,12 +2,15 @@
 
 #include "printing/pdf_block.h"
 #include "printing/pdf_font.h"
+#include "printing/partner_voucher_pdf_input.h"
 #include "printing/pdf_text_style.h"
+#include "printing/receivables_pdf_row.h"
 #include "printing/report_row.h"
 #include "printing/report_totals_line.h"
 
 #include <QByteArray>
 #include <QColor>
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -122,6 +125,26 @@ public:
     // line total at the other end, and a separator after each.
     static PdfBlockPtr buildPdfThermalInvoiceLines(const PdfFont& bold, const PdfFont& regular,
                                                    const QList<ThermalInvoiceLine>& lines, bool rtl);
+
+    // --- Partner documents (bundled Noto fonts, A4, 36/40 pt margins) ---
+    // The one-page receipt, payment or opening-balance voucher.
+    static QByteArray buildOpeningBalanceVoucherPdfBytes(const PartnerVoucherPdfInput& voucher);
+    // The customers who owe the store with their balance split, a totals
+    // row, and the period line when both days are given.
+    static QByteArray buildCustomerReceivablesDebtsPdfBytes(bool english, const ReportCellFormatter& cell,
+                                                            const QList<ReceivablesPdfRow>& rows,
+                                                            const std::optional<QDate>& periodFrom = std::nullopt,
+                                                            const std::optional<QDate>& periodTo = std::nullopt,
+                                                            const QString& subtitleLine = {});
+    // Lines of five texts in the English column order (number, name,
+    // credit, amount due, balance) and the totals line in the same order.
+    static QByteArray buildCustomersOpeningCashBalancesPdfBytes(const QList<QStringList>& lines,
+                                                                const QString& noDataArabic,
+                                                                const QString& noDataEnglish, bool english,
+                                                                const QDate& periodFrom, const QDate& periodTo,
+                                                                const QStringList& totalsLine);
+    // A money amount read from a number or a numeric text; 0 otherwise.
+    static double amountOf(const QVariant& value);
 
     // --- Files ---------------------------------------------------------
     // Cleaned title, "_", "yyyyMMdd_HHmmss" of `now` and ".pdf".

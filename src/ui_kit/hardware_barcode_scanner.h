@@ -54,6 +54,8 @@ public:
 
     // Replaces the steady clock; an empty clock restores it.
     void setClockForTesting(Clock clock);
+    // The scanner's clock now, in microseconds.
+    qint64 nowUs() const { return _now(); }
 
     // The one character a key press contributes to a burst: its text when
     // that is one printable code unit, else the digit or letter of the key,

@@ -15,7 +15,9 @@
 // delete_outline, edit, bank, wallet, credit_card, call_received (down and
 // to the left), call_made (up and to the right), receipt, refresh,
 // arrow_back, payments, picture_as_pdf, add_photo, send (faces the reading
-// direction).
+// direction), calendar, books, person_add, undo, description, barcode,
+// star, star_border, snowflake, qr_code, image, hide_image, bar_chart,
+// warning, qr_scanner.
 class KitIcons {
 public:
     static QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 1.0,

@@ -22,6 +22,7 @@
 #include "l10n/app_localizations.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
+#include "support/invoice_editor_test_window.h"
 #include "support/modal_script.h"
 #include "ui_kit/hardware_barcode_scanner.h"
 
@@ -45,13 +46,7 @@ using L = AppLocalizations;
 
 namespace {
 InvoiceEditorConfig configFor(InvoiceEditorMode mode, StoreUiPreferences::Changes changes = {}) {
-    changes.enableSounds = false;
-    InvoiceEditorConfig c;
-    c.mode = mode;
-    c.currencyCode = QStringLiteral("USD");
-    c.currencyDigits = 2;
-    c.uiPrefs = StoreUiPreferences(changes);
-    return c;
+    return editorTestConfig(mode, changes);
 }
 
 void insertProducts(CatalogTestScope& scope, int count) {
@@ -84,13 +79,7 @@ class TestInvoiceEditorScreen : public QObject {
     AccountingService& service() { return _scope->service(); }
 
     std::unique_ptr<InvoiceEditorScreen> open(InvoiceEditorConfig config, QSize size = QSize(1400, 860)) {
-        auto screen = std::make_unique<InvoiceEditorScreen>(service(), std::move(config));
-        screen->resize(size);
-        screen->show();
-        screen->activateWindow();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(screen.get())); }();
-        [&] { QTRY_VERIFY(!screen->isLoading()); }();
-        return screen;
+        return openEditorForTest(service(), std::move(config), size);
     }
 
     // A keyboard-wedge burst 10 ms a key, at whatever has the focus.

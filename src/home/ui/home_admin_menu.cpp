@@ -7,7 +7,7 @@
 #include "platform/desktop_url_opener.h"
 #include "platform/installer_launcher.h"
 #include "identity/ui/users_security_screen.h"
-#include "catalog/ui/product_catalog_screen.h"
+#include "inventory/ui/inventory_screen.h"
 #include "settings/ui/printer_tools_screen.h"
 #include "backup/ui/backup_centre_flows.h"
 #include "shell/ui/developer_feedback_dialog.h"
@@ -152,9 +152,8 @@ void HomeAdminMenu::onStaffSignedIn() {
 }
 
 void HomeAdminMenu::openInventory() {
-    StoreSettingsStore store;
-    const bool scanner = store.loadSettings().bundle.uiPrefs.hardwareBarcodeScannerEnabled();
-    showProductCatalogScreen(_service, _host, scanner);
+    // The inventory module: the product browser with its toolbar and menus.
+    showInventoryScreen(_service, _host);
     Q_EMIT settingsChanged();
 }
 

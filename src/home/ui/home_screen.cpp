@@ -4,6 +4,7 @@
 #include "banking/ui/cheques_screen.h"
 #include "invoicing/ui/invoice_editor_window.h"
 #include "invoicing/ui/quote_desk_opener.h"
+#include "partners/ui/customer_screen.h"
 #include "storage/user_error_text.h"
 #include "settings/store_settings_store.h"
 #include "ui_kit/bidi_text.h"
@@ -1251,7 +1252,7 @@ void HomeScreen::_showError(const QString& message, QWidget* messengerContext) {
 
 void HomeScreen::installModuleOpeners() {
     HomeModuleOpeners& openers = _dashboard->openers();
-    // The products window serves as inventory management.
+    // The inventory tile opens the inventory module.
     openers.set(QStringLiteral("inventory"), [this](const HomeModuleOpeners::Request&) { _adminMenu->openInventory(); });
     // The sales and purchase tiles open the invoice editor; a saved invoice
     // refreshes the figures.
@@ -1293,6 +1294,16 @@ void HomeScreen::installModuleOpeners() {
             showChequesScreen(_service, this, reload);
         } else {
             showBanksScreen(_service, this, reload);
+        }
+    });
+    // The customers tile opens the customers module; its "add" shortcut
+    // opens the new-customer form at once. Payments and balances change the
+    // figures, so they reload when it closes.
+    openers.set(QStringLiteral("customers"), [this](const HomeModuleOpeners::Request& request) {
+        QPointer<HomeScreen> self(this);
+        CustomerScreen::open(_service, this, request.shortcut == QLatin1String("customers_add"));
+        if (self) {
+            self->_loadDashboard();
         }
     });
 }

@@ -2,6 +2,8 @@
 #include "storage/user_error_text.h"
 
 #include "catalog/catalog_service.h"
+#include "catalog/product_editor_save.h"
+#include "catalog/ui/add_product_dialog.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
@@ -14,6 +16,15 @@
 #include "invoicing/invoice_editor_load_rules.h"
 #include "invoicing/invoicing_service.h"
 #include "invoicing/line_field_text.h"
+#include "invoicing/product_suggestion_ranking.h"
+#include "invoicing/quick_add_resolver.h"
+#include "invoicing/search_field_burst.h"
+#include "invoicing/ui/editor_suggestion_list.h"
+#include "invoicing/ui/editor_top_action_chip.h"
+#include "invoicing/ui/invoice_editor_pickers.h"
+#include "invoicing/ui/partner_picker_block.h"
+#include "invoicing/ui/partner_picker_dialog.h"
+#include "invoicing/ui/partner_quick_form_dialog.h"
 #include "invoicing/ui/invoice_footer_summary.h"
 #include "invoicing/ui/invoice_saved_result_dialog.h"
 #include "invoicing/ui/price_quote_save_question.h"
@@ -45,10 +56,14 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/hardware_barcode_scan_host.h"
 #include "ui_kit/hardware_barcode_scanner.h"
+#include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
+#include "ui_kit/mobile_toolbar_layout.h"
 #include "ui_kit/module_screen_chrome.h"
+#include "ui_kit/module_toolbar_chip.h"
 #include "ui_kit/product_pick_sound.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
@@ -66,6 +81,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -83,9 +102,13 @@
 #include <exception>
 
 using L = AppLocalizations;
+using ToolbarModel = InvoiceEditorToolbarModel;
 
 namespace {
-constexpr int kQuickSearchLimit = 20;
+// The suggestion list: 480 wide (the window less 32 when compact), at
+// least 260 (200), at most 260 high.
+constexpr int kSuggestionWidth = 480;
+constexpr int kSuggestionMaxHeight = 260;
 
 QString errorText(const std::exception& e) { return UserErrorText::of(e); }
 
@@ -111,6 +134,9 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
     _isPriceQuoteMode = _config.mode == InvoiceEditorMode::quote;
     _money = EditorMoneyFormat(_config.currencyCode, _config.currencyDigits);
     _rows.setMode(_mode);
+    _invoiceDate = QDate::currentDate();
+    _partnerPicker.setKind(isSale() ? PartnerKind::Customer : PartnerKind::Supplier);
+    _partnerPicker.setWalkInLabel(isSale() ? L::walkInCustomer() : L::walkInSupplier());
     _book.setRowLookup([this](const QString& id) { return _rows.row(id); });
     _payment.setCurrencyDigits(_config.currencyDigits);
     _payment.setCostLookup([this](const QString& id) {
@@ -264,6 +290,7 @@ void InvoiceEditorScreen::buildUi() {
         _linesModel->setHighlightedRow(-1);
     });
     _browseDebounce = new QTimer(this);
+    _browseDebounce->setObjectName(QStringLiteral("editorBrowseDebounce"));
     _browseDebounce->setSingleShot(true);
     _browseDebounce->setInterval(kBrowseDebounceMs);
     connect(_browseDebounce, &QTimer::timeout, this, &InvoiceEditorScreen::refreshSqlBrowseProducts);
@@ -285,11 +312,55 @@ QWidget* InvoiceEditorScreen::buildTopBar() {
     _title->setObjectName(QStringLiteral("invoiceEditorTitle"));
     _title->setAlignment(Qt::AlignCenter);
     _title->setStyleSheet(QStringLiteral("color:white;font-weight:700;font-size:20px;"));
-    auto* spacer = new QWidget(_topBar);
-    spacer->setFixedWidth(44);
+    _topBarSpacer = new QWidget(_topBar);
+    _topBarSpacer->setFixedWidth(44);
+    // The compact layout's date, open-drafts and "more" buttons.
+    _compactActions = new QWidget(_topBar);
+    _compactActions->setObjectName(QStringLiteral("editorCompactActions"));
+    auto* actions = new QHBoxLayout(_compactActions);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(2);
+    auto topButton = [this](const QString& name, const QString& icon) {
+        auto* b = new QToolButton(_compactActions);
+        b->setObjectName(name);
+        b->setIcon(KitIcons::icon(icon, Qt::white, 22));
+        b->setIconSize(QSize(22, 22));
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedSize(38, 38);
+        b->setStyleSheet(QStringLiteral("QToolButton{border:none;border-radius:19px;}"
+                                        "QToolButton:hover{background:rgba(255,255,255,0.16);}"
+                                        "QToolButton::menu-indicator{image:none;width:0;}"));
+        return b;
+    };
+    _compactDate = topButton(QStringLiteral("editorCompactDate"), QStringLiteral("calendar"));
+    _compactDrafts = topButton(QStringLiteral("editorCompactDrafts"), QStringLiteral("receipt"));
+    _compactDraftsBadge = new QLabel(_compactDrafts);
+    _compactDraftsBadge->setObjectName(QStringLiteral("editorCompactDraftsBadge"));
+    _compactDraftsBadge->setAlignment(Qt::AlignCenter);
+    _compactDraftsBadge->setStyleSheet(QStringLiteral("background:#E76A61;color:white;font-size:10px;font-weight:700;"
+                                                      "border-radius:8px;"));
+    _compactDraftsBadge->setGeometry(22, 2, 16, 16);
+    _moreButton = topButton(QStringLiteral("editorMoreMenu"), QStringLiteral("more_vert"));
+    _moreButton->setToolTip(L::txEditorMoreMenu());
+    _moreMenu = new QMenu(_moreButton);
+    _moreMenu->setObjectName(QStringLiteral("editorMoreMenuEntries"));
+    _moreButton->setMenu(_moreMenu);
+    _moreButton->setPopupMode(QToolButton::InstantPopup);
+    actions->addWidget(_compactDate);
+    actions->addWidget(_compactDrafts);
+    actions->addWidget(_moreButton);
+    connect(_compactDate, &QToolButton::clicked, this, [this] { pickInvoiceDate(); });
+    connect(_compactDrafts, &QToolButton::clicked, this, [this] { showOpenDraftsMenu(); });
+    connect(_moreMenu, &QMenu::triggered, this, [this](QAction* action) {
+        const QString value = action->data().toString();
+        // After the menu has closed.
+        QTimer::singleShot(0, this, [this, value] { runOverflowAction(value); });
+    });
     row->addWidget(_back);
     row->addWidget(_title, 1);
-    row->addWidget(spacer);
+    row->addWidget(_topBarSpacer);
+    row->addWidget(_compactActions);
     connect(_back, &QToolButton::clicked, this, [this] {
         if (requestLeave()) {
             Q_EMIT closeRequested();
@@ -302,36 +373,8 @@ QWidget* InvoiceEditorScreen::buildToolbar() {
     _toolbar = band(this, QStringLiteral("invoiceEditorToolbar"),
                     QStringLiteral("background:white;border-bottom:1px solid #D0D7E2;"));
     auto* row = new QHBoxLayout(_toolbar);
-    row->setContentsMargins(12, 6, 12, 6);
-    row->setSpacing(8);
-    auto* whLabel = new QLabel(L::txEditorWarehouseLabel(), _toolbar);
-    _warehousePicker = new QComboBox(_toolbar);
-    _warehousePicker->setObjectName(QStringLiteral("editorWarehousePicker"));
-    _warehousePicker->setMinimumWidth(180);
-    _warehousePicker->setFocusPolicy(Qt::ClickFocus);
-    _priceListLabel = new QLabel(L::txPriceListLabel(), _toolbar);
-    _priceListPicker = new QComboBox(_toolbar);
-    _priceListPicker->setObjectName(QStringLiteral("editorPriceListPicker"));
-    _priceListPicker->setMinimumWidth(160);
-    _priceListPicker->setFocusPolicy(Qt::ClickFocus);
-    _quoteBadge = new QLabel(L::txPriceQuoteMode(), _toolbar);
-    _quoteBadge->setStyleSheet(QStringLiteral("background:#FEF3C7;color:#92400E;border-radius:8px;padding:3px 10px;"
-                                              "font-weight:700;"));
-    row->addWidget(whLabel);
-    row->addWidget(_warehousePicker);
-    row->addSpacing(12);
-    row->addWidget(_priceListLabel);
-    row->addWidget(_priceListPicker);
-    row->addSpacing(12);
-    row->addWidget(_quoteBadge);
-    row->addStretch(1);
-    connect(_warehousePicker, &QComboBox::activated, this, [this](int i) {
-        selectWarehouse(_warehousePicker->itemData(i).toString());
-    });
-    connect(_priceListPicker, &QComboBox::activated, this, [this](int i) {
-        const QString id = _priceListPicker->itemData(i).toString();
-        selectPriceList(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
-    });
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(0);
     return _toolbar;
 }
 
@@ -356,16 +399,47 @@ QWidget* InvoiceEditorScreen::buildSearchBar() {
     _search->setClearButtonEnabled(true);
     _search->setMinimumHeight(38);
     _search->setStyleSheet(QStringLiteral("QLineEdit{background:white;border:1px solid #CBD5E1;border-radius:10px;"
-                                          "padding:4px 10px;font-size:14px;}"));
+                                          "padding:4px 10px;font-size:14px;}QLineEdit:focus{border:1.6px solid %1;}")
+                               .arg(AppDesign::css(accent())));
+    // The scanner icon at the field's start runs the quick add; the search
+    // icon at its end only marks the field.
+    QAction* scanAction = _search->addAction(KitIcons::icon(QStringLiteral("barcode"), accent(), 20),
+                                             QLineEdit::LeadingPosition);
+    scanAction->setObjectName(QStringLiteral("editorSearchScanAction"));
+    scanAction->setToolTip(QStringLiteral("F3 — ") + L::txSearchProductField());
+    _search->addAction(KitIcons::icon(QStringLiteral("search"), QColor(0x94, 0xA3, 0xB8), 20),
+                       QLineEdit::TrailingPosition);
+    _search->installEventFilter(this);
+    _suggestions = new EditorSuggestionList(this);
+    _addProductButton = new QPushButton(KitIcons::icon(QStringLiteral("add"), Qt::white, 18),
+                                        L::txEditorAddProductButton(), bar);
+    _addProductButton->setObjectName(QStringLiteral("editorAddProductButton"));
+    UiStyleTokens::applyPrimaryButtonStyle(_addProductButton);
+    _addProductButton->setAutoDefault(false);
+    _addProductButton->setFocusPolicy(Qt::NoFocus);
     _showPanelButton = new QPushButton(L::txShowProductBrowsePanel(), bar);
     _showPanelButton->setObjectName(QStringLiteral("editorShowBrowsePanel"));
     UiStyleTokens::applyOutlinedButtonStyle(_showPanelButton);
     _showPanelButton->setAutoDefault(false);
     _showPanelButton->setFocusPolicy(Qt::NoFocus);
+    auto* divider = new QFrame(bar);
+    divider->setFixedSize(1, 30);
+    divider->setStyleSheet(QStringLiteral("background:#CBD5E1;"));
+    const bool readOnlyPartner = isSale() && !_config.uiPrefs.allowCreditSales();
+    _partnerBlock = new PartnerPickerBlock(_partnerPicker, isSale(), readOnlyPartner, this, bar);
+    _editingChip = new QLabel(bar);
+    _editingChip->setObjectName(QStringLiteral("editorEditingChip"));
+    _editingChip->setStyleSheet(QStringLiteral("background:#FEF3C7;color:#92400E;border-radius:10px;padding:4px 10px;"
+                                               "font-weight:700;"));
+    _editingChip->hide();
     row->addWidget(_draftTabs);
     row->addWidget(newDraft);
-    row->addWidget(_search, 1);
+    row->addWidget(_search, 6);
+    row->addWidget(_addProductButton);
     row->addWidget(_showPanelButton);
+    row->addWidget(divider);
+    row->addWidget(_partnerBlock, 5);
+    row->addWidget(_editingChip);
     connect(newDraft, &QToolButton::clicked, this, &InvoiceEditorScreen::addNewOpenDraft);
     connect(_draftTabs, &QTabBar::tabBarClicked, this, [this](int i) {
         if (i >= 0) {
@@ -373,8 +447,32 @@ QWidget* InvoiceEditorScreen::buildSearchBar() {
         }
     });
     connect(_search, &QLineEdit::textChanged, this, &InvoiceEditorScreen::onSearchTextChanged);
-    connect(_search, &QLineEdit::returnPressed, this, [this] { quickAddBySearch(_search->text(), false); });
-    connect(_showPanelButton, &QPushButton::clicked, this, [this] { setShowInlineProductBrowse(true); });
+    // Enter runs the quick add on the typed text; a suggestion is taken by
+    // a press on it, or by Enter once the arrows moved the highlight (the
+    // list then takes the key before the field sees it).
+    // A scan typed into the focused field is still a scan: exact matches only.
+    connect(_search, &QLineEdit::returnPressed, this, [this] {
+        const QString text = _search->text();
+        const bool scanned = _searchBurst.isScan(HardwareBarcodeScanner::instance().nowUs(), int(text.size()));
+        quickAddBySearch(text, scanned);
+    });
+    connect(scanAction, &QAction::triggered, this, [this] { quickAddBySearch(_search->text(), false); });
+    connect(_suggestions, &EditorSuggestionList::picked, this, &InvoiceEditorScreen::pickSuggestion);
+    connect(_addProductButton, &QPushButton::clicked, this, [this] { showAddProductDialog(); });
+    connect(_showPanelButton, &QPushButton::clicked, this,
+            [this] { setShowInlineProductBrowse(!_showInlineProductBrowse); });
+    connect(_partnerBlock, &PartnerPickerBlock::selectionChanged, this, [this] {
+        if (!_partnerPicker.isNamedPartnerSelected()) {
+            _customerCreditSnapshot.reset();
+        }
+        afterPartnerSelectionChanged();
+    });
+    connect(_partnerBlock, &PartnerPickerBlock::walkInChosen, this, [this] {
+        _customerCreditSnapshot.reset();
+        Q_EMIT walkInPartnerChosen();
+    });
+    connect(_partnerBlock, &PartnerPickerBlock::partnersDialogRequested, this, [this] { showPartnersDialog(); });
+    connect(_partnerBlock, &PartnerPickerBlock::addPartnerRequested, this, [this] { showAddPartnerDialog(); });
     return bar;
 }
 
@@ -530,7 +628,7 @@ void InvoiceEditorScreen::installShortcuts() {
     bind(QKeySequence(Qt::Key_F5), [this] { addNewOpenDraft(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { addNewOpenDraft(); });
     if (isSale() && _config.uiPrefs.allowAddBalanceFromTransaction()) {
-        bind(QKeySequence(Qt::Key_F8), [this] { showNotice(L::txEditorSettleNotAvailable()); });
+        bind(QKeySequence(Qt::Key_F8), [this] { settlePartnerBalance(); });
     }
 }
 
@@ -583,6 +681,7 @@ void InvoiceEditorScreen::loadData() {
         }
     }
     _rows.applyLoad(count, std::move(products));
+    loadPartners();
     if (core) {
         _taxes = std::move(taxes);
         _warehouses = std::move(warehouses);
@@ -714,6 +813,9 @@ void InvoiceEditorScreen::loadPaymentFromHeader(const QString& invoiceId, const 
     _selectedPartnerId = partner.isEmpty() ? std::nullopt : std::optional<QString>(partner);
     const QDateTime date = LocalTimestamp::parse(header.value(QStringLiteral("invoiceDate")).toString());
     _editingInvoiceDate = date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
+    if (date.isValid()) {
+        _invoiceDate = date.date();
+    }
     const QString warehouse = header.value(QStringLiteral("warehouseId")).toString().trimmed();
     for (const WarehouseRow& w : _warehouses) {
         if (w.id == warehouse && _selectedWarehouseId != warehouse) {
@@ -791,7 +893,7 @@ double InvoiceEditorScreen::grandTotal() const {
     }
 }
 
-void InvoiceEditorScreen::loadPriceListPrices(const std::optional<QString>& priceListId) {
+bool InvoiceEditorScreen::loadPriceListPrices(const std::optional<QString>& priceListId) {
     QHash<QString, double> prices;
     if (priceListId && !priceListId->isEmpty()) {
         try {
@@ -802,10 +904,11 @@ void InvoiceEditorScreen::loadPriceListPrices(const std::optional<QString>& pric
             }
         } catch (const std::exception& e) {
             qWarning().noquote() << "InvoiceEditorScreen price list items:" << errorText(e);
-            return;
+            return false;
         }
     }
     _book.setPriceListPrices(prices);
+    return true;
 }
 
 void InvoiceEditorScreen::refreshSqlBrowseProducts() {
@@ -844,6 +947,7 @@ void InvoiceEditorScreen::refreshSqlBrowseProducts() {
     _sqlBrowseLoading = false;
     _rows.setSqlBrowseRows(std::move(rows));
     refreshBrowse();
+    refreshSuggestions();
 }
 
 void InvoiceEditorScreen::readWarehouseQuantities() {
@@ -900,59 +1004,33 @@ void InvoiceEditorScreen::ensureProductSaleUnits(ProductRow& row) {
 // ---------------------------------------------------------------- adding
 
 void InvoiceEditorScreen::quickAddBySearch(const QString& text, bool fromScanner) {
-    const QString q = text.trimmed();
-    if (q.isEmpty() || _loading) {
+    if (text.trimmed().isEmpty() || _loading) {
         return;
     }
-    // 1. The catalogue's exact barcode (product or sale unit).
-    try {
-        const std::vector<ProductRow> found = _service.catalog().findProductsByExactBarcode(q, true);
-        if (found.size() > 1) {
-            showNotice(L::txQuickAddAmbiguousBarcode());
-            clearSearchAndRefocus();
-            return;
-        }
-        if (found.size() == 1) {
-            addProductQuick(found.front());
-            clearSearchAndRefocus();
-            return;
-        }
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "InvoiceEditorScreen barcode lookup:" << errorText(e);
-    }
-    // 2. The rows in memory: exact, then (typed text only) the first partial.
-    std::vector<ProductRow> known = _rows.products();
-    known.insert(known.end(), _rows.sqlBrowseRows().begin(), _rows.sqlBrowseRows().end());
-    const BarcodeScanMatch match = BarcodeScanMatch::matchProducts(known, q);
-    if (match.exact.size() > 1) {
-        showNotice(L::txQuickAddAmbiguousBarcode());
-        clearSearchAndRefocus();
+    _suggestions->hide();
+    CatalogService& catalog = _service.catalog();
+    QuickAddResolver::Sources sources;
+    sources.exactBarcode = [&catalog](const QString& code) { return catalog.findProductsByExactBarcode(code, true); };
+    sources.loadedRows = [this] {
+        std::vector<ProductRow> known = _rows.products();
+        known.insert(known.end(), _rows.sqlBrowseRows().begin(), _rows.sqlBrowseRows().end());
+        return known;
+    };
+    sources.search = [&catalog](const QString& q, int limit) { return catalog.searchProducts(q, limit, true, false); };
+    const QuickAddResolver::Decision decision = QuickAddResolver::resolve(text, fromScanner, sources);
+    switch (decision.outcome) {
+    case QuickAddResolver::Outcome::nothing:
         return;
+    case QuickAddResolver::Outcome::add:
+    case QuickAddResolver::Outcome::quickAdd:
+        // A refusal shows its own message; the field is cleared either way.
+        addProductQuick(*decision.row);
+        break;
+    case QuickAddResolver::Outcome::ambiguous:
+    case QuickAddResolver::Outcome::noMatch:
+        showNotice(QuickAddResolver::noticeText(decision.outcome));
+        break;
     }
-    if (match.exact.size() == 1) {
-        addProductQuick(match.exact.front());
-        clearSearchAndRefocus();
-        return;
-    }
-    if (!fromScanner) {
-        if (!match.partial.empty()) {
-            addProductQuick(match.partial.front());
-            clearSearchAndRefocus();
-            return;
-        }
-        // 3. The catalogue search.
-        try {
-            const std::vector<ProductRow> rows = _service.catalog().searchProducts(q, kQuickSearchLimit, true, false);
-            if (!rows.empty()) {
-                addProductQuick(rows.front());
-                clearSearchAndRefocus();
-                return;
-            }
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "InvoiceEditorScreen search:" << errorText(e);
-        }
-    }
-    showNotice(L::txQuickAddNoMatch());
     clearSearchAndRefocus();
 }
 
@@ -1175,7 +1253,12 @@ void InvoiceEditorScreen::selectPriceList(const std::optional<QString>& priceLis
     if (!isSale()) {
         return;
     }
-    loadPriceListPrices(priceListId);
+    // Prices that cannot be read leave the choice, the lines and the draft
+    // as they were.
+    if (!loadPriceListPrices(priceListId)) {
+        showNotice(L::txProductDataLoadFailed(), true);
+        return;
+    }
     _selectedPriceListId = priceListId;
     _book.reapplyPriceList();
     flushActiveDraft();
@@ -1223,6 +1306,14 @@ void InvoiceEditorScreen::toggleProductFavorite(const ProductRow& row) {
 }
 
 void InvoiceEditorScreen::onSearchTextChanged() {
+    if (_search->text().isEmpty()) {
+        _searchBurst.reset();
+    }
+    // In browse mode the rows follow the text after the pause; the list is
+    // ranked again when they arrive.
+    if (!_rows.sqlBrowseMode() || _search->text().trimmed().isEmpty()) {
+        refreshSuggestions();
+    }
     if (_rows.sqlBrowseMode()) {
         // A scan writes its code and clears the field again at once: no
         // query when the text is back to what the rows show.
@@ -1258,6 +1349,8 @@ void InvoiceEditorScreen::loadDraft(int index) {
     const OpenDraft& d = _drafts[static_cast<size_t>(index)];
     _activeDraft = index;
     _selectedPartnerId = d.partnerId;
+    syncPartnerFieldFromSelection();
+    refreshCustomerCreditSnapshot();
     _editingInvoiceId = d.editingInvoiceId;
     _isPriceQuoteMode = d.isPriceQuote;
     _selectedTaxIds = d.taxIds;
@@ -1508,7 +1601,11 @@ bool InvoiceEditorScreen::builtInSave() {
     in.lines = _book.toInvoiceLineInputs();
     in.partnerId = _selectedPartnerId;
     in.partnerCaption = selectedPartnerDisplayName();
-    in.invoiceDate = _editingInvoiceDate.value_or(QDateTime::currentDateTime());
+    // The day on the screen at the time of saving; an edit whose day was
+    // left alone keeps its stored time.
+    in.invoiceDate = _editingInvoiceDate && _editingInvoiceDate->date() == _invoiceDate
+                         ? *_editingInvoiceDate
+                         : QDateTime(_invoiceDate, QTime::currentTime());
     if (isSale()) {
         in.priceListId = _selectedPriceListId;
     }
@@ -1798,6 +1895,8 @@ bool InvoiceEditorScreen::requestLeave() {
         _book.setLines({});
         _editingInvoiceId.reset();
         _selectedPartnerId.reset();
+        syncPartnerFieldFromSelection();
+        _customerCreditSnapshot.reset();
         return true;
     case InvoiceLeaveDialog::Answer::save:
         saveInvoice();
@@ -1836,11 +1935,23 @@ void InvoiceEditorScreen::applyLayoutForWidth() {
     _compact = compact;
     _dense = dense;
     _toolbar->setVisible(!compact);
+    if (_toolbar->layout()) {
+        _toolbar->layout()->setContentsMargins(dense ? 10 : 12, dense ? 6 : 10, dense ? 10 : 12, dense ? 6 : 10);
+    }
+    _compactActions->setVisible(compact);
+    _topBarSpacer->setVisible(!compact);
+    _partnerBlock->setDense(dense);
+    if (compact || _showInlineProductBrowse) {
+        _suggestions->hide();
+    }
     _bodyStack->setCurrentIndex(compact ? 1 : 0);
     const bool panel = !compact && _showInlineProductBrowse;
     _browse->setVisible(panel);
     _divider->setVisible(panel);
-    _showPanelButton->setVisible(!compact && !_showInlineProductBrowse);
+    if (panel && _browseStale) {
+        refreshBrowse();
+    }
+    refreshBrowseToggle();
     _linesShowPanelButton->setVisible(!_showInlineProductBrowse);
     _title->setStyleSheet(QStringLiteral("color:white;font-weight:700;font-size:%1px;").arg(compact ? 17 : 20));
     _footer->setCompact(compact);
@@ -1944,6 +2055,26 @@ void InvoiceEditorScreen::refreshFooter() {
     // or split.
     _payment.followGrandTotal();
     _footer->setFigures(_book.totalQuantity(), _book.count(), _money.format(grandTotal()));
+    refreshDraftsIndicators();
+}
+
+void InvoiceEditorScreen::refreshDraftsIndicators() {
+    const int badge = ToolbarModel::compactDraftsBadge(openDraftCount(), _activeDraft, _book.count());
+    const QString label = draftsChipLabel();
+    if (_draftsChip) {
+        _draftsChip->setLabel(label);
+        _draftsChip->setBadge(badge);
+        const QString plain = isSale() ? L::txEditorDraftsTooltipSale() : L::txEditorDraftsTooltipPurchase();
+        _draftsChip->setToolTip(label == L::txEditorNewInvoiceLabel() ? plain : label + QStringLiteral("\n") + plain);
+    }
+    if (_compactDraftsBadge) {
+        _compactDraftsBadge->setText(QString::number(badge));
+        _compactDraftsBadge->setVisible(badge > 0);
+        _compactDrafts->setToolTip(label);
+    }
+    if (_moreMenu && !_moreMenu->actions().isEmpty()) {
+        _moreMenu->actions().constFirst()->setText(label);
+    }
 }
 
 void InvoiceEditorScreen::refreshTaxChips() {
@@ -1972,24 +2103,11 @@ void InvoiceEditorScreen::refreshTaxChips() {
 }
 
 void InvoiceEditorScreen::refreshToolbar() {
-    _warehousePicker->clear();
-    for (const WarehouseRow& w : _warehouses) {
-        _warehousePicker->addItem(w.name, w.id);
-        if (_selectedWarehouseId && w.id == *_selectedWarehouseId) {
-            _warehousePicker->setCurrentIndex(_warehousePicker->count() - 1);
-        }
-    }
-    _priceListPicker->clear();
-    _priceListPicker->addItem(L::txPriceListBaseOption(), QString());
-    for (const PriceListRow& p : _priceLists) {
-        _priceListPicker->addItem(p.name, p.id);
-        if (_selectedPriceListId && p.id == *_selectedPriceListId) {
-            _priceListPicker->setCurrentIndex(_priceListPicker->count() - 1);
-        }
-    }
-    _priceListLabel->setVisible(isSale());
-    _priceListPicker->setVisible(isSale());
-    _quoteBadge->setVisible(isPriceQuoteFlow());
+    rebuildToolbarControls();
+    refreshCompactTopActions();
+    refreshMoreMenu();
+    refreshEditingChip();
+    refreshBrowseToggle();
 }
 
 void InvoiceEditorScreen::refreshDraftTabs() {
@@ -2027,6 +2145,12 @@ void InvoiceEditorScreen::refreshBrowse() {
     if (!_browse) {
         return;
     }
+    // A hidden panel is brought up to date when it is shown again.
+    if (_loadedOnce && !browseFiltersInPanel()) {
+        _browseStale = true;
+        return;
+    }
+    _browseStale = false;
     const std::vector<ProductRow> source = _rows.effectiveBrowseSource();
     std::vector<ProductRow> shown = _rows.filterBrowseRows(source, _search->text());
     ProductBrowsePanel::Content c;
@@ -2085,4 +2209,628 @@ void InvoiceEditorScreen::scrollToHighlightedLine() {
 
 InvoiceSavedResultDialog* InvoiceEditorScreen::lastResultDialog() const {
     return _lastResultDialog.data();
+}
+
+// ---------------------------------------------------------------- product search
+
+bool InvoiceEditorScreen::browseFiltersInPanel() const { return !_compact && _showInlineProductBrowse; }
+
+QStringList InvoiceEditorScreen::productSuggestionIds(const QString& text) const {
+    if (browseFiltersInPanel()) {
+        return {};
+    }
+    const std::vector<ProductRow>& source = _rows.sqlBrowseMode() ? _rows.sqlBrowseRows() : _rows.products();
+    return ProductSuggestionRanking::suggestionIds(
+        source, text, ProductSuggestionRanking::lineUsage(_book.lines()), _rows.recentProductIds(),
+        [this](const QString& id) { return _rows.row(id); });
+}
+
+void InvoiceEditorScreen::refreshSuggestions() {
+    if (!_suggestions) {
+        return;
+    }
+    // The list opens for typed text in the focused field; Down opens it on
+    // an empty field.
+    if (browseFiltersInPanel() || !_search->hasFocus() || _search->text().trimmed().isEmpty()) {
+        _suggestions->hide();
+        return;
+    }
+    QList<EditorSuggestionList::Entry> entries;
+    for (const QString& id : productSuggestionIds(_search->text())) {
+        const ProductRow* row = _rows.row(id);
+        if (!row) {
+            continue;
+        }
+        QStringList meta;
+        if (!isSale()) {
+            meta << productPriceLine(*row);
+        }
+        const QString barcode = row->barcode.value_or(QString()).trimmed();
+        if (!barcode.isEmpty()) {
+            meta << L::txEditorSuggestionBarcode(barcode);
+        }
+        entries.push_back({id, row->name.isEmpty() ? QStringLiteral("-") : row->name, meta.join(QStringLiteral(" · "))});
+    }
+    _suggestions->setEntries(entries);
+    const int windowWidth = static_cast<int>(LayoutBreakpoints::windowSizeOf(this).width());
+    const int maxWidth = _compact ? windowWidth - 32 : kSuggestionWidth;
+    _suggestions->showUnder(_search, _compact ? 200 : 260, maxWidth, kSuggestionMaxHeight);
+}
+
+void InvoiceEditorScreen::pickSuggestion(const QString& productId) {
+    const ProductRow* row = _rows.row(productId);
+    if (!row) {
+        return;
+    }
+    const ProductRow copy = *row;
+    addProductQuick(copy);
+    clearSearchAndRefocus();
+}
+
+bool InvoiceEditorScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _search && _suggestions) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->text().size() == 1 && key->text().at(0).isPrint() && !key->isAutoRepeat()) {
+                _searchBurst.keyTyped(HardwareBarcodeScanner::instance().nowUs());
+            }
+            if (key->key() == Qt::Key_Down && !_suggestions->isVisible() && !browseFiltersInPanel()) {
+                // The whole ranked list, best first.
+                QList<EditorSuggestionList::Entry> entries;
+                for (const QString& id : productSuggestionIds(_search->text())) {
+                    if (const ProductRow* row = _rows.row(id)) {
+                        entries.push_back({id, row->name, QString()});
+                    }
+                }
+                _suggestions->setEntries(entries);
+                _suggestions->showUnder(_search, _compact ? 200 : 260,
+                                        _compact ? int(LayoutBreakpoints::windowSizeOf(this).width()) - 32
+                                                 : kSuggestionWidth,
+                                        kSuggestionMaxHeight);
+                return true;
+            }
+            if (_suggestions->handleFieldKey(key)) {
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            _suggestions->hide();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void InvoiceEditorScreen::refreshBrowseToggle() {
+    if (!_showPanelButton) {
+        return;
+    }
+    _showPanelButton->setVisible(!_compact);
+    _showPanelButton->setText(_showInlineProductBrowse ? L::txEditorHideProductsPanel()
+                                                       : L::txShowProductBrowsePanel());
+}
+
+void InvoiceEditorScreen::refreshEditingChip() {
+    if (!_editingChip) {
+        return;
+    }
+    if (!_editingInvoiceId) {
+        _editingChip->hide();
+        return;
+    }
+    QString number;
+    try {
+        number = _service.invoicing().invoiceDisplayNumber(*_editingInvoiceId, isSale());
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "InvoiceEditorScreen invoice number:" << errorText(e);
+    }
+    _editingChip->setText(L::txEditorEditingChip(number.trimmed().isEmpty() ? *_editingInvoiceId : number));
+    _editingChip->show();
+}
+
+void InvoiceEditorScreen::showAddProductDialog() {
+    if (!_service.context().permissions().canManageProductsBasic()) {
+        SnackBar::show(this, L::invNoAddPerm(), SnackBar::Kind::Error);
+        return;
+    }
+    const std::optional<AppUserSession> session = _service.context().session();
+    if (!session) {
+        return;
+    }
+    QPointer<InvoiceEditorScreen> self(this);
+    const std::optional<AddProductDialogResult> result = ::showAddProductDialog(
+        this, _service, isSale() ? AddProductDialogVariant::saleInvoice : AddProductDialogVariant::purchaseInvoice,
+        std::nullopt, _selectedWarehouseId);
+    if (!result || !self) {
+        return;
+    }
+    try {
+        ProductEditorSave::createProduct(_service.catalog(), *session, *result, _selectedWarehouseId.value_or(QString()));
+        reload();
+    } catch (const std::exception& e) {
+        if (self) {
+            showNotice(errorText(e), true);
+        }
+        return;
+    }
+    if (self) {
+        showNotice(L::invProductAdded());
+    }
+}
+
+// ---------------------------------------------------------------- partner
+
+void InvoiceEditorScreen::loadPartners() {
+    try {
+        _partnerPicker.setPartners(
+            _service.partners().listMaster(isSale() ? PartnerKind::Customer : PartnerKind::Supplier));
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "InvoiceEditorScreen partners:" << errorText(e);
+    }
+    syncPartnerFieldFromSelection();
+}
+
+void InvoiceEditorScreen::syncPartnerFieldFromSelection() {
+    _partnerPicker.setSelectedId(_selectedPartnerId);
+    if (_partnerBlock) {
+        _partnerBlock->refresh();
+    }
+}
+
+void InvoiceEditorScreen::afterPartnerSelectionChanged() {
+    _selectedPartnerId = _partnerPicker.selectedId();
+    refreshCustomerCreditSnapshot();
+    flushActiveDraft();
+    refreshDraftsIndicators();
+    Q_EMIT partnerChanged();
+}
+
+void InvoiceEditorScreen::selectWalkInPartner() {
+    _partnerPicker.selectWalkIn();
+    _customerCreditSnapshot.reset();
+    if (_partnerBlock) {
+        _partnerBlock->refresh();
+    }
+    Q_EMIT walkInPartnerChosen();
+    afterPartnerSelectionChanged();
+}
+
+void InvoiceEditorScreen::applySelectedPartner(const PartnerRow& row) {
+    _partnerPicker.applySelected(row);
+    if (_partnerBlock) {
+        _partnerBlock->refresh();
+    }
+    afterPartnerSelectionChanged();
+}
+
+void InvoiceEditorScreen::refreshCustomerCreditSnapshot() {
+    if (!isSale() || !_partnerPicker.isNamedPartnerSelected()) {
+        _customerCreditSnapshot.reset();
+        return;
+    }
+    try {
+        const double onAccount = _currentSaleArAmount ? _currentSaleArAmount() : 0.0;
+        _customerCreditSnapshot = _service.invoicing().evaluateCustomerCreditForSale(
+            *_partnerPicker.selectedId(), _editingInvoiceId, onAccount);
+    } catch (const std::exception& e) {
+        // The last snapshot stays.
+        qWarning().noquote() << "InvoiceEditorScreen credit snapshot:" << errorText(e);
+    }
+}
+
+void InvoiceEditorScreen::showPartnersDialog() {
+    if (_partnerBlock && _partnerBlock->isReadOnly()) {
+        return;
+    }
+    const QString title = isSale() ? L::txEditorCustomersManagement() : L::txSuppliersPlural();
+    QPointer<InvoiceEditorScreen> self(this);
+    const PartnerKind kind = isSale() ? PartnerKind::Customer : PartnerKind::Supplier;
+    PartnerPickerDialog dialog(
+        title, _partnerPicker.partners(), _selectedPartnerId, L::noneOfPartners(title),
+        [this, self, kind](const PartnerRow& row) -> std::optional<std::vector<PartnerRow>> {
+            PartnerQuickFormDialog form(_service.partners(), kind, row, QApplication::activeModalWidget());
+            if (form.exec() != QDialog::Accepted || !self) {
+                return std::nullopt;
+            }
+            reload();
+            return _partnerPicker.partners();
+        },
+        this);
+    if (dialog.exec() != QDialog::Accepted || !self || !dialog.chosen()) {
+        return;
+    }
+    applySelectedPartner(*dialog.chosen());
+}
+
+void InvoiceEditorScreen::showAddPartnerDialog() {
+    if (_partnerBlock && _partnerBlock->isReadOnly()) {
+        return;
+    }
+    const QSet<QString> before = _partnerPicker.partnerIds();
+    QPointer<InvoiceEditorScreen> self(this);
+    PartnerQuickFormDialog form(_service.partners(), isSale() ? PartnerKind::Customer : PartnerKind::Supplier,
+                                std::nullopt, this);
+    if (form.exec() != QDialog::Accepted || !self) {
+        return;
+    }
+    reload();
+    if (!self) {
+        return;
+    }
+    if (const std::optional<QString> added = _partnerPicker.newestAddedSince(before)) {
+        if (const PartnerRow* row = _partnerPicker.partnerById(*added)) {
+            applySelectedPartner(*row);
+        }
+    }
+    showNotice(L::partnerAddedOk(isSale() ? L::txCustomer() : L::txSupplier()));
+}
+
+// ---------------------------------------------------------------- toolbar and menu
+
+InvoiceEditorToolbarModel::Inputs InvoiceEditorScreen::toolbarInputs() const {
+    ToolbarModel::Inputs in;
+    in.sale = isSale();
+    in.allowPriceQuotes = _config.uiPrefs.allowPriceQuotes();
+    in.allowEditSaleDate = _config.uiPrefs.allowEditSaleDate();
+    in.allowAddBalanceFromTransaction = _config.uiPrefs.allowAddBalanceFromTransaction();
+    in.canCreateReturns = _service.context().permissions().canCreateReturns();
+    in.canModifyInvoices = _service.context().permissions().canModifyInvoices();
+    in.warehouseCount = static_cast<int>(_warehouses.size());
+    in.priceListCount = static_cast<int>(_priceLists.size());
+    in.priceQuoteFlow = isPriceQuoteFlow();
+    in.ribbonShown = _showRecentInvoicesRibbon;
+    return in;
+}
+
+std::vector<InvoiceEditorToolbarModel::MenuEntry> InvoiceEditorScreen::shownMenuEntries() const {
+    return ToolbarModel::menuEntries(toolbarInputs());
+}
+
+QString InvoiceEditorScreen::draftsChipLabel() const {
+    const bool several = openDraftCount() > 1;
+    const QString title = several || _partnerPicker.isNamedPartnerSelected() ? L::txEditorDraftTab(_activeDraft + 1)
+                                                                            : L::txEditorNewInvoiceLabel();
+    if (_book.isEmpty()) {
+        return several ? title : L::txEditorNewInvoiceLabel();
+    }
+    return title + QStringLiteral(" · ") + _money.format(grandTotal());
+}
+
+QWidget* InvoiceEditorScreen::makeToolbarControl(InvoiceEditorToolbarModel::Control control) {
+    using C = ToolbarModel::Control;
+    const ToolbarModel::Inputs in = toolbarInputs();
+    const QColor chrome = accent();
+    auto chip = [this](const QString& icon, const QString& label, std::function<void()> tap, const QString& tip,
+                       std::optional<int> maxWidth = std::nullopt) {
+        ModuleToolbarChip::Options o;
+        o.labelFontSize = 12;
+        o.labelMaxWidth = maxWidth;
+        o.onTap = std::move(tap);
+        o.tooltip = tip;
+        return moduleScreenToolbarChip(icon, accent(), label, o, _toolbar);
+    };
+    switch (control) {
+    case C::date: {
+        EditorTopActionChip::Style st;
+        st.foreground = QColor(0xC2, 0x41, 0x0C);
+        st.background = QColor(0xFF, 0xF7, 0xED);
+        st.border = QColor(0xFD, 0xBA, 0x74);
+        st.tooltip = ToolbarModel::dateChipTooltip(in.allowEditSaleDate);
+        // The day keeps its left-to-right order inside the Arabic words.
+        const QString day = _invoiceDate.toString(QStringLiteral("yyyy-MM-dd"));
+        auto* w = new EditorTopActionChip(QStringLiteral("calendar"),
+                                          ToolbarModel::dateChipLabel(in.allowEditSaleDate, _invoiceDate)
+                                              .replace(day, BidiText::leftToRight(day)),
+                                          in.allowEditSaleDate ? std::function<void()>([this] { pickInvoiceDate(); })
+                                                               : std::function<void()>(),
+                                          st, _toolbar);
+        w->setProperty("toolbarControl", QStringLiteral("date"));
+        return w;
+    }
+    case C::warehouse: {
+        auto* w = chip(QStringLiteral("warehouse"),
+                       ToolbarModel::selectedWarehouseLabel(_warehouses, _selectedWarehouseId),
+                       [this] { showWarehousePicker(); }, L::txEditorWarehouseWord(), 96);
+        w->setProperty("toolbarControl", QStringLiteral("warehouse"));
+        return w;
+    }
+    case C::drafts: {
+        EditorTopActionChip::Style st;
+        st.foreground = chrome;
+        st.maxLabelWidth = 220;
+        st.showMenuCaret = true;
+        st.badge = ToolbarModel::compactDraftsBadge(openDraftCount(), _activeDraft, _book.count());
+        const QString plain = isSale() ? L::txEditorDraftsTooltipSale() : L::txEditorDraftsTooltipPurchase();
+        const QString label = draftsChipLabel();
+        st.tooltip = label == L::txEditorNewInvoiceLabel() ? plain : label + QStringLiteral("\n") + plain;
+        auto* w = new EditorTopActionChip(QStringLiteral("receipt"), label, [this] { showOpenDraftsMenu(); }, st,
+                                          _toolbar);
+        w->setProperty("toolbarControl", QStringLiteral("drafts"));
+        _draftsChip = w;
+        return w;
+    }
+    case C::quotePair: {
+        auto* pair = new QWidget(_toolbar);
+        pair->setProperty("toolbarControl", QStringLiteral("quotePair"));
+        auto* h = new QHBoxLayout(pair);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(6);
+        EditorTopActionChip::Style st;
+        st.foreground = ModuleScreenChrome::purchasesBase();
+        st.border = QColor(0xD0, 0xD7, 0xE2);
+        EditorTopActionChip::Style saleStyle = st;
+        if (!_isPriceQuoteMode) {
+            saleStyle.background = ModuleScreenChrome::invoiceRibbonActiveBg(true);
+        }
+        auto* saleChip = new EditorTopActionChip(
+            QStringLiteral("receipt"), L::txSaleInvoice(),
+            _isPriceQuoteMode ? std::function<void()>([this] {
+                QTimer::singleShot(0, this, [this] { setPriceQuoteMode(false); });
+            })
+                              : std::function<void()>(),
+            saleStyle, pair);
+        saleChip->setObjectName(QStringLiteral("editorQuotePairSale"));
+        auto* quoteChip = new EditorTopActionChip(QStringLiteral("description"), L::txPriceQuoteMode(),
+                                                  [this] { runOpener(_openers.openPriceQuoteDesk); }, st, pair);
+        quoteChip->setObjectName(QStringLiteral("editorQuotePairQuote"));
+        h->addWidget(saleChip);
+        h->addWidget(quoteChip);
+        return pair;
+    }
+    case C::priceList: {
+        auto* w = chip(QStringLiteral("sell"), ToolbarModel::selectedPriceListLabel(_priceLists, _selectedPriceListId),
+                       [this] { showPriceListPicker(); }, L::txPriceListLabel(), 96);
+        w->setProperty("toolbarControl", QStringLiteral("priceList"));
+        return w;
+    }
+    case C::archive: {
+        auto* w = chip(QStringLiteral("books"), isSale() ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive(),
+                       [this] { runOpener(_openers.openInvoiceArchive); },
+                       isSale() ? L::txSaleInvoiceArchiveTooltip() : L::txPurchaseInvoiceArchiveTooltip());
+        w->setProperty("toolbarControl", QStringLiteral("archive"));
+        return w;
+    }
+    case C::ribbon: {
+        EditorTopActionChip::Style st;
+        st.foreground = chrome;
+        if (_showRecentInvoicesRibbon) {
+            st.background = ModuleScreenChrome::invoiceRibbonActiveBg(isSale());
+            st.border = chrome;
+        }
+        QString label;
+        if (!isSale()) {
+            label = _showRecentInvoicesRibbon ? L::txRecentPurchasesRibbonHide() : L::txRecentPurchasesRibbonShow();
+        } else if (isPriceQuoteFlow()) {
+            label = _showRecentInvoicesRibbon ? L::txRecentPriceQuotesRibbonHide() : L::txRecentPriceQuotesRibbonShow();
+        } else {
+            label = _showRecentInvoicesRibbon ? L::txRecentSalesRibbonHide() : L::txRecentSalesRibbonShow();
+        }
+        auto* w = new EditorTopActionChip(
+            _showRecentInvoicesRibbon ? QStringLiteral("visibility_off") : QStringLiteral("visibility"), label,
+            [this] { QTimer::singleShot(0, this, [this] { setShowRecentInvoicesRibbon(!_showRecentInvoicesRibbon); }); },
+            st, _toolbar);
+        w->setProperty("toolbarControl", QStringLiteral("ribbon"));
+        return w;
+    }
+    case C::returns: {
+        auto* w = chip(QStringLiteral("undo"), isSale() ? L::txEditorSaleReturnsCentre() : L::txEditorPurchaseReturnsCentre(),
+                       [this] { runOpener(_openers.openReturnsHub); }, QString());
+        w->setProperty("toolbarControl", QStringLiteral("returns"));
+        return w;
+    }
+    case C::settlement: {
+        auto* w = chip(QStringLiteral("payments"), isSale() ? L::txSettleCustomer() : L::txSettleSupplier(),
+                       [this] { QTimer::singleShot(0, this, [this] { settlePartnerBalance(); }); },
+                       isSale() ? QStringLiteral("F8") : QString());
+        w->setProperty("toolbarControl", QStringLiteral("settlement"));
+        return w;
+    }
+    }
+    return nullptr;
+}
+
+void InvoiceEditorScreen::rebuildToolbarControls() {
+    if (!_toolbar) {
+        return;
+    }
+    _shownControls = ToolbarModel::toolbarControls(toolbarInputs());
+    QList<QWidget*> items;
+    for (ToolbarModel::Control c : _shownControls) {
+        if (QWidget* w = makeToolbarControl(c)) {
+            items.push_back(w);
+        }
+    }
+    if (_toolbarRow) {
+        // A chip's own tap may be what rebuilds the bar.
+        _toolbarRow->hide();
+        _toolbarRow->deleteLater();
+    }
+    _toolbarRow = new MobileToolbarLayout(items, Qt::AlignCenter, true, _toolbar);
+    _toolbarRow->setObjectName(QStringLiteral("editorToolbarRow"));
+    _toolbar->layout()->addWidget(_toolbarRow);
+}
+
+void InvoiceEditorScreen::refreshCompactTopActions() {
+    if (!_compactDate) {
+        return;
+    }
+    const bool editDate = _config.uiPrefs.allowEditSaleDate();
+    _compactDate->setEnabled(editDate);
+    _compactDate->setToolTip(editDate ? L::txEditorCompactDateTooltip() : L::txEditorCompactTodayTooltip());
+    refreshDraftsIndicators();
+}
+
+void InvoiceEditorScreen::refreshMoreMenu() {
+    if (!_moreMenu) {
+        return;
+    }
+    _moreMenu->clear();
+    const ToolbarModel::Inputs in = toolbarInputs();
+    const QColor ink(0x33, 0x41, 0x55);
+    for (ToolbarModel::MenuEntry e : ToolbarModel::menuEntries(in)) {
+        QString icon;
+        QString text;
+        switch (e) {
+        case ToolbarModel::MenuEntry::draft:
+            icon = QStringLiteral("receipt");
+            text = draftsChipLabel();
+            break;
+        case ToolbarModel::MenuEntry::ribbon:
+            // An open eye while the ribbon is hidden.
+            icon = in.ribbonShown ? QStringLiteral("visibility_off") : QStringLiteral("visibility");
+            text = ToolbarModel::ribbonMenuText(in);
+            break;
+        case ToolbarModel::MenuEntry::archive:
+            icon = QStringLiteral("books");
+            text = isSale() ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive();
+            break;
+        case ToolbarModel::MenuEntry::quoteMode:
+            icon = QStringLiteral("description");
+            text = L::txPriceQuoteMode();
+            break;
+        case ToolbarModel::MenuEntry::edit:
+            icon = QStringLiteral("edit");
+            text = L::txEditorMenuEditInvoice();
+            break;
+        case ToolbarModel::MenuEntry::returnPick:
+            icon = QStringLiteral("undo");
+            text = L::txEditorMenuReturns();
+            break;
+        case ToolbarModel::MenuEntry::settle:
+            icon = QStringLiteral("payments");
+            text = isSale() ? L::txSettleCustomer() : L::txSettleSupplier();
+            break;
+        case ToolbarModel::MenuEntry::addProduct:
+            icon = QStringLiteral("add");
+            text = L::txEditorAddProductButton();
+            break;
+        }
+        QAction* a = _moreMenu->addAction(KitIcons::icon(icon, ink, 22), text);
+        a->setData(ToolbarModel::menuValue(e));
+    }
+    _moreMenu->setStyleSheet(QStringLiteral("QMenu::item{min-height:40px;padding:4px 18px;}"));
+}
+
+void InvoiceEditorScreen::runOverflowAction(const QString& value) {
+    const std::optional<ToolbarModel::MenuEntry> entry = ToolbarModel::menuEntryOf(value);
+    if (!entry) {
+        return;
+    }
+    switch (*entry) {
+    case ToolbarModel::MenuEntry::draft:
+        showOpenDraftsMenu();
+        break;
+    case ToolbarModel::MenuEntry::ribbon:
+        setShowRecentInvoicesRibbon(!_showRecentInvoicesRibbon);
+        break;
+    case ToolbarModel::MenuEntry::archive:
+        runOpener(_openers.openInvoiceArchive);
+        break;
+    case ToolbarModel::MenuEntry::quoteMode:
+        runOpener(_openers.openPriceQuoteDesk);
+        break;
+    case ToolbarModel::MenuEntry::edit:
+        runOpener(_openers.loadInvoiceForEdit);
+        break;
+    case ToolbarModel::MenuEntry::returnPick:
+        runOpener(_openers.openReturnsHub);
+        break;
+    case ToolbarModel::MenuEntry::settle:
+        settlePartnerBalance();
+        break;
+    case ToolbarModel::MenuEntry::addProduct:
+        showAddProductDialog();
+        break;
+    }
+}
+
+void InvoiceEditorScreen::runOpener(const std::function<void(InvoiceEditorScreen&)>& opener) {
+    if (!opener) {
+        showNotice(L::homeModuleNotAvailable());
+        return;
+    }
+    opener(*this);
+}
+
+void InvoiceEditorScreen::setShowRecentInvoicesRibbon(bool on) {
+    _showRecentInvoicesRibbon = on;
+    rebuildToolbarControls();
+    refreshMoreMenu();
+}
+
+void InvoiceEditorScreen::setInvoiceDate(const QDate& date) {
+    if (!date.isValid()) {
+        return;
+    }
+    _invoiceDate = std::clamp(date, ToolbarModel::firstPickableDate(), ToolbarModel::lastPickableDate());
+    rebuildToolbarControls();
+}
+
+void InvoiceEditorScreen::pickInvoiceDate() {
+    if (!_config.uiPrefs.allowEditSaleDate()) {
+        return;
+    }
+    QPointer<InvoiceEditorScreen> self(this);
+    const std::optional<QDate> day = InvoiceEditorPickers::pickInvoiceDate(this, _invoiceDate);
+    if (day && self) {
+        setInvoiceDate(*day);
+    }
+}
+
+void InvoiceEditorScreen::showWarehousePicker() {
+    if (_warehouses.size() < 2) {
+        return;
+    }
+    QPointer<InvoiceEditorScreen> self(this);
+    const std::optional<QString> answer = InvoiceEditorPickers::pickWarehouse(this, _warehouses, _selectedWarehouseId);
+    if (!self) {
+        return;
+    }
+    if (const std::optional<QString> change = ToolbarModel::warehouseChange(answer, _selectedWarehouseId)) {
+        selectWarehouse(*change);
+    }
+}
+
+void InvoiceEditorScreen::showPriceListPicker() {
+    if (!isSale() || _priceLists.empty()) {
+        return;
+    }
+    QPointer<InvoiceEditorScreen> self(this);
+    const std::optional<QString> answer = InvoiceEditorPickers::pickPriceList(this, _priceLists, _selectedPriceListId);
+    if (!self) {
+        return;
+    }
+    if (const auto change = ToolbarModel::priceListChange(answer, _selectedPriceListId)) {
+        selectPriceList(*change);
+    }
+}
+
+void InvoiceEditorScreen::showOpenDraftsMenu() {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("editorOpenDraftsMenu"));
+    for (int i = 0; i < openDraftCount(); ++i) {
+        QAction* a = menu.addAction(L::txEditorDraftTab(i + 1));
+        a->setCheckable(true);
+        a->setChecked(i == _activeDraft);
+        a->setData(i);
+    }
+    menu.addSeparator();
+    QAction* fresh = menu.addAction(KitIcons::icon(QStringLiteral("add"), QColor(0x33, 0x41, 0x55), 20),
+                                    L::txEditorNewDraftTooltip());
+    QPointer<InvoiceEditorScreen> self(this);
+    QAction* chosen = menu.exec(QCursor::pos());
+    if (!self || !chosen) {
+        return;
+    }
+    if (chosen == fresh) {
+        addNewOpenDraft();
+    } else {
+        switchToDraft(chosen->data().toInt());
+    }
+}
+
+void InvoiceEditorScreen::settlePartnerBalance() {
+    if (_partnerPicker.offerablePartners().empty()) {
+        showNotice(isSale() ? L::txNoCustomersPay() : L::txNoSuppliersPay());
+        return;
+    }
+    showNotice(L::txEditorSettleNotAvailable());
 }

@@ -2,18 +2,24 @@
 
 #include "catalog/price_list_row.h"
 #include "catalog/tax_row.h"
+#include "invoicing/customer_credit_status.h"
 #include "invoicing/editor_money_format.h"
 #include "banking/cheque_draft.h"
 #include "banking/finance_instrument_pick.h"
 #include "invoicing/editor_product_row_store.h"
 #include "invoicing/invoice_line_book.h"
+#include "invoicing/invoice_editor_toolbar_model.h"
 #include "invoicing/invoice_payment_state.h"
 #include "invoicing/invoice_save_validation.h"
 #include "invoicing/latest_request_gate.h"
+#include "invoicing/search_field_burst.h"
 #include "invoicing/ui/invoice_editor_config.h"
+#include "invoicing/ui/invoice_editor_openers.h"
 #include "inventory/warehouse_row.h"
+#include "partners/partner_picker_state.h"
 #include "ui_kit/hardware_barcode_scan_host.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QPointer>
 #include <QSet>
@@ -23,7 +29,10 @@
 #include <vector>
 
 class AccountingService;
+class EditorSuggestionList;
+class EditorTopActionChip;
 class InvoiceFooterSummary;
+class PartnerPickerBlock;
 class InvoiceSavedResultDialog;
 class InvoiceLinesDelegate;
 class InvoiceLinesTableModel;
@@ -33,6 +42,7 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QScrollArea;
 class QShortcut;
@@ -86,6 +96,12 @@ public:
     void setTaxSelected(const QString& taxId, bool selected);
     std::optional<QString> editingInvoiceId() const { return _editingInvoiceId; }
     std::optional<QString> selectedPartnerId() const { return _selectedPartnerId; }
+    const PartnerPickerState& partnerPicker() const { return _partnerPicker; }
+    // The chosen customer's standing against the credit limit (sales only).
+    const std::optional<CustomerCreditStatus>& customerCreditSnapshot() const { return _customerCreditSnapshot; }
+    // The day the invoice is dated (today when the editor opens).
+    QDate invoiceDate() const { return _invoiceDate; }
+    void setInvoiceDate(const QDate& date);
     // The result dialog of the last save, while it is open.
     InvoiceSavedResultDialog* lastResultDialog() const;
     bool showRecentInvoicesRibbon() const { return _showRecentInvoicesRibbon; }
@@ -117,6 +133,40 @@ public:
     bool creditLimitOverride() const { return _creditLimitOverride; }
     // The selected partner's name, else the walk-in caption of the mode.
     QString selectedPartnerDisplayName() const;
+
+    // ---- Product search ----
+    // The suggestions the field offers for a text: the loaded rows ranked,
+    // at most 18 (none while the browse panel filters by the same text).
+    QStringList productSuggestionIds(const QString& text) const;
+    bool browseFiltersInPanel() const;
+    // The add-product form; the new product is not put on the invoice.
+    void showAddProductDialog();
+
+    // ---- Partner ----
+    void selectWalkInPartner();
+    void applySelectedPartner(const PartnerRow& row);
+    void showPartnersDialog();
+    void showAddPartnerDialog();
+    // Reads the chosen customer's credit standing again, or clears it.
+    void refreshCustomerCreditSnapshot();
+    // What the current sale leaves on the customer's account (the payment
+    // area installs it; nothing on account without one).
+    void setCurrentSaleArAmountSource(std::function<double()> source) { _currentSaleArAmount = std::move(source); }
+
+    // ---- Toolbar and menu ----
+    InvoiceEditorToolbarModel::Inputs toolbarInputs() const;
+    std::vector<InvoiceEditorToolbarModel::Control> shownToolbarControls() const { return _shownControls; }
+    std::vector<InvoiceEditorToolbarModel::MenuEntry> shownMenuEntries() const;
+    void setOpeners(InvoiceEditorOpeners openers) { _openers = std::move(openers); }
+    void pickInvoiceDate();
+    void showWarehousePicker();
+    void showPriceListPicker();
+    void showOpenDraftsMenu();
+    // The customer or supplier settlement (F8 in sale mode).
+    void settlePartnerBalance();
+    void setShowRecentInvoicesRibbon(bool on);
+    // Runs the "more" menu entry of that value; any other value does nothing.
+    void runOverflowAction(const QString& value);
 
     // ---- Operations ----
     // Reads the lists again (after a product or partner was added); the
@@ -171,8 +221,12 @@ public:
     ProductBrowsePanel* browsePanel() const { return _browse; }
     InvoiceFooterSummary* footer() const { return _footer; }
     QWidget* toolbar() const;
-    QComboBox* warehousePicker() const { return _warehousePicker; }
-    QComboBox* priceListPicker() const { return _priceListPicker; }
+    EditorSuggestionList* suggestionList() const { return _suggestions; }
+    PartnerPickerBlock* partnerBlock() const { return _partnerBlock; }
+    QPushButton* addProductButton() const { return _addProductButton; }
+    QToolButton* moreMenuButton() const { return _moreButton; }
+    QMenu* moreMenu() const { return _moreMenu; }
+    QWidget* compactTopActions() const { return _compactActions; }
     QWidget* linesCardsArea() const;
     QTabBar* draftTabs() const { return _draftTabs; }
     HardwareBarcodeScanHost* scanHost() const { return _scanHost; }
@@ -181,6 +235,10 @@ Q_SIGNALS:
     // The page asks to be closed (a free leave, or exit without saving).
     void closeRequested();
     void invoiceSaved(const QString& invoiceId);
+    // The walk-in partner was chosen: a deferred payment becomes cash and
+    // the change is no longer credited to the customer.
+    void walkInPartnerChosen();
+    void partnerChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -188,6 +246,7 @@ protected:
     // The page shows no focus of its own: taking or losing it repaints nothing.
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct OpenDraft {
@@ -225,10 +284,25 @@ private:
     // change or save, and laid over every browse page.
     void readWarehouseQuantities();
     void refreshToolbar();
+    void rebuildToolbarControls();
+    void refreshCompactTopActions();
+    void refreshMoreMenu();
+    QWidget* makeToolbarControl(InvoiceEditorToolbarModel::Control control);
+    void runOpener(const std::function<void(InvoiceEditorScreen&)>& opener);
+    void loadPartners();
+    void afterPartnerSelectionChanged();
+    void syncPartnerFieldFromSelection();
+    void refreshSuggestions();
+    void pickSuggestion(const QString& productId);
+    void refreshEditingChip();
+    void refreshBrowseToggle();
+    QString draftsChipLabel() const;
+    void refreshDraftsIndicators();
     void refreshDraftTabs();
     void refreshSqlBrowseProducts();
     void reloadProductsWithWarehouseStock();
-    void loadPriceListPrices(const std::optional<QString>& priceListId);
+    // False (nothing changed) when the prices could not be read.
+    bool loadPriceListPrices(const std::optional<QString>& priceListId);
     void ensureProductSaleUnits(ProductRow& row);
     void onSearchTextChanged();
     void afterLineAdded(const LineChangeResult& result, const QString& productId);
@@ -266,6 +340,7 @@ private:
     InvoiceLineBook _book;
     InvoicePaymentState _payment;
     LatestRequestGate _browseGate;
+    SearchFieldBurst _searchBurst;
 
     bool _loading = true;
     bool _loadedOnce = false;
@@ -279,6 +354,7 @@ private:
     bool _browseGridView = false;
     bool _showZeroStockProducts = false;
     bool _sqlBrowseLoading = false;
+    bool _browseStale = false;
     bool _saving = false;
     bool _saveFlowActive = false;
     bool _creditLimitOverride = false;
@@ -297,6 +373,12 @@ private:
     std::optional<QString> _selectedWarehouseId;
     std::optional<QString> _selectedPriceListId;
     std::optional<QString> _selectedPartnerId;
+    PartnerPickerState _partnerPicker;
+    std::optional<CustomerCreditStatus> _customerCreditSnapshot;
+    std::function<double()> _currentSaleArAmount;
+    QDate _invoiceDate;
+    InvoiceEditorOpeners _openers;
+    std::vector<InvoiceEditorToolbarModel::Control> _shownControls;
     QPointer<InvoiceSavedResultDialog> _lastResultDialog;
     std::optional<QString> _editingInvoiceId;
     std::vector<OpenDraft> _drafts;
@@ -309,10 +391,19 @@ private:
     QLabel* _title = nullptr;
     QToolButton* _back = nullptr;
     QFrame* _toolbar = nullptr;
-    QComboBox* _warehousePicker = nullptr;
-    QComboBox* _priceListPicker = nullptr;
-    QLabel* _priceListLabel = nullptr;
-    QLabel* _quoteBadge = nullptr;
+    QWidget* _toolbarRow = nullptr;
+    QWidget* _compactActions = nullptr;
+    QToolButton* _compactDate = nullptr;
+    QToolButton* _compactDrafts = nullptr;
+    QLabel* _compactDraftsBadge = nullptr;
+    QToolButton* _moreButton = nullptr;
+    QMenu* _moreMenu = nullptr;
+    QWidget* _topBarSpacer = nullptr;
+    EditorSuggestionList* _suggestions = nullptr;
+    PartnerPickerBlock* _partnerBlock = nullptr;
+    QPushButton* _addProductButton = nullptr;
+    QLabel* _editingChip = nullptr;
+    QPointer<EditorTopActionChip> _draftsChip;
     QTabBar* _draftTabs = nullptr;
     QLineEdit* _search = nullptr;
     QPushButton* _showPanelButton = nullptr;

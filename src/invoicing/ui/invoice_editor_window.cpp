@@ -62,3 +62,21 @@ void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidg
     InvoiceEditorWindow window(service, std::move(config), parent);
     window.exec();
 }
+
+void showInvoiceEditorForInvoice(AccountingService& service, InvoiceEditorMode mode, const QString& invoiceId,
+                                 QWidget* parent, std::function<void()> onAfterMutation) {
+    if (!service.context().permissions().canModifyInvoices()) {
+        showNoPermissionDialog(parent);
+        return;
+    }
+    InvoiceEditorConfig config = InvoiceEditorConfig::fromStoreSettings(mode);
+    config.defaultTaxPercent = 0;
+    if (mode == InvoiceEditorMode::purchase) {
+        config.editPurchaseInvoiceId = invoiceId;
+    } else {
+        config.editSaleInvoiceId = invoiceId;
+    }
+    config.onAfterMutation = std::move(onAfterMutation);
+    InvoiceEditorWindow window(service, std::move(config), parent);
+    window.exec();
+}

@@ -32,3 +32,8 @@ private:
 // documents (else the no-permission notice) and returns when it is closed.
 void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidget* parent,
                        std::function<void()> onAfterMutation = {}, bool openArchiveOnStart = false);
+// Opens a saved invoice of the mode for editing when the signed-in role may
+// modify invoices (else the no-permission notice) and returns when the
+// editor is closed.
+void showInvoiceEditorForInvoice(AccountingService& service, InvoiceEditorMode mode, const QString& invoiceId,
+                                 QWidget* parent, std::function<void()> onAfterMutation = {});

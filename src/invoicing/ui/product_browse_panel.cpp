@@ -122,16 +122,21 @@ bool ProductBrowsePanel::gridShown() const { return _body->currentWidget() == _g
 void ProductBrowsePanel::setDense(bool dense) { _grid->setDense(dense); }
 
 void ProductBrowsePanel::setContent(Content c) {
-    _title->setText(c.favoritesOnly ? L::txFavoriteProductsTitle() : L::invBrowseTitle());
-    _icon->setText(c.favoritesOnly ? QStringLiteral("★") : QStringLiteral("▦"));
-    _icon->setStyleSheet(c.favoritesOnly ? QStringLiteral("color:#F59E0B;font-size:18px;")
-                                         : QStringLiteral("font-size:18px;"));
-    _view->setText(c.gridView ? QStringLiteral("☰") : QStringLiteral("▦"));
-    _view->setToolTip(c.gridView ? L::txProductBrowseListView() : L::txProductBrowseGridView());
-    _favorites->setText(c.favoritesOnly ? QStringLiteral("★") : QStringLiteral("☆"));
-    _favorites->setStyleSheet(c.favoritesOnly
-                                  ? QStringLiteral("QToolButton{color:#F59E0B;background:#FEF3C7;border-radius:8px;}")
-                                  : QStringLiteral("QToolButton{color:#F59E0B;}"));
+    // The header changes with the two switches only; a style sheet costs a
+    // polish, so it is set again only when they change (not per keystroke).
+    if (_headerState != std::make_pair(c.favoritesOnly, c.gridView)) {
+        _headerState = std::make_pair(c.favoritesOnly, c.gridView);
+        _title->setText(c.favoritesOnly ? L::txFavoriteProductsTitle() : L::invBrowseTitle());
+        _icon->setText(c.favoritesOnly ? QStringLiteral("★") : QStringLiteral("▦"));
+        _icon->setStyleSheet(c.favoritesOnly ? QStringLiteral("color:#F59E0B;font-size:18px;")
+                                             : QStringLiteral("font-size:18px;"));
+        _view->setText(c.gridView ? QStringLiteral("☰") : QStringLiteral("▦"));
+        _view->setToolTip(c.gridView ? L::txProductBrowseListView() : L::txProductBrowseGridView());
+        _favorites->setText(c.favoritesOnly ? QStringLiteral("★") : QStringLiteral("☆"));
+        _favorites->setStyleSheet(
+            c.favoritesOnly ? QStringLiteral("QToolButton{color:#F59E0B;background:#FEF3C7;border-radius:8px;}")
+                            : QStringLiteral("QToolButton{color:#F59E0B;}"));
+    }
     _zeroStock->setVisible(!c.zeroStockToggleText.isEmpty());
     _zeroStock->setText(c.zeroStockToggleText);
     const qint64 shown = static_cast<qint64>(c.rows.size());

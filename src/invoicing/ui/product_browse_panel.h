@@ -4,6 +4,8 @@
 #include "invoicing/ui/product_browse_model.h"
 
 #include <QWidget>
+#include <optional>
+#include <utility>
 
 class ProductCatalogGrid;
 class QLabel;
@@ -58,6 +60,9 @@ Q_SIGNALS:
 
 private:
     void tapRow(int row);
+
+    // Favourites only, grid view: as the header shows them.
+    std::optional<std::pair<bool, bool>> _headerState;
 
     ProductBrowseModel* _model = nullptr;
     QLabel* _icon = nullptr;

@@ -1,27 +1,12 @@
 #include "posting/invoice/invoice_post_db.h"
 
 #include "posting/invoice/invoice_posting_kind.h"
+#include "posting/posting_values.h"
 #include "posting/posting_version_rules.h"
 #include "storage/sql.h"
 
 namespace {
-OrderedJson jsonValue(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) {
-        return nullptr;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return v.toDouble();
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return v.toLongLong();
-    default:
-        return v.toString().toStdString();
-    }
-}
+OrderedJson jsonValue(const QVariant& v) { return PostingValues::fromStored(v); }
 
 std::string text(const QVariant& v) { return v.isNull() ? std::string() : v.toString().toStdString(); }
 } // namespace

@@ -20,28 +20,6 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 
 bool present(const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); }
 
-OrderedJson listOr(const PostingScratch& scratch, const char* jsonKey, const char* planKey) {
-    if (const OrderedJson* list = scratch.get<OrderedJson>(QString::fromLatin1(jsonKey)); list && list->is_array()) {
-        OrderedJson out = OrderedJson::array();
-        for (const OrderedJson& entry : *list) {
-            if (entry.is_object()) {
-                out.push_back(entry);
-            }
-        }
-        return out;
-    }
-    const QString plan = QString::fromLatin1(planKey);
-    if (const auto* inventory = scratch.get<std::vector<PostInventoryEffect>>(plan)) {
-        return PostingStageSteps::inventoryJson(*inventory);
-    }
-    if (const auto* accounting = scratch.get<std::vector<PostAccountingEffect>>(plan)) {
-        return PostingStageSteps::accountingJson(*accounting);
-    }
-    if (const auto* cash = scratch.get<std::vector<PostCashEffect>>(plan)) {
-        return PostingStageSteps::cashJson(*cash);
-    }
-    return OrderedJson::array();
-}
 } // namespace
 
 TransactionInvoiceSyncService::TransactionInvoiceSyncService(DatabaseService& databaseService)
@@ -240,9 +218,9 @@ OrderedJson TransactionInvoiceSyncService::postAggregate(const InvoicePostingKin
     OrderedJson out = OrderedJson::object();
     out["header"] = header;
     out["lines"] = lines;
-    out["inventory"] = listOr(scratch, "inventory_movements", "inventory");
-    out["accounting"] = listOr(scratch, "journal_entries", "accounting");
-    out["cash"] = listOr(scratch, "cash_transactions", "cash");
+    out["inventory"] = PostingStageSteps::scratchList(scratch, "inventory_movements", "inventory");
+    out["accounting"] = PostingStageSteps::scratchList(scratch, "journal_entries", "accounting");
+    out["cash"] = PostingStageSteps::scratchList(scratch, "cash_transactions", "cash");
     OrderedJson metadata = OrderedJson::object();
     metadata["payload_schema_version"] = 1;
     metadata["posted_at"] = utf8(postedAt);

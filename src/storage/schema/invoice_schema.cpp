@@ -164,6 +164,14 @@ void InvoiceSchema::createPaymentIndexes(QSqlDatabase& db) {
                             "ON supplierPayments(organizationId, branchId, paymentDate)"));
 }
 
+void InvoiceSchema::createReturnIndexes(QSqlDatabase& db) {
+    for (const char* table : {"salesReturns", "purchaseReturns"}) {
+        const QString t = QString::fromLatin1(table);
+        exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_original ON %1(originalInvoiceId)").arg(t));
+        exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_scope ON %1(organizationId, branchId, returnDate)").arg(t));
+    }
+}
+
 void InvoiceSchema::ensureInvoiceItemAndBarcodeIndexes(QSqlDatabase& db) {
     const char* indexes[] = {
         "CREATE INDEX IF NOT EXISTS idx_sales_invoice_items_invoice ON salesInvoiceItems(invoiceId)",

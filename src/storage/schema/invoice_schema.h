@@ -20,7 +20,10 @@ public:
     static void createInvoicePaymentSplits(QSqlDatabase& db); // with its index
     static void createCustomerPayments(QSqlDatabase& db);
     static void createSupplierPayments(QSqlDatabase& db);
-    static void createPaymentIndexes(QSqlDatabase& db); // idx_customer_payments_scope, idx_supplier_payments_scope
+    static void createPaymentIndexes(QSqlDatabase& db);
+    // The returns of an invoice (quantity checks, voids and deletes of the
+    // invoice) and the returns of a period.
+    static void createReturnIndexes(QSqlDatabase& db); // idx_customer_payments_scope, idx_supplier_payments_scope
 
     // The line indexes of invoices and returns and idx_product_sale_units_barcode.
     static void ensureInvoiceItemAndBarcodeIndexes(QSqlDatabase& db);

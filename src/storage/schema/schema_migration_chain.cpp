@@ -792,6 +792,9 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         PartnerSchema::addPaymentMethodColumns(db);
         PartnerSchema::createVoucherSequences(db);
         break;
+    case 87:
+        InvoiceSchema::createReturnIndexes(db);
+        break;
     default:
         break; // steps without effect keep their number
     }

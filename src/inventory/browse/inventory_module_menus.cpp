@@ -1,0 +1,56 @@
+#include "inventory/browse/inventory_module_menus.h"
+
+#include "l10n/app_localizations.h"
+
+using L = AppLocalizations;
+
+const QString& InventoryModuleMenus::fullReportValue() {
+    static const QString v = QStringLiteral("warehouse_report");
+    return v;
+}
+
+const QString& InventoryModuleMenus::trashValue() {
+    static const QString v = QStringLiteral("trash");
+    return v;
+}
+
+std::vector<InventoryModuleMenus::QueryReport> InventoryModuleMenus::queryReports() {
+    return {
+        {QStringLiteral("جرد مخزني"), L::invQueryStockCount(), QStringLiteral("warehouse")},
+        {QStringLiteral("جرد مخزني حسب التصنيف"), L::invQueryByCategory(), QStringLiteral("folder")},
+        {QStringLiteral("جرد مخزني لصنف"), L::invQueryOneProduct(), QStringLiteral("sell")},
+        {QStringLiteral("تقرير بالمنتجات حسب تاريخ الإنتهاء"), L::invQueryExpiry(), QStringLiteral("error")},
+        {QStringLiteral("تقرير بحركة منتج"), L::invQueryProductMoves(), QStringLiteral("call_received")},
+        {QStringLiteral("تقرير بالمنتجات التالفة"), L::invQueryDamaged(), QStringLiteral("error")},
+    };
+}
+
+std::vector<InventoryModuleMenus::Entry> InventoryModuleMenus::reportsMenu() {
+    std::vector<Entry> out;
+    out.push_back({fullReportValue(), L::invModuleFullInventoryReport(), QStringLiteral("picture_as_pdf")});
+    for (const QueryReport& r : queryReports()) {
+        out.push_back({r.title, r.label, r.icon});
+    }
+    out.push_back({trashValue(), L::invModuleTrashTitle(), QStringLiteral("delete_outline")});
+    return out;
+}
+
+std::vector<InventoryModuleMenus::Entry> InventoryModuleMenus::productManagementMenu(bool canAccessProductTrash,
+                                                                                     bool canDeleteProducts) {
+    std::vector<Entry> out;
+    if (canAccessProductTrash) {
+        out.push_back({QStringLiteral("delete_product"), L::invModuleDeleteProduct(), QStringLiteral("delete_outline")});
+    }
+    if (canDeleteProducts) {
+        out.push_back({QStringLiteral("permanent_delete"), L::invPermanentDeleteOption(), QStringLiteral("delete_outline")});
+    }
+    out.push_back({QStringLiteral("damaged_products"), L::invModuleDamagedProducts(), QStringLiteral("error")});
+    out.push_back({QStringLiteral("damaged_entry"), L::invModuleWriteOffStock(), QStringLiteral("delete_outline")});
+    out.push_back({QStringLiteral("warehouse_transfer"), L::invModuleWarehouseTransfer(), QStringLiteral("truck")});
+    out.push_back({QStringLiteral("categories"), L::invManageCategoriesOption(), QStringLiteral("folder")});
+    out.push_back({QStringLiteral("units"), L::invManageUnitsOption(), QStringLiteral("edit")});
+    out.push_back({QStringLiteral("taxes"), L::secManageTaxesButton(), QStringLiteral("receipt")});
+    out.push_back({QStringLiteral("price_lists"), L::invManagePriceListsOption(), QStringLiteral("receipt")});
+    out.push_back({QStringLiteral("edit_prices"), L::invEditPricesChip(), QStringLiteral("payments")});
+    return out;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "catalog/price_list_row.h"
+#include "inventory/warehouse_row.h"
+
+#include <QColor>
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+// The choices behind the editor's toolbar chips: the warehouse (one
+// option per warehouse with its code), the price list (the base price
+// first, answered as "__base__") and the invoice date (between the first
+// and the last pickable day). Each answers none when dismissed.
+class InvoiceEditorPickers {
+public:
+    static std::optional<QString> pickWarehouse(QWidget* context, const std::vector<WarehouseRow>& warehouses,
+                                                const std::optional<QString>& selected);
+    static std::optional<QString> pickPriceList(QWidget* context, const std::vector<PriceListRow>& lists,
+                                                const std::optional<QString>& selected);
+    static std::optional<QDate> pickInvoiceDate(QWidget* context, const QDate& current);
+
+private:
+    struct Picker {
+        QString title;
+        QString subtitle;
+        QColor accent;
+        QString icon;
+    };
+    struct Option {
+        QString answer;
+        QString name;
+        QString line;
+        bool current = false;
+    };
+    static std::optional<QString> pickOption(QWidget* context, const QString& name, const Picker& picker,
+                                             const std::vector<Option>& options);
+};

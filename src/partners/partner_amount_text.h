@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Amounts typed into the partner dialogs (settlements, opening balances):
+// digits with "." or "," as the decimal mark. Anything else, non-finite
+// values, 0 and less, and more than PartnerService::kMaxAmount read as
+// none, so the dialog refuses them with its amount message.
+class PartnerAmountText {
+public:
+    static std::optional<double> parse(const QString& text);
+    // The balance as the amount field is filled with it: the currency's
+    // decimals, or the exact value when rounding to them would leave a
+    // remainder (a balance of 10.125 in a two-decimal currency).
+    static QString fillText(double amount, int decimals);
+    // Whole days for an alert field: empty is none; digits only, above 0
+    // and at most 100000, else refused (false).
+    static bool parseAlertDays(const QString& text, std::optional<qint64>& days);
+};

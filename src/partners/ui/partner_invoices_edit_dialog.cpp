@@ -1,0 +1,192 @@
+#include "partners/ui/partner_invoices_edit_dialog.h"
+#include "partners/ui/partner_form_style.h"
+
+#include "core/domain_context.h"
+#include "core/permission_guard.h"
+#include "domain/accounting_service.h"
+#include "foundation/double_text.h"
+#include "invoicing/invoicing_service.h"
+#include "invoicing/ui/invoice_editor_window.h"
+#include "l10n/app_localizations.h"
+#include "partners/partner_service.h"
+#include "printing/invoice_display_number.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/bidi_text.h"
+#include "ui_kit/dialog_fit.h"
+#include "ui_kit/kit_icons.h"
+#include "ui_kit/ui_style_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+
+namespace {
+QString displayNumber(const InvoiceListRow& row) {
+    return InvoiceDisplayNumber::format(row.invoiceNumber ? QVariant(*row.invoiceNumber) : QVariant());
+}
+} // namespace
+
+PartnerInvoicesEditDialog::PartnerInvoicesEditDialog(PartnerModuleContext context, PartnerKind kind,
+                                                     const QString& partnerId, const QString& partnerName,
+                                                     QWidget* parent)
+    : QDialog(parent), _ctx(std::move(context)), _kind(kind), _partnerId(partnerId.trimmed()) {
+    setObjectName(QStringLiteral("partnerInvoicesEditDialog"));
+    const bool customer = kind == PartnerKind::Customer;
+    setWindowTitle(customer ? L::partnerInvoicesEditTitleCustomer(partnerName)
+                            : L::partnerInvoicesEditTitleSupplier(partnerName));
+    UiStyleTokens::rtlArabicShell(this);
+    setStyleSheet(PartnerFormStyle::fieldStyle() +
+                  QStringLiteral("QDialog#partnerInvoicesEditDialog { background: white; }"));
+    _canModify = _ctx.service->context().permissions().canModifyInvoices();
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(18, 14, 18, 12);
+    auto* titleRow = new QHBoxLayout;
+    auto* icon = new QLabel(this);
+    icon->setPixmap(KitIcons::pixmap(QStringLiteral("edit"), QColor(0x25, 0x63, 0xEB), 20));
+    auto* title = new QLabel(windowTitle(), this);
+    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    titleRow->addWidget(icon);
+    titleRow->addWidget(title, 1);
+    root->addLayout(titleRow);
+    _search = new QLineEdit(this);
+    _search->setObjectName(QStringLiteral("invoicesSearch"));
+    _search->setPlaceholderText(L::partnerInvoicesSearch());
+    _search->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    connect(_search, &QLineEdit::textChanged, this, [this] { refresh(); });
+    root->addWidget(_search);
+    _list = new QListWidget(this);
+    _list->setObjectName(QStringLiteral("invoicesList"));
+    _list->setStyleSheet(QStringLiteral("QListWidget { border: none; } QListWidget::item { border-bottom: 1px solid #E2E8F0;"
+                                        " padding: 6px; }"));
+    connect(_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        if (_canModify) {
+            openForEdit(item->data(Qt::UserRole).toString());
+        }
+    });
+    connect(_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (_canModify) {
+            openForEdit(item->data(Qt::UserRole).toString());
+        }
+    });
+    _empty = new QLabel(customer ? L::partnerInvoicesEmptyCustomer() : L::partnerInvoicesEmptySupplier(), this);
+    _empty->setObjectName(QStringLiteral("invoicesEmpty"));
+    _empty->setAlignment(Qt::AlignCenter);
+    _empty->setStyleSheet(QStringLiteral("color: #64748B;"));
+    root->addWidget(_list, 1);
+    root->addWidget(_empty, 1);
+    auto* close = new QPushButton(L::close(), this);
+    close->setObjectName(QStringLiteral("invoicesClose"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(close);
+    root->addLayout(bottom);
+    _opener = [this](const QString& id) {
+        QWidget* host = parentWidget();
+        AccountingService& service = *_ctx.service;
+        const InvoiceEditorMode mode = _kind == PartnerKind::Customer ? InvoiceEditorMode::sale : InvoiceEditorMode::purchase;
+        showInvoiceEditorForInvoice(service, mode, id, host);
+    };
+    DialogFit::fit(this, QSize(580, 560));
+    load();
+}
+
+void PartnerInvoicesEditDialog::open(const PartnerModuleContext& context, QWidget* parent, PartnerKind kind,
+                                     const QString& partnerId, const QString& partnerName) {
+    if (partnerId.trimmed().isEmpty()) {
+        showAppNoticeDialog(parent, true,
+                            kind == PartnerKind::Customer ? L::customersSelectCustomerFirst()
+                                                          : L::suppliersSelectSupplierFirst());
+        return;
+    }
+    PartnerInvoicesEditDialog dialog(context, kind, partnerId, partnerName, parent);
+    dialog.exec();
+}
+
+void PartnerInvoicesEditDialog::load() {
+    _rows.clear();
+    try {
+        const bool customer = _kind == PartnerKind::Customer;
+        std::vector<InvoiceListRow> all = customer ? _ctx.service->invoicing().listSalesInvoicesForCustomer(_partnerId)
+                                                   : _ctx.service->invoicing().listPurchaseInvoicesForSupplier(_partnerId);
+        const QSet<QString> opening = _ctx.service->partners().itemlessInvoiceIds(_kind, _partnerId);
+        for (InvoiceListRow& row : all) {
+            if (!opening.contains(row.id)) {
+                _rows.push_back(std::move(row));
+            }
+        }
+    } catch (const std::exception& e) {
+        refresh();
+        showAppNoticeDialog(this, true, L::partnerInvoicesLoadFailed(UserErrorText::of(e)));
+        return;
+    }
+    refresh();
+}
+
+QStringList PartnerInvoicesEditDialog::filteredIds() const {
+    QStringList ids;
+    for (int i = 0; i < _list->count(); ++i) {
+        ids << _list->item(i)->data(Qt::UserRole).toString();
+    }
+    return ids;
+}
+
+void PartnerInvoicesEditDialog::setSearchText(const QString& text) { _search->setText(text); }
+
+void PartnerInvoicesEditDialog::refresh() {
+    _list->clear();
+    const QString q = _search->text().trimmed().toLower();
+    for (const InvoiceListRow& row : _rows) {
+        const QString number = displayNumber(row);
+        if (!q.isEmpty() && !row.id.toLower().contains(q) && !number.toLower().contains(q) &&
+            !DoubleText::toQString(row.total).contains(q) && !row.paymentType.toLower().contains(q)) {
+            continue;
+        }
+        QDateTime when = QDateTime::fromString(row.invoiceDate, Qt::ISODateWithMs);
+        if (!when.isValid()) {
+            when = QDateTime::fromString(row.invoiceDate, Qt::ISODate);
+        }
+        if (!when.isValid()) {
+            when = QDateTime::currentDateTime();
+        }
+        const QString subtitle = _ctx.money.format(row.total) + QStringLiteral(" · ") +
+                                 BidiText::leftToRight(when.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" · ") +
+                                 BidiText::leftToRight(when.toString(QStringLiteral("HH:mm"))) + QStringLiteral(" · ") +
+                                 L::invoicePaymentMethodLabel(row.paymentType);
+        auto* item = new QListWidgetItem(KitIcons::icon(QStringLiteral("receipt"), QColor(0x47, 0x55, 0x69), 20),
+                                         QStringLiteral("#") + number + QLatin1Char('\n') + subtitle, _list);
+        item->setData(Qt::UserRole, row.id);
+        if (_canModify) {
+            item->setToolTip(L::partnerInvoicesOpen());
+        } else {
+            item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
+        }
+    }
+    const bool empty = _list->count() == 0;
+    _list->setVisible(!empty);
+    _empty->setVisible(empty);
+}
+
+void PartnerInvoicesEditDialog::openForEdit(const QString& id) {
+    if (id.trimmed().isEmpty()) {
+        return;
+    }
+    if (!_ctx.service->context().permissions().canModifyInvoices()) {
+        showNoPermissionDialog(this);
+        return;
+    }
+    const auto opener = _opener;
+    accept();
+    if (opener) {
+        opener(id);
+    }
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "posting/transactions/transaction_posting_pipeline.h"
+
+// validation, inventory, accounting, integrity, finalize for sales returns.
+class SalesReturnPostingPipeline : public TransactionPostingPipeline {
+public:
+    PostingPipelineRunner::Stages buildStages() const override;
+    static PostingPipeline create();
+};

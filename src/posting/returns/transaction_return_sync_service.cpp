@@ -1,0 +1,192 @@
+#include "posting/returns/transaction_return_sync_service.h"
+
+#include "cloud/outbox/catalog_sync_outbox_writer.h"
+#include "cloud/outbox/transaction_sync_outbox_writer.h"
+#include "foundation/local_timestamp.h"
+#include "posting/document_posting_service.h"
+#include "posting/invoice/transaction_invoice_sync_service.h"
+#include "posting/post_amounts.h"
+#include "posting/posting_context.h"
+#include "posting/posting_stage_steps.h"
+#include "posting/posting_values.h"
+#include "posting/returns/purchase_return_posting_pipeline.h"
+#include "posting/returns/return_post_db.h"
+#include "posting/returns/return_posting_kind.h"
+#include "posting/returns/sales_return_posting_pipeline.h"
+#include "posting/transactions/transaction_walk_in_partners.h"
+#include "storage/sql.h"
+
+namespace {
+std::string utf8(const QString& text) { return text.toStdString(); }
+} // namespace
+
+TransactionReturnSyncService::TransactionReturnSyncService(DatabaseService& databaseService)
+    : _databaseService(databaseService), _outbox(std::make_unique<TransactionSyncOutboxWriter>(databaseService)) {}
+
+TransactionReturnSyncService::TransactionReturnSyncService(DatabaseService& databaseService,
+                                                           const DeviceIdentityStore& store)
+    : _databaseService(databaseService),
+      _outbox(std::make_unique<TransactionSyncOutboxWriter>(databaseService, store)), _store(&store) {}
+
+TransactionReturnSyncService::~TransactionReturnSyncService() = default;
+
+PostingResult TransactionReturnSyncService::createSalesReturnDraftAndPost(const ReturnDraftInput& input) {
+    return createDraftAndPost(ReturnPostingKind::sales(), input);
+}
+
+PostingResult TransactionReturnSyncService::createPurchaseReturnDraftAndPost(const ReturnDraftInput& input) {
+    return createDraftAndPost(ReturnPostingKind::purchase(), input);
+}
+
+MapTransactionAggregate TransactionReturnSyncService::draftAggregate(const ReturnPostingKind& kind,
+                                                                     const ReturnDraftInput& input,
+                                                                     const QString& partnerId, const QString& author) {
+    OrderedJson header = OrderedJson::object();
+    header["id"] = utf8(input.returnId);
+    header["company_id"] = utf8(input.organizationId);
+    header["branch_id"] = utf8(input.branchId);
+    header["document_type"] = utf8(kind.entityType);
+    header["status"] = "draft";
+    header["transaction_version"] = 0;
+    header["row_version"] = 1;
+    header["original_invoice_id"] = utf8(input.originalInvoiceId);
+    header[utf8(kind.partnerKey)] = utf8(partnerId);
+    header["return_date"] = utf8(LocalTimestamp::format(input.returnDate));
+    header["refund_payment_type"] = utf8(input.refundPaymentType);
+    header["payment_type"] = utf8(input.refundPaymentType);
+    header["line_subtotal"] = input.lineSubtotal;
+    header["discount_amount"] = input.discountAmount;
+    header["tax_percent"] = input.taxPercent;
+    header["total"] = input.total;
+    header["paid_amount"] = input.paidAmount;
+    if (input.notes) {
+        header["notes"] = utf8(*input.notes);
+    }
+    header["created_by_user_id"] = utf8(author);
+    OrderedJson lines = OrderedJson::array();
+    for (const ReturnDraftLine& line : input.lines) {
+        OrderedJson map = OrderedJson::object();
+        map["line_id"] = utf8(line.lineId);
+        map["id"] = utf8(line.lineId);
+        map["product_id"] = utf8(line.productId);
+        map["quantity"] = line.quantity;
+        map[utf8(kind.priceKey)] = line.unitPrice;
+        map["line_total"] = line.quantity * line.unitPrice;
+        lines.push_back(map);
+    }
+    OrderedJson metadata = OrderedJson::object();
+    metadata["payload_schema_version"] = 1;
+    return MapTransactionAggregate::fromParts(header, lines, metadata);
+}
+
+PostingResult TransactionReturnSyncService::createDraftAndPost(const ReturnPostingKind& kind,
+                                                               const ReturnDraftInput& input) {
+    const QString partnerId = kind.sale
+                                  ? TransactionWalkInPartners::resolveCustomerId(input.partnerId, input.organizationId)
+                                  : TransactionWalkInPartners::resolveSupplierId(input.partnerId, input.organizationId);
+    const QString author = CatalogSyncOutboxWriter::resolveCreatedByUserId(input.userId, _store);
+    DocumentPostingService documents(_databaseService, *_outbox);
+    DocumentPostingService::DraftSpec draft;
+    draft.entityType = kind.entityType;
+    const DeviceIdentityStore* store = _store;
+    draft.writeDraft = [&](QSqlDatabase& db) {
+        if (kind.sale) {
+            TransactionWalkInPartners::ensureCustomer(db, input.branchId, input.organizationId, store);
+        } else {
+            TransactionWalkInPartners::ensureSupplier(db, input.branchId, input.organizationId, store);
+        }
+        Sql::exec(db,
+                  QStringLiteral("INSERT INTO ") + kind.table + QStringLiteral(" (id, organizationId, branchId, ") +
+                      kind.partnerColumn +
+                      QStringLiteral(", originalInvoiceId, returnDate, total, refundPaymentType, returnStatus, "
+                                     "createdBy, notes, discountAmount, taxPercent, lineSubtotal, paidAmount, "
+                                     "transactionVersion, rowVersion, returnReason) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                                     "'draft', ?, ?, ?, ?, ?, ?, 0, 1, ?)"),
+                  {input.returnId, input.organizationId, input.branchId, partnerId, input.originalInvoiceId,
+                   LocalTimestamp::format(input.returnDate), input.total, input.refundPaymentType, input.userId,
+                   input.notes ? QVariant(*input.notes) : QVariant(), input.discountAmount, input.taxPercent,
+                   input.lineSubtotal, input.paidAmount,
+                   input.returnReason ? QVariant(*input.returnReason) : QVariant()});
+        const QString itemSql = QStringLiteral("INSERT INTO ") + kind.itemTable +
+                                QStringLiteral(" (id, returnId, productId, quantity, ") + kind.priceColumn +
+                                QStringLiteral(", lineTotal) VALUES (?, ?, ?, ?, ?, ?)");
+        for (const ReturnDraftLine& line : input.lines) {
+            Sql::exec(db, itemSql,
+                      {line.lineId, input.returnId, line.productId, line.quantity, line.unitPrice,
+                       line.quantity * line.unitPrice});
+        }
+        return draftAggregate(kind, input, partnerId, author);
+    };
+    documents.saveDraft(draft);
+    return postDraft(kind, input.returnId);
+}
+
+PostingResult TransactionReturnSyncService::postDraft(const ReturnPostingKind& kind, const QString& returnId) {
+    DocumentPostingService documents(_databaseService, *_outbox);
+    DocumentPostingService::PostSpec spec;
+    spec.entityType = kind.entityType;
+    spec.notFoundCode = QStringLiteral("return_not_found");
+    spec.loadDraft = [&kind](QSqlDatabase& db, const QString& id) {
+        return ReturnPostDb::loadDraftAggregate(db, kind, id);
+    };
+    spec.createPipeline = kind.sale ? &SalesReturnPostingPipeline::create : &PurchaseReturnPostingPipeline::create;
+    spec.buildPostEnvelope = [&kind](const PostingContext& context) {
+        const OrderedJson post = postAggregate(kind, context);
+        return TransactionInvoiceSyncService::postPushEnvelope(post, post["header"]["row_version"].get<qint64>());
+    };
+    return documents.postDraft(spec, returnId);
+}
+
+OrderedJson TransactionReturnSyncService::postAggregate(const ReturnPostingKind& kind, const PostingContext& context) {
+    const MapTransactionHeader& source = context.aggregate().header;
+    const PostingScratch& scratch = context.scratch();
+    const qint64* tv = scratch.get<qint64>(QStringLiteral("next_transaction_version"));
+    const qint64* rv = scratch.get<qint64>(QStringLiteral("next_row_version"));
+    const QString* postedAtValue = scratch.get<QString>(QStringLiteral("posted_at"));
+    const QString postedAt = postedAtValue ? *postedAtValue : LocalTimestamp::now();
+    const auto textOr = [&](const char* key, const char* fallback) {
+        const OrderedJson& value = source.extra(key);
+        return value.is_null() ? std::string(fallback) : utf8(PostingValues::text(value));
+    };
+    const QDateTime date = LocalTimestamp::parse(PostingValues::text(source.extra("return_date")));
+    const std::string refund = textOr("refund_payment_type", "cash");
+    OrderedJson header = OrderedJson::object();
+    header["id"] = utf8(source.id);
+    header["company_id"] = utf8(source.companyId);
+    header["branch_id"] = utf8(source.branchId);
+    header["document_type"] = utf8(kind.entityType);
+    header["status"] = "posted";
+    header["transaction_version"] = tv ? *tv : source.transactionVersion + 1;
+    header["row_version"] = rv ? *rv : source.rowVersion + 1;
+    header["original_invoice_id"] = textOr("original_invoice_id", "");
+    header[utf8(kind.partnerKey)] = textOr(kind.partnerKey.toUtf8().constData(), "");
+    header["return_date"] = utf8(date.isValid() ? LocalTimestamp::format(date) : LocalTimestamp::now());
+    header["refund_payment_type"] = refund;
+    header["payment_type"] = refund;
+    for (const char* key : {"line_subtotal", "discount_amount", "tax_percent", "total", "paid_amount"}) {
+        header[key] = PostAmounts::lineDouble(source.extra(key));
+    }
+    if (!source.extra("notes").is_null()) {
+        header["notes"] = utf8(PostingValues::text(source.extra("notes")));
+    }
+    header["created_by_user_id"] = textOr("created_by_user_id", "sync");
+    header["posted_at"] = utf8(postedAt);
+    OrderedJson lines = OrderedJson::array();
+    for (const MapTransactionLine& line : context.aggregate().lines) {
+        lines.push_back(line.toJson());
+    }
+    OrderedJson out = OrderedJson::object();
+    out["header"] = header;
+    out["lines"] = lines;
+    out["inventory"] = PostingStageSteps::scratchList(scratch, "inventory_movements", "inventory");
+    out["accounting"] = PostingStageSteps::scratchList(scratch, "journal_entries", "accounting");
+    out["cash"] = PostingStageSteps::scratchList(scratch, "cash_transactions", "cash");
+    OrderedJson metadata = OrderedJson::object();
+    metadata["payload_schema_version"] = 1;
+    metadata["posted_at"] = utf8(postedAt);
+    metadata["inventory"] = out["inventory"];
+    metadata["accounting"] = out["accounting"];
+    metadata["cash"] = out["cash"];
+    out["metadata"] = metadata;
+    return out;
+}

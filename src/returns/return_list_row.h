@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// A return as the latest-returns list and the period reports show it.
+struct ReturnListRow {
+    QString id;
+    QString returnDate;
+    double total = 0;
+    // The customer (sales) or supplier (purchases) and its name.
+    QString partnerId;
+    std::optional<QString> partnerName;
+    QString originalInvoiceId;
+    QString refundPaymentType;
+    // "draft", "posted" or "voided"; a missing status reads "posted".
+    QString returnStatus;
+    QString returnReason;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// One hit of the returns desk's one-box search: a product, an invoice or a
+// partner.
+struct ReturnSearchHit {
+    // "product", "invoice" or "partner".
+    QString hitType;
+    QString id;
+    QString title;
+    QString subtitle;
+    // Product hits.
+    QString productId;
+    // Invoice hits.
+    QString invoiceId;
+    std::optional<QString> customerId; // sales only
+    std::optional<QString> supplierId; // purchases only
+    QString paymentType;
+    QString invoiceDate;
+    double total = 0;
+    std::optional<QString> partnerName;
+    // Partner hits.
+    QString partnerId;
+};

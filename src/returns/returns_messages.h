@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class PostingResult;
+
+// The refusal texts of the returns services.
+class ReturnsMessages {
+public:
+    static QString noLines();              // "لا توجد بنود للمرتجع."
+    static QString invalidRefundKind();    // "نوع الاسترداد غير صالح."
+    static QString missingOriginalInvoice(); // "يجب تحديد الفاتورة الأصلية للمرتجع."
+    static QString originalInvoiceNotFound();
+    // The original invoice is voided, a quote or a draft.
+    static QString originalInvoiceNotReturnable();
+    static QString productNotOnInvoice();
+    // The return names another customer (supplier) than its invoice.
+    static QString partnerNotOnInvoice(bool isSale);
+    static QString quantityExceedsRemaining();
+    static QString invalidReturnId();      // "معرّف المرتجع غير صالح."
+    static QString returnNotFound();       // "المرتجع غير موجود."
+    static QString alreadyVoided();        // "المرتجع ملغى مسبقًا."
+    // A draft return (its posting failed) moved nothing to undo.
+    static QString draftCannotBeVoided();
+    // "مبلغ المرتجع (<total>) يتجاوز السقف المسموح (<cap>). يلزم مشرف أو مدير."
+    static QString amountCapExceeded(double total, double cap);
+    // "انتهت مدة الإرجاع المسموحة (<days> يوماً من تاريخ الفاتورة). يلزم مشرف أو مدير."
+    static QString windowExpired(qint64 days);
+    // The program's text for the posting's refusals about the original
+    // invoice; otherwise the message, else the code, else
+    // "Posting failed at <stage>".
+    static QString postingFailed(const PostingResult& result);
+};
