@@ -683,6 +683,9 @@ void SeedKinds::finance(SeedRun& run, qint64 count) {
             }
         }
         run.progress(QStringLiteral("finance"), i + 1, count);
+    }
+}
+
 void SeedKinds::returns(SeedRun& run, qint64 count) {
     // Posted invoices of both kinds, newest first, taken in turn.
     QSqlDatabase db = run.service().context().database();

@@ -264,6 +264,10 @@ QString AppLocalizations::momChangeDown(double percent) {
     return momChangeDownText(AppTextTable::fixedDecimals(std::fabs(percent), 1));
 }
 
+QString AppLocalizations::invBarcodeLabelPaper(const QString& code) {
+    return lookupOr(u"invBarcodeLabelPaper", code, code);
+}
+
 QString AppLocalizations::securityRole(const QString& role) {
     return lookupOr(u"securityRole", role, role);
 }

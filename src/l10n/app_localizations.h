@@ -121,6 +121,8 @@ public:
     // shown unchanged.
     static QString securityRole(const QString& role);
     static QString invBarcodeLabelA4PerPage(qint64 count);
+    // The label of a label paper by its code ("a4", "thermal50x30", …).
+    static QString invBarcodeLabelPaper(const QString& code);
     // The error text without a leading "Exception: ".
     static QString customersDeleteFailed(const QString& error);
     static QString secEditInvDateSub(bool allowed);

@@ -712,7 +712,7 @@ void TstFinanceHub::settlementNeedsTheRight() {
     settle(hub);
     hub.settlePartner(true);
     QCOMPARE(opened, 0);
-    QCOMPARE(notices.value(0), QStringLiteral("لا يوجد عملاء للتحصيل."));
+    QCOMPARE(notices.value(0), QStringLiteral("لا يوجد عملاء لتسديد ديونهم."));
     scope.service().context().setSession(AppUserSession{BankingTestScope::kOrg, BankingTestScope::kBranch,
                                                         QStringLiteral("u2"), QStringLiteral("stranger"),
                                                         QStringLiteral("stranger")});

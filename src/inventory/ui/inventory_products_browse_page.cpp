@@ -1,5 +1,7 @@
 #include "inventory/ui/inventory_products_browse_page.h"
 
+#include "printing/ui/barcode_label_print_dialog.h"
+
 #include "catalog/catalog_service.h"
 #include "catalog/product_editor_save.h"
 #include "catalog/ui/add_product_dialog.h"
@@ -812,8 +814,7 @@ void InventoryProductsBrowsePage::_printBarcode(const ProductRow& row) {
         _session.updateRow(row.id, [&barcode](ProductRow& p) { p.barcode = barcode; });
         _rebuild();
     }
-    // The label sheets come with the label printing; until then say so.
-    _msg(L::invModuleLabelsNotAvailable());
+    printBarcodeLabels(this, barcode, _money.format(row.salePrice), orDash(row.name));
 }
 
 void InventoryProductsBrowsePage::openImage(const QString& storedPath, const QString& title) {

@@ -1,5 +1,8 @@
 #include "invoicing/ui/invoice_editor_window.h"
 
+#include "invoicing/ui/invoice_editor_screen.h"
+#include "invoicing/ui/quote_desk_opener.h"
+
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
@@ -60,6 +63,12 @@ void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidg
     config.onAfterMutation = std::move(onAfterMutation);
     config.openArchiveOnStart = openArchiveOnStart;
     InvoiceEditorWindow window(service, std::move(config), parent);
+    // The toolbar's quote-desk control opens the desk over the editor.
+    InvoiceEditorOpeners openers;
+    openers.openPriceQuoteDesk = [&service](InvoiceEditorScreen& screen) {
+        openPriceQuoteDeskWithStoreSettings(service, &screen);
+    };
+    window.screen()->setOpeners(std::move(openers));
     window.exec();
 }
 

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "printing/barcode_label_print_options.h"
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+
+class BarcodeLabelLivePreview;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Where the user chooses the paper, the sheet grid, the copies and what each
+// barcode label shows, with a live preview that follows every change.
+class BarcodeLabelPrintDialog : public QDialog {
+    Q_OBJECT
+public:
+    BarcodeLabelPrintDialog(QWidget* parent, const QString& barcode, const QString& priceText,
+                            const QString& productName, const QString& storeName);
+
+    const BarcodeLabelPrintOptions& options() const { return _options; }
+    QString summaryText() const;
+    QString copiesError() const;
+
+    void setPaper(BarcodeLabelPaperMode mode);
+    void applyPreset(int columns, int rows);
+    void adjustGrid(int columnsDelta, int rowsDelta);
+    void setCopies(int n);
+    void stepCopies(int direction);
+    void setCopiesText(const QString& text);
+    // Closes with the options, or shows the copies error and stays.
+    void submit();
+
+    BarcodeLabelLivePreview* preview() const { return _preview; }
+
+    // Shows the dialog; the options chosen, or none when it was closed.
+    static std::optional<BarcodeLabelPrintOptions> ask(QWidget* parent, const QString& barcode,
+                                                       const QString& priceText, const QString& productName,
+                                                       const QString& storeName);
+
+private:
+    void build();
+    void refresh();
+    int fieldCopies() const;
+
+    QString _barcode;
+    QString _price;
+    QString _product;
+    QString _store;
+    BarcodeLabelPrintOptions _options;
+    BarcodeLabelLivePreview* _preview = nullptr;
+    QList<QPushButton*> _paperChips;
+    QWidget* _sheetPart = nullptr;
+    QLabel* _columnsValue = nullptr;
+    QLabel* _rowsValue = nullptr;
+    QPushButton* _columnsDown = nullptr;
+    QPushButton* _columnsUp = nullptr;
+    QPushButton* _rowsDown = nullptr;
+    QPushButton* _rowsUp = nullptr;
+    QLabel* _perPage = nullptr;
+    QList<QPair<int, QPushButton*>> _copyChips;
+    QLineEdit* _copies = nullptr;
+    QLabel* _copiesError = nullptr;
+    QLabel* _summary = nullptr;
+    QCheckBox* _storeSwitch = nullptr;
+    QCheckBox* _productSwitch = nullptr;
+    QCheckBox* _priceSwitch = nullptr;
+    QCheckBox* _digitsSwitch = nullptr;
+};
+
+// The product row's "print barcode label": asks for the options, builds the
+// label PDF with the store name read afresh and opens it in the report
+// preview, from which it is printed, shared or saved. A barcode Code 128
+// cannot carry is explained in a notice.
+void printBarcodeLabels(QWidget* parent, const QString& barcode, const QString& priceText, const QString& productName);

@@ -1,0 +1,86 @@
+// The label dialog: the summary in both languages, the copies field and its
+// buttons, the paper and grid controls, the store-name switch, and submit.
+#include "l10n/app_locale_state.h"
+#include "printing/ui/barcode_label_live_preview.h"
+#include "printing/ui/barcode_label_print_dialog.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QtTest>
+
+using Lang = AppLocaleState::Language;
+
+class TestBarcodeLabelDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { AppLocaleState::instance().setLanguage(Lang::Arabic); }
+
+    void summariesInBothLanguages() {
+        AppLocaleState::instance().setLanguage(Lang::English);
+        BarcodeLabelPrintDialog d(nullptr, QStringLiteral("123"), QStringLiteral("5.00"), QStringLiteral("Pen"),
+                                  QStringLiteral("Nour"));
+        QCOMPARE(d.summaryText(), QStringLiteral("1 labels · 14/page · 1 page(s)"));
+        d.setCopies(15);
+        QCOMPARE(d.summaryText(), QStringLiteral("15 labels · 14/page · 2 page(s)"));
+        d.setPaper(BarcodeLabelPaperMode::Thermal50x30);
+        d.setCopies(5);
+        QCOMPARE(d.summaryText(), QStringLiteral("5 thermal label page(s)"));
+        QCOMPARE(d.preview()->caption(), QStringLiteral("Thermal 50×30 thermal\nPage 1 of 5"));
+        d.setPaper(BarcodeLabelPaperMode::Letter);
+        QCOMPARE(d.options().a4Columns, 2);
+        QCOMPARE(d.options().a4Rows, 6);
+        d.setCopies(30);
+        QCOMPARE(d.preview()->caption(), QStringLiteral("Letter · 12/page\nPage 1 of 3"));
+        AppLocaleState::instance().setLanguage(Lang::Arabic);
+        BarcodeLabelPrintDialog ar(nullptr, QStringLiteral("123"), QString(), QStringLiteral("قلم"), QString());
+        ar.setCopies(15);
+        QCOMPARE(ar.summaryText(), QStringLiteral("15 ملصق · 14 في الصفحة · 2 صفحة"));
+    }
+
+    void copiesField() {
+        BarcodeLabelPrintDialog d(nullptr, QStringLiteral("123"), QString(), QStringLiteral("x"), QString());
+        d.setCopies(999);
+        d.stepCopies(+1);
+        QCOMPARE(d.options().copies, 999);
+        d.setCopies(1);
+        d.stepCopies(-1);
+        QCOMPARE(d.options().copies, 1);
+        d.setCopiesText(QString());
+        d.stepCopies(+1); // an empty field counts as 1
+        QCOMPARE(d.options().copies, 2);
+        d.setCopiesText(QStringLiteral("1000")); // kept at the last valid count
+        QCOMPARE(d.options().copies, 2);
+        QVERIFY(d.summaryText().startsWith(QStringLiteral("2 ")));
+        d.submit();
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(d.copiesError(), QStringLiteral("أدخل عدداً بين 1 و 999."));
+        d.setCopiesText(QStringLiteral("007"));
+        d.submit();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.options().copies, 7);
+    }
+
+    void storeSwitchFollowsTheStoreName() {
+        BarcodeLabelPrintDialog blank(nullptr, QStringLiteral("1"), QString(), QStringLiteral("x"),
+                                      QStringLiteral("محلات (....) التجارية"));
+        QCheckBox* store = nullptr;
+        for (QCheckBox* c : blank.findChildren<QCheckBox*>()) {
+            if (c->text() == QStringLiteral("اسم المتجر")) {
+                store = c;
+            }
+        }
+        QVERIFY(store);
+        QVERIFY(!store->isEnabled());
+        QVERIFY(!store->isChecked());
+        BarcodeLabelPrintDialog named(nullptr, QStringLiteral("1"), QString(), QStringLiteral("x"), QStringLiteral("Nour"));
+        for (QCheckBox* c : named.findChildren<QCheckBox*>()) {
+            if (c->text() == QStringLiteral("اسم المتجر")) {
+                QVERIFY(c->isEnabled());
+                QVERIFY(c->isChecked());
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestBarcodeLabelDialog)
+#include "tst_barcode_label_dialog.moc"
