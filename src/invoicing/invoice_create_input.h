@@ -35,4 +35,9 @@ struct InvoiceCreateInput {
     std::optional<QString> priceListId;
     std::optional<QString> appliedTaxesJson;
     std::optional<QString> warehouseId;
+    // New invoices: runs inside the invoice's posting transaction once its
+    // rows are written (the cheque, card or wallet record of its payment),
+    // so the invoice and its payment record are saved together or not at
+    // all. A throw refuses the posting.
+    std::function<void(const QString& invoiceId)> completeInTransaction;
 };

@@ -119,6 +119,7 @@ LineChangeResult InvoiceLineBook::addOrMerge(const ProductRow& row, const QStrin
             InvoiceLineDraft& line = _lines[static_cast<size_t>(i)];
             if (line.productId == row.id && line.entryUnitChoice == choice) {
                 line = line.copyWith(line.quantity + baseQuantity, basePrice);
+                ++_revision;
                 r.outcome = LineChangeOutcome::merged;
                 r.index = i;
                 return r;
@@ -133,6 +134,7 @@ LineChangeResult InvoiceLineBook::addOrMerge(const ProductRow& row, const QStrin
     line.unitName = choice == InvoiceLineDraft::kBaseUnit ? baseUnitNameOf(row) : std::optional<QString>(choice);
     line.entryUnitChoice = choice;
     _lines.push_back(normalize(line));
+    ++_revision;
     r.outcome = LineChangeOutcome::added;
     r.index = count() - 1;
     return r;
@@ -165,6 +167,7 @@ LineChangeResult InvoiceLineBook::applyLineQuantity(int index, double baseQuanti
     InvoiceLineDraft& line = _lines[static_cast<size_t>(index)];
     if (q <= kEpsilon) {
         _lines.erase(_lines.begin() + index);
+        ++_revision;
         return outcome(LineChangeOutcome::removed, index);
     }
     const double increase = q - line.quantity;
@@ -179,6 +182,7 @@ LineChangeResult InvoiceLineBook::applyLineQuantity(int index, double baseQuanti
         }
     }
     line = line.copyWith(q);
+    ++_revision;
     return outcome(LineChangeOutcome::applied, index);
 }
 
@@ -206,6 +210,7 @@ LineChangeResult InvoiceLineBook::commitLineUnitPrice(int index, double basePric
         return r;
     }
     line = line.copyWith(std::nullopt, basePrice);
+    ++_revision;
     return outcome(LineChangeOutcome::applied, index);
 }
 
@@ -251,6 +256,7 @@ LineChangeResult InvoiceLineBook::changeLineSaleUnit(int index, const QString& c
         changed.unitName.reset();
     }
     _lines[static_cast<size_t>(index)] = normalize(changed);
+    ++_revision;
     return r;
 }
 
@@ -259,6 +265,7 @@ bool InvoiceLineBook::removeLine(int index) {
         return false;
     }
     _lines.erase(_lines.begin() + index);
+    ++_revision;
     return true;
 }
 
@@ -269,6 +276,7 @@ void InvoiceLineBook::reapplyPriceList() {
     for (InvoiceLineDraft& line : _lines) {
         if (const ProductRow* row = rowOf(line.productId)) {
             line = line.copyWith(std::nullopt, productPrice(*row));
+            ++_revision;
         }
     }
 }

@@ -37,7 +37,13 @@ public:
     const QHash<QString, double>& priceListPrices() const { return _priceListPrices; }
 
     const std::vector<InvoiceLineDraft>& lines() const { return _lines; }
-    void setLines(std::vector<InvoiceLineDraft> lines) { _lines = std::move(lines); }
+    void setLines(std::vector<InvoiceLineDraft> lines) {
+        _lines = std::move(lines);
+        ++_revision;
+    }
+    // Grows by one with every change of the lines; figures computed from the
+    // lines are valid as long as it stays the same.
+    quint64 revision() const { return _revision; }
     int count() const { return static_cast<int>(_lines.size()); }
     bool isEmpty() const { return _lines.empty(); }
 
@@ -104,4 +110,5 @@ private:
     InvoiceLineRules _rules;
     QHash<QString, double> _priceListPrices;
     std::vector<InvoiceLineDraft> _lines;
+    quint64 _revision = 0;
 };

@@ -249,6 +249,9 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
                       {UuidText::v4(), session.organizationId, session.branchId, customerId, invoiceId, -change,
                        QStringLiteral("باقي دفع زائد — رصيد دائن للعميل"), invoiceDate, session.userId});
         }
+        if (input.completeInTransaction) {
+            input.completeInTransaction(invoiceId);
+        }
     };
 
     // The number is read and written on this one thread, one save at a

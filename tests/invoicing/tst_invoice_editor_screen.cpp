@@ -23,6 +23,7 @@
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/invoice_editor_test_window.h"
+#include "support/modal_script.h"
 #include "ui_kit/hardware_barcode_scanner.h"
 
 #include <QApplication>
@@ -484,7 +485,13 @@ private Q_SLOTS:
         screen->quickAddBySearch(QStringLiteral("BOX-777"), true);
         QCOMPARE(screen->lineBook().count(), 1);
         QSignalSpy saved(screen.get(), &InvoiceEditorScreen::invoiceSaved);
+        // The confirmation dialog, continued as the cashier would.
+        ModalScript script;
+        script.then(QStringLiteral("saveInvoiceConfirmDialog"), [](QWidget* w) {
+            w->findChild<QPushButton*>(QStringLiteral("confirmContinue"))->click();
+        });
         screen->saveInvoice();
+        QVERIFY(script.finished());
         QCOMPARE(saved.count(), 1);
         QCOMPARE(_scope->count(QStringLiteral("SELECT COUNT(*) FROM salesInvoices WHERE invoiceStatus = 'posted'")), qint64(1));
         QCOMPARE(_scope->stockQty(_milk), 88.0);
@@ -506,7 +513,12 @@ private Q_SLOTS:
         auto screen = open(configFor(InvoiceEditorMode::sale, changes));
         screen->quickAddBySearch(QStringLiteral("BOX-777"), true);
         QSignalSpy saved(screen.get(), &InvoiceEditorScreen::invoiceSaved);
+        ModalScript script;
+        script.then(QStringLiteral("saveInvoiceConfirmDialog"), [](QWidget* w) {
+            w->findChild<QPushButton*>(QStringLiteral("confirmContinue"))->click();
+        });
         screen->saveInvoice();
+        QVERIFY(script.finished());
         QCOMPARE(saved.count(), 1);
         const QString id = saved.first().first().toString();
         if (!preview) {

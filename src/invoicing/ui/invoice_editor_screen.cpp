@@ -9,6 +9,7 @@
 #include "domain/accounting_service.h"
 #include "foundation/invoice_applied_taxes_codec.h"
 #include "foundation/uuid_text.h"
+#include "foundation/local_timestamp.h"
 #include "inventory/inventory_service.h"
 #include "invoicing/barcode_scan_match.h"
 #include "invoicing/invoice_amounts.h"
@@ -26,6 +27,14 @@
 #include "invoicing/ui/partner_quick_form_dialog.h"
 #include "invoicing/ui/invoice_footer_summary.h"
 #include "invoicing/ui/invoice_saved_result_dialog.h"
+#include "invoicing/ui/price_quote_save_question.h"
+#include "invoicing/ui/save_invoice_confirm_dialog.h"
+#include "invoicing/ui/sell_below_cost_dialog.h"
+#include "invoicing/invoice_save_plan.h"
+#include "banking/banking_service.h"
+#include "banking/ui/cheque_capture_dialog.h"
+#include "banking/ui/instrument_capture_dialog.h"
+#include "foundation/zorv_payment_types.h"
 #include "invoicing/invoice_pdf_request.h"
 #include "partners/partner_kind.h"
 #include "partners/partner_service.h"
@@ -60,6 +69,7 @@
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QUrl>
 #include <QUrlQuery>
@@ -115,7 +125,8 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
     : InvoiceEditorScreen(service, InvoiceEditorConfig::fromStoreSettings(mode), parent) {}
 
 InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEditorConfig config, QWidget* parent)
-    : QWidget(parent), _service(service), _config(std::move(config)) {
+    : QWidget(parent), _service(service), _config(std::move(config)),
+      _payment(_book, _config.mode != InvoiceEditorMode::purchase) {
     setObjectName(QStringLiteral("invoiceEditorScreen"));
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     setFocusPolicy(Qt::StrongFocus);
@@ -127,6 +138,11 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
     _partnerPicker.setKind(isSale() ? PartnerKind::Customer : PartnerKind::Supplier);
     _partnerPicker.setWalkInLabel(isSale() ? L::walkInCustomer() : L::walkInSupplier());
     _book.setRowLookup([this](const QString& id) { return _rows.row(id); });
+    _payment.setCurrencyDigits(_config.currencyDigits);
+    _payment.setCostLookup([this](const QString& id) {
+        const ProductRow* row = _rows.row(id);
+        return row ? row->costPrice : 0.0;
+    });
     OpenDraft first;
     first.id = UuidText::v4();
     first.isPriceQuote = _isPriceQuoteMode;
@@ -165,6 +181,7 @@ void InvoiceEditorScreen::setPriceQuoteMode(bool on) {
         _title->setText(screenTitle());
     }
     refreshToolbar();
+    refreshSaveButton();
 }
 
 void InvoiceEditorScreen::updateRules() {
@@ -587,6 +604,7 @@ QWidget* InvoiceEditorScreen::buildFooter() {
     row->addWidget(_footer, 1);
     row->addWidget(_saveButton);
     connect(_saveButton, &QPushButton::clicked, this, &InvoiceEditorScreen::saveInvoice);
+    refreshSaveButton();
     return _footerBar;
 }
 
@@ -771,8 +789,58 @@ void InvoiceEditorScreen::pullInvoiceIntoEditor(const QString& invoiceId) {
         normalized.push_back(_book.normalize(l));
     }
     _book.setLines(std::move(normalized));
+    if (const auto header = _service.invoicing().invoiceHeaderById(invoiceId, isSale())) {
+        loadPaymentFromHeader(invoiceId, *header);
+    }
+    syncPaymentTax();
+    _payment.markFollowed();
+    flushActiveDraft();
     refreshAll();
     SnackBar::show(this, L::txLoadedForEdit(), SnackBar::Kind::Info);
+}
+
+void InvoiceEditorScreen::loadPaymentFromHeader(const QString& invoiceId, const QVariantMap& header) {
+    InvoicingService& invoicing = _service.invoicing();
+    const QList<InvoicePaymentSplitInput> splits =
+        invoicing.listInvoicePaymentSplits(invoiceId, isSale() ? QStringLiteral("sale") : QStringLiteral("purchase"));
+    const bool overpay = isSale() && invoicing.saleInvoiceHasOverpayCredit(invoiceId);
+    _payment.load(header.value(QStringLiteral("paymentType")).toString(),
+                  InvoiceAmounts::storedNumber(header.value(QStringLiteral("discountAmount")), 0),
+                  InvoiceAmounts::storedNumber(header.value(QStringLiteral("paidAmount")), 0), splits, overpay,
+                  header.value(QStringLiteral("notes")).toString());
+    const QString partner =
+        header.value(isSale() ? QStringLiteral("customerId") : QStringLiteral("supplierId")).toString().trimmed();
+    _selectedPartnerId = partner.isEmpty() ? std::nullopt : std::optional<QString>(partner);
+    const QDateTime date = LocalTimestamp::parse(header.value(QStringLiteral("invoiceDate")).toString());
+    _editingInvoiceDate = date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
+    if (date.isValid()) {
+        _invoiceDate = date.date();
+    }
+    const QString warehouse = header.value(QStringLiteral("warehouseId")).toString().trimmed();
+    for (const WarehouseRow& w : _warehouses) {
+        if (w.id == warehouse && _selectedWarehouseId != warehouse) {
+            _selectedWarehouseId = warehouse;
+            readWarehouseQuantities();
+        }
+    }
+    if (isSale()) {
+        const QString list = header.value(QStringLiteral("priceListId")).toString().trimmed();
+        _selectedPriceListId = list.isEmpty() ? std::nullopt : std::optional<QString>(list);
+        loadPriceListPrices(_selectedPriceListId);
+    }
+    // The taxes stored on the document, as far as the catalogue still has them.
+    _selectedTaxIds.clear();
+    for (const InvoiceAppliedTax& tax :
+         InvoiceAppliedTaxesCodec::decode(header.value(QStringLiteral("appliedTaxesJson")).toString())) {
+        for (const TaxRow& row : _taxes) {
+            if (row.id == tax.id()) {
+                _selectedTaxIds.insert(row.id);
+            }
+        }
+    }
+    if (InvoicingService::invoiceRowIsPriceQuote(header) && canUsePriceQuotes()) {
+        setPriceQuoteMode(true);
+    }
 }
 
 void InvoiceEditorScreen::applyDefaultTaxSelection() {
@@ -792,6 +860,7 @@ void InvoiceEditorScreen::setTaxSelected(const QString& taxId, bool selected) {
     } else {
         _selectedTaxIds.remove(taxId);
     }
+    flushActiveDraft();
     refreshFooter();
 }
 
@@ -809,8 +878,15 @@ double InvoiceEditorScreen::combinedTaxPercent() const {
 }
 
 double InvoiceEditorScreen::grandTotal() const {
+    // The payment state's amounts, kept per revision of the lines; computed
+    // afresh in the moment between a tax change and the footer catching up.
+    const double percent = combinedTaxPercent();
+    if (_payment.taxPercent() == percent) {
+        return _payment.grandTotal();
+    }
     try {
-        return InvoiceAmounts::computeInvoiceHeaderAmounts(_book.toInvoiceLineInputs(), 0, combinedTaxPercent())
+        return InvoiceAmounts::computeInvoiceHeaderAmounts(_book.toInvoiceLineInputs(), _payment.discountEntered(),
+                                                           percent)
             .grandTotal;
     } catch (const std::exception&) {
         return _book.linesTotal();
@@ -1016,10 +1092,12 @@ bool InvoiceEditorScreen::handleRefusal(const LineChangeResult& result, bool qui
 
 void InvoiceEditorScreen::showBelowCostDialog(const LineChangeResult& result) {
     const QString name = result.productName.trimmed().isEmpty() ? QStringLiteral("-") : result.productName;
-    showNotice(L::txBelowCostDialogTitle() + QStringLiteral("\n\n") + L::txBelowCost(name) + QStringLiteral("\n") +
-                   L::txBelowCostPriceDetail(_money.format(result.price), _money.format(result.cost)) +
-                   QStringLiteral("\n\n") + L::txBelowCostDialogHint(),
-               true);
+    _lastNotice = L::txBelowCost(name);
+    if (_prompts.belowCost) {
+        _prompts.belowCost(InvoiceSaveValidation::BelowCost{result.cost, name, result.price});
+        return;
+    }
+    SellBelowCostDialog::showSellBelowCostBlockedDialog(this, name, result.cost, result.price);
 }
 
 void InvoiceEditorScreen::showNotice(const QString& message, bool isError) {
@@ -1262,6 +1340,9 @@ void InvoiceEditorScreen::flushActiveDraft() {
     d.priceListId = _selectedPriceListId;
     d.taxIds = _selectedTaxIds;
     d.isPriceQuote = _isPriceQuoteMode;
+    d.payment = _payment.entry();
+    d.invoiceDate = _editingInvoiceDate;
+    d.warehouseId = _selectedWarehouseId;
 }
 
 void InvoiceEditorScreen::loadDraft(int index) {
@@ -1273,15 +1354,24 @@ void InvoiceEditorScreen::loadDraft(int index) {
     _editingInvoiceId = d.editingInvoiceId;
     _isPriceQuoteMode = d.isPriceQuote;
     _selectedTaxIds = d.taxIds;
+    _payment.setEntry(d.payment);
+    _editingInvoiceDate = d.invoiceDate;
+    if (d.warehouseId && d.warehouseId != _selectedWarehouseId) {
+        _selectedWarehouseId = d.warehouseId;
+        updateRules();
+        reloadProductsWithWarehouseStock();
+    }
     if (d.priceListId != _selectedPriceListId) {
         _selectedPriceListId = d.priceListId;
         loadPriceListPrices(_selectedPriceListId);
     }
     updateRules();
     _book.setLines(d.lines);
+    _payment.markFollowed();
     _highlightedLine = -1;
     _linesModel->setHighlightedRow(-1);
     _title->setText(screenTitle());
+    refreshSaveButton();
     refreshAll();
 }
 
@@ -1335,84 +1425,383 @@ bool InvoiceEditorScreen::anyOpenDraftHasContent() const {
 // ---------------------------------------------------------------- saving and leaving
 
 void InvoiceEditorScreen::saveInvoice() {
-    if (_saving || _loading) {
+    if (_saving || _saveFlowActive || _loading) {
         return;
     }
-    _saving = true;
     ++_saveRuns;
     QPointer<InvoiceEditorScreen> self(this);
-    bool saved = false;
+    if (_saveHook) {
+        setSaving(true);
+        try {
+            _saveHook(*this);
+        } catch (const std::exception& e) {
+            if (self) {
+                showNotice(errorText(e), true);
+            }
+        }
+        if (self) {
+            setSaving(false);
+        }
+        return;
+    }
+    _saveFlowActive = true;
     try {
-        saved = _saveHook ? _saveHook(*this) : builtInSave();
+        builtInSave();
     } catch (const std::exception& e) {
         if (self) {
             showNotice(errorText(e), true);
+            setSaving(false);
         }
     }
     if (self) {
-        _saving = false;
-        Q_UNUSED(saved);
+        _saveFlowActive = false;
     }
+}
+
+void InvoiceEditorScreen::setSaving(bool on) {
+    _saving = on;
+    refreshSaveButton();
+}
+
+void InvoiceEditorScreen::refreshSaveButton() {
+    if (!_saveButton) {
+        return;
+    }
+    const QString label = isPriceQuoteFlow() ? L::txPriceQuoteSave() : L::txEditorSaveButton();
+    _saveButton->setText(_saving ? QStringLiteral("…  ") + label : label + QStringLiteral("  (F4)"));
+    _saveButton->setEnabled(!_saving);
+}
+
+void InvoiceEditorScreen::syncPaymentTax() { _payment.setTaxPercent(combinedTaxPercent()); }
+
+InvoiceSaveValidation::Rules InvoiceEditorScreen::saveRules() const {
+    InvoiceSaveValidation::Rules rules;
+    rules.isSale = isSale();
+    rules.quoteSave = isPriceQuoteFlow();
+    rules.editing = _editingInvoiceId.has_value();
+    rules.allowCreditSales = _config.uiPrefs.allowCreditSales();
+    rules.preventSaleWhenOutOfStock = _config.uiPrefs.preventSaleWhenOutOfStock();
+    rules.allowSellBelowCost = _config.uiPrefs.allowSellBelowCost();
+    return rules;
+}
+
+std::optional<QString> InvoiceEditorScreen::validateForSave() const {
+    return InvoiceSaveValidation::validate(
+        saveRules(), _book.lines(), [this](const QString& id) { return _rows.row(id); }, _payment, _selectedPartnerId);
+}
+
+QString InvoiceEditorScreen::selectedPartnerDisplayName() const {
+    if (_selectedPartnerId && !_selectedPartnerId->trimmed().isEmpty()) {
+        try {
+            const auto partner = _service.partners().partnerById(
+                isSale() ? PartnerKind::Customer : PartnerKind::Supplier, *_selectedPartnerId);
+            if (partner) {
+                return partner->name.trimmed().isEmpty() ? QStringLiteral("-") : partner->name;
+            }
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "InvoiceEditorScreen partner caption:" << errorText(e);
+        }
+    }
+    return isSale() ? L::walkInCustomer() : L::walkInSupplier();
+}
+
+bool InvoiceEditorScreen::confirmSave() {
+    if (isPriceQuoteFlow()) {
+        return PriceQuoteSaveQuestion::ask(this);
+    }
+    const bool partnerSelected = _selectedPartnerId && !_selectedPartnerId->trimmed().isEmpty();
+    SaveInvoiceConfirmScope scope;
+    scope.isSaleInvoice = isSale();
+    scope.allowDeferredPayment = !isSale() || _config.uiPrefs.allowCreditSales();
+    scope.allowBalanceActions = _config.uiPrefs.allowAddBalanceFromTransaction();
+    scope.payment = &_payment;
+    scope.invoiceLineCount = _book.count();
+    scope.partnerCaption = selectedPartnerDisplayName();
+    scope.partnerSelected = partnerSelected;
+    if (partnerSelected) {
+        try {
+            scope.previousPartnerBalance = _service.partners().partnerPreviousBalanceDue(
+                _editingInvoiceId.value_or(QString()), isSale(), *_selectedPartnerId);
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "InvoiceEditorScreen previous balance:" << errorText(e);
+        }
+    }
+    if (isSale() && partnerSelected) {
+        const QString partner = *_selectedPartnerId;
+        const std::optional<QString> editing = _editingInvoiceId;
+        scope.refreshCredit = [this, partner, editing]() -> std::optional<CustomerCreditStatus> {
+            try {
+                return _service.invoicing().evaluateCustomerCreditForSale(partner, editing,
+                                                                          _payment.currentSaleArAmount());
+            } catch (const std::exception& e) {
+                qWarning().noquote() << "InvoiceEditorScreen credit:" << errorText(e);
+                return std::nullopt;
+            }
+        };
+    }
+    scope.taxes = _taxes;
+    scope.taxTicked = [this](const QString& id) { return _selectedTaxIds.contains(id); };
+    scope.setTaxTicked = [this](const QString& id, bool on) { setTaxSelected(id, on); };
+    scope.taxPercent = [this] { return combinedTaxPercent(); };
+    scope.validateForSave = [this] { return validateForSave(); };
+    scope.checkBelowCost = [this] {
+        const auto below = InvoiceSaveValidation::firstBelowCostViolation(
+            saveRules(), _book.lines(), [this](const QString& id) { return _rows.row(id); });
+        if (!below) {
+            return true;
+        }
+        if (_prompts.belowCost) {
+            _prompts.belowCost(*below);
+        } else {
+            SellBelowCostDialog::showSellBelowCostBlockedDialog(QApplication::activeModalWidget(),
+                                                                below->productName, below->costPrice, below->unitPrice);
+        }
+        return false;
+    };
+    scope.setCreditLimitOverride = [this](bool on) { _creditLimitOverride = on; };
+    scope.money = _money;
+    _creditLimitOverride = false;
+    return SaveInvoiceConfirmDialog::showSaveInvoiceConfirmDialog(this, std::move(scope));
 }
 
 bool InvoiceEditorScreen::builtInSave() {
-    if (isPriceQuoteFlow() || _editingInvoiceId) {
-        showNotice(L::txEditorSaveNotAvailable());
-        return false;
-    }
-    if (_book.isEmpty()) {
-        showNotice(L::txEditorNothingToSave());
-        return false;
-    }
-    InvoiceCreateInput input;
-    input.partnerId = _selectedPartnerId;
-    input.invoiceDate = QDateTime(_invoiceDate, QTime::currentTime());
-    input.lines = _book.toInvoiceLineInputs();
-    input.paymentType = QStringLiteral("cash");
-    input.recordCashBoxMovement = _config.uiPrefs.recordsCashBoxForPaymentType(QStringLiteral("cash"));
-    input.taxPercent = combinedTaxPercent();
-    if (!_taxes.empty()) {
-        QList<InvoiceAppliedTax> applied;
-        for (const TaxRow& t : _taxes) {
-            if (_selectedTaxIds.contains(t.id) && !t.name.trimmed().isEmpty()) {
-                applied.push_back(InvoiceAppliedTax(t.id, t.name, t.percent));
-            }
+    QPointer<InvoiceEditorScreen> self(this);
+    flushActiveDraft();
+    syncPaymentTax();
+    const InvoiceSaveValidation::Rules rules = saveRules();
+    const auto rowOf = [this](const QString& id) { return _rows.row(id); };
+    // 1. Below cost: its own blocking dialog, before anything else.
+    if (const auto below = InvoiceSaveValidation::firstBelowCostViolation(rules, _book.lines(), rowOf)) {
+        if (_prompts.belowCost) {
+            _prompts.belowCost(*below);
+        } else {
+            SellBelowCostDialog::showSellBelowCostBlockedDialog(this, below->productName, below->costPrice,
+                                                                below->unitPrice);
         }
-        input.appliedTaxesJson = InvoiceAppliedTaxesCodec::encode(applied);
+        return false;
     }
-    input.warehouseId = _selectedWarehouseId;
+    // 2. The rules, first failing one wins.
+    if (const std::optional<QString> message = validateForSave()) {
+        showNotice(*message, true);
+        return false;
+    }
+    // 3. The cashier's confirmation.
+    const bool confirmed = _prompts.confirm ? _prompts.confirm(*this) : confirmSave();
+    if (!self || !confirmed) {
+        return false;
+    }
+    // 4. From here one save runs; the state read below is the confirmed one.
+    setSaving(true);
+    syncPaymentTax();
+    const bool quote = isPriceQuoteFlow();
+    InvoiceSavePlan::Input in;
+    in.isSale = isSale();
+    in.quoteSave = quote;
+    in.editingId = _editingInvoiceId;
+    in.lines = _book.toInvoiceLineInputs();
+    in.partnerId = _selectedPartnerId;
+    in.partnerCaption = selectedPartnerDisplayName();
+    // The day on the screen at the time of saving; an edit whose day was
+    // left alone keeps its stored time.
+    in.invoiceDate = _editingInvoiceDate && _editingInvoiceDate->date() == _invoiceDate
+                         ? *_editingInvoiceDate
+                         : QDateTime(_invoiceDate, QTime::currentTime());
     if (isSale()) {
-        input.priceListId = _selectedPriceListId;
+        in.priceListId = _selectedPriceListId;
     }
-    const double savedTotal = grandTotal();
-    const std::optional<QString> savedPartnerId = _selectedPartnerId;
+    in.warehouseId = _selectedWarehouseId;
+    QList<QVariantMap> catalogue;
+    for (const TaxRow& t : _taxes) {
+        catalogue.push_back({{QStringLiteral("id"), t.id},
+                             {QStringLiteral("name"), t.name},
+                             {QStringLiteral("percent"), t.percent},
+                             {QStringLiteral("isDefault"), t.isDefault ? 1 : 0}});
+    }
+    const QList<InvoiceAppliedTax> applied = InvoiceAppliedTaxesCodec::selectedFromCatalog(catalogue, _selectedTaxIds);
+    if (!applied.isEmpty()) {
+        in.appliedTaxesJson = InvoiceAppliedTaxesCodec::encode(applied);
+    }
+    in.allowCreditLimitOverride = _creditLimitOverride;
+    const InvoiceSavePlan plan = InvoiceSavePlan::build(in, _payment, _config.uiPrefs);
+
+    // 5. What a new invoice's cheque, wallet and card parts need, in this
+    // order; a cancelled dialog saves nothing.
+    InvoiceSavePlan::Captures captures;
+    const QString caption = in.partnerCaption;
+    if (plan.asksCheque()) {
+        const double amount = plan.amountFor(QStringLiteral("check"));
+        captures.cheque = _prompts.cheque ? _prompts.cheque(amount)
+                                          : ChequeCaptureDialog::showChequeCaptureDialog(_service, this, caption,
+                                                                                          isSale(), amount);
+        if (!self) {
+            return false;
+        }
+        if (!captures.cheque) {
+            setSaving(false);
+            return false;
+        }
+    }
+    if (plan.asksWallet()) {
+        const double amount = plan.amountFor(QStringLiteral("wallet"));
+        captures.wallet = _prompts.wallet ? _prompts.wallet(amount)
+                                          : InstrumentCaptureDialog::showWalletCaptureDialog(this, _service, isSale(),
+                                                                                             caption, amount);
+        if (!self) {
+            return false;
+        }
+        if (!captures.wallet) {
+            setSaving(false);
+            return false;
+        }
+    }
+    if (plan.asksCard()) {
+        const double amount = plan.amountFor(QStringLiteral("bank"));
+        captures.card = _prompts.card ? _prompts.card(amount)
+                                      : InstrumentCaptureDialog::showCardCaptureDialog(this, _service, isSale(),
+                                                                                       caption, amount);
+        if (!self) {
+            return false;
+        }
+        if (!captures.card) {
+            setSaving(false);
+            return false;
+        }
+    }
+
+    // 6. The document.
+    InvoicingService& invoicing = _service.invoicing();
     QString id;
     try {
-        id = isSale() ? _service.invoicing().createSale(input) : _service.invoicing().createPurchase(input);
+        if (plan.kind() == InvoiceSavePlan::Kind::quote) {
+            if (plan.isNew()) {
+                id = invoicing.createPriceQuote(plan.quote());
+            } else {
+                invoicing.updatePriceQuote(*plan.editingId(), plan.quote());
+                id = *plan.editingId();
+            }
+        } else if (plan.isNew()) {
+            InvoiceCreateInput input = plan.invoice();
+            if (plan.needsSettlement()) {
+                // The cheque, card or wallet record is written with the
+                // invoice, in its transaction.
+                BankingService& banking = _service.banking();
+                input.completeInTransaction = [&banking, &plan, &captures](const QString& newId) {
+                    banking.attachInvoiceSettlement(plan.settlementFor(newId, captures));
+                };
+            }
+            id = isSale() ? invoicing.createSale(input) : invoicing.createPurchase(input);
+        } else {
+            if (isSale()) {
+                invoicing.updateSaleInvoice(*plan.editingId(), plan.invoice());
+            } else {
+                invoicing.updatePurchaseInvoice(*plan.editingId(), plan.invoice());
+            }
+            id = *plan.editingId();
+        }
     } catch (const std::exception& e) {
-        showNotice(errorText(e), true);
+        if (self) {
+            showNotice(L::invoicePostingUserMessage(errorText(e)));
+            setSaving(false);
+        }
         return false;
     }
-    QString number = id;
+
+    // 7. The document is saved: whatever fails from here on is a warning,
+    // and the editor moves on to the next invoice either way.
+    QStringList warnings;
     try {
-        number = _service.invoicing().invoiceDisplayNumber(id, isSale());
-    } catch (const std::exception&) {
+        invoicing.persistInvoiceAppliedTaxes(plan.appliedTaxesJson(), id, isSale());
+    } catch (const std::exception& e) {
+        warnings << L::txInvoiceSavedTaxesNotStored(errorText(e));
     }
+    if (!self) {
+        return true;
+    }
+    const double savedTotal = _payment.grandTotal();
+    const std::optional<QString> savedPartnerId = _selectedPartnerId;
+    QString number = QStringLiteral("-");
+    try {
+        number = invoicing.invoiceDisplayNumber(id, isSale());
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "InvoiceEditorScreen display number:" << errorText(e);
+    }
+    setSaving(false);
     resetActiveDraft();
     reloadProductsWithWarehouseStock();
     if (_config.onAfterMutation) {
-        _config.onAfterMutation();
+        try {
+            _config.onAfterMutation();
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "InvoiceEditorScreen after save:" << errorText(e);
+        }
+    }
+    if (!self) {
+        return true;
     }
     Q_EMIT invoiceSaved(id);
-    presentSavedFeedback(id, number, savedTotal, savedPartnerId);
+    if (!warnings.isEmpty()) {
+        SnackBar::show(this, warnings.join(QLatin1Char('\n')), SnackBar::Kind::Error);
+    }
+    presentSavedFeedback(id, number, savedTotal, savedPartnerId, quote);
     return true;
 }
 
+void InvoiceEditorScreen::issueSaleFromPriceQuote(const QString& quoteId) {
+    QPointer<InvoiceEditorScreen> self(this);
+    try {
+        const auto header = _service.invoicing().invoiceHeaderById(quoteId, true);
+        if (!self) {
+            return;
+        }
+        const double total =
+            header ? InvoiceAmounts::storedNumber(header->value(QStringLiteral("total")), 0) : 0.0;
+        std::optional<QString> customer;
+        if (header) {
+            const QString c = header->value(QStringLiteral("customerId")).toString().trimmed();
+            if (!c.isEmpty()) {
+                customer = c;
+            }
+        }
+        setSaving(true);
+        const QString saleId = _service.invoicing().convertPriceQuoteToSale(
+            customer, quoteId, _config.uiPrefs.recordsCashBoxForPaymentType(QStringLiteral("cash")), total);
+        if (!self) {
+            return;
+        }
+        setSaving(false);
+        setPriceQuoteMode(false);
+        flushActiveDraft();
+        reloadProductsWithWarehouseStock();
+        if (_config.onAfterMutation) {
+            try {
+                _config.onAfterMutation();
+            } catch (const std::exception& e) {
+                qWarning().noquote() << "InvoiceEditorScreen after issue:" << errorText(e);
+            }
+        }
+        if (!self) {
+            return;
+        }
+        QString number = QStringLiteral("-");
+        try {
+            number = _service.invoicing().invoiceDisplayNumber(saleId, true);
+        } catch (const std::exception&) {
+        }
+        Q_EMIT invoiceSaved(saleId);
+        presentSavedFeedback(saleId, number, total, customer, false);
+    } catch (const std::exception& e) {
+        if (self) {
+            showNotice(errorText(e), true);
+            setSaving(false);
+        }
+    }
+}
+
 void InvoiceEditorScreen::presentSavedFeedback(const QString& id, const QString& displayCode, double total,
-                                               const std::optional<QString>& partnerId) {
+                                               const std::optional<QString>& partnerId, bool priceQuote) {
     const QString money = _money.format(total);
     if (!_config.uiPrefs.showInvoicePreviewAfterSave()) {
-        SnackBar::show(this, L::txInvoiceSavedSnackWithTotal(displayCode, money), SnackBar::Kind::Success);
+        showNotice(L::txInvoiceSavedSnackWithTotal(displayCode, money));
         return;
     }
     const bool sale = isSale();
@@ -1473,8 +1862,13 @@ void InvoiceEditorScreen::presentSavedFeedback(const QString& id, const QString&
             }
         }
     };
-    auto* dialog = new InvoiceSavedResultDialog(this, displayCode, false, std::move(actions));
+    auto* dialog = new InvoiceSavedResultDialog(this, displayCode, priceQuote, std::move(actions));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (priceQuote) {
+        connect(dialog, &InvoiceSavedResultDialog::issueSaleRequested, this, [this, id] {
+            QTimer::singleShot(0, this, [this, id] { issueSaleFromPriceQuote(id); });
+        });
+    }
     *printParent = dialog;
     _lastResultDialog = dialog;
     dialog->open();
@@ -1656,6 +2050,10 @@ void InvoiceEditorScreen::refreshCards() {
 }
 
 void InvoiceEditorScreen::refreshFooter() {
+    syncPaymentTax();
+    // The paid amount follows the total unless the payment is on account
+    // or split.
+    _payment.followGrandTotal();
     _footer->setFigures(_book.totalQuantity(), _book.count(), _money.format(grandTotal()));
     refreshDraftsIndicators();
 }

@@ -4,9 +4,13 @@
 #include "catalog/tax_row.h"
 #include "invoicing/customer_credit_status.h"
 #include "invoicing/editor_money_format.h"
+#include "banking/cheque_draft.h"
+#include "banking/finance_instrument_pick.h"
 #include "invoicing/editor_product_row_store.h"
 #include "invoicing/invoice_line_book.h"
 #include "invoicing/invoice_editor_toolbar_model.h"
+#include "invoicing/invoice_payment_state.h"
+#include "invoicing/invoice_save_validation.h"
 #include "invoicing/latest_request_gate.h"
 #include "invoicing/search_field_burst.h"
 #include "invoicing/ui/invoice_editor_config.h"
@@ -16,6 +20,7 @@
 #include "ui_kit/hardware_barcode_scan_host.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -119,6 +124,15 @@ public:
     // The last notice shown (message), for whoever needs to read it back.
     QString lastNotice() const { return _lastNotice; }
     int saveRuns() const { return _saveRuns; }
+    // The money side of the active invoice (discount, paid, payment type or
+    // split rows, notes), as the confirmation dialog edits it.
+    InvoicePaymentState& payment() { return _payment; }
+    const InvoicePaymentState& payment() const { return _payment; }
+    // Set from the confirmation until the save has ended.
+    bool isSaving() const { return _saving; }
+    bool creditLimitOverride() const { return _creditLimitOverride; }
+    // The selected partner's name, else the walk-in caption of the mode.
+    QString selectedPartnerDisplayName() const;
 
     // ---- Product search ----
     // The suggestions the field offers for a text: the loaded rows ranked,
@@ -182,6 +196,21 @@ public:
     // Replaces the built-in save (which creates the invoice paid in cash);
     // returns true when the invoice was saved.
     void setSaveHook(std::function<bool(InvoiceEditorScreen&)> hook) { _saveHook = std::move(hook); }
+    // The questions a save asks, each answered by its dialog unless given
+    // here (tests answer them without modal dialogs).
+    struct SavePrompts {
+        std::function<void(const InvoiceSaveValidation::BelowCost&)> belowCost;
+        // The confirmation dialog, or the quote question; true saves.
+        std::function<bool(InvoiceEditorScreen&)> confirm;
+        std::function<std::optional<ChequeDraft>(double amount)> cheque;
+        std::function<std::optional<FinanceInstrumentPick>(double amount)> wallet;
+        std::function<std::optional<FinanceInstrumentPick>(double amount)> card;
+    };
+    void setSavePrompts(SavePrompts prompts) { _prompts = std::move(prompts); }
+    // The validation of the save as it stands, none when it may be saved.
+    std::optional<QString> validateForSave() const;
+    // A saved quote becomes a cash sale paid in full, with the same feedback.
+    void issueSaleFromPriceQuote(const QString& quoteId);
     // Starts a fresh active draft (after a save).
     void resetActiveDraft();
 
@@ -228,6 +257,9 @@ private:
         std::optional<QString> priceListId;
         QSet<QString> taxIds;
         bool isPriceQuote = false;
+        InvoicePaymentState::Entry payment;
+        std::optional<QDateTime> invoiceDate;
+        std::optional<QString> warehouseId;
     };
 
     void buildUi();
@@ -281,13 +313,19 @@ private:
     // After a save: the result dialog with the A4 preview, or a notice with
     // the total when the store turned the preview off.
     void presentSavedFeedback(const QString& id, const QString& displayCode, double total,
-                              const std::optional<QString>& partnerId);
+                              const std::optional<QString>& partnerId, bool priceQuote);
     void showBelowCostDialog(const LineChangeResult& result);
     void clearSearchAndRefocus();
     void flushActiveDraft();
     void loadDraft(int index);
     void updateRules();
     bool builtInSave();
+    InvoiceSaveValidation::Rules saveRules() const;
+    bool confirmSave();
+    void setSaving(bool on);
+    void refreshSaveButton();
+    void syncPaymentTax();
+    void loadPaymentFromHeader(const QString& invoiceId, const QVariantMap& header);
     bool selectedIsNonDefaultWarehouse() const;
     QString productPriceLine(const ProductRow& row) const;
     QString productSubtitle(const ProductRow& row) const;
@@ -300,6 +338,7 @@ private:
     EditorMoneyFormat _money;
     EditorProductRowStore _rows;
     InvoiceLineBook _book;
+    InvoicePaymentState _payment;
     LatestRequestGate _browseGate;
     SearchFieldBurst _searchBurst;
 
@@ -317,6 +356,10 @@ private:
     bool _sqlBrowseLoading = false;
     bool _browseStale = false;
     bool _saving = false;
+    bool _saveFlowActive = false;
+    bool _creditLimitOverride = false;
+    SavePrompts _prompts;
+    std::optional<QDateTime> _editingInvoiceDate;
     int _saveRuns = 0;
     int _highlightedLine = -1;
     QString _lastNotice;
