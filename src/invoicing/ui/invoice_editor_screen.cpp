@@ -1628,44 +1628,41 @@ bool InvoiceEditorScreen::builtInSave() {
     // order; a cancelled dialog saves nothing.
     InvoiceSavePlan::Captures captures;
     const QString caption = in.partnerCaption;
-    if (plan.asksCheque()) {
-        const double amount = plan.amountFor(QStringLiteral("check"));
-        captures.cheque = _prompts.cheque ? _prompts.cheque(amount)
-                                          : ChequeCaptureDialog::showChequeCaptureDialog(_service, this, caption,
-                                                                                          isSale(), amount);
+    // Each capture asked in turn; closing one saves nothing.
+    const auto take = [&](auto& slot, auto&& prompt) {
+        slot = prompt();
         if (!self) {
             return false;
         }
-        if (!captures.cheque) {
+        if (!slot) {
             setSaving(false);
             return false;
         }
+        return true;
+    };
+    if (plan.asksCheque() && !take(captures.cheque, [&] {
+            const double amount = plan.amountFor(QStringLiteral("check"));
+            return _prompts.cheque ? _prompts.cheque(amount)
+                                   : ChequeCaptureDialog::showChequeCaptureDialog(_service, this, caption, isSale(),
+                                                                                  amount);
+        })) {
+        return false;
     }
-    if (plan.asksWallet()) {
-        const double amount = plan.amountFor(QStringLiteral("wallet"));
-        captures.wallet = _prompts.wallet ? _prompts.wallet(amount)
-                                          : InstrumentCaptureDialog::showWalletCaptureDialog(this, _service, isSale(),
-                                                                                             caption, amount);
-        if (!self) {
-            return false;
-        }
-        if (!captures.wallet) {
-            setSaving(false);
-            return false;
-        }
+    if (plan.asksWallet() && !take(captures.wallet, [&] {
+            const double amount = plan.amountFor(QStringLiteral("wallet"));
+            return _prompts.wallet ? _prompts.wallet(amount)
+                                   : InstrumentCaptureDialog::showWalletCaptureDialog(this, _service, isSale(), caption,
+                                                                                      amount);
+        })) {
+        return false;
     }
-    if (plan.asksCard()) {
-        const double amount = plan.amountFor(QStringLiteral("bank"));
-        captures.card = _prompts.card ? _prompts.card(amount)
-                                      : InstrumentCaptureDialog::showCardCaptureDialog(this, _service, isSale(),
-                                                                                       caption, amount);
-        if (!self) {
-            return false;
-        }
-        if (!captures.card) {
-            setSaving(false);
-            return false;
-        }
+    if (plan.asksCard() && !take(captures.card, [&] {
+            const double amount = plan.amountFor(QStringLiteral("bank"));
+            return _prompts.card ? _prompts.card(amount)
+                                 : InstrumentCaptureDialog::showCardCaptureDialog(this, _service, isSale(), caption,
+                                                                                  amount);
+        })) {
+        return false;
     }
 
     // 6. The document.

@@ -1,6 +1,7 @@
 #include "printing/ui/barcode_label_live_preview.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 
 #include <QPainter>
@@ -36,13 +37,14 @@ void BarcodeLabelLivePreview::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF all = rect();
-    p.fillRect(all, QColor(0xEE, 0xF1, 0xF5));
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    p.fillRect(all, colors.surfaceSubtle);
     const QFontMetricsF fm(font());
     const QString heading = L::invBarcodeLabelLivePreview();
     const QString cap = caption();
     const double headingH = fm.height() + 8;
     const double captionH = fm.height() * (cap.contains(QLatin1Char('\n')) ? 2 : 1) + 10;
-    p.setPen(QColor(0x33, 0x41, 0x55));
+    p.setPen(colors.textBody);
     p.drawText(QRectF(8, 4, all.width() - 16, headingH), Qt::AlignVCenter | Qt::AlignAbsolute |
                    (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft), heading);
     const QRectF room(12, headingH + 4, all.width() - 24, all.height() - headingH - captionH - 8);
@@ -54,8 +56,8 @@ void BarcodeLabelLivePreview::paintEvent(QPaintEvent*) {
     }
     const QRectF page(room.center().x() - pageSize.width() / 2, room.center().y() - pageSize.height() / 2,
                       pageSize.width(), pageSize.height());
-    p.setPen(QColor(0xCB, 0xD5, 0xE1));
-    p.setBrush(Qt::white);
+    p.setPen(colors.lineSearch);
+    p.setBrush(colors.surfaceCard);
     p.drawRect(page);
     if (!_options.isSheet()) {
         paintLabel(p, page.adjusted(4, 4, -4, -4), mm.height() < 36);
@@ -71,7 +73,7 @@ void BarcodeLabelLivePreview::paintEvent(QPaintEvent*) {
         for (int k = 0; k < columns * rows; ++k) {
             const QRectF cell(page.left() + margin + (k % columns) * (w + gapX),
                               page.top() + margin + (k / columns) * (h + gapY), w, h);
-            p.setPen(QColor(0xE0, 0xE0, 0xE0));
+            p.setPen(colors.lineSoft);
             p.setBrush(Qt::NoBrush);
             p.drawRect(cell);
             if (k < filled) {
@@ -79,7 +81,7 @@ void BarcodeLabelLivePreview::paintEvent(QPaintEvent*) {
             }
         }
     }
-    p.setPen(QColor(0x47, 0x55, 0x69));
+    p.setPen(colors.textSecondary);
     // The caption may start with the paper's Latin name: it keeps the reading order.
     p.drawText(QRectF(8, all.height() - captionH, all.width() - 16, captionH), Qt::AlignCenter,
                BidiText::paragraphs(cap));
