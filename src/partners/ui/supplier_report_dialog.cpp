@@ -222,6 +222,7 @@ void SupplierReportDialog::choosePreset(Preset preset) {
             first = _ctx.service->partners().partnerLedgerFirstEntryDay(PartnerKind::Supplier, _supplierId);
         } catch (const std::exception& e) {
             SnackBar::show(this, UserErrorText::of(e), SnackBar::Kind::Error);
+            refresh();
             return;
         }
     }
