@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QToolButton>
@@ -356,6 +357,14 @@ private Q_SLOTS:
                 ->findChild<QToolButton*>(QStringLiteral("openDraftClose"))
                 ->click();
             QCOMPARE(picker->rowCount(), 1);
+            // The rebuilt list is as tall as its row, not squeezed shut.
+            auto* list = picker->findChild<QScrollArea*>(QStringLiteral("openDraftsList"));
+            QWidget* row = nullptr;
+            for (QWidget* w : list->widget()->findChildren<QWidget*>(QStringLiteral("openDraftRow0"))) {
+                row = w->isVisible() ? w : row;
+            }
+            QVERIFY(row);
+            QVERIFY(list->height() >= row->sizeHint().height());
             picker->findChild<QPushButton*>(QStringLiteral("openDraftsNewInvoice"))->click();
         });
         s->showOpenDraftsMenu();

@@ -27,7 +27,7 @@ OpenDraftRenameDialog::OpenDraftRenameDialog(const QString& draftTitle, const QS
     _field->setObjectName(QStringLiteral("openDraftNameField"));
     _field->setPlaceholderText(L::txOpenDraftNameHint());
     // Names are typed in Arabic: the field reads from the right.
-    _field->setAlignment(Qt::AlignRight);
+    _field->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     _field->setLayoutDirection(Qt::RightToLeft);
     _field->setMinimumWidth(360);
     _field->setMinimumHeight(36);

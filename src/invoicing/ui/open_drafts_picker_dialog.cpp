@@ -89,8 +89,12 @@ void OpenDraftsPickerDialog::rebuild() {
             line->setFixedHeight(1);
             line->setStyleSheet(QStringLiteral("background:#E2E8F0;"));
             _listLayout->addWidget(line);
+            line->show();
         }
-        _listLayout->addWidget(makeRow(i, rows[static_cast<size_t>(i)]));
+        QWidget* w = makeRow(i, rows[static_cast<size_t>(i)]);
+        _listLayout->addWidget(w);
+        // Shown now, not when the event loop gets to it, so the height below counts it.
+        w->show();
     }
     fitListHeight();
 }
@@ -172,8 +176,8 @@ QWidget* OpenDraftsPickerDialog::makeRow(int index, const Row& row) {
 }
 
 void OpenDraftsPickerDialog::fitListHeight() {
-    _list->adjustSize();
-    const int wanted = _list->sizeHint().height();
+    _listLayout->activate();
+    const int wanted = _listLayout->sizeHint().height();
     const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
     const int room = window ? window->height() * 55 / 100 : 500;
     _scroll->setFixedHeight(std::max(40, std::min(wanted, room)));
