@@ -551,7 +551,7 @@ void WarehouseTransferScreen::_showProducts() {
         QString line = L::whTransferAvailable(WarehouseTransferNotePdf::quantityText(_draft.sourceQuantity(p.id)));
         const bool inDraft = _draft.contains(p.id);
         if (inDraft) {
-            line += L::whTransferInListSuffix(WarehouseTransferNotePdf::quantityText(_draft.draftQuantity(p.id)));
+            line += QLatin1Char(' ') + L::whTransferInListSuffix(WarehouseTransferNotePdf::quantityText(_draft.draftQuantity(p.id)));
         }
         auto* item = new QListWidgetItem(add, (p.name.isEmpty() ? QStringLiteral("-") : p.name) + QLatin1Char('\n') + line);
         item->setData(Qt::UserRole, p.id);
