@@ -116,6 +116,19 @@ public:
                                               const QStringList& infoLines, const QList<QStringList>& rows,
                                               bool rtl, const QString& title);
 
+    // The document with two boxes (cash movements, transfer notes): A4,
+    // a 4 pt accent rule, the store name (20 pt) with the subtitle lines
+    // when a name is given, the title (22 pt) over a 2.5 pt rule, the two
+    // boxes side by side on light grey (the first at the reading start),
+    // the table of equal columns, the totals in a 260 pt block when there
+    // are rows, and the footer in small grey type.
+    static QByteArray buildCashMovementReportPdfBytes(const QList<QStringList>& rows, const QString& footer,
+                                                      const QStringList& headers, const QString& firstBox,
+                                                      const QString& secondBox, const QStringList& subtitleLines,
+                                                      const QString& storeName, bool rtl,
+                                                      const QList<ReportTotalsLine>& totals, const QString& title,
+                                                      const QString& emptyMessage = QStringLiteral("لا توجد بيانات"));
+
     // The till-receipt totals: a rule, then label and value lines, exactly
     // `width` points wide at the left of its space.
     static PdfBlockPtr buildPdfReceiptStyleTotals(const PdfFont& bold, const PdfFont& regular,
