@@ -201,7 +201,8 @@ private Q_SLOTS:
         QCOMPARE(card->findChild<QLabel*>(QStringLiteral("sheetKindTitle"))->text(), QStringLiteral("Saved invoice"));
         QCOMPARE(card->findChild<QLabel*>(QStringLiteral("sheetNumber"))->text(), QStringLiteral("#0001"));
         QCOMPARE(card->findChild<QLabel*>(QStringLiteral("sheetTotal"))->text(), QStringLiteral("USD 50.00"));
-        QCOMPARE(card->findChild<QLabel*>(QStringLiteral("sheetPartner"))->text(), QStringLiteral("Walk-in customer"));
+        QCOMPARE(card->findChild<QLabel*>(QStringLiteral("sheetPartner"))->text().remove(QChar(0x200E)),
+                 QStringLiteral("Walk-in customer"));
         QVERIFY(!sheet->failureLabel()->isVisible());
         sheet->shareDocument();
         QCOMPARE(sheet->lastNotice(), QStringLiteral("Could not load invoice preview."));

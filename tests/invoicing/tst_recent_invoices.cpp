@@ -11,6 +11,7 @@
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "support/catalog_test_scope.h"
+#include "support/invoice_editor_test_window.h"
 #include "support/test_rows.h"
 
 #include <QApplication>
@@ -25,14 +26,8 @@ Q_DECLARE_METATYPE(RecentInvoicesKind)
 
 namespace {
 InvoiceEditorConfig configFor(InvoiceEditorMode mode, StoreUiPreferences::Changes changes = {}) {
-    changes.enableSounds = false;
     changes.showInvoicePreviewAfterSave = false;
-    InvoiceEditorConfig c;
-    c.mode = mode;
-    c.currencyCode = QStringLiteral("USD");
-    c.currencyDigits = 2;
-    c.uiPrefs = StoreUiPreferences(changes);
-    return c;
+    return editorTestConfig(mode, changes);
 }
 
 QStringList idsOf(const std::vector<InvoiceListRow>& rows) {
@@ -89,11 +84,7 @@ class TestRecentInvoices : public QObject {
     }
 
     std::unique_ptr<InvoiceEditorScreen> open(InvoiceEditorConfig config, QSize size = QSize(1400, 860)) {
-        auto screen = std::make_unique<InvoiceEditorScreen>(service(), std::move(config));
-        screen->resize(size);
-        screen->show();
-        [&] { QTRY_VERIFY(!screen->isLoading()); }();
-        return screen;
+        return openEditorForTest(service(), std::move(config), size);
     }
 
 private Q_SLOTS:

@@ -344,7 +344,8 @@ QFrame* InvoiceSheetDialog::buildSummary(bool withKindTitle) {
     column->addWidget(whiteLabel(card, _money.format(_row.total), 30, 700, QStringLiteral("sheetTotal")));
     auto* partnerRow = new QHBoxLayout;
     partnerRow->setSpacing(8);
-    QLabel* partner = whiteLabel(card, _partner, 14, 600, QStringLiteral("sheetPartner"));
+    QLabel* partner = whiteLabel(card, BidiText::paragraphs(_partner, layoutDirection()), 14, 600,
+                                 QStringLiteral("sheetPartner"));
     partner->setWordWrap(true);
     partner->setMaximumHeight(partner->fontMetrics().lineSpacing() * 2 + 6);
     partnerRow->addWidget(partner, 1);
@@ -372,19 +373,21 @@ void InvoiceSheetDialog::notice(const QString& text, bool error) {
     SnackBar::show(this, text, error ? SnackBar::Kind::Error : SnackBar::Kind::Info);
 }
 
-void InvoiceSheetDialog::shareDocument() {
+void InvoiceSheetDialog::withDocument(const std::function<void(const QByteArray&)>& use) {
     QPointer<InvoiceSheetDialog> self(this);
     ensureDocument();
     if (!self) {
         return;
     }
-    // A document that failed to build, however it failed, cannot be sent.
+    // A document that failed to build, however it failed, cannot be sent
+    // or printed: the sheet says so instead of doing nothing.
     if (_pdf.isEmpty()) {
         notice(L::txRecentInvoicePreviewFailed(), true);
         return;
     }
+    const QByteArray bytes = _pdf;
     try {
-        _options.share->share(_pdf, QStringLiteral("application/pdf"), fileName(), shareMessage());
+        use(bytes);
     } catch (const std::exception& e) {
         if (self) {
             notice(UserErrorText::of(e), true);
@@ -392,26 +395,18 @@ void InvoiceSheetDialog::shareDocument() {
     }
 }
 
+void InvoiceSheetDialog::shareDocument() {
+    withDocument([this](const QByteArray& bytes) {
+        _options.share->share(bytes, QStringLiteral("application/pdf"), fileName(), shareMessage());
+    });
+}
+
 void InvoiceSheetDialog::printDocument() {
-    QPointer<InvoiceSheetDialog> self(this);
-    ensureDocument();
-    if (!self) {
-        return;
-    }
-    if (_pdf.isEmpty()) {
-        notice(L::txRecentInvoicePreviewFailed(), true);
-        return;
-    }
-    try {
-        const QByteArray bytes = _pdf;
+    withDocument([this](const QByteArray& bytes) {
         PreferredPrinterPrinting::print(*_options.printer, StoreSettingsStore(), true,
                                         InvoicePdfPaper::pageFormat(InvoicePaperFormat::a4),
                                         [bytes](const PdfPageSpec&) { return bytes; });
-    } catch (const std::exception& e) {
-        if (self) {
-            notice(UserErrorText::of(e), true);
-        }
-    }
+    });
 }
 
 void InvoiceSheetDialog::startReturn() {

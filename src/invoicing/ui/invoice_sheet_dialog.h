@@ -115,6 +115,9 @@ private:
     void placeOverParent();
     void showBody();
     void notice(const QString& text, bool error);
+    // Builds the document when needed and hands it to `use`; says that it
+    // could not be loaded when there is none, and shows a failure's text.
+    void withDocument(const std::function<void(const QByteArray&)>& use);
 
     AccountingService& _service;
     InvoiceListRow _row;

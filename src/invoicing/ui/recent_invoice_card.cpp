@@ -21,6 +21,19 @@
 using L = AppLocalizations;
 
 namespace {
+constexpr int kTopRow = 20;
+constexpr int kTotalRow = 20;
+constexpr int kDateRow = 16;
+constexpr int kMarginV = 5;
+constexpr int kSpacing = 2;
+
+QFont pixelFont(const QWidget* w, int pixels, bool bold) {
+    QFont f = w->font();
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
 QString numberOf(const InvoiceListRow& row) {
     return InvoiceDisplayNumber::format(row.invoiceNumber ? QVariant(*row.invoiceNumber) : QVariant());
 }
@@ -52,8 +65,8 @@ RecentInvoiceCard::RecentInvoiceCard(const InvoiceListRow& row, bool isSale, boo
     outer->addWidget(stripe);
 
     auto* column = new QVBoxLayout;
-    column->setContentsMargins(8, 6, 8, 6);
-    column->setSpacing(dense ? 1 : 2);
+    column->setContentsMargins(8, kMarginV, 8, kMarginV);
+    column->setSpacing(kSpacing);
     outer->addLayout(column, 1);
 
     auto* top = new QHBoxLayout;
@@ -62,30 +75,50 @@ RecentInvoiceCard::RecentInvoiceCard(const InvoiceListRow& row, bool isSale, boo
     _number->setObjectName(QStringLiteral("recentInvoiceNumber"));
     _number->setStyleSheet(QStringLiteral("color:%1;font-size:12px;font-weight:700;border:none;")
                                .arg(AppDesign::css(colors.textStrong)));
-    _number->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    _number->setFont(pixelFont(this, 12, true));
+    _number->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     top->addWidget(_number, 1);
     _payment = new QLabel(L::invoicePaymentMethodLabel(row.paymentType), this);
     _payment->setObjectName(QStringLiteral("recentInvoicePayment"));
     _payment->setStyleSheet(QStringLiteral("color:%1;background:%2;border:none;border-radius:7px;"
                                            "padding:0 5px;font-size:10px;font-weight:600;")
                                 .arg(AppDesign::css(accent), AppDesign::css(ModuleScreenChrome::invoiceSoftTint(isSale))));
+    _payment->setFont(pixelFont(this, 10, true));
     _payment->setMaximumWidth(cardSize(dense).width() / 2);
+    // A long payment label ends in an ellipsis inside its chip.
+    _payment->setText(QFontMetrics(_payment->font())
+                          .elidedText(_payment->text(), Qt::ElideRight, cardSize(dense).width() / 2 - 12));
+    _payment->setToolTip(L::invoicePaymentMethodLabel(row.paymentType));
+    _payment->setFixedHeight(16);
     top->addWidget(_payment, 0, Qt::AlignVCenter);
-    column->addLayout(top);
+    auto* topHost = new QWidget(this);
+    topHost->setFixedHeight(kTopRow);
+    topHost->setStyleSheet(QStringLiteral("border:none;background:transparent;"));
+    top->setContentsMargins(0, 0, 0, 0);
+    topHost->setLayout(top);
+    column->addWidget(topHost);
 
     _partnerLabel = new QLabel(this);
     _partnerLabel->setObjectName(QStringLiteral("recentInvoicePartner"));
     _partnerLabel->setStyleSheet(QStringLiteral("color:%1;font-size:11px;border:none;")
                                      .arg(AppDesign::css(colors.textSecondary)));
+    _partnerLabel->setFont(pixelFont(this, 11, false));
     _partnerLabel->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    _partnerLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    column->addWidget(_partnerLabel, 1);
+    _partnerLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    _partnerLabel->setFixedHeight(partnerLines() * QFontMetrics(_partnerLabel->font()).lineSpacing());
+    column->addWidget(_partnerLabel);
+    // Outside the dense layout the total stands at the bottom of the card.
+    if (!dense) {
+        column->addStretch(1);
+    }
 
     _total = new QLabel(money.format(row.total), this);
     _total->setObjectName(QStringLiteral("recentInvoiceTotal"));
     _total->setStyleSheet(QStringLiteral("color:%1;font-size:13px;font-weight:700;border:none;")
                               .arg(AppDesign::css(AppTheme::instance().themeData().scheme.primary)));
-    _total->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    _total->setFont(pixelFont(this, 13, true));
+    _total->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    _total->setFixedHeight(kTotalRow);
     column->addWidget(_total);
 
     auto* when = new QHBoxLayout;
@@ -97,8 +130,17 @@ RecentInvoiceCard::RecentInvoiceCard(const InvoiceListRow& row, bool isSale, boo
     _date = new QLabel(BidiText::leftToRight(dateText(row.invoiceDate)), this);
     _date->setObjectName(QStringLiteral("recentInvoiceDate"));
     _date->setStyleSheet(QStringLiteral("color:%1;font-size:10px;border:none;").arg(AppDesign::css(colors.textMuted)));
+    _date->setFont(pixelFont(this, 10, false));
     when->addWidget(_date, 1);
-    column->addLayout(when);
+    when->setContentsMargins(0, 0, 0, 0);
+    auto* whenHost = new QWidget(this);
+    whenHost->setFixedHeight(kDateRow);
+    whenHost->setStyleSheet(QStringLiteral("border:none;background:transparent;"));
+    whenHost->setLayout(when);
+    column->addWidget(whenHost);
+    if (dense) {
+        column->addStretch(1);
+    }
 
     _number->setText(QStringLiteral("#") + numberOf(row));
     setToolTip(QStringLiteral("#") + numberOf(row) + QStringLiteral("\n") + _partner);
@@ -160,7 +202,11 @@ QString RecentInvoiceCard::elideToLines(const QString& text, const QFont& font, 
 }
 
 QString RecentInvoiceCard::numberText() const { return _number->text(); }
-QString RecentInvoiceCard::partnerShown() const { return _partnerLabel->text(); }
+QString RecentInvoiceCard::partnerShown() const {
+    QString text = _partnerLabel->text();
+    text.remove(BidiText::kRightToLeftMark).remove(BidiText::kLeftToRightMark);
+    return text;
+}
 QString RecentInvoiceCard::totalText() const { return _total->text(); }
 QString RecentInvoiceCard::paymentText() const { return _payment->text(); }
 QString RecentInvoiceCard::dateShown() const {
@@ -169,17 +215,19 @@ QString RecentInvoiceCard::dateShown() const {
     return text;
 }
 
-void RecentInvoiceCard::fitPartner() {
-    const QFontMetrics fm(_partnerLabel->font());
-    const int width = std::max(40, cardSize(_dense).width() - 4 - 16 - 2);
-    const int room = _partnerLabel->height() > 0 ? _partnerLabel->height() / std::max(1, fm.lineSpacing()) : 2;
-    const int lines = std::clamp(room, 1, _dense ? 2 : 4);
-    _partnerLabel->setText(elideToLines(_partner, _partnerLabel->font(), width, lines));
+int RecentInvoiceCard::partnerLines() const {
+    // What the fixed rows leave of the card's height, in whole lines: at
+    // most 2 in the dense layout and 4 otherwise.
+    const int room = cardSize(_dense).height() - 2 - 2 * kMarginV - kTopRow - kTotalRow - kDateRow - 3 * kSpacing;
+    const int line = std::max(1, QFontMetrics(_partnerLabel->font()).lineSpacing());
+    return std::clamp(room / line, 1, _dense ? 2 : 4);
 }
 
-void RecentInvoiceCard::resizeEvent(QResizeEvent* event) {
-    QFrame::resizeEvent(event);
-    fitPartner();
+void RecentInvoiceCard::fitPartner() {
+    const int width = std::max(40, cardSize(_dense).width() - 4 - 16 - 2);
+    // Each line reads in the interface's direction, a Latin name included.
+    _partnerLabel->setText(
+        BidiText::paragraphs(elideToLines(_partner, _partnerLabel->font(), width, partnerLines()), layoutDirection()));
 }
 
 void RecentInvoiceCard::mouseReleaseEvent(QMouseEvent* event) {

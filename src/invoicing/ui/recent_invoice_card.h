@@ -41,10 +41,10 @@ Q_SIGNALS:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void fitPartner();
+    int partnerLines() const;
 
     InvoiceListRow _row;
     bool _sale = true;

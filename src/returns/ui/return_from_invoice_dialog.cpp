@@ -89,6 +89,7 @@ ReturnFromInvoiceDialog::ReturnFromInvoiceDialog(AccountingService& service, QWi
         qty->setDecimals(3);
         qty->setRange(0, std::max(0.0, line.remainingQty));
         qty->setValue(0);
+        qty->setMinimumWidth(120);
         connect(qty, &QDoubleSpinBox::valueChanged, this, [this] { refreshValue(); });
         _table->setCellWidget(i, ColQty, qty);
         _quantities.push_back(qty);
