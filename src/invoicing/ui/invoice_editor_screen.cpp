@@ -54,6 +54,7 @@
 #include "invoicing/ui/invoice_lines_table_model.h"
 #include "invoicing/ui/line_sale_unit_dialog.h"
 #include "invoicing/ui/product_browse_panel.h"
+#include "invoicing/ui/recent_invoices_ribbon.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_notice_dialog.h"
@@ -181,6 +182,7 @@ void InvoiceEditorScreen::setPriceQuoteMode(bool on) {
     }
     refreshToolbar();
     refreshSaveButton();
+    syncRecentInvoicesRibbon();
 }
 
 void InvoiceEditorScreen::updateRules() {
@@ -232,6 +234,7 @@ void InvoiceEditorScreen::buildUi() {
     column->setSpacing(0);
     column->addWidget(buildTopBar());
     column->addWidget(buildToolbar());
+    column->addWidget(buildRecentInvoicesRibbon());
     column->addWidget(buildSearchBar());
 
     _bodyStack = new QStackedWidget(content);
@@ -688,6 +691,7 @@ void InvoiceEditorScreen::loadData() {
     if (!loadError.isEmpty()) {
         showNotice((isSale() ? L::txEditorLoadErrorSale(loadError) : L::txEditorLoadErrorPurchase(loadError)), true);
     }
+    _ribbon->loadDeferred();
     if (first) {
         if (_config.uiPrefs.hardwareBarcodeScannerEnabled() && !_scanHost) {
             HardwareBarcodeScanner::instance().setEnabled(true);
@@ -2072,6 +2076,7 @@ void InvoiceEditorScreen::applyLayoutForWidth() {
     _compact = compact;
     _dense = dense;
     _toolbar->setVisible(!compact);
+    _ribbon->setVisible(!compact && _showRecentInvoicesRibbon);
     if (_toolbar->layout()) {
         _toolbar->layout()->setContentsMargins(dense ? 10 : 12, dense ? 6 : 10, dense ? 10 : 12, dense ? 6 : 10);
     }
@@ -2878,6 +2883,7 @@ void InvoiceEditorScreen::runOpener(const std::function<void(InvoiceEditorScreen
 
 void InvoiceEditorScreen::setShowRecentInvoicesRibbon(bool on) {
     _showRecentInvoicesRibbon = on;
+    _ribbon->setVisible(!_compact && on);
     rebuildToolbarControls();
     refreshMoreMenu();
 }

@@ -36,6 +36,8 @@ class EditorTopActionChip;
 class InvoiceFooterSummary;
 class PartnerPickerBlock;
 class InvoiceSavedResultDialog;
+class RecentInvoicesRibbon;
+struct InvoiceListRow;
 class InvoiceLinesDelegate;
 class InvoiceLinesTableModel;
 class ProductBrowsePanel;
@@ -177,6 +179,14 @@ public:
     // The customer or supplier settlement (F8 in sale mode).
     void settlePartnerBalance();
     void setShowRecentInvoicesRibbon(bool on);
+    // The strip of recent documents under the toolbar (shown outside the
+    // compact layout while the ribbon flag is on).
+    RecentInvoicesRibbon* recentInvoicesRibbon() const { return _ribbon; }
+    // Reads the strip's rows again for the current mode; failures are
+    // logged and leave the rows as they were.
+    void refreshRecentInvoices();
+    // The sheet of one recent document (nothing for a row without an id).
+    void showRibbonInvoiceSheet(const InvoiceListRow& row, bool isSale);
     // Runs the "more" menu entry of that value; any other value does nothing.
     void runOverflowAction(const QString& value);
 
@@ -284,6 +294,8 @@ private:
     void buildUi();
     QWidget* buildTopBar();
     QWidget* buildToolbar();
+    QWidget* buildRecentInvoicesRibbon();
+    void syncRecentInvoicesRibbon();
     QWidget* buildSearchBar();
     QWidget* buildLinesPanel();
     QWidget* buildFooter();
@@ -415,6 +427,7 @@ private:
     QLabel* _title = nullptr;
     QToolButton* _back = nullptr;
     QFrame* _toolbar = nullptr;
+    RecentInvoicesRibbon* _ribbon = nullptr;
     QWidget* _toolbarRow = nullptr;
     QWidget* _compactActions = nullptr;
     QToolButton* _compactDate = nullptr;
