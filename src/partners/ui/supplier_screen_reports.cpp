@@ -56,17 +56,11 @@ SupplierScreenReports::SupplierScreenReports(SupplierScreen& screen, const QDate
     _reportButton->setPopupMode(QToolButton::InstantPopup);
     _reportButton->setCursor(Qt::PointingHandCursor);
     _reportButton->setStyleSheet(QStringLiteral(
-        "QToolButton { background: white; border: 1px solid #CBD5E1; border-radius: 12px; padding: 7px 12px; font-weight: bold; color: %1; }"
-        "QToolButton:hover { background: #F1F5F9; }")
+        "QToolButton { background: white; border: 1px solid #CBD5E1; border-radius: 12px; padding: 7px 12px 7px 26px; font-weight: bold; color: %1; }"
+        "QToolButton:hover { background: #F1F5F9; }"
+        "QToolButton::menu-indicator { subcontrol-origin: padding; subcontrol-position: center left; left: -14px; }")
                                      .arg(AppTheme::instance().seedDarker().name()));
-    QMenu* menu = SupplierReportMenu::build(_reportButton, [this](const QString& value) { run(value); });
-    // The statement is offered only where it can be opened.
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-        for (QAction* a : menu->actions()) {
-            if (a->data().toString() == L::supplierStatementMenuTitle()) a->setVisible(offersStatement());
-        }
-    });
-    _reportButton->setMenu(menu);
+    buildMenu();
     _screen.toolbar()->addWidget(_reportButton);
 
     auto factory = [this](SupplierMainPanel panel) {
@@ -102,6 +96,18 @@ SupplierScreenReports::SupplierScreenReports(SupplierScreen& screen, const QDate
     _screen.setReportRunner([this](SupplierScreen&, const QString& title, const QString& supplierId) {
         run(title, supplierId);
     });
+}
+
+void SupplierScreenReports::setStatementOpener(StatementOpener opener) {
+    _statement = std::move(opener);
+    buildMenu();
+}
+
+void SupplierScreenReports::buildMenu() {
+    if (!_reportButton) return;
+    if (QMenu* old = _reportButton->menu()) old->deleteLater();
+    _reportButton->setMenu(SupplierReportMenu::build(_reportButton, [this](const QString& value) { run(value); },
+                                                     offersStatement()));
 }
 
 void SupplierScreenReports::markDeferredChip(bool shown) {

@@ -32,7 +32,7 @@ public:
 
     // Where the detailed statement is opened; the menu offers the statement
     // only when one is set.
-    void setStatementOpener(StatementOpener opener) { _statement = std::move(opener); }
+    void setStatementOpener(StatementOpener opener);
     bool offersStatement() const { return bool(_statement); }
     // A menu value or a row's report title, with the row's supplier id.
     void run(const QString& title, const QString& supplierId = {});
@@ -58,6 +58,7 @@ private:
     SupplierScreenReports(SupplierScreen& screen, const QDate& today);
     void showInline(QWidget* widget);
     void markDeferredChip(bool shown);
+    void buildMenu();
 
     SupplierScreen& _screen;
     PartnerModuleContext _ctx;
