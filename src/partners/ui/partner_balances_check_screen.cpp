@@ -133,19 +133,19 @@ void PartnerBalancesCheckScreen::rebuild() {
             texts->addWidget(l);
             return l;
         };
-        line(L::partnerBalancesCheckNumber() + (r.partnerNumber.isEmpty() ? QStringLiteral("-") : r.partnerNumber));
-        if (!r.phone.trimmed().isEmpty()) line(L::partnerBalancesCheckPhone() + r.phone.trimmed());
+        line(L::partnerBalancesCheckNumber(r.partnerNumber.isEmpty() ? QStringLiteral("-") : r.partnerNumber));
+        if (!r.phone.trimmed().isEmpty()) line(L::partnerBalancesCheckPhone(r.phone.trimmed()));
         if (!r.address.trimmed().isEmpty()) {
             QLabel* a = line(QString());
-            const QString text = L::partnerBalancesCheckAddress() + r.address.trimmed();
+            const QString text = L::partnerBalancesCheckAddress(r.address.trimmed());
             a->setToolTip(text);
             a->setText(a->fontMetrics().elidedText(text, Qt::ElideRight, 2 * 520));
             a->setWordWrap(true);
             a->setMaximumHeight(a->fontMetrics().lineSpacing() * 2 + 2);
         }
-        line(L::supplierBalanceDueLine() + _ctx.money.format(r.balanceDue));
-        line(L::partnerBalancesCheckLastInvoice() + PartnerBalancesCheckView::lastInvoiceText(r.lastInvoiceDate));
-        if (!r.notes.trimmed().isEmpty()) line(L::partnerBalancesCheckNotes() + r.notes.trimmed());
+        line(L::supplierBalanceDueLine(_ctx.money.format(r.balanceDue)));
+        line(L::partnerBalancesCheckLastInvoice(PartnerBalancesCheckView::lastInvoiceText(r.lastInvoiceDate)));
+        if (!r.notes.trimmed().isEmpty()) line(L::partnerBalancesCheckNotes(r.notes.trimmed()));
         row->addLayout(texts, 1);
         row->addWidget(partnerBalancePill(_ctx.money.format(r.balanceDue), !PartnerBalancesCheckView::isSettled(r.balanceDue), card),
                        0, Qt::AlignVCenter);

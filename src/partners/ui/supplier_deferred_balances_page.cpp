@@ -78,7 +78,7 @@ void SupplierDeferredBalancesPage::rebuild() {
         auto* name = new QLabel(r.name.isEmpty() ? QStringLiteral("-") : r.name, tile);
         name->setAlignment(partnerReadingStart());
         name->setStyleSheet(QStringLiteral("font-weight: bold; border: none; background: transparent;"));
-        auto* line = new QLabel(L::supplierBalanceDueLine() + _ctx.money.format(r.balanceDue), tile);
+        auto* line = new QLabel(L::supplierBalanceDueLine(_ctx.money.format(r.balanceDue)), tile);
         line->setAlignment(partnerReadingStart());
         line->setStyleSheet(QStringLiteral("color: #475569; border: none; background: transparent;"));
         texts->addWidget(name);

@@ -151,8 +151,7 @@ void SupplierOutstandingPage::setSort(Sort sort) {
 }
 
 QString SupplierOutstandingPage::headerText() const {
-    return L::supplierOutstandingCount() + QString::number(_rows.size()) + L::supplierOutstandingTotal() +
-           _ctx.money.format(SupplierOutstandingList::totalDue(_rows));
+    return L::supplierOutstandingHeader(QString::number(_rows.size()), _ctx.money.format(SupplierOutstandingList::totalDue(_rows)));
 }
 
 bool SupplierOutstandingPage::showsCards() const { return _views->currentIndex() == 2; }
@@ -246,7 +245,7 @@ void SupplierOutstandingPage::rebuild() {
             texts->addWidget(ids);
         }
         auto* figures = new QHBoxLayout;
-        figures->addWidget(new QLabel(L::supplierOutstandingInvoicesLine() + QString::number(r.invoicesCount), card));
+        figures->addWidget(new QLabel(L::supplierOutstandingInvoicesLine(QString::number(r.invoicesCount)), card));
         figures->addStretch(1);
         auto* due = new QLabel(_ctx.money.format(r.balanceDue), card);
         due->setStyleSheet(QStringLiteral("color: #B91C1C; font-weight: bold;"));

@@ -302,6 +302,8 @@ void SupplierReportDialog::refresh() {
         value->setStyleSheet(QStringLiteral("color: %1; font-weight: 900; background: transparent; border: none;").arg(c.name()));
         value->setText(value->fontMetrics().elidedText(s.value, Qt::ElideRight, 140));
         value->setToolTip(s.value);
+        label->setAlignment(partnerReadingStart());
+        value->setAlignment(partnerReadingStart());
         v->addWidget(label);
         v->addWidget(value);
         _summaries->layout()->addWidget(card);
