@@ -66,9 +66,9 @@ QString SupplierOutstandingList::voucherNumber(const QString& id, const QDate& t
 }
 
 QString SupplierOutstandingList::partyLine(const PartnerBalanceRow& row) {
-    QStringList parts{L::supplierVoucherPartySupplier() + (row.name.isEmpty() ? QStringLiteral("-") : row.name)};
-    if (!row.partnerNumber.trimmed().isEmpty()) parts << L::supplierVoucherPartyNumber() + row.partnerNumber.trimmed();
-    if (!row.phone.trimmed().isEmpty()) parts << L::supplierVoucherPartyPhone() + row.phone.trimmed();
+    QStringList parts{L::supplierVoucherPartySupplier(row.name.isEmpty() ? QStringLiteral("-") : row.name)};
+    if (!row.partnerNumber.trimmed().isEmpty()) parts << L::supplierVoucherPartyNumber(row.partnerNumber.trimmed());
+    if (!row.phone.trimmed().isEmpty()) parts << L::supplierVoucherPartyPhone(row.phone.trimmed());
     return parts.join(QStringLiteral(" — "));
 }
 

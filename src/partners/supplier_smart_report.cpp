@@ -26,14 +26,15 @@ QString voucherCell(const QString& voucher) { return voucher.isEmpty() ? QString
 } // namespace
 
 std::optional<SupplierSmartReport::Kind> SupplierSmartReport::kindFromMenu(const QString& title) {
-    static const QHash<QString, Kind> kinds = {
-        {QStringLiteral("تقرير بحركة الرصيد الإفتتاحي للمورد"), Kind::openingBalance},
-        {QStringLiteral("تقرير بالفواتير لمورد"), Kind::invoices},
-        {QStringLiteral("تقرير بالفواتير لمورد إجمالي"), Kind::invoiceTotals},
-        {QStringLiteral("تقرير بسندات القبض لمورد"), Kind::cashVouchers},
-        {QStringLiteral("تقرير بسندات الصرف لمورد"), Kind::cashVouchers},
-        {QStringLiteral("تقرير بحركة التسديد لمورد"), Kind::settlement},
-        {QStringLiteral("تقرير إجمالي حسب الصنف لمورد"), Kind::products},
+    // The titles are the same Arabic texts in both languages.
+    const QHash<QString, Kind> kinds = {
+        {AppTextTable::text(AppTextKey::supplierReportOpeningTitle, Language::Arabic), Kind::openingBalance},
+        {AppTextTable::text(AppTextKey::supplierReportInvoicesTitle, Language::Arabic), Kind::invoices},
+        {AppTextTable::text(AppTextKey::supplierReportInvoiceTotalsTitle, Language::Arabic), Kind::invoiceTotals},
+        {AppTextTable::text(AppTextKey::supplierReportReceiptsTitle, Language::Arabic), Kind::cashVouchers},
+        {AppTextTable::text(AppTextKey::supplierReportPaymentsTitle, Language::Arabic), Kind::cashVouchers},
+        {AppTextTable::text(AppTextKey::supplierReportSettlementTitle, Language::Arabic), Kind::settlement},
+        {AppTextTable::text(AppTextKey::supplierReportByProductTitle, Language::Arabic), Kind::products},
     };
     const auto it = kinds.constFind(title);
     if (it == kinds.constEnd()) return std::nullopt;

@@ -18,7 +18,10 @@
 #include "partners/ui/supplier_report_dialog.h"
 #include "partners/ui/supplier_report_menu.h"
 #include "partners/ui/supplier_report_period_dialog.h"
-#include "partners/ui/supplier_screen_panels.h"
+#include "partners/ui/supplier_screen.h"
+#include "partners/ui/partner_directory_query_bar.h"
+#include "partners/ui/suppliers_directory_page.h"
+#include "l10n/app_localizations.h"
 #include "partners/ui/supplier_screen_reports.h"
 #include "ui_kit/snack_bar.h"
 #include "storage/sql.h"
@@ -36,6 +39,7 @@
 using Sort = SupplierOutstandingList::Sort;
 using Preset = PartnerReportPeriod::Preset;
 using Kind = SupplierSmartReport::Kind;
+using L = AppLocalizations;
 
 namespace {
 QString usd(double v) { return FinanceMoneyFormat(QStringLiteral("USD"), 2).format(v); }
@@ -368,44 +372,58 @@ private slots:
         QVERIFY(!SupplierReportDialog::open(contextFor(w.service()), nullptr, id, "Nour", "كشف حساب المورد"));
     }
 
-    // The body panels: each toggle returns to the list, every change drops
-    // the inline report, and the header follows the directory panel.
+    // The screen's panels: the chip and the menu items toggle them, a page
+    // shown again reloads, and every change drops the inline report.
     void panelToggles() {
         BankingTestScope w;
-        QWidget host;
-        auto* list = new QLabel("list");
-        auto* panels = new SupplierScreenPanels(contextFor(w.service()), list, &host);
-        QList<SupplierScreenPanels::Panel> changes;
-        connect(panels, &SupplierScreenPanels::panelChanged, this, [&](SupplierScreenPanels::Panel p) { changes << p; });
-        using P = SupplierScreenPanels::Panel;
-        panels->toggleDeferredBalances();
-        QCOMPARE(panels->current(), P::deferredBalances);
-        QVERIFY(panels->deferredBalancesPage());
-        QCOMPARE(panels->currentWidget(), static_cast<QWidget*>(panels->deferredBalancesPage()));
-        panels->toggleDeferredBalances();
-        QCOMPARE(panels->current(), P::directory);
-        QCOMPARE(panels->currentWidget(), static_cast<QWidget*>(list));
-        panels->toggleOutstanding();
-        QVERIFY(panels->outstandingPage());
-        panels->toggleBalancesCheck();
-        QCOMPARE(panels->current(), P::balancesCheck);
-        QVERIFY(!panels->outstandingPage());
-        panels->toggleBalancesCheck();
-        QCOMPARE(changes, QList<P>({P::deferredBalances, P::directory, P::outstanding, P::balancesCheck, P::directory}));
+        const QString id = addSupplier(w.service(), "Owed");
+        SupplierScreen screen(w.service());
+        SupplierScreenReports* reports = SupplierScreenReports::install(screen, QDate(2026, 3, 20));
+        screen.show();
+        using P = SupplierMainPanel;
+        QVERIFY(!reports->deferredChip()->property("panelShown").toBool());
+        QTest::mouseClick(reports->deferredChip(), Qt::LeftButton);
+        QCOMPARE(screen.currentPanel(), P::deferredBalances);
+        QVERIFY(reports->deferredChip()->property("panelShown").toBool());
+        auto* deferred = qobject_cast<SupplierDeferredBalancesPage*>(screen.directory()->shownPanel());
+        QVERIFY(deferred);
+        waitLoaded(*deferred);
+        QCOMPARE(deferred->rows().size(), size_t(1));
+        QVERIFY(!screen.directory()->queryBar()->isVisible());
+        screen.togglePanel(P::deferredBalances);
+        QCOMPARE(screen.currentPanel(), P::directory);
+        QVERIFY(!reports->deferredChip()->property("panelShown").toBool());
+        QVERIFY(screen.directory()->queryBar()->isVisible());
 
-        // An inline report stands over the list until a panel change.
-        panels->toggleOutstanding();
-        panels->showInlineLoading();
-        QCOMPARE(panels->current(), P::directory);
-        QVERIFY(panels->inlineLoading());
-        auto* report = new QLabel("report");
-        panels->showInlineReport(report);
-        QCOMPARE(panels->currentWidget(), static_cast<QWidget*>(report));
-        panels->toggleDeferredBalances();
-        QVERIFY(!panels->inlineReport());
-        QCOMPARE(panels->current(), P::deferredBalances);
-        panels->showPanel(P::directory);
-        QCOMPARE(panels->currentWidget(), static_cast<QWidget*>(list));
+        // Shown again, the page reads the balances of now.
+        owe(w, id, 75);
+        screen.togglePanel(P::deferredBalances);
+        QCOMPARE(screen.directory()->shownPanel(), static_cast<QWidget*>(deferred));
+        waitLoaded(*deferred);
+        QCOMPARE(deferred->rows().front().balanceDue, 75.0);
+
+        reports->run(SupplierReportMenu::kOutstanding);
+        QCOMPARE(screen.currentPanel(), P::outstanding);
+        QVERIFY(qobject_cast<SupplierOutstandingPage*>(screen.directory()->shownPanel()));
+        reports->run(SupplierReportMenu::kBalancesCheck);
+        QCOMPARE(screen.currentPanel(), P::balancesCheck);
+        QVERIFY(qobject_cast<PartnerBalancesCheckScreen*>(screen.directory()->shownPanel()));
+        reports->run(SupplierReportMenu::kBalancesCheck);
+        QCOMPARE(screen.currentPanel(), P::directory);
+
+        // An inline report stands under the list's header until a panel change.
+        ModalScript script;
+        script.then("supplierReportPeriodDialog", [](QWidget* d) { static_cast<QDialog*>(d)->accept(); });
+        reports->run(L::supplierPaymentsReportTitle());
+        QTRY_VERIFY(script.finished());
+        QVERIFY(qobject_cast<SupplierInlineReportView*>(reports->inlineReport()));
+        QCOMPARE(screen.directory()->shownPanel(), reports->inlineReport());
+        QVERIFY(screen.directory()->queryBar()->isVisible());
+        screen.togglePanel(P::deferredBalances);
+        QVERIFY(!reports->inlineReport());
+        QCOMPARE(screen.currentPanel(), P::deferredBalances);
+        // The statement is offered only where it can be opened.
+        QVERIFY(!reports->offersStatement());
     }
 
     // The screen's reports: the period dialog pulls bounds along and is kept
@@ -413,12 +431,6 @@ private slots:
     // goes to its supplier, and an unknown one asks for the supplier.
     void screenReports() {
         BankingTestScope w;
-        QWidget host;
-        auto* panels = new SupplierScreenPanels(contextFor(w.service()), new QLabel("list"), &host);
-        SupplierScreenReports reports(contextFor(w.service()), *panels, host, QDate(2026, 3, 20));
-        QCOMPARE(reports.from(), QDate(2026, 3, 1));
-        QCOMPARE(reports.to(), QDate(2026, 3, 20));
-
         const QString nour = addSupplier(w.service(), "Nour", {}, "0599");
         const QString sami = addSupplier(w.service(), "Sami");
         purchase(w, nour, 100, "deferred", "2026-03-05T10:00:00.000");
@@ -426,6 +438,12 @@ private slots:
         purchase(w, sami, 40, "cash", "2026-03-06T10:00:00.000");
         purchase(w, sami, 500, "deferred", "2026-03-06T10:00:00.000");
         run(w, "UPDATE purchaseInvoices SET invoiceStatus = 'voided' WHERE total = 500");
+        SupplierScreen screen(w.service());
+        SupplierScreenReports* reports = SupplierScreenReports::install(screen, QDate(2026, 3, 20));
+        screen.show();
+        auto usd = [&screen](double v) { return screen.context().money.format(v); };
+        QCOMPARE(reports->from(), QDate(2026, 3, 1));
+        QCOMPARE(reports->to(), QDate(2026, 3, 20));
 
         ModalScript script;
         script.then("supplierReportPeriodDialog", [](QWidget* d) {
@@ -436,11 +454,11 @@ private slots:
             dialog->pickTo(QDate(2026, 3, 31));
             dialog->accept();
         });
-        reports.run(SupplierReportMenu::reports()[1].value);
+        reports->run(L::supplierPaymentsReportTitle());
         QTRY_VERIFY(script.finished());
-        QCOMPARE(reports.from(), QDate(2026, 2, 1));
-        QCOMPARE(reports.to(), QDate(2026, 3, 31));
-        auto* view = qobject_cast<SupplierInlineReportView*>(panels->inlineReport());
+        QCOMPARE(reports->from(), QDate(2026, 2, 1));
+        QCOMPARE(reports->to(), QDate(2026, 3, 31));
+        auto* view = qobject_cast<SupplierInlineReportView*>(reports->inlineReport());
         QVERIFY(view);
         QCOMPARE(view->report().rows, QList<QStringList>({{"Nour", "2", usd(130)}}));
 
@@ -452,13 +470,13 @@ private slots:
             static_cast<QDialog*>(d)->accept();
         });
         again.then("supplierReportPeriodDialog", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
-        reports.run(SupplierReportMenu::reports()[2].value);
-        view = qobject_cast<SupplierInlineReportView*>(panels->inlineReport());
+        reports->run(L::supplierPaymentsByMethodReportTitle());
+        view = qobject_cast<SupplierInlineReportView*>(reports->inlineReport());
         QVERIFY(view);
         QCOMPARE(view->report().rows, QList<QStringList>({{"نقدي", "1", usd(40)}, {"آجل", "2", usd(130)}}));
-        reports.run(SupplierReportMenu::reports()[2].value);
+        reports->run(L::supplierPaymentsByMethodReportTitle());
         QTRY_VERIFY(again.finished());
-        QCOMPARE(panels->inlineReport(), static_cast<QWidget*>(view));
+        QCOMPARE(reports->inlineReport(), static_cast<QWidget*>(view));
 
         // A row's report opens for that supplier; a gone id asks first.
         ModalScript perSupplier;
@@ -478,24 +496,17 @@ private slots:
             QCOMPARE(d->findChild<QLabel*>("supplierReportName")->text(), QStringLiteral("Sami"));
             static_cast<QDialog*>(d)->reject();
         });
-        reports.run("تقرير بالفواتير لمورد", nour);
-        reports.run("تقرير بالفواتير لمورد", "gone");
+        // Through the directory's row report, as a row's action sends it.
+        screen.directory()->reportHandler()("تقرير بالفواتير لمورد", nour);
+        reports->run("تقرير بالفواتير لمورد", "gone");
         QTRY_VERIFY(perSupplier.finished());
-
-        // The menu items toggle their panels.
-        reports.run(SupplierReportMenu::kOutstanding);
-        QCOMPARE(panels->current(), SupplierScreenPanels::Panel::outstanding);
-        QVERIFY(!panels->inlineReport());
-        reports.run(SupplierReportMenu::kBalancesCheck);
-        QCOMPARE(panels->current(), SupplierScreenPanels::Panel::balancesCheck);
     }
 
     void noSuppliersToReportOn() {
         BankingTestScope w;
-        QWidget host;
-        auto* panels = new SupplierScreenPanels(contextFor(w.service()), new QLabel("list"), &host);
-        SupplierScreenReports reports(contextFor(w.service()), *panels, host, QDate(2026, 3, 20));
-        reports.run("تقرير بالفواتير لمورد");
+        SupplierScreen screen(w.service());
+        SupplierScreenReports* reports = SupplierScreenReports::install(screen, QDate(2026, 3, 20));
+        reports->run("تقرير بالفواتير لمورد");
         QCOMPARE(SnackBar::lastMessage(), QStringLiteral("لا يوجد موردون. أضف موردًا أولًا."));
     }
 };

@@ -2,6 +2,7 @@
 
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
+#include "partners/ui/partner_text_alignment.h"
 #include "partners/partner_balances_check_view.h"
 #include "partners/partner_service.h"
 #include "partners/ui/partner_balance_pill.h"
@@ -41,11 +42,13 @@ PartnerBalancesCheckScreen::PartnerBalancesCheckScreen(const PartnerModuleContex
         };
         root->addWidget(rule());
         auto* name = new QLabel(_ctx.storeName.trimmed(), this);
+        name->setAlignment(partnerReadingStart());
         name->setObjectName(QStringLiteral("partnerBalancesCheckStore"));
         name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
         root->addWidget(name);
         for (const QString& line : _ctx.storeLines) {
             auto* l = new QLabel(line, this);
+            l->setAlignment(partnerReadingStart());
             l->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px;"));
             root->addWidget(l);
         }
@@ -119,28 +122,30 @@ void PartnerBalancesCheckScreen::rebuild() {
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* name = new QLabel(r.name.isEmpty() ? QStringLiteral("-") : r.name, card);
+        name->setAlignment(partnerReadingStart());
         name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
         texts->addWidget(name);
         auto line = [&](const QString& text) {
             auto* l = new QLabel(text, card);
+            l->setAlignment(partnerReadingStart());
             l->setObjectName(QStringLiteral("partnerBalancesCheckLine"));
             l->setStyleSheet(QStringLiteral("color: #334155;"));
             texts->addWidget(l);
             return l;
         };
-        line(L::partnerBalancesCheckNumber() + (r.partnerNumber.isEmpty() ? QStringLiteral("-") : r.partnerNumber));
-        if (!r.phone.trimmed().isEmpty()) line(L::partnerBalancesCheckPhone() + r.phone.trimmed());
+        line(L::partnerBalancesCheckNumber(r.partnerNumber.isEmpty() ? QStringLiteral("-") : r.partnerNumber));
+        if (!r.phone.trimmed().isEmpty()) line(L::partnerBalancesCheckPhone(r.phone.trimmed()));
         if (!r.address.trimmed().isEmpty()) {
             QLabel* a = line(QString());
-            const QString text = L::partnerBalancesCheckAddress() + r.address.trimmed();
+            const QString text = L::partnerBalancesCheckAddress(r.address.trimmed());
             a->setToolTip(text);
             a->setText(a->fontMetrics().elidedText(text, Qt::ElideRight, 2 * 520));
             a->setWordWrap(true);
             a->setMaximumHeight(a->fontMetrics().lineSpacing() * 2 + 2);
         }
-        line(L::supplierBalanceDueLine() + QLatin1Char(' ') + _ctx.money.format(r.balanceDue));
-        line(L::partnerBalancesCheckLastInvoice() + PartnerBalancesCheckView::lastInvoiceText(r.lastInvoiceDate));
-        if (!r.notes.trimmed().isEmpty()) line(L::partnerBalancesCheckNotes() + r.notes.trimmed());
+        line(L::supplierBalanceDueLine(_ctx.money.format(r.balanceDue)));
+        line(L::partnerBalancesCheckLastInvoice(PartnerBalancesCheckView::lastInvoiceText(r.lastInvoiceDate)));
+        if (!r.notes.trimmed().isEmpty()) line(L::partnerBalancesCheckNotes(r.notes.trimmed()));
         row->addLayout(texts, 1);
         row->addWidget(partnerBalancePill(_ctx.money.format(r.balanceDue), !PartnerBalancesCheckView::isSettled(r.balanceDue), card),
                        0, Qt::AlignVCenter);

@@ -304,14 +304,14 @@ void PartnerDirectoryPage::toggleSelection(const QString& id) {
     rebuild();
 }
 
-void PartnerDirectoryPage::showPanel(QWidget* panel) {
+void PartnerDirectoryPage::showPanel(QWidget* panel, bool keepHeader) {
     _panel = panel;
     if (_panel) {
         if (_stack->indexOf(_panel) < 0) {
             _stack->addWidget(_panel);
         }
         _stack->setCurrentWidget(_panel);
-        showHeader(false);
+        showHeader(keepHeader);
         return;
     }
     showHeader(true);

@@ -84,9 +84,10 @@ public:
     void toggleSelection(const QString& id);
 
     // Shows the panel in place of the list, with the summary, search and
-    // query bar hidden; none brings the list back. A panel once shown is
-    // kept (hidden) and deleted with the directory.
-    void showPanel(QWidget* panel);
+    // query bar hidden unless `keepHeader` (an inline report stands under
+    // them); none brings the list back. A panel once shown is kept (hidden)
+    // and deleted with the directory.
+    void showPanel(QWidget* panel, bool keepHeader = false);
     QWidget* shownPanel() const { return _panel; }
 
     PartnerDirectoryQueryBar* queryBar() const { return _bar; }

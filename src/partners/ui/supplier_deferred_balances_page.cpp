@@ -2,6 +2,7 @@
 
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
+#include "partners/ui/partner_text_alignment.h"
 #include "partners/partner_service.h"
 #include "partners/ui/partner_balance_pill.h"
 #include "partners/ui/partner_load_state_stack.h"
@@ -75,8 +76,10 @@ void SupplierDeferredBalancesPage::rebuild() {
         row->setContentsMargins(14, 10, 14, 10);
         auto* texts = new QVBoxLayout;
         auto* name = new QLabel(r.name.isEmpty() ? QStringLiteral("-") : r.name, tile);
+        name->setAlignment(partnerReadingStart());
         name->setStyleSheet(QStringLiteral("font-weight: bold; border: none; background: transparent;"));
-        auto* line = new QLabel(L::supplierBalanceDueLine() + QLatin1Char(' ') + _ctx.money.format(r.balanceDue), tile);
+        auto* line = new QLabel(L::supplierBalanceDueLine(_ctx.money.format(r.balanceDue)), tile);
+        line->setAlignment(partnerReadingStart());
         line->setStyleSheet(QStringLiteral("color: #475569; border: none; background: transparent;"));
         texts->addWidget(name);
         texts->addWidget(line);

@@ -1,6 +1,7 @@
 #include "partners/ui/supplier_inline_report_view.h"
 
 #include "l10n/app_localizations.h"
+#include "partners/ui/partner_text_alignment.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -17,10 +18,12 @@ SupplierInlineReportView::SupplierInlineReportView(const SupplierPaymentReports:
     root->setSpacing(6);
     auto* title = new QLabel(table.title, this);
     title->setWordWrap(true);
+    title->setAlignment(partnerReadingStart());
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
     root->addWidget(title);
     auto* subtitle = new QLabel(table.subtitle, this);
     subtitle->setWordWrap(true);
+    subtitle->setAlignment(partnerReadingStart());
     subtitle->setStyleSheet(QStringLiteral("color: #64748B;"));
     root->addWidget(subtitle);
     if (table.rows.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
 #include "l10n/app_localizations.h"
+#include "partners/ui/partner_text_alignment.h"
 #include "partners/partner_service.h"
 #include "partners/ui/partner_load_state_stack.h"
 #include "partners/ui/partner_voucher_printer.h"
@@ -150,8 +151,7 @@ void SupplierOutstandingPage::setSort(Sort sort) {
 }
 
 QString SupplierOutstandingPage::headerText() const {
-    return L::supplierOutstandingCount() + QString::number(_rows.size()) + L::supplierOutstandingTotal() +
-           _ctx.money.format(SupplierOutstandingList::totalDue(_rows));
+    return L::supplierOutstandingHeader(QString::number(_rows.size()), _ctx.money.format(SupplierOutstandingList::totalDue(_rows)));
 }
 
 bool SupplierOutstandingPage::showsCards() const { return _views->currentIndex() == 2; }
@@ -168,6 +168,7 @@ QToolButton* SupplierOutstandingPage::actionsButton(const PartnerBalanceRow& row
     more->setAutoRaise(true);
     more->setIcon(KitIcons::icon(QStringLiteral("more_vert"), QColor(0x47, 0x55, 0x69), 20));
     more->setPopupMode(QToolButton::InstantPopup);
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* menu = new QMenu(more);
     const PartnerBalanceRow copy = row;
     menu->addAction(L::supplierOutstandingPaymentVoucher(), this, [this, copy] { printVoucher(copy, true); });
@@ -231,6 +232,7 @@ void SupplierOutstandingPage::rebuild() {
         row->setContentsMargins(12, 8, 8, 8);
         auto* texts = new QVBoxLayout;
         auto* name = new QLabel(r.name.isEmpty() ? QStringLiteral("-") : r.name, card);
+        name->setAlignment(partnerReadingStart());
         name->setStyleSheet(QStringLiteral("font-weight: bold;"));
         texts->addWidget(name);
         QStringList idLine;
@@ -238,11 +240,12 @@ void SupplierOutstandingPage::rebuild() {
         if (!r.phone.trimmed().isEmpty()) idLine << r.phone.trimmed();
         if (!idLine.isEmpty()) {
             auto* ids = new QLabel(idLine.join(QStringLiteral(" · ")), card);
+            ids->setAlignment(partnerReadingStart());
             ids->setStyleSheet(QStringLiteral("color: #64748B;"));
             texts->addWidget(ids);
         }
         auto* figures = new QHBoxLayout;
-        figures->addWidget(new QLabel(L::supplierOutstandingInvoicesLine() + QString::number(r.invoicesCount), card));
+        figures->addWidget(new QLabel(L::supplierOutstandingInvoicesLine(QString::number(r.invoicesCount)), card));
         figures->addStretch(1);
         auto* due = new QLabel(_ctx.money.format(r.balanceDue), card);
         due->setStyleSheet(QStringLiteral("color: #B91C1C; font-weight: bold;"));

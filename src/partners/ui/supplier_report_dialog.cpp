@@ -3,6 +3,7 @@
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
 #include "l10n/app_localizations.h"
+#include "partners/ui/partner_text_alignment.h"
 #include "l10n/app_text_table.h"
 #include "partners/partner_service.h"
 #include "partners/ui/partner_report_date_picker.h"
@@ -101,6 +102,8 @@ SupplierReportDialog::SupplierReportDialog(const PartnerModuleContext& ctx, cons
     titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 17pt; font-weight: 800;"));
     auto* nameLabel = new QLabel(_supplierName, header);
     nameLabel->setObjectName(QStringLiteral("supplierReportName"));
+    nameLabel->setAlignment(partnerReadingStart());
+    titleLabel->setAlignment(partnerReadingStart());
     nameLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85);"));
     titles->addWidget(titleLabel);
     titles->addWidget(nameLabel);
@@ -115,7 +118,8 @@ SupplierReportDialog::SupplierReportDialog(const PartnerModuleContext& ctx, cons
 
     auto* chips = new QWidget(this);
     auto* chipFlow = new KitFlowLayout(6, Qt::AlignLeading, chips);
-    chipFlow->setContentsMargins(16, 0, 16, 0);
+    chipFlow->setContentsMargins(0, 0, 0, 0);
+    chips->setContentsMargins(16, 0, 16, 0);
     const std::pair<Preset, QString> presets[] = {{Preset::month, L::supplierReportChipMonth()},
                                                   {Preset::lastMonth, L::supplierReportChipLastMonth()},
                                                   {Preset::year, L::supplierReportChipYear()},
@@ -144,7 +148,8 @@ SupplierReportDialog::SupplierReportDialog(const PartnerModuleContext& ctx, cons
 
     _summaries = new QWidget(this);
     auto* summaryFlow = new KitFlowLayout(8, Qt::AlignLeading, _summaries);
-    summaryFlow->setContentsMargins(16, 0, 16, 0);
+    summaryFlow->setContentsMargins(0, 0, 0, 0);
+    _summaries->setContentsMargins(16, 0, 16, 0);
     root->addWidget(_summaries);
 
     _searchField = new QLineEdit(this);
@@ -198,10 +203,9 @@ SupplierReportDialog::SupplierReportDialog(const PartnerModuleContext& ctx, cons
     buttons->addWidget(closeButton);
     root->addLayout(buttons);
 
-    const QWidget* host = parent ? parent->window() : nullptr;
-    const QSize room = host && host->width() > 0 ? host->size() : QSize(1280, 800);
-    resize(std::clamp(int(room.width() * 0.92), 420, 760), std::clamp(int(room.height() * 0.88), 460, 720));
-    DialogFit::fit(this, room);
+    const QSize room = DialogFit::room(parent);
+    DialogFit::fit(this, QSize(std::clamp(int(room.width() * 0.92), 420, 760),
+                               std::clamp(int(room.height() * 0.88), 460, 720)));
 
     reload(_session.period());
 }
@@ -298,6 +302,8 @@ void SupplierReportDialog::refresh() {
         value->setStyleSheet(QStringLiteral("color: %1; font-weight: 900; background: transparent; border: none;").arg(c.name()));
         value->setText(value->fontMetrics().elidedText(s.value, Qt::ElideRight, 140));
         value->setToolTip(s.value);
+        label->setAlignment(partnerReadingStart());
+        value->setAlignment(partnerReadingStart());
         v->addWidget(label);
         v->addWidget(value);
         _summaries->layout()->addWidget(card);
@@ -336,10 +342,12 @@ void SupplierReportDialog::refreshLines() {
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* title = new QLabel(line.title, card);
+        title->setAlignment(partnerReadingStart());
         title->setStyleSheet(QStringLiteral("font-weight: bold; color: #0F172A;"));
         texts->addWidget(title);
         if (!line.subtitle.isEmpty()) {
             auto* sub = new QLabel(line.subtitle, card);
+            sub->setAlignment(partnerReadingStart());
             sub->setWordWrap(true);
             sub->setStyleSheet(QStringLiteral("font-size: 12pt; color: #64748B;"));
             texts->addWidget(sub);

@@ -16,16 +16,18 @@ QList<SupplierReportMenu::Entry> SupplierReportMenu::panels() {
             {kBalancesCheck, QStringLiteral("check_circle"), L::suppliersMenuBalancesCheck(), {}}};
 }
 
-QList<SupplierReportMenu::Entry> SupplierReportMenu::reports() {
-    return {{L::supplierStatementMenuTitle(), QStringLiteral("receipt"), L::supplierStatementMenuLabel(),
-             L::supplierStatementMenuTitle()},
-            {L::supplierPaymentsReportTitle(), QStringLiteral("group"), L::supplierPaymentsMenuLabel(),
+QList<SupplierReportMenu::Entry> SupplierReportMenu::reports(bool withStatement) {
+    QList<Entry> entries;
+    if (withStatement)
+        entries << Entry{L::supplierStatementMenuTitle(), QStringLiteral("receipt"), L::supplierStatementMenuLabel(),
+                         L::supplierStatementMenuTitle()};
+    return entries + QList<Entry>{{L::supplierPaymentsReportTitle(), QStringLiteral("group"), L::supplierPaymentsMenuLabel(),
              L::supplierPaymentsReportTitle()},
             {L::supplierPaymentsByMethodReportTitle(), QStringLiteral("bar_chart"), L::supplierPaymentsByMethodMenuLabel(),
              L::supplierPaymentsByMethodReportTitle()}};
 }
 
-QMenu* SupplierReportMenu::build(QWidget* parent, const std::function<void(const QString&)>& chosen) {
+QMenu* SupplierReportMenu::build(QWidget* parent, const std::function<void(const QString&)>& chosen, bool withStatement) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("supplierReportMenu"));
     const QColor ink(0x33, 0x41, 0x55);
@@ -36,7 +38,7 @@ QMenu* SupplierReportMenu::build(QWidget* parent, const std::function<void(const
         QObject::connect(a, &QAction::triggered, menu, [chosen, value] { chosen(value); });
     }
     menu->addSeparator();
-    for (const Entry& e : reports()) {
+    for (const Entry& e : reports(withStatement)) {
         // The label with the Arabic title small and grey under it.
         auto* action = new QWidgetAction(menu);
         action->setData(e.value);

@@ -21,9 +21,10 @@ public:
         QString label;
         QString title; // shown under the label; empty for the panel items
     };
-    // The entries after the divider, in order.
-    static QList<Entry> reports();
+    // The entries after the divider, in order; the statement only when it
+    // can be opened.
+    static QList<Entry> reports(bool withStatement = true);
     static QList<Entry> panels();
     // The menu; choosing an item hands its value to `chosen`.
-    static QMenu* build(QWidget* parent, const std::function<void(const QString&)>& chosen);
+    static QMenu* build(QWidget* parent, const std::function<void(const QString&)>& chosen, bool withStatement = true);
 };

@@ -38,7 +38,8 @@ SupplierReportPeriodDialog::SupplierReportPeriodDialog(const QString& reportTitl
         b->setObjectName(name);
         b->setIcon(KitIcons::icon(QStringLiteral("calendar"), seed, 18));
         b->setMinimumWidth(300);
-        b->setStyleSheet(QStringLiteral("QPushButton { text-align: right; padding: 10px 12px; border: 1px solid #E2E8F0; border-radius: 10px; background: white; }"));
+        b->setStyleSheet(QStringLiteral("QPushButton { text-align: %1; padding: 10px 12px; border: 1px solid #E2E8F0; border-radius: 10px; background: white; }")
+                             .arg(L::isEnglish() ? QStringLiteral("left") : QStringLiteral("right")));
         connect(b, &QPushButton::clicked, this, [this, isFrom] { askDate(isFrom); });
         root->addWidget(b);
         return b;

@@ -5,6 +5,7 @@
 #include "partners/ui/partner_module_screen_frame.h"
 #include "partners/ui/supplier_form_page.h"
 #include "partners/ui/supplier_opening_balance_form_page.h"
+#include "partners/ui/supplier_screen_reports.h"
 #include "partners/ui/suppliers_directory_page.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
@@ -38,6 +39,7 @@ SupplierScreen::SupplierScreen(AccountingService& service, bool openAdd, QWidget
 
 void SupplierScreen::open(AccountingService& service, QWidget* parent, bool openAdd) {
     SupplierScreen screen(service, openAdd, parent);
+    SupplierScreenReports::install(screen);
     screen.exec();
 }
 

@@ -6,23 +6,118 @@
 #include "partners/partner_service.h"
 #include "partners/supplier_payment_reports.h"
 #include "partners/supplier_smart_report.h"
+#include "partners/ui/customer_screen_toolbar_chip.h"
+#include "partners/ui/partner_balances_check_screen.h"
 #include "partners/ui/supplier_chooser_dialog.h"
+#include "partners/ui/supplier_deferred_balances_page.h"
 #include "partners/ui/supplier_inline_report_view.h"
+#include "partners/ui/supplier_outstanding_page.h"
 #include "partners/ui/supplier_report_dialog.h"
 #include "partners/ui/supplier_report_menu.h"
 #include "partners/ui/supplier_report_period_dialog.h"
-#include "partners/ui/supplier_screen_panels.h"
+#include "partners/ui/supplier_screen.h"
+#include "partners/ui/suppliers_directory_page.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/kit_icons.h"
+#include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
+
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 using L = AppLocalizations;
 
-SupplierScreenReports::SupplierScreenReports(const PartnerModuleContext& ctx, SupplierScreenPanels& panels,
-                                             QWidget& host, const QDate& today)
-    : QObject(&host), _ctx(ctx), _panels(panels), _host(&host) {
+SupplierScreenReports* SupplierScreenReports::install(SupplierScreen& screen, const QDate& today) {
+    return new SupplierScreenReports(screen, today);
+}
+
+SupplierScreenReports::SupplierScreenReports(SupplierScreen& screen, const QDate& today)
+    : QObject(&screen), _screen(screen), _ctx(screen.context()) {
+    setObjectName(QStringLiteral("supplierScreenReports"));
     const QDate day = today.isValid() ? today : LocalTimestamp::currentDateTime().date();
     _from = QDate(day.year(), day.month(), 1);
     _to = day;
+
+    QWidget* strip = _screen.toolbar()->parentWidget();
+    _deferredChip = supplierScreenToolbarChip(QStringLiteral("wallet"), L::suppliersChipDeferredBalances(),
+                                              [this] { _screen.togglePanel(SupplierMainPanel::deferredBalances); },
+                                              false, strip);
+    _screen.toolbar()->addWidget(_deferredChip);
+
+    _reportButton = new QToolButton(strip);
+    _reportButton->setObjectName(QStringLiteral("suppliersReportMenuButton"));
+    _reportButton->setText(L::suppliersChipQueryReportsMenu());
+    _reportButton->setToolTip(L::suppliersChipQueryReportsMenu());
+    _reportButton->setIcon(KitIcons::icon(QStringLiteral("bar_chart"), AppTheme::instance().seedDark(), 20));
+    _reportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    _reportButton->setPopupMode(QToolButton::InstantPopup);
+    _reportButton->setCursor(Qt::PointingHandCursor);
+    _reportButton->setStyleSheet(QStringLiteral(
+        "QToolButton { background: white; border: 1px solid #CBD5E1; border-radius: 12px; padding: 7px 12px 7px 26px; font-weight: bold; color: %1; }"
+        "QToolButton:hover { background: #F1F5F9; }"
+        "QToolButton::menu-indicator { subcontrol-origin: padding; subcontrol-position: center left; left: -14px; }")
+                                     .arg(AppTheme::instance().seedDarker().name()));
+    buildMenu();
+    _screen.toolbar()->addWidget(_reportButton);
+
+    auto factory = [this](SupplierMainPanel panel) {
+        return [this, panel](SupplierScreen& s) -> QWidget* {
+            QWidget* page = nullptr;
+            switch (panel) {
+            case SupplierMainPanel::deferredBalances: page = new SupplierDeferredBalancesPage(_ctx, &s); break;
+            case SupplierMainPanel::outstanding: page = new SupplierOutstandingPage(_ctx, &s); break;
+            case SupplierMainPanel::balancesCheck:
+                page = new PartnerBalancesCheckScreen(_ctx, PartnerKind::Supplier, true, &s);
+                break;
+            case SupplierMainPanel::directory: break;
+            }
+            _freshPage = page;
+            return page;
+        };
+    };
+    for (const SupplierMainPanel p : {SupplierMainPanel::deferredBalances, SupplierMainPanel::balancesCheck,
+                                      SupplierMainPanel::outstanding})
+        _screen.setPanelFactory(p, factory(p));
+    connect(&_screen, &SupplierScreen::panelChanged, this, [this](SupplierMainPanel panel) {
+        clearInlineReport();
+        markDeferredChip(panel == SupplierMainPanel::deferredBalances);
+        QWidget* shown = _screen.directory()->shownPanel();
+        if (!shown || shown == _freshPage) {
+            _freshPage = nullptr;
+            return;
+        }
+        if (auto* p = qobject_cast<SupplierDeferredBalancesPage*>(shown)) p->reload();
+        if (auto* p = qobject_cast<SupplierOutstandingPage*>(shown)) p->reload();
+        if (auto* p = qobject_cast<PartnerBalancesCheckScreen*>(shown)) p->reload();
+    });
+    _screen.setReportRunner([this](SupplierScreen&, const QString& title, const QString& supplierId) {
+        run(title, supplierId);
+    });
+}
+
+void SupplierScreenReports::setStatementOpener(StatementOpener opener) {
+    _statement = std::move(opener);
+    buildMenu();
+}
+
+void SupplierScreenReports::buildMenu() {
+    if (!_reportButton) return;
+    if (QMenu* old = _reportButton->menu()) old->deleteLater();
+    _reportButton->setMenu(SupplierReportMenu::build(_reportButton, [this](const QString& value) { run(value); },
+                                                     offersStatement()));
+}
+
+void SupplierScreenReports::markDeferredChip(bool shown) {
+    if (!_deferredChip) return;
+    // Framed in the darker seed colour while its panel is shown.
+    _deferredChip->setProperty("panelShown", shown);
+    const QString frame = QStringLiteral("QFrame#toolbarChip { border: 2px solid %1; }")
+                              .arg(AppTheme::instance().seedDark().name());
+    QString style = _deferredChip->styleSheet().remove(frame);
+    _deferredChip->setStyleSheet(shown ? style + frame : style);
 }
 
 std::optional<PartnerRow> SupplierScreenReports::supplierFor(const QString& supplierId) {
@@ -30,7 +125,7 @@ std::optional<PartnerRow> SupplierScreenReports::supplierFor(const QString& supp
     try {
         suppliers = _ctx.service->partners().listMaster(PartnerKind::Supplier);
     } catch (const std::exception& e) {
-        SnackBar::show(_host, UserErrorText::of(e), SnackBar::Kind::Error);
+        SnackBar::show(&_screen, UserErrorText::of(e), SnackBar::Kind::Error);
         return std::nullopt;
     }
     if (!supplierId.isEmpty()) {
@@ -38,61 +133,84 @@ std::optional<PartnerRow> SupplierScreenReports::supplierFor(const QString& supp
             if (r.id == supplierId) return r;
         }
     }
-    if (!_host) return std::nullopt;
     if (suppliers.empty()) {
-        SnackBar::show(_host, L::suppliersNoSuppliersAddFirst());
+        SnackBar::show(&_screen, L::suppliersNoSuppliersAddFirst());
         return std::nullopt;
     }
-    return SupplierChooserDialog::choose(_host, std::move(suppliers));
+    return SupplierChooserDialog::choose(&_screen, std::move(suppliers));
 }
 
 void SupplierScreenReports::run(const QString& title, const QString& supplierId) {
-    if (!_host) return;
+    QPointer<SupplierScreenReports> self(this);
     if (title == SupplierReportMenu::kOutstanding) {
-        _panels.toggleOutstanding();
+        _screen.togglePanel(SupplierMainPanel::outstanding);
         return;
     }
     if (title == SupplierReportMenu::kBalancesCheck) {
-        _panels.toggleBalancesCheck();
+        _screen.togglePanel(SupplierMainPanel::balancesCheck);
         return;
     }
     const bool statement = title == L::supplierStatementMenuTitle();
     if (statement || SupplierSmartReport::kindFromMenu(title)) {
+        if (statement && !_statement) return;
         const std::optional<PartnerRow> supplier = supplierFor(supplierId);
-        if (!supplier || !_host) return;
+        if (!supplier || !self) return;
         if (statement) {
-            if (_statement) _statement(_host, *supplier);
+            _statement(&_screen, *supplier);
             return;
         }
-        SupplierReportDialog::open(_ctx, _host, supplier->id, supplier->name, title);
+        SupplierReportDialog::open(_ctx, &_screen, supplier->id, supplier->name, title);
         return;
     }
-    if (confirmPeriod(title) && _host) openInlineReport(title);
+    if (SupplierPaymentReports::isPaymentReport(title) && confirmPeriod(title) && self) openInlineReport(title);
 }
 
 bool SupplierScreenReports::confirmPeriod(const QString& title) {
-    const std::optional<PartnerReportPeriod> period = SupplierReportPeriodDialog::ask(_host, title, _from, _to);
-    if (!period || !_host) return false;
+    QPointer<SupplierScreenReports> self(this);
+    const std::optional<PartnerReportPeriod> period = SupplierReportPeriodDialog::ask(&_screen, title, _from, _to);
+    if (!period || !self) return false;
     _from = period->from();
     _to = period->to();
-    _panels.clearInlineReport();
+    clearInlineReport();
     return true;
 }
 
+void SupplierScreenReports::showInline(QWidget* widget) {
+    if (_inline && _inline != widget) _inline->deleteLater();
+    _inline = widget;
+    _screen.directory()->showPanel(widget, true);
+}
+
+void SupplierScreenReports::clearInlineReport() {
+    _inlineLoading = false;
+    if (!_inline) return;
+    QWidget* old = _inline;
+    _inline = nullptr;
+    if (_screen.directory()->shownPanel() == old) _screen.directory()->showPanel(nullptr);
+    old->deleteLater();
+}
+
 void SupplierScreenReports::openInlineReport(const QString& title) {
-    _panels.showInlineLoading();
+    if (_screen.currentPanel() != SupplierMainPanel::directory) _screen.showPanel(SupplierMainPanel::directory);
+    auto* progress = new QWidget(&_screen);
+    progress->setObjectName(QStringLiteral("supplierInlineProgress"));
+    auto* l = new QVBoxLayout(progress);
+    l->addWidget(new ProgressRing(progress), 0, Qt::AlignCenter);
+    showInline(progress);
+    _inlineLoading = true;
     const FinanceMoneyFormat money = _ctx.money;
     try {
         const std::optional<SupplierPaymentReports::Table> table = SupplierPaymentReports::build(
             _ctx.service->partners(), title, _from, _to, L::isEnglish(), [money](double v) { return money.format(v); });
+        _inlineLoading = false;
         if (!table) {
-            _panels.clearInlineReport();
+            clearInlineReport();
             return;
         }
-        _panels.showInlineReport(new SupplierInlineReportView(*table));
+        showInline(new SupplierInlineReportView(*table, &_screen));
     } catch (const std::exception& e) {
         // Back to the list, with the reason.
-        _panels.clearInlineReport();
-        SnackBar::show(_host, UserErrorText::of(e), SnackBar::Kind::Error);
+        clearInlineReport();
+        SnackBar::show(&_screen, UserErrorText::of(e), SnackBar::Kind::Error);
     }
 }

@@ -1,32 +1,39 @@
 #pragma once
 
 #include "partners/partner_row.h"
+#include "partners/ui/customer_screen_toolbar_chip.h"
 #include "partners/ui/partner_module_context.h"
 
 #include <QDate>
 #include <QObject>
 #include <QPointer>
+#include <QToolButton>
 #include <functional>
 #include <optional>
 
 class QWidget;
-class SupplierScreenPanels;
+class SupplierScreen;
 
-// Runs the supplier screen's reports. A per-supplier report (the detailed
-// statement or one of the supplier reports) goes to the given supplier, or
-// to one the user chooses when none is given or it is gone. A report of all
-// suppliers asks for its period (offered again for the next one; it starts
-// at the current month) and is shown inline in place of the list.
+// The supplier screen's balances and reports: the "Deferred AP" chip and the
+// "Pick report" menu on its toolbar, the deferred balances, outstanding and
+// balances check panels, and the reports. A per-supplier report (the
+// detailed statement or one of the supplier reports) goes to the given
+// supplier, or to one the user chooses when none is given or it is gone. A
+// report of all suppliers asks for its period (offered again for the next
+// one; it starts at the current month) and is shown inline in place of the
+// list, under its header, until the next panel change or period.
 class SupplierScreenReports : public QObject {
     Q_OBJECT
 public:
     using StatementOpener = std::function<void(QWidget* parent, const PartnerRow& supplier)>;
-    SupplierScreenReports(const PartnerModuleContext& ctx, SupplierScreenPanels& panels, QWidget& host,
-                          const QDate& today = {});
 
-    // Where the detailed statement is opened (the statement flow of the
-    // partner statements); without one the statement entry does nothing.
-    void setStatementOpener(StatementOpener opener) { _statement = std::move(opener); }
+    // Puts the chip, the menu, the panels and the report runner on the screen.
+    static SupplierScreenReports* install(SupplierScreen& screen, const QDate& today = {});
+
+    // Where the detailed statement is opened; the menu offers the statement
+    // only when one is set.
+    void setStatementOpener(StatementOpener opener);
+    bool offersStatement() const { return bool(_statement); }
     // A menu value or a row's report title, with the row's supplier id.
     void run(const QString& title, const QString& supplierId = {});
     // The period dialog for a report of all suppliers; true when confirmed
@@ -38,15 +45,31 @@ public:
     // one the user chooses; none when there are no suppliers (a message
     // says so) or the chooser was dismissed.
     std::optional<PartnerRow> supplierFor(const QString& supplierId);
+    void clearInlineReport();
 
     const QDate& from() const { return _from; }
     const QDate& to() const { return _to; }
+    QWidget* inlineReport() const { return _inline; }
+    bool inlineLoading() const { return _inlineLoading; }
+    CustomerScreenToolbarChip* deferredChip() const { return _deferredChip; }
+    QToolButton* reportButton() const { return _reportButton; }
 
 private:
+    SupplierScreenReports(SupplierScreen& screen, const QDate& today);
+    void showInline(QWidget* widget);
+    void markDeferredChip(bool shown);
+    void buildMenu();
+
+    SupplierScreen& _screen;
     PartnerModuleContext _ctx;
-    SupplierScreenPanels& _panels;
-    QPointer<QWidget> _host;
     QDate _from;
     QDate _to;
     StatementOpener _statement;
+    QPointer<QWidget> _inline;
+    bool _inlineLoading = false;
+    QPointer<CustomerScreenToolbarChip> _deferredChip;
+    QPointer<QToolButton> _reportButton;
+    // Pages made by a panel factory load when made; shown again later they
+    // load afresh.
+    QPointer<QWidget> _freshPage;
 };
