@@ -354,7 +354,7 @@ private Q_SLOTS:
         service().catalog().updatePriceList(false, {PriceListItemInput{_milk, 20.0}}, QStringLiteral("Wholesale"),
                                             wholesale);
         // Sold from the second warehouse at the wholesale price.
-        const QString id = sell(2, _branchStore, wholesale);
+        const QString id = sell(2, _branchStore, wholesale, QDateTime::currentDateTime().addDays(-10));
         const qint64 number = value(QStringLiteral("SELECT invoiceNumber FROM salesInvoices WHERE id = ?"), {id})
                                   .toLongLong();
         QCOMPARE(_scope->qty(_milk, _branchStore), 98.0);
@@ -382,6 +382,7 @@ private Q_SLOTS:
         QCOMPARE(screen->selectedPriceListId(), std::optional<QString>(wholesale));
         QCOMPARE(screen->lineBook().count(), 1);
         QCOMPARE(screen->lineBook().lines().front().quantity, 2.0);
+        QCOMPARE(screen->invoiceDate(), QDate::currentDate().addDays(-10));
 
         screen->applyLineEntryQuantityText(0, QStringLiteral("5"));
         screen->setSavePrompts(cashPrompts());
@@ -403,6 +404,12 @@ private Q_SLOTS:
                  wholesale);
         QCOMPARE(_scope->qty(_milk, _branchStore), 95.0);
         QCOMPARE(_scope->qty(_milk, _mainStore), 100.0);
+        QVERIFY(value(QStringLiteral("SELECT invoiceDate FROM salesInvoices WHERE id = ?"), {id})
+                    .toString()
+                    .startsWith(QDate::currentDate().addDays(-10).toString(Qt::ISODate)));
+        // The next invoice is dated today, not on the edited one's day.
+        QVERIFY(!screen->editingInvoiceId());
+        QCOMPARE(screen->invoiceDate(), QDate::currentDate());
     }
 
     // ---- Voiding from the archive ----

@@ -90,7 +90,7 @@ InvoiceArchiveDialog::InvoiceArchiveDialog(QWidget* parent, bool isSale, EditorM
     root->addLayout(buttons);
     connect(_refresh, &QPushButton::clicked, this, &InvoiceArchiveDialog::reload);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    DialogFit::fit(this, QSize(540, 460));
+    DialogFit::fit(this, QSize(580, 600));
     reload();
 }
 
@@ -204,6 +204,7 @@ QWidget* InvoiceArchiveDialog::makeRow(const InvoiceListRow& row) {
     more->setToolTip(L::txDeleteInvoiceTooltip());
     more->setAutoRaise(true);
     more->setPopupMode(QToolButton::InstantPopup);
+        more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(more);
     menu->addAction(KitIcons::icon(QStringLiteral("visibility"), accent, 18), L::viewAction(), this,
                     [this, id] { viewRow(id); });

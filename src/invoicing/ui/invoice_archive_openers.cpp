@@ -49,7 +49,7 @@ void InvoiceArchiveOpeners::openArchive(AccountingService& service, InvoiceEdito
     QPointer<InvoiceEditorScreen> target(&screen);
     InvoiceArchiveDialog::Hooks hooks;
     hooks.load = [&service, sale] { return latest(service, sale, InvoiceArchiveRules::kArchiveLimit); };
-    hooks.view = [&service, sale](QWidget* context, const InvoiceListRow& row) {
+    hooks.view = [&service, sale, target](QWidget* context, const InvoiceListRow& row) {
         QByteArray pdf;
         try {
             pdf = InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), StoreSettingsStore().loadSettings().bundle,
@@ -59,7 +59,8 @@ void InvoiceArchiveOpeners::openArchive(AccountingService& service, InvoiceEdito
         }
         const QString number =
             InvoiceDisplayNumber::format(row.invoiceNumber ? QVariant(*row.invoiceNumber) : QVariant());
-        InvoiceArchiveViewDialog view(context, (sale ? L::txSaleInvoice() : L::txPurchaseInvoice()) +
+        // Sized on the editor's window, over the archive.
+        InvoiceArchiveViewDialog view(target ? static_cast<QWidget*>(target.data()) : context, (sale ? L::txSaleInvoice() : L::txPurchaseInvoice()) +
                                                    QStringLiteral(" #") + number,
                                       pdf);
         view.exec();

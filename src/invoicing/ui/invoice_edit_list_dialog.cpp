@@ -125,6 +125,7 @@ void InvoiceEditListDialog::rebuild() {
             more->setIcon(KitIcons::icon(QStringLiteral("more_vert"), QColor(0x47, 0x55, 0x69), 20));
             more->setAutoRaise(true);
             more->setPopupMode(QToolButton::InstantPopup);
+        more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
             more->setMenu(menu);
             h->addWidget(more);
         }

@@ -856,6 +856,9 @@ bool InvoiceEditorScreen::loadSavedInvoice(const QString& invoiceId) {
 void InvoiceEditorScreen::savedInvoiceChanged(const QString& invoiceId, bool removed) {
     if (removed && _editingInvoiceId && *_editingInvoiceId == invoiceId) {
         _editingInvoiceId.reset();
+        if (_editingInvoiceDate) {
+            _invoiceDate = QDate::currentDate();
+        }
         _editingInvoiceDate.reset();
         _book.setLines({});
         _selectedPartnerId.reset();
@@ -1433,6 +1436,10 @@ void InvoiceEditorScreen::switchToDraft(int index) {
 }
 
 void InvoiceEditorScreen::resetActiveDraft() {
+    // A loaded invoice's own day leaves with it: the next one is dated today.
+    if (_editingInvoiceDate) {
+        _invoiceDate = QDate::currentDate();
+    }
     OpenDraft fresh;
     fresh.id = UuidText::v4();
     fresh.priceListId = isSale() ? InvoiceEditorLoadRules::defaultPriceListId(_priceLists) : std::nullopt;
