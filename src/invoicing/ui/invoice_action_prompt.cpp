@@ -24,8 +24,8 @@ QDialog* shell(QWidget* parent, const QString& name, const QString& title, const
     auto* dialog = new QDialog(parent);
     dialog->setObjectName(name);
     dialog->setWindowTitle(title);
-    dialog->setMinimumWidth(360);
-    dialog->setMaximumWidth(520);
+    // A fixed width lets the wrapped text take the height it needs.
+    dialog->setFixedWidth(440);
     auto* root = new QVBoxLayout(dialog);
     root->setContentsMargins(24, 22, 24, 16);
     root->setSpacing(10);
@@ -33,8 +33,14 @@ QDialog* shell(QWidget* parent, const QString& name, const QString& title, const
     badge->setPixmap(KitIcons::pixmap(icon, color, 36));
     badge->setAlignment(Qt::AlignCenter);
     root->addWidget(badge);
-    root->addWidget(wrapped(title, dialog, QStringLiteral("font-size: 15pt; font-weight: 800;")));
-    root->addWidget(wrapped(text, dialog, QStringLiteral("font-size: 11pt; color: #475569;")));
+    const int textWidth = 440 - 48;
+    for (QLabel* label : {wrapped(title, dialog, QStringLiteral("font-size: 15pt; font-weight: 800;")),
+                          wrapped(text, dialog, QStringLiteral("font-size: 11pt; color: #475569;"))}) {
+        // The wrapped height is known only once the label has its font.
+        label->ensurePolished();
+        label->setMinimumHeight(label->heightForWidth(textWidth));
+        root->addWidget(label);
+    }
     UiStyleTokens::rtlArabicShell(dialog);
     *layout = root;
     return dialog;
@@ -67,6 +73,7 @@ bool InvoiceActionPrompt::confirm(QWidget* parent, const QString& title, const Q
     root->addLayout(row);
     QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
+    dialog->adjustSize();
     const bool accepted = dialog->exec() == QDialog::Accepted;
     delete dialog;
     return accepted;
@@ -88,6 +95,7 @@ void InvoiceActionPrompt::outcome(QWidget* parent, bool success, const QString& 
     row->addStretch(1);
     root->addLayout(row);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    dialog->adjustSize();
     dialog->exec();
     delete dialog;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/local_timestamp.h"
 #include "invoicing/invoice_archive_rules.h"
+#include "invoicing/ui/invoice_menu_entries.h"
 #include "invoicing/ui/invoice_row_tap.h"
 #include "l10n/app_localizations.h"
 #include "printing/invoice_display_number.h"
@@ -52,7 +53,7 @@ InvoiceArchiveDialog::InvoiceArchiveDialog(QWidget* parent, bool isSale, EditorM
     _search = new QLineEdit(this);
     _search->setObjectName(QStringLiteral("invoiceArchiveSearch"));
     _search->setPlaceholderText(isSale ? L::txSaleInvoiceArchiveSearchHint() : L::txPurchaseInvoiceArchiveSearchHint());
-    _search->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    _search->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     _search->setClearButtonEnabled(true);
     _search->addAction(KitIcons::icon(QStringLiteral("search"), QColor(0x64, 0x74, 0x8B), 18),
                        QLineEdit::LeadingPosition);
@@ -155,7 +156,6 @@ void InvoiceArchiveDialog::rebuild() {
 
 QWidget* InvoiceArchiveDialog::makeRow(const InvoiceListRow& row) {
     const QColor accent = AppTheme::instance().seedColor();
-    const QColor danger = AppTheme::instance().colors().deleteAction;
     auto* frame = new QFrame(_listHost);
     frame->setObjectName(QStringLiteral("invoiceArchiveRow"));
     frame->setProperty("invoiceId", row.id);
@@ -185,6 +185,12 @@ QWidget* InvoiceArchiveDialog::makeRow(const InvoiceListRow& row) {
     subtitle->setWordWrap(true);
     subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * 2 + 2);
     subtitle->setStyleSheet(QStringLiteral("color: #64748B; background: transparent; border: none;"));
+    // Partner names and money carry their own direction: the row keeps the
+    // screen's side whatever the text.
+    const Qt::Alignment side = Qt::AlignAbsolute | Qt::AlignVCenter |
+                             (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    title->setAlignment(side);
+    subtitle->setAlignment(side);
     texts->addWidget(title);
     texts->addWidget(subtitle);
     h->addLayout(texts, 1);
@@ -213,12 +219,9 @@ QWidget* InvoiceArchiveDialog::makeRow(const InvoiceListRow& row) {
                         [this, id] { openRowToEdit(id); });
     }
     if (_hooks.voidInvoice) {
-        QAction* del = menu->addAction(KitIcons::icon(QStringLiteral("delete_outline"), danger, 18),
-                                       L::txDeleteInvoiceTooltip(), this, [this, id] { voidRow(id); });
-        del->setObjectName(QStringLiteral("invoiceArchiveVoidAction"));
+        InvoiceMenuEntries::addDanger(menu, QStringLiteral("delete_outline"), L::txDeleteInvoiceTooltip(),
+                                      [this, id] { voidRow(id); });
     }
-    // Keep the entry's text in the error colour.
-    menu->setStyleSheet(QStringLiteral("QMenu::item:last-child { color: %1; }").arg(danger.name()));
     more->setMenu(menu);
     h->addWidget(more);
     return frame;

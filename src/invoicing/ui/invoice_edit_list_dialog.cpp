@@ -1,5 +1,6 @@
 #include "invoicing/ui/invoice_edit_list_dialog.h"
 
+#include "invoicing/ui/invoice_menu_entries.h"
 #include "invoicing/ui/invoice_row_tap.h"
 #include "l10n/app_localizations.h"
 #include "printing/invoice_display_number.h"
@@ -80,7 +81,6 @@ void InvoiceEditListDialog::rebuild() {
         delete item;
     }
     const QColor accent = AppTheme::instance().seedColor();
-    const QColor danger = AppTheme::instance().colors().deleteAction;
     for (const InvoiceListRow& row : _rows) {
         auto* frame = new QFrame(_listHost);
         frame->setObjectName(QStringLiteral("invoiceEditListRow"));
@@ -101,6 +101,12 @@ void InvoiceEditListDialog::rebuild() {
         auto* subtitle = new QLabel(partner + QStringLiteral(" - ") + _money.format(row.total), frame);
         subtitle->setTextFormat(Qt::PlainText);
         subtitle->setStyleSheet(QStringLiteral("color: #64748B; border: none;"));
+        // Partner names and money carry their own direction: the row keeps the
+        // screen's side whatever the text.
+        const Qt::Alignment side = Qt::AlignAbsolute | Qt::AlignVCenter |
+                                 (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+        title->setAlignment(side);
+        subtitle->setAlignment(side);
         texts->addWidget(title);
         texts->addWidget(subtitle);
         h->addLayout(texts, 1);
@@ -115,9 +121,8 @@ void InvoiceEditListDialog::rebuild() {
                             [this, id] { voidRow(id); });
         }
         if (_hooks.deleteInvoice) {
-            menu->addAction(KitIcons::icon(QStringLiteral("delete_outline"), danger, 18), L::txEditListDelete(), this,
-                            [this, id] { deleteRow(id); });
-            menu->setStyleSheet(QStringLiteral("QMenu::item:last-child { color: %1; }").arg(danger.name()));
+            InvoiceMenuEntries::addDanger(menu, QStringLiteral("delete_outline"), L::txEditListDelete(),
+                                          [this, id] { deleteRow(id); });
         }
         if (!menu->isEmpty()) {
             auto* more = new QToolButton(frame);
