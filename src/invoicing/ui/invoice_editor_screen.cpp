@@ -18,6 +18,7 @@
 #include "invoicing/line_field_text.h"
 #include "invoicing/product_suggestion_ranking.h"
 #include "invoicing/quick_add_resolver.h"
+#include "invoicing/saved_invoice_load.h"
 #include "invoicing/search_field_burst.h"
 #include "invoicing/ui/editor_suggestion_list.h"
 #include "invoicing/ui/editor_top_action_chip.h"
@@ -723,114 +724,146 @@ void InvoiceEditorScreen::runStartupActions() {
                 showNotice(L::txEditorInvoiceNotFound());
                 return;
             }
-            pullInvoiceIntoEditor(*editId);
+            loadSavedInvoice(*editId);
         }
         if (_config.uiPrefs.hardwareBarcodeScannerEnabled()) {
             clearSearchAndRefocus();
+        }
+        // Opened for its archive (the home screen's shortcut): once, over
+        // the loaded editor.
+        if (_config.openArchiveOnStart) {
+            QTimer::singleShot(0, this, [this] { runOpener(_openers.openInvoiceArchive); });
         }
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceEditorScreen load post-load:" << errorText(e);
     }
 }
 
-void InvoiceEditorScreen::pullInvoiceIntoEditor(const QString& invoiceId) {
-    const std::vector<QVariantMap> items = isSale() ? _service.invoicing().salesInvoiceItemsForEdit(invoiceId)
-                                                    : _service.invoicing().purchaseInvoiceItemsForEdit(invoiceId);
-    std::vector<InvoiceLineDraft> lines;
-    for (const QVariantMap& item : items) {
-        InvoiceLineDraft line;
-        line.productId = item.value(QStringLiteral("productId")).toString();
-        line.productName = item.value(QStringLiteral("productName")).toString();
-        if (line.productName.trimmed().isEmpty()) {
-            line.productName = QStringLiteral("-");
+bool InvoiceEditorScreen::loadSavedInvoice(const QString& invoiceId) {
+    if (!_service.context().permissions().canModifyInvoices()) {
+        showNotice(L::txEditorNoModifyPermission(), true);
+        return false;
+    }
+    SavedInvoiceLoad load;
+    try {
+        InvoicingService& invoicing = _service.invoicing();
+        SavedInvoiceLoad::Source source;
+        source.isSale = isSale();
+        source.allowCreditSales = _config.uiPrefs.allowCreditSales();
+        source.taxCatalogue = taxCatalogue();
+        source.defaultTaxPercent = _config.defaultTaxPercent;
+        source.invoiceId = invoiceId;
+        source.items = isSale() ? invoicing.salesInvoiceItemsForEdit(invoiceId)
+                                : invoicing.purchaseInvoiceItemsForEdit(invoiceId);
+        const std::optional<QVariantMap> header = invoicing.invoiceHeaderById(invoiceId, isSale());
+        // Removed meanwhile (another device, a deletion): nothing to update,
+        // so nothing is loaded.
+        if (!header) {
+            showNotice(L::txEditorInvoiceNotFound(), true);
+            return false;
         }
-        line.quantity = item.value(QStringLiteral("quantity")).toDouble();
-        line.unitPrice = item.value(QStringLiteral("unitPrice")).toDouble();
-        const QString unit = item.value(QStringLiteral("entryUnitName")).toString().trimmed();
-        line.entryUnitChoice = unit.isEmpty() ? InvoiceLineDraft::kBaseUnit : unit;
-        if (!unit.isEmpty()) {
-            line.unitName = unit;
-        }
-        // The line's product with its sale units, so the line reads in its unit.
-        std::optional<ProductRow> product;
-        if (const ProductRow* cached = _rows.row(line.productId)) {
-            product = *cached;
-        } else {
-            product = _service.catalog().getProductById(line.productId);
-            if (product && _selectedWarehouseId) {
-                product->stockQty = _warehouseQty.value(product->id, 0.0);
+        source.header = *header;
+        source.overpayToAccount = isSale() && invoicing.saleInvoiceHasOverpayCredit(invoiceId);
+        source.splits = invoicing.listInvoicePaymentSplits(invoiceId, isSale() ? QStringLiteral("sale")
+                                                                               : QStringLiteral("purchase"));
+        source.baseUnitOf = [this](const QString& productId) {
+            const ProductRow* r = _rows.row(productId);
+            return r ? r->unitName.value_or(QString()) : QString();
+        };
+        load = SavedInvoiceLoad::build(source);
+        // Each line's product with its sale units, so the line reads in its unit.
+        for (const InvoiceLineDraft& line : load.lines) {
+            std::optional<ProductRow> product;
+            if (const ProductRow* cached = _rows.row(line.productId)) {
+                product = *cached;
+            } else {
+                product = _service.catalog().getProductById(line.productId);
+            }
+            if (product) {
+                ensureProductSaleUnits(*product);
+                _rows.rememberRow(*product);
             }
         }
-        if (product) {
-            ensureProductSaleUnits(*product);
-            _rows.rememberRow(*product);
-        }
-        lines.push_back(line);
+    } catch (const std::exception& e) {
+        showNotice(errorText(e), true);
+        return false;
     }
-    _editingInvoiceId = invoiceId;
-    updateRules();
-    std::vector<InvoiceLineDraft> normalized;
-    for (const InvoiceLineDraft& l : lines) {
-        normalized.push_back(_book.normalize(l));
+    // The invoice's own warehouse and price list: a re-save moves its stock
+    // where it came from and keeps its prices.
+    std::optional<QString> priceList = load.priceListId;
+    if (isSale() && !loadPriceListPrices(priceList)) {
+        priceList = _selectedPriceListId;
     }
-    _book.setLines(std::move(normalized));
-    if (const auto header = _service.invoicing().invoiceHeaderById(invoiceId, isSale())) {
-        loadPaymentFromHeader(invoiceId, *header);
-    }
-    syncPaymentTax();
-    _payment.markFollowed();
-    flushActiveDraft();
-    refreshAll();
-    SnackBar::show(this, L::txLoadedForEdit(), SnackBar::Kind::Info);
-}
-
-void InvoiceEditorScreen::loadPaymentFromHeader(const QString& invoiceId, const QVariantMap& header) {
-    InvoicingService& invoicing = _service.invoicing();
-    const QList<InvoicePaymentSplitInput> splits =
-        invoicing.listInvoicePaymentSplits(invoiceId, isSale() ? QStringLiteral("sale") : QStringLiteral("purchase"));
-    const bool overpay = isSale() && invoicing.saleInvoiceHasOverpayCredit(invoiceId);
-    _payment.load(header.value(QStringLiteral("paymentType")).toString(),
-                  InvoiceAmounts::storedNumber(header.value(QStringLiteral("discountAmount")), 0),
-                  InvoiceAmounts::storedNumber(header.value(QStringLiteral("paidAmount")), 0), splits, overpay,
-                  header.value(QStringLiteral("notes")).toString());
-    const QString partner =
-        header.value(isSale() ? QStringLiteral("customerId") : QStringLiteral("supplierId")).toString().trimmed();
-    _selectedPartnerId = partner.isEmpty() ? std::nullopt : std::optional<QString>(partner);
-    const QDateTime date = LocalTimestamp::parse(header.value(QStringLiteral("invoiceDate")).toString());
-    _editingInvoiceDate = date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
-    if (date.isValid()) {
-        _invoiceDate = date.date();
-    }
-    const QString warehouse = header.value(QStringLiteral("warehouseId")).toString().trimmed();
+    _selectedPriceListId = isSale() ? priceList : std::nullopt;
+    bool warehouseChanged = false;
     for (const WarehouseRow& w : _warehouses) {
-        if (w.id == warehouse && _selectedWarehouseId != warehouse) {
-            _selectedWarehouseId = warehouse;
-            readWarehouseQuantities();
+        if (load.warehouseId && w.id == *load.warehouseId && _selectedWarehouseId != w.id) {
+            _selectedWarehouseId = w.id;
+            warehouseChanged = true;
         }
     }
-    if (isSale()) {
-        const QString list = header.value(QStringLiteral("priceListId")).toString().trimmed();
-        _selectedPriceListId = list.isEmpty() ? std::nullopt : std::optional<QString>(list);
-        loadPriceListPrices(_selectedPriceListId);
+    _editingInvoiceId = load.invoiceId;
+    _isPriceQuoteMode = load.priceQuote && canUsePriceQuotes();
+    _selectedPartnerId = load.partnerId;
+    _editingInvoiceDate = load.invoiceDate;
+    _invoiceDate = load.invoiceDate.date();
+    _selectedTaxIds = load.taxIds;
+    updateRules();
+    std::vector<InvoiceLineDraft> lines;
+    for (const InvoiceLineDraft& l : load.lines) {
+        lines.push_back(_book.normalize(l));
     }
-    // The taxes stored on the document, as far as the catalogue still has them.
-    _selectedTaxIds.clear();
-    for (const InvoiceAppliedTax& tax :
-         InvoiceAppliedTaxesCodec::decode(header.value(QStringLiteral("appliedTaxesJson")).toString())) {
-        for (const TaxRow& row : _taxes) {
-            if (row.id == tax.id()) {
-                _selectedTaxIds.insert(row.id);
-            }
+    _book.setLines(std::move(lines));
+    _payment.load(load.paymentType, load.discount, load.paidAmount.value_or(0), load.splits, load.overpayToAccount,
+                  load.notes);
+    syncPaymentTax();
+    // Nothing stored as paid: a cash-type invoice reads as paid in full; a
+    // deferred one stays at 0, so a re-save leaves it on account.
+    if (!load.paidAmount && !_payment.splitOn() && !ZorvPaymentTypes::isDeferred(_payment.paymentType())) {
+        _payment.syncPaidToGrand();
+    }
+    _payment.markFollowed();
+    syncPartnerFieldFromSelection();
+    if (warehouseChanged) {
+        reloadProductsWithWarehouseStock();
+    }
+    flushActiveDraft();
+    _title->setText(screenTitle());
+    refreshToolbar();
+    refreshSaveButton();
+    refreshAll();
+    refreshCustomerCreditSnapshot();
+    _lastNotice = L::txLoadedForEdit();
+    SnackBar::show(this, _lastNotice, SnackBar::Kind::Info);
+    return true;
+}
+
+void InvoiceEditorScreen::savedInvoiceChanged(const QString& invoiceId, bool removed) {
+    if (removed && _editingInvoiceId && *_editingInvoiceId == invoiceId) {
+        _editingInvoiceId.reset();
+        if (_editingInvoiceDate) {
+            _invoiceDate = QDate::currentDate();
         }
+        _editingInvoiceDate.reset();
+        _book.setLines({});
+        _selectedPartnerId.reset();
+        syncPartnerFieldFromSelection();
+        refreshCustomerCreditSnapshot();
+        updateRules();
+        flushActiveDraft();
     }
-    if (InvoicingService::invoiceRowIsPriceQuote(header) && canUsePriceQuotes()) {
-        setPriceQuoteMode(true);
+    reloadProductsWithWarehouseStock();
+    refreshAll();
+    if (_config.onAfterMutation) {
+        try {
+            _config.onAfterMutation();
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "InvoiceEditorScreen after a change elsewhere:" << errorText(e);
+        }
     }
 }
 
-void InvoiceEditorScreen::applyDefaultTaxSelection() { _selectedTaxIds = defaultTaxIds(); }
-
-QSet<QString> InvoiceEditorScreen::defaultTaxIds() const {
+QList<QVariantMap> InvoiceEditorScreen::taxCatalogue() const {
     QList<QVariantMap> catalogue;
     for (const TaxRow& t : _taxes) {
         catalogue.push_back({{QStringLiteral("id"), t.id},
@@ -838,7 +871,13 @@ QSet<QString> InvoiceEditorScreen::defaultTaxIds() const {
                              {QStringLiteral("percent"), t.percent},
                              {QStringLiteral("isDefault"), t.isDefault ? 1 : 0}});
     }
-    return InvoiceAppliedTaxesCodec::defaultSelectedIds(catalogue, _config.defaultTaxPercent);
+    return catalogue;
+}
+
+void InvoiceEditorScreen::applyDefaultTaxSelection() { _selectedTaxIds = defaultTaxIds(); }
+
+QSet<QString> InvoiceEditorScreen::defaultTaxIds() const {
+    return InvoiceAppliedTaxesCodec::defaultSelectedIds(taxCatalogue(), _config.defaultTaxPercent);
 }
 
 void InvoiceEditorScreen::setTaxSelected(const QString& taxId, bool selected) {
@@ -1756,14 +1795,8 @@ bool InvoiceEditorScreen::builtInSave() {
         in.priceListId = _selectedPriceListId;
     }
     in.warehouseId = _selectedWarehouseId;
-    QList<QVariantMap> catalogue;
-    for (const TaxRow& t : _taxes) {
-        catalogue.push_back({{QStringLiteral("id"), t.id},
-                             {QStringLiteral("name"), t.name},
-                             {QStringLiteral("percent"), t.percent},
-                             {QStringLiteral("isDefault"), t.isDefault ? 1 : 0}});
-    }
-    const QList<InvoiceAppliedTax> applied = InvoiceAppliedTaxesCodec::selectedFromCatalog(catalogue, _selectedTaxIds);
+    const QList<InvoiceAppliedTax> applied =
+        InvoiceAppliedTaxesCodec::selectedFromCatalog(taxCatalogue(), _selectedTaxIds);
     if (!applied.isEmpty()) {
         in.appliedTaxesJson = InvoiceAppliedTaxesCodec::encode(applied);
     }

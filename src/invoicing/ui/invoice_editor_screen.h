@@ -253,6 +253,16 @@ public:
     void issueSaleFromPriceQuote(const QString& quoteId);
     // Starts the active draft afresh (same id and name).
     void resetActiveDraft();
+    // Loads a saved invoice of the screen's kind (or, in sale mode, a saved
+    // quote) into the active draft: lines, partner, date, taxes, money
+    // fields, and the warehouse and price list it was written with; the
+    // next save rewrites that invoice in place. False, after a notice, when
+    // the role may not modify invoices or the invoice cannot be read.
+    bool loadSavedInvoice(const QString& invoiceId);
+    // After a saved invoice was voided, deleted or restored from a list: a
+    // removed one that the active draft edits is dropped with its lines and
+    // partner (the money fields stay); the stock shown is read again.
+    void savedInvoiceChanged(const QString& invoiceId, bool removed);
     // After a save: the saved draft leaves the list (the only one is
     // replaced by a fresh draft) and the next one is loaded.
     void afterInvoiceSavedCleanup();
@@ -302,7 +312,6 @@ private:
     void installShortcuts();
     void loadData();
     void runStartupActions();
-    void pullInvoiceIntoEditor(const QString& invoiceId);
     void applyDefaultTaxSelection();
     QSet<QString> defaultTaxIds() const;
     double taxPercentOf(const QSet<QString>& taxIds) const;
@@ -362,7 +371,8 @@ private:
     void setSaving(bool on);
     void refreshSaveButton();
     void syncPaymentTax();
-    void loadPaymentFromHeader(const QString& invoiceId, const QVariantMap& header);
+    // The branch's taxes as the applied-taxes codec reads them.
+    QList<QVariantMap> taxCatalogue() const;
     bool selectedIsNonDefaultWarehouse() const;
     QString productPriceLine(const ProductRow& row) const;
     QString productSubtitle(const ProductRow& row) const;

@@ -1,5 +1,6 @@
 #include "invoicing/ui/invoice_editor_window.h"
 
+#include "invoicing/ui/invoice_archive_openers.h"
 #include "invoicing/ui/invoice_editor_screen.h"
 #include "invoicing/ui/quote_desk_opener.h"
 
@@ -50,6 +51,19 @@ void InvoiceEditorWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
+namespace {
+// The screens the editor's toolbar and menu open, the same for every road
+// into the editor.
+void installOpeners(AccountingService& service, InvoiceEditorScreen& screen) {
+    InvoiceEditorOpeners openers;
+    openers.openPriceQuoteDesk = [&service](InvoiceEditorScreen& s) {
+        openPriceQuoteDeskWithStoreSettings(service, &s);
+    };
+    InvoiceArchiveOpeners::install(openers, service);
+    screen.setOpeners(std::move(openers));
+}
+} // namespace
+
 void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidget* parent,
                        std::function<void()> onAfterMutation, bool openArchiveOnStart) {
     PermissionGuard& permissions = service.context().permissions();
@@ -63,12 +77,7 @@ void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidg
     config.onAfterMutation = std::move(onAfterMutation);
     config.openArchiveOnStart = openArchiveOnStart;
     InvoiceEditorWindow window(service, std::move(config), parent);
-    // The toolbar's quote-desk control opens the desk over the editor.
-    InvoiceEditorOpeners openers;
-    openers.openPriceQuoteDesk = [&service](InvoiceEditorScreen& screen) {
-        openPriceQuoteDeskWithStoreSettings(service, &screen);
-    };
-    window.screen()->setOpeners(std::move(openers));
+    installOpeners(service, *window.screen());
     window.exec();
 }
 
@@ -87,5 +96,6 @@ void showInvoiceEditorForInvoice(AccountingService& service, InvoiceEditorMode m
     }
     config.onAfterMutation = std::move(onAfterMutation);
     InvoiceEditorWindow window(service, std::move(config), parent);
+    installOpeners(service, *window.screen());
     window.exec();
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "invoicing/invoice_deletion_record.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class AccountingService;
+class InvoiceEditorScreen;
+class QWidget;
+struct InvoiceEditorOpeners;
+
+// The editor's ways to its saved invoices: the archive of the latest ones
+// (view, open to edit, void) and the short edit list (choose to edit,
+// void, delete with undo). Loading goes through the editor's own load, so
+// an invoice opened either way re-saves in place.
+class InvoiceArchiveOpeners {
+public:
+    // Puts the archive and the edit list on the openers; the edit list's
+    // last deletion is held for its undo while the editor lives.
+    static void install(InvoiceEditorOpeners& openers, AccountingService& service);
+
+    static void openArchive(AccountingService& service, InvoiceEditorScreen& screen);
+    static void openEditList(AccountingService& service, InvoiceEditorScreen& screen,
+                             const std::shared_ptr<std::optional<InvoiceDeletionRecord>>& lastDeleted);
+    // Asks on the context, voids and tells the outcome; true when voided.
+    static bool voidInvoice(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
+                            const QString& invoiceId);
+    // Asks, deletes and offers the undo in a notice; true when deleted.
+    static bool deleteInvoice(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
+                              const QString& invoiceId,
+                              const std::shared_ptr<std::optional<InvoiceDeletionRecord>>& lastDeleted);
+};

@@ -1,0 +1,531 @@
+// Saved invoices back in the editor, offscreen on a real database: what a
+// stored invoice loads as (lines, units, taxes, payment), the archive's
+// search and its limit of the latest invoices, an invoice re-opened from
+// the edit list or the archive and saved again in place (same id and
+// number, lines replaced, stock corrected in its own warehouse), voiding
+// from the archive, and deleting from the edit list with its undo.
+#include "catalog/catalog_service.h"
+#include "inventory/inventory_service.h"
+#include "domain/accounting_service.h"
+#include "invoicing/invoice_archive_rules.h"
+#include "invoicing/invoicing_service.h"
+#include "invoicing/saved_invoice_load.h"
+#include "invoicing/ui/invoice_archive_dialog.h"
+#include "invoicing/ui/invoice_archive_openers.h"
+#include "invoicing/ui/invoice_edit_list_dialog.h"
+#include "invoicing/ui/invoice_editor_screen.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
+#include "support/catalog_test_scope.h"
+#include "support/invoice_editor_test_window.h"
+#include "support/modal_script.h"
+#include "ui_kit/app_notice_dialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+#include <memory>
+
+using L = AppLocalizations;
+using Splits = QList<InvoicePaymentSplitInput>;
+
+namespace {
+InvoiceEditorConfig configFor(InvoiceEditorMode mode) {
+    StoreUiPreferences::Changes changes;
+    changes.showInvoicePreviewAfterSave = false;
+    return editorTestConfig(mode, changes);
+}
+
+InvoiceListRow listRow(const QString& id, const QString& partner, double total, qint64 number) {
+    InvoiceListRow r;
+    r.id = id;
+    r.invoiceNumber = number;
+    r.total = total;
+    if (!partner.isEmpty()) {
+        r.partnerName = partner;
+    }
+    return r;
+}
+
+void press(QWidget* dialog, const QString& buttonName) {
+    auto* b = dialog->findChild<QPushButton*>(buttonName);
+    QVERIFY2(b, qPrintable(buttonName));
+    b->click();
+}
+
+void closeNotices() {
+    while (QWidget* w = QApplication::activeModalWidget()) {
+        w->close();
+        QApplication::processEvents();
+    }
+}
+} // namespace
+
+class TestInvoiceArchive : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<CatalogTestScope> _scope;
+    QString _milk;
+    QString _branchStore;
+    QString _mainStore;
+
+    AccountingService& service() { return _scope->service(); }
+
+    std::unique_ptr<InvoiceEditorScreen> open(InvoiceEditorMode mode = InvoiceEditorMode::sale) {
+        auto screen = std::make_unique<InvoiceEditorScreen>(service(), configFor(mode));
+        InvoiceEditorOpeners openers;
+        InvoiceArchiveOpeners::install(openers, service());
+        screen->setOpeners(std::move(openers));
+        screen->resize(1400, 860);
+        screen->show();
+        [&] { QTRY_VERIFY(!screen->isLoading()); }();
+        return screen;
+    }
+
+    // A cash sale of the milk from a warehouse, through the service.
+    QString sell(double qty, const std::optional<QString>& warehouse = std::nullopt,
+                 const std::optional<QString>& priceList = std::nullopt, const QDateTime& when = {}) {
+        InvoiceCreateInput in;
+        in.invoiceDate = when.isValid() ? when : QDateTime::currentDateTime();
+        in.lines.push_back(InvoiceLineInput{_milk, qty, 25.0, std::nullopt, 1});
+        in.paymentType = QStringLiteral("cash");
+        in.warehouseId = warehouse;
+        in.priceListId = priceList;
+        return service().invoicing().createSale(in);
+    }
+
+    InvoiceEditorScreen::SavePrompts cashPrompts() {
+        InvoiceEditorScreen::SavePrompts p;
+        p.confirm = [](InvoiceEditorScreen& s) {
+            s.payment().choosePaymentType(QStringLiteral("cash"));
+            return true;
+        };
+        return p;
+    }
+
+    QVariant value(const QString& sql, const QVariantList& binds = {}) {
+        QSqlQuery q(_scope->db());
+        q.prepare(sql);
+        for (const QVariant& b : binds) {
+            q.addBindValue(b);
+        }
+        if (!q.exec() || !q.next()) {
+            return {};
+        }
+        return q.value(0);
+    }
+
+private Q_SLOTS:
+    void init() {
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        _scope = std::make_unique<CatalogTestScope>();
+        _milk = _scope->addProduct(QStringLiteral("Milk"), QStringLiteral("MILK-1"));
+        service().catalog().updateProductPrices(_milk, 10.0, 25.0);
+        const auto warehouses = service().inventory().listWarehouses(true);
+        for (const WarehouseRow& w : warehouses) {
+            if (w.isDefault) {
+                _mainStore = w.id;
+            }
+        }
+        _branchStore = _scope->addWarehouse(QStringLiteral("W2"));
+        // 100 in each warehouse, through purchases.
+        for (const QString& w : {_mainStore, _branchStore}) {
+            InvoiceCreateInput in;
+            in.invoiceDate = QDateTime::currentDateTime().addDays(-30);
+            in.lines.push_back(InvoiceLineInput{_milk, 100, 10.0, std::nullopt, 1});
+            in.paymentType = QStringLiteral("cash");
+            in.warehouseId = w;
+            service().invoicing().createPurchase(in);
+        }
+    }
+    void cleanup() {
+        closeNotices();
+        _scope.reset();
+    }
+
+    // ---- What a stored invoice loads as ----
+
+    void storedItemsBecomeLines_data() {
+        QTest::addColumn<QString>("entryUnit");
+        QTest::addColumn<QString>("productUnit");
+        QTest::addColumn<QString>("fallbackUnit");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("unitName");
+        QTest::newRow("no entry unit") << "" << "kg" << "" << "__base__" << "kg";
+        QTest::newRow("a piece word") << "قطعة" << "kg" << "" << "__base__" << "kg";
+        QTest::newRow("the base unit in other case") << "KG" << "kg" << "" << "__base__" << "kg";
+        QTest::newRow("a packing unit") << "Box" << "pcs" << "" << "Box" << "Box";
+        QTest::newRow("base unit from the product row") << "" << "" << "bottle" << "__base__" << "bottle";
+        QTest::newRow("no unit at all") << "" << "" << "" << "__base__" << "";
+    }
+    void storedItemsBecomeLines() {
+        QFETCH(QString, entryUnit);
+        QFETCH(QString, productUnit);
+        QFETCH(QString, fallbackUnit);
+        const QVariantMap item{{QStringLiteral("productId"), QStringLiteral("p1")},
+                               {QStringLiteral("productName"), QString()},
+                               {QStringLiteral("quantity"), 12.0},
+                               {QStringLiteral("unitPrice"), 2.5},
+                               {QStringLiteral("entryUnitName"), entryUnit},
+                               {QStringLiteral("productUnitName"), productUnit}};
+        const InvoiceLineDraft line = SavedInvoiceLoad::lineFromStoredItem(item, fallbackUnit);
+        QTEST(line.entryUnitChoice, "choice");
+        QTEST(line.unitName.value_or(QString()), "unitName");
+        QCOMPARE(line.productName, QStringLiteral("-"));
+        QCOMPARE(line.quantity, 12.0);
+        QCOMPARE(line.unitPrice, 2.5);
+    }
+
+    void storedTaxesAreTickedAgain_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QVariant>("percent");
+        QTest::addColumn<QStringList>("ticked");
+        QTest::newRow("the stored taxes")
+            << R"([{"id":"t5","name":"City","percent":5},{"id":"t15","name":"VAT","percent":15}])" << QVariant(20.0)
+            << QStringList{"t15", "t5"};
+        QTest::newRow("only a rate: the catalogue's default") << "" << QVariant(15.0) << QStringList{"t15"};
+        // Saved without tax: a re-save must not add the default tax.
+        QTest::newRow("saved untaxed") << "" << QVariant(0.0) << QStringList{};
+        QTest::newRow("no rate stored: the store's rate") << "" << QVariant() << QStringList{"t15"};
+    }
+    void storedTaxesAreTickedAgain() {
+        QFETCH(QString, json);
+        QFETCH(QVariant, percent);
+        const QList<QVariantMap> catalogue{
+            {{"id", "t5"}, {"name", "City"}, {"percent", 5.0}, {"isDefault", 0}},
+            {{"id", "t15"}, {"name", "VAT"}, {"percent", 15.0}, {"isDefault", 0}},
+        };
+        QVariantMap header{{QStringLiteral("appliedTaxesJson"), json}};
+        if (percent.isValid()) {
+            header.insert(QStringLiteral("taxPercent"), percent);
+        }
+        QStringList ids = SavedInvoiceLoad::taxIdsFromHeader(header, catalogue, 15).values();
+        ids.sort();
+        QTEST(ids, "ticked");
+    }
+
+    void paymentComesBackAsStored_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("splitRows");
+        QTest::addColumn<bool>("creditSales");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<QString>("loadedType");
+        QTest::addColumn<bool>("splitOn");
+        QTest::addColumn<bool>("paidKept");
+        QTest::newRow("cash paid") << "cash" << 0 << true << 40.0 << "cash" << false << true;
+        QTest::newRow("one split row is no split") << "bank" << 1 << true << 40.0 << "bank" << false << true;
+        QTest::newRow("two split rows") << "cash" << 2 << true << 40.0 << "cash" << true << true;
+        QTest::newRow("split type") << "split" << 2 << true << 40.0 << "split" << true << true;
+        QTest::newRow("deferred, credit sales on") << "deferred" << 0 << true << 0.0 << "deferred" << false << false;
+        QTest::newRow("deferred, credit sales off") << "deferred" << 0 << false << 0.0 << "cash" << false << false;
+    }
+    void paymentComesBackAsStored() {
+        QFETCH(QString, type);
+        QFETCH(int, splitRows);
+        QFETCH(bool, creditSales);
+        QFETCH(double, paid);
+        SavedInvoiceLoad::Source source;
+        source.isSale = true;
+        source.allowCreditSales = creditSales;
+        source.invoiceId = QStringLiteral("inv-1");
+        source.header = {{QStringLiteral("id"), QStringLiteral("inv-1")},
+                         {QStringLiteral("invoiceNumber"), 42},
+                         {QStringLiteral("paymentType"), type},
+                         {QStringLiteral("paidAmount"), paid},
+                         {QStringLiteral("discountAmount"), 3.5},
+                         {QStringLiteral("notes"), QStringLiteral("door 4")},
+                         {QStringLiteral("warehouseId"), QStringLiteral(" w2 ")},
+                         {QStringLiteral("priceListId"), QStringLiteral("pl-9")},
+                         {QStringLiteral("customerId"), QStringLiteral("c-1")},
+                         {QStringLiteral("invoiceDate"), QStringLiteral("2026-03-04T09:05:00")}};
+        for (int i = 0; i < splitRows; ++i) {
+            source.splits.push_back(InvoicePaymentSplitInput(i ? QStringLiteral("bank") : QStringLiteral("cash"), 20));
+        }
+        const SavedInvoiceLoad load = SavedInvoiceLoad::build(source);
+        QTEST(load.paymentType, "loadedType");
+        QTEST(load.splitOn, "splitOn");
+        QCOMPARE(load.splits.size(), load.splitOn ? splitRows : 0);
+        QFETCH(bool, paidKept);
+        QCOMPARE(load.paidAmount.has_value(), paidKept);
+        // The invoice's own warehouse and price list, trimmed.
+        QCOMPARE(load.warehouseId, std::optional<QString>(QStringLiteral("w2")));
+        QCOMPARE(load.priceListId, std::optional<QString>(QStringLiteral("pl-9")));
+        QCOMPARE(load.partnerId, std::optional<QString>(QStringLiteral("c-1")));
+        QCOMPARE(load.displayNumber, QStringLiteral("0042"));
+        QCOMPARE(load.invoiceDate, QDateTime(QDate(2026, 3, 4), QTime(9, 5)));
+        QCOMPARE(load.discount, 3.5);
+        QCOMPARE(load.notes, QStringLiteral("door 4"));
+    }
+
+    // ---- The archive's search and limit ----
+
+    void archiveSearch_data() {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("empty shows all") << "  " << QStringList{"a1b2", "c3d4", "e5f6"};
+        QTest::newRow("part of an id") << "3D" << QStringList{"c3d4"};
+        QTest::newRow("partner name in any case") << "LAYLA" << QStringList{"a1b2"};
+        QTest::newRow("digits of a total") << "150" << QStringList{"c3d4"};
+        // 0042 is the first row's display number: not searched.
+        QTest::newRow("display number") << "0042" << QStringList{};
+        QTest::newRow("walk-in rows have no name") << "walk" << QStringList{};
+    }
+    void archiveSearch() {
+        QFETCH(QString, search);
+        const std::vector<InvoiceListRow> rows{listRow("a1b2", "Layla Store", 99.5, 42),
+                                               listRow("c3d4", "", 150, 43), listRow("e5f6", "Omar", 12, 44)};
+        QStringList ids;
+        for (const InvoiceListRow& r : InvoiceArchiveRules::filter(rows, search)) {
+            ids << r.id;
+        }
+        QTEST(ids, "found");
+    }
+
+    // 401 invoices: the archive lists and searches the 400 with the latest dates.
+    void archiveHoldsTheLatest400() {
+        const QDateTime start(QDate(2026, 1, 1), QTime(8, 0));
+        const QString oldest = sell(1, std::nullopt, std::nullopt, start);
+        // Copies of a saved invoice's row, one a minute later each.
+        QSqlQuery cols(_scope->db());
+        QVERIFY(cols.exec(QStringLiteral("SELECT * FROM salesInvoices WHERE id = '%1'").arg(oldest)));
+        QVERIFY(cols.next());
+        QStringList names;
+        for (int i = 0; i < cols.record().count(); ++i) {
+            names << cols.record().fieldName(i);
+        }
+        QStringList picks = names;
+        picks.replaceInStrings(QRegularExpression(QStringLiteral("^id$")), QStringLiteral("?"));
+        picks.replaceInStrings(QRegularExpression(QStringLiteral("^invoiceNumber$")), QStringLiteral("?"));
+        picks.replaceInStrings(QRegularExpression(QStringLiteral("^invoiceDate$")), QStringLiteral("?"));
+        QSqlDatabase db = _scope->db();
+        db.transaction();
+        QSqlQuery copy(db);
+        QVERIFY(copy.prepare(QStringLiteral("INSERT INTO salesInvoices (%1) SELECT %2 FROM salesInvoices WHERE id = ?")
+                                 .arg(names.join(QLatin1Char(',')), picks.join(QLatin1Char(',')))));
+        for (int i = 1; i <= 400; ++i) {
+            QVariantList binds;
+            for (const QString& n : names) {
+                if (n == QStringLiteral("id")) {
+                    binds << QStringLiteral("copy-%1").arg(i);
+                } else if (n == QStringLiteral("invoiceNumber")) {
+                    binds << 1000 + i;
+                } else if (n == QStringLiteral("invoiceDate")) {
+                    binds << start.addSecs(60 * i).toString(Qt::ISODateWithMs);
+                }
+            }
+            binds << oldest;
+            for (const QVariant& b : binds) {
+                copy.addBindValue(b);
+            }
+            QVERIFY2(copy.exec(), qPrintable(copy.lastError().text()));
+        }
+        db.commit();
+        auto screen = open();
+        InvoiceArchiveDialog::Hooks hooks;
+        hooks.load = [this] { return service().invoicing().listRecentSalesInvoices(InvoiceArchiveRules::kArchiveLimit); };
+        InvoiceArchiveDialog archive(screen.get(), true, EditorMoneyFormat(QStringLiteral("USD"), 2), hooks);
+        QCOMPARE(archive.loadedRowCount(), 400);
+        QCOMPARE(archive.shownIds().first(), QStringLiteral("copy-400"));
+        QVERIFY(!archive.shownIds().contains(oldest));
+        archive.setSearchText(oldest.left(8));
+        QVERIFY(archive.shownIds().isEmpty());
+        QCOMPARE(archive.searchField()->placeholderText(), L::txSaleInvoiceArchiveSearchHint());
+        archive.setSearchText(QStringLiteral("COPY-1"));
+        // copy-1, copy-10..19, copy-100..199
+        QCOMPARE(archive.shownIds().size(), 111);
+    }
+
+    // ---- Loading and saving again in place ----
+
+    void aLoadedInvoiceSavesInPlace_data() {
+        QTest::addColumn<bool>("fromArchive");
+        QTest::newRow("from the edit list") << false;
+        QTest::newRow("from the archive") << true;
+    }
+    void aLoadedInvoiceSavesInPlace() {
+        QFETCH(bool, fromArchive);
+        service().catalog().addPriceList(false, QStringLiteral("Wholesale"));
+        const QString wholesale = service().catalog().listPriceLists().front().id;
+        service().catalog().updatePriceList(false, {PriceListItemInput{_milk, 20.0}}, QStringLiteral("Wholesale"),
+                                            wholesale);
+        // Sold from the second warehouse at the wholesale price.
+        const QString id = sell(2, _branchStore, wholesale, QDateTime::currentDateTime().addDays(-10));
+        const qint64 number = value(QStringLiteral("SELECT invoiceNumber FROM salesInvoices WHERE id = ?"), {id})
+                                  .toLongLong();
+        QCOMPARE(_scope->qty(_milk, _branchStore), 98.0);
+        auto screen = open();
+        QCOMPARE(screen->selectedWarehouseId(), std::optional<QString>(_mainStore));
+        ModalScript script;
+        if (fromArchive) {
+            script.then(QStringLiteral("invoiceArchiveDialog"), [id](QWidget* w) {
+                auto* archive = static_cast<InvoiceArchiveDialog*>(w);
+                QVERIFY(archive->shownIds().contains(id));
+                archive->openRowToEdit(id);
+            });
+            screen->runOverflowAction(QStringLiteral("archive"));
+        } else {
+            script.then(QStringLiteral("invoiceEditListDialog"), [id](QWidget* w) {
+                static_cast<InvoiceEditListDialog*>(w)->choose(id);
+            });
+            screen->runOverflowAction(QStringLiteral("edit"));
+        }
+        QVERIFY(script.finished());
+        QCOMPARE(screen->editingInvoiceId(), std::optional<QString>(id));
+        QCOMPARE(screen->lastNotice(), L::txLoadedForEdit());
+        // The invoice's own warehouse and price list, whichever road.
+        QCOMPARE(screen->selectedWarehouseId(), std::optional<QString>(_branchStore));
+        QCOMPARE(screen->selectedPriceListId(), std::optional<QString>(wholesale));
+        QCOMPARE(screen->lineBook().count(), 1);
+        QCOMPARE(screen->lineBook().lines().front().quantity, 2.0);
+        QCOMPARE(screen->invoiceDate(), QDate::currentDate().addDays(-10));
+
+        screen->applyLineEntryQuantityText(0, QStringLiteral("5"));
+        screen->setSavePrompts(cashPrompts());
+        QSignalSpy saved(screen.get(), &InvoiceEditorScreen::invoiceSaved);
+        screen->saveInvoice();
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.first().first().toString(), id);
+        // One invoice, same id and number, its line replaced, its stock
+        // taken from its own warehouse only.
+        QCOMPARE(_scope->count(QStringLiteral("SELECT COUNT(*) FROM salesInvoices")), qint64(1));
+        QCOMPARE(value(QStringLiteral("SELECT invoiceNumber FROM salesInvoices WHERE id = ?"), {id}).toLongLong(),
+                 number);
+        QCOMPARE(_scope->count(QStringLiteral("SELECT COUNT(*) FROM salesInvoiceItems WHERE invoiceId = ?"), {id}),
+                 qint64(1));
+        QCOMPARE(value(QStringLiteral("SELECT quantity FROM salesInvoiceItems WHERE invoiceId = ?"), {id}).toDouble(),
+                 5.0);
+        QCOMPARE(value(QStringLiteral("SELECT total FROM salesInvoices WHERE id = ?"), {id}).toDouble(), 125.0);
+        QCOMPARE(value(QStringLiteral("SELECT priceListId FROM salesInvoices WHERE id = ?"), {id}).toString(),
+                 wholesale);
+        QCOMPARE(_scope->qty(_milk, _branchStore), 95.0);
+        QCOMPARE(_scope->qty(_milk, _mainStore), 100.0);
+        QVERIFY(value(QStringLiteral("SELECT invoiceDate FROM salesInvoices WHERE id = ?"), {id})
+                    .toString()
+                    .startsWith(QDate::currentDate().addDays(-10).toString(Qt::ISODate)));
+        // The next invoice is dated today, not on the edited one's day.
+        QVERIFY(!screen->editingInvoiceId());
+        QCOMPARE(screen->invoiceDate(), QDate::currentDate());
+    }
+
+    // ---- Voiding from the archive ----
+
+    void voidingFromTheArchive_data() {
+        QTest::addColumn<bool>("theEditedOne");
+        QTest::newRow("the invoice being edited") << true;
+        QTest::newRow("another invoice") << false;
+    }
+    void voidingFromTheArchive() {
+        QFETCH(bool, theEditedOne);
+        const QString edited = sell(3, _mainStore);
+        const QString other = sell(4, _mainStore);
+        QCOMPARE(_scope->qty(_milk, _mainStore), 93.0);
+        auto screen = open();
+        QVERIFY(screen->loadSavedInvoice(edited));
+        const QString target = theEditedOne ? edited : other;
+        QStringList shownAfter;
+        ModalScript script;
+        script.then(QStringLiteral("invoiceArchiveDialog"), [target, &shownAfter](QWidget* w) {
+            auto* archive = static_cast<InvoiceArchiveDialog*>(w);
+            QCOMPARE(archive->shownIds().size(), 2);
+            archive->voidRow(target);
+            shownAfter = archive->shownIds();
+            archive->reject();
+        });
+        script.then(QStringLiteral("invoiceActionConfirm"),
+                    [](QWidget* w) { press(w, QStringLiteral("invoiceActionConfirmYes")); });
+        script.then(QStringLiteral("invoiceActionOutcome"),
+                    [](QWidget* w) { press(w, QStringLiteral("invoiceActionOutcomeButton")); });
+        screen->runOverflowAction(QStringLiteral("archive"));
+        QTRY_VERIFY(script.finished());
+        // Gone from the archive, kept stored as voided, its stock back.
+        QVERIFY(!shownAfter.contains(target));
+        QCOMPARE(shownAfter.size(), 1);
+        QCOMPARE(value(QStringLiteral("SELECT invoiceStatus FROM salesInvoices WHERE id = ?"), {target}).toString(),
+                 QStringLiteral("voided"));
+        QCOMPARE(_scope->qty(_milk, _mainStore), theEditedOne ? 96.0 : 97.0);
+        // Only a voided invoice that was being edited leaves the editor.
+        QCOMPARE(screen->editingInvoiceId().has_value(), !theEditedOne);
+        QCOMPARE(screen->lineBook().count(), theEditedOne ? 0 : 1);
+    }
+
+    // A refused void (voided meanwhile elsewhere) says why and leaves the
+    // editor as it was.
+    void aRefusedVoidLeavesTheEditor() {
+        const QString id = sell(3, _mainStore);
+        auto screen = open();
+        QVERIFY(screen->loadSavedInvoice(id));
+        service().invoicing().voidSaleInvoice(id);
+        QString failure;
+        ModalScript script;
+        script.then(QStringLiteral("invoiceActionConfirm"),
+                    [](QWidget* w) { press(w, QStringLiteral("invoiceActionConfirmYes")); });
+        script.then(QStringLiteral("invoiceActionOutcome"), [&failure](QWidget* w) {
+            failure = w->windowTitle();
+            press(w, QStringLiteral("invoiceActionOutcomeButton"));
+        });
+        QVERIFY(!InvoiceArchiveOpeners::voidInvoice(service(), *screen, screen.get(), id));
+        QVERIFY(script.finished());
+        QCOMPARE(failure, L::txArchiveVoidFailedTitle());
+        QCOMPARE(_scope->qty(_milk, _mainStore), 100.0);
+        QCOMPARE(screen->editingInvoiceId(), std::optional<QString>(id));
+        QCOMPARE(screen->lineBook().count(), 1);
+    }
+
+    // ---- Deleting from the edit list, and its undo ----
+
+    void deletingFromTheEditListAndUndo() {
+        const QString id = sell(6, _mainStore);
+        auto screen = open();
+        QVERIFY(screen->loadSavedInvoice(id));
+        screen->payment().setNotesText(QStringLiteral("kept"));
+        QStringList rowsAfter;
+        ModalScript script;
+        script.then(QStringLiteral("invoiceEditListDialog"), [id, &rowsAfter](QWidget* w) {
+            auto* list = static_cast<InvoiceEditListDialog*>(w);
+            list->deleteRow(id);
+            rowsAfter = list->rowIds();
+            list->reject();
+        });
+        script.then(QStringLiteral("invoiceActionConfirm"),
+                    [](QWidget* w) { press(w, QStringLiteral("invoiceActionConfirmYes")); });
+        script.then(QStringLiteral("appNoticeDialog"), [this](QWidget* w) {
+            // While the notice is up the invoice is gone with its stock.
+            QCOMPARE(_scope->count(QStringLiteral("SELECT COUNT(*) FROM salesInvoices")), qint64(0));
+            QCOMPARE(_scope->qty(_milk, _mainStore), 100.0);
+            static_cast<AppNoticeDialog*>(w)->actionButton()->click();
+        });
+        script.then(QStringLiteral("appNoticeDialog"), [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+        screen->runOverflowAction(QStringLiteral("edit"));
+        QTRY_VERIFY(script.finished());
+        QVERIFY(rowsAfter.isEmpty());
+        // The editor let go of the deleted invoice but kept its money fields.
+        QVERIFY(!screen->editingInvoiceId());
+        QCOMPARE(screen->lineBook().count(), 0);
+        QCOMPARE(screen->payment().notesText(), QStringLiteral("kept"));
+        // Undone: the same invoice back with its stock, not in the editor.
+        QCOMPARE(_scope->count(QStringLiteral("SELECT COUNT(*) FROM salesInvoices WHERE id = ?"), {id}), qint64(1));
+        QCOMPARE(_scope->qty(_milk, _mainStore), 94.0);
+        QVERIFY(!screen->editingInvoiceId());
+    }
+
+    void anEmptyEditListSaysSo() {
+        auto screen = open();
+        QString shown;
+        ModalScript script;
+        script.then(QStringLiteral("appNoticeDialog"), [&shown](QWidget* w) {
+            shown = w->findChild<QLabel*>(QStringLiteral("noticeMessage"))->text();
+            static_cast<QDialog*>(w)->accept();
+        });
+        screen->runOverflowAction(QStringLiteral("edit"));
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(shown, L::txEditListEmptySale());
+    }
+};
+
+QTEST_MAIN(TestInvoiceArchive)
+#include "tst_invoice_archive.moc"
