@@ -33,8 +33,15 @@ using L = AppLocalizations;
 namespace {
 constexpr double kTol = PartnerService::kZeroTolerance;
 
-QString dash(const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("—") : t.trimmed(); }
 } // namespace
+
+QString PartnerDirectoryPage::dashed(const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("—") : t.trimmed(); }
+
+QColor PartnerDirectoryPage::netColor(double net) {
+    if (net > kTol) return QColor(0xB7, 0x1C, 0x1C);
+    if (net < -kTol) return QColor(0x15, 0x65, 0xC0);
+    return QColor(0x0F, 0x17, 0x2A);
+}
 
 PartnerDirectoryPage::PartnerDirectoryPage(Setup setup, PartnerModuleContext context, const QString& searchHint,
                                            QWidget* parent)
@@ -375,6 +382,11 @@ void PartnerDirectoryPage::setBody(Body body) {
 
 void PartnerDirectoryPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The viewport takes its new width once the layout has run.
+    QPointer<PartnerDirectoryPage> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self) self->fitTableWidth();
+    });
     const bool compact = LayoutBreakpoints::isCompactLayout(this);
     if (compact != _compact) {
         _compact = compact;
@@ -452,7 +464,7 @@ void PartnerDirectoryPage::fillTable(const std::vector<PartnerDirectoryRow>& row
     _table->setRowCount(int(rows.size()));
     for (int i = 0; i < int(rows.size()); ++i) {
         const PartnerDirectoryRow& row = rows[size_t(i)];
-        putCell(i, 0, dash(row.partnerNumber))->setData(Qt::UserRole, row.id);
+        putCell(i, 0, dashed(row.partnerNumber))->setData(Qt::UserRole, row.id);
         QTableWidgetItem* name = putCell(i, _setup.nameColumn, row.name.isEmpty() ? QStringLiteral("-") : row.name,
                                          QColor(0x1E, 0x29, 0x3B), true);
         name->setToolTip(row.name);
@@ -470,18 +482,26 @@ void PartnerDirectoryPage::fillTable(const std::vector<PartnerDirectoryRow>& row
         }
     }
     _table->resizeColumnsToContents();
-    // The name link is at most 160 pixels wide (plus its cell margins); the
-    // table still fills the view.
+    // The name link is at most 160 pixels wide (plus its cell margins).
     if (_table->columnWidth(_setup.nameColumn) > 176) {
         _table->setColumnWidth(_setup.nameColumn, 176);
     }
-    int total = 0;
-    for (int c = 0; c < columns; ++c) total += _table->columnWidth(c);
-    const int room = _table->viewport()->width();
-    if (total < room) {
-        _table->setColumnWidth(_setup.fillColumn, _table->columnWidth(_setup.fillColumn) + room - total);
-    }
+    _fillNatural = _table->columnWidth(_setup.fillColumn);
+    fitTableWidth();
     _table->setUpdatesEnabled(true);
+}
+
+void PartnerDirectoryPage::fitTableWidth() {
+    // The table fills the view: the fill column takes what is left over.
+    if (_fillNatural <= 0) {
+        return;
+    }
+    int others = 0;
+    for (int c = 0; c < _table->columnCount(); ++c) {
+        if (c != _setup.fillColumn) others += _table->columnWidth(c);
+    }
+    const int room = _table->viewport()->width();
+    _table->setColumnWidth(_setup.fillColumn, std::max(_fillNatural, room - others));
 }
 
 void PartnerDirectoryPage::fillCards(const std::vector<PartnerDirectoryRow>& rows) {
@@ -501,7 +521,7 @@ void PartnerDirectoryPage::fillCards(const std::vector<PartnerDirectoryRow>& row
                                 .arg(selected ? seed.name() : QStringLiteral("#E2E8F0"), cardName));
         auto* v = new QVBoxLayout(card);
         auto* top = new QHBoxLayout;
-        auto* badge = new QLabel(dash(row.partnerNumber), card);
+        auto* badge = new QLabel(dashed(row.partnerNumber), card);
         badge->setAlignment(Qt::AlignCenter);
         badge->setFixedSize(40, 40);
         badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 8px; font-weight: bold;").arg(seed.name()));

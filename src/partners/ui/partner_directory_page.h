@@ -96,6 +96,12 @@ public:
     void setNoticeHandler(std::function<void(bool isError, const QString&)> handler) { _notice = std::move(handler); }
     void notice(bool isError, const QString& text);
     const PartnerDirectoryRow* rowById(const QString& id) const;
+    // "Could not load …: " and the error, in the kind's words.
+    virtual QString loadFailedText(const QString& error) const = 0;
+    // A net's colour: dark red when positive, blue when negative.
+    static QColor netColor(double net);
+    // The trimmed text, or "—" when it is blank.
+    static QString dashed(const QString& text);
 
 signals:
     void reloaded();
@@ -105,7 +111,6 @@ protected:
 
     // The rows of one load; throws when they cannot be read.
     virtual std::vector<PartnerDirectoryRow> loadRows() = 0;
-    virtual QString loadFailedText(const QString& error) const = 0;
     // One summary card's label, value and accent.
     struct CardFace {
         QString label;
@@ -136,6 +141,7 @@ private:
     void rebuildSummary();
     void fillTable(const std::vector<PartnerDirectoryRow>& rows);
     void fillCards(const std::vector<PartnerDirectoryRow>& rows);
+    void fitTableWidth();
     void setBody(Body body);
     void showHeader(bool shown);
 
@@ -149,6 +155,7 @@ private:
     QString _selectedId;
     Body _body = Body::Loading;
     bool _compact = false;
+    int _fillNatural = 0;
     std::function<void(bool, const QString&)> _notice;
     QPointer<QWidget> _panel;
 
