@@ -152,6 +152,8 @@ PartnerDirectoryPage::PartnerDirectoryPage(Setup setup, PartnerModuleContext con
     _table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     _table->horizontalHeader()->setStretchLastSection(false);
+    _table->horizontalHeader()->setMinimumSectionSize(32);
+    _table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     _table->setFocusPolicy(Qt::NoFocus);
     _table->setWordWrap(false);
     _table->horizontalHeader()->setStyleSheet(
@@ -171,6 +173,7 @@ PartnerDirectoryPage::PartnerDirectoryPage(Setup setup, PartnerModuleContext con
             cellClicked(copy, c);
         }
     });
+    _table->viewport()->installEventFilter(this);
     _stack->addWidget(_table);
 
     _cardScroll = new QScrollArea(_stack);
@@ -382,11 +385,6 @@ void PartnerDirectoryPage::setBody(Body body) {
 
 void PartnerDirectoryPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // The viewport takes its new width once the layout has run.
-    QPointer<PartnerDirectoryPage> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self) self->fitTableWidth();
-    });
     const bool compact = LayoutBreakpoints::isCompactLayout(this);
     if (compact != _compact) {
         _compact = compact;
@@ -394,6 +392,13 @@ void PartnerDirectoryPage::resizeEvent(QResizeEvent* event) {
             rebuild();
         }
     }
+}
+
+bool PartnerDirectoryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _table->viewport() && event->type() == QEvent::Resize) {
+        fitTableWidth();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PartnerDirectoryPage::rebuildSummary() {
@@ -529,8 +534,8 @@ void PartnerDirectoryPage::fillCards(const std::vector<PartnerDirectoryRow>& row
         auto* name = new QPushButton(row.name.isEmpty() ? QStringLiteral("-") : row.name, card);
         name->setFlat(true);
         name->setCursor(Qt::PointingHandCursor);
-        name->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; text-align: %1; border: none; }")
-                                .arg(layoutDirection() == Qt::RightToLeft ? QStringLiteral("right") : QStringLiteral("left")));
+        // "left" is the reading edge: the style sheet mirrors it in right-to-left.
+        name->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; text-align: left; border: none; }"));
         const PartnerDirectoryRow copy = row;
         connect(name, &QPushButton::clicked, this, [this, copy] { openActions(copy); });
         names->addWidget(name);

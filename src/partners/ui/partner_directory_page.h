@@ -135,6 +135,7 @@ protected:
     QTableWidgetItem* putCell(int row, int column, const QString& text, const QColor& color = QColor(),
                               bool bold = false);
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
