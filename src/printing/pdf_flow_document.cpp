@@ -36,6 +36,8 @@ void PdfFlowDocument::add(const QList<PdfBlockPtr>& blocks) {
     }
 }
 
+void PdfFlowDocument::addPageBreak() { _breaksBefore << _blocks.size(); }
+
 QByteArray PdfFlowDocument::render(const QString& title) const {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -70,7 +72,8 @@ QByteArray PdfFlowDocument::render(const QString& title) const {
         double y = _page.topPt;
         for (int i = 0; i < _blocks.size(); ++i) {
             const double h = heights[i];
-            if (!_page.growsWithContent() && y + h > bottomLimit && y > _page.topPt + 0.01) {
+            const bool breakHere = _breaksBefore.contains(i);
+            if (!_page.growsWithContent() && (y + h > bottomLimit || breakHere) && y > _page.topPt + 0.01) {
                 writer.newPage();
                 _lastHeights << pageHeight;
                 y = _page.topPt;

@@ -18,6 +18,9 @@ public:
 
     void add(PdfBlockPtr block);
     void add(const QList<PdfBlockPtr>& blocks);
+    // The next block starts a new page (unless the page is still empty).
+    // A roll page ignores it.
+    void addPageBreak();
 
     // The finished document; `title` goes into the file's information.
     QByteArray render(const QString& title) const;
@@ -34,5 +37,6 @@ public:
 private:
     PdfPageSpec _page;
     QList<PdfBlockPtr> _blocks;
+    QList<qsizetype> _breaksBefore;
     mutable QList<double> _lastHeights;
 };
