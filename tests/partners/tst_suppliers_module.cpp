@@ -623,7 +623,19 @@ void TestSuppliersModule::screenPanelsAndAddShortcut() {
             screen.directory()->body() == PartnerDirectoryPage::Body::Cards);
     screen.showPanel(SupplierMainPanel::deferredBalances);
     QCOMPARE(made, 1);
-    // The report runner reaches the rows through the screen.
+    // A row's report opens the report dialog for that supplier; another
+    // runner takes the rows' reports over, and without one none are offered.
+    QCOMPARE(screen.directory()->actions().offeredReports().size(), 7);
+    ModalScript report;
+    QString shown;
+    report.then("supplierReportDialog", [&shown](QWidget* wdg) {
+        shown = wdg->windowTitle();
+        static_cast<QDialog*>(wdg)->reject();
+    });
+    screen.directory()->actions().run(QStringLiteral("qr:تقرير بالفواتير لمورد"), screen.directory()->rows().front());
+    waitFor(report);
+    QVERIFY(!shown.isEmpty());
+    screen.setReportRunner(nullptr);
     QVERIFY(screen.directory()->actions().offeredReports().isEmpty());
     QString ran;
     screen.setReportRunner([&ran](SupplierScreen&, const QString& title, const QString&) { ran = title; });

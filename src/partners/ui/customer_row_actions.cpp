@@ -75,23 +75,8 @@ void CustomerRowActions::run(const QString& id, const PartnerDirectoryRow& row) 
     }
 }
 
-void CustomerRowActions::openEdit(const PartnerDirectoryRow& row) {
-    std::optional<PartnerRow> customer;
-    try {
-        customer = _dir.context().service->partners().partnerById(PartnerKind::Customer, row.id);
-    } catch (const std::exception& e) {
-        _dir.notice(true, L::customersLoadFailed(UserErrorText::of(e)));
-        return;
-    }
-    if (!customer) {
-        _dir.reload();
-        return;
-    }
-    QPointer<PartnerDirectoryPage> dir(&_dir);
-    const std::optional<bool> saved = CustomerFormPage::open(*_dir.context().service, &_dir, customer);
-    if (dir && saved && *saved) {
-        _dir.reload();
-    }
+std::optional<bool> CustomerRowActions::openForm(const PartnerRow& partner) {
+    return CustomerFormPage::open(*_dir.context().service, &_dir, partner);
 }
 
 void CustomerRowActions::openOpeningBalance(const PartnerDirectoryRow& row) {

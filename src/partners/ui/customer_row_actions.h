@@ -26,11 +26,11 @@ public:
 
     void openActionsDialog(const PartnerDirectoryRow& row);
     void run(const QString& actionId, const PartnerDirectoryRow& row);
-    void openEdit(const PartnerDirectoryRow& row);
     void openOpeningBalance(const PartnerDirectoryRow& row);
     void deleteCustomer(const PartnerDirectoryRow& row);
 
 protected:
+    std::optional<bool> openForm(const PartnerRow& partner) override;
     PartnerVoucherPdfInput voucherOf(const SettlementResult& result) const override;
 
 private:

@@ -15,13 +15,11 @@ using L = AppLocalizations;
 namespace {
 const QColor kRed(0xC6, 0x28, 0x28);
 const QColor kBlue(0x15, 0x65, 0xC0);
-const QColor kDarkRed(0xB7, 0x1C, 0x1C);
 const QColor kAmber(0xB4, 0x53, 0x09);
 constexpr double kTol = PartnerService::kZeroTolerance;
 
 enum Column { ColNumber, ColName, ColPhone, ColCredit, ColDue, ColNet, ColLimit, ColAlert, ColDays, ColLast, ColInvoices, ColFlags, ColActions, ColCount };
 
-QString dash(const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("—") : t.trimmed(); }
 
 QString formatDateCell(const QString& value) {
     const QString t = value.trimmed();
@@ -30,12 +28,6 @@ QString formatDateCell(const QString& value) {
     }
     const std::optional<QDateTime> d = partnerDirectoryDate(t);
     return d ? d->toString(QStringLiteral("yyyy-MM-dd")) : t;
-}
-
-QColor netColor(double net) {
-    if (net > kTol) return kDarkRed;
-    if (net < -kTol) return kBlue;
-    return QColor(0x0F, 0x17, 0x2A);
 }
 
 QString flagsText(const PartnerDirectoryRow& row, const QDateTime& now) {
@@ -131,7 +123,7 @@ PartnerDirectoryPage::CardFace CustomersDirectoryPage::cardFace(PartnerDirectory
 void CustomersDirectoryPage::fillRow(int i, const PartnerDirectoryRow& row) {
     const QDateTime now = LocalTimestamp::currentDateTime();
     const Sides s = customerSides(row);
-    putCell(i, ColPhone, dash(row.phone));
+    putCell(i, ColPhone, dashed(row.phone));
     putCell(i, ColCredit, s.credit > 0 ? context().money.format(s.credit) : QStringLiteral("—"), kBlue);
     putCell(i, ColDue, s.due > 0 ? context().money.format(s.due) : QStringLiteral("—"), kRed, true);
     putCell(i, ColNet, context().money.format(s.net), netColor(s.net), true);

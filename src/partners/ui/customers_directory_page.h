@@ -26,6 +26,7 @@ public:
     CustomersDirectoryPage(PartnerModuleContext context, const QString& searchHint, QWidget* parent = nullptr);
     ~CustomersDirectoryPage() override;
 
+    QString loadFailedText(const QString& error) const override;
     static Sides customerSides(const PartnerDirectoryRow& row);
     Summary summary() const;
     bool overLimitCardShown() const { return overLimitCardVisible(); }
@@ -33,7 +34,6 @@ public:
 
 protected:
     std::vector<PartnerDirectoryRow> loadRows() override;
-    QString loadFailedText(const QString& error) const override;
     CardFace cardFace(PartnerDirectoryView view) const override;
     void fillRow(int row, const PartnerDirectoryRow& partner) override;
     std::vector<Metric> cardMetrics(const PartnerDirectoryRow& partner) const override;

@@ -33,8 +33,15 @@ using L = AppLocalizations;
 namespace {
 constexpr double kTol = PartnerService::kZeroTolerance;
 
-QString dash(const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("—") : t.trimmed(); }
 } // namespace
+
+QString PartnerDirectoryPage::dashed(const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("—") : t.trimmed(); }
+
+QColor PartnerDirectoryPage::netColor(double net) {
+    if (net > kTol) return QColor(0xB7, 0x1C, 0x1C);
+    if (net < -kTol) return QColor(0x15, 0x65, 0xC0);
+    return QColor(0x0F, 0x17, 0x2A);
+}
 
 PartnerDirectoryPage::PartnerDirectoryPage(Setup setup, PartnerModuleContext context, const QString& searchHint,
                                            QWidget* parent)
@@ -145,6 +152,8 @@ PartnerDirectoryPage::PartnerDirectoryPage(Setup setup, PartnerModuleContext con
     _table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     _table->horizontalHeader()->setStretchLastSection(false);
+    _table->horizontalHeader()->setMinimumSectionSize(32);
+    _table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     _table->setFocusPolicy(Qt::NoFocus);
     _table->setWordWrap(false);
     _table->horizontalHeader()->setStyleSheet(
@@ -164,6 +173,7 @@ PartnerDirectoryPage::PartnerDirectoryPage(Setup setup, PartnerModuleContext con
             cellClicked(copy, c);
         }
     });
+    _table->viewport()->installEventFilter(this);
     _stack->addWidget(_table);
 
     _cardScroll = new QScrollArea(_stack);
@@ -384,6 +394,13 @@ void PartnerDirectoryPage::resizeEvent(QResizeEvent* event) {
     }
 }
 
+bool PartnerDirectoryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _table->viewport() && event->type() == QEvent::Resize) {
+        fitTableWidth();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void PartnerDirectoryPage::rebuildSummary() {
     for (auto& [view, b] : _cardButtons) {
         const CardFace face = cardFace(view);
@@ -452,7 +469,7 @@ void PartnerDirectoryPage::fillTable(const std::vector<PartnerDirectoryRow>& row
     _table->setRowCount(int(rows.size()));
     for (int i = 0; i < int(rows.size()); ++i) {
         const PartnerDirectoryRow& row = rows[size_t(i)];
-        putCell(i, 0, dash(row.partnerNumber))->setData(Qt::UserRole, row.id);
+        putCell(i, 0, dashed(row.partnerNumber))->setData(Qt::UserRole, row.id);
         QTableWidgetItem* name = putCell(i, _setup.nameColumn, row.name.isEmpty() ? QStringLiteral("-") : row.name,
                                          QColor(0x1E, 0x29, 0x3B), true);
         name->setToolTip(row.name);
@@ -470,18 +487,26 @@ void PartnerDirectoryPage::fillTable(const std::vector<PartnerDirectoryRow>& row
         }
     }
     _table->resizeColumnsToContents();
-    // The name link is at most 160 pixels wide (plus its cell margins); the
-    // table still fills the view.
+    // The name link is at most 160 pixels wide (plus its cell margins).
     if (_table->columnWidth(_setup.nameColumn) > 176) {
         _table->setColumnWidth(_setup.nameColumn, 176);
     }
-    int total = 0;
-    for (int c = 0; c < columns; ++c) total += _table->columnWidth(c);
-    const int room = _table->viewport()->width();
-    if (total < room) {
-        _table->setColumnWidth(_setup.fillColumn, _table->columnWidth(_setup.fillColumn) + room - total);
-    }
+    _fillNatural = _table->columnWidth(_setup.fillColumn);
+    fitTableWidth();
     _table->setUpdatesEnabled(true);
+}
+
+void PartnerDirectoryPage::fitTableWidth() {
+    // The table fills the view: the fill column takes what is left over.
+    if (_fillNatural <= 0) {
+        return;
+    }
+    int others = 0;
+    for (int c = 0; c < _table->columnCount(); ++c) {
+        if (c != _setup.fillColumn) others += _table->columnWidth(c);
+    }
+    const int room = _table->viewport()->width();
+    _table->setColumnWidth(_setup.fillColumn, std::max(_fillNatural, room - others));
 }
 
 void PartnerDirectoryPage::fillCards(const std::vector<PartnerDirectoryRow>& rows) {
@@ -501,7 +526,7 @@ void PartnerDirectoryPage::fillCards(const std::vector<PartnerDirectoryRow>& row
                                 .arg(selected ? seed.name() : QStringLiteral("#E2E8F0"), cardName));
         auto* v = new QVBoxLayout(card);
         auto* top = new QHBoxLayout;
-        auto* badge = new QLabel(dash(row.partnerNumber), card);
+        auto* badge = new QLabel(dashed(row.partnerNumber), card);
         badge->setAlignment(Qt::AlignCenter);
         badge->setFixedSize(40, 40);
         badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 8px; font-weight: bold;").arg(seed.name()));
@@ -509,8 +534,8 @@ void PartnerDirectoryPage::fillCards(const std::vector<PartnerDirectoryRow>& row
         auto* name = new QPushButton(row.name.isEmpty() ? QStringLiteral("-") : row.name, card);
         name->setFlat(true);
         name->setCursor(Qt::PointingHandCursor);
-        name->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; text-align: %1; border: none; }")
-                                .arg(layoutDirection() == Qt::RightToLeft ? QStringLiteral("right") : QStringLiteral("left")));
+        // "left" is the reading edge: the style sheet mirrors it in right-to-left.
+        name->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; text-align: left; border: none; }"));
         const PartnerDirectoryRow copy = row;
         connect(name, &QPushButton::clicked, this, [this, copy] { openActions(copy); });
         names->addWidget(name);

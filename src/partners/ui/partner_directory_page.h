@@ -97,6 +97,12 @@ public:
     void setNoticeHandler(std::function<void(bool isError, const QString&)> handler) { _notice = std::move(handler); }
     void notice(bool isError, const QString& text);
     const PartnerDirectoryRow* rowById(const QString& id) const;
+    // "Could not load …: " and the error, in the kind's words.
+    virtual QString loadFailedText(const QString& error) const = 0;
+    // A net's colour: dark red when positive, blue when negative.
+    static QColor netColor(double net);
+    // The trimmed text, or "—" when it is blank.
+    static QString dashed(const QString& text);
 
 signals:
     void reloaded();
@@ -106,7 +112,6 @@ protected:
 
     // The rows of one load; throws when they cannot be read.
     virtual std::vector<PartnerDirectoryRow> loadRows() = 0;
-    virtual QString loadFailedText(const QString& error) const = 0;
     // One summary card's label, value and accent.
     struct CardFace {
         QString label;
@@ -131,12 +136,14 @@ protected:
     QTableWidgetItem* putCell(int row, int column, const QString& text, const QColor& color = QColor(),
                               bool bold = false);
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
     void rebuildSummary();
     void fillTable(const std::vector<PartnerDirectoryRow>& rows);
     void fillCards(const std::vector<PartnerDirectoryRow>& rows);
+    void fitTableWidth();
     void setBody(Body body);
     void showHeader(bool shown);
 
@@ -150,6 +157,7 @@ private:
     QString _selectedId;
     Body _body = Body::Loading;
     bool _compact = false;
+    int _fillNatural = 0;
     std::function<void(bool, const QString&)> _notice;
     QPointer<QWidget> _panel;
 

@@ -50,8 +50,14 @@ QVBoxLayout* PartnerModuleScreenFrame::build(QDialog* screen, const QString& pre
     strip->setObjectName(prefix + QStringLiteral("Toolbar"));
     strip->setAttribute(Qt::WA_StyledBackground);
     strip->setStyleSheet(QStringLiteral("QWidget#%1Toolbar { background: white; border-bottom: 1px solid #E2E8F0; }").arg(prefix));
-    toolbar = new KitFlowLayout(8, Qt::AlignHCenter, strip);
-    toolbar->setContentsMargins(16, 10, 16, 10);
+    // The flow layout places its chips edge to edge, so the margins are the
+    // strip's own.
+    auto* margins = new QVBoxLayout(strip);
+    margins->setContentsMargins(16, 10, 16, 10);
+    auto* chips = new QWidget(strip);
+    toolbar = new KitFlowLayout(8, Qt::AlignHCenter, chips);
+    toolbar->setContentsMargins(0, 0, 0, 0);
+    margins->addWidget(chips);
     root->addWidget(strip);
     return root;
 }

@@ -63,6 +63,25 @@ void PartnerRowActions::printSettlementVoucher(const SettlementResult& result) {
     }
 }
 
+void PartnerRowActions::openEdit(const PartnerDirectoryRow& row) {
+    std::optional<PartnerRow> partner;
+    try {
+        partner = _dir.context().service->partners().partnerById(_dir.kind(), row.id);
+    } catch (const std::exception& e) {
+        _dir.notice(true, _dir.loadFailedText(UserErrorText::of(e)));
+        return;
+    }
+    if (!partner) {
+        _dir.reload();
+        return;
+    }
+    QPointer<PartnerDirectoryPage> dir(&_dir);
+    const std::optional<bool> saved = openForm(*partner);
+    if (dir && saved && *saved) {
+        _dir.reload();
+    }
+}
+
 void PartnerRowActions::openEditInvoices(const PartnerDirectoryRow& row) {
     PartnerInvoicesEditDialog::open(_dir.context(), &_dir, _dir.kind(), row.id, row.name);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "partners/partner_directory_row.h"
+#include "partners/partner_row.h"
 #include "partners/settlement_result.h"
 #include "printing/partner_voucher_pdf_input.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class PartnerDirectoryPage;
 struct PartnerModuleContext;
@@ -22,6 +24,8 @@ public:
     // so, reloads the directory and prints the voucher.
     void settle(const PartnerDirectoryRow& row);
     void printSettlementVoucher(const SettlementResult& result);
+    // The partner's form; the directory reloads after a save.
+    void openEdit(const PartnerDirectoryRow& row);
     void openEditInvoices(const PartnerDirectoryRow& row);
     void openVoucherArchive(const PartnerDirectoryRow& row);
 
@@ -35,6 +39,8 @@ protected:
     // a stored number it is "PAY-" and the day as yyyyMMdd.
     static PartnerVoucherPdfInput settlementVoucherBase(const SettlementResult& result, const PartnerModuleContext& context,
                                                         const QString& partyLine);
+    // Shows the kind's form for the partner: true after a save.
+    virtual std::optional<bool> openForm(const PartnerRow& partner) = 0;
     virtual PartnerVoucherPdfInput voucherOf(const SettlementResult& result) const = 0;
     // Asks, deletes through the service and says how it went; the
     // refusal's text loses a leading "Exception: ".

@@ -64,11 +64,12 @@ PartnerRowActionsDialog::PartnerRowActionsDialog(const QList<PartnerRowActionIte
         b->setIcon(KitIcons::icon(item.icon, color, compact ? 22 : 20));
         b->setIconSize(QSize(compact ? 22 : 20, compact ? 22 : 20));
         b->setCursor(Qt::PointingHandCursor);
+        // The style sheet mirrors the alignment in right-to-left, so "left"
+        // is the reading edge in both languages.
         b->setStyleSheet(QStringLiteral("QPushButton { text-align: %1; background: %2; color: %3; border: 1px solid %4;"
                                         " border-radius: 10px; padding: %5px 12px; font-size: %6px; min-height: 0px; }"
                                         "QPushButton:hover { background: %7; }")
-                             .arg(layoutDirection() == Qt::RightToLeft ? QStringLiteral("right") : QStringLiteral("left"),
-                                  AppDesign::css(color, 0.06),
+                             .arg(QStringLiteral("left"), AppDesign::css(color, 0.06),
                                   item.color.isValid() ? item.color.name() : QStringLiteral("#0F172A"),
                                   AppDesign::css(color, 0.18))
                              .arg(compact ? 11 : 8)

@@ -31,7 +31,7 @@ using L = AppLocalizations;
 namespace {
 QString directionChipStyle() {
     return QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid #CBD5E1;"
-                          " border-radius: 10px; padding: 8px 12px; }"
+                          " border-radius: 10px; padding: 8px 12px; text-align: center; }"
                           "QPushButton:checked { background: #E3F2FD; color: #1565C0; border: 1.4px solid #1565C0;"
                           " font-weight: bold; }");
 }
@@ -88,6 +88,9 @@ SupplierOpeningBalanceFormPage::SupplierOpeningBalanceFormPage(PartnerModuleCont
     auto* name = new QLabel(displayName(_supplier), tile);
     name->setObjectName(QStringLiteral("supplierOpeningName"));
     name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    // A Latin name still starts at the reading edge of the form.
+    name->setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
+                       Qt::AlignVCenter);
     tl->addWidget(name, 1);
     v->addWidget(tile);
 
@@ -144,13 +147,13 @@ SupplierOpeningBalanceFormPage::SupplierOpeningBalanceFormPage(PartnerModuleCont
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    _save = new QPushButton(L::customerFormSave(), body);
+    _save = new QPushButton(L::save(), body);
     _save->setObjectName(QStringLiteral("supplierOpeningSave"));
     UiStyleTokens::applyPrimaryButtonStyle(_save);
     _reset = new QPushButton(L::openingBalanceFormReset(), body);
     _reset->setObjectName(QStringLiteral("supplierOpeningReset"));
     UiStyleTokens::applyOutlinedButtonStyle(_reset);
-    _close = new QPushButton(L::customerFormClose(), body);
+    _close = new QPushButton(L::close(), body);
     _close->setObjectName(QStringLiteral("supplierOpeningClose"));
     UiStyleTokens::applyOutlinedButtonStyle(_close);
     for (QPushButton* b : {_save, _reset, _close}) {
@@ -226,7 +229,7 @@ void SupplierOpeningBalanceFormPage::setSaving(bool saving) {
     for (QPushButton* b : {_save, _reset, _close}) {
         b->setEnabled(!saving);
     }
-    _save->setText(saving ? L::customerFormSaving() : L::customerFormSave());
+    _save->setText(saving ? QStringLiteral("…") : L::save());
 }
 
 void SupplierOpeningBalanceFormPage::save() {

@@ -84,23 +84,8 @@ void SupplierRowActions::run(const QString& id, const PartnerDirectoryRow& row) 
     }
 }
 
-void SupplierRowActions::openEdit(const PartnerDirectoryRow& row) {
-    std::optional<PartnerRow> supplier;
-    try {
-        supplier = _dir.context().service->partners().partnerById(PartnerKind::Supplier, row.id);
-    } catch (const std::exception& e) {
-        _dir.notice(true, L::suppliersLoadFailed(UserErrorText::of(e)));
-        return;
-    }
-    if (!supplier) {
-        _dir.reload();
-        return;
-    }
-    QPointer<PartnerDirectoryPage> dir(&_dir);
-    const std::optional<bool> saved = SupplierFormPage::open(*_dir.context().service, &_dir, supplier);
-    if (dir && saved && *saved) {
-        _dir.reload();
-    }
+std::optional<bool> SupplierRowActions::openForm(const PartnerRow& partner) {
+    return SupplierFormPage::open(*_dir.context().service, &_dir, partner);
 }
 
 PartnerVoucherPdfInput SupplierRowActions::settlementVoucher(const SettlementResult& result,

@@ -28,10 +28,10 @@ public:
 
     void openActionsDialog(const PartnerDirectoryRow& row);
     void run(const QString& actionId, const PartnerDirectoryRow& row);
-    void openEdit(const PartnerDirectoryRow& row);
     void deleteSupplier(const PartnerDirectoryRow& row);
 
 protected:
+    std::optional<bool> openForm(const PartnerRow& partner) override;
     PartnerVoucherPdfInput voucherOf(const SettlementResult& result) const override;
 
 private:

@@ -6,6 +6,7 @@
 #include "partners/ui/supplier_form_page.h"
 #include "partners/ui/supplier_opening_balance_form_page.h"
 #include "partners/ui/supplier_screen_reports.h"
+#include "partners/ui/supplier_report_dialog.h"
 #include "partners/ui/suppliers_directory_page.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
@@ -26,6 +27,11 @@ SupplierScreen::SupplierScreen(AccountingService& service, bool openAdd, QWidget
     _directory = new SuppliersDirectoryPage(_ctx, L::suppliersSearchFieldHint(), this);
     _directory->setOpeningBalanceHandler([this](const PartnerDirectoryRow& row) { openOpeningBalance(row); });
     root->addWidget(_directory, 1);
+    // A row's supplier reports open the report dialog for that supplier.
+    setReportRunner([](SupplierScreen& screen, const QString& title, const QString& supplierId) {
+        const PartnerDirectoryRow* row = screen.directory()->rowById(supplierId);
+        SupplierReportDialog::open(screen.context(), &screen, supplierId, row ? row->name : QString(), title);
+    });
 
     const QWidget* host = parent ? parent->window() : nullptr;
     DialogFit::fit(this, host && host->width() > 0 ? host->size() : QSize(1280, 760));

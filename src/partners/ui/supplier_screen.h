@@ -48,8 +48,9 @@ public:
     void togglePanel(SupplierMainPanel panel);
     SupplierMainPanel currentPanel() const { return _current; }
 
-    // The supplier reports a directory row offers run through this; with
-    // none set the rows offer no reports.
+    // The supplier reports a directory row offers run through this (by
+    // default the supplier report dialog); with none set the rows offer no
+    // reports.
     void setReportRunner(ReportRunner runner);
 
 signals:

@@ -11,16 +11,8 @@ using L = AppLocalizations;
 namespace {
 const QColor kRed(0xC6, 0x28, 0x28);
 const QColor kBlue(0x15, 0x65, 0xC0);
-const QColor kDarkRed(0xB7, 0x1C, 0x1C);
 constexpr double kTol = PartnerService::kZeroTolerance;
 
-QString dash(const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("—") : t.trimmed(); }
-
-QColor netColor(double net) {
-    if (net > kTol) return kDarkRed;
-    if (net < -kTol) return kBlue;
-    return QColor(0x0F, 0x17, 0x2A);
-}
 
 PartnerDirectoryPage::Setup supplierSetup() {
     using D = SuppliersDirectoryPage;
@@ -99,7 +91,7 @@ PartnerDirectoryPage::CardFace SuppliersDirectoryPage::cardFace(PartnerDirectory
 
 void SuppliersDirectoryPage::fillRow(int i, const PartnerDirectoryRow& row) {
     const Sides s = supplierSides(row);
-    putCell(i, ColPhone, dash(row.phone));
+    putCell(i, ColPhone, dashed(row.phone));
     putCell(i, ColPayable, s.payable > 0 ? context().money.format(s.payable) : QStringLiteral("—"), kRed, true);
     putCell(i, ColReceivable, s.receivable > 0 ? context().money.format(s.receivable) : QStringLiteral("—"), kBlue);
     putCell(i, ColNet, context().money.format(s.net), netColor(s.net), true);

@@ -29,6 +29,7 @@ public:
     SuppliersDirectoryPage(PartnerModuleContext context, const QString& searchHint, QWidget* parent = nullptr);
     ~SuppliersDirectoryPage() override;
 
+    QString loadFailedText(const QString& error) const override;
     static Sides supplierSides(const PartnerDirectoryRow& row);
     // A stored date as yyyy/MM/dd; unreadable text as stored, none as "—".
     static QString formatDateCell(const QString& value);
@@ -48,7 +49,6 @@ public:
 
 protected:
     std::vector<PartnerDirectoryRow> loadRows() override;
-    QString loadFailedText(const QString& error) const override;
     CardFace cardFace(PartnerDirectoryView view) const override;
     void fillRow(int row, const PartnerDirectoryRow& partner) override;
     std::vector<Metric> cardMetrics(const PartnerDirectoryRow& partner) const override;
