@@ -18,6 +18,11 @@ public:
 
     void add(PdfBlockPtr block);
     void add(const QList<PdfBlockPtr>& blocks);
+    // Blocks painted at the top of every page, above the flowing blocks.
+    void setPageHeader(QList<PdfBlockPtr> blocks);
+    // When set, render throws std::runtime_error for a block taller than a
+    // page's body instead of letting it run off the page.
+    void setRefuseOversizeBlocks(bool refuse) { _refuseOversize = refuse; }
 
     // The finished document; `title` goes into the file's information.
     QByteArray render(const QString& title) const;
@@ -34,5 +39,7 @@ public:
 private:
     PdfPageSpec _page;
     QList<PdfBlockPtr> _blocks;
+    QList<PdfBlockPtr> _pageHeader;
+    bool _refuseOversize = false;
     mutable QList<double> _lastHeights;
 };

@@ -130,19 +130,23 @@ public:
     // The one-page receipt, payment or opening-balance voucher.
     static QByteArray buildOpeningBalanceVoucherPdfBytes(const PartnerVoucherPdfInput& voucher);
     // The customers who owe the store with their balance split, a totals
-    // row, and the period line when both days are given.
+    // row, and the period line when both days are given. Figures that are
+    // the current balances say so: with `asOf` the line reads "as of" that
+    // day instead of a period they were not taken over.
     static QByteArray buildCustomerReceivablesDebtsPdfBytes(bool english, const ReportCellFormatter& cell,
                                                             const QList<ReceivablesPdfRow>& rows,
                                                             const std::optional<QDate>& periodFrom = std::nullopt,
                                                             const std::optional<QDate>& periodTo = std::nullopt,
-                                                            const QString& subtitleLine = {});
+                                                            const QString& subtitleLine = {},
+                                                            const std::optional<QDate>& asOf = std::nullopt);
     // Lines of five texts in the English column order (number, name,
     // credit, amount due, balance) and the totals line in the same order.
     static QByteArray buildCustomersOpeningCashBalancesPdfBytes(const QList<QStringList>& lines,
                                                                 const QString& noDataArabic,
                                                                 const QString& noDataEnglish, bool english,
                                                                 const QDate& periodFrom, const QDate& periodTo,
-                                                                const QStringList& totalsLine);
+                                                                const QStringList& totalsLine,
+                                                                const std::optional<QDate>& asOf = std::nullopt);
     // A money amount read from a number or a numeric text; 0 otherwise.
     static double amountOf(const QVariant& value);
 

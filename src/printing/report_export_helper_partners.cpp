@@ -181,7 +181,8 @@ QByteArray ReportExportHelper::buildCustomerReceivablesDebtsPdfBytes(bool englis
                                                                      const QList<ReceivablesPdfRow>& rows,
                                                                      const std::optional<QDate>& periodFrom,
                                                                      const std::optional<QDate>& periodTo,
-                                                                     const QString& subtitleLine) {
+                                                                     const QString& subtitleLine,
+                                                                     const std::optional<QDate>& asOf) {
     const PdfFontPair fonts = pdfFontsBundledNoto();
     const bool rtl = !english;
     const QDateTime now = QDateTime::currentDateTime();
@@ -192,7 +193,12 @@ QByteArray ReportExportHelper::buildCustomerReceivablesDebtsPdfBytes(bool englis
     doc.add(PdfRuleBlock::space(12));
     const QString title = label(AppTextKey::pdfReceivablesTitle, english);
     addCentredTitle(doc, title, fonts, rtl, kTitleBlue, true);
-    if (periodFrom && periodTo) {
+    if (asOf) {
+        doc.add(PdfRuleBlock::space(8));
+        doc.add(text(AppTextTable::format(AppTextKey::pdfFiguresAsOf, langOf(english),
+                                          {pdfFormatCalendarDate(asOf->startOfDay())}),
+                     st(fonts.regular, 11), rtl, Align::Center));
+    } else if (periodFrom && periodTo) {
         doc.add(PdfRuleBlock::space(8));
         const QString from = pdfFormatCalendarDate(periodFrom->startOfDay());
         const QString to = pdfFormatCalendarDate(periodTo->startOfDay());
@@ -253,7 +259,8 @@ QByteArray ReportExportHelper::buildCustomersOpeningCashBalancesPdfBytes(const Q
                                                                          const QString& noDataEnglish, bool english,
                                                                          const QDate& periodFrom,
                                                                          const QDate& periodTo,
-                                                                         const QStringList& totalsLine) {
+                                                                         const QStringList& totalsLine,
+                                                                         const std::optional<QDate>& asOf) {
     const PdfFontPair fonts = pdfFontsBundledNoto();
     const bool rtl = !english;
     PdfFlowDocument doc(a4());
@@ -262,8 +269,10 @@ QByteArray ReportExportHelper::buildCustomersOpeningCashBalancesPdfBytes(const Q
     const QString title = label(AppTextKey::pdfOpeningCashTitle, english);
     addCentredTitle(doc, title, fonts, rtl, kBlack, false);
     doc.add(PdfRuleBlock::space(8));
-    doc.add(text(pdfPeriodRangeLine(english, periodFrom.startOfDay(), periodTo.startOfDay()), st(fonts.regular, 11),
-                 rtl, Align::Center));
+    doc.add(text(asOf ? AppTextTable::format(AppTextKey::pdfFiguresAsOf, langOf(english),
+                                             {pdfFormatCalendarDate(asOf->startOfDay())})
+                      : pdfPeriodRangeLine(english, periodFrom.startOfDay(), periodTo.startOfDay()),
+                 st(fonts.regular, 11), rtl, Align::Center));
     doc.add(PdfRuleBlock::space(16));
     if (lines.isEmpty()) {
         doc.add(text(english ? noDataEnglish : noDataArabic, st(fonts.regular, 11.5), rtl));

@@ -102,7 +102,7 @@ void CustomerReceivablesReports::openSingle(CustomersDirectoryPage& dir, const P
     try {
         pdf = ReportExportHelper::buildCustomerReceivablesDebtsPdfBytes(
             L::isEnglish(), [ctx](const QVariant& v) { return ctx.formatCell(v); }, pdfRows(kept), period->from,
-            period->to, subtitle);
+            period->to, subtitle, QDate::currentDate()); // current balances, not the period's
     } catch (const std::exception& e) {
         dir.notice(false, L::receivablesPdfFailed(UserErrorText::of(e)));
         return;
@@ -148,7 +148,7 @@ void CustomerReceivablesReports::exportOpeningCash(CustomersDirectoryPage& dir) 
         pdf = ReportExportHelper::buildCustomersOpeningCashBalancesPdfBytes(
             sheet.lines, AppTextTable::text(AppTextKey::emptyData, AppLocaleState::Language::Arabic),
             AppTextTable::text(AppTextKey::emptyData, AppLocaleState::Language::English), L::isEnglish(), period->from,
-            period->to, sheet.totals);
+            period->to, sheet.totals, QDate::currentDate()); // the directory's current figures
     } catch (const std::exception& e) {
         dir.notice(false, L::receivablesPdfFailed(UserErrorText::of(e)));
         return;

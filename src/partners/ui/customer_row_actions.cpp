@@ -10,6 +10,7 @@
 #include "partners/ui/partner_invoices_edit_dialog.h"
 #include "partners/ui/partner_row_actions_dialog.h"
 #include "partners/ui/partner_settlement_dialog.h"
+#include "partners/ui/partner_statement_flow.h"
 #include "partners/ui/partner_voucher_archive_dialog.h"
 #include "partners/ui/partner_voucher_printer.h"
 #include "printing/money_amount_words.h"
@@ -29,6 +30,7 @@ CustomerRowActions::CustomerRowActions(CustomersDirectoryPage& directory) : _dir
 QList<PartnerRowActionItem> CustomerRowActions::actionItems() {
     return {{QStringLiteral("edit"), QStringLiteral("edit"), L::customerActionEdit(), {}},
             {QStringLiteral("edit_invoices"), QStringLiteral("receipt"), L::customerActionEditInvoices(), {}},
+            {QStringLiteral("detailed_statement"), QStringLiteral("description"), L::customersChipDetailedStatement(), {}},
             {QStringLiteral("opening_balance"), QStringLiteral("payments"), L::customersChipAddOpeningBalance(), {}},
             {QStringLiteral("settle"), QStringLiteral("call_received"), L::customerActionSettle(), {}},
             {QStringLiteral("voucher_archive"), QStringLiteral("folder"), L::customerActionVoucherArchive(), {}}};
@@ -58,6 +60,8 @@ void CustomerRowActions::run(const QString& id, const PartnerDirectoryRow& row) 
         openEdit(row);
     } else if (id == QLatin1String("edit_invoices")) {
         openEditInvoices(row);
+    } else if (id == QLatin1String("detailed_statement")) {
+        openDetailedStatement(row);
     } else if (id == QLatin1String("opening_balance")) {
         openOpeningBalance(row);
     } else if (id == QLatin1String("settle")) {
@@ -92,6 +96,16 @@ void CustomerRowActions::openEdit(const PartnerDirectoryRow& row) {
 
 void CustomerRowActions::openEditInvoices(const PartnerDirectoryRow& row) {
     PartnerInvoicesEditDialog::open(_dir.context(), &_dir, PartnerKind::Customer, row.id, row.name);
+}
+
+void CustomerRowActions::openDetailedStatement(const PartnerDirectoryRow& row) {
+    PartnerRow customer;
+    customer.id = row.id;
+    customer.partnerNumber = row.partnerNumber;
+    customer.name = row.name;
+    customer.phone = row.phone;
+    customer.address = row.address;
+    PartnerStatementFlow::openForCustomer(_dir.context(), &_dir, customer);
 }
 
 void CustomerRowActions::openOpeningBalance(const PartnerDirectoryRow& row) {

@@ -13,7 +13,7 @@ class CustomersDirectoryPage;
 struct PartnerModuleContext;
 
 // What a customer row of the directory offers and how each action runs:
-// edit, its invoices, an opening balance, a receipt with its voucher, the
+// edit, its invoices, its detailed statement, an opening balance, a receipt with its voucher, the
 // voucher archive, its receivables and delete. The directory reloads after
 // the actions that change data.
 class CustomerRowActions {
@@ -30,6 +30,7 @@ public:
     void run(const QString& actionId, const PartnerDirectoryRow& row);
     void openEdit(const PartnerDirectoryRow& row);
     void openEditInvoices(const PartnerDirectoryRow& row);
+    void openDetailedStatement(const PartnerDirectoryRow& row);
     void openOpeningBalance(const PartnerDirectoryRow& row);
     void settle(const PartnerDirectoryRow& row);
     void printSettlementVoucher(const SettlementResult& result);
