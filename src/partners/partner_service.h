@@ -13,6 +13,7 @@
 #include "partners/partner_product_total_row.h"
 #include "partners/partner_risk_status.h"
 #include "partners/partner_row.h"
+#include "partners/purchase_totals_row.h"
 #include "partners/receivables_split_row.h"
 #include "partners/statement_invoice_item.h"
 #include "partners/supplier_cash_voucher_row.h"
@@ -209,6 +210,10 @@ public:
                                                                      const QDate& to);
     // The customer's sales invoices, newest first: voided invoices, quotes
     // and drafts are left out.
+    // All suppliers' deferred purchases of the period by supplier (highest
+    // first), and all purchases by payment type (in code order).
+    std::vector<PurchaseTotalsRow> deferredPurchasesTotalsBySupplierBetween(const QDate& from, const QDate& to);
+    std::vector<PurchaseTotalsRow> purchaseTotalsByPaymentTypeBetween(const QDate& from, const QDate& to);
     std::vector<PartnerInvoiceRow> customerInvoicesBetween(const QString& customerId, const QDate& from, const QDate& to);
     PartnerLedgerAggregate customerPartnerLedgerAggregate(const QString& customerId);
     // Opening balances owed (debit), opening credits and opening cash of the

@@ -5,6 +5,7 @@
 #include "invoicing/ui/invoice_editor_window.h"
 #include "invoicing/ui/quote_desk_opener.h"
 #include "partners/ui/customer_screen.h"
+#include "partners/ui/supplier_screen.h"
 #include "partners/ui/partner_module_context.h"
 #include "partners/ui/partner_settlement_dialog.h"
 #include "storage/user_error_text.h"
@@ -1317,6 +1318,15 @@ void HomeScreen::installModuleOpeners() {
     openers.set(QStringLiteral("customers"), [this](const HomeModuleOpeners::Request& request) {
         QPointer<HomeScreen> self(this);
         CustomerScreen::open(_service, this, request.shortcut == QLatin1String("customers_add"));
+        if (self) {
+            self->_loadDashboard();
+        }
+    });
+    // The suppliers tile opens the suppliers module, its "add" shortcut
+    // with the new-supplier form showing.
+    openers.set(QStringLiteral("suppliers"), [this](const HomeModuleOpeners::Request& request) {
+        QPointer<HomeScreen> self(this);
+        SupplierScreen::open(_service, this, request.shortcut == QLatin1String("suppliers_add"));
         if (self) {
             self->_loadDashboard();
         }

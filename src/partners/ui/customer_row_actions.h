@@ -3,11 +3,9 @@
 #include "partners/partner_directory_row.h"
 #include "partners/settlement_result.h"
 #include "partners/ui/partner_row_action_item.h"
-#include "printing/partner_voucher_pdf_input.h"
+#include "partners/ui/partner_row_actions.h"
 
 #include <QList>
-#include <QString>
-#include <functional>
 
 class CustomersDirectoryPage;
 struct PartnerModuleContext;
@@ -16,7 +14,7 @@ struct PartnerModuleContext;
 // edit, its invoices, its detailed statement, an opening balance, a receipt with its voucher, the
 // voucher archive, its receivables and delete. The directory reloads after
 // the actions that change data.
-class CustomerRowActions {
+class CustomerRowActions : public PartnerRowActions {
 public:
     explicit CustomerRowActions(CustomersDirectoryPage& directory);
 
@@ -29,20 +27,13 @@ public:
     void openActionsDialog(const PartnerDirectoryRow& row);
     void run(const QString& actionId, const PartnerDirectoryRow& row);
     void openEdit(const PartnerDirectoryRow& row);
-    void openEditInvoices(const PartnerDirectoryRow& row);
     void openDetailedStatement(const PartnerDirectoryRow& row);
     void openOpeningBalance(const PartnerDirectoryRow& row);
-    void settle(const PartnerDirectoryRow& row);
-    void printSettlementVoucher(const SettlementResult& result);
-    void openVoucherArchive(const PartnerDirectoryRow& row);
     void deleteCustomer(const PartnerDirectoryRow& row);
 
-    // The delete question; tests answer it here instead.
-    void setQuestionHandler(std::function<bool(const QString&, const QString&)> handler) {
-        _question = std::move(handler);
-    }
+protected:
+    PartnerVoucherPdfInput voucherOf(const SettlementResult& result) const override;
 
 private:
-    CustomersDirectoryPage& _dir;
-    std::function<bool(const QString&, const QString&)> _question;
+    CustomersDirectoryPage& _customers;
 };

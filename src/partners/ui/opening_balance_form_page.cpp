@@ -484,20 +484,11 @@ void OpeningBalanceFormPage::save(bool showResult) {
 }
 
 PartnerVoucherPdfInput OpeningBalanceFormPage::voucherFor(const Saved& saved, const PartnerModuleContext& ctx) {
-    const bool english = L::isEnglish();
-    PartnerVoucherPdfInput v;
-    v.amountText = ctx.money.format(saved.amount);
-    v.amountInWords = MoneyAmountWords::formatUiLine(!english, saved.amount, ctx.currencyCode);
-    v.partyLine = L::customersOpeningPdfCustomerLine(saved.customerName);
-    v.dateText = saved.entryDate.toString(QStringLiteral("yyyy-MM-dd"));
+    PartnerVoucherPdfInput v = ctx.voucher(saved.amount, L::customersOpeningPdfCustomerLine(saved.customerName),
+                                           saved.entryDate, saved.voucherNumber, saved.notes);
     v.directionLine = saved.customerOwesUs ? L::openingBalancePdfDirectionReceivable() : L::openingBalancePdfDirectionPayable();
     v.title = saved.customerOwesUs ? L::openingBalanceVoucherTitleReceipt() : L::openingBalanceVoucherTitlePayment();
     v.footerNote = L::openingBalancePdfFooterMatchedVoucher();
-    v.rtl = !english;
-    v.notes = saved.notes;
-    v.storeMetaLines = ctx.storeLines;
-    v.storeName = ctx.storeName;
-    v.voucherNumber = saved.voucherNumber;
     return v;
 }
 

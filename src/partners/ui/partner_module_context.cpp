@@ -1,8 +1,11 @@
 #include "partners/ui/partner_module_context.h"
 
+#include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
+#include "printing/money_amount_words.h"
 #include "settings/store_settings_store.h"
 
+#include <QDateTime>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -48,4 +51,20 @@ QString PartnerModuleContext::formatCell(const QVariant& value) const {
         return money.format(v);
     }
     return text;
+}
+
+PartnerVoucherPdfInput PartnerModuleContext::voucher(double amount, const QString& partyLine, const QDateTime& date,
+                                                     const QString& voucherNumber, const QString& notes) const {
+    const bool english = AppLocalizations::isEnglish();
+    PartnerVoucherPdfInput v;
+    v.amountText = money.format(amount);
+    v.amountInWords = MoneyAmountWords::formatUiLine(!english, amount, currencyCode);
+    v.partyLine = partyLine;
+    v.dateText = date.toString(QStringLiteral("yyyy-MM-dd"));
+    v.rtl = !english;
+    v.notes = notes;
+    v.storeMetaLines = storeLines;
+    v.storeName = storeName;
+    v.voucherNumber = voucherNumber;
+    return v;
 }

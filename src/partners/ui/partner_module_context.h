@@ -1,6 +1,7 @@
 #pragma once
 
 #include "banking/finance_money_format.h"
+#include "printing/partner_voucher_pdf_input.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,4 +24,9 @@ struct PartnerModuleContext {
     // A value as a money cell: none gives "-", a number or a numeric text
     // the money format, any other text unchanged.
     QString formatCell(const QVariant& value) const;
+    // A partner voucher with the amount (in figures and in words), the
+    // party, the day, the number and notes, in the interface language, under
+    // the store's header; the caller adds its direction, title and footer.
+    PartnerVoucherPdfInput voucher(double amount, const QString& partyLine, const QDateTime& date,
+                                   const QString& voucherNumber, const QString& notes) const;
 };

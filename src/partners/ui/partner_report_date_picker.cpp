@@ -1,0 +1,33 @@
+#include "partners/ui/partner_report_date_picker.h"
+
+#include "l10n/app_localizations.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using L = AppLocalizations;
+
+std::optional<QDate> pickPartnerReportDate(QWidget* parent, const QString& title, const QDate& initial,
+                                           const QDate& first, const QDate& last) {
+    QDialog picker(parent);
+    picker.setObjectName(QStringLiteral("partnerReportDatePicker"));
+    picker.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&picker);
+    auto* calendar = new QCalendarWidget(&picker);
+    calendar->setObjectName(QStringLiteral("partnerReportCalendar"));
+    calendar->setDateRange(first, last);
+    calendar->setSelectedDate(initial.isValid() ? std::clamp(initial, first, last) : first);
+    layout->addWidget(calendar);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &picker);
+    box->button(QDialogButtonBox::Cancel)->setText(L::cancel());
+    QObject::connect(box, &QDialogButtonBox::accepted, &picker, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, &picker, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, &picker, &QDialog::accept);
+    layout->addWidget(box);
+    if (picker.exec() != QDialog::Accepted) return std::nullopt;
+    return calendar->selectedDate();
+}

@@ -1,0 +1,119 @@
+#include "partners/ui/partner_row_actions.h"
+
+#include "domain/accounting_service.h"
+#include "l10n/app_localizations.h"
+#include "partners/partner_service.h"
+#include "partners/ui/partner_directory_page.h"
+#include "partners/ui/partner_module_context.h"
+#include "partners/ui/partner_invoices_edit_dialog.h"
+#include "partners/ui/partner_settlement_dialog.h"
+#include "partners/ui/partner_voucher_archive_dialog.h"
+#include "partners/ui/partner_voucher_printer.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/snack_bar.h"
+
+#include <QDebug>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+using L = AppLocalizations;
+
+PartnerRowActions::PartnerRowActions(PartnerDirectoryPage& directory) : _dir(directory) {}
+
+PartnerRowActions::~PartnerRowActions() = default;
+
+PartnerVoucherPdfInput PartnerRowActions::settlementVoucherBase(const SettlementResult& result,
+                                                                const PartnerModuleContext& context,
+                                                                const QString& partyLine) {
+    const QString number = result.voucherNumber.trimmed().isEmpty()
+                               ? QStringLiteral("PAY-") + result.date.toString(QStringLiteral("yyyyMMdd"))
+                               : result.voucherNumber.trimmed();
+    return context.voucher(result.amount, partyLine, result.date, number, result.notes);
+}
+
+void PartnerRowActions::settle(const PartnerDirectoryRow& row) {
+    std::vector<SettlementPartner> partners;
+    for (const PartnerDirectoryRow& r : _dir.visibleRows()) {
+        partners.push_back({r.id, r.name});
+    }
+    QPointer<PartnerDirectoryPage> dir(&_dir);
+    const std::optional<SettlementResult> result = PartnerSettlementDialog::open(
+        *_dir.context().service, &_dir, _dir.kind(), _dir.context().money, std::move(partners), row.id);
+    if (!result || !dir) {
+        return;
+    }
+    SnackBar::show(&_dir, L::paymentRecorded(_dir.context().money.format(result->amount)), SnackBar::Kind::Success);
+    _dir.reload();
+    const SettlementResult copy = *result;
+    QTimer::singleShot(0, &_dir, [dir, this, copy] {
+        if (dir) {
+            printSettlementVoucher(copy);
+        }
+    });
+}
+
+void PartnerRowActions::printSettlementVoucher(const SettlementResult& result) {
+    try {
+        PartnerVoucherPrinter::printVoucher(&_dir, voucherOf(result));
+    } catch (const std::exception& e) {
+        // The payment is recorded; only the printout failed.
+        qWarning().noquote() << "settlement voucher:" << UserErrorText::printable(e);
+    }
+}
+
+void PartnerRowActions::openEditInvoices(const PartnerDirectoryRow& row) {
+    PartnerInvoicesEditDialog::open(_dir.context(), &_dir, _dir.kind(), row.id, row.name);
+}
+
+void PartnerRowActions::openVoucherArchive(const PartnerDirectoryRow& row) {
+    QPointer<PartnerDirectoryPage> dir(&_dir);
+    PartnerVoucherArchiveDialog::open(_dir.context(), &_dir, _dir.kind(), row.id, row.name);
+    // A voucher cancelled from the archive changes the balance shown.
+    if (dir) {
+        _dir.reload();
+    }
+}
+
+void PartnerRowActions::deletePartner(const PartnerDirectoryRow& row, const QString& title, const QString& body,
+                                      const std::function<QString(const QString&)>& failedText,
+                                      const QString& doneText) {
+    bool yes = false;
+    if (_question) {
+        yes = _question(title, body);
+    } else {
+        QMessageBox box(QMessageBox::Question, title, body, QMessageBox::NoButton, &_dir);
+        box.setObjectName(_dir.kind() == PartnerKind::Customer ? QStringLiteral("customerDeleteQuestion")
+                                                               : QStringLiteral("supplierDeleteQuestion"));
+        box.setLayoutDirection(_dir.layoutDirection());
+        QPushButton* del = box.addButton(L::delete_(), QMessageBox::AcceptRole);
+        del->setStyleSheet(QStringLiteral("QPushButton { background: #C62828; color: white; border-radius: 8px; padding: 6px 14px; }"));
+        box.addButton(L::cancel(), QMessageBox::RejectRole);
+        box.exec();
+        yes = box.clickedButton() == del;
+    }
+    QPointer<PartnerDirectoryPage> dir(&_dir);
+    if (!yes || !dir) {
+        return;
+    }
+    try {
+        if (_dir.kind() == PartnerKind::Customer) {
+            _dir.context().service->partners().deleteCustomer(row.id);
+        } else {
+            _dir.context().service->partners().deleteSupplier(row.id);
+        }
+    } catch (const std::exception& e) {
+        QString text = UserErrorText::of(e);
+        if (text.startsWith(QStringLiteral("Exception: "))) {
+            text = text.mid(11);
+        }
+        _dir.notice(true, failedText(text));
+        return;
+    }
+    _dir.notice(false, doneText);
+    if (_dir.selectedId() == row.id) {
+        _dir.toggleSelection(row.id);
+    }
+    _dir.reload();
+}

@@ -1,0 +1,92 @@
+#include "partners/ui/supplier_report_period_dialog.h"
+
+#include "l10n/app_localizations.h"
+#include "partners/ui/partner_report_date_picker.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/kit_icons.h"
+#include "ui_kit/ui_style_tokens.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+
+SupplierReportPeriodDialog::SupplierReportPeriodDialog(const QString& reportTitle, const QDate& from, const QDate& to,
+                                                       QWidget* parent)
+    : QDialog(parent), _period(PartnerReportPeriod::Preset::custom, from, to) {
+    setObjectName(QStringLiteral("supplierReportPeriodDialog"));
+    setWindowTitle(L::suppliersReportPeriodCaption());
+    UiStyleTokens::rtlArabicShell(this);
+    auto* root = new QVBoxLayout(this);
+    root->setSpacing(10);
+    auto* heading = new QLabel(reportTitle, this);
+    heading->setObjectName(QStringLiteral("supplierReportPeriodHeading"));
+    heading->setWordWrap(true);
+    heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    root->addWidget(heading);
+    auto* caption = new QLabel(L::suppliersReportPeriodCaption(), this);
+    caption->setStyleSheet(QStringLiteral("color: #64748B;"));
+    root->addWidget(caption);
+    const QColor seed = AppTheme::instance().seedDark();
+    auto tile = [this, &seed, root](const QString& name, bool isFrom) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(name);
+        b->setIcon(KitIcons::icon(QStringLiteral("calendar"), seed, 18));
+        b->setMinimumWidth(300);
+        b->setStyleSheet(QStringLiteral("QPushButton { text-align: right; padding: 10px 12px; border: 1px solid #E2E8F0; border-radius: 10px; background: white; }"));
+        connect(b, &QPushButton::clicked, this, [this, isFrom] { askDate(isFrom); });
+        root->addWidget(b);
+        return b;
+    };
+    _from = tile(QStringLiteral("supplierReportPeriodFrom"), true);
+    _to = tile(QStringLiteral("supplierReportPeriodTo"), false);
+    auto* box = new QDialogButtonBox(this);
+    QPushButton* cancel = box->addButton(L::cancel(), QDialogButtonBox::RejectRole);
+    UiStyleTokens::applyOutlinedButtonStyle(cancel);
+    QPushButton* show = box->addButton(L::suppliersQueryReportsShowReport(), QDialogButtonBox::AcceptRole);
+    show->setObjectName(QStringLiteral("supplierReportPeriodShow"));
+    show->setIcon(KitIcons::icon(QStringLiteral("play"), Qt::white, 18));
+    UiStyleTokens::applyPrimaryButtonStyle(show);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    root->addWidget(box);
+    refresh();
+}
+
+std::optional<PartnerReportPeriod> SupplierReportPeriodDialog::ask(QWidget* parent, const QString& reportTitle,
+                                                                   const QDate& from, const QDate& to) {
+    SupplierReportPeriodDialog dialog(reportTitle, from, to, parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.period();
+}
+
+void SupplierReportPeriodDialog::pickFrom(const QDate& day) {
+    _period = _period.withFrom(day);
+    refresh();
+}
+
+void SupplierReportPeriodDialog::pickTo(const QDate& day) {
+    _period = _period.withTo(day);
+    refresh();
+}
+
+QString SupplierReportPeriodDialog::dateText(const QDate& day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+
+void SupplierReportPeriodDialog::refresh() {
+    _from->setText(L::reportPeriodFrom() + QStringLiteral("   ") + dateText(_period.from()));
+    _to->setText(L::reportPeriodTo() + QStringLiteral("   ") + dateText(_period.to()));
+}
+
+void SupplierReportPeriodDialog::askDate(bool from) {
+    QPointer<SupplierReportPeriodDialog> self(this);
+    const std::optional<QDate> day =
+        pickPartnerReportDate(this, from ? L::reportPeriodFrom() : L::reportPeriodTo(),
+                              from ? _period.from() : _period.to(), QDate(2020, 1, 1), QDate(2100, 1, 1));
+    if (!day || !self) return;
+    from ? pickFrom(*day) : pickTo(*day);
+}
