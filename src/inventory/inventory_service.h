@@ -1,6 +1,9 @@
 #pragma once
 
+#include "inventory/damaged_stock_history_row.h"
 #include "inventory/warehouse_row.h"
+#include "inventory/warehouse_transfer_line_row.h"
+#include "inventory/warehouse_transfer_row.h"
 #include "inventory/warehouse_transfer_line_input.h"
 
 #include <QDate>
@@ -39,6 +42,10 @@ public:
     QString recordDamagedStock(const QString& reason, const QString& productId,
                                const std::optional<QString>& warehouseId, double damagedQuantity);
     std::vector<QVariantMap> listDamagedStockHistory();
+    // The same three listings as typed rows, for the screens.
+    std::vector<WarehouseTransferRow> listWarehouseTransferRows();
+    std::vector<WarehouseTransferLineRow> listWarehouseTransferLineRows(const QString& transferId);
+    std::vector<DamagedStockHistoryRow> listDamagedStockHistoryRows();
 
     // ---- Stock documents ----
     // Moves one product's stock in one warehouse (blank: the default) by a

@@ -140,6 +140,18 @@ std::vector<QVariantMap> InventoryService::listWarehouseTransfers() {
                      {s.organizationId, s.branchId});
 }
 
+std::vector<WarehouseTransferRow> InventoryService::listWarehouseTransferRows() {
+    return RowColumns::all<WarehouseTransferRow>(listWarehouseTransfers());
+}
+
+std::vector<WarehouseTransferLineRow> InventoryService::listWarehouseTransferLineRows(const QString& transferId) {
+    return RowColumns::all<WarehouseTransferLineRow>(listWarehouseTransferLines(transferId));
+}
+
+std::vector<DamagedStockHistoryRow> InventoryService::listDamagedStockHistoryRows() {
+    return RowColumns::all<DamagedStockHistoryRow>(listDamagedStockHistory());
+}
+
 // ---- Stock documents ----
 
 QString InventoryService::recordDamagedStock(const QString& reason, const QString& productId,

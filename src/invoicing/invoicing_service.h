@@ -7,6 +7,7 @@
 #include "invoicing/invoice_header_amounts.h"
 #include "invoicing/invoice_list_row.h"
 #include "invoicing/price_quote_input.h"
+#include "invoicing/recent_invoices_kind.h"
 #include "invoicing/invoice_print_payload.h"
 
 #include <QSqlDatabase>
@@ -128,6 +129,19 @@ public:
     std::vector<InvoiceListRow> listRecentPurchaseInvoices(int limit);
     std::vector<InvoiceListRow> listSalesInvoicesForCustomer(const QString& customerId);
     std::vector<InvoiceListRow> listPurchaseInvoicesForSupplier(const QString& supplierId);
+    // One invoice or quote of the branch as a listing row, whatever its
+    // status; none when the branch has no such document.
+    std::optional<InvoiceListRow> invoiceListRowById(const QString& invoiceId, bool isSale);
+
+    // ---- The recent-invoices strip ----
+    // Sales and quotes: the stored preference kept within 3..100.
+    static int recentSaleRibbonFetchLimit(qint64 storedLimit);
+    static constexpr int kRecentPurchaseRibbonLimit = 15;
+    // The newest documents of the kind in the branch, newest invoice date
+    // first (the higher number first on the same date): sales invoices
+    // without voided ones and quotes, or the live quotes, at the sales
+    // limit; purchase invoices without voided ones, always 15.
+    std::vector<InvoiceListRow> listRecentInvoicesForRibbon(RecentInvoicesKind kind, qint64 storedSaleLimit);
 
     // The next number of the branch's sales (quotes share it) or purchases.
     static qint64 allocateInvoiceNumber(QSqlDatabase& db, bool isSale, const QString& organizationId,

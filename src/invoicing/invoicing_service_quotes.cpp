@@ -185,7 +185,7 @@ std::vector<InvoiceListRow> InvoicingService::listRecentPriceQuotes(int limit) {
                    "SELECT h.id, h.invoiceNumber, h.invoiceDate, h.total, h.paymentType, h.customerId, "
                    "c.name AS customerName FROM salesInvoices h LEFT JOIN customers c ON c.id = h.customerId "
                    "WHERE h.organizationId = ? AND h.branchId = ? AND COALESCE(h.invoiceStatus, 'posted') = 'quote' "
-                   "ORDER BY h.invoiceDate DESC LIMIT ?",
+                   "ORDER BY h.invoiceDate DESC, h.invoiceNumber DESC LIMIT ?",
                    {session.organizationId, session.branchId, std::max(0, limit)})) {
         out.push_back(InvoiceListRow::fromMap(row, true));
     }

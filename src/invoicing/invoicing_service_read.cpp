@@ -8,6 +8,7 @@
 #include "invoicing/invoicing_messages.h"
 #include "printing/invoice_display_number.h"
 #include "posting/returns/return_post_db.h"
+#include "posting/transactions/transaction_walk_in_partners.h"
 #include "storage/sql.h"
 
 #include <QSet>
@@ -19,6 +20,16 @@ QString headerTable(bool sale) { return sale ? QStringLiteral("salesInvoices") :
 
 std::optional<QString> optionalText(const QVariant& v) {
     return v.isNull() || !v.isValid() ? std::nullopt : std::optional<QString>(v.toString());
+}
+
+// The system walk-in partner stands for "no partner": its stored name is
+// not shown, so each screen shows its own caption in its own language.
+void forgetWalkInName(InvoiceListRow& row, bool isSale, const QString& organizationId) {
+    const bool walkIn = isSale ? TransactionWalkInPartners::isSystemWalkInCustomer(row.partnerId, organizationId)
+                               : TransactionWalkInPartners::isSystemWalkInSupplier(row.partnerId, organizationId);
+    if (walkIn) {
+        row.partnerName.reset();
+    }
 }
 
 std::optional<double> optionalDouble(const QVariant& v) {
@@ -258,13 +269,55 @@ std::vector<InvoiceListRow> InvoicingService::listInvoices(bool isSale, const st
         sql += QStringLiteral(" AND h.") + partnerColumn + QStringLiteral(" = ?");
         binds << *partnerId;
     }
-    sql += QStringLiteral(" ORDER BY h.invoiceDate DESC LIMIT ?");
+    sql += QStringLiteral(" ORDER BY h.invoiceDate DESC, h.invoiceNumber DESC LIMIT ?");
     binds << std::max(0, limit);
     std::vector<InvoiceListRow> out;
     for (const QVariantMap& row : Sql::rows(db, sql, binds)) {
         out.push_back(InvoiceListRow::fromMap(row, isSale));
     }
     return out;
+}
+
+std::optional<InvoiceListRow> InvoicingService::invoiceListRowById(const QString& invoiceId, bool isSale) {
+    if (invoiceId.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const QString partnerColumn = isSale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
+    const QString partnerTable = isSale ? QStringLiteral("customers") : QStringLiteral("suppliers");
+    const QString nameAlias = isSale ? QStringLiteral("customerName") : QStringLiteral("supplierName");
+    const auto row = Sql::row(
+        db,
+        QStringLiteral("SELECT h.id, h.invoiceNumber, h.invoiceDate, h.total, h.paymentType, h.") + partnerColumn +
+            QStringLiteral(", p.name AS ") + nameAlias + QStringLiteral(" FROM ") + headerTable(isSale) +
+            QStringLiteral(" h LEFT JOIN ") + partnerTable + QStringLiteral(" p ON p.id = h.") + partnerColumn +
+            QStringLiteral(" WHERE h.id = ? AND h.organizationId = ? AND h.branchId = ? LIMIT 1"),
+        {invoiceId, session.organizationId, session.branchId});
+    if (!row) {
+        return std::nullopt;
+    }
+    InvoiceListRow out = InvoiceListRow::fromMap(*row, isSale);
+    forgetWalkInName(out, isSale, session.organizationId);
+    return out;
+}
+
+int InvoicingService::recentSaleRibbonFetchLimit(qint64 storedLimit) {
+    return static_cast<int>(std::clamp<qint64>(storedLimit, 3, 100));
+}
+
+std::vector<InvoiceListRow> InvoicingService::listRecentInvoicesForRibbon(RecentInvoicesKind kind,
+                                                                        qint64 storedSaleLimit) {
+    const int saleLimit = recentSaleRibbonFetchLimit(storedSaleLimit);
+    std::vector<InvoiceListRow> rows = kind == RecentInvoicesKind::priceQuotes ? listRecentPriceQuotes(saleLimit)
+                                       : kind == RecentInvoicesKind::purchases
+                                           ? listRecentPurchaseInvoices(kRecentPurchaseRibbonLimit)
+                                           : listRecentSalesInvoices(saleLimit);
+    const QString organizationId = _context.requireSession().organizationId;
+    for (InvoiceListRow& row : rows) {
+        forgetWalkInName(row, kind != RecentInvoicesKind::purchases, organizationId);
+    }
+    return rows;
 }
 
 std::vector<InvoiceListRow> InvoicingService::listRecentSalesInvoices(int limit) {

@@ -46,6 +46,8 @@ void PdfFlowDocument::setPageHeader(QList<PdfBlockPtr> blocks) {
     }
 }
 
+void PdfFlowDocument::addPageBreak() { _breaksBefore << _blocks.size(); }
+
 QByteArray PdfFlowDocument::render(const QString& title) const {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -103,7 +105,8 @@ QByteArray PdfFlowDocument::render(const QString& title) const {
         double y = bodyTop;
         for (int i = 0; i < _blocks.size(); ++i) {
             const double h = heights[i];
-            if (!_page.growsWithContent() && y + h > bottomLimit && y > bodyTop + 0.01) {
+            const bool breakHere = _breaksBefore.contains(i);
+            if (!_page.growsWithContent() && (y + h > bottomLimit || breakHere) && y > bodyTop + 0.01) {
                 writer.newPage();
                 _lastHeights << pageHeight;
                 y = paintHeader();

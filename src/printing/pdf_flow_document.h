@@ -23,6 +23,9 @@ public:
     // When set, render throws std::runtime_error for a block taller than a
     // page's body instead of letting it run off the page.
     void setRefuseOversizeBlocks(bool refuse) { _refuseOversize = refuse; }
+    // The next block starts a new page (unless the page is still empty).
+    // A roll page ignores it.
+    void addPageBreak();
 
     // The finished document; `title` goes into the file's information.
     QByteArray render(const QString& title) const;
@@ -41,5 +44,6 @@ private:
     QList<PdfBlockPtr> _blocks;
     QList<PdfBlockPtr> _pageHeader;
     bool _refuseOversize = false;
+    QList<qsizetype> _breaksBefore;
     mutable QList<double> _lastHeights;
 };

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // Colours of a report table: grid, header fill and text, row stripe.
@@ -116,6 +117,19 @@ public:
                                               const QStringList& infoLines, const QList<QStringList>& rows,
                                               bool rtl, const QString& title);
 
+    // The document with two boxes (cash movements, transfer notes): A4,
+    // a 4 pt accent rule, the store name (20 pt) with the subtitle lines
+    // when a name is given, the title (22 pt) over a 2.5 pt rule, the two
+    // boxes side by side on light grey (the first at the reading start),
+    // the table of equal columns, the totals in a 260 pt block when there
+    // are rows, and the footer in small grey type.
+    static QByteArray buildCashMovementReportPdfBytes(const QList<QStringList>& rows, const QString& footer,
+                                                      const QStringList& headers, const QString& firstBox,
+                                                      const QString& secondBox, const QStringList& subtitleLines,
+                                                      const QString& storeName, bool rtl,
+                                                      const QList<ReportTotalsLine>& totals, const QString& title,
+                                                      const QString& emptyMessage = QStringLiteral("لا توجد بيانات"));
+
     // The till-receipt totals: a rule, then label and value lines, exactly
     // `width` points wide at the left of its space.
     static PdfBlockPtr buildPdfReceiptStyleTotals(const PdfFont& bold, const PdfFont& regular,
@@ -130,9 +144,8 @@ public:
     // The one-page receipt, payment or opening-balance voucher.
     static QByteArray buildOpeningBalanceVoucherPdfBytes(const PartnerVoucherPdfInput& voucher);
     // The customers who owe the store with their balance split, a totals
-    // row, and the period line when both days are given. Figures that are
-    // the current balances say so: with `asOf` the line reads "as of" that
-    // day instead of a period they were not taken over.
+    // row, and the period line when both days are given. Current balances
+    // carry the day they were read instead ("As of dd-MM-yyyy").
     static QByteArray buildCustomerReceivablesDebtsPdfBytes(bool english, const ReportCellFormatter& cell,
                                                             const QList<ReceivablesPdfRow>& rows,
                                                             const std::optional<QDate>& periodFrom = std::nullopt,
@@ -141,12 +154,26 @@ public:
                                                             const std::optional<QDate>& asOf = std::nullopt);
     // Lines of five texts in the English column order (number, name,
     // credit, amount due, balance) and the totals line in the same order.
+    // With `asOf` the period line gives way to "As of dd-MM-yyyy" (the
+    // figures are the balances of that day, not of a period).
     static QByteArray buildCustomersOpeningCashBalancesPdfBytes(const QList<QStringList>& lines,
                                                                 const QString& noDataArabic,
                                                                 const QString& noDataEnglish, bool english,
                                                                 const QDate& periodFrom, const QDate& periodTo,
                                                                 const QStringList& totalsLine,
                                                                 const std::optional<QDate>& asOf = std::nullopt);
+    // "As of dd-MM-yyyy" / "كما في dd-MM-yyyy", through pdfText.
+    static QString pdfAsOfLine(bool english, const QDate& day);
+    // One customer's payments of a period: rows of five texts already in
+    // the language's column order (English: number, date, voucher,
+    // description, amount; Arabic the reverse) and their total in red on a
+    // last row; without rows a sentence instead of the table. The table
+    // runs on over as many pages as it needs.
+    static QByteArray buildCustomerSettlementMovementPdfBytes(const QString& customerLabel,
+                                                              const QList<QStringList>& rows, bool english,
+                                                              const std::function<QString(double)>& amount,
+                                                              const QDate& periodFrom, const QDate& periodTo,
+                                                              double total);
     // A money amount read from a number or a numeric text; 0 otherwise.
     static double amountOf(const QVariant& value);
 

@@ -92,6 +92,11 @@ void addCentredTitle(PdfFlowDocument& doc, const QString& title, const PdfFontPa
 }
 } // namespace
 
+QString ReportExportHelper::pdfAsOfLine(bool english, const QDate& day) {
+    return pdfText(AppTextTable::format(AppTextKey::customerReportAsOf, langOf(english),
+                                        {pdfFormatCalendarDate(day.startOfDay())}));
+}
+
 double ReportExportHelper::amountOf(const QVariant& value) {
     if (!value.isValid() || value.isNull()) {
         return 0;
@@ -193,12 +198,7 @@ QByteArray ReportExportHelper::buildCustomerReceivablesDebtsPdfBytes(bool englis
     doc.add(PdfRuleBlock::space(12));
     const QString title = label(AppTextKey::pdfReceivablesTitle, english);
     addCentredTitle(doc, title, fonts, rtl, kTitleBlue, true);
-    if (asOf) {
-        doc.add(PdfRuleBlock::space(8));
-        doc.add(text(AppTextTable::format(AppTextKey::pdfFiguresAsOf, langOf(english),
-                                          {pdfFormatCalendarDate(asOf->startOfDay())}),
-                     st(fonts.regular, 11), rtl, Align::Center));
-    } else if (periodFrom && periodTo) {
+    if (periodFrom && periodTo) {
         doc.add(PdfRuleBlock::space(8));
         const QString from = pdfFormatCalendarDate(periodFrom->startOfDay());
         const QString to = pdfFormatCalendarDate(periodTo->startOfDay());
@@ -208,6 +208,10 @@ QByteArray ReportExportHelper::buildCustomerReceivablesDebtsPdfBytes(bool englis
     if (!subtitleLine.trimmed().isEmpty()) {
         doc.add(PdfRuleBlock::space(6));
         doc.add(text(subtitleLine.trimmed(), st(fonts.regular, 11), rtl, Align::Center));
+    }
+    if (asOf) {
+        doc.add(PdfRuleBlock::space(6));
+        doc.add(text(pdfAsOfLine(english, *asOf), st(fonts.regular, 11), rtl, Align::Center));
     }
     doc.add(PdfRuleBlock::space(16));
     if (rows.isEmpty()) {
@@ -269,8 +273,7 @@ QByteArray ReportExportHelper::buildCustomersOpeningCashBalancesPdfBytes(const Q
     const QString title = label(AppTextKey::pdfOpeningCashTitle, english);
     addCentredTitle(doc, title, fonts, rtl, kBlack, false);
     doc.add(PdfRuleBlock::space(8));
-    doc.add(text(asOf ? AppTextTable::format(AppTextKey::pdfFiguresAsOf, langOf(english),
-                                             {pdfFormatCalendarDate(asOf->startOfDay())})
+    doc.add(text(asOf ? pdfAsOfLine(english, *asOf)
                       : pdfPeriodRangeLine(english, periodFrom.startOfDay(), periodTo.startOfDay()),
                  st(fonts.regular, 11), rtl, Align::Center));
     doc.add(PdfRuleBlock::space(16));
@@ -311,5 +314,73 @@ QByteArray ReportExportHelper::buildCustomersOpeningCashBalancesPdfBytes(const Q
         doc.add(row(line, false, false));
     }
     doc.add(row(totalsLine, false, true));
+    return doc.render(pdfText(title));
+}
+
+QByteArray ReportExportHelper::buildCustomerSettlementMovementPdfBytes(const QString& customerLabel,
+                                                                       const QList<QStringList>& rows, bool english,
+                                                                       const std::function<QString(double)>& amount,
+                                                                       const QDate& periodFrom,
+                                                                       const QDate& periodTo, double total) {
+    const PdfFontPair fonts = pdfFontsBundledNoto();
+    const bool rtl = !english;
+    PdfFlowDocument doc(a4());
+    doc.add(buildPdfPrintedAtStamp(english, fonts.regular, QDateTime::currentDateTime()));
+    doc.add(PdfRuleBlock::space(12));
+    const QString title = label(AppTextKey::pdfPaymentMovementTitle, english);
+    addCentredTitle(doc, title, fonts, rtl, kBlack, false);
+    doc.add(PdfRuleBlock::space(8));
+    doc.add(text(AppTextTable::format(AppTextKey::customersOpeningPdfCustomerLine, langOf(english), {customerLabel}),
+                 st(fonts.bold, 11.5, kBlack, true, 1.2), rtl, Align::Center));
+    doc.add(PdfRuleBlock::space(6));
+    doc.add(text(pdfPeriodRangeLine(english, periodFrom.startOfDay(), periodTo.startOfDay()), st(fonts.regular, 11),
+                 rtl, Align::Center));
+    doc.add(PdfRuleBlock::space(16));
+    if (rows.isEmpty()) {
+        doc.add(text(label(AppTextKey::pdfPaymentMovementEmpty, english), st(fonts.regular, 11.5), rtl));
+        return doc.render(pdfText(title));
+    }
+    // Reading order; the rows arrive already in the language's order, so
+    // only the header and the totals row are mirrored here.
+    QList<double> widths{0.38, 0.88, 0.72, 2.1, 0.92};
+    if (rtl) {
+        std::reverse(widths.begin(), widths.end());
+    }
+    const QMarginsF pad(4, 6, 4, 6);
+    const auto line = [&](QStringList texts, const QList<PdfTextStyle>& styles) {
+        QList<PdfRowBlock::Cell> cells;
+        for (int i = 0; i < 5; ++i) {
+            PdfRowBlock::Cell cell;
+            cell.content = text(texts.value(i), styles.value(i), rtl, Align::Center);
+            cell.flex = widths[i];
+            cell.padding = pad;
+            cells << cell;
+        }
+        return std::make_shared<PdfRowBlock>(cells, PdfRowBlock::VAlign::Center, kBlack, 0.45);
+    };
+    const auto ordered = [rtl](QStringList list) {
+        if (rtl) {
+            std::reverse(list.begin(), list.end());
+        }
+        return list;
+    };
+    const PdfTextStyle head = st(fonts.bold, 10.5, kBlack, true);
+    const PdfTextStyle body = st(fonts.regular, 10.5);
+    const PdfTextStyle red = st(fonts.regular, 11.5, kRed);
+    doc.add(line(ordered({QStringLiteral("#"), label(AppTextKey::pdfVoucherDateLabel, english),
+                          label(AppTextKey::pdfPaymentMovementColVoucher, english),
+                          label(AppTextKey::customerOpeningMovementColDescription, english),
+                          label(AppTextKey::pdfPaymentMovementColAmount, english)}),
+                 {head, head, head, head, head}));
+    for (const QStringList& r : rows) {
+        doc.add(line(r, {body, body, body, body, body}));
+    }
+    QList<PdfTextStyle> totalStyles{body, body, body, body, red};
+    if (rtl) {
+        std::reverse(totalStyles.begin(), totalStyles.end());
+    }
+    doc.add(line(ordered({QString(), QString(), QString(), label(AppTextKey::pdfReceivablesColTotal, english),
+                          amount(total)}),
+                 totalStyles));
     return doc.render(pdfText(title));
 }

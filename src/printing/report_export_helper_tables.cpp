@@ -215,3 +215,97 @@ PdfBlockPtr ReportExportHelper::buildPdfThermalInvoiceLines(const PdfFont& bold,
     }
     return std::make_shared<PdfColumnBlock>(children);
 }
+
+QByteArray ReportExportHelper::buildCashMovementReportPdfBytes(const QList<QStringList>& rows, const QString& footer,
+                                                               const QStringList& headers, const QString& firstBox,
+                                                               const QString& secondBox,
+                                                               const QStringList& subtitleLines,
+                                                               const QString& storeName, bool rtl,
+                                                               const QList<ReportTotalsLine>& totals,
+                                                               const QString& title, const QString& emptyMessage) {
+    const PdfFontPair fonts = pdfExportFonts();
+    PdfFlowDocument doc(reportPage());
+    doc.add(PdfRuleBlock::rule(4, kAccent));
+    doc.add(PdfRuleBlock::space(12));
+    const QString name = storeName.trimmed();
+    if (!name.isEmpty()) {
+        doc.add(text(pdfText(name), style(fonts.bold, 20, true, kTitle), rtl));
+        for (const QString& line : subtitleLines) {
+            doc.add(PdfRuleBlock::space(3));
+            doc.add(text(pdfText(line), style(fonts.regular, 9.5, false, kGrey, 1.25), rtl));
+        }
+        doc.add(PdfRuleBlock::space(12));
+    }
+    doc.add(text(pdfText(title), style(fonts.bold, 22, true, kTitle), rtl));
+    doc.add(PdfRuleBlock::space(8));
+    doc.add(PdfRuleBlock::rule(2.5, kAccent));
+    doc.add(PdfRuleBlock::space(12));
+    // The two boxes: each line of a box is its own paragraph so a line
+    // break never reorders the mixed-direction texts.
+    const auto box = [&](const QString& content) {
+        QList<PdfBlockPtr> lines;
+        for (const QString& line : content.split(QLatin1Char('\n'))) {
+            QString t = pdfText(line);
+            // A value after "label: " that starts with a digit keeps its
+            // reading order in a right-to-left line ("1b4e…", not "b4e…1").
+            const int colon = t.indexOf(QStringLiteral(": "));
+            if (rtl && colon >= 0) {
+                t.insert(colon + 2, QChar(0x200E));
+            }
+            lines << text(t, style(fonts.regular, 9.5, false, kInk, 1.35), rtl);
+        }
+        PdfRowBlock::Cell cell;
+        cell.content = std::make_shared<PdfColumnBlock>(lines);
+        cell.padding = QMarginsF(10, 8, 10, 8);
+        cell.fill = QColor(0xF3, 0xF4, 0xF6);
+        return cell;
+    };
+    PdfRowBlock::Cell gap;
+    gap.content = PdfRuleBlock::space(1);
+    gap.fixedWidth = 12;
+    gap.flex = 0;
+    const PdfRowBlock::Cell first = box(firstBox);
+    const PdfRowBlock::Cell second = box(secondBox);
+    doc.add(std::make_shared<PdfRowBlock>(rtl ? QList<PdfRowBlock::Cell>{second, gap, first}
+                                              : QList<PdfRowBlock::Cell>{first, gap, second},
+                                          PdfRowBlock::VAlign::Top));
+    doc.add(PdfRuleBlock::space(14));
+    if (rows.isEmpty()) {
+        doc.add(text(pdfText(emptyMessage), style(fonts.regular, 11), rtl));
+    } else {
+        doc.add(buildPdfDataTable(fonts.bold, rows, fonts.regular, headers, rtl));
+        if (!totals.isEmpty()) {
+            doc.add(PdfRuleBlock::space(12));
+            QList<PdfBlockPtr> lines;
+            for (const ReportTotalsLine& line : totals) {
+                const PdfTextStyle labelStyle = line.emphasize ? style(fonts.bold, 11, true, kInk) : style(fonts.regular, 9.5, false, kInkSoft);
+                const PdfTextStyle valueStyle = line.emphasize ? style(fonts.bold, 12, true, kInk) : style(fonts.regular, 10, false, kInk);
+                PdfRowBlock::Cell label;
+                label.content = text(pdfText(line.label), labelStyle, rtl);
+                label.flex = 3;
+                PdfRowBlock::Cell value;
+                value.content = text(pdfText(line.value), valueStyle, rtl, PdfTextBlock::Align::End);
+                value.flex = 2;
+                lines << std::make_shared<PdfRowBlock>(rtl ? QList<PdfRowBlock::Cell>{value, label}
+                                                           : QList<PdfRowBlock::Cell>{label, value},
+                                                       PdfRowBlock::VAlign::Center)
+                      << PdfRuleBlock::space(4);
+            }
+            PdfColumnBlock::Box block;
+            block.width = 260;
+            block.place = rtl ? PdfColumnBlock::Place::Left : PdfColumnBlock::Place::Right;
+            block.padding = QMarginsF(10, 8, 10, 4);
+            block.fill = QColor(0xF8, 0xFA, 0xFC);
+            doc.add(std::make_shared<PdfColumnBlock>(lines, block));
+        }
+    }
+    const QString foot = footer.trimmed();
+    if (!foot.isEmpty()) {
+        doc.add(PdfRuleBlock::space(22));
+        for (const QString& line : foot.split(QLatin1Char('\n'))) {
+            doc.add(text(pdfText(line), style(fonts.regular, 8.5, false, kGrey, 1.4), rtl));
+            doc.add(PdfRuleBlock::space(4));
+        }
+    }
+    return doc.render(title);
+}

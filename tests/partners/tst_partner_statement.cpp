@@ -451,15 +451,15 @@ private slots:
         const QString debts = PdfProbe(ReportExportHelper::buildCustomerReceivablesDebtsPdfBytes(
                                            true, [](const QVariant& v) { return v.toString(); },
                                            {{"Owes", 150.0, QStringLiteral("50"), QStringLiteral("abc")}},
-                                           QDate(2026, 1, 1), QDate(2026, 1, 31), "Owes", today))
+                                           std::nullopt, std::nullopt, "Owes", today))
                                   .text();
-        QVERIFY2(debts.contains("As of 10-03-2026") && !debts.contains("01-01-2026"), qPrintable(debts));
+        QVERIFY2(debts.contains("As of 10-03-2026") && !debts.contains("Period"), qPrintable(debts));
         const QString sheet = PdfProbe(ReportExportHelper::buildCustomersOpeningCashBalancesPdfBytes(
                                            {{"1", "Owes", "0", "150", "150"}}, "لا توجد بيانات", "No data", false,
                                            QDate(2026, 1, 1), QDate(2026, 1, 31), {"", "الإجمالي", "0", "150", "150"},
                                            today))
                                   .text();
-        QVERIFY2(sheet.contains("كما في تاريخ 10-03-2026") && !sheet.contains("31-01-2026"), qPrintable(sheet));
+        QVERIFY2(sheet.contains("كما في 10-03-2026") && !sheet.contains("31-01-2026"), qPrintable(sheet));
     }
 
     void buildRefusesAPartnerWithoutId() {

@@ -12,11 +12,13 @@
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
 #include "inventory/browse/product_bulk_deletion.h"
+#include "inventory/ui/damaged_stock_screen.h"
 #include "inventory/ui/inventory_embedded_chrome.h"
 #include "inventory/ui/inventory_products_browse_page.h"
 #include "inventory/ui/inventory_sized_dialog.h"
 #include "inventory/ui/product_deletion_flow.h"
 #include "inventory/ui/product_trash_dialog.h"
+#include "inventory/ui/warehouse_transfer_screen.h"
 #include "l10n/app_localizations.h"
 #include "settings/store_settings_store.h"
 #include "storage/user_error_text.h"
@@ -328,6 +330,32 @@ void InventoryScreen::_showTrash() {
     }
 }
 
+void InventoryScreen::_showWarehouseTransfer() {
+    QPointer<InventoryScreen> self(this);
+    const bool scanner = _inputs.uiPreferences.hardwareBarcodeScannerEnabled();
+    InventorySizedDialog::run(this, [this, scanner](InventorySizedDialog& dialog) {
+        dialog.setObjectName(QStringLiteral("inventoryTransferDialog"));
+        return new WarehouseTransferScreen(_service, scanner, [&dialog] { dialog.accept(); });
+    });
+    if (self) {
+        refreshProductBrowse();
+    }
+}
+
+void InventoryScreen::_showDamagedStock(bool history) {
+    QPointer<InventoryScreen> self(this);
+    const bool scanner = _inputs.uiPreferences.hardwareBarcodeScannerEnabled();
+    const bool sounds = _inputs.uiPreferences.enableSounds();
+    InventorySizedDialog::run(this, [this, scanner, sounds, history](InventorySizedDialog& dialog) {
+        dialog.setObjectName(QStringLiteral("inventoryDamagedDialog"));
+        return new DamagedStockScreen(_service, sounds, scanner, [&dialog] { dialog.accept(); },
+                                      history ? DamagedStockScreen::Section::history : DamagedStockScreen::Section::dispose);
+    });
+    if (self) {
+        refreshProductBrowse();
+    }
+}
+
 void InventoryScreen::_editPrices() {
     QPointer<InventoryScreen> self(this);
     InventorySizedDialog::run(this, [this](InventorySizedDialog& dialog) {
@@ -362,13 +390,13 @@ void InventoryScreen::onProductManagementAction(const QString& value) {
             _msg(L::invDamagedNoPerm(), true);
             return;
         }
-        _msg(L::invModuleScreenNotAvailable());
+        _showDamagedStock(value == QLatin1String("damaged_products"));
     } else if (value == QLatin1String("warehouse_transfer")) {
         if (!p.canManageProductsBasic()) {
             _msg(L::invModuleNoTransferPerm(), true);
             return;
         }
-        _msg(L::invModuleScreenNotAvailable());
+        _showWarehouseTransfer();
     } else if (value == QLatin1String("categories") || value == QLatin1String("units") ||
                value == QLatin1String("taxes") || value == QLatin1String("price_lists")) {
         if (!p.canManageProductsBasic()) {

@@ -67,6 +67,8 @@ private:
     void _msg(const QString& text, bool failure = false);
     void _showTrash();
     void _editPrices();
+    void _showWarehouseTransfer();
+    void _showDamagedStock(bool history);
 
     AccountingService& _service;
     Inputs _inputs;

@@ -47,11 +47,14 @@
 #include "settings/store_settings_store.h"
 #include "foundation/service_exception.h"
 #include "invoicing/ui/invoice_leave_dialog.h"
+#include "invoicing/ui/open_draft_close_question.h"
+#include "invoicing/ui/open_draft_rename_dialog.h"
 #include "invoicing/ui/invoice_line_card.h"
 #include "invoicing/ui/invoice_lines_delegate.h"
 #include "invoicing/ui/invoice_lines_table_model.h"
 #include "invoicing/ui/line_sale_unit_dialog.h"
 #include "invoicing/ui/product_browse_panel.h"
+#include "invoicing/ui/recent_invoices_ribbon.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_notice_dialog.h"
@@ -92,7 +95,6 @@
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -143,11 +145,9 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
         const ProductRow* row = _rows.row(id);
         return row ? row->costPrice : 0.0;
     });
-    OpenDraft first;
-    first.id = UuidText::v4();
+    OpenDraftState first = freshDraftState();
     first.isPriceQuote = _isPriceQuoteMode;
-    _drafts.push_back(first);
-    _draftSerial = 1;
+    _drafts.replaceActive(first);
     updateRules();
     buildUi();
     installShortcuts();
@@ -182,6 +182,7 @@ void InvoiceEditorScreen::setPriceQuoteMode(bool on) {
     }
     refreshToolbar();
     refreshSaveButton();
+    syncRecentInvoicesRibbon();
 }
 
 void InvoiceEditorScreen::updateRules() {
@@ -233,6 +234,7 @@ void InvoiceEditorScreen::buildUi() {
     column->setSpacing(0);
     column->addWidget(buildTopBar());
     column->addWidget(buildToolbar());
+    column->addWidget(buildRecentInvoicesRibbon());
     column->addWidget(buildSearchBar());
 
     _bodyStack = new QStackedWidget(content);
@@ -383,16 +385,6 @@ QWidget* InvoiceEditorScreen::buildSearchBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(8);
-    _draftTabs = new QTabBar(bar);
-    _draftTabs->setObjectName(QStringLiteral("editorDraftTabs"));
-    _draftTabs->setDrawBase(false);
-    _draftTabs->setExpanding(false);
-    _draftTabs->setFocusPolicy(Qt::NoFocus);
-    auto* newDraft = new QToolButton(bar);
-    newDraft->setObjectName(QStringLiteral("editorNewDraft"));
-    newDraft->setText(QStringLiteral("＋"));
-    newDraft->setToolTip(L::txEditorNewDraftTooltip());
-    newDraft->setFocusPolicy(Qt::NoFocus);
     _search = new QLineEdit(bar);
     _search->setObjectName(QStringLiteral("editorProductSearch"));
     _search->setPlaceholderText(L::txSearchProductBarcodeHint());
@@ -432,20 +424,12 @@ QWidget* InvoiceEditorScreen::buildSearchBar() {
     _editingChip->setStyleSheet(QStringLiteral("background:#FEF3C7;color:#92400E;border-radius:10px;padding:4px 10px;"
                                                "font-weight:700;"));
     _editingChip->hide();
-    row->addWidget(_draftTabs);
-    row->addWidget(newDraft);
     row->addWidget(_search, 6);
     row->addWidget(_addProductButton);
     row->addWidget(_showPanelButton);
     row->addWidget(divider);
     row->addWidget(_partnerBlock, 5);
     row->addWidget(_editingChip);
-    connect(newDraft, &QToolButton::clicked, this, &InvoiceEditorScreen::addNewOpenDraft);
-    connect(_draftTabs, &QTabBar::tabBarClicked, this, [this](int i) {
-        if (i >= 0) {
-            switchToDraft(i);
-        }
-    });
     connect(_search, &QLineEdit::textChanged, this, &InvoiceEditorScreen::onSearchTextChanged);
     // Enter runs the quick add on the typed text; a suggestion is taken by
     // a press on it, or by Enter once the arrows moved the highlight (the
@@ -707,6 +691,7 @@ void InvoiceEditorScreen::loadData() {
     if (!loadError.isEmpty()) {
         showNotice((isSale() ? L::txEditorLoadErrorSale(loadError) : L::txEditorLoadErrorPurchase(loadError)), true);
     }
+    _ribbon->loadDeferred();
     if (first) {
         if (_config.uiPrefs.hardwareBarcodeScannerEnabled() && !_scanHost) {
             HardwareBarcodeScanner::instance().setEnabled(true);
@@ -843,7 +828,9 @@ void InvoiceEditorScreen::loadPaymentFromHeader(const QString& invoiceId, const 
     }
 }
 
-void InvoiceEditorScreen::applyDefaultTaxSelection() {
+void InvoiceEditorScreen::applyDefaultTaxSelection() { _selectedTaxIds = defaultTaxIds(); }
+
+QSet<QString> InvoiceEditorScreen::defaultTaxIds() const {
     QList<QVariantMap> catalogue;
     for (const TaxRow& t : _taxes) {
         catalogue.push_back({{QStringLiteral("id"), t.id},
@@ -851,7 +838,7 @@ void InvoiceEditorScreen::applyDefaultTaxSelection() {
                              {QStringLiteral("percent"), t.percent},
                              {QStringLiteral("isDefault"), t.isDefault ? 1 : 0}});
     }
-    _selectedTaxIds = InvoiceAppliedTaxesCodec::defaultSelectedIds(catalogue, _config.defaultTaxPercent);
+    return InvoiceAppliedTaxesCodec::defaultSelectedIds(catalogue, _config.defaultTaxPercent);
 }
 
 void InvoiceEditorScreen::setTaxSelected(const QString& taxId, bool selected) {
@@ -864,13 +851,15 @@ void InvoiceEditorScreen::setTaxSelected(const QString& taxId, bool selected) {
     refreshFooter();
 }
 
-double InvoiceEditorScreen::combinedTaxPercent() const {
+double InvoiceEditorScreen::combinedTaxPercent() const { return taxPercentOf(_selectedTaxIds); }
+
+double InvoiceEditorScreen::taxPercentOf(const QSet<QString>& taxIds) const {
     if (_taxes.empty()) {
         return _config.defaultTaxPercent;
     }
     double sum = 0;
     for (const TaxRow& t : _taxes) {
-        if (_selectedTaxIds.contains(t.id)) {
+        if (taxIds.contains(t.id)) {
             sum += t.percent;
         }
     }
@@ -1246,6 +1235,7 @@ void InvoiceEditorScreen::selectWarehouse(const QString& warehouseId) {
     _showZeroStockProducts = false;
     updateRules();
     reloadProductsWithWarehouseStock();
+    flushActiveDraft();
     refreshAll();
 }
 
@@ -1329,35 +1319,62 @@ void InvoiceEditorScreen::onSearchTextChanged() {
 
 // ---------------------------------------------------------------- drafts
 
-void InvoiceEditorScreen::flushActiveDraft() {
-    if (_activeDraft < 0 || _activeDraft >= openDraftCount()) {
-        return;
-    }
-    OpenDraft& d = _drafts[static_cast<size_t>(_activeDraft)];
+OpenDraftState InvoiceEditorScreen::freshDraftState() const {
+    OpenDraftState d;
+    d.id = UuidText::v4();
+    d.priceListId = isSale() ? InvoiceEditorLoadRules::defaultPriceListId(_priceLists) : std::nullopt;
+    d.taxIds = defaultTaxIds();
+    // A new invoice starts in the warehouse the editor shows.
+    d.warehouseId = _selectedWarehouseId;
+    d.invoiceDate = QDate::currentDate();
+    d.payment = InvoicePaymentState::Entry{};
+    d.payment.paidText = _payment.moneyFieldText(0);
+    return d;
+}
+
+OpenDraftState InvoiceEditorScreen::editorDraftState() const {
+    OpenDraftState d;
     d.lines = _book.lines();
     d.partnerId = _selectedPartnerId;
     d.editingInvoiceId = _editingInvoiceId;
     d.priceListId = _selectedPriceListId;
+    d.warehouseId = _selectedWarehouseId;
     d.taxIds = _selectedTaxIds;
     d.isPriceQuote = _isPriceQuoteMode;
     d.payment = _payment.entry();
-    d.invoiceDate = _editingInvoiceDate;
-    d.warehouseId = _selectedWarehouseId;
+    d.invoiceDate = _invoiceDate;
+    d.storedInvoiceDate = _editingInvoiceDate;
+    return d;
 }
 
-void InvoiceEditorScreen::loadDraft(int index) {
-    const OpenDraft& d = _drafts[static_cast<size_t>(index)];
-    _activeDraft = index;
+void InvoiceEditorScreen::flushActiveDraft() { _drafts.storeActive(editorDraftState()); }
+
+void InvoiceEditorScreen::applyActiveDraft() {
+    const OpenDraftState d = _drafts.active();
     _selectedPartnerId = d.partnerId;
     syncPartnerFieldFromSelection();
-    refreshCustomerCreditSnapshot();
     _editingInvoiceId = d.editingInvoiceId;
-    _isPriceQuoteMode = d.isPriceQuote;
-    _selectedTaxIds = d.taxIds;
+    _isPriceQuoteMode = d.isPriceQuote && canUsePriceQuotes();
     _payment.setEntry(d.payment);
-    _editingInvoiceDate = d.invoiceDate;
-    if (d.warehouseId && d.warehouseId != _selectedWarehouseId) {
+    _invoiceDate = d.invoiceDate.isValid() ? d.invoiceDate : QDate::currentDate();
+    _editingInvoiceDate = d.storedInvoiceDate;
+    // The draft's own taxes, as far as the catalogue still has them.
+    _selectedTaxIds.clear();
+    for (const TaxRow& t : _taxes) {
+        if (d.taxIds.contains(t.id)) {
+            _selectedTaxIds.insert(t.id);
+        }
+    }
+    if (_taxes.empty()) {
+        _selectedTaxIds = d.taxIds;
+    }
+    bool warehouseKnown = false;
+    for (const WarehouseRow& w : _warehouses) {
+        warehouseKnown = warehouseKnown || (d.warehouseId && w.id == *d.warehouseId);
+    }
+    if (d.warehouseId && (warehouseKnown || _warehouses.empty()) && d.warehouseId != _selectedWarehouseId) {
         _selectedWarehouseId = d.warehouseId;
+        _showZeroStockProducts = false;
         updateRules();
         reloadProductsWithWarehouseStock();
     }
@@ -1367,60 +1384,189 @@ void InvoiceEditorScreen::loadDraft(int index) {
     }
     updateRules();
     _book.setLines(d.lines);
+    syncPaymentTax();
+    _search->clear();
+    refreshCustomerCreditSnapshot();
+    if (_payment.paidText().trimmed().isEmpty()) {
+        _payment.syncPaidToGrand();
+    }
     _payment.markFollowed();
     _highlightedLine = -1;
     _linesModel->setHighlightedRow(-1);
     _title->setText(screenTitle());
     refreshSaveButton();
     refreshAll();
+    // What the editor made of the draft (taxes or warehouse the catalogue
+    // no longer has) is what the draft holds from here on.
+    flushActiveDraft();
+}
+
+QString InvoiceEditorScreen::newInvoiceLabel() const {
+    if (isPriceQuoteFlow()) {
+        return L::txPriceQuoteMode();
+    }
+    return isSale() ? L::txSaleInvoice() : L::txPurchaseInvoice();
+}
+
+QString InvoiceEditorScreen::partnerNameOf(const QString& partnerId) const {
+    for (const PartnerRow& p : _partnerPicker.partners()) {
+        if (p.id == partnerId) {
+            return p.name.trimmed();
+        }
+    }
+    return {};
+}
+
+QString InvoiceEditorScreen::openDraftTitle(int index) const {
+    if (index == _drafts.activeIndex()) {
+        OpenDraftState live = _drafts.active();
+        live.partnerId = _selectedPartnerId;
+        return OpenInvoiceDrafts::displayTitle(live, index, [this](const QString& id) { return partnerNameOf(id); });
+    }
+    return OpenInvoiceDrafts::displayTitle(_drafts.at(index), index,
+                                           [this](const QString& id) { return partnerNameOf(id); });
+}
+
+double InvoiceEditorScreen::openDraftGrandTotal(int index) const {
+    if (index == _drafts.activeIndex()) {
+        return grandTotal();
+    }
+    // A parked draft is totalled with its own taxes.
+    const OpenDraftState& d = _drafts.at(index);
+    InvoiceLineBook book;
+    book.setLines(d.lines);
+    InvoicePaymentState figures(book, isSale());
+    figures.setCurrencyDigits(_config.currencyDigits);
+    figures.setTaxPercent(taxPercentOf(d.taxIds));
+    figures.setDiscountText(d.payment.discountText);
+    return figures.grandTotal();
+}
+
+std::vector<OpenDraftsPickerDialog::Row> InvoiceEditorScreen::openDraftRows() const {
+    std::vector<OpenDraftsPickerDialog::Row> rows;
+    for (int i = 0; i < openDraftCount(); ++i) {
+        OpenDraftsPickerDialog::Row r;
+        r.title = openDraftTitle(i);
+        const OpenDraftState& d = _drafts.at(i);
+        r.subtitle = OpenInvoiceDrafts::subtitle(d);
+        r.active = i == _drafts.activeIndex();
+        if (!d.lines.empty()) {
+            r.total = _money.format(openDraftGrandTotal(i));
+        }
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+void InvoiceEditorScreen::afterDraftChange() {
+    syncPartnerFieldFromSelection();
+    if (_payment.paidText().trimmed().isEmpty()) {
+        _payment.syncPaidToGrand();
+    }
+    refreshFooter();
+    refreshDraftsIndicators();
 }
 
 void InvoiceEditorScreen::addNewOpenDraft() {
     flushActiveDraft();
-    OpenDraft fresh;
-    fresh.id = UuidText::v4();
-    fresh.priceListId = isSale() ? InvoiceEditorLoadRules::defaultPriceListId(_priceLists) : std::nullopt;
-    applyDefaultTaxSelection();
-    fresh.taxIds = _selectedTaxIds;
-    _drafts.push_back(fresh);
-    ++_draftSerial;
-    loadDraft(openDraftCount() - 1);
+    _drafts.addFresh();
+    applyActiveDraft();
+    afterDraftChange();
     clearSearchAndRefocus();
+    showNotice(L::newInvoiceOpened(newInvoiceLabel()));
+}
+
+void InvoiceEditorScreen::openDraftWith(const OpenDraftState& state, bool inNewDraft) {
+    flushActiveDraft();
+    if (inNewDraft) {
+        _drafts.addState(state);
+    } else {
+        _drafts.replaceActive(state);
+    }
+    applyActiveDraft();
+    afterDraftChange();
 }
 
 void InvoiceEditorScreen::switchToDraft(int index) {
-    if (index < 0 || index >= openDraftCount() || index == _activeDraft) {
+    if (index < 0 || index >= openDraftCount() || index == _drafts.activeIndex()) {
         return;
     }
     flushActiveDraft();
-    loadDraft(index);
+    _drafts.switchTo(index);
+    applyActiveDraft();
+    afterDraftChange();
+}
+
+bool InvoiceEditorScreen::closeOpenDraft(int index) {
+    if (index < 0 || index >= openDraftCount()) {
+        return false;
+    }
+    flushActiveDraft();
+    const QString title = openDraftTitle(index);
+    if (_drafts.hasContentAt(index, activeDraftHasContent())) {
+        QPointer<InvoiceEditorScreen> self(this);
+        const bool yes = _draftPrompts.confirmClose ? _draftPrompts.confirmClose(title)
+                                                    : OpenDraftCloseQuestion::ask(this, title);
+        if (!self || !yes) {
+            return false;
+        }
+    }
+    applyDraftEffect(_drafts.close(index));
+    showNotice(L::txOpenDraftClosed(title));
+    return true;
+}
+
+bool InvoiceEditorScreen::renameOpenDraft(int index) {
+    if (index < 0 || index >= openDraftCount()) {
+        return false;
+    }
+    flushActiveDraft();
+    const QString title = openDraftTitle(index);
+    const QString start = OpenInvoiceDrafts::renameStartText(_drafts.at(index),
+                                                             [this](const QString& id) { return partnerNameOf(id); });
+    QPointer<InvoiceEditorScreen> self(this);
+    const std::optional<QString> text = _draftPrompts.rename ? _draftPrompts.rename(title, start)
+                                                             : OpenDraftRenameDialog::ask(this, title, start);
+    if (!self || !text) {
+        return false;
+    }
+    _drafts.rename(index, *text);
+    refreshDraftsIndicators();
+    return true;
+}
+
+void InvoiceEditorScreen::applyDraftEffect(OpenInvoiceDrafts::EditorEffect effect) {
+    switch (effect) {
+    case OpenInvoiceDrafts::EditorEffect::none:
+        break;
+    case OpenInvoiceDrafts::EditorEffect::loadActive:
+    case OpenInvoiceDrafts::EditorEffect::resetActive:
+        _customerCreditSnapshot.reset();
+        applyActiveDraft();
+        break;
+    }
+    afterDraftChange();
+}
+
+void InvoiceEditorScreen::afterInvoiceSavedCleanup() {
+    flushActiveDraft();
+    applyDraftEffect(_drafts.removeSavedActive());
 }
 
 void InvoiceEditorScreen::resetActiveDraft() {
-    OpenDraft fresh;
-    fresh.id = UuidText::v4();
-    fresh.priceListId = isSale() ? InvoiceEditorLoadRules::defaultPriceListId(_priceLists) : std::nullopt;
-    applyDefaultTaxSelection();
-    fresh.taxIds = _selectedTaxIds;
-    _drafts[static_cast<size_t>(_activeDraft)] = fresh;
-    loadDraft(_activeDraft);
+    OpenDraftState fresh = freshDraftState();
+    fresh.id = _drafts.active().id;
+    _drafts.replaceActive(fresh);
+    applyActiveDraft();
+    afterDraftChange();
 }
 
-bool InvoiceEditorScreen::anyOpenDraftHasContent() const {
-    for (int i = 0; i < openDraftCount(); ++i) {
-        if (i == _activeDraft) {
-            if (!_book.isEmpty() || _editingInvoiceId || _selectedPartnerId) {
-                return true;
-            }
-            continue;
-        }
-        const OpenDraft& d = _drafts[static_cast<size_t>(i)];
-        if (!d.lines.empty() || d.editingInvoiceId || d.partnerId) {
-            return true;
-        }
-    }
-    return false;
+bool InvoiceEditorScreen::activeDraftHasContent() const {
+    return !_book.isEmpty() || _editingInvoiceId.has_value() ||
+           (_selectedPartnerId && !_selectedPartnerId->trimmed().isEmpty());
 }
+
+bool InvoiceEditorScreen::anyOpenDraftHasContent() const { return _drafts.anyHasContent(activeDraftHasContent()); }
 
 // ---------------------------------------------------------------- saving and leaving
 
@@ -1723,7 +1869,7 @@ bool InvoiceEditorScreen::builtInSave() {
         qWarning().noquote() << "InvoiceEditorScreen display number:" << errorText(e);
     }
     setSaving(false);
-    resetActiveDraft();
+    afterInvoiceSavedCleanup();
     reloadProductsWithWarehouseStock();
     if (_config.onAfterMutation) {
         try {
@@ -1886,9 +2032,7 @@ bool InvoiceEditorScreen::requestLeave() {
     }
     switch (answer) {
     case InvoiceLeaveDialog::Answer::discard:
-        _drafts.clear();
-        _drafts.push_back(OpenDraft{UuidText::v4(), {}, {}, {}, {}, {}, false});
-        _activeDraft = 0;
+        _drafts.clearAll();
         _book.setLines({});
         _editingInvoiceId.reset();
         _selectedPartnerId.reset();
@@ -1932,6 +2076,7 @@ void InvoiceEditorScreen::applyLayoutForWidth() {
     _compact = compact;
     _dense = dense;
     _toolbar->setVisible(!compact);
+    _ribbon->setVisible(!compact && _showRecentInvoicesRibbon);
     if (_toolbar->layout()) {
         _toolbar->layout()->setContentsMargins(dense ? 10 : 12, dense ? 6 : 10, dense ? 10 : 12, dense ? 6 : 10);
     }
@@ -1981,7 +2126,6 @@ void InvoiceEditorScreen::applyLayoutForWidth() {
 void InvoiceEditorScreen::refreshAll() {
     refreshTaxChips();
     refreshToolbar();
-    refreshDraftTabs();
     refreshLines();
     refreshBrowse();
 }
@@ -2056,13 +2200,13 @@ void InvoiceEditorScreen::refreshFooter() {
 }
 
 void InvoiceEditorScreen::refreshDraftsIndicators() {
-    const int badge = ToolbarModel::compactDraftsBadge(openDraftCount(), _activeDraft, _book.count());
+    const int badge = ToolbarModel::compactDraftsBadge(openDraftCount(), activeDraftIndex(), _book.count());
     const QString label = draftsChipLabel();
     if (_draftsChip) {
         _draftsChip->setLabel(label);
         _draftsChip->setBadge(badge);
         const QString plain = isSale() ? L::txEditorDraftsTooltipSale() : L::txEditorDraftsTooltipPurchase();
-        _draftsChip->setToolTip(label == L::txEditorNewInvoiceLabel() ? plain : label + QStringLiteral("\n") + plain);
+        _draftsChip->setToolTip(label == newInvoiceLabel() ? plain : label + QStringLiteral("\n") + plain);
     }
     if (_compactDraftsBadge) {
         _compactDraftsBadge->setText(QString::number(badge));
@@ -2105,18 +2249,6 @@ void InvoiceEditorScreen::refreshToolbar() {
     refreshMoreMenu();
     refreshEditingChip();
     refreshBrowseToggle();
-}
-
-void InvoiceEditorScreen::refreshDraftTabs() {
-    QSignalBlocker block(_draftTabs);
-    while (_draftTabs->count() > 0) {
-        _draftTabs->removeTab(0);
-    }
-    for (int i = 0; i < openDraftCount(); ++i) {
-        _draftTabs->addTab(L::txEditorDraftTab(i + 1));
-    }
-    _draftTabs->setCurrentIndex(_activeDraft);
-    _draftTabs->setVisible(openDraftCount() > 1);
 }
 
 QString InvoiceEditorScreen::productPriceLine(const ProductRow& row) const {
@@ -2483,10 +2615,12 @@ std::vector<InvoiceEditorToolbarModel::MenuEntry> InvoiceEditorScreen::shownMenu
 
 QString InvoiceEditorScreen::draftsChipLabel() const {
     const bool several = openDraftCount() > 1;
-    const QString title = several || _partnerPicker.isNamedPartnerSelected() ? L::txEditorDraftTab(_activeDraft + 1)
-                                                                            : L::txEditorNewInvoiceLabel();
+    const OpenDraftState& active = _drafts.active();
+    const bool named = several || (active.customLabel && !active.customLabel->trimmed().isEmpty()) ||
+                       (_selectedPartnerId && !_selectedPartnerId->trimmed().isEmpty());
+    const QString title = named ? openDraftTitle(activeDraftIndex()) : newInvoiceLabel();
     if (_book.isEmpty()) {
-        return several ? title : L::txEditorNewInvoiceLabel();
+        return several ? title : newInvoiceLabel();
     }
     return title + QStringLiteral(" · ") + _money.format(grandTotal());
 }
@@ -2534,10 +2668,10 @@ QWidget* InvoiceEditorScreen::makeToolbarControl(InvoiceEditorToolbarModel::Cont
         st.foreground = chrome;
         st.maxLabelWidth = 220;
         st.showMenuCaret = true;
-        st.badge = ToolbarModel::compactDraftsBadge(openDraftCount(), _activeDraft, _book.count());
+        st.badge = ToolbarModel::compactDraftsBadge(openDraftCount(), activeDraftIndex(), _book.count());
         const QString plain = isSale() ? L::txEditorDraftsTooltipSale() : L::txEditorDraftsTooltipPurchase();
         const QString label = draftsChipLabel();
-        st.tooltip = label == L::txEditorNewInvoiceLabel() ? plain : label + QStringLiteral("\n") + plain;
+        st.tooltip = label == newInvoiceLabel() ? plain : label + QStringLiteral("\n") + plain;
         auto* w = new EditorTopActionChip(QStringLiteral("receipt"), label, [this] { showOpenDraftsMenu(); }, st,
                                           _toolbar);
         w->setProperty("toolbarControl", QStringLiteral("drafts"));
@@ -2749,6 +2883,7 @@ void InvoiceEditorScreen::runOpener(const std::function<void(InvoiceEditorScreen
 
 void InvoiceEditorScreen::setShowRecentInvoicesRibbon(bool on) {
     _showRecentInvoicesRibbon = on;
+    _ribbon->setVisible(!_compact && on);
     rebuildToolbarControls();
     refreshMoreMenu();
 }
@@ -2758,6 +2893,7 @@ void InvoiceEditorScreen::setInvoiceDate(const QDate& date) {
         return;
     }
     _invoiceDate = std::clamp(date, ToolbarModel::firstPickableDate(), ToolbarModel::lastPickableDate());
+    flushActiveDraft();
     rebuildToolbarControls();
 }
 
@@ -2801,26 +2937,20 @@ void InvoiceEditorScreen::showPriceListPicker() {
 }
 
 void InvoiceEditorScreen::showOpenDraftsMenu() {
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("editorOpenDraftsMenu"));
-    for (int i = 0; i < openDraftCount(); ++i) {
-        QAction* a = menu.addAction(L::txEditorDraftTab(i + 1));
-        a->setCheckable(true);
-        a->setChecked(i == _activeDraft);
-        a->setData(i);
-    }
-    menu.addSeparator();
-    QAction* fresh = menu.addAction(KitIcons::icon(QStringLiteral("add"), QColor(0x33, 0x41, 0x55), 20),
-                                    L::txEditorNewDraftTooltip());
+    flushActiveDraft();
+    OpenDraftsPickerDialog::Hooks hooks;
+    hooks.rows = [this] { return openDraftRows(); };
+    hooks.closeDraft = [this](int index) { return closeOpenDraft(index); };
+    hooks.renameDraft = [this](int index) { return renameOpenDraft(index); };
     QPointer<InvoiceEditorScreen> self(this);
-    QAction* chosen = menu.exec(QCursor::pos());
-    if (!self || !chosen) {
+    const OpenDraftsPickerDialog::Choice choice = OpenDraftsPickerDialog::pick(this, accent(), std::move(hooks));
+    if (!self) {
         return;
     }
-    if (chosen == fresh) {
+    if (choice.newDraft) {
         addNewOpenDraft();
-    } else {
-        switchToDraft(chosen->data().toInt());
+    } else if (choice.draftIndex) {
+        switchToDraft(*choice.draftIndex);
     }
 }
 

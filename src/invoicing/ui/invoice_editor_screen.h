@@ -12,9 +12,11 @@
 #include "invoicing/invoice_payment_state.h"
 #include "invoicing/invoice_save_validation.h"
 #include "invoicing/latest_request_gate.h"
+#include "invoicing/open_invoice_drafts.h"
 #include "invoicing/search_field_burst.h"
 #include "invoicing/ui/invoice_editor_config.h"
 #include "invoicing/ui/invoice_editor_openers.h"
+#include "invoicing/ui/open_drafts_picker_dialog.h"
 #include "inventory/warehouse_row.h"
 #include "partners/partner_picker_state.h"
 #include "ui_kit/hardware_barcode_scan_host.h"
@@ -34,6 +36,8 @@ class EditorTopActionChip;
 class InvoiceFooterSummary;
 class PartnerPickerBlock;
 class InvoiceSavedResultDialog;
+class RecentInvoicesRibbon;
+struct InvoiceListRow;
 class InvoiceLinesDelegate;
 class InvoiceLinesTableModel;
 class ProductBrowsePanel;
@@ -47,7 +51,6 @@ class QPushButton;
 class QScrollArea;
 class QShortcut;
 class QStackedWidget;
-class QTabBar;
 class QTableView;
 class QTimer;
 class QToolButton;
@@ -115,9 +118,19 @@ public:
     void toggleFavoritesBrowseFilter();
     bool showZeroStockProducts() const { return _showZeroStockProducts; }
     void setShowZeroStockProducts(bool on);
-    int openDraftCount() const { return static_cast<int>(_drafts.size()); }
-    int activeDraftIndex() const { return _activeDraft; }
+    int openDraftCount() const { return _drafts.count(); }
+    int activeDraftIndex() const { return _drafts.activeIndex(); }
+    // The open drafts as last stored (the active one as of the last change).
+    const OpenInvoiceDrafts& openDrafts() const { return _drafts; }
     bool anyOpenDraftHasContent() const;
+    // The display title of a draft (custom name, partner, "فاتورة n").
+    QString openDraftTitle(int index) const;
+    // The drafts as the picker lists them.
+    std::vector<OpenDraftsPickerDialog::Row> openDraftRows() const;
+    // The drafts button's text.
+    QString draftsChipLabel() const;
+    // The kind of invoice being edited: sale, purchase or price quote.
+    QString newInvoiceLabel() const;
     int highlightedLineIndex() const { return _highlightedLine; }
     double combinedTaxPercent() const;
     double grandTotal() const;
@@ -161,10 +174,19 @@ public:
     void pickInvoiceDate();
     void showWarehousePicker();
     void showPriceListPicker();
+    // The open-drafts picker: switch, rename, close, or a new invoice.
     void showOpenDraftsMenu();
     // The customer or supplier settlement (F8 in sale mode).
     void settlePartnerBalance();
     void setShowRecentInvoicesRibbon(bool on);
+    // The strip of recent documents under the toolbar (shown outside the
+    // compact layout while the ribbon flag is on).
+    RecentInvoicesRibbon* recentInvoicesRibbon() const { return _ribbon; }
+    // Reads the strip's rows again for the current mode; failures are
+    // logged and leave the rows as they were.
+    void refreshRecentInvoices();
+    // The sheet of one recent document (nothing for a row without an id).
+    void showRibbonInvoiceSheet(const InvoiceListRow& row, bool isSale);
     // Runs the "more" menu entry of that value; any other value does nothing.
     void runOverflowAction(const QString& value);
 
@@ -187,6 +209,24 @@ public:
     void toggleProductFavorite(const ProductRow& row);
     void addNewOpenDraft();
     void switchToDraft(int index);
+    // Puts a whole invoice state into the editor: into a new draft made
+    // active, or in place of the active draft (which keeps its id and name).
+    // Opening a saved invoice for editing goes through here.
+    void openDraftWith(const OpenDraftState& state, bool inNewDraft);
+    // Asks first when the draft holds work; false when refused. Closing the
+    // only draft leaves one fresh draft.
+    bool closeOpenDraft(int index);
+    // The name dialog; false when cancelled.
+    bool renameOpenDraft(int index);
+    // The editor's current state as a draft would keep it.
+    OpenDraftState editorDraftState() const;
+    // The questions the drafts ask, answered by their dialogs unless given
+    // here.
+    struct DraftPrompts {
+        std::function<bool(const QString& title)> confirmClose;
+        std::function<std::optional<QString>(const QString& title, const QString& startText)> rename;
+    };
+    void setDraftPrompts(DraftPrompts prompts) { _draftPrompts = std::move(prompts); }
     void focusSearch();
     // F4 / Ctrl+Enter: runs the save hook once at a time.
     void saveInvoice();
@@ -211,8 +251,11 @@ public:
     std::optional<QString> validateForSave() const;
     // A saved quote becomes a cash sale paid in full, with the same feedback.
     void issueSaleFromPriceQuote(const QString& quoteId);
-    // Starts a fresh active draft (after a save).
+    // Starts the active draft afresh (same id and name).
     void resetActiveDraft();
+    // After a save: the saved draft leaves the list (the only one is
+    // replaced by a fresh draft) and the next one is loaded.
+    void afterInvoiceSavedCleanup();
 
     // ---- Parts, for the window and for tests ----
     QLineEdit* searchField() const { return _search; }
@@ -228,7 +271,6 @@ public:
     QMenu* moreMenu() const { return _moreMenu; }
     QWidget* compactTopActions() const { return _compactActions; }
     QWidget* linesCardsArea() const;
-    QTabBar* draftTabs() const { return _draftTabs; }
     HardwareBarcodeScanHost* scanHost() const { return _scanHost; }
 
 Q_SIGNALS:
@@ -249,22 +291,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct OpenDraft {
-        QString id;
-        std::vector<InvoiceLineDraft> lines;
-        std::optional<QString> partnerId;
-        std::optional<QString> editingInvoiceId;
-        std::optional<QString> priceListId;
-        QSet<QString> taxIds;
-        bool isPriceQuote = false;
-        InvoicePaymentState::Entry payment;
-        std::optional<QDateTime> invoiceDate;
-        std::optional<QString> warehouseId;
-    };
-
     void buildUi();
     QWidget* buildTopBar();
     QWidget* buildToolbar();
+    QWidget* buildRecentInvoicesRibbon();
+    void syncRecentInvoicesRibbon();
     QWidget* buildSearchBar();
     QWidget* buildLinesPanel();
     QWidget* buildFooter();
@@ -273,6 +304,8 @@ private:
     void runStartupActions();
     void pullInvoiceIntoEditor(const QString& invoiceId);
     void applyDefaultTaxSelection();
+    QSet<QString> defaultTaxIds() const;
+    double taxPercentOf(const QSet<QString>& taxIds) const;
     void applyLayoutForWidth();
     void refreshAll();
     void refreshLines();
@@ -296,9 +329,7 @@ private:
     void pickSuggestion(const QString& productId);
     void refreshEditingChip();
     void refreshBrowseToggle();
-    QString draftsChipLabel() const;
     void refreshDraftsIndicators();
-    void refreshDraftTabs();
     void refreshSqlBrowseProducts();
     void reloadProductsWithWarehouseStock();
     // False (nothing changed) when the prices could not be read.
@@ -316,8 +347,14 @@ private:
                               const std::optional<QString>& partnerId, bool priceQuote);
     void showBelowCostDialog(const LineChangeResult& result);
     void clearSearchAndRefocus();
+    OpenDraftState freshDraftState() const;
     void flushActiveDraft();
-    void loadDraft(int index);
+    void applyActiveDraft();
+    void afterDraftChange();
+    void applyDraftEffect(OpenInvoiceDrafts::EditorEffect effect);
+    bool activeDraftHasContent() const;
+    double openDraftGrandTotal(int index) const;
+    QString partnerNameOf(const QString& partnerId) const;
     void updateRules();
     bool builtInSave();
     InvoiceSaveValidation::Rules saveRules() const;
@@ -381,9 +418,8 @@ private:
     std::vector<InvoiceEditorToolbarModel::Control> _shownControls;
     QPointer<InvoiceSavedResultDialog> _lastResultDialog;
     std::optional<QString> _editingInvoiceId;
-    std::vector<OpenDraft> _drafts;
-    int _activeDraft = 0;
-    int _draftSerial = 0;
+    OpenInvoiceDrafts _drafts{[this] { return freshDraftState(); }};
+    DraftPrompts _draftPrompts;
     std::function<bool(InvoiceEditorScreen&)> _saveHook;
 
     QStackedWidget* _pageStack = nullptr;
@@ -391,6 +427,7 @@ private:
     QLabel* _title = nullptr;
     QToolButton* _back = nullptr;
     QFrame* _toolbar = nullptr;
+    RecentInvoicesRibbon* _ribbon = nullptr;
     QWidget* _toolbarRow = nullptr;
     QWidget* _compactActions = nullptr;
     QToolButton* _compactDate = nullptr;
@@ -404,7 +441,6 @@ private:
     QPushButton* _addProductButton = nullptr;
     QLabel* _editingChip = nullptr;
     QPointer<EditorTopActionChip> _draftsChip;
-    QTabBar* _draftTabs = nullptr;
     QLineEdit* _search = nullptr;
     QPushButton* _showPanelButton = nullptr;
     QStackedWidget* _bodyStack = nullptr;

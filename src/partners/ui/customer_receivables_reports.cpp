@@ -4,7 +4,6 @@
 #include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
 #include "partners/ui/customer_receivables_dialog.h"
-#include "partners/ui/customer_report_period_dialog.h"
 #include "partners/ui/customers_directory_page.h"
 #include "partners/ui/partner_voucher_printer.h"
 #include "printing/report_export_helper.h"
@@ -73,11 +72,8 @@ QString CustomerReceivablesReports::singleFileName(const QString& customerId, co
 }
 
 void CustomerReceivablesReports::openSingle(CustomersDirectoryPage& dir, const PartnerDirectoryRow& row) {
-    QPointer<CustomersDirectoryPage> self(&dir);
-    const std::optional<CustomerReportPeriodDialog::Period> period = CustomerReportPeriodDialog::ask(&dir);
-    if (!period || !self) {
-        return;
-    }
+    // The balances are today's: the document says so instead of asking for
+    // a period it could not apply.
     std::vector<ReceivablesSplitRow> kept;
     try {
         for (const ReceivablesSplitRow& r : dir.context().service->partners().customersReceivablesDebtsSplitReport()) {
@@ -101,8 +97,8 @@ void CustomerReceivablesReports::openSingle(CustomersDirectoryPage& dir, const P
     QByteArray pdf;
     try {
         pdf = ReportExportHelper::buildCustomerReceivablesDebtsPdfBytes(
-            L::isEnglish(), [ctx](const QVariant& v) { return ctx.formatCell(v); }, pdfRows(kept), period->from,
-            period->to, subtitle, QDate::currentDate()); // current balances, not the period's
+            L::isEnglish(), [ctx](const QVariant& v) { return ctx.formatCell(v); }, pdfRows(kept), std::nullopt,
+            std::nullopt, subtitle, QDate::currentDate());
     } catch (const std::exception& e) {
         dir.notice(false, L::receivablesPdfFailed(UserErrorText::of(e)));
         return;
@@ -132,11 +128,7 @@ CustomerReceivablesReports::openingCashSheet(const std::vector<PartnerDirectoryR
 }
 
 void CustomerReceivablesReports::exportOpeningCash(CustomersDirectoryPage& dir) {
-    QPointer<CustomersDirectoryPage> self(&dir);
-    const std::optional<CustomerReportPeriodDialog::Period> period = CustomerReportPeriodDialog::ask(&dir);
-    if (!period || !self) {
-        return;
-    }
+    // The sheet shows the rows' current sums, so it is dated today.
     const std::vector<PartnerDirectoryRow> rows = dir.visibleRows();
     if (rows.empty()) {
         return;
@@ -147,8 +139,8 @@ void CustomerReceivablesReports::exportOpeningCash(CustomersDirectoryPage& dir) 
     try {
         pdf = ReportExportHelper::buildCustomersOpeningCashBalancesPdfBytes(
             sheet.lines, AppTextTable::text(AppTextKey::emptyData, AppLocaleState::Language::Arabic),
-            AppTextTable::text(AppTextKey::emptyData, AppLocaleState::Language::English), L::isEnglish(), period->from,
-            period->to, sheet.totals, QDate::currentDate()); // the directory's current figures
+            AppTextTable::text(AppTextKey::emptyData, AppLocaleState::Language::English), L::isEnglish(),
+            QDate::currentDate(), QDate::currentDate(), sheet.totals, QDate::currentDate());
     } catch (const std::exception& e) {
         dir.notice(false, L::receivablesPdfFailed(UserErrorText::of(e)));
         return;

@@ -13,7 +13,7 @@ class CustomersDirectoryPage;
 // The receivables and balance PDFs of the customers directory: the full
 // receivables list (cards, then PDF), one customer's receivables and the
 // opening balances and cash sheet of the rows the directory shows. The
-// period only labels the documents; the amounts are the current balances.
+// amounts are the current balances, so the documents are dated today.
 class CustomerReceivablesReports {
 public:
     static void openFull(CustomersDirectoryPage& directory);

@@ -10,53 +10,64 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 using L = AppLocalizations;
 
-CustomerReportPeriodDialog::CustomerReportPeriodDialog(QWidget* parent, const QDate& today) : QDialog(parent) {
-    setObjectName(QStringLiteral("customerReportPeriodDialog"));
-    setWindowTitle(L::reportPeriodTitle());
-    UiStyleTokens::rtlArabicShell(this);
-    setMinimumWidth(320);
-    auto* root = new QVBoxLayout(this);
-    auto* title = new QLabel(L::reportPeriodTitle(), this);
+QLabel* CustomerReportPeriodDialog::titleLabel(const QString& text, QWidget* parent) {
+    auto* title = new QLabel(text, parent);
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
-    root->addWidget(title);
+    title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    title->setWordWrap(true);
+    return title;
+}
+
+QDateEdit* CustomerReportPeriodDialog::addDayRow(QWidget* dialog, QVBoxLayout* root, const QString& iconName,
+                                                 const QString& label, const QString& help, const QDate& day,
+                                                 const QDate& today, const QString& name) {
     const QColor seed = AppTheme::instance().seedColor();
-    const auto row = [&](const QString& label, const QString& help, const QDate& day, const QString& name) {
-        auto* box = new QHBoxLayout;
-        auto* icon = new QLabel(this);
-        icon->setPixmap(KitIcons::pixmap(QStringLiteral("calculator"), seed, 20));
-        auto* col = new QVBoxLayout;
-        col->addWidget(new QLabel(label, this));
-        auto* edit = new QDateEdit(day, this);
-        edit->setObjectName(name);
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-        edit->setMinimumDate(QDate(2000, 1, 1));
-        edit->setMaximumDate(QDate(today.year() + 2, 12, 31));
-        edit->setToolTip(help);
-        edit->setLayoutDirection(Qt::LeftToRight);
-        col->addWidget(edit);
-        box->addWidget(icon);
-        box->addLayout(col, 1);
-        root->addLayout(box);
-        return edit;
-    };
-    _from = row(L::reportPeriodFrom(), L::reportPeriodStartHelp(), QDate(today.year(), today.month(), 1),
-                QStringLiteral("periodFrom"));
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #E2E8F0;"));
-    root->addWidget(line);
-    _to = row(L::reportPeriodTo(), L::reportPeriodEndHelp(), today, QStringLiteral("periodTo"));
+    auto* box = new QHBoxLayout;
+    box->setSpacing(10);
+    auto* icon = new QLabel(dialog);
+    icon->setPixmap(KitIcons::pixmap(iconName, seed, 22));
+    auto* col = new QVBoxLayout;
+    col->setSpacing(2);
+    auto* caption = new QLabel(label, dialog);
+    caption->setStyleSheet(QStringLiteral("color: #64748B;"));
+    col->addWidget(caption);
+    auto* edit = new QDateEdit(day, dialog);
+    edit->setObjectName(name);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    edit->setMinimumDate(QDate(2000, 1, 1));
+    edit->setMaximumDate(QDate(today.year() + 2, 12, 31));
+    edit->setToolTip(help);
+    // Western digits in both languages, the day read left to right.
+    edit->setLocale(QLocale(QLocale::English));
+    edit->setLayoutDirection(Qt::LeftToRight);
+    if (auto* field = edit->findChild<QLineEdit*>()) {
+        field->setLayoutDirection(Qt::LeftToRight);
+    }
+    col->addWidget(edit);
+    auto* chevron = new QLabel(dialog);
+    chevron->setPixmap(KitIcons::pixmap(QStringLiteral("chevron_forward"), QColor(0x94, 0xA3, 0xB8), 18, 1.0,
+                                        dialog->layoutDirection()));
+    box->addWidget(icon, 0, Qt::AlignVCenter);
+    box->addLayout(col, 1);
+    box->addWidget(chevron, 0, Qt::AlignVCenter);
+    root->addLayout(box);
+    return edit;
+}
+
+QPushButton* CustomerReportPeriodDialog::addButtons(QDialog* dialog, QVBoxLayout* root, const QString& prefix) {
     auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(L::cancel(), this);
-    cancel->setObjectName(QStringLiteral("periodCancel"));
-    auto* go = new QPushButton(L::continueLabel(), this);
-    go->setObjectName(QStringLiteral("periodContinue"));
+    auto* cancel = new QPushButton(L::cancel(), dialog);
+    cancel->setObjectName(prefix + QStringLiteral("Cancel"));
+    auto* go = new QPushButton(L::continueLabel(), dialog);
+    go->setObjectName(prefix + QStringLiteral("Continue"));
     UiStyleTokens::applyPrimaryButtonStyle(go);
     cancel->setAutoDefault(false);
     go->setAutoDefault(false);
@@ -64,7 +75,28 @@ CustomerReportPeriodDialog::CustomerReportPeriodDialog(QWidget* parent, const QD
     buttons->addWidget(cancel);
     buttons->addWidget(go);
     root->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return go;
+}
+
+CustomerReportPeriodDialog::CustomerReportPeriodDialog(QWidget* parent, const QDate& today) : QDialog(parent) {
+    setObjectName(QStringLiteral("customerReportPeriodDialog"));
+    setWindowTitle(L::reportPeriodTitle());
+    UiStyleTokens::rtlArabicShell(this);
+    setMinimumWidth(320);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(20, 18, 20, 14);
+    root->setSpacing(12);
+    root->addWidget(titleLabel(L::reportPeriodTitle(), this));
+    _from = addDayRow(this, root, QStringLiteral("calendar"), L::reportPeriodFrom(), L::reportPeriodStartHelp(),
+                      QDate(today.year(), today.month(), 1), today, QStringLiteral("periodFrom"));
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: #E2E8F0;"));
+    root->addWidget(line);
+    _to = addDayRow(this, root, QStringLiteral("calendar"), L::reportPeriodTo(), L::reportPeriodEndHelp(), today, today,
+                    QStringLiteral("periodTo"));
+    QPushButton* go = addButtons(this, root, QStringLiteral("period"));
     connect(go, &QPushButton::clicked, this, &CustomerReportPeriodDialog::confirm);
 }
 

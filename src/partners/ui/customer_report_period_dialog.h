@@ -5,6 +5,9 @@
 #include <optional>
 
 class QDateEdit;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
 
 // A report's period: From (first day of this month) and To (today); a
 // From after To is refused with a message and the dialog stays open.
@@ -27,6 +30,16 @@ public:
     void confirm();
     const std::optional<Period>& period() const { return _period; }
     QString lastMessage() const { return _lastMessage; }
+
+    // The pieces the customer report dialogs share: the title at the
+    // reading start, and one day's row (icon, label above the day, a
+    // chevron) whose calendar offers 1 January 2000 to the end of the year
+    // after next.
+    static QLabel* titleLabel(const QString& text, QWidget* parent);
+    static QDateEdit* addDayRow(QWidget* dialog, QVBoxLayout* root, const QString& icon, const QString& label,
+                                const QString& help, const QDate& day, const QDate& today, const QString& name);
+    // Cancel (rejects) and Continue at the reading end; returns Continue.
+    static QPushButton* addButtons(QDialog* dialog, QVBoxLayout* root, const QString& objectPrefix);
 
 private:
     QDateEdit* _from = nullptr;

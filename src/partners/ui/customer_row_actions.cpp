@@ -5,6 +5,7 @@
 #include "partners/partner_service.h"
 #include "partners/ui/customer_form_page.h"
 #include "partners/ui/customer_receivables_reports.h"
+#include "partners/ui/customer_report_actions.h"
 #include "partners/ui/customers_directory_page.h"
 #include "partners/ui/opening_balance_form_page.h"
 #include "partners/ui/partner_row_actions_dialog.h"
@@ -28,7 +29,11 @@ QList<PartnerRowActionItem> CustomerRowActions::actionItems() {
 }
 
 QList<PartnerRowActionItem> CustomerRowActions::reportItems() {
-    return {{QStringLiteral("receivables_single"), QStringLiteral("wallet"), L::customersChipReceivablesSingle(), {}}};
+    return {{QStringLiteral("opening_mov"), QStringLiteral("folder"), L::customerOpeningMovementItem(), {}},
+            {QStringLiteral("invoices"), QStringLiteral("receipt"), L::customersChipInvoicesReport(), {}},
+            {QStringLiteral("payments"), QStringLiteral("payments"), L::customersChipPaymentMovement(), {}},
+            {QStringLiteral("receivables_single"), QStringLiteral("wallet"), L::customersChipReceivablesSingle(), {}},
+            {QStringLiteral("reconciliation"), QStringLiteral("badge"), L::customersChipAccountReconciliation(), {}}};
 }
 
 PartnerRowActionItem CustomerRowActions::deleteItem() {
@@ -61,6 +66,14 @@ void CustomerRowActions::run(const QString& id, const PartnerDirectoryRow& row) 
         openVoucherArchive(row);
     } else if (id == QLatin1String("receivables_single")) {
         CustomerReceivablesReports::openSingle(_customers, row);
+    } else if (id == QLatin1String("opening_mov")) {
+        CustomerReportActions::openingMovement(_customers, row).run(&_dir);
+    } else if (id == QLatin1String("invoices")) {
+        CustomerReportActions::invoices(_customers, row).run(&_dir);
+    } else if (id == QLatin1String("payments")) {
+        CustomerReportActions::payments(_customers, row).run(&_dir);
+    } else if (id == QLatin1String("reconciliation")) {
+        CustomerReportActions::reconciliation(_customers, row).run(&_dir);
     } else if (id == QLatin1String("delete")) {
         deleteCustomer(row);
     }

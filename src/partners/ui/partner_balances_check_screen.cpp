@@ -138,7 +138,7 @@ void PartnerBalancesCheckScreen::rebuild() {
             a->setWordWrap(true);
             a->setMaximumHeight(a->fontMetrics().lineSpacing() * 2 + 2);
         }
-        line(L::supplierBalanceDueLine() + _ctx.money.format(r.balanceDue));
+        line(L::supplierBalanceDueLine() + QLatin1Char(' ') + _ctx.money.format(r.balanceDue));
         line(L::partnerBalancesCheckLastInvoice() + PartnerBalancesCheckView::lastInvoiceText(r.lastInvoiceDate));
         if (!r.notes.trimmed().isEmpty()) line(L::partnerBalancesCheckNotes() + r.notes.trimmed());
         row->addLayout(texts, 1);

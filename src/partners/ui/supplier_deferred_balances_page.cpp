@@ -76,7 +76,7 @@ void SupplierDeferredBalancesPage::rebuild() {
         auto* texts = new QVBoxLayout;
         auto* name = new QLabel(r.name.isEmpty() ? QStringLiteral("-") : r.name, tile);
         name->setStyleSheet(QStringLiteral("font-weight: bold; border: none; background: transparent;"));
-        auto* line = new QLabel(L::supplierBalanceDueLine() + _ctx.money.format(r.balanceDue), tile);
+        auto* line = new QLabel(L::supplierBalanceDueLine() + QLatin1Char(' ') + _ctx.money.format(r.balanceDue), tile);
         line->setStyleSheet(QStringLiteral("color: #475569; border: none; background: transparent;"));
         texts->addWidget(name);
         texts->addWidget(line);

@@ -1,0 +1,90 @@
+#include "inventory/ui/warehouse_transfer_note_printing.h"
+
+#include "l10n/app_localizations.h"
+#include "platform/desktop_url_opener.h"
+#include "printing/desktop_pdf_share.h"
+#include "printing/report_export_helper.h"
+#include "printing/warehouse_transfer_note_pdf.h"
+#include "printing/ui/qt_pdf_print_service.h"
+#include "printing/ui/report_pdf_preview_dialog.h"
+#include "settings/store_settings_store.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/snack_bar.h"
+
+#include <QPointer>
+#include <QWidget>
+
+using L = AppLocalizations;
+
+namespace {
+WarehouseTransferNotePrinting::Output defaultOutput() {
+    WarehouseTransferNotePrinting::Output out;
+    out.print = [](QWidget* context, const QByteArray& pdf) {
+        QtPdfPrintService printer(context);
+        PdfPageSpec a4;
+        a4.widthPt = ReportExportHelper::kA4WidthPt;
+        a4.heightPt = ReportExportHelper::kA4HeightPt;
+        return printer.printWithDialog(QString(), a4, true, [pdf](const PdfPageSpec&) { return pdf; });
+    };
+    out.preview = [](QWidget* context, const QByteArray& pdf, const QString& fileName, const QString& title) {
+        QtPdfPrintService printer(context);
+        DesktopPdfShare share(DesktopUrlOpener::instance());
+        ReportPdfPreviewDialog::open(context, pdf, fileName, title, ReportPdfPreviewDialog::Options{}, printer, share);
+    };
+    return out;
+}
+
+bool shown(const QPointer<QWidget>& context) { return context && context->isVisible(); }
+
+QByteArray noteBytes(const WarehouseTransferNoteInput& transfer) {
+    return WarehouseTransferNotePdf::build(L::isEnglish(), transfer, StoreSettingsStore().loadStoreDisplayName());
+}
+} // namespace
+
+WarehouseTransferNotePrinting::Output& WarehouseTransferNotePrinting::output() {
+    static Output out = defaultOutput();
+    return out;
+}
+
+void WarehouseTransferNotePrinting::resetOutput() { output() = defaultOutput(); }
+
+bool WarehouseTransferNotePrinting::print(QWidget* context, const WarehouseTransferNoteInput& transfer) {
+    QPointer<QWidget> self(context);
+    if (!shown(self)) {
+        return false;
+    }
+    try {
+        const QByteArray pdf = noteBytes(transfer);
+        if (!shown(self)) {
+            return false;
+        }
+        // Nothing is said after the dialog: a cancelled job printed nothing,
+        // and a started one is the printer's to report.
+        return output().print(context, pdf);
+    } catch (const std::exception& e) {
+        if (shown(self)) {
+            SnackBar::show(context, L::whNotePrintFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
+        }
+        return false;
+    }
+}
+
+bool WarehouseTransferNotePrinting::preview(QWidget* context, const WarehouseTransferNoteInput& transfer) {
+    QPointer<QWidget> self(context);
+    if (!shown(self)) {
+        return false;
+    }
+    try {
+        const QByteArray pdf = noteBytes(transfer);
+        if (!shown(self)) {
+            return false;
+        }
+        output().preview(context, pdf, WarehouseTransferNotePdf::fileName(transfer.id), L::whNotePreviewTitle());
+        return true;
+    } catch (const std::exception& e) {
+        if (shown(self)) {
+            SnackBar::show(context, L::whNotePreviewFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
+        }
+        return false;
+    }
+}

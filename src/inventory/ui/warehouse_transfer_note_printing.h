@@ -1,0 +1,29 @@
+#pragma once
+
+#include "printing/warehouse_transfer_note_input.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Prints or previews a transfer's note in the interface language under the
+// store's name. Printing goes through the system print dialog; a cancelled
+// dialog says nothing. A failure is told in the asking screen's snack bar.
+// Where the finished bytes go can be replaced (tests).
+class WarehouseTransferNotePrinting {
+public:
+    struct Output {
+        // True when the job was handed to a printer.
+        std::function<bool(QWidget* context, const QByteArray& pdf)> print;
+        std::function<void(QWidget* context, const QByteArray& pdf, const QString& fileName, const QString& title)>
+            preview;
+    };
+    static Output& output();
+    static void resetOutput();
+
+    // Both return whether the note reached its output.
+    static bool print(QWidget* context, const WarehouseTransferNoteInput& transfer);
+    static bool preview(QWidget* context, const WarehouseTransferNoteInput& transfer);
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+#include <optional>
+
+class QDateEdit;
+
+// The statement date of a customer's reconciliation letter: one day,
+// today at first, between 1 January 2000 and the end of the year after
+// next. Continue closes with the day; Cancel or Escape with none.
+class CustomerReconciliationDateDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CustomerReconciliationDateDialog(QWidget* parent = nullptr, const QDate& today = QDate::currentDate());
+
+    static std::optional<QDate> ask(QWidget* parent);
+
+    QDate day() const;
+    void setDay(const QDate& day);
+    QDateEdit* dayField() const { return _day; }
+    void confirm();
+    const std::optional<QDate>& chosen() const { return _chosen; }
+
+private:
+    QDateEdit* _day = nullptr;
+    std::optional<QDate> _chosen;
+};
