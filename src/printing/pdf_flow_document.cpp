@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 QByteArray pointText(double value) {
@@ -36,6 +37,15 @@ void PdfFlowDocument::add(const QList<PdfBlockPtr>& blocks) {
     }
 }
 
+void PdfFlowDocument::setPageHeader(QList<PdfBlockPtr> blocks) {
+    _pageHeader.clear();
+    for (PdfBlockPtr& b : blocks) {
+        if (b) {
+            _pageHeader << std::move(b);
+        }
+    }
+}
+
 void PdfFlowDocument::addPageBreak() { _breaksBefore << _blocks.size(); }
 
 QByteArray PdfFlowDocument::render(const QString& title) const {
@@ -54,8 +64,22 @@ QByteArray PdfFlowDocument::render(const QString& title) const {
         for (const PdfBlockPtr& b : _blocks) {
             heights << b->heightFor(contentWidth, &writer);
         }
+        QList<double> headerHeights;
+        double headerHeight = 0;
+        for (const PdfBlockPtr& b : _pageHeader) {
+            headerHeights << b->heightFor(contentWidth, &writer);
+            headerHeight += headerHeights.last();
+        }
+        if (_refuseOversize && !_page.growsWithContent()) {
+            const double body = _page.heightPt - _page.topPt - _page.bottomPt - headerHeight;
+            for (double h : heights) {
+                if (h > body + 0.01) {
+                    throw std::runtime_error("a block is taller than the page body");
+                }
+            }
+        }
         if (_page.growsWithContent()) {
-            double sum = 0;
+            double sum = headerHeight;
             for (double h : heights) {
                 sum += h;
             }
@@ -69,14 +93,23 @@ QByteArray PdfFlowDocument::render(const QString& title) const {
         painter.setRenderHint(QPainter::TextAntialiasing);
         _lastHeights.clear();
         const double bottomLimit = pageHeight - _page.bottomPt + 0.01;
-        double y = _page.topPt;
+        const auto paintHeader = [&] {
+            double hy = _page.topPt;
+            for (int i = 0; i < _pageHeader.size(); ++i) {
+                _pageHeader[i]->paint(painter, QRectF(_page.leftPt, hy, contentWidth, headerHeights[i]));
+                hy += headerHeights[i];
+            }
+            return hy;
+        };
+        const double bodyTop = paintHeader();
+        double y = bodyTop;
         for (int i = 0; i < _blocks.size(); ++i) {
             const double h = heights[i];
             const bool breakHere = _breaksBefore.contains(i);
-            if (!_page.growsWithContent() && (y + h > bottomLimit || breakHere) && y > _page.topPt + 0.01) {
+            if (!_page.growsWithContent() && (y + h > bottomLimit || breakHere) && y > bodyTop + 0.01) {
                 writer.newPage();
                 _lastHeights << pageHeight;
-                y = _page.topPt;
+                y = paintHeader();
             }
             _blocks[i]->paint(painter, QRectF(_page.leftPt, y, contentWidth, h));
             y += h;

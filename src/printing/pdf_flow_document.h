@@ -18,6 +18,11 @@ public:
 
     void add(PdfBlockPtr block);
     void add(const QList<PdfBlockPtr>& blocks);
+    // Blocks painted at the top of every page, above the flowing blocks.
+    void setPageHeader(QList<PdfBlockPtr> blocks);
+    // When set, render throws std::runtime_error for a block taller than a
+    // page's body instead of letting it run off the page.
+    void setRefuseOversizeBlocks(bool refuse) { _refuseOversize = refuse; }
     // The next block starts a new page (unless the page is still empty).
     // A roll page ignores it.
     void addPageBreak();
@@ -37,6 +42,8 @@ public:
 private:
     PdfPageSpec _page;
     QList<PdfBlockPtr> _blocks;
+    QList<PdfBlockPtr> _pageHeader;
+    bool _refuseOversize = false;
     QList<qsizetype> _breaksBefore;
     mutable QList<double> _lastHeights;
 };

@@ -9,6 +9,7 @@
 #include "partners/ui/customers_directory_page.h"
 #include "partners/ui/opening_balance_form_page.h"
 #include "partners/ui/partner_row_actions_dialog.h"
+#include "partners/ui/partner_statement_flow.h"
 #include "storage/user_error_text.h"
 
 #include <QPointer>
@@ -21,6 +22,7 @@ CustomerRowActions::CustomerRowActions(CustomersDirectoryPage& directory)
 QList<PartnerRowActionItem> CustomerRowActions::actionItems() {
     return {{QStringLiteral("edit"), QStringLiteral("edit"), L::customerActionEdit(), {}},
             {QStringLiteral("edit_invoices"), QStringLiteral("receipt"), L::customerActionEditInvoices(), {}},
+            {QStringLiteral("detailed_statement"), QStringLiteral("description"), L::customersChipDetailedStatement(), {}},
             {QStringLiteral("opening_balance"), QStringLiteral("payments"), L::customersChipAddOpeningBalance(), {}},
             {QStringLiteral("settle"), QStringLiteral("call_received"), L::customerActionSettle(), {}},
             {QStringLiteral("voucher_archive"), QStringLiteral("folder"), L::customerActionVoucherArchive(), {}}};
@@ -54,6 +56,8 @@ void CustomerRowActions::run(const QString& id, const PartnerDirectoryRow& row) 
         openEdit(row);
     } else if (id == QLatin1String("edit_invoices")) {
         openEditInvoices(row);
+    } else if (id == QLatin1String("detailed_statement")) {
+        openDetailedStatement(row);
     } else if (id == QLatin1String("opening_balance")) {
         openOpeningBalance(row);
     } else if (id == QLatin1String("settle")) {
@@ -77,6 +81,16 @@ void CustomerRowActions::run(const QString& id, const PartnerDirectoryRow& row) 
 
 std::optional<bool> CustomerRowActions::openForm(const PartnerRow& partner) {
     return CustomerFormPage::open(*_dir.context().service, &_dir, partner);
+}
+
+void CustomerRowActions::openDetailedStatement(const PartnerDirectoryRow& row) {
+    PartnerRow customer;
+    customer.id = row.id;
+    customer.partnerNumber = row.partnerNumber;
+    customer.name = row.name;
+    customer.phone = row.phone;
+    customer.address = row.address;
+    PartnerStatementFlow::openForCustomer(_dir.context(), &_dir, customer);
 }
 
 void CustomerRowActions::openOpeningBalance(const PartnerDirectoryRow& row) {

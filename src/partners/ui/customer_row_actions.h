@@ -11,9 +11,9 @@ class CustomersDirectoryPage;
 struct PartnerModuleContext;
 
 // What a customer row of the directory offers and how each action runs:
-// edit, its invoices, an opening balance, a receipt with its voucher, the
-// voucher archive, its receivables and period reports, and delete. The
-// directory reloads after the actions that change data.
+// edit, its invoices, its detailed statement, an opening balance, a receipt
+// with its voucher, the voucher archive, its receivables and period reports,
+// and delete. The directory reloads after the actions that change data.
 class CustomerRowActions : public PartnerRowActions {
 public:
     explicit CustomerRowActions(CustomersDirectoryPage& directory);
@@ -26,6 +26,7 @@ public:
 
     void openActionsDialog(const PartnerDirectoryRow& row);
     void run(const QString& actionId, const PartnerDirectoryRow& row);
+    void openDetailedStatement(const PartnerDirectoryRow& row);
     void openOpeningBalance(const PartnerDirectoryRow& row);
     void deleteCustomer(const PartnerDirectoryRow& row);
 

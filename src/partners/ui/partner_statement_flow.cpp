@@ -1,0 +1,200 @@
+#include "partners/ui/partner_statement_flow.h"
+
+#include "domain/accounting_service.h"
+#include "l10n/app_localizations.h"
+#include "partners/partner_service.h"
+#include "partners/partner_statement_pdf.h"
+#include "partners/ui/partner_module_context.h"
+#include "partners/ui/partner_voucher_printer.h"
+#include "printing/report_export_helper.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/progress_ring.h"
+#include "ui_kit/snack_bar.h"
+#include "ui_kit/ui_style_tokens.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+using L = AppLocalizations;
+
+namespace {
+PartnerStatementFlow::SetupHandler& setupHandler() {
+    static PartnerStatementFlow::SetupHandler handler;
+    return handler;
+}
+
+// A modal card with a turning ring and the text, which neither a click
+// outside nor Escape closes; it goes away with the object.
+class ProgressNotice {
+public:
+    explicit ProgressNotice(QWidget* parent) : _dialog(new QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)) {
+        _dialog->setObjectName(QStringLiteral("statementProgressNotice"));
+        _dialog->setModal(true);
+        UiStyleTokens::rtlArabicShell(_dialog);
+        auto* v = new QVBoxLayout(_dialog);
+        auto* card = new QFrame(_dialog);
+        card->setStyleSheet(QStringLiteral("QFrame { background: white; border-radius: 12px; }"));
+        auto* c = new QVBoxLayout(card);
+        auto* ring = new ProgressRing(card);
+        c->addWidget(ring, 0, Qt::AlignHCenter);
+        auto* text = new QLabel(L::stmtPreparing(), card);
+        text->setStyleSheet(QStringLiteral("font-weight: 600;"));
+        c->addWidget(text, 0, Qt::AlignHCenter);
+        v->addWidget(card);
+        // Escape would reject the dialog: swallow it.
+        QObject::connect(_dialog, &QDialog::rejected, _dialog, [d = _dialog.data()] { d->show(); });
+        _dialog->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~ProgressNotice() { close(); }
+    void close() {
+        if (_dialog) {
+            QObject::disconnect(_dialog, &QDialog::rejected, nullptr, nullptr);
+            _dialog->hide();
+            _dialog->deleteLater();
+            _dialog.clear();
+        }
+    }
+
+private:
+    QPointer<QDialog> _dialog;
+};
+
+QString stemOf(const PartnerRow& customer) {
+    if (!customer.partnerNumber.trimmed().isEmpty()) {
+        return customer.partnerNumber;
+    }
+    return customer.id;
+}
+} // namespace
+
+void PartnerStatementFlow::setSetupHandlerForTesting(SetupHandler handler) { setupHandler() = std::move(handler); }
+
+QByteArray PartnerStatementFlow::buildBytes(const PartnerModuleContext& ctx, PartnerKind kind, const PartnerRow& partner,
+                                            const QString& emptyMessage, const QDate& from, const QDate& to) {
+    PartnerStatementPdf::Request r;
+    r.kind = kind;
+    r.partnerId = partner.id;
+    r.partnerName = partner.name;
+    r.emptyMessage = emptyMessage;
+    r.english = L::isEnglish();
+    r.rtl = !r.english;
+    const FinanceMoneyFormat money = ctx.money;
+    r.money = [money](double v) { return money.format(v); };
+    r.from = from;
+    r.to = to;
+    return PartnerStatementPdf::build(ctx.service->partners(), r);
+}
+
+QString PartnerStatementFlow::customerPreviewFileName(const PartnerRow& customer) {
+    return PartnerStatementPdf::fileName(QStringLiteral("customer_statement_"), stemOf(customer), QStringLiteral("customer"));
+}
+
+void PartnerStatementFlow::openForCustomer(const PartnerModuleContext& ctx, QWidget* parent, const PartnerRow& customer) {
+    QPointer<QWidget> host(parent);
+    std::vector<PartnerRow> customers;
+    try {
+        customers = ctx.service->partners().listMaster(PartnerKind::Customer);
+    } catch (const std::exception& e) {
+        SnackBar::show(parent, L::customersLoadFailed(UserErrorText::of(e)), SnackBar::Kind::Error);
+        return;
+    }
+    std::optional<PartnerStatementSetupDialog::Choice> choice;
+    if (setupHandler()) {
+        choice = setupHandler()(PartnerKind::Customer, customer, customers);
+    } else {
+        choice = PartnerStatementSetupDialog::ask(ctx.service->partners(), PartnerKind::Customer, customer,
+                                                  std::move(customers), parent);
+    }
+    if (choice && host) {
+        executeCustomerChoice(ctx, parent, *choice);
+    }
+}
+
+void PartnerStatementFlow::executeCustomerChoice(const PartnerModuleContext& ctx, QWidget* parent,
+                                                 const PartnerStatementSetupDialog::Choice& choice) {
+    if (choice.from > choice.to) {
+        SnackBar::show(parent, L::stmtInvalidRange(), SnackBar::Kind::Error);
+        return;
+    }
+    if (choice.openPreview) {
+        openCustomerPreview(ctx, parent, choice.partner, choice.from, choice.to);
+        return;
+    }
+    printStatement(ctx, parent, PartnerKind::Customer, choice.partner, L::stmtEmptyCustomer(), choice.from, choice.to);
+}
+
+void PartnerStatementFlow::openCustomerPreview(const PartnerModuleContext& ctx, QWidget* parent,
+                                               const PartnerRow& customer, const QDate& from, const QDate& to) {
+    QPointer<QWidget> host(parent);
+    QByteArray pdf;
+    {
+        ProgressNotice notice(parent);
+        try {
+            pdf = buildBytes(ctx, PartnerKind::Customer, customer, L::stmtEmptyCustomerPeriod(), from, to);
+        } catch (const std::exception& e) {
+            notice.close();
+            if (host) {
+                SnackBar::show(parent, L::stmtPreviewBuildFailed(UserErrorText::of(e)), SnackBar::Kind::Error);
+            }
+            return;
+        }
+    }
+    if (!host) {
+        return;
+    }
+    PartnerVoucherPrinter::preview(parent, pdf, customerPreviewFileName(customer), L::stmtPreviewDialogTitle());
+}
+
+void PartnerStatementFlow::printStatement(const PartnerModuleContext& ctx, QWidget* parent, PartnerKind kind,
+                                          const PartnerRow& partner, const QString& emptyMessage, const QDate& from,
+                                          const QDate& to) {
+    QPointer<QWidget> host(parent);
+    if (from > to) {
+        SnackBar::show(parent, L::stmtStartAfterEnd(), SnackBar::Kind::Error);
+        return;
+    }
+    QByteArray pdf;
+    {
+        ProgressNotice notice(parent);
+        try {
+            pdf = buildBytes(ctx, kind, partner, emptyMessage, from, to);
+        } catch (const std::exception& e) {
+            notice.close();
+            if (host) {
+                SnackBar::show(parent, L::stmtBuildFailed(UserErrorText::of(e)), SnackBar::Kind::Error);
+            }
+            return;
+        }
+    }
+    if (!host) {
+        return;
+    }
+    const bool customer = kind == PartnerKind::Customer;
+    const QString title = customer ? L::stmtCustomerPreviewTitle() : L::stmtSupplierPreviewTitle();
+    PartnerVoucherPrinter::preview(
+        parent, pdf,
+        ReportExportHelper::pdfSuggestedFileName(title, customer ? QStringLiteral("stmt_customer")
+                                                                 : QStringLiteral("stmt_supplier")),
+        title);
+}
+
+void PartnerStatementFlow::openForSupplier(const PartnerModuleContext& ctx, QWidget* parent, const PartnerRow& supplier) {
+    QPointer<QWidget> host(parent);
+    std::optional<PartnerStatementSetupDialog::Choice> choice;
+    if (setupHandler()) {
+        choice = setupHandler()(PartnerKind::Supplier, supplier, {});
+    } else {
+        choice = PartnerStatementSetupDialog::ask(ctx.service->partners(), PartnerKind::Supplier, supplier, {}, parent);
+    }
+    if (!choice || !host) {
+        return;
+    }
+    printStatement(ctx, parent, PartnerKind::Supplier, choice->partner, L::stmtEmptySupplier(), choice->from, choice->to);
+}
