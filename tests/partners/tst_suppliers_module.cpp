@@ -15,6 +15,7 @@
 #include "partners/ui/supplier_form_page.h"
 #include "partners/ui/supplier_opening_balance_form_page.h"
 #include "partners/ui/supplier_report_chip_def.h"
+#include "partners/ui/partner_statement_flow.h"
 #include "partners/ui/supplier_row_actions.h"
 #include "partners/ui/supplier_screen.h"
 #include "partners/ui/suppliers_directory_page.h"
@@ -362,13 +363,13 @@ void TestSuppliersModule::rowActionsAndReportsGoToTheScreen() {
     // Without the screen's handlers the rows offer neither reports nor an
     // opening balance.
     QVERIFY(dir.actions().offeredReports().isEmpty());
-    QCOMPARE(ids(dir.actions().offeredActions()), (QStringList{"edit", "edit_invoices", "settle", "voucher_archive"}));
+    QCOMPARE(ids(dir.actions().offeredActions()), (QStringList{"edit", "edit_invoices", "keshf", "settle", "voucher_archive"}));
     QStringList asked;
     dir.setReportHandler([&asked](const QString& title, const QString& supplierId) { asked << title << supplierId; });
     PartnerDirectoryRow opened;
     dir.setOpeningBalanceHandler([&opened](const PartnerDirectoryRow& row) { opened = row; });
     QCOMPARE(ids(dir.actions().offeredActions()),
-             (QStringList{"edit", "edit_invoices", "opening_balances", "settle", "voucher_archive"}));
+             (QStringList{"edit", "edit_invoices", "keshf", "opening_balances", "settle", "voucher_archive"}));
     const QList<PartnerRowActionItem> reports = dir.actions().offeredReports();
     QCOMPARE(reports.size(), 7);
     QCOMPARE(reports[0].id, QStringLiteral("qr:تقرير بحركة الرصيد الإفتتاحي للمورد"));
@@ -378,6 +379,22 @@ void TestSuppliersModule::rowActionsAndReportsGoToTheScreen() {
     QCOMPARE(SupplierRowActions::reportItems()[1].label, QStringLiteral("Invoices"));
     QCOMPARE(SupplierRowActions::reportItems()[1].id, reports[1].id);
     AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+    // The statement action opens the supplier's detailed statement setup.
+    std::optional<PartnerKind> statementKind;
+    QString statementPartnerId;
+    PartnerStatementFlow::setSetupHandlerForTesting(
+        [&](PartnerKind kind, const PartnerRow& partner, const std::vector<PartnerRow>&) {
+            statementKind = kind;
+            statementPartnerId = partner.id;
+            return std::optional<PartnerStatementSetupDialog::Choice>();
+        });
+    PartnerDirectoryRow statementRow;
+    statementRow.id = id;
+    statementRow.name = QStringLiteral("Nadia Foods");
+    dir.actions().run(QStringLiteral("keshf"), statementRow);
+    PartnerStatementFlow::setSetupHandlerForTesting({});
+    QCOMPARE(statementKind, std::optional<PartnerKind>(PartnerKind::Supplier));
+    QCOMPARE(statementPartnerId, id);
     // The dialog shows them all, the supplier's name and delete last.
     ModalScript script;
     QStringList tiles;
@@ -389,7 +406,7 @@ void TestSuppliersModule::rowActionsAndReportsGoToTheScreen() {
     });
     dir.actions().openActionsDialog(*rowOf(dir, id));
     waitFor(script);
-    QCOMPARE(tiles.size(), 5 + 7 + 1);
+    QCOMPARE(tiles.size(), 6 + 7 + 1);
     QCOMPARE(tiles.last(), QStringLiteral("delete"));
     QCOMPARE(asked, (QStringList{"تقرير بسندات الصرف لمورد", id}));
     dir.actions().run(QStringLiteral("opening_balances"), *rowOf(dir, id));

@@ -84,13 +84,7 @@ std::optional<bool> CustomerRowActions::openForm(const PartnerRow& partner) {
 }
 
 void CustomerRowActions::openDetailedStatement(const PartnerDirectoryRow& row) {
-    PartnerRow customer;
-    customer.id = row.id;
-    customer.partnerNumber = row.partnerNumber;
-    customer.name = row.name;
-    customer.phone = row.phone;
-    customer.address = row.address;
-    PartnerStatementFlow::openForCustomer(_dir.context(), &_dir, customer);
+    PartnerStatementFlow::openForCustomer(_dir.context(), &_dir, statementPartner(row));
 }
 
 void CustomerRowActions::openOpeningBalance(const PartnerDirectoryRow& row) {

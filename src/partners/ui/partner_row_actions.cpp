@@ -82,6 +82,16 @@ void PartnerRowActions::openEdit(const PartnerDirectoryRow& row) {
     }
 }
 
+PartnerRow PartnerRowActions::statementPartner(const PartnerDirectoryRow& row) {
+    PartnerRow partner;
+    partner.id = row.id;
+    partner.partnerNumber = row.partnerNumber;
+    partner.name = row.name;
+    partner.phone = row.phone;
+    partner.address = row.address;
+    return partner;
+}
+
 void PartnerRowActions::openEditInvoices(const PartnerDirectoryRow& row) {
     PartnerInvoicesEditDialog::open(_dir.context(), &_dir, _dir.kind(), row.id, row.name);
 }

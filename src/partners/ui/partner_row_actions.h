@@ -35,6 +35,8 @@ public:
     }
 
 protected:
+    // The partner record the statement flow takes, from a directory row.
+    static PartnerRow statementPartner(const PartnerDirectoryRow& row);
     // A settlement's voucher with its amount, party, day and notes; without
     // a stored number it is "PAY-" and the day as yyyyMMdd.
     static PartnerVoucherPdfInput settlementVoucherBase(const SettlementResult& result, const PartnerModuleContext& context,

@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
 #include "partners/ui/partner_row_actions_dialog.h"
+#include "partners/ui/partner_statement_flow.h"
 #include "partners/ui/supplier_form_page.h"
 #include "partners/ui/supplier_report_chip_def.h"
 #include "partners/ui/suppliers_directory_page.h"
@@ -19,6 +20,7 @@ SupplierRowActions::SupplierRowActions(SuppliersDirectoryPage& directory)
 QList<PartnerRowActionItem> SupplierRowActions::actionItems() {
     return {{QStringLiteral("edit"), QStringLiteral("edit"), L::customerActionEdit(), {}},
             {QStringLiteral("edit_invoices"), QStringLiteral("receipt"), L::customerActionEditInvoices(), {}},
+            {QStringLiteral("keshf"), QStringLiteral("description"), L::customersChipDetailedStatement(), {}},
             {QStringLiteral("opening_balances"), QStringLiteral("payments"), L::suppliersChipOpeningBalances(), {}},
             {QStringLiteral("settle"), QStringLiteral("payments"), L::supplierActionSettle(), {}},
             {QStringLiteral("voucher_archive"), QStringLiteral("folder"), L::customerActionVoucherArchive(), {}}};
@@ -67,6 +69,8 @@ void SupplierRowActions::run(const QString& id, const PartnerDirectoryRow& row) 
         openEdit(row);
     } else if (id == QLatin1String("edit_invoices")) {
         openEditInvoices(row);
+    } else if (id == QLatin1String("keshf")) {
+        PartnerStatementFlow::openForSupplier(_dir.context(), &_dir, statementPartner(row));
     } else if (id == QLatin1String("opening_balances")) {
         if (_suppliers.openingBalanceHandler()) {
             _suppliers.openingBalanceHandler()(row);

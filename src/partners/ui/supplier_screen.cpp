@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "partners/ui/customer_screen_toolbar_chip.h"
 #include "partners/ui/partner_module_screen_frame.h"
+#include "partners/ui/partner_statement_flow.h"
 #include "partners/ui/supplier_form_page.h"
 #include "partners/ui/supplier_opening_balance_form_page.h"
 #include "partners/ui/supplier_screen_reports.h"
@@ -45,7 +46,11 @@ SupplierScreen::SupplierScreen(AccountingService& service, bool openAdd, QWidget
 
 void SupplierScreen::open(AccountingService& service, QWidget* parent, bool openAdd) {
     SupplierScreen screen(service, openAdd, parent);
-    SupplierScreenReports::install(screen);
+    // The report menu's supplier statement opens the detailed statement flow.
+    SupplierScreenReports::install(screen)->setStatementOpener(
+        [&screen](QWidget* host, const PartnerRow& supplier) {
+            PartnerStatementFlow::openForSupplier(screen.context(), host, supplier);
+        });
     screen.exec();
 }
 
