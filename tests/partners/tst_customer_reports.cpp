@@ -28,6 +28,7 @@
 #include "printing/report_export_helper.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
+#include "support/partner_test_context.h"
 #include "support/banking_test_scope.h"
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
@@ -40,16 +41,7 @@ namespace {
 const QDate kFrom(2024, 3, 1);
 const QDate kTo(2024, 3, 31);
 
-PartnerModuleContext contextFor(AccountingService& service) {
-    PartnerModuleContext c;
-    c.service = &service;
-    c.money = FinanceMoneyFormat(QStringLiteral("USD"), 2);
-    c.currencyCode = QStringLiteral("USD");
-    c.decimals = 2;
-    c.storeName = QStringLiteral("Test Store");
-    c.storeLines = {QStringLiteral("Phone: 0599")};
-    return c;
-}
+PartnerModuleContext contextFor(AccountingService& service) { return partnerTestContext(service); }
 
 QString money(double v) { return FinanceMoneyFormat(QStringLiteral("USD"), 2).format(v); }
 

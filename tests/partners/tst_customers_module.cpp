@@ -25,6 +25,7 @@
 #include "partners/ui/partner_voucher_printer.h"
 #include "printing/report_export_helper.h"
 #include "storage/sql.h"
+#include "support/partner_test_context.h"
 #include "support/banking_test_scope.h"
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
@@ -39,16 +40,7 @@
 #include <QtTest>
 
 namespace {
-PartnerModuleContext contextFor(AccountingService& service) {
-    PartnerModuleContext c;
-    c.service = &service;
-    c.money = FinanceMoneyFormat(QStringLiteral("USD"), 2);
-    c.currencyCode = QStringLiteral("USD");
-    c.decimals = 2;
-    c.storeName = QStringLiteral("Test Store");
-    c.storeLines = {QStringLiteral("Phone: 0599")};
-    return c;
-}
+PartnerModuleContext contextFor(AccountingService& service) { return partnerTestContext(service); }
 
 QString addCustomer(AccountingService& service, const QString& name, double limit = 0) {
     MasterEntity e;

@@ -26,6 +26,7 @@
 #include "ui_kit/snack_bar.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
+#include "support/partner_test_context.h"
 #include "support/banking_test_scope.h"
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
@@ -49,16 +50,7 @@ void run(BankingTestScope& w, const QString& sql) {
     Sql::exec(db, sql, {});
 }
 
-PartnerModuleContext contextFor(AccountingService& service) {
-    PartnerModuleContext c;
-    c.service = &service;
-    c.money = FinanceMoneyFormat(QStringLiteral("USD"), 2);
-    c.currencyCode = QStringLiteral("USD");
-    c.decimals = 2;
-    c.storeName = QStringLiteral("Test Store");
-    c.storeLines = {QStringLiteral("Phone: 0599")};
-    return c;
-}
+PartnerModuleContext contextFor(AccountingService& service) { return partnerTestContext(service); }
 
 QString addSupplier(AccountingService& service, const QString& name, const QString& number = {},
                     const QString& phone = {}, const QString& notes = {}) {

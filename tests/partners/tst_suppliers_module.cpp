@@ -20,6 +20,7 @@
 #include "partners/ui/supplier_screen.h"
 #include "partners/ui/suppliers_directory_page.h"
 #include "storage/sql.h"
+#include "support/partner_test_context.h"
 #include "support/banking_test_scope.h"
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
@@ -33,16 +34,7 @@
 #include <QtTest>
 
 namespace {
-PartnerModuleContext contextFor(AccountingService& service) {
-    PartnerModuleContext c;
-    c.service = &service;
-    c.money = FinanceMoneyFormat(QStringLiteral("USD"), 2);
-    c.currencyCode = QStringLiteral("USD");
-    c.decimals = 2;
-    c.storeName = QStringLiteral("Test Store");
-    c.storeLines = {QStringLiteral("Phone: 0599")};
-    return c;
-}
+PartnerModuleContext contextFor(AccountingService& service) { return partnerTestContext(service); }
 
 QString addSupplier(AccountingService& service, const QString& name, const QString& phone = {}) {
     MasterEntity e;
