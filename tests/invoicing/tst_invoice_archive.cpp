@@ -11,6 +11,7 @@
 #include "invoicing/invoicing_service.h"
 #include "invoicing/saved_invoice_load.h"
 #include "invoicing/ui/invoice_archive_dialog.h"
+#include "invoicing/ui/recent_invoices_ribbon.h"
 #include "invoicing/ui/invoice_archive_openers.h"
 #include "invoicing/ui/invoice_edit_list_dialog.h"
 #include "invoicing/ui/invoice_editor_screen.h"
@@ -451,6 +452,13 @@ private Q_SLOTS:
         // Only a voided invoice that was being edited leaves the editor.
         QCOMPARE(screen->editingInvoiceId().has_value(), !theEditedOne);
         QCOMPARE(screen->lineBook().count(), theEditedOne ? 0 : 1);
+        // The recent-invoices strip drops it at once, keeping the other.
+        QStringList ribbonIds;
+        for (const InvoiceListRow& row : screen->recentInvoicesRibbon()->rows()) {
+            ribbonIds << row.id;
+        }
+        QVERIFY(!ribbonIds.contains(target));
+        QVERIFY(ribbonIds.contains(theEditedOne ? other : edited));
     }
 
     // A refused void (voided meanwhile elsewhere) says why and leaves the

@@ -854,6 +854,8 @@ void InvoiceEditorScreen::savedInvoiceChanged(const QString& invoiceId, bool rem
     }
     reloadProductsWithWarehouseStock();
     refreshAll();
+    // A voided, deleted or restored invoice leaves or rejoins the strip.
+    refreshRecentInvoices();
     if (_config.onAfterMutation) {
         try {
             _config.onAfterMutation();
