@@ -87,8 +87,18 @@ BackupStreamReader::Summary BackupRowPipeline::read(const QString& path, const B
     Queue queue;
     std::unique_ptr<QThread> reader(QThread::create([&] {
         Batch batch;
+        // Rows the taking side is done with, kept for the reader to fill
+        // again in place; the rest is freed here, on this thread.
+        std::vector<OrderedJson> spare;
         const auto flush = [&] {
-            queue.takeSpent(); // freed here, on this thread
+            for (Batch& spent : queue.takeSpent()) {
+                for (Item& item : spent.items) {
+                    if (item.kind == Item::Kind::Row && item.row.is_object() &&
+                        spare.size() < std::size_t(kBatchRows)) {
+                        spare.push_back(std::move(item.row));
+                    }
+                }
+            }
             if (!queue.push(std::move(batch))) {
                 throw Stopped{};
             }
@@ -105,6 +115,12 @@ BackupStreamReader::Summary BackupRowPipeline::read(const QString& path, const B
             add(Item{Item::Kind::Row, table, std::move(row), 0});
         };
         inner.tableEnd = [&](const QString& table) { add(Item{Item::Kind::TableEnd, table, {}, 0}); };
+        inner.spareRow = [&](OrderedJson& row) {
+            if (!spare.empty()) {
+                row = std::move(spare.back());
+                spare.pop_back();
+            }
+        };
         if (callbacks.progress) {
             inner.progress = [&](qint64 bytes) { add(Item{Item::Kind::Progress, {}, {}, bytes}); };
         }

@@ -11,53 +11,81 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+#include <string_view>
 
 namespace {
 using Json = OrderedJson;
 using L = AppLocalizations;
 
-// The file in chunks of 1 MiB, handed to the parser one character at a
-// time. The parser asks for every character of the file, so the common case
-// (a character left in the chunk) is kept inline and branch-light.
+// The file in chunks of 1 MiB as the parser's input stream. The chunk is
+// followed by a NUL, so looking at the next character never needs a check;
+// a NUL also ends the text at the end of the file. A leading UTF-8 byte
+// order mark is skipped.
 class ChunkedFile {
 public:
-    explicit ChunkedFile(const QString& path) : _file(path), _buffer(1 << 20, Qt::Uninitialized) {}
-    bool open() { return _file.open(QIODevice::ReadOnly); }
+    using Ch = char;
+
+    explicit ChunkedFile(const QString& path) : _file(path), _buffer(kChunk + 1, Qt::Uninitialized) {
+        _data = _buffer.data();
+        _data[0] = '\0';
+    }
+    bool open() {
+        if (!_file.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        refill();
+        if (_length >= 3 && std::memcmp(_data, "\xEF\xBB\xBF", 3) == 0) {
+            _pos = 3;
+            if (_pos == _length) {
+                refill();
+            }
+        }
+        return true;
+    }
     QString errorString() const { return _file.errorString(); }
     bool failed() const { return _failed; }
     qint64 bytesRead() const { return _consumed + _pos; }
 
-    std::char_traits<char>::int_type next() {
-        if (_pos < _length) [[likely]] {
-            return std::char_traits<char>::to_int_type(_data[_pos++]);
+    Ch Peek() const { return _data[_pos]; }
+    Ch Take() {
+        const Ch c = _data[_pos];
+        if (_pos < _length && ++_pos == _length) [[unlikely]] {
+            refill();
         }
-        return refillAndNext();
+        return c;
     }
+    std::size_t Tell() const { return std::size_t(bytesRead()); }
+    // Writing is not part of reading a file.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
 
 private:
-    std::char_traits<char>::int_type refillAndNext() {
+    static constexpr qint64 kChunk = 1 << 20;
+
+    void refill() {
         if (_eof) {
-            return std::char_traits<char>::eof();
+            return;
         }
         _consumed += _length;
         _pos = 0;
-        const qint64 n = _file.read(_buffer.data(), _buffer.size());
+        const qint64 n = _file.read(_data, kChunk);
         if (n < 0) {
             _failed = true;
         }
-        _data = _buffer.constData();
         _length = n > 0 ? n : 0;
         _eof = n <= 0;
-        if (_eof) {
-            return std::char_traits<char>::eof();
-        }
-        return std::char_traits<char>::to_int_type(_data[_pos++]);
+        _data[_length] = '\0';
     }
 
     QFile _file;
     QByteArray _buffer;
-    const char* _data = nullptr;
+    char* _data = nullptr;
     qint64 _pos = 0;
     qint64 _length = 0;
     qint64 _consumed = 0;
@@ -65,30 +93,18 @@ private:
     bool _failed = false;
 };
 
-// The parser's view of a ChunkedFile.
-class ChunkedInput {
-public:
-    using char_type = char;
-    explicit ChunkedInput(ChunkedFile* file) : _file(file) {}
-    std::char_traits<char>::int_type get_character() { return _file->next(); }
-
-private:
-    ChunkedFile* _file;
-};
-
 QString tableLabel(const QString& table) { return QStringLiteral("«") + table + QStringLiteral("»"); }
 
 [[noreturn]] void refuse(const QString& message) { throw ServiceException(message); }
 
-// The SAX handler: checks the shape of the file as it streams past and
-// hands each row over.
+// The parser's handler: checks the shape of the file as it streams past and
+// hands each row over. A row's object is filled in place: a row of a table
+// nearly always has the keys of the row before it, so each value is written
+// over the previous row's value of the same key, reusing its storage.
 class BackupSax {
 public:
     using number_integer_t = Json::number_integer_t;
     using number_unsigned_t = Json::number_unsigned_t;
-    using number_float_t = Json::number_float_t;
-    using string_t = Json::string_t;
-    using binary_t = Json::binary_t;
 
     BackupSax(const BackupStreamReader::Tables& tables, const BackupStreamReader::Callbacks& callbacks,
               const ChunkedFile& file, BackupStreamReader::Summary& summary)
@@ -102,9 +118,28 @@ public:
     bool boolean(bool v) { return scalar(Json(v)); }
     bool number_integer(number_integer_t v) { return scalar(Json(v)); }
     bool number_unsigned(number_unsigned_t v) { return scalar(Json(v)); }
-    bool number_float(number_float_t v, const string_t&) { return scalar(Json(v)); }
-    bool string(string_t& v) { return scalar(Json(std::move(v))); }
-    bool binary(binary_t&) { refuse(L::backupInvalidFile()); }
+
+    // The parser's events.
+    bool Null() { return null(); }
+    bool Bool(bool v) { return boolean(v); }
+    bool Int(int v) { return number_integer(v); }
+    bool Uint(unsigned v) { return number_unsigned(v); }
+    bool Int64(std::int64_t v) { return number_integer(v); }
+    bool Uint64(std::uint64_t v) { return number_unsigned(v); }
+    bool Double(double v) { return scalar(Json(v)); }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { refuse(L::backupInvalidFile()); }
+    bool String(const char* text, rapidjson::SizeType length, bool) {
+        if (!sub() && _where == Where::Row) {
+            storeText(std::string_view(text, length));
+            return true;
+        }
+        return scalar(Json(std::string(text, length)));
+    }
+    bool StartObject() { return start_object(std::size_t(-1)); }
+    bool Key(const char* text, rapidjson::SizeType length, bool) { return key(std::string_view(text, length)); }
+    bool EndObject(rapidjson::SizeType) { return end_object(); }
+    bool StartArray() { return start_array(std::size_t(-1)); }
+    bool EndArray(rapidjson::SizeType) { return end_array(); }
 
     bool start_object(std::size_t n) {
         if (sub()) {
@@ -118,12 +153,16 @@ public:
             refuse(L::backupInvalidTableNotList(tableLabel(_table)));
         case Where::Table:
             _where = Where::Row;
-            // The row object is reused, so its storage is allocated once.
-            if (_row.is_object()) {
-                _row.get_ref<Json::object_t&>().clear();
-            } else {
-                _row = Json::object();
+            // A row handed over is replaced by a spent one where there is one.
+            if (!_row.is_object() && _callbacks.spareRow) {
+                _callbacks.spareRow(_row);
             }
+            if (!_row.is_object()) {
+                _row = Json::object();
+                _row.get_ref<Json::object_t&>().reserve(_columns->columns.size());
+            }
+            _filled = 0;
+            _keyIndex = 0;
             _slots.assign(_columns->columns.size(), -1);
             return true;
         case Where::Row:
@@ -151,9 +190,13 @@ public:
             refuse(L::backupInvalidFile());
         }
     }
-    bool key(string_t& k) {
+    bool key(std::string_view k) {
         if (sub()) {
-            return _skipDepth < 0 ? _meta->key(k) : true;
+            if (_skipDepth < 0) {
+                std::string name(k);
+                return _meta->key(name);
+            }
+            return true;
         }
         if (_where == Where::Root) {
             if (k == "metadata") {
@@ -166,7 +209,7 @@ public:
                 _skipDepth = -1;
                 return true;
             }
-            const auto known = _names.find(k);
+            const auto known = _names.find(std::string(k));
             if (known == _names.end()) {
                 _skipDepth = 0; // not a table of this program: its value is skipped
                 return true;
@@ -176,15 +219,30 @@ public:
                 refuse(L::backupInvalidTableTwice(tableLabel(_table)));
             }
             _columns = &_tables.find(_table).value();
+            _keyOrder.clear();
             return true;
         }
         if (_where == Where::Row) {
-            const auto column = _columns->index.find(k);
-            if (column == _columns->index.end()) {
+            // The column of the key at the same place in the row before, when
+            // the key is the same; else looked up.
+            const std::size_t at = _keyIndex++;
+            int column = kDropped;
+            if (at < _keyOrder.size() && _keyOrder[at].first == k) {
+                column = _keyOrder[at].second;
+            } else {
+                const auto found = _columns->index.find(std::string(k));
+                column = found == _columns->index.end() ? kDropped : found->second;
+                if (at < _keyOrder.size()) {
+                    _keyOrder[at] = {std::string(k), column};
+                } else if (at == _keyOrder.size()) {
+                    _keyOrder.emplace_back(std::string(k), column);
+                }
+            }
+            if (column == kDropped) {
                 _skipDepth = 0; // a column the local table lacks is dropped
                 return true;
             }
-            _column = column->second;
+            _column = column;
             return true;
         }
         refuse(L::backupInvalidFile());
@@ -194,6 +252,8 @@ public:
             return subClose(true);
         }
         if (_where == Where::Row) {
+            auto& object = _row.get_ref<Json::object_t&>();
+            object.erase(object.begin() + std::ptrdiff_t(_filled), object.end());
             if (_callbacks.row) {
                 _callbacks.row(_table, _row);
             }
@@ -221,10 +281,6 @@ public:
             }
             return true;
         }
-        refuse(L::backupInvalidFile());
-    }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
-        qWarning().noquote() << "backup: not JSON at byte" << position << ":" << ex.what();
         refuse(L::backupInvalidFile());
     }
 
@@ -364,22 +420,50 @@ private:
         }
     }
 
-    void storeColumn(Json&& v) {
+    // The place of the current column's value in the row: the value it had
+    // earlier in this row (a repeated key takes the last value), else the
+    // next place, which keeps the previous row's value when its key is the
+    // same, else is made anew.
+    Json& slotOfColumn() {
         const auto& column = _columns->columns[size_t(_column)];
-        if (!fits(v, column.kind)) {
-            refuseColumn();
-        }
         auto& object = _row.get_ref<Json::object_t&>();
         int& slot = _slots[size_t(_column)];
         if (slot >= 0) {
-            (object.begin() + slot)->second = std::move(v);
-            return;
+            return (object.begin() + slot)->second;
         }
-        slot = int(object.size());
-        object.Json::object_t::Container::emplace_back(column.name, std::move(v));
+        slot = int(_filled);
+        if (_filled < object.size() && (object.begin() + std::ptrdiff_t(_filled))->first == column.name) {
+            return (object.begin() + std::ptrdiff_t(_filled++))->second;
+        }
+        object.erase(object.begin() + std::ptrdiff_t(_filled), object.end());
+        object.Json::object_t::Container::emplace_back(column.name, nullptr);
+        ++_filled;
+        return object.back().second;
+    }
+
+    void storeColumn(Json&& v) {
+        if (!fits(v, _columns->columns[size_t(_column)].kind)) {
+            refuseColumn();
+        }
+        slotOfColumn() = std::move(v);
+    }
+
+    void storeText(std::string_view text) {
+        using K = BackupStreamReader::ColumnKind;
+        const K kind = _columns->columns[size_t(_column)].kind;
+        if (kind != K::Text && kind != K::Loose) {
+            refuseColumn();
+        }
+        Json& slot = slotOfColumn();
+        if (slot.is_string()) {
+            slot.get_ref<std::string&>().assign(text);
+        } else {
+            slot = std::string(text);
+        }
     }
 
     static constexpr int kNoSub = -1000;
+    static constexpr int kDropped = -1;
 
     const BackupStreamReader::Tables& _tables;
     const BackupStreamReader::Callbacks& _callbacks;
@@ -398,6 +482,11 @@ private:
     int _column = 0;
     Json _row;
     std::vector<int> _slots;
+    std::size_t _filled = 0; // values of the current row so far
+    // The keys of the previous row of the table in their order, with their
+    // columns (kDropped for a key the local table lacks).
+    std::vector<std::pair<std::string, int>> _keyOrder;
+    std::size_t _keyIndex = 0;
     quint32 _rowsSinceProgress = 0;
 };
 } // namespace
@@ -450,7 +539,17 @@ BackupStreamReader::Summary BackupStreamReader::read(const QString& path, const 
     }
     Summary summary;
     BackupSax sax(tables, callbacks, file, summary);
-    const bool ok = nlohmann::detail::parser<Json, ChunkedInput>(ChunkedInput(&file)).sax_parse(&sax, true);
+    // Iterative, so no nesting can run the stack out; numbers are read
+    // exactly, texts must be valid UTF-8.
+    rapidjson::Reader parser;
+    const rapidjson::ParseResult result =
+        parser.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag |
+                     rapidjson::kParseValidateEncodingFlag>(file, sax);
+    if (result.IsError() && !file.failed()) {
+        qWarning().noquote() << "backup: not JSON at byte" << result.Offset() << ":"
+                             << rapidjson::GetParseError_En(result.Code());
+    }
+    const bool ok = !result.IsError();
     if (file.failed()) {
         throw ServiceException(BackupMessages::backupReadFailed(path, file.errorString()));
     }

@@ -47,6 +47,11 @@ public:
         std::function<void(qint64 bytesRead)> progress;
         // After the last row of a known table.
         std::function<void(const QString& table)> tableEnd;
+        // Asked for a spent row object when the last one was taken away by
+        // the row callback: one given back here keeps its storage, which the
+        // next row of the same table fills in place. Left null, a new object
+        // is made.
+        std::function<void(OrderedJson& spare)> spareRow;
     };
     struct Summary {
         OrderedJson metadata;       // the validated metadata object

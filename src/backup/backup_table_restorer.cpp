@@ -395,14 +395,6 @@ private:
     bool _done = false;
 };
 
-QStringList columnList(QSqlDatabase& db, const QString& table) {
-    QStringList quoted;
-    for (const QString& c : Sql::columnNames(db, table)) {
-        quoted << Sql::quoteIdentifier(c);
-    }
-    return quoted;
-}
-
 // The working file's AUTOINCREMENT counters, read through the attachment.
 std::vector<std::pair<QString, qint64>> sequencesOf(QSqlDatabase& fresh) {
     std::vector<std::pair<QString, qint64>> out;
@@ -529,6 +521,7 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
     QSet<QString> virtualTables;
     QSqlDatabase fresh = file.db();
     std::vector<std::pair<QString, qint64>> sequences;
+    TableIndexes indexes(fresh, schema);
     {
         // The working file is attached only while its kept rows are copied,
         // and nothing else runs meanwhile: a statement that names no schema
@@ -552,12 +545,14 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
                 kept << o.name;
             }
         }
-        // Tables the backup does not hold keep their rows.
+        // Tables the backup does not hold keep their rows. The new table is
+        // made from the same statement as the working one and its indexes
+        // come first, so SQLite copies the stored rows and index entries as
+        // they are, in order, rather than inserting row by row.
         for (const QString& table : kept) {
-            const QString columns = columnList(fresh, table).join(QLatin1Char(','));
-            Sql::exec(fresh, QStringLiteral("INSERT INTO main.") + Sql::quoteIdentifier(table) + QStringLiteral(" (") +
-                                 columns + QStringLiteral(") SELECT ") + columns + QStringLiteral(" FROM restore_source.") +
-                                 Sql::quoteIdentifier(table));
+            indexes.build(table);
+            Sql::exec(fresh, QStringLiteral("INSERT INTO main.") + Sql::quoteIdentifier(table) +
+                                 QStringLiteral(" SELECT * FROM restore_source.") + Sql::quoteIdentifier(table));
         }
         sequences = sequencesOf(fresh);
         tx.commit();
@@ -569,7 +564,6 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
         // restore with the working file untouched.
         QSet<QString> seenProductNames;
         RowInserter statements(fresh);
-        TableIndexes indexes(fresh, schema);
         QString currentTable;
         qint64 bytesSoFar = 0;
         BackupStreamReader::Callbacks insert;

@@ -37,6 +37,53 @@ QByteArray backupText(int rows, int badAt) {
     return text;
 }
 
+// Rows whose keys change from one row to the next: reordered, missing,
+// unknown, repeated, and with values changing type. Row i's expected
+// content, as compact JSON, is in `expected`.
+QByteArray changingRowsText(int rows, QList<QByteArray>& expected) {
+    QByteArray text = "{\"metadata\":{\"backupSchemaVersion\":2},\"customers\":[";
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        QByteArray row;
+        QByteArray want;
+        switch (i % 7) {
+        case 0:
+            row = "{\"id\":\"c" + n + "\",\"n\":" + n + "}";
+            want = "{\"id\":\"c" + n + "\",\"n\":" + n + "}";
+            break;
+        case 1:
+            row = "{\"n\":" + n + ",\"id\":\"a much longer text than any short string " + n + "\"}";
+            want = "{\"n\":" + n + ",\"id\":\"a much longer text than any short string " + n + "\"}";
+            break;
+        case 2:
+            row = "{\"id\":\"only" + n + "\"}";
+            want = "{\"id\":\"only" + n + "\"}";
+            break;
+        case 3:
+            row = "{\"ghost\":\"x\",\"id\":null,\"more\":[1,{\"a\":2}],\"n\":-" + n + "}";
+            want = "{\"id\":null,\"n\":-" + n + "}";
+            break;
+        case 4:
+            row = "{\"id\":\"first\",\"n\":1,\"id\":\"last" + n + "\"}";
+            want = "{\"id\":\"last" + n + "\",\"n\":1}";
+            break;
+        case 5:
+            row = "{}";
+            want = "{}";
+            break;
+        default:
+            row = "{\"n\":null,\"id\":\"\\u0645\\u062d\\u0644 " + n + "\"}";
+            want = "{\"n\":null,\"id\":\"\xd9\x85\xd8\xad\xd9\x84 " + n + "\"}";
+        }
+        text += (i > 0 ? "," : "") + row;
+        expected << want;
+    }
+    // Rows of the next table are filled into objects spent on the first.
+    text += "],\"products\":[{\"n\":9,\"id\":\"p\"},{\"id\":\"q\"}]}";
+    expected << "{\"n\":9,\"id\":\"p\"}" << "{\"id\":\"q\"}";
+    return text;
+}
+
 QString errorOf(const std::function<void()>& f) {
     try {
         f();
@@ -77,6 +124,36 @@ private Q_SLOTS:
         QCOMPARE(summary.rows.value("customers"), qint64(rows));
         QCOMPARE(summary.tablesPresent, QStringList({"customers", "products"}));
         QCOMPARE(summary.metadata["backupSchemaVersion"].get<int>(), 2);
+    }
+
+    // Row objects are filled in place and handed back for reuse: each row
+    // still holds exactly its own keys, in its own order, with its own
+    // values, read directly or through the helper thread.
+    void rowsHoldOnlyTheirOwnValues_data() {
+        QTest::addColumn<bool>("pipeline");
+        QTest::newRow("through the helper thread") << true;
+        QTest::newRow("read directly") << false;
+    }
+    void rowsHoldOnlyTheirOwnValues() {
+        QFETCH(bool, pipeline);
+        TestAppData app;
+        const QString path = app.path("b.json");
+        QList<QByteArray> expected;
+        TestAppData::writeFile(path, changingRowsText(3 * BackupRowPipeline::kBatchRows + 11, expected));
+        QList<QByteArray> seen;
+        BackupStreamReader::Callbacks callbacks;
+        callbacks.row = [&](const QString&, OrderedJson& row) { seen << QByteArray::fromStdString(row.dump()); };
+        const auto summary = pipeline ? BackupRowPipeline::read(path, twoTables(), callbacks)
+                                      : BackupStreamReader::read(path, twoTables(), callbacks);
+        QCOMPARE(seen.size(), expected.size());
+        for (int i = 0; i < seen.size(); ++i) {
+            if (seen.at(i) != expected.at(i)) {
+                QFAIL(qPrintable(QStringLiteral("row %1: %2, expected %3")
+                                     .arg(i)
+                                     .arg(QString::fromUtf8(seen.at(i)), QString::fromUtf8(expected.at(i)))));
+            }
+        }
+        QCOMPARE(summary.rows.value("products"), qint64(2));
     }
 
     // Stops at the first refusal wherever it comes from; the rows after it

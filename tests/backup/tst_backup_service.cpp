@@ -549,6 +549,8 @@ private Q_SLOTS:
             Sql::exec(db, "INSERT INTO sync_logs (event_type, message, created_at) VALUES ('e', '4', '2026-01-01')");
             QCOMPARE(Sql::count(db, "SELECT MAX(id) FROM sync_logs"), 4);
             QCOMPARE(DatabaseService::userVersion(db), DatabaseSchema::kVersion);
+            // The kept tables' rows and index entries were copied as stored.
+            QCOMPARE(Sql::scalar(db, "PRAGMA integrity_check")->toString(), QStringLiteral("ok"));
             return;
         }
         QVERIFY(!error.isEmpty());
