@@ -13,9 +13,9 @@
 // layout. ZIP: the program writes no ZIP itself; a JSON backup is packed
 // with libzip as a user would, and the program's restore unpacks it. Restore
 // (over the database that already holds the rows, the usual case): the
-// program's restore against a bare streaming parse of the same file that
-// deletes and inserts the rows with prepared statements in one transaction,
-// into a copy of the same tables and indexes.
+// program's restore against a bare streaming parse of the same file (by the
+// same JSON reader) that deletes and inserts the rows with prepared
+// statements in one transaction, into a copy of the same tables and indexes.
 #include "support/seeded_bench_database.h"
 
 #include "backup/backup_service.h"
@@ -36,6 +36,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <rapidjson/filereadstream.h>
+#include <rapidjson/reader.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -43,6 +45,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 SeededBenchDatabase* g_db = nullptr;
@@ -155,44 +158,43 @@ class BareRestoreSax {
 public:
     explicit BareRestoreSax(QSqlDatabase& target) : _db(target) {}
 
-    bool null() { return value(QVariant()); }
-    bool boolean(bool b) { return value(qlonglong(b ? 1 : 0)); }
-    bool number_integer(OrderedJson::number_integer_t v) { return value(qlonglong(v)); }
-    bool number_unsigned(OrderedJson::number_unsigned_t v) { return value(qlonglong(v)); }
-    bool number_float(OrderedJson::number_float_t v, const std::string&) { return value(v); }
-    bool string(std::string& s) { return value(QString::fromStdString(s)); }
-    bool binary(OrderedJson::binary_t&) { return false; }
-    bool start_object(std::size_t) {
+    bool Null() { return value(QVariant()); }
+    bool Bool(bool b) { return value(qlonglong(b ? 1 : 0)); }
+    bool Int(int v) { return value(qlonglong(v)); }
+    bool Uint(unsigned v) { return value(qlonglong(v)); }
+    bool Int64(std::int64_t v) { return value(qlonglong(v)); }
+    bool Uint64(std::uint64_t v) { return value(qlonglong(v)); }
+    bool Double(double v) { return value(v); }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
+    bool String(const char* s, rapidjson::SizeType n, bool) { return value(QString::fromUtf8(s, qsizetype(n))); }
+    bool StartObject() {
         if (++_depth == 3) {
             _keys.clear();
             _values.clear();
         }
         return true;
     }
-    bool end_object() {
+    bool EndObject(rapidjson::SizeType) {
         if (_depth-- == 3) {
             insertRow();
         }
         return true;
     }
-    bool start_array(std::size_t) {
+    bool StartArray() {
         ++_depth;
         return true;
     }
-    bool end_array() {
+    bool EndArray(rapidjson::SizeType) {
         --_depth;
         return true;
     }
-    bool key(std::string& k) {
+    bool Key(const char* k, rapidjson::SizeType n, bool) {
         if (_depth == 1) {
-            _table = QString::fromStdString(k);
+            _table = QString::fromUtf8(k, qsizetype(n));
         } else if (_depth == 3) {
-            _keys.push_back(QString::fromStdString(k));
+            _keys.push_back(QString::fromUtf8(k, qsizetype(n)));
         }
         return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-        throw std::runtime_error(std::string("bare restore: ") + e.what());
     }
 
 private:
@@ -265,48 +267,19 @@ void bareRestore(const QString& path) {
             Sql::exec(target, QStringLiteral("DELETE FROM ") + Sql::quoteIdentifier(table));
         }
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Read in large chunks, parsed as a stream by the same parser the
+    // program reads backups with.
+    FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!f) {
         throw std::runtime_error("bare restore: cannot read the file");
     }
-    // Read in large chunks, parsed as a stream.
-    struct Chunks {
-        QFile& file;
-        QByteArray buffer = QByteArray(1 << 20, Qt::Uninitialized);
-        qint64 pos = 0;
-        qint64 len = 0;
-    } in{f};
-    struct Iterator {
-        using iterator_category = std::input_iterator_tag;
-        using value_type = char;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const char*;
-        using reference = const char&;
-        Chunks* c = nullptr;
-        bool atEnd() const {
-            if (!c) {
-                return true;
-            }
-            if (c->pos < c->len) {
-                return false;
-            }
-            c->len = c->file.read(c->buffer.data(), c->buffer.size());
-            c->pos = 0;
-            return c->len <= 0;
-        }
-        reference operator*() const {
-            atEnd();
-            return c->buffer.constData()[c->pos];
-        }
-        Iterator& operator++() {
-            ++c->pos;
-            return *this;
-        }
-        bool operator==(const Iterator& o) const { return atEnd() == o.atEnd(); }
-        bool operator!=(const Iterator& o) const { return !(*this == o); }
-    };
+    std::vector<char> buffer(1 << 20);
+    rapidjson::FileReadStream in(f, buffer.data(), buffer.size());
     BareRestoreSax sax(target);
-    if (!OrderedJson::sax_parse(Iterator{&in}, Iterator{}, &sax)) {
+    rapidjson::Reader reader;
+    const bool parsed = !reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(in, sax).IsError();
+    std::fclose(f);
+    if (!parsed) {
         throw std::runtime_error("bare restore: the file did not parse");
     }
     tx.commit();

@@ -129,7 +129,11 @@ BackupService::RestoreData BackupService::restoreData(QSqlDatabase& db, const QS
     if (BackupFileNames::isZipPath(path)) {
         extraction.emplace(AppDataPaths::appDataFilePath(QStringLiteral("restore_temp_") +
                                                          QString::number(QDateTime::currentMSecsSinceEpoch())));
-        const auto unpacked = BackupZipExtractor::extract(path, extraction->path());
+        // Only the photos are unpacked: backup.json is read from the archive
+        // as it unpacks, sparing a copy of it on the disk.
+        BackupZipExtractor::Limits limits;
+        limits.keepJsonPacked = true;
+        const auto unpacked = BackupZipExtractor::extract(path, extraction->path(), limits);
         jsonPath = unpacked.backupJsonPath;
         imagesFolder = unpacked.productImagesFolder;
     } else {

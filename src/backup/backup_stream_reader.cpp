@@ -1,6 +1,8 @@
 #include "backup/backup_stream_reader.h"
 
+#include "backup/backup_file_names.h"
 #include "backup/backup_messages.h"
+#include "backup/backup_zip_extractor.h"
 #include "foundation/ordered_json_builder.h"
 #include "foundation/service_exception.h"
 #include "l10n/app_localizations.h"
@@ -11,32 +13,139 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 #include <string_view>
+#include <zip.h>
 
 namespace {
 using Json = OrderedJson;
 using L = AppLocalizations;
 
-// The file in chunks of 1 MiB as the parser's input stream. The chunk is
-// followed by a NUL, so looking at the next character never needs a check;
-// a NUL also ends the text at the end of the file. A leading UTF-8 byte
-// order mark is skipped.
+// Where a backup's text comes from: a plain file, or the backup.json entry
+// of a ZIP, unpacked as it is read. A failed read throws the program's
+// words for it.
+class TextSource {
+public:
+    virtual ~TextSource() = default;
+    // Up to max bytes into the buffer; 0 at the end.
+    virtual qint64 read(char* into, qint64 max) = 0;
+};
+
+class FileSource : public TextSource {
+public:
+    explicit FileSource(const QString& path) : _file(path) {
+        if (!_file.open(QIODevice::ReadOnly)) {
+            throw ServiceException(BackupMessages::backupReadFailed(path, _file.errorString()));
+        }
+    }
+    qint64 read(char* into, qint64 max) override {
+        const qint64 n = _file.read(into, max);
+        if (n < 0) {
+            throw ServiceException(BackupMessages::backupReadFailed(_file.fileName(), _file.errorString()));
+        }
+        return n;
+    }
+
+private:
+    QFile _file;
+};
+
+// The last top-level "backup.json" of the archive, as unpacking it would
+// leave it, held to the same size cap as unpacking.
+class ZipEntrySource : public TextSource {
+public:
+    explicit ZipEntrySource(const QString& path) {
+        int code = 0;
+        _archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+        if (!_archive) {
+            zip_error_t error;
+            zip_error_init_with_code(&error, code);
+            const QString text = QString::fromUtf8(zip_error_strerror(&error));
+            zip_error_fini(&error);
+            throw ServiceException(BackupMessages::invalidZip(text));
+        }
+        const zip_int64_t index = jsonEntry();
+        if (index < 0) {
+            throw ServiceException(BackupMessages::zipMissingBackupJson());
+        }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(_archive, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+            _declared = qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(_cap)));
+        }
+        _entry = zip_fopen_index(_archive, zip_uint64_t(index), 0);
+        if (!_entry) {
+            throw ServiceException(BackupMessages::invalidZip(QString::fromUtf8(zip_strerror(_archive))));
+        }
+    }
+    ~ZipEntrySource() override {
+        if (_entry) {
+            zip_fclose(_entry);
+        }
+        if (_archive) {
+            zip_discard(_archive);
+        }
+    }
+    ZipEntrySource(const ZipEntrySource&) = delete;
+    ZipEntrySource& operator=(const ZipEntrySource&) = delete;
+
+    qint64 read(char* into, qint64 max) override {
+        const zip_int64_t n = zip_fread(_entry, into, zip_uint64_t(max));
+        if (n < 0) {
+            throw ServiceException(BackupMessages::invalidZip(QString::fromUtf8(zip_file_strerror(_entry))));
+        }
+        _read += n;
+        if (_read > _cap) {
+            throw ServiceException(BackupMessages::zipEntryTooLarge(QStringLiteral("backup.json")));
+        }
+        return n;
+    }
+    // The unpacked size the archive declares (-1 when it declares none).
+    qint64 declaredSize() const { return _declared; }
+
+private:
+    zip_int64_t jsonEntry() const {
+        zip_int64_t found = -1;
+        const zip_int64_t entries = zip_get_num_entries(_archive, 0);
+        for (zip_int64_t i = 0; i < entries; ++i) {
+            const char* raw = zip_get_name(_archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+            if (raw && BackupZipExtractor::safeRelativePath(QString::fromUtf8(raw)) == QLatin1String("backup.json")) {
+                found = i;
+            }
+        }
+        return found;
+    }
+
+    const qint64 _cap = BackupZipExtractor::Limits{}.maxJsonBytes;
+    zip_t* _archive = nullptr;
+    zip_file_t* _entry = nullptr;
+    qint64 _read = 0;
+    qint64 _declared = -1;
+};
+
+std::unique_ptr<TextSource> openSource(const QString& path) {
+    if (BackupFileNames::isZipPath(path)) {
+        return std::make_unique<ZipEntrySource>(path);
+    }
+    return std::make_unique<FileSource>(path);
+}
+
+// A backup's text in chunks of 1 MiB as the parser's input stream. The
+// chunk is followed by a NUL, so looking at the next character never needs a
+// check; a NUL also ends the text at its end. A leading UTF-8 byte order
+// mark is skipped.
 class ChunkedFile {
 public:
     using Ch = char;
 
-    explicit ChunkedFile(const QString& path) : _file(path), _buffer(kChunk + 1, Qt::Uninitialized) {
+    explicit ChunkedFile(const QString& path) : _source(openSource(path)), _buffer(kChunk + 1, Qt::Uninitialized) {
         _data = _buffer.data();
         _data[0] = '\0';
-    }
-    bool open() {
-        if (!_file.open(QIODevice::ReadOnly)) {
-            return false;
-        }
         refill();
         if (_length >= 3 && std::memcmp(_data, "\xEF\xBB\xBF", 3) == 0) {
             _pos = 3;
@@ -44,10 +153,7 @@ public:
                 refill();
             }
         }
-        return true;
     }
-    QString errorString() const { return _file.errorString(); }
-    bool failed() const { return _failed; }
     qint64 bytesRead() const { return _consumed + _pos; }
 
     Ch Peek() const { return _data[_pos]; }
@@ -74,23 +180,21 @@ private:
         }
         _consumed += _length;
         _pos = 0;
-        const qint64 n = _file.read(_data, kChunk);
-        if (n < 0) {
-            _failed = true;
-        }
+        _length = 0;
+        _data[0] = '\0';
+        const qint64 n = _source->read(_data, kChunk);
         _length = n > 0 ? n : 0;
         _eof = n <= 0;
         _data[_length] = '\0';
     }
 
-    QFile _file;
+    std::unique_ptr<TextSource> _source;
     QByteArray _buffer;
     char* _data = nullptr;
     qint64 _pos = 0;
     qint64 _length = 0;
     qint64 _consumed = 0;
     bool _eof = false;
-    bool _failed = false;
 };
 
 QString tableLabel(const QString& table) { return QStringLiteral("«") + table + QStringLiteral("»"); }
@@ -534,9 +638,6 @@ BackupStreamReader::Summary BackupStreamReader::read(const QString& path, const 
         throw ServiceException(BackupMessages::backupFileNotFound());
     }
     ChunkedFile file(path);
-    if (!file.open()) {
-        throw ServiceException(BackupMessages::backupReadFailed(path, file.errorString()));
-    }
     Summary summary;
     BackupSax sax(tables, callbacks, file, summary);
     // Iterative, so no nesting can run the stack out; numbers are read
@@ -545,15 +646,11 @@ BackupStreamReader::Summary BackupStreamReader::read(const QString& path, const 
     const rapidjson::ParseResult result =
         parser.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag |
                      rapidjson::kParseValidateEncodingFlag>(file, sax);
-    if (result.IsError() && !file.failed()) {
+    if (result.IsError()) {
         qWarning().noquote() << "backup: not JSON at byte" << result.Offset() << ":"
                              << rapidjson::GetParseError_En(result.Code());
     }
-    const bool ok = !result.IsError();
-    if (file.failed()) {
-        throw ServiceException(BackupMessages::backupReadFailed(path, file.errorString()));
-    }
-    if (!ok || !sax.done()) {
+    if (result.IsError() || !sax.done()) {
         refuse(L::backupInvalidFile());
     }
     // A backup names its version and holds at least one table of this program.
@@ -562,4 +659,18 @@ BackupStreamReader::Summary BackupStreamReader::read(const QString& path, const 
     }
     summary.bytes = file.bytesRead();
     return summary;
+}
+
+qint64 BackupStreamReader::textBytes(const QString& path) {
+    if (BackupFileNames::isZipPath(path)) {
+        try {
+            const ZipEntrySource zip(path);
+            if (zip.declaredSize() >= 0) {
+                return zip.declaredSize();
+            }
+        } catch (const ServiceException&) {
+            // Reported when the file is read.
+        }
+    }
+    return QFileInfo(path).size();
 }

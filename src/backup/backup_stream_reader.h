@@ -62,7 +62,13 @@ public:
 
     // Reads the whole file once, calling back for every row. Throws on the
     // first fault; what the callbacks did before that is the caller's to undo.
+    // A path ending in ".zip" is read from its "backup.json" entry, unpacked
+    // as it is read (held to BackupZipExtractor's size cap); its faults are
+    // refused with the same texts as unpacking.
     static Summary read(const QString& path, const Tables& tables, const Callbacks& callbacks = {});
+    // The size of the text read: the file's, or the unpacked size a ZIP
+    // declares for its backup.json. For progress only.
+    static qint64 textBytes(const QString& path);
 
     // Numbers beyond this size are refused in numeric columns: no amount or
     // quantity of a shop comes near it, and doubles lose whole units past it.

@@ -507,7 +507,7 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
             replacedInOrder << table;
         }
     }
-    const qint64 size = QFileInfo(path).size();
+    const qint64 size = BackupStreamReader::textBytes(path);
     if (progress) {
         progress(0, 100, QString());
     }

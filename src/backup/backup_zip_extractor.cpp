@@ -165,6 +165,10 @@ BackupZipExtractor::Result BackupZipExtractor::extract(const QString& zipPath, c
         if (!isJson && !isImage) {
             continue;
         }
+        if (isJson && limits.keepJsonPacked) {
+            result.backupJsonPath = zipPath;
+            continue;
+        }
         const qint64 cap = isJson ? limits.maxJsonBytes : limits.maxImageBytes;
 
         const QString target = QDir::cleanPath(dest.absoluteFilePath(relative));

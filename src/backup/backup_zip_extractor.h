@@ -19,6 +19,10 @@ public:
         qint64 maxImageBytes = qint64(64) * 1024 * 1024;       // one photo
         qint64 maxTotalBytes = qint64(8) * 1024 * 1024 * 1024; // everything
         int maxEntries = 200000;
+        // Leaves backup.json in the archive (BackupStreamReader reads it
+        // from there): only its presence is checked, and its declared size
+        // still counts towards the space the restore needs.
+        bool keepJsonPacked = false;
         // Free bytes of the volume that holds a folder; by default what
         // QStorageInfo reports (tests give their own).
         std::function<qint64(const QString& folder)> freeSpace;
@@ -32,7 +36,7 @@ public:
     static qint64 volumeFreeBytes(const QString& folder);
 
     struct Result {
-        QString backupJsonPath;      // inside the destination
+        QString backupJsonPath;      // inside the destination; the archive itself when kept packed
         QString productImagesFolder; // empty when the archive has no photos
         int imageFiles = 0;
     };

@@ -161,6 +161,47 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(QDir(dest).filePath("other")));
     }
 
+    // A restore from a ZIP reads backup.json straight from the archive: only
+    // the photos are unpacked, and faults inside the archive are refused in
+    // the same words as unpacking refuses them.
+    void readsTheJsonFromTheArchive() {
+        TestAppData app;
+        FixtureDb dst(app.path("dst.db"));
+        dst.createSchema();
+        const QByteArray backup = "\xEF\xBB\xBF{\"metadata\": {\"backupSchemaVersion\": 2}, "
+                                  "\"customers\": [{\"id\": \"c1\"}, {\"id\": \"c2\"}]}";
+        const QString zip = app.path("b.zip");
+        makeZip(zip, {{"product_images/p1.jpg", "one"}, {"backup.json", backup}});
+        BackupZipExtractor::Limits packed;
+        packed.keepJsonPacked = true;
+        const auto r = BackupZipExtractor::extract(zip, app.path("t"), packed);
+        QCOMPARE(r.backupJsonPath, zip);
+        QCOMPARE(r.imageFiles, 1);
+        QVERIFY(!QFileInfo::exists(app.path("t/backup.json")));
+        int calls = 0;
+        const auto outcome = BackupTableRestorer::restoreFile(dst.db(), zip, [&](int percent, int, const QString&) {
+            QVERIFY(percent >= 0 && percent <= 100);
+            ++calls;
+        });
+        QCOMPARE(outcome.rowCounts.value("customers"), 2);
+        QCOMPARE(dst.count("customers"), 2);
+        QVERIFY(calls > 0);
+
+        // An archive without the file, with a damaged one, or none at all.
+        const QString none = app.path("none.zip");
+        makeZip(none, {{"product_images/p1.jpg", "one"}});
+        QCOMPARE(errorOf([&] { BackupTableRestorer::restoreFile(dst.db(), none); }),
+                 QStringLiteral("Invalid backup zip: missing backup.json"));
+        const QString cut = app.path("cut.zip");
+        makeZip(cut, {{"backup.json", backup.left(backup.size() - 8)}});
+        QCOMPARE(errorOf([&] { BackupTableRestorer::restoreFile(dst.db(), cut); }),
+                 QStringLiteral("ملف النسخة غير صالح."));
+        const QString broken = app.path("broken.zip");
+        TestAppData::writeFile(broken, "PK\x03\x04 this is not a zip archive at all");
+        QVERIFY(errorOf([&] { BackupTableRestorer::restoreFile(dst.db(), broken); }).startsWith("Invalid backup zip: "));
+        QCOMPARE(dst.count("customers"), 2);
+    }
+
     void refusals_data() {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("message");
