@@ -222,9 +222,10 @@ QVariant pragmaValue(QSqlDatabase& db, const QString& pragma) {
 }
 
 // The new file beside the working one: its own connection on this thread,
-// set for one bulk load (no journal, no syncing until the end, a large page
-// cache, sorting helpers for the indexes). Unless kept, the file is deleted
-// when this ends, so a refused restore leaves nothing behind.
+// set for one bulk load (no journal, no syncing until the end, a page cache
+// of 64 MiB, which holds the growing key indexes of the largest tables, and
+// sorting helpers for the indexes). Unless kept, the file is deleted when
+// this ends, so a refused restore leaves nothing behind.
 class RestoredFile {
 public:
     RestoredFile(const QString& path, QSqlDatabase& live) : _path(path) {
@@ -248,7 +249,7 @@ public:
             }
         }
         for (const char* p : {"PRAGMA main.journal_mode = OFF", "PRAGMA main.synchronous = OFF", "PRAGMA main.locking_mode = EXCLUSIVE",
-                              "PRAGMA main.cache_size = -262144", "PRAGMA temp_store = MEMORY", "PRAGMA threads = 4"}) {
+                              "PRAGMA main.cache_size = -65536", "PRAGMA temp_store = MEMORY", "PRAGMA threads = 4"}) {
             Sql::exec(db, QString::fromLatin1(p));
         }
     }

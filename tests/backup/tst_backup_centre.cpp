@@ -24,6 +24,7 @@
 #include "support/test_app_data.h"
 #include "foundation/local_timestamp.h"
 #include "backup/ui/backup_file_picker.h"
+#include "catalog/product_image_storage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,6 +36,7 @@
 #include <QtTest>
 #include <deque>
 #include <memory>
+#include <zip.h>
 
 using L = AppLocalizations;
 
@@ -157,6 +159,18 @@ QString orgName() {
 void renameOrganizations(const QString& name) {
     QSqlDatabase db = DatabaseService::instance().database();
     Sql::exec(db, "UPDATE organizations SET name = ?", {name});
+}
+
+// A ZIP of the given entries, each from a file on the disk.
+void zipFiles(const QString& zipPath, const QList<QPair<QString, QString>>& entries) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    QVERIFY(z);
+    for (const auto& [name, file] : entries) {
+        zip_source_t* src = zip_source_file(z, QFile::encodeName(file).constData(), 0, -1);
+        QVERIFY(src && zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) >= 0);
+    }
+    QCOMPARE(zip_close(z), 0);
 }
 
 QString labelText(QWidget* root, const char* name) {
@@ -335,6 +349,37 @@ private Q_SLOTS:
         QVERIFY(!_flows->lastNoticeWasError());
         QCOMPARE(_picker->opens.last().filter, QStringLiteral("Backup (*.json *.zip);;All files (*)"));
         QVERIFY(_acc->context().isGuestSession());
+    }
+
+    // A ZIP backup chosen in the centre restores its rows and its photos;
+    // its backup.json is read from the archive, never unpacked beside it.
+    void restoreAZipThroughTheCentre() {
+        renameOrganizations("Zipped Store");
+        const QString json = _app->path("z/backup.json");
+        QVERIFY(QDir().mkpath(_app->path("z")));
+        _acc->backup().backupToJson(json);
+        TestAppData::writeFile(_app->path("z/p1.jpg"), "photo");
+        const QString zip = _app->path("z/store.zip");
+        zipFiles(zip, {{"backup.json", json}, {"product_images/p1.jpg", _app->path("z/p1.jpg")}});
+        renameOrganizations("Changed");
+        _picker->answers = {zip};
+        DialogScript script;
+        script.then("backupCentreDialog",
+                    [](QWidget* w) {
+                        static_cast<BackupCentreDialog*>(w)->card(BackupCenterAction::restoreFile)->click();
+                    })
+            .then("restoreConfirmDialog", [&](QWidget* w) {
+                w->findChild<QPushButton*>("choice_yes")->click();
+            });
+        _flows->showBackupCenter();
+        QVERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
+        QCOMPARE(_flows->lastNotice(), L::restoreOk());
+        QVERIFY(!_flows->lastNoticeWasError());
+        QCOMPARE(orgName(), QStringLiteral("Zipped Store"));
+        QCOMPARE(TestAppData::readFile(QDir(ProductImageStorage::imagesDirectoryPath()).filePath("p1.jpg")),
+                 QByteArray("photo"));
+        // Nothing of the unpacking is left in the data folder.
+        QCOMPARE(QDir(_app->appDataFolder()).entryList({"restore_temp_*"}, QDir::Dirs), QStringList());
     }
 
     void restoreAnsweredNoChangesNothing() {
