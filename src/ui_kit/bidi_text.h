@@ -26,4 +26,10 @@ public:
     // keeps its own order) and never broken across lines (spaces become
     // no-break spaces, separators are joined to what follows them).
     static QString unbrokenPath(const QString& path);
+    // The start edge of a reading direction as an absolute alignment: a
+    // label of names or amounts keeps to the screen's start side whatever
+    // script its text begins with.
+    static Qt::Alignment startEdge(Qt::LayoutDirection direction) {
+        return Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    }
 };

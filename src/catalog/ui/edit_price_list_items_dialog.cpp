@@ -1,4 +1,5 @@
 #include "catalog/ui/edit_price_list_items_dialog.h"
+#include "ui_kit/bidi_text.h"
 
 #include "l10n/app_localizations.h"
 #include "catalog/ui/master_data_dialog.h"
@@ -417,8 +418,7 @@ void EditPriceListItemsDialog::_showRows() {
         nameLabel->setObjectName(QStringLiteral("priceListItemName"));
         nameLabel->setToolTip(name);
         // Names keep to the start side whatever their script.
-        nameLabel->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
-                                (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+        nameLabel->setAlignment(Qt::AlignVCenter | BidiText::startEdge(layoutDirection()));
         nameLabel->setWordWrap(true);
         nameLabel->setMaximumHeight(metrics.lineSpacing() * 2 + 2);
         h->addWidget(nameLabel, 1);

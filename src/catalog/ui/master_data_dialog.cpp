@@ -1,4 +1,5 @@
 #include "catalog/ui/master_data_dialog.h"
+#include "ui_kit/bidi_text.h"
 #include "storage/user_error_text.h"
 
 #include "l10n/app_localizations.h"
@@ -221,8 +222,7 @@ QWidget* MasterDataDialog::makeRow(const QString& title, const QString& subtitle
     }
     auto* texts = new QVBoxLayout;
     // Names keep to the start side whatever their script.
-    const Qt::Alignment start =
-        Qt::AlignAbsolute | Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment start = BidiText::startEdge(layoutDirection()) | Qt::AlignVCenter;
     auto* t = new QLabel(title, row);
     t->setAlignment(start);
     t->setObjectName(QStringLiteral("rowTitle"));

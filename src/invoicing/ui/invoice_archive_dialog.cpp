@@ -187,8 +187,7 @@ QWidget* InvoiceArchiveDialog::makeRow(const InvoiceListRow& row) {
     subtitle->setStyleSheet(QStringLiteral("color: #64748B; background: transparent; border: none;"));
     // Partner names and money carry their own direction: the row keeps the
     // screen's side whatever the text.
-    const Qt::Alignment side = Qt::AlignAbsolute | Qt::AlignVCenter |
-                             (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment side = Qt::AlignVCenter | BidiText::startEdge(layoutDirection());
     title->setAlignment(side);
     subtitle->setAlignment(side);
     texts->addWidget(title);

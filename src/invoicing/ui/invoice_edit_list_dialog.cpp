@@ -1,4 +1,5 @@
 #include "invoicing/ui/invoice_edit_list_dialog.h"
+#include "ui_kit/bidi_text.h"
 
 #include "invoicing/ui/invoice_menu_entries.h"
 #include "invoicing/ui/invoice_row_tap.h"
@@ -103,8 +104,7 @@ void InvoiceEditListDialog::rebuild() {
         subtitle->setStyleSheet(QStringLiteral("color: #64748B; border: none;"));
         // Partner names and money carry their own direction: the row keeps the
         // screen's side whatever the text.
-        const Qt::Alignment side = Qt::AlignAbsolute | Qt::AlignVCenter |
-                                 (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+        const Qt::Alignment side = Qt::AlignVCenter | BidiText::startEdge(layoutDirection());
         title->setAlignment(side);
         subtitle->setAlignment(side);
         texts->addWidget(title);

@@ -1,4 +1,5 @@
 #include "partners/ui/partner_row_actions_dialog.h"
+#include "ui_kit/bidi_text.h"
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
@@ -50,7 +51,7 @@ PartnerRowActionsDialog::PartnerRowActionsDialog(const QList<PartnerRowActionIte
     nameLabel->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     nameLabel->setWordWrap(true);
     // Start-aligned in the reading direction whatever script the name is in.
-    const Qt::Alignment start = Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment start = BidiText::startEdge(layoutDirection());
     kind->setAlignment(start | Qt::AlignVCenter);
     nameLabel->setAlignment(start | Qt::AlignVCenter);
     wl->addWidget(kind);

@@ -1,4 +1,5 @@
 #include "partners/ui/supplier_opening_balance_form_page.h"
+#include "ui_kit/bidi_text.h"
 #include "partners/ui/partner_form_style.h"
 
 #include "domain/accounting_service.h"
@@ -89,8 +90,7 @@ SupplierOpeningBalanceFormPage::SupplierOpeningBalanceFormPage(PartnerModuleCont
     name->setObjectName(QStringLiteral("supplierOpeningName"));
     name->setStyleSheet(QStringLiteral("font-weight: bold;"));
     // A Latin name still starts at the reading edge of the form.
-    name->setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
-                       Qt::AlignVCenter);
+    name->setAlignment(BidiText::startEdge(layoutDirection()) | Qt::AlignVCenter);
     tl->addWidget(name, 1);
     v->addWidget(tile);
 

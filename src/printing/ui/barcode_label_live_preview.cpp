@@ -45,8 +45,7 @@ void BarcodeLabelLivePreview::paintEvent(QPaintEvent*) {
     const double headingH = fm.height() + 8;
     const double captionH = fm.height() * (cap.contains(QLatin1Char('\n')) ? 2 : 1) + 10;
     p.setPen(colors.textBody);
-    p.drawText(QRectF(8, 4, all.width() - 16, headingH), Qt::AlignVCenter | Qt::AlignAbsolute |
-                   (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft), heading);
+    p.drawText(QRectF(8, 4, all.width() - 16, headingH), Qt::AlignVCenter | BidiText::startEdge(layoutDirection()), heading);
     const QRectF room(12, headingH + 4, all.width() - 24, all.height() - headingH - captionH - 8);
     const QSizeF mm = BarcodeLabelPrintOptions::paperSizeMm(_options.paperMode);
     const double ratio = mm.width() / mm.height();
