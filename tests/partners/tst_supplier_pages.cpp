@@ -53,9 +53,9 @@ void run(BankingTestScope& w, const QString& sql) {
 PartnerModuleContext contextFor(AccountingService& service) { return partnerTestContext(service); }
 
 QString addSupplier(AccountingService& service, const QString& name, const QString& number = {},
-                    const QString& phone = {}, const QString& notes = {}) {
+                    const QString& phone = {}, const QString& notes = {}, const QString& id = {}) {
     MasterEntity e;
-    e.id = UuidText::v4();
+    e.id = id.isEmpty() ? UuidText::v4() : id;
     e.organizationId = BankingTestScope::kOrg;
     e.branchId = BankingTestScope::kBranch;
     e.name = name;
@@ -176,14 +176,17 @@ private slots:
     void vouchersPostNothing_data() {
         QTest::addColumn<bool>("payment");
         QTest::addColumn<QString>("title");
-        QTest::newRow("payment voucher") << true << "سند صرف";
-        QTest::newRow("receipt voucher") << false << "سند قبض";
+        QTest::addColumn<QString>("supplierId");
+        QTest::newRow("payment voucher") << true << "سند صرف" << QString();
+        QTest::newRow("receipt voucher") << false << "سند قبض" << QString();
+        QTest::newRow("digits-only id") << false << "سند قبض" << "28002515-0000-4000-8000-000000000001";
     }
     void vouchersPostNothing() {
         QFETCH(bool, payment);
         QFETCH(QString, title);
+        QFETCH(QString, supplierId);
         BankingTestScope w;
-        const QString id = addSupplier(w.service(), "Rami", "7", "0599");
+        const QString id = addSupplier(w.service(), "Rami", "7", "0599", {}, supplierId);
         owe(w, id, 250);
         purchase(w, id, 250, "deferred", "2026-03-05T10:00:00.000");
         SupplierOutstandingPage page(contextFor(w.service()));
@@ -202,8 +205,10 @@ private slots:
         const PdfProbe pdf(PartnerVoucherPrinter::lastPdf());
         QVERIFY(pdf.isValid());
         const QString text = pdf.text();
-        QVERIFY2(text.contains(id.left(8) + "-" + LocalTimestamp::currentDateTime().date().toString("yyyyMMdd")),
-                 qPrintable(text));
+        // The number is "ذمم-<id>-<date>"; when the id's first eight characters are all digits the
+        // two numbers form one run and the extracted text may give them in either order.
+        QVERIFY2(text.contains(id.left(8)), qPrintable(text));
+        QVERIFY2(text.contains(LocalTimestamp::currentDateTime().date().toString("yyyyMMdd")), qPrintable(text));
         QVERIFY(text.contains("250.00"));
         QVERIFY(text.contains("Rami"));
         QVERIFY(text.contains(title));
