@@ -8,6 +8,10 @@
 //   ratio                      program median / bare median
 //   file_mb / bare_file_mb     the size of what was written
 //   peak_mb / bare_peak_mb     the resident-memory peak during the call
+// Restore also reports, from the same iteration, how long SQLite takes to
+// write a copy of the restored database (VACUUM INTO): the least any restore
+// needs for writing a file of that size on this machine at that moment.
+//   copy_median_s / copy_ratio the copy / program median over the copy
 // Backup: backupToJson against a plain SELECT * of every backed-up table in
 // one read snapshot, each row written with the same JSON writer in the same
 // layout. ZIP: the program writes no ZIP itself; a JSON backup is packed
@@ -330,6 +334,23 @@ struct Series {
     }
 };
 
+// SQLite's own copy of the working database into a new file.
+void copyWorkingFile(const QString& path) {
+    QFile::remove(path);
+    QSqlDatabase d = db();
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("VACUUM INTO ?"));
+    q.addBindValue(path);
+    throwIf(!q.exec(), q, QStringLiteral("VACUUM INTO"));
+}
+
+void reportCopy(benchmark::State& state, Series& program, Series& copy) {
+    const double p = program.times.medianMs() / 1000.0;
+    const double c = copy.times.medianMs() / 1000.0;
+    state.counters["copy_median_s"] = c;
+    state.counters["copy_ratio"] = c > 0 ? p / c : 0.0;
+}
+
 void report(benchmark::State& state, Series& program, Series& bare) {
     const double p = program.times.medianMs() / 1000.0;
     const double b = bare.times.medianMs() / 1000.0;
@@ -381,7 +402,8 @@ void BM_BackupZip(benchmark::State& state) {
 }
 
 void BM_RestoreJson(benchmark::State& state) {
-    Series program, bare;
+    Series program, bare, copy;
+    const QString copyPath = filePath(QStringLiteral("copy.db"));
     const QString path = filePath(QStringLiteral("program.json"));
     const QString barePath = filePath(QStringLiteral("bare.json"));
     if (!QFileInfo::exists(path)) {
@@ -391,16 +413,20 @@ void BM_RestoreJson(benchmark::State& state) {
     for (auto _ : state) {
         const Measured m = measure([&] { app().backup().restoreFromJson(path); });
         program.add(m);
+        copy.add(measure([&] { copyWorkingFile(copyPath); }));
+        QFile::remove(copyPath);
         bare.add(measure([&] { bareRestore(barePath); }));
         state.SetIterationTime(m.seconds);
     }
     program.fileMb = fileMb(path);
     bare.fileMb = fileMb(barePath);
     report(state, program, bare);
+    reportCopy(state, program, copy);
 }
 
 void BM_RestoreZip(benchmark::State& state) {
-    Series program, bare;
+    Series program, bare, copy;
+    const QString copyPath = filePath(QStringLiteral("copy.db"));
     const QString zip = filePath(QStringLiteral("program.zip"));
     const QString bareZip = filePath(QStringLiteral("bare.zip"));
     const QString unpacked = filePath(QStringLiteral("bare_unpacked.json"));
@@ -413,6 +439,8 @@ void BM_RestoreZip(benchmark::State& state) {
     for (auto _ : state) {
         const Measured m = measure([&] { app().backup().restoreFromJson(zip); });
         program.add(m);
+        copy.add(measure([&] { copyWorkingFile(copyPath); }));
+        QFile::remove(copyPath);
         bare.add(measure([&] {
             unzipJson(bareZip, unpacked);
             bareRestore(unpacked);
@@ -422,6 +450,7 @@ void BM_RestoreZip(benchmark::State& state) {
     program.fileMb = fileMb(zip);
     bare.fileMb = fileMb(bareZip);
     report(state, program, bare);
+    reportCopy(state, program, copy);
 }
 
 BENCHMARK(BM_BackupJson)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -10,6 +10,7 @@
 #include "storage/database_file_swap.h"
 #include "storage/schema/catalog_schema.h"
 #include "storage/sql.h"
+#include "storage/write_behind_vfs.h"
 
 #include <QDebug>
 #include <QFile>
@@ -232,7 +233,10 @@ public:
         removeFiles();
         _name = QStringLiteral("ruzidov_restore_%1").arg(reinterpret_cast<quintptr>(this));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _name);
-        db.setDatabaseName(path);
+        // Its pages go to the disk from a helper thread while rows go on
+        // being loaded.
+        db.setDatabaseName(WriteBehindVfs::uri(path));
+        db.setConnectOptions(WriteBehindVfs::connectOptions());
         if (!db.open()) {
             const QString error = db.lastError().text();
             db = QSqlDatabase();
