@@ -1,5 +1,6 @@
 #include "backup/backup_json_writer.h"
 
+#include "backup/background_file_writer.h"
 #include "backup/backup_messages.h"
 #include "backup/backup_table_registry.h"
 #include "foundation/service_exception.h"
@@ -244,6 +245,9 @@ void BackupJsonWriter::writeBackupFile(QSqlDatabase& db, const OrderedJson& meta
     const QStringList& regular = BackupTableRegistry::tables();
     QStringList written = regular;
     {
+        // The text reaches the disk from a helper thread while the next rows
+        // are read.
+        BackgroundFileWriter sink(file);
         ReadSnapshot snapshot(db);
         // Tables beside the registry are written only where they exist, so a
         // backup of an older schema still reads back.
@@ -253,19 +257,22 @@ void BackupJsonWriter::writeBackupFile(QSqlDatabase& db, const OrderedJson& meta
             }
         }
         const int total = written.size();
-        writeOrThrow(file, QByteArrayLiteral("{\n  \"metadata\": "));
-        writeOrThrow(file, JsonText::dumpCompact(metadata));
+        writeOrThrow(sink, QByteArrayLiteral("{\n  \"metadata\": "));
+        writeOrThrow(sink, JsonText::dumpCompact(metadata));
         int done = 0;
         for (const QString& table : written) {
             if (progress) {
                 progress(done, total, table);
             }
-            writeOrThrow(file, QByteArrayLiteral(",\n  ") + JsonText::dumpCompact(OrderedJson(table.toStdString())) +
+            writeOrThrow(sink, QByteArrayLiteral(",\n  ") + JsonText::dumpCompact(OrderedJson(table.toStdString())) +
                                    QByteArrayLiteral(": "));
-            writeTableArray(file, db, table);
+            writeTableArray(sink, db, table);
             ++done;
         }
-        writeOrThrow(file, QByteArrayLiteral("\n}"));
+        writeOrThrow(sink, QByteArrayLiteral("\n}"));
+        if (!sink.finish()) {
+            throw ServiceException(BackupMessages::backupWriteFailed(sink.errorString()));
+        }
         if (progress) {
             progress(total, total, QString());
         }

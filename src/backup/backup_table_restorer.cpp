@@ -270,11 +270,13 @@ public:
 
     // Written through to the disk and closed; the file stays.
     void finish(int userVersion, int applicationId) {
-        QSqlDatabase d = db();
-        Sql::exec(d, QStringLiteral("PRAGMA application_id = ") + QString::number(applicationId));
-        // With full syncing on, this last small write flushes the whole file.
-        Sql::exec(d, QStringLiteral("PRAGMA main.synchronous = FULL"));
-        Sql::exec(d, QStringLiteral("PRAGMA user_version = ") + QString::number(userVersion));
+        {
+            QSqlDatabase d = db();
+            Sql::exec(d, QStringLiteral("PRAGMA application_id = ") + QString::number(applicationId));
+            // With full syncing on, this last small write flushes the whole file.
+            Sql::exec(d, QStringLiteral("PRAGMA main.synchronous = FULL"));
+            Sql::exec(d, QStringLiteral("PRAGMA user_version = ") + QString::number(userVersion));
+        }
         close();
         _kept = true;
     }

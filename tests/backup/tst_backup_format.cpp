@@ -1,6 +1,7 @@
 // The backup file as written: layout to the character, row values, pages,
 // the snapshot and the temporary-file replacement, file names, the images
 // folder beside a backup, and the row preparations of a restore.
+#include "backup/background_file_writer.h"
 #include "backup/backup_file_names.h"
 #include "backup/backup_json_writer.h"
 #include "backup/backup_table_registry.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -223,6 +225,79 @@ private Q_SLOTS:
         QCOMPARE(QDir(app.path("dest")).entryList(QDir::Files), QStringList({"keep.json"}));
         // The read transaction was closed: the connection can write again.
         fx.exec("INSERT INTO organizations (id) VALUES ('after')");
+    }
+
+    // Several MiB go out through the helper thread, chunk after chunk, with
+    // the producer waiting for room: the file keeps every row, in order.
+    void largeFileKeepsItsOrder() {
+        TestAppData app;
+        LayoutDb fx(app.path("layout.db"));
+        fx.createAllTables();
+        const int rows = 40000;
+        fx.exec("BEGIN");
+        for (int i = 0; i < rows; ++i) {
+            fx.exec("INSERT INTO products (id, qty, price, note) VALUES (?, ?, ?, ?)",
+                    {QStringLiteral("p%1").arg(i, 6, 10, QLatin1Char('0')), i, i / 4.0, QString(200, QChar(u'ب'))});
+        }
+        fx.exec("COMMIT");
+        const QString out = app.path("large.json");
+        BackupJsonWriter::writeBackupFile(fx.db(), sampleMetadata(), out);
+        const QByteArray text = TestAppData::readFile(out);
+        QVERIFY(text.size() > 12 * BackgroundFileWriter::kChunkBytes);
+        const OrderedJson parsed = OrderedJson::parse(text.toStdString());
+        const OrderedJson& products = parsed.at("products");
+        QCOMPARE(int(products.size()), rows);
+        for (int i = 0; i < rows; ++i) {
+            QCOMPARE(products[size_t(i)].at("qty").get<int>(), i);
+        }
+        QVERIFY(text.endsWith("\n}"));
+    }
+
+    // A slow disk: chunks pile up and the producer waits; they still arrive
+    // whole and in order.
+    void slowTargetKeepsTheOrder() {
+        class SlowSink : public QIODevice {
+        public:
+            QByteArray received;
+            SlowSink() { open(QIODevice::WriteOnly); }
+
+        protected:
+            qint64 readData(char*, qint64) override { return -1; }
+            qint64 writeData(const char* data, qint64 size) override {
+                QThread::msleep(5);
+                received.append(data, qsizetype(size));
+                return size;
+            }
+        } slow;
+        QByteArray expected;
+        {
+            BackgroundFileWriter sink(slow);
+            for (int i = 0; i < 3000; ++i) {
+                const QByteArray piece = QByteArray::number(i).rightJustified(7, '0') + QByteArray(9000, char('a' + i % 26));
+                expected += piece;
+                QCOMPARE(sink.write(piece), qint64(piece.size()));
+            }
+            QVERIFY(sink.finish());
+        }
+        QVERIFY(expected.size() > 3 * qsizetype(BackgroundFileWriter::kWaitingChunks) * BackgroundFileWriter::kChunkBytes);
+        QVERIFY(slow.received == expected);
+    }
+
+    void refusedWriteIsReported() {
+        QFile full(QStringLiteral("/dev/full"));
+        if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            QSKIP("no /dev/full here");
+        }
+        BackgroundFileWriter sink(full);
+        const QByteArray piece(64 * 1024, 'x');
+        bool refused = false;
+        for (int i = 0; i < 400 && !refused; ++i) {
+            refused = sink.write(piece) != piece.size();
+        }
+        QVERIFY(!sink.finish());
+        QVERIFY(!sink.errorString().isEmpty());
+        // Refused from then on, also without a new chunk to hand over.
+        QCOMPARE(sink.write("more"), qint64(-1));
     }
 
     void replacesAnExistingFile() {
