@@ -3,6 +3,7 @@
 // would, whatever happened to the connection or its tables in between.
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
+#include "support/sqlite_fixture.h"
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -23,10 +24,7 @@ private:
 
 private slots:
     void cleanup() {
-        for (const QString& name : QSqlDatabase::connectionNames()) {
-            QSqlDatabase::database(name, false).close();
-            QSqlDatabase::removeDatabase(name);
-        }
+        SqliteFixture::closeAllConnections();
         QFile::remove(path());
     }
 

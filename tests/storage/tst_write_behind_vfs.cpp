@@ -2,6 +2,7 @@
 // SQLite wrote, read back right while pages are still queued, and a write
 // the disk refuses must fail the work instead of leaving a partial file.
 #include "storage/write_behind_vfs.h"
+#include "support/sqlite_fixture.h"
 
 #include <QCryptographicHash>
 #include <QSqlDatabase>
@@ -92,10 +93,7 @@ class TstWriteBehindVfs : public QObject {
 
 private slots:
     void cleanup() {
-        for (const QString& name : QSqlDatabase::connectionNames()) {
-            QSqlDatabase::database(name, false).close();
-            QSqlDatabase::removeDatabase(name);
-        }
+        SqliteFixture::closeAllConnections();
     }
 
     void buildsTheSameFile_data() {

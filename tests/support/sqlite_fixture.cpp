@@ -86,3 +86,10 @@ QString SqliteFixture::journalMode(const QString& path) {
     const QStringList r = query(path, QStringLiteral("PRAGMA journal_mode"));
     return r.isEmpty() ? QString() : r.first();
 }
+
+void SqliteFixture::closeAllConnections() {
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+}

@@ -14,4 +14,6 @@ public:
     static int userVersion(const QString& path);
     static QString journalMode(const QString& path);
     static QStringList query(const QString& path, const QString& sql);
+    // Closes and removes every connection a test left open.
+    static void closeAllConnections();
 };
