@@ -531,6 +531,15 @@ private Q_SLOTS:
                       auto* d = static_cast<BackupDestinationChoiceDialog*>(w);
                       QVERIFY(!d->tile("server")->isEnabled());
                       QVERIFY(d->width() <= BackupDestinationChoiceDialog::kMaxWidth);
+                      // No tile title is cut.
+                      const auto titles = d->findChildren<QLabel*>(QStringLiteral("tileTitle"));
+                      QCOMPARE(titles.size(), 3);
+                      for (QLabel* title : titles) {
+                          QVERIFY2(title->width() >= title->sizeHint().width(), qPrintable(title->text()));
+                      }
+                      auto* cancel = d->findChild<QPushButton*>(QStringLiteral("backupDestinationCancel"));
+                      QVERIFY(d->rect().contains(cancel->geometry()));
+                      QVERIFY(cancel->height() >= cancel->minimumSizeHint().height());
                       d->tile("local")->click();
                   })
             .click("backupSavedDialog", "choice_close");

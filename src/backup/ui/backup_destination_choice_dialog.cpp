@@ -4,6 +4,7 @@
 #include "ui_kit/ui_style_tokens.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_icons.h"
 
 #include <QEvent>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using L = AppLocalizations;
 
@@ -19,7 +21,9 @@ BackupDestinationChoiceDialog::BackupDestinationChoiceDialog(bool serverAvailabl
     const AppThemeData theme = AppTheme::instance().themeData();
     setObjectName(QStringLiteral("backupDestinationDialog"));
     setWindowTitle(L::backupDestinationTitle());
-    setMaximumWidth(kMaxWidth);
+    // The tiles are buttons with their own layout, whose size hint leaves out
+    // their texts: the dialog takes its full width so no title is cut.
+    setFixedWidth(kMaxWidth);
     const bool rtl = !L::isEnglish();
 
     auto* layout = new QVBoxLayout(this);
@@ -27,12 +31,12 @@ BackupDestinationChoiceDialog::BackupDestinationChoiceDialog(bool serverAvailabl
     layout->setSpacing(10);
     auto* icon = new QLabel(this);
     icon->setPixmap(KitIcons::pixmap(QStringLiteral("cloud_upload"), theme.scheme.primary, 34, devicePixelRatioF()));
-    icon->setAlignment(rtl ? Qt::AlignRight : Qt::AlignHCenter);
+    icon->setAlignment(rtl ? BidiText::startEdge(Qt::RightToLeft) : Qt::AlignHCenter);
     layout->addWidget(icon);
     auto* title = new QLabel(L::backupDestinationTitle(), this);
     title->setObjectName(QStringLiteral("backupDestinationTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: 800;"));
-    title->setAlignment(rtl ? (Qt::AlignRight | Qt::AlignVCenter) : Qt::AlignCenter);
+    title->setAlignment(rtl ? (BidiText::startEdge(Qt::RightToLeft) | Qt::AlignVCenter) : Qt::AlignCenter);
     layout->addWidget(title);
 
     layout->addWidget(makeTile(QStringLiteral("local"), QStringLiteral("desktop"), theme.scheme.primary,
@@ -48,8 +52,28 @@ BackupDestinationChoiceDialog::BackupDestinationChoiceDialog(bool serverAvailabl
     cancel->setObjectName(QStringLiteral("backupDestinationCancel"));
     cancel->setProperty("variant", "text");
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addStretch(1);
     layout->addWidget(cancel, 0, Qt::AlignHCenter);
     UiStyleTokens::rtlArabicShell(this);
+
+    // A tile is a button with its own layout, whose size hint leaves out its
+    // texts: each takes the height its texts need at the dialog's width, in
+    // the fonts the styles give them, with two lines of subtitle at most.
+    ensurePolished();
+    const int tileWidth = kMaxWidth - layout->contentsMargins().left() - layout->contentsMargins().right();
+    for (auto* tile : findChildren<QPushButton*>()) {
+        QLayout* inner = tile->layout();
+        if (!inner) {
+            continue;
+        }
+        if (auto* subtitle = tile->findChild<QLabel*>(QStringLiteral("tileSubtitle"))) {
+            subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * 2 + 4);
+        }
+        const int needed = inner->hasHeightForWidth() ? inner->totalHeightForWidth(tileWidth) : inner->totalSizeHint().height();
+        tile->setFixedHeight(std::max(64, needed));
+    }
+    setMinimumHeight(layout->hasHeightForWidth() ? layout->totalHeightForWidth(kMaxWidth)
+                                                 : layout->totalSizeHint().height());
 }
 
 QPushButton* BackupDestinationChoiceDialog::makeTile(const QString& id, const QString& icon, const QColor& accent,
@@ -58,7 +82,6 @@ QPushButton* BackupDestinationChoiceDialog::makeTile(const QString& id, const QS
     auto* tile = new QPushButton(this);
     tile->setObjectName(QStringLiteral("backupOption_") + id);
     tile->setEnabled(enabled);
-    tile->setMinimumHeight(74);
     tile->setStyleSheet(QStringLiteral("QPushButton#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }"
                                        "QPushButton#%1:hover { background: %4; border: 2px solid %5; }"
                                        "QPushButton#%1:disabled { background: %6; }")
@@ -95,7 +118,6 @@ QPushButton* BackupDestinationChoiceDialog::makeTile(const QString& id, const QS
     auto* s = new QLabel(subtitle, tile);
     s->setObjectName(QStringLiteral("tileSubtitle"));
     s->setWordWrap(true);
-    s->setMaximumHeight(s->fontMetrics().lineSpacing() * 2 + 4); // two lines at most
     s->setStyleSheet(QStringLiteral("color: %1; font-size: 9.5pt; background: transparent;")
                          .arg(AppDesign::rgba(enabled ? theme.mutedText() : theme.scheme.error)));
     texts->addWidget(s);
