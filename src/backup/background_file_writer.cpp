@@ -1,5 +1,8 @@
 #include "backup/background_file_writer.h"
 
+#include "platform/streamed_file_cache.h"
+
+#include <QFileDevice>
 #include <QIODevice>
 
 BackgroundFileWriter::BackgroundFileWriter(QIODevice& target) : _target(target) {
@@ -75,6 +78,11 @@ void BackgroundFileWriter::handOver() {
 }
 
 void BackgroundFileWriter::run() {
+    // A backup file is long and read by nobody while it is written: keep it
+    // from filling the system's cache.
+    const auto* file = qobject_cast<QFileDevice*>(&_target);
+    StreamedFileCache cache(file ? file->handle() : -1);
+    qint64 written = 0;
     std::unique_lock lock(_mutex);
     for (;;) {
         _changed.wait(lock, [&] { return _closing || !_queue.empty(); });
@@ -92,6 +100,9 @@ void BackgroundFileWriter::run() {
             if (refused.isEmpty()) {
                 refused = QStringLiteral("write failed");
             }
+        } else if (write) {
+            written += next.size();
+            cache.writtenUpTo(written);
         }
         next.resize(0);
         lock.lock();

@@ -11,8 +11,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sqlite3.h>
 #include <vector>
@@ -65,6 +67,37 @@ bool plainAscii(const unsigned char* text, int size) {
     return true;
 }
 
+// The text of the rows being written, built in place: QByteArray's own
+// appends cost more per call than most values take to format.
+class RowText {
+public:
+    explicit RowText(std::size_t capacity) : _bytes(capacity) {}
+    // Room for at least `bytes` more, at the returned position.
+    char* room(std::size_t bytes) {
+        if (_bytes.size() - _used < bytes) {
+            _bytes.resize(std::max(_bytes.size() * 2, _used + bytes));
+        }
+        return _bytes.data() + _used;
+    }
+    void advance(std::size_t bytes) { _used += bytes; }
+    void add(const char* text, std::size_t bytes) {
+        std::memcpy(room(bytes), text, bytes);
+        _used += bytes;
+    }
+    void add(char c) { *room(1) = c; ++_used; }
+    std::size_t size() const { return _used; }
+    void writeTo(QIODevice& sink) {
+        if (sink.write(_bytes.data(), qint64(_used)) != qint64(_used)) {
+            throw ServiceException(BackupMessages::backupWriteFailed(sink.errorString()));
+        }
+        _used = 0;
+    }
+
+private:
+    std::vector<char> _bytes;
+    std::size_t _used = 0;
+};
+
 // Rows read straight from SQLite and written as the same compact JSON the
 // library would write for them: the per-value round trips through Qt's
 // variants and UTF-16 texts cost more than the rest of the backup.
@@ -77,16 +110,19 @@ qint64 writeTableArrayDirect(QIODevice& sink, sqlite3* handle, const QString& ta
         throw DatabaseException(QString::fromUtf8(sqlite3_errmsg(handle)), QString::fromUtf8(sql));
     }
     const int columns = sqlite3_column_count(q.stmt);
-    std::vector<QByteArray> keys;
+    // Each column's key with the separator before it: "{" for the first,
+    // "," for the rest.
+    std::vector<std::string> keys;
     for (int i = 1; i < columns; ++i) {
-        keys.push_back(JsonText::dumpCompact(OrderedJson(std::string(sqlite3_column_name(q.stmt, i)))) + ':');
+        const QByteArray key = JsonText::dumpCompact(OrderedJson(std::string(sqlite3_column_name(q.stmt, i))));
+        keys.push_back((i == 1 ? "{" : ",") + key.toStdString() + ':');
     }
-    QByteArray out;
-    constexpr qsizetype kFlushAt = 1 << 20;
-    out.reserve(kFlushAt + 4096);
-    out += '[';
+    constexpr std::size_t kFlushAt = std::size_t(1) << 20;
+    // A number takes at most 24 characters; 64 leaves room for the formatter.
+    constexpr std::size_t kNumberRoom = 64;
+    RowText out(kFlushAt + 4096);
+    out.add('[');
     qint64 count = 0;
-    char number[64];
     for (;;) {
         const int step = sqlite3_step(q.stmt);
         if (step == SQLITE_DONE) {
@@ -96,59 +132,66 @@ qint64 writeTableArrayDirect(QIODevice& sink, sqlite3* handle, const QString& ta
             throw DatabaseException(QString::fromUtf8(sqlite3_errmsg(handle)), QString::fromUtf8(sql));
         }
         if (count > 0) {
-            out += ',';
+            out.add(',');
         }
-        out += '{';
+        if (columns == 1) {
+            out.add('{');
+        }
         for (int i = 1; i < columns; ++i) {
-            if (i > 1) {
-                out += ',';
-            }
-            out += keys[size_t(i - 1)];
-            switch (sqlite3_column_type(q.stmt, i)) {
+            const std::string& key = keys[size_t(i - 1)];
+            out.add(key.data(), key.size());
+            const int type = sqlite3_column_type(q.stmt, i);
+            switch (type) {
             case SQLITE_NULL:
-                out += "null";
+                out.add("null", 4);
                 break;
             case SQLITE_INTEGER: {
-                const auto r = std::to_chars(number, number + sizeof number, sqlite3_column_int64(q.stmt, i));
-                out.append(number, r.ptr - number);
+                char* at = out.room(kNumberRoom);
+                const auto r = std::to_chars(at, at + kNumberRoom, sqlite3_column_int64(q.stmt, i));
+                out.advance(std::size_t(r.ptr - at));
                 break;
             }
             case SQLITE_FLOAT: {
                 const double d = sqlite3_column_double(q.stmt, i);
                 if (!std::isfinite(d)) {
-                    out += "null"; // JSON has no infinity or NaN
+                    out.add("null", 4); // JSON has no infinity or NaN
                 } else {
                     // The library's own shortest form, "5.0" for whole values.
-                    const char* end = nlohmann::detail::to_chars(number, number + sizeof number, d);
-                    out.append(number, end - number);
+                    char* at = out.room(kNumberRoom);
+                    const char* end = nlohmann::detail::to_chars(at, at + kNumberRoom, d);
+                    out.advance(std::size_t(end - at));
                 }
                 break;
             }
             default: {
                 // Text, and a stray blob kept as its bytes.
-                const bool blob = sqlite3_column_type(q.stmt, i) == SQLITE_BLOB;
-                const auto* text = blob ? static_cast<const unsigned char*>(sqlite3_column_blob(q.stmt, i))
-                                        : sqlite3_column_text(q.stmt, i);
+                const auto* text = type == SQLITE_BLOB ? static_cast<const unsigned char*>(sqlite3_column_blob(q.stmt, i))
+                                                       : sqlite3_column_text(q.stmt, i);
                 const int size = sqlite3_column_bytes(q.stmt, i);
                 if (plainAscii(text, size)) {
-                    out += '"';
-                    out.append(reinterpret_cast<const char*>(text), size);
-                    out += '"';
+                    char* at = out.room(std::size_t(size) + 2);
+                    at[0] = '"';
+                    if (size > 0) {
+                        std::memcpy(at + 1, text, std::size_t(size));
+                    }
+                    at[size + 1] = '"';
+                    out.advance(std::size_t(size) + 2);
                 } else {
-                    out += JsonText::dumpCompact(OrderedJson(std::string(reinterpret_cast<const char*>(text), size_t(size))));
+                    const QByteArray escaped = JsonText::dumpCompact(
+                        OrderedJson(std::string(reinterpret_cast<const char*>(text), size_t(size))));
+                    out.add(escaped.constData(), std::size_t(escaped.size()));
                 }
             }
             }
         }
-        out += '}';
+        out.add('}');
         ++count;
         if (out.size() >= kFlushAt) {
-            writeOrThrow(sink, out);
-            out.clear();
+            out.writeTo(sink);
         }
     }
-    out += ']';
-    writeOrThrow(sink, out);
+    out.add(']');
+    out.writeTo(sink);
     return count;
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "foundation/ordered_json_builder.h"
 #include "foundation/service_exception.h"
 #include "l10n/app_localizations.h"
+#include "platform/streamed_file_cache.h"
 #include "storage/sql.h"
 
 #include <QDebug>
@@ -42,17 +43,24 @@ public:
         if (!_file.open(QIODevice::ReadOnly)) {
             throw ServiceException(BackupMessages::backupReadFailed(path, _file.errorString()));
         }
+        // A backup is read once from start to end: what was read leaves the
+        // system's cache again.
+        _cache.emplace(_file.handle());
     }
     qint64 read(char* into, qint64 max) override {
         const qint64 n = _file.read(into, max);
         if (n < 0) {
             throw ServiceException(BackupMessages::backupReadFailed(_file.fileName(), _file.errorString()));
         }
+        _position += n;
+        _cache->readUpTo(_position);
         return n;
     }
 
 private:
     QFile _file;
+    std::optional<StreamedFileCache> _cache;
+    qint64 _position = 0;
 };
 
 // The last top-level "backup.json" of the archive, as unpacking it would

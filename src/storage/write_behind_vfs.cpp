@@ -1,5 +1,7 @@
 #include "storage/write_behind_vfs.h"
 
+#include "platform/streamed_file_cache.h"
+
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -7,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -43,6 +46,9 @@ struct Queue {
     int error = SQLITE_OK; // the first write the disk refused
     bool emptying = false;
     bool stopping = false;
+    // Keeps what was written out of the system's cache: a database as large
+    // as the restored one would otherwise need as much fresh memory.
+    std::optional<StreamedFileCache> cache;
     std::thread helper;
 
     ~Queue() {
@@ -93,6 +99,9 @@ struct Queue {
                 i = j;
             }
 
+            if (rc == SQLITE_OK && cache) {
+                cache->writtenAnywhere(qint64(batch.size()) * size);
+            }
             lock.lock();
             if (rc != SQLITE_OK && error == SQLITE_OK) {
                 error = rc;
@@ -333,6 +342,7 @@ int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* 
     }
     auto* queue = new Queue;
     queue->real = real;
+    queue->cache.emplace(name);
     queue->helper = std::thread([queue] { queue->run(); });
     own->queue = queue;
     own->base.pMethods = &kMethods;
