@@ -32,6 +32,20 @@ qint64 cachedBytes(int fd, qint64 size) {
     return bytes;
 }
 
+// Whether the file system drops a file's written pages when asked at all.
+bool dropsWhenAsked(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_CREAT | O_RDWR | O_TRUNC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const QByteArray bytes(int(kChunk), 'p');
+    const bool written = ::write(fd, bytes.constData(), size_t(kChunk)) == ssize_t(kChunk) && ::fsync(fd) == 0;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    const bool dropped = written && cachedBytes(fd, kChunk) < kChunk;
+    ::close(fd);
+    return dropped;
+}
+
 QByteArray chunkBytes(int index) { return QByteArray(int(kChunk), char('a' + index % 26)); }
 } // namespace
 
@@ -59,6 +73,10 @@ private Q_SLOTS:
         if (::fstatfs(fd, &fs) == 0 && long(fs.f_type) == kTmpfsMagic) {
             ::close(fd);
             QSKIP("a file in memory has no cache to leave");
+        }
+        if (!dropsWhenAsked(dir.filePath(QStringLiteral("probe.bin")).toLocal8Bit())) {
+            ::close(fd);
+            QSKIP("this file system keeps its cache to itself");
         }
         const qint64 size = kChunk * kChunks;
         if (mode == QLatin1String("anywhere")) {
