@@ -11,10 +11,12 @@
 
 // A write-only device that passes what is written to a file (or any other
 // device) from a helper thread, in order, in chunks of 1 MiB, so the caller
-// goes on producing the next chunk while the last one reaches the disk. At most a few chunks wait;
-// the caller waits when they are all taken. Once the file refuses a write,
-// every later write fails with the file's error, and finish() reports it.
-// The file must not be used by anyone else until finish() returns.
+// goes on producing the next chunk while the last one reaches the disk. At
+// most a few chunks wait; the caller waits when they are all taken. A file
+// passes through the system's cache without filling it (StreamedFileCache).
+// Once the file refuses a write, every later write fails with the file's
+// error, and finish() reports it. The file must not be used by anyone else
+// until finish() returns.
 class BackgroundFileWriter : public QIODevice {
 public:
     explicit BackgroundFileWriter(QIODevice& target);

@@ -20,11 +20,12 @@
 #include <vector>
 
 namespace {
-void writeOrThrow(QIODevice& sink, const QByteArray& bytes) {
-    if (sink.write(bytes) != bytes.size()) {
+void writeOrThrow(QIODevice& sink, const char* data, qint64 size) {
+    if (sink.write(data, size) != size) {
         throw ServiceException(BackupMessages::backupWriteFailed(sink.errorString()));
     }
 }
+void writeOrThrow(QIODevice& sink, const QByteArray& bytes) { writeOrThrow(sink, bytes.constData(), bytes.size()); }
 
 // A read transaction on the connection, nested safely in one already open:
 // SAVEPOINT starts a deferred transaction when none is open, and the first
@@ -87,9 +88,7 @@ public:
     void add(char c) { *room(1) = c; ++_used; }
     std::size_t size() const { return _used; }
     void writeTo(QIODevice& sink) {
-        if (sink.write(_bytes.data(), qint64(_used)) != qint64(_used)) {
-            throw ServiceException(BackupMessages::backupWriteFailed(sink.errorString()));
-        }
+        writeOrThrow(sink, _bytes.data(), qint64(_used));
         _used = 0;
     }
 
