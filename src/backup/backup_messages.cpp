@@ -46,6 +46,8 @@ QString BackupMessages::backupNotJsonObject() {
     return QStringLiteral("ملف النسخة الاحتياطية لا يحوي كائن JSON في أعلاه.");
 }
 
+QString BackupMessages::tableLabel(const QString& table) { return QStringLiteral("«") + table + QStringLiteral("»"); }
+
 QString BackupMessages::restoreTableMissing(const QString& table) {
     return QStringLiteral("تعذّرت الاستعادة: الجدول ") + table +
            QStringLiteral(" غير موجود في قاعدة البيانات المحلية.");

@@ -23,6 +23,8 @@ public:
     static QString extractFileFailed(const QString& target, const QString& error);
 
     // Reading and restoring the backup document.
+    // A table name as the backup and restore messages quote it: «name».
+    static QString tableLabel(const QString& table);
     static QString backupReadFailed(const QString& path, const QString& error);
     static QString backupNotJson(const QString& error);
     static QString backupNotJsonObject();

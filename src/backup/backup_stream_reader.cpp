@@ -205,8 +205,6 @@ private:
     bool _eof = false;
 };
 
-QString tableLabel(const QString& table) { return QStringLiteral("«") + table + QStringLiteral("»"); }
-
 [[noreturn]] void refuse(const QString& message) { throw ServiceException(message); }
 
 // The parser's handler: checks the shape of the file as it streams past and
@@ -262,7 +260,7 @@ public:
             _where = Where::Root;
             return true;
         case Where::Root:
-            refuse(L::backupInvalidTableNotList(tableLabel(_table)));
+            refuse(L::backupInvalidTableNotList(BackupMessages::tableLabel(_table)));
         case Where::Table:
             _where = Where::Row;
             // A row handed over is replaced by a spent one where there is one.
@@ -295,7 +293,7 @@ public:
             _summary.rows.insert(_table, 0);
             return true;
         case Where::Table:
-            refuse(L::backupInvalidRowNotObject(tableLabel(_table)));
+            refuse(L::backupInvalidRowNotObject(BackupMessages::tableLabel(_table)));
         case Where::Row:
             refuseColumn();
         default:
@@ -328,7 +326,7 @@ public:
             }
             _table = known->second;
             if (_summary.rows.contains(_table)) {
-                refuse(L::backupInvalidTableTwice(tableLabel(_table)));
+                refuse(L::backupInvalidTableTwice(BackupMessages::tableLabel(_table)));
             }
             _columns = &_tables.find(_table).value();
             _keyOrder.clear();
@@ -420,9 +418,9 @@ private:
         case Where::Top:
             refuse(L::backupInvalidFile());
         case Where::Root:
-            refuse(L::backupInvalidTableNotList(tableLabel(_table)));
+            refuse(L::backupInvalidTableNotList(BackupMessages::tableLabel(_table)));
         case Where::Table:
-            refuse(L::backupInvalidRowNotObject(tableLabel(_table)));
+            refuse(L::backupInvalidRowNotObject(BackupMessages::tableLabel(_table)));
         case Where::Row:
             storeColumn(std::move(v));
             return true;
@@ -504,7 +502,7 @@ private:
     }
 
     [[noreturn]] void refuseColumn() {
-        refuse(L::backupInvalidColumnType(tableLabel(_table),
+        refuse(L::backupInvalidColumnType(BackupMessages::tableLabel(_table),
                                           QString::fromStdString(_columns->columns[size_t(_column)].name)));
     }
 

@@ -25,8 +25,6 @@
 #include <optional>
 
 namespace {
-QString tableLabel(const QString& table) { return QStringLiteral("«") + table + QStringLiteral("»"); }
-
 bool isProducts(const QString& table) { return table == QLatin1String("products"); }
 
 // Prepared inserts per table and column list: a backup's rows of one table
@@ -87,7 +85,7 @@ private:
 
     [[noreturn]] static void refuse(const QString& table, const QString& engine) {
         qWarning().noquote() << "restore: row of" << table << "refused:" << engine;
-        throw ServiceException(AppLocalizations::backupRestoreRowRefused(tableLabel(table),
+        throw ServiceException(AppLocalizations::backupRestoreRowRefused(BackupMessages::tableLabel(table),
                                                                          DatabaseErrorMessages::translateSqliteText(engine)));
     }
 
@@ -367,7 +365,7 @@ public:
                 const QString engine = q.lastError().text();
                 qWarning().noquote() << "restore: index" << o.name << "refused:" << engine;
                 throw ServiceException(AppLocalizations::backupRestoreRowRefused(
-                    tableLabel(o.table), DatabaseErrorMessages::translateSqliteText(engine)));
+                    BackupMessages::tableLabel(o.table), DatabaseErrorMessages::translateSqliteText(engine)));
             }
         }
     }
@@ -501,7 +499,7 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
     const BackupStreamReader::Tables tables = BackupStreamReader::localTables(db, BackupTableRegistry::allTables());
     for (const QString& table : BackupTableRegistry::tables()) {
         if (!tables.contains(table)) {
-            throw ServiceException(BackupMessages::restoreTableMissing(tableLabel(table)));
+            throw ServiceException(BackupMessages::restoreTableMissing(BackupMessages::tableLabel(table)));
         }
     }
     // Every table the program backs up and has locally is replaced, also
@@ -588,7 +586,7 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
                 prepared = &renamed;
             }
             if (prepared->empty()) {
-                throw ServiceException(BackupMessages::backupRowWithoutLocalColumns(tableLabel(table)));
+                throw ServiceException(BackupMessages::backupRowWithoutLocalColumns(BackupMessages::tableLabel(table)));
             }
             statements.insert(table, *prepared);
         };
@@ -616,7 +614,7 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
         }
         if (virtualTables.contains(QStringLiteral("products_fts")) && !CatalogSchema::ensureProductsFts(fresh)) {
             throw ServiceException(AppLocalizations::backupRestoreRowRefused(
-                tableLabel(QStringLiteral("products")), DatabaseErrorMessages::unexpectedSaveError()));
+                BackupMessages::tableLabel(QStringLiteral("products")), DatabaseErrorMessages::unexpectedSaveError()));
         }
         // The triggers last, so no restored row paid for their work.
         for (const SchemaObject& o : schema) {

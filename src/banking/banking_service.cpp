@@ -5,6 +5,7 @@
 
 #include "banking/banking_messages.h"
 #include "banking/banking_tables.h"
+#include "banking/banking_text.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
@@ -21,9 +22,6 @@ namespace {
 using M = BankingMessages;
 using T = BankingTables;
 
-QVariant nullable(const std::optional<QString>& v) {
-    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::QString));
-}
 QVariant trimmedOrNull(const std::optional<QString>& v) {
     if (!v || v->trimmed().isEmpty()) {
         return QVariant(QMetaType(QMetaType::QString));
@@ -104,8 +102,8 @@ QString BankingService::upsertBank(const std::optional<QString>& id, const QStri
                                    const std::optional<QString>& notes, bool isActive) {
     QVariantMap fields;
     fields.insert(QStringLiteral("accountNumber"), accountNumber.trimmed());
-    fields.insert(QStringLiteral("logoPath"), nullable(logoPath));
-    fields.insert(QStringLiteral("notes"), nullable(notes));
+    fields.insert(QStringLiteral("logoPath"), BankingText::nullable(logoPath));
+    fields.insert(QStringLiteral("notes"), BankingText::nullable(notes));
     return _upsertNamedInstrument(FinanceAccountKind::Bank, id, name, fields, openingBalance, isActive);
 }
 
@@ -114,8 +112,8 @@ QString BankingService::upsertWallet(const std::optional<QString>& id, const QSt
                                      double openingBalance, const std::optional<QString>& notes, bool isActive) {
     QVariantMap fields;
     fields.insert(QStringLiteral("walletNumber"), walletNumber.trimmed());
-    fields.insert(QStringLiteral("logoPath"), nullable(logoPath));
-    fields.insert(QStringLiteral("notes"), nullable(notes));
+    fields.insert(QStringLiteral("logoPath"), BankingText::nullable(logoPath));
+    fields.insert(QStringLiteral("notes"), BankingText::nullable(notes));
     return _upsertNamedInstrument(FinanceAccountKind::Wallet, id, name, fields, openingBalance, isActive);
 }
 
@@ -124,11 +122,11 @@ QString BankingService::upsertCard(const std::optional<QString>& id, const QStri
                                    const QString& last4, const std::optional<QString>& logoPath,
                                    double openingBalance, const std::optional<QString>& notes, bool isActive) {
     QVariantMap fields;
-    fields.insert(QStringLiteral("bankId"), nullable(bankId));
+    fields.insert(QStringLiteral("bankId"), BankingText::nullable(bankId));
     fields.insert(QStringLiteral("bankName"), bankName.trimmed());
     fields.insert(QStringLiteral("last4"), last4.trimmed());
-    fields.insert(QStringLiteral("logoPath"), nullable(logoPath));
-    fields.insert(QStringLiteral("notes"), nullable(notes));
+    fields.insert(QStringLiteral("logoPath"), BankingText::nullable(logoPath));
+    fields.insert(QStringLiteral("notes"), BankingText::nullable(notes));
     return _upsertNamedInstrument(FinanceAccountKind::Card, id, name, fields, openingBalance, isActive);
 }
 
@@ -331,8 +329,9 @@ QString BankingService::_insertMovement(const AppUserSession& s, const QString& 
               QStringLiteral("INSERT INTO bank_movements (id, organizationId, branchId, bankId, movementType, amount, "
                              "movementDate, reason, referenceType, referenceId, chequeId, referenceNumber, "
                              "partnerName, createdBy, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              {id, s.organizationId, s.branchId, bankId, type, amount, now, reason, referenceType, nullable(referenceId),
-               nullable(chequeId), trimmedOrNull(referenceNumber), trimmedOrNull(partnerName), s.userId, now});
+              {id, s.organizationId, s.branchId, bankId, type, amount, now, reason, referenceType,
+               BankingText::nullable(referenceId), BankingText::nullable(chequeId), trimmedOrNull(referenceNumber),
+               trimmedOrNull(partnerName), s.userId, now});
     return id;
 }
 
@@ -356,8 +355,9 @@ QString BankingService::_insertNamedMovement(const AppUserSession& s, FinanceAcc
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                   .arg(T::movementTable(kind), T::accountColumn(kind)),
               {id, s.organizationId, s.branchId, accountId, m.type, m.amount, fee, before, after, now, m.reason,
-               nullable(m.notes), m.referenceType, nullable(m.referenceId), nullable(m.referenceNumber),
-               nullable(m.partnerKind), nullable(m.partnerId), nullable(m.partnerName), s.userId, now});
+               BankingText::nullable(m.notes), m.referenceType, BankingText::nullable(m.referenceId),
+               BankingText::nullable(m.referenceNumber), BankingText::nullable(m.partnerKind),
+               BankingText::nullable(m.partnerId), BankingText::nullable(m.partnerName), s.userId, now});
     return id;
 }
 

@@ -5,6 +5,7 @@
 
 #include "banking/banking_messages.h"
 #include "banking/banking_tables.h"
+#include "banking/banking_text.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
@@ -22,9 +23,6 @@ namespace {
 using M = BankingMessages;
 using T = BankingTables;
 
-QVariant nullable(const std::optional<QString>& v) {
-    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::QString));
-}
 QString midnightText(const QDate& day) { return LocalTimestamp::format(QDateTime(day, QTime(0, 0))); }
 QString trimmedText(const std::optional<QString>& v) { return v ? v->trimmed() : QString(); }
 
@@ -110,10 +108,10 @@ QString BankingService::_registerCheque(const AppUserSession& s, const ChequeDra
                              "partnerName, invoiceKind, invoiceId, bankPosted, createdAt, updatedAt, createdBy) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?, ?, ?, ?, ?, 0, ?, ?, ?)"),
               {id, s.organizationId, s.branchId, isIncoming ? QStringLiteral("incoming") : QStringLiteral("outgoing"),
-               number, drawer, nullable(cheque.bankId), cheque.bankName.trimmed(), issue, midnightText(dueDay),
-               cheque.amount, nullable(cheque.imagePath),
-               isIncoming ? QStringLiteral("customer") : QStringLiteral("supplier"), nullable(partnerId),
-               nullable(partnerName), invoiceKind, invoiceId, now, now, s.userId});
+               number, drawer, BankingText::nullable(cheque.bankId), cheque.bankName.trimmed(), issue,
+               midnightText(dueDay), cheque.amount, BankingText::nullable(cheque.imagePath),
+               isIncoming ? QStringLiteral("customer") : QStringLiteral("supplier"), BankingText::nullable(partnerId),
+               BankingText::nullable(partnerName), invoiceKind, invoiceId, now, now, s.userId});
     _addChequeEvent(s, id, QStringLiteral("created"), eventNote, std::nullopt, QStringLiteral("pending"));
     if (postNow) {
         _postChequeToBank(s, id);
@@ -210,8 +208,8 @@ void BankingService::_addChequeEvent(const AppUserSession& s, const QString& che
     Sql::exec(db,
               QStringLiteral("INSERT INTO cheque_events (id, chequeId, eventType, note, oldStatus, newStatus, "
                              "createdAt, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-              {UuidText::v4(), chequeId, eventType, nullable(note), nullable(oldStatus), nullable(newStatus),
-               LocalTimestamp::now(), s.userId});
+              {UuidText::v4(), chequeId, eventType, BankingText::nullable(note), BankingText::nullable(oldStatus),
+               BankingText::nullable(newStatus), LocalTimestamp::now(), s.userId});
 }
 
 std::vector<ChequeAlertRow> BankingService::chequeAlerts() {
@@ -350,7 +348,7 @@ void BankingService::updateChequeDetails(const QString& id, const std::optional<
             throw ServiceException(M::chequeNotFound());
         }
         Sql::exec(db, QStringLiteral("UPDATE cheques SET imagePath = ?, updatedAt = ? WHERE id = ?"),
-                  {nullable(imagePath), LocalTimestamp::now(), id});
+                  {BankingText::nullable(imagePath), LocalTimestamp::now(), id});
         _addChequeEvent(s, id, QStringLiteral("image_change"), QStringLiteral("تحديث صورة الشيك"));
         tx.commit();
     }

@@ -1,7 +1,8 @@
 #include "banking/cheque_register_filter.h"
 
+#include "banking/banking_text.h"
+#include "core/catalog_text.h"
 #include "l10n/app_localizations.h"
-#include "l10n/ui_date_time_format.h"
 
 #include <QStringList>
 
@@ -9,11 +10,6 @@ using L = AppLocalizations;
 
 namespace {
 const QString kPending = QStringLiteral("pending");
-std::optional<QString> typed(const QString& text) {
-    const QString t = text.trimmed();
-    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
-}
-QString day(const QDate& d) { return UiDateTimeFormat::formatCalendarDate(QDateTime(d, QTime(0, 0))); }
 } // namespace
 
 void ChequeRegisterFilter::tap(Chip chip) {
@@ -79,10 +75,10 @@ ChequeQueryFilter ChequeRegisterFilter::query() const {
     f.direction = direction;
     f.status = status;
     f.virtualStatus = quick;
-    f.chequeNumber = typed(chequeNumber);
-    f.drawerName = typed(drawerName);
-    f.bankName = typed(bankName);
-    f.partnerName = typed(partnerName);
+    f.chequeNumber = CatalogText::trimmedOrNone(chequeNumber);
+    f.drawerName = CatalogText::trimmedOrNone(drawerName);
+    f.bankName = CatalogText::trimmedOrNone(bankName);
+    f.partnerName = CatalogText::trimmedOrNone(partnerName);
     f.dueFrom = from;
     f.dueTo = to;
     return f;
@@ -108,10 +104,10 @@ QString ChequeRegisterFilter::reportSubtitle(int count, const QString& totalText
         parts << L::chsBounced();
     }
     if (from) {
-        parts << L::chsFromPart(day(*from));
+        parts << L::chsFromPart(BankingText::day(*from));
     }
     if (to) {
-        parts << L::chsToPart(day(*to));
+        parts << L::chsToPart(BankingText::day(*to));
     }
     parts << L::chsCountPart(count) << L::chsTotalPart(totalText);
     return parts.join(QStringLiteral(" · "));

@@ -1,20 +1,13 @@
 #include "banking/finance_movement_filter.h"
 
+#include "banking/banking_text.h"
 #include "banking/finance_amount_text.h"
+#include "core/catalog_text.h"
 #include "l10n/app_localizations.h"
-#include "l10n/ui_date_time_format.h"
 
 #include <QStringList>
 
 using L = AppLocalizations;
-
-namespace {
-std::optional<QString> typed(const QString& text) {
-    const QString t = text.trimmed();
-    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
-}
-QString day(const QDate& d) { return UiDateTimeFormat::formatCalendarDate(QDateTime(d, QTime(0, 0))); }
-} // namespace
 
 void FinanceMovementFilter::tapFlow(const QString& direction) {
     if (flow == direction) {
@@ -30,8 +23,8 @@ FinanceMovementQuery FinanceMovementFilter::query() const {
         q.kind = FinanceAccountKinds::code(*kind);
     }
     q.flow = flow;
-    q.partnerQuery = typed(partnerText);
-    q.referenceQuery = typed(invoiceText);
+    q.partnerQuery = CatalogText::trimmedOrNone(partnerText);
+    q.referenceQuery = CatalogText::trimmedOrNone(invoiceText);
     q.minAmount = FinanceAmountText::parse(minAmountText.trimmed());
     q.maxAmount = FinanceAmountText::parse(maxAmountText.trimmed());
     q.from = from;
@@ -64,10 +57,10 @@ QString FinanceMovementFilter::reportSubtitle(int count, const QString& netText)
         parts << L::fqOut();
     }
     if (from) {
-        parts << L::chsFromPart(day(*from));
+        parts << L::chsFromPart(BankingText::day(*from));
     }
     if (to) {
-        parts << L::chsToPart(day(*to));
+        parts << L::chsToPart(BankingText::day(*to));
     }
     parts << L::fqCountPart(count) << L::fqNetPart(netText);
     return parts.join(QStringLiteral(" · "));

@@ -1,18 +1,13 @@
 #include "catalog/inline_sub_units_cascade.h"
 
+#include "catalog/local_row_id_clock.h"
 #include "catalog/product_editor_rules.h"
 
 #include <QLocale>
 #include <QSet>
-#include <chrono>
 #include <cmath>
 
 namespace {
-qint64 nowMicros() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 bool positive(const std::optional<double>& v) { return v && *v > 0; }
 
 // The node of the tree with that id, else the stock node.
@@ -232,7 +227,7 @@ bool InlineSubUnitsCascade::setOuterQtyText(const QString& text) {
 QString InlineSubUnitsCascade::newRowId() {
     // Two rows added within one microsecond still get distinct ids: equal
     // ids would merge the two units in the tree.
-    qint64 micros = std::max(nowMicros(), _lastRowMicros + 1);
+    qint64 micros = std::max(LocalRowIdClock::nowMicros(), _lastRowMicros + 1);
     QSet<QString> taken;
     for (const InlineSubDraft& r : _rows) {
         taken.insert(r.id);

@@ -1,8 +1,9 @@
 #include "catalog/unit_tree.h"
 
+#include "catalog/local_row_id_clock.h"
+
 #include <QSet>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -19,11 +20,6 @@ const UnitTreeNode* firstWithId(const UnitTree& nodes, const QString& id) {
 }
 
 bool hasParent(const UnitTreeNode& n) { return n.parentId && !n.parentId->isEmpty(); }
-
-qint64 nowMicros() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 QString stockNameOrDefault(const QString& unitName) {
     const QString t = unitName.trimmed();
@@ -189,7 +185,7 @@ UnitTree productUnitChainToTree(const QString& barcode, std::optional<double> co
         p.outer = p.outer.trimmed();
         kept.push_back(p);
     }
-    const qint64 micros = nowMicros();
+    const qint64 micros = LocalRowIdClock::nowMicros();
     std::vector<QString> ids;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         ids.push_back(kept[i].id.trimmed().isEmpty()

@@ -3,12 +3,13 @@
 #include "cloud/cloud_account_link.h"
 #include "cloud/password_reset_mailer.h"
 #include "core/domain_context.h"
+#include "identity/identity_row_text.h"
 #include "storage/operational_scope_resolver.h"
 #include "storage/sql.h"
 
-namespace {
-QString lowerTrim(const QString& s) { return s.trimmed().toLower(); }
+using R = IdentityRowText;
 
+namespace {
 AppUserSession sessionFromUserRow(const QVariantMap& row) {
     return AppUserSession{row.value(QStringLiteral("organizationId")).toString(),
                           row.value(QStringLiteral("branchId")).toString(), row.value(QStringLiteral("id")).toString(),
@@ -45,10 +46,10 @@ QString IdentityService::appBarDisplayRole() const {
     return QStringLiteral("guest");
 }
 
-bool IdentityService::isDisplayingAsRole(const QString& role) const { return appBarDisplayRole() == lowerTrim(role); }
+bool IdentityService::isDisplayingAsRole(const QString& role) const { return appBarDisplayRole() == R::lowerTrim(role); }
 
 bool IdentityService::isStaffSignedInAsRole(const QString& role) const {
-    return _context.session() && !_context.isGuestSession() && _context.effectiveRole() == lowerTrim(role);
+    return _context.session() && !_context.isGuestSession() && _context.effectiveRole() == R::lowerTrim(role);
 }
 
 void IdentityService::_applySessionFromUserRow(const QVariantMap& row) {

@@ -6,6 +6,7 @@
 #include "core/domain_context.h"
 #include "identity/identity_messages.h"
 
+#include "identity/identity_row_text.h"
 #include "identity/user_account_constants.h"
 #include "foundation/password_crypto.h"
 #include "cloud/cloud_account_link.h"
@@ -16,21 +17,16 @@
 #include "foundation/uuid_text.h"
 
 using namespace UserAccountConstants;
-
-namespace {
-QString lowerTrim(const QString& s) { return s.trimmed().toLower(); }
-QString text(const QVariantMap& row, const char* key) { return row.value(QString::fromLatin1(key)).toString(); }
-const char* kActive = "(accountStatus IS NULL OR accountStatus = 'active')";
-} // namespace
+using R = IdentityRowText;
 
 bool IdentityService::isRealSubscriptionEmail(const QString& t) {
-    const QString e = lowerTrim(t);
+    const QString e = R::lowerTrim(t);
     return e.contains(QLatin1Char('@')) && !e.endsWith(legacyPlaceholderSuffix()) && !e.endsWith(localPlaceholderSuffix());
 }
 
 QString IdentityService::normalizeSubscriptionIdentity(const std::optional<QString>& email, const QString& username) {
-    const QString e = email ? lowerTrim(*email) : QString();
-    return e.isEmpty() ? lowerTrim(username) : e;
+    const QString e = email ? R::lowerTrim(*email) : QString();
+    return e.isEmpty() ? R::lowerTrim(username) : e;
 }
 
 bool IdentityService::isUsableLocalOrganizationId(const QString& id) {
@@ -54,13 +50,13 @@ bool IdentityService::_localOrganizationExists(const QString& organizationId) {
 std::optional<QString> IdentityService::resolveCanonicalSubscriptionEmailForOrg(QSqlDatabase& db,
                                                                                   const QString& organizationId) {
     if (auto cloud = _cloudLink->session(); cloud && isRealSubscriptionEmail(cloud->email)) {
-        return lowerTrim(cloud->email);
+        return R::lowerTrim(cloud->email);
     }
     const QString org = organizationId.trimmed();
     if (_context.session() && _context.session()->organizationId.trimmed() == org && _context.effectiveRole() == QLatin1String("owner")) {
         if (auto row = Sql::row(db, QStringLiteral("SELECT email, username FROM users WHERE id = ? AND organizationId = ? LIMIT 1"),
                                 {_context.session()->userId, org})) {
-            const QString identity = normalizeSubscriptionIdentity(text(*row, "email"), text(*row, "username"));
+            const QString identity = normalizeSubscriptionIdentity(R::text(*row, "email"), R::text(*row, "username"));
             if (isRealSubscriptionEmail(identity)) {
                 return identity;
             }
@@ -70,7 +66,7 @@ std::optional<QString> IdentityService::resolveCanonicalSubscriptionEmailForOrg(
                                    QStringLiteral("SELECT email, username FROM users WHERE organizationId = ? AND "
                                                   "LOWER(TRIM(role)) = 'owner' ORDER BY createdAt ASC"),
                                    {org})) {
-        const QString identity = normalizeSubscriptionIdentity(text(r, "email"), text(r, "username"));
+        const QString identity = normalizeSubscriptionIdentity(R::text(r, "email"), R::text(r, "username"));
         if (isRealSubscriptionEmail(identity)) {
             return identity;
         }
@@ -84,7 +80,7 @@ std::optional<QString> IdentityService::activeSubscriptionEmailForSync(const QSt
         const QString cloudOrg = cloud->organizationId.trimmed();
         if (cloudOrg.isEmpty() || _localOrganizationExists(cloudOrg)) {
             if (asked.isEmpty() || cloudOrg.isEmpty() || asked == cloudOrg) {
-                return lowerTrim(cloud->email);
+                return R::lowerTrim(cloud->email);
             }
         }
     }
@@ -96,8 +92,8 @@ std::optional<QString> IdentityService::activeSubscriptionEmailForSync(const QSt
             {_context.session()->userId, org});
         if (row) {
             const QString candidate = _context.effectiveRole() == QLatin1String("owner")
-                                          ? normalizeSubscriptionIdentity(text(*row, "email"), text(*row, "username"))
-                                          : lowerTrim(text(*row, "teamSubscriptionEmail"));
+                                          ? normalizeSubscriptionIdentity(R::text(*row, "email"), R::text(*row, "username"))
+                                          : R::lowerTrim(R::text(*row, "teamSubscriptionEmail"));
             if (isRealSubscriptionEmail(candidate)) {
                 return candidate;
             }
@@ -108,7 +104,7 @@ std::optional<QString> IdentityService::activeSubscriptionEmailForSync(const QSt
 
 std::optional<QString> IdentityService::currentUserSubscriptionEmail() {
     if (auto cloud = _cloudLink->session(); cloud && isRealSubscriptionEmail(cloud->email)) {
-        return lowerTrim(cloud->email);
+        return R::lowerTrim(cloud->email);
     }
     if (!_context.session() || _context.isGuestSession()) {
         return std::nullopt;
@@ -116,8 +112,8 @@ std::optional<QString> IdentityService::currentUserSubscriptionEmail() {
     QSqlDatabase db = _context.database();
     const auto row = Sql::row(db, QStringLiteral("SELECT email, username FROM users WHERE id = ? LIMIT 1"), {_context.session()->userId});
     if (row) {
-        if (!text(*row, "email").trimmed().isEmpty()) return text(*row, "email").trimmed();
-        if (!text(*row, "username").trimmed().isEmpty()) return text(*row, "username").trimmed();
+        if (!R::text(*row, "email").trimmed().isEmpty()) return R::text(*row, "email").trimmed();
+        if (!R::text(*row, "username").trimmed().isEmpty()) return R::text(*row, "username").trimmed();
     }
     return std::nullopt;
 }
@@ -169,7 +165,7 @@ bool IdentityService::ensureLocalOwnerForSubscription() {
         return false;
     }
     const auto cache = _cloudLink->readOfflineCredentials();
-    const bool cacheUsable = lowerTrim(cache.value(QStringLiteral("email"))).contains(QLatin1Char('@')) &&
+    const bool cacheUsable = R::lowerTrim(cache.value(QStringLiteral("email"))).contains(QLatin1Char('@')) &&
                              PasswordCrypto::looksLikeBcrypt(cache.value(QStringLiteral("pwdHash")).trimmed());
     const auto cloud = _cloudLink->session();
     if (!cacheUsable && !cloud) {
@@ -181,8 +177,8 @@ bool IdentityService::ensureLocalOwnerForSubscription() {
     QString phone;
     std::optional<QString> hash;
     if (cloud) {
-        if (lowerTrim(cloud->email).contains(QLatin1Char('@'))) {
-            email = lowerTrim(cloud->email);
+        if (R::lowerTrim(cloud->email).contains(QLatin1Char('@'))) {
+            email = R::lowerTrim(cloud->email);
         }
         name = cloud->fullName.trimmed();
         dial = cloud->dialCode.trimmed().isEmpty() ? defaultDialCode() : cloud->dialCode.trimmed();
@@ -192,13 +188,13 @@ bool IdentityService::ensureLocalOwnerForSubscription() {
         if (name.isEmpty()) name = cache.value(QStringLiteral("fullName")).trimmed();
         if (!cache.value(QStringLiteral("dialCode")).trimmed().isEmpty()) dial = cache.value(QStringLiteral("dialCode")).trimmed();
         if (!cache.value(QStringLiteral("phone")).trimmed().isEmpty()) phone = cache.value(QStringLiteral("phone")).trimmed();
-        if (email.isEmpty()) email = lowerTrim(cache.value(QStringLiteral("email")));
+        if (email.isEmpty()) email = R::lowerTrim(cache.value(QStringLiteral("email")));
         hash = cache.value(QStringLiteral("pwdHash"));
     }
     if (!email.contains(QLatin1Char('@'))) {
         return false;
     }
-    const QString activeOwner = QStringLiteral("organizationId = ? AND LOWER(TRIM(role)) = 'owner' AND ") + QLatin1String(kActive);
+    const QString activeOwner = QStringLiteral("organizationId = ? AND LOWER(TRIM(role)) = 'owner' AND ") + QLatin1String(R::kActive);
     if (Sql::count(db,
                    QStringLiteral("SELECT COUNT(*) FROM users WHERE ") + activeOwner +
                        QStringLiteral(" AND (LOWER(TRIM(email)) = ? OR LOWER(TRIM(username)) = ?)"),
@@ -217,14 +213,14 @@ bool IdentityService::ensureLocalOwnerForSubscription() {
             Sql::exec(db,
                       QStringLiteral("UPDATE users SET fullName = ?, username = ?, email = ?, phone = ?, dialCode = ?, "
                                      "password = ? WHERE id = ?"),
-                      {displayName, email, email, phone, dial, *hash, text(*def, "id")});
+                      {displayName, email, email, phone, dial, *hash, R::text(*def, "id")});
             return true;
         }
     }
     if (auto owner = Sql::row(db, QStringLiteral("SELECT id, email, username FROM users WHERE ") + activeOwner +
                                       QStringLiteral(" LIMIT 1"),
                               {org})) {
-        if (normalizeSubscriptionIdentity(text(*owner, "email"), text(*owner, "username")) == email) {
+        if (normalizeSubscriptionIdentity(R::text(*owner, "email"), R::text(*owner, "username")) == email) {
             return true;
         }
         QString sql = QStringLiteral("UPDATE users SET email = ?, username = ?, fullName = ?, phone = ?, dialCode = ?");
@@ -233,7 +229,7 @@ bool IdentityService::ensureLocalOwnerForSubscription() {
             sql += QStringLiteral(", password = ?");
             binds << *hash;
         }
-        binds << text(*owner, "id");
+        binds << R::text(*owner, "id");
         Sql::exec(db, sql + QStringLiteral(" WHERE id = ?"), binds);
         return true;
     }
@@ -241,7 +237,7 @@ bool IdentityService::ensureLocalOwnerForSubscription() {
         return false;
     }
     if (Sql::count(db,
-                   QStringLiteral("SELECT COUNT(*) FROM users WHERE organizationId = ? AND ") + QLatin1String(kActive) +
+                   QStringLiteral("SELECT COUNT(*) FROM users WHERE organizationId = ? AND ") + QLatin1String(R::kActive) +
                        QStringLiteral(" AND LOWER(TRIM(COALESCE(role, ''))) <> 'guest' AND "
                                       "(LOWER(TRIM(email)) = ? OR LOWER(TRIM(username)) = ?)"),
                    {org, email, email}) > 0) {
@@ -266,10 +262,10 @@ void IdentityService::enterSubscriptionOwnerSession(const QString& email) {
         db, _context.session() ? _context.session()->branchId : QString(), _context.session() ? _context.session()->organizationId : QString());
     const QString org = orgOpt ? orgOpt->trimmed() : QString();
     if (!org.isEmpty()) {
-        const QString e = lowerTrim(email);
+        const QString e = R::lowerTrim(email);
         if (e.contains(QLatin1Char('@'))) {
             if (auto row = Sql::row(db,
-                                    QStringLiteral("SELECT * FROM users WHERE ") + QLatin1String(kActive) +
+                                    QStringLiteral("SELECT * FROM users WHERE ") + QLatin1String(R::kActive) +
                                         QStringLiteral(" AND LOWER(TRIM(COALESCE(role, ''))) <> 'guest' AND "
                                                        "LOWER(TRIM(COALESCE(NULLIF(email, ''), username))) = ? "
                                                        "ORDER BY CASE WHEN LOWER(TRIM(role)) = 'owner' THEN 0 ELSE 1 END LIMIT 1"),
@@ -279,7 +275,7 @@ void IdentityService::enterSubscriptionOwnerSession(const QString& email) {
             }
             if (auto row = Sql::row(db,
                                     QStringLiteral("SELECT * FROM users WHERE organizationId = ? AND LOWER(TRIM(role)) = 'owner' AND ") +
-                                        QLatin1String(kActive) +
+                                        QLatin1String(R::kActive) +
                                         QStringLiteral(" AND (LOWER(TRIM(email)) = ? OR LOWER(TRIM(username)) = ?) LIMIT 1"),
                                     {org, e, e})) {
                 _applySessionFromUserRowAndReconcile(*row);
@@ -288,7 +284,7 @@ void IdentityService::enterSubscriptionOwnerSession(const QString& email) {
         }
         if (auto row = Sql::row(db,
                                 QStringLiteral("SELECT * FROM users WHERE organizationId = ? AND LOWER(TRIM(role)) = 'owner' AND ") +
-                                    QLatin1String(kActive) +
+                                    QLatin1String(R::kActive) +
                                     QStringLiteral(" ORDER BY CASE WHEN LOWER(TRIM(username)) = 'owner' THEN 1 ELSE 0 END, "
                                                    "createdAt DESC LIMIT 1"),
                                 {org})) {
@@ -307,9 +303,9 @@ bool IdentityService::syncStaffSessionAfterVoucherAuth(const std::optional<QStri
             return false;
         }
         ensureLocalOwnerForSubscription();
-        QString e = email ? lowerTrim(*email) : QString();
+        QString e = email ? R::lowerTrim(*email) : QString();
         if (e.isEmpty()) {
-            e = lowerTrim(cloud->email);
+            e = R::lowerTrim(cloud->email);
         }
         bool localOk = false;
         if (password && !password->isEmpty() && e.contains(QLatin1Char('@'))) {

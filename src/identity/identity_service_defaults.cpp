@@ -5,6 +5,7 @@
 #include "core/domain_context.h"
 #include "identity/identity_messages.h"
 
+#include "identity/identity_row_text.h"
 #include "identity/initial_owner_password.h"
 #include "identity/user_account_constants.h"
 #include "foundation/password_crypto.h"
@@ -19,10 +20,7 @@
 #include "foundation/uuid_text.h"
 
 using namespace UserAccountConstants;
-
-namespace {
-QString lowerTrim(const QString& s) { return s.trimmed().toLower(); }
-} // namespace
+using R = IdentityRowText;
 
 void IdentityService::bootstrapDefaults() {
     QSqlDatabase db = _context.database();
@@ -96,7 +94,7 @@ void IdentityService::repairBootstrapOwnerDisplayNames() {
 }
 
 bool IdentityService::isBootstrapOwnerAccount(const QString& role, const QString& username) {
-    return lowerTrim(role) == QLatin1String("owner") && lowerTrim(username) == QLatin1String("owner");
+    return R::lowerTrim(role) == QLatin1String("owner") && R::lowerTrim(username) == QLatin1String("owner");
 }
 
 std::optional<IdentityService::GuestScope> IdentityService::_resolveGuestOperationalScope(QSqlDatabase& db) {

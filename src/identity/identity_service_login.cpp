@@ -5,6 +5,7 @@
 #include "core/domain_context.h"
 
 #include "foundation/password_crypto.h"
+#include "identity/identity_row_text.h"
 #include "identity/initial_owner_password.h"
 #include "cloud/cloud_account_link.h"
 #include "cloud/password_reset_mailer.h"
@@ -15,12 +16,9 @@
 
 #include <QRandomGenerator>
 
+using R = IdentityRowText;
+
 namespace {
-QString lowerTrim(const QString& s) { return s.trimmed().toLower(); }
-QString text(const QVariantMap& row, const char* key) { return row.value(QString::fromLatin1(key)).toString(); }
-
-const char* kActive = "(accountStatus IS NULL OR accountStatus = 'active')";
-
 constexpr int kLoginHealthTimeoutMs = 18000;
 constexpr int kResetHealthTimeoutMs = 5000;
 } // namespace
@@ -51,7 +49,7 @@ std::optional<QString> IdentityService::_loginOrganizationScope(QSqlDatabase& db
         return _context.session()->organizationId.trimmed();
     }
     if (auto cloud = _cloudLink->session()) {
-        const QString email = lowerTrim(cloud->email);
+        const QString email = R::lowerTrim(cloud->email);
         if (email.contains(QLatin1Char('@'))) {
             const auto owner = Sql::row(
                 db,
@@ -60,12 +58,12 @@ std::optional<QString> IdentityService::_loginOrganizationScope(QSqlDatabase& db
                                "ORDER BY createdAt ASC LIMIT 1"),
                 {email, email});
             if (owner) {
-                return text(*owner, "organizationId").trimmed();
+                return R::text(*owner, "organizationId").trimmed();
             }
         }
     }
     if (auto org = Sql::scalar(db, QStringLiteral("SELECT organizationId FROM users WHERE LOWER(TRIM(role)) = 'owner' AND ") +
-                                       QLatin1String(kActive) +
+                                       QLatin1String(R::kActive) +
                                        QStringLiteral(" AND TRIM(COALESCE(organizationId, '')) <> '' "
                                                       "ORDER BY createdAt ASC LIMIT 1"))) {
         return org->toString().trimmed();
@@ -89,7 +87,7 @@ std::optional<AppUserSession> IdentityService::login(const QString& identifier, 
             _lastLoginOffline = true;
         }
     }
-    const QString id = lowerTrim(identifier);
+    const QString id = R::lowerTrim(identifier);
     QSqlDatabase db = _context.database();
     // A bcrypt check costs ~50 ms; the second attempt reuses the first
     // answer when it finds the same row with the same stored value.
@@ -102,7 +100,7 @@ std::optional<AppUserSession> IdentityService::login(const QString& identifier, 
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QString scope = _loginOrganizationScope(db).value_or(QString());
         QString sql = QStringLiteral("SELECT * FROM users WHERE (LOWER(TRIM(username)) = ? OR LOWER(TRIM(email)) = ?) AND ") +
-                      QLatin1String(kActive);
+                      QLatin1String(R::kActive);
         QVariantList binds{id, id};
         if (!scope.isEmpty()) {
             sql += QStringLiteral(" AND organizationId = ?");
@@ -113,34 +111,34 @@ std::optional<AppUserSession> IdentityService::login(const QString& identifier, 
         if (!row) {
             continue;
         }
-        const QString role = lowerTrim(text(*row, "role"));
+        const QString role = R::lowerTrim(R::text(*row, "role"));
         if (role == QLatin1String("guest")) {
             continue;
         }
-        if (expectedRole && !expectedRole->trimmed().isEmpty() && role != lowerTrim(*expectedRole)) {
+        if (expectedRole && !expectedRole->trimmed().isEmpty() && role != R::lowerTrim(*expectedRole)) {
             continue;
         }
-        const QString stored = text(*row, "password");
+        const QString stored = R::text(*row, "password");
         bool ok = false;
-        if (checked && checked->userId == text(*row, "id") && checked->stored == stored) {
+        if (checked && checked->userId == R::text(*row, "id") && checked->stored == stored) {
             ok = checked->ok;
         } else {
             ok = PasswordCrypto::verifyPlainOrHash(password, stored);
-            checked = Checked{text(*row, "id"), stored, ok};
+            checked = Checked{R::text(*row, "id"), stored, ok};
         }
         if (!ok && role == QLatin1String("owner")) {
-            ok = _tryMirrorOwnerPasswordFromCloudSubscription(text(*row, "email"), text(*row, "organizationId"), password,
-                                                              text(*row, "id"), text(*row, "username"));
+            ok = _tryMirrorOwnerPasswordFromCloudSubscription(R::text(*row, "email"), R::text(*row, "organizationId"), password,
+                                                              R::text(*row, "id"), R::text(*row, "username"));
         }
         if (!ok || !userMatchesActiveSubscriptionTenant(*row)) {
             continue;
         }
         if (!PasswordCrypto::looksLikeBcrypt(stored)) {
             Sql::exec(db, QStringLiteral("UPDATE users SET password = ? WHERE id = ?"),
-                      {hashOrRefuse(password), text(*row, "id")});
+                      {hashOrRefuse(password), R::text(*row, "id")});
         }
         if (role == QLatin1String("owner") && password == InitialOwnerPassword::value()) {
-            _initialPasswordUserId = text(*row, "id");
+            _initialPasswordUserId = R::text(*row, "id");
         }
         _applySessionFromUserRowAndReconcile(*row);
         return _context.session();
@@ -149,13 +147,13 @@ std::optional<AppUserSession> IdentityService::login(const QString& identifier, 
 }
 
 bool IdentityService::userMatchesActiveSubscriptionTenant(const QVariantMap& row) {
-    const QString role = lowerTrim(text(row, "role"));
+    const QString role = R::lowerTrim(R::text(row, "role"));
     if (role == QLatin1String("owner") || role == QLatin1String("guest")) {
         return true;
     }
-    const auto email = activeSubscriptionEmailForSync(text(row, "organizationId"));
+    const auto email = activeSubscriptionEmailForSync(R::text(row, "organizationId"));
     if (email && email->contains(QLatin1Char('@'))) {
-        return lowerTrim(text(row, "teamSubscriptionEmail")) == *email;
+        return R::lowerTrim(R::text(row, "teamSubscriptionEmail")) == *email;
     }
     return true;
 }
@@ -166,9 +164,9 @@ bool IdentityService::_tryMirrorOwnerPasswordFromCloudSubscription(const QString
     if (!_cloudLink->activationServerEnabled() || _lastLoginOffline || userId.trimmed().isEmpty() || password.isEmpty()) {
         return false;
     }
-    QString address = lowerTrim(email);
-    if (!address.contains(QLatin1Char('@')) && lowerTrim(username).contains(QLatin1Char('@'))) {
-        address = lowerTrim(username);
+    QString address = R::lowerTrim(email);
+    if (!address.contains(QLatin1Char('@')) && R::lowerTrim(username).contains(QLatin1Char('@'))) {
+        address = R::lowerTrim(username);
     }
     if (!address.contains(QLatin1Char('@'))) {
         return false;
@@ -188,7 +186,7 @@ std::vector<QVariantMap> IdentityService::listStaffLoginQuickPicks() {
     QSqlDatabase db = _context.database();
     const QString scope = _loginOrganizationScope(db).value_or(QString());
     QString sql = QStringLiteral("SELECT username, email, fullName, jobTitle, role, avatarPath FROM users WHERE ") +
-                  QLatin1String(kActive) +
+                  QLatin1String(R::kActive) +
                   QStringLiteral(" AND LOWER(TRIM(COALESCE(role, ''))) <> 'guest' AND TRIM(COALESCE(username, '')) <> ''");
     QVariantList binds;
     if (!scope.isEmpty()) {
@@ -208,14 +206,14 @@ std::vector<QVariantMap> IdentityService::listActiveUsersByRole(const QString& r
     if (org.isEmpty()) {
         return {};
     }
-    const QString r = lowerTrim(role);
+    const QString r = R::lowerTrim(role);
     if (r == QLatin1String("owner")) {
         ensureLocalOwnerForSubscription();
     }
     const auto email = activeSubscriptionEmailForSync(org);
     QString sql = QStringLiteral("SELECT id, username, fullName, role, avatarPath FROM users WHERE organizationId = ? AND "
                                  "LOWER(TRIM(COALESCE(role, ''))) = ? AND ") +
-                  QLatin1String(kActive);
+                  QLatin1String(R::kActive);
     QVariantList binds{org, r};
     // Owners never carry a team e-mail (the tenant match exempts them), so
     // the team filter applies to staff roles only.
@@ -228,13 +226,13 @@ std::vector<QVariantMap> IdentityService::listActiveUsersByRole(const QString& r
 }
 
 bool IdentityService::isOwnerLoginIdentifier(const QString& identifier) {
-    const QString id = lowerTrim(identifier);
+    const QString id = R::lowerTrim(identifier);
     if (id.isEmpty()) {
         return false;
     }
     QSqlDatabase db = _context.database();
     const QString scope = _loginOrganizationScope(db).value_or(QString());
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM users WHERE LOWER(TRIM(role)) = 'owner' AND ") + QLatin1String(kActive) +
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM users WHERE LOWER(TRIM(role)) = 'owner' AND ") + QLatin1String(R::kActive) +
                   QStringLiteral(" AND (LOWER(TRIM(username)) = ? OR LOWER(TRIM(email)) = ?)");
     QVariantList binds{id, id};
     if (!scope.isEmpty()) {
@@ -255,14 +253,14 @@ QString IdentityService::generateTemporaryPassword() {
 }
 
 QString IdentityService::resetOwnerPasswordByLoginIdentifier(const QString& identifier) {
-    const QString id = lowerTrim(identifier);
+    const QString id = R::lowerTrim(identifier);
     if (id.isEmpty()) {
         return QStringLiteral("auth_err_email_invalid");
     }
     QSqlDatabase db = _context.database();
     const QString scope = _loginOrganizationScope(db).value_or(QString());
     QString sql = QStringLiteral("SELECT id, fullName, email, organizationId FROM users WHERE LOWER(TRIM(role)) = 'owner' AND ") +
-                  QLatin1String(kActive) + QStringLiteral(" AND (LOWER(TRIM(username)) = ? OR LOWER(TRIM(email)) = ?)");
+                  QLatin1String(R::kActive) + QStringLiteral(" AND (LOWER(TRIM(username)) = ? OR LOWER(TRIM(email)) = ?)");
     QVariantList binds{id, id};
     if (!scope.isEmpty()) {
         sql += QStringLiteral(" AND organizationId = ?");
@@ -272,13 +270,13 @@ QString IdentityService::resetOwnerPasswordByLoginIdentifier(const QString& iden
     if (!owner) {
         return QStringLiteral("auth_reset_email_not_found");
     }
-    const QString email = lowerTrim(text(*owner, "email"));
+    const QString email = R::lowerTrim(R::text(*owner, "email"));
     // A placeholder address is no mailbox: mailing a temporary password
     // there would lock the owner out.
     if (email.isEmpty() || !email.contains(QLatin1Char('@')) || !isRealSubscriptionEmail(email)) {
         return QStringLiteral("auth_reset_owner_email_missing");
     }
-    QString org = text(*owner, "organizationId").trimmed();
+    QString org = R::text(*owner, "organizationId").trimmed();
     if (org.isEmpty()) {
         org = scope;
     }
@@ -299,7 +297,7 @@ QString IdentityService::resetOwnerPasswordByLoginIdentifier(const QString& iden
     const QString temporary = generateTemporaryPassword();
     PasswordResetMailer::Outcome outcome = PasswordResetMailer::Outcome::SendFailed;
     try {
-        outcome = _mailer->sendTemporaryPassword(email, text(*owner, "fullName").trimmed(), temporary);
+        outcome = _mailer->sendTemporaryPassword(email, R::text(*owner, "fullName").trimmed(), temporary);
     } catch (...) {
         return QStringLiteral("auth_reset_fail");
     }
@@ -307,7 +305,7 @@ QString IdentityService::resetOwnerPasswordByLoginIdentifier(const QString& iden
     case PasswordResetMailer::Outcome::Sent:
         // The row changes only after the mail has gone.
         Sql::exec(db, QStringLiteral("UPDATE users SET password = ? WHERE id = ?"),
-                  {PasswordCrypto::hash(temporary), text(*owner, "id")});
+                  {PasswordCrypto::hash(temporary), R::text(*owner, "id")});
         return QStringLiteral("auth_reset_email_sent");
     case PasswordResetMailer::Outcome::SettingsMissing:
         return QStringLiteral("auth_reset_smtp_missing");

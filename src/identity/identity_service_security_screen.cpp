@@ -9,15 +9,16 @@
 
 #include "core/security_permissions.h"
 #include "foundation/service_exception.h"
+#include "identity/identity_row_text.h"
+
+using R = IdentityRowText;
 
 namespace {
-QString lowerTrim(const QString& s) { return s.trimmed().toLower(); }
-
 const SecurityPreferences::PermissionMap* mapFor(const SecurityPreferences::RoleOverrides& overrides,
                                                  const QString& role) {
     const SecurityPreferences::PermissionMap* found = nullptr;
     for (const auto& [r, map] : overrides) {
-        if (lowerTrim(r) == role) {
+        if (R::lowerTrim(r) == role) {
             found = &map; // the later entry wins, as when the value is made
         }
     }
@@ -60,7 +61,7 @@ SecurityPreferences IdentityService::replaceConfigurableRolePermissions(
     }
     // Overrides of roles this page does not edit stay as the file had them.
     for (const auto& [role, map] : _context.security().rolePermissions()) {
-        if (!configurable.contains(lowerTrim(role))) {
+        if (!configurable.contains(R::lowerTrim(role))) {
             next.emplace_back(role, map);
         }
     }

@@ -5,6 +5,7 @@
 #include "core/domain_context.h"
 #include "identity/identity_messages.h"
 
+#include "identity/identity_row_text.h"
 #include "platform/app_data_paths.h"
 #include "identity/user_account_constants.h"
 #include "storage/database_error_messages.h"
@@ -18,11 +19,9 @@
 #include <QFileInfo>
 
 using namespace UserAccountConstants;
+using R = IdentityRowText;
 
 namespace {
-QString lowerTrim(const QString& s) { return s.trimmed().toLower(); }
-QString text(const QVariantMap& row, const char* key) { return row.value(QString::fromLatin1(key)).toString(); }
-
 // Text columns are NOT NULL: an empty text must never be bound as NULL.
 QString notNull(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
@@ -76,13 +75,13 @@ bool IdentityService::_nonOwnerMustNotTouchOwnerRole(const QString& currentRole,
     if (_context.effectiveRole() == QLatin1String("owner")) {
         return false;
     }
-    return lowerTrim(currentRole) == QLatin1String("owner") || (newRole && lowerTrim(*newRole) == QLatin1String("owner"));
+    return R::lowerTrim(currentRole) == QLatin1String("owner") || (newRole && R::lowerTrim(*newRole) == QLatin1String("owner"));
 }
 
 bool IdentityService::isHiddenFromEmployeeRoster(const QVariantMap& row) {
-    const QString role = lowerTrim(text(row, "role"));
+    const QString role = R::lowerTrim(R::text(row, "role"));
     return role == QLatin1String("owner") || role == QLatin1String("guest") ||
-           lowerTrim(text(row, "username")) == QLatin1String("owner");
+           R::lowerTrim(R::text(row, "username")) == QLatin1String("owner");
 }
 
 std::vector<QVariantMap> IdentityService::listUsers() {
@@ -97,7 +96,7 @@ std::vector<QVariantMap> IdentityService::listUsers() {
 QString IdentityService::addUser(const NewUser& user) {
     const AppUserSession s = _context.requireSession();
     _context.permissions().requireStaffAdminRole();
-    const QString role = lowerTrim(user.role);
+    const QString role = R::lowerTrim(user.role);
     if (_nonOwnerMustNotTouchOwnerRole(QString(), role)) {
         throw ServiceException(IdentityMessages::ownerRoleOwnerOnly());
     }
@@ -116,7 +115,7 @@ QString IdentityService::addUser(const NewUser& user) {
     // name here so a duplicate always reads as a taken user name.
     for (const auto& other : Sql::rows(db, QStringLiteral("SELECT username FROM users WHERE organizationId = ?"),
                                        {s.organizationId})) {
-        if (lowerTrim(text(other, "username")) == username.toLower()) {
+        if (R::lowerTrim(R::text(other, "username")) == username.toLower()) {
             throw ServiceException(IdentityMessages::usernameTaken());
         }
     }
@@ -154,17 +153,17 @@ void IdentityService::updateUser(const UserChanges& c) {
     if (!row) {
         throw ServiceException(IdentityMessages::accountNotFound());
     }
-    if (_nonOwnerMustNotTouchOwnerRole(text(*row, "role"), c.role)) {
+    if (_nonOwnerMustNotTouchOwnerRole(R::text(*row, "role"), c.role)) {
         throw ServiceException(IdentityMessages::ownerAccountOwnerOnly());
     }
     if (const auto canonical = resolveCanonicalSubscriptionEmailForOrg(db, s.organizationId)) {
-        if (normalizeSubscriptionIdentity(text(*row, "email"), text(*row, "username")) == *canonical && c.role &&
-            lowerTrim(*c.role) != QLatin1String("owner")) {
+        if (normalizeSubscriptionIdentity(R::text(*row, "email"), R::text(*row, "username")) == *canonical && c.role &&
+            R::lowerTrim(*c.role) != QLatin1String("owner")) {
             throw ServiceException(IdentityMessages::subscriptionOwnerRoleFixed());
         }
     }
     const QString username = c.username.trimmed();
-    if (c.role && lowerTrim(*c.role) == QLatin1String("owner")) {
+    if (c.role && R::lowerTrim(*c.role) == QLatin1String("owner")) {
         _assertOwnerRoleMatchesSubscriptionEmail(db, s.organizationId, emailForNewUser(username), username);
     }
     if (c.userId == guestUserId()) {
@@ -178,7 +177,7 @@ void IdentityService::updateUser(const UserChanges& c) {
     // Compared here rather than with SQL LOWER(), which folds ASCII only.
     for (const auto& other : Sql::rows(db, QStringLiteral("SELECT username FROM users WHERE organizationId = ? AND id <> ?"),
                                        {s.organizationId, c.userId})) {
-        if (lowerTrim(text(other, "username")) == username.toLower()) {
+        if (R::lowerTrim(R::text(other, "username")) == username.toLower()) {
             throw ServiceException(IdentityMessages::usernameTaken());
         }
     }
@@ -192,7 +191,7 @@ void IdentityService::updateUser(const UserChanges& c) {
     }
     if (c.role) {
         sets << QStringLiteral("role = ?");
-        binds << lowerTrim(*c.role);
+        binds << R::lowerTrim(*c.role);
     }
     bool avatarChanges = false;
     QString newAvatar;
@@ -210,7 +209,7 @@ void IdentityService::updateUser(const UserChanges& c) {
     Sql::exec(db, QStringLiteral("UPDATE users SET ") + sets.join(QStringLiteral(", ")) +
                       QStringLiteral(" WHERE id = ? AND organizationId = ?"),
               binds);
-    const QString oldAvatar = text(*row, "avatarPath").trimmed();
+    const QString oldAvatar = R::text(*row, "avatarPath").trimmed();
     if (avatarChanges && !oldAvatar.isEmpty() && oldAvatar != newAvatar) {
         deleteAvatarIfManaged(oldAvatar);
     }
@@ -233,10 +232,10 @@ void IdentityService::deleteUser(const QString& userId) {
     if (!row) {
         throw ServiceException(IdentityMessages::accountNotFound());
     }
-    if (lowerTrim(text(*row, "role")) == QLatin1String("owner")) {
+    if (R::lowerTrim(R::text(*row, "role")) == QLatin1String("owner")) {
         throw ServiceException(IdentityMessages::systemOwnerNotDeletable());
     }
-    const QString avatar = text(*row, "avatarPath").trimmed();
+    const QString avatar = R::text(*row, "avatarPath").trimmed();
     Sql::exec(db, QStringLiteral("DELETE FROM users WHERE id = ? AND organizationId = ?"), {userId, s.organizationId});
     deleteAvatarIfManaged(avatar);
     _context.audit().record(QStringLiteral("delete"), QStringLiteral("user"), userId, QStringLiteral("Deleted user ") + userId);
@@ -260,7 +259,7 @@ void IdentityService::setUserAvatarPath(const QString& storedPath, const QString
     const QString next = storedPath.trimmed();
     Sql::exec(db, QStringLiteral("UPDATE users SET avatarPath = ? WHERE id = ? AND organizationId = ?"),
               {next.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(next), userId, s.organizationId});
-    const QString old = text(*row, "avatarPath").trimmed();
+    const QString old = R::text(*row, "avatarPath").trimmed();
     if (!old.isEmpty() && old != next) {
         deleteAvatarIfManaged(old);
     }
@@ -311,7 +310,7 @@ QString IdentityService::displayNameForCurrentStaffSession() {
     if (!row) {
         return resolveStaffDisplayName(s.role, s.username);
     }
-    const QString name = resolveStaffDisplayName(text(*row, "role"), text(*row, "username"), text(*row, "fullName"));
+    const QString name = resolveStaffDisplayName(R::text(*row, "role"), R::text(*row, "username"), R::text(*row, "fullName"));
     return name.isEmpty() ? s.username : name;
 }
 
@@ -333,13 +332,13 @@ QHash<QString, QString> IdentityService::userIdToDisplayLabel() {
     QHash<QString, QString> out;
     for (const auto& r : Sql::rows(db, QStringLiteral("SELECT id, fullName, username FROM users WHERE organizationId = ?"),
                                    {s.organizationId})) {
-        const QString id = text(r, "id");
+        const QString id = R::text(r, "id");
         if (id.isEmpty()) {
             continue;
         }
-        QString label = text(r, "fullName").trimmed();
+        QString label = R::text(r, "fullName").trimmed();
         if (label.isEmpty()) {
-            label = text(r, "username").trimmed();
+            label = R::text(r, "username").trimmed();
         }
         out.insert(id, label.isEmpty() ? id : label);
     }

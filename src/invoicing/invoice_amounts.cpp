@@ -6,10 +6,6 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace {
-constexpr double kZero = 1e-9;
-}
-
 InvoiceHeaderAmounts InvoiceAmounts::computeInvoiceHeaderAmounts(const std::vector<InvoiceLineInput>& lines,
                                                                  double discount, double taxPercent) {
     InvoiceHeaderAmounts out;

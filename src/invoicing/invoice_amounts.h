@@ -14,6 +14,9 @@
 // counts as nothing.
 class InvoiceAmounts {
 public:
+    // An amount of this size or less counts as nothing.
+    static constexpr double kZero = 1e-9;
+
     // subtotal = sum of quantity x price in line order; discount clamped
     // into [0, subtotal]; tax = percent / 100 x (subtotal - discount).
     // Throws std::invalid_argument for a negative subtotal.

@@ -1,10 +1,6 @@
 #include "invoicing/invoice_list_row.h"
 
-namespace {
-std::optional<QString> optionalText(const QVariant& v) {
-    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-}
-} // namespace
+#include "storage/row_columns.h"
 
 InvoiceListRow InvoiceListRow::fromMap(const QVariantMap& row, bool sale) {
     InvoiceListRow out;
@@ -16,7 +12,7 @@ InvoiceListRow InvoiceListRow::fromMap(const QVariantMap& row, bool sale) {
     out.invoiceDate = row.value(QStringLiteral("invoiceDate")).toString();
     out.total = row.value(QStringLiteral("total")).toDouble();
     out.paymentType = row.value(QStringLiteral("paymentType")).toString();
-    out.partnerId = optionalText(row.value(sale ? QStringLiteral("customerId") : QStringLiteral("supplierId")));
-    out.partnerName = optionalText(row.value(sale ? QStringLiteral("customerName") : QStringLiteral("supplierName")));
+    out.partnerId = RowColumns::optionalText(row, sale ? QStringLiteral("customerId") : QStringLiteral("supplierId"));
+    out.partnerName = RowColumns::optionalText(row, sale ? QStringLiteral("customerName") : QStringLiteral("supplierName"));
     return out;
 }

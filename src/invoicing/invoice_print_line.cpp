@@ -7,7 +7,7 @@ template <typename T> QVariant optionalValue(const std::optional<T>& value) {
     return value ? QVariant::fromValue(*value) : QVariant();
 }
 
-QVariant optionalText(const std::optional<QString>& value) {
+QVariant textOrInvalid(const std::optional<QString>& value) {
     return value ? QVariant(*value) : QVariant();
 }
 
@@ -19,9 +19,9 @@ QVariantMap saleUnitMap(const ProductSaleUnitRow& unit) {
     map.insert(QStringLiteral("productId"), unit.productId);
     map.insert(QStringLiteral("unitName"), unit.unitName);
     map.insert(QStringLiteral("toBaseFactor"), unit.toBaseFactor);
-    map.insert(QStringLiteral("parentUnitName"), optionalText(unit.parentUnitName));
+    map.insert(QStringLiteral("parentUnitName"), textOrInvalid(unit.parentUnitName));
     map.insert(QStringLiteral("qtyInParent"), optionalValue(unit.qtyInParent));
-    map.insert(QStringLiteral("barcode"), optionalText(unit.barcode));
+    map.insert(QStringLiteral("barcode"), textOrInvalid(unit.barcode));
     map.insert(QStringLiteral("salePrice"), optionalValue(unit.salePrice));
     map.insert(QStringLiteral("costPrice"), optionalValue(unit.costPrice));
     map.insert(QStringLiteral("sortOrder"), unit.sortOrder);
@@ -36,11 +36,11 @@ QVariantMap InvoicePrintLine::toVariantMap() const {
     map.insert(QStringLiteral("quantity"), quantity);
     map.insert(QStringLiteral("unitPrice"), unitPrice);
     map.insert(QStringLiteral("lineTotal"), lineTotal);
-    map.insert(QStringLiteral("productName"), optionalText(productName));
-    map.insert(QStringLiteral("entryUnitName"), optionalText(entryUnitName));
+    map.insert(QStringLiteral("productName"), textOrInvalid(productName));
+    map.insert(QStringLiteral("entryUnitName"), textOrInvalid(entryUnitName));
     map.insert(QStringLiteral("toBaseFactor"), optionalValue(toBaseFactor));
-    map.insert(QStringLiteral("productUnitName"), optionalText(productUnitName));
-    map.insert(QStringLiteral("primarySaleUnitName"), optionalText(primarySaleUnitName));
+    map.insert(QStringLiteral("productUnitName"), textOrInvalid(productUnitName));
+    map.insert(QStringLiteral("primarySaleUnitName"), textOrInvalid(primarySaleUnitName));
     map.insert(QStringLiteral("primarySaleUnitFactor"), optionalValue(primarySaleUnitFactor));
     QVariantList units;
     for (const ProductSaleUnitRow& unit : saleUnits) {

@@ -1,30 +1,20 @@
 #include "invoicing/invoice_save_plan.h"
 
+#include "core/catalog_text.h"
 #include "foundation/zorv_payment_types.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoice_payment_state.h"
 #include "settings/store_ui_preferences.h"
 
-namespace {
-constexpr double kPresent = InvoicePaymentState::kPresent;
-
-std::optional<QString> nonBlank(const std::optional<QString>& text) {
-    if (!text || text->trimmed().isEmpty()) {
-        return std::nullopt;
-    }
-    return text->trimmed();
-}
-}  // namespace
-
 InvoiceSavePlan InvoiceSavePlan::build(const Input& input, const InvoicePaymentState& payment,
                                        const StoreUiPreferences& prefs) {
     InvoiceSavePlan plan;
     plan._kind = input.isSale ? (input.quoteSave ? Kind::quote : Kind::sale) : Kind::purchase;
-    plan._editingId = nonBlank(input.editingId);
+    plan._editingId = CatalogText::trimmedOrNone(input.editingId);
     plan._appliedTaxesJson = input.appliedTaxesJson;
     plan._partnerCaption = input.partnerCaption;
-    const std::optional<QString> partner = nonBlank(input.partnerId);
-    const std::optional<QString> notes = nonBlank(payment.notesText());
+    const std::optional<QString> partner = CatalogText::trimmedOrNone(input.partnerId);
+    const std::optional<QString> notes = CatalogText::trimmedOrNone(payment.notesText());
     const double discount = payment.discountEntered();
 
     if (plan._kind == Kind::quote) {
@@ -66,7 +56,7 @@ InvoiceSavePlan InvoiceSavePlan::build(const Input& input, const InvoicePaymentS
     }
     if (input.isSale) {
         in.creditOverpayToCustomer =
-            !payment.splitOn() && payment.overpayToAccount() && payment.changeToCustomer() > kPresent;
+            !payment.splitOn() && payment.overpayToAccount() && payment.changeToCustomer() > InvoicePaymentState::kPresent;
         in.allowCreditLimitOverride = input.allowCreditLimitOverride;
         in.priceListId = input.priceListId;
     }
@@ -91,15 +81,15 @@ double InvoiceSavePlan::amountFor(const QString& paymentType) const {
 }
 
 bool InvoiceSavePlan::asksCheque() const {
-    return _kind != Kind::quote && isNew() && amountFor(ZorvPaymentTypes::check) > kPresent;
+    return _kind != Kind::quote && isNew() && amountFor(ZorvPaymentTypes::check) > InvoicePaymentState::kPresent;
 }
 
 bool InvoiceSavePlan::asksWallet() const {
-    return _kind != Kind::quote && isNew() && amountFor(ZorvPaymentTypes::wallet) > kPresent;
+    return _kind != Kind::quote && isNew() && amountFor(ZorvPaymentTypes::wallet) > InvoicePaymentState::kPresent;
 }
 
 bool InvoiceSavePlan::asksCard() const {
-    return _kind != Kind::quote && isNew() && amountFor(ZorvPaymentTypes::bank) > kPresent;
+    return _kind != Kind::quote && isNew() && amountFor(ZorvPaymentTypes::bank) > InvoicePaymentState::kPresent;
 }
 
 bool InvoiceSavePlan::needsSettlement() const { return asksCheque() || asksWallet() || asksCard(); }

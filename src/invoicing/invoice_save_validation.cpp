@@ -10,9 +10,6 @@
 using L = AppLocalizations;
 
 namespace {
-constexpr double kPresent = InvoicePaymentState::kPresent;
-constexpr double kShown = InvoicePaymentState::kShown;
-
 bool blank(const std::optional<QString>& id) { return !id || id->trimmed().isEmpty(); }
 
 double costOf(const InvoiceSaveValidation::RowLookup& rowOf, const QString& productId) {
@@ -36,7 +33,7 @@ std::optional<QString> discountMessage(const std::vector<InvoiceLineDraft>& line
     for (const InvoiceLineDraft& line : lines) {
         subtotal += line.quantity * line.unitPrice;
     }
-    if (payment.discountEntered() > subtotal + kPresent) {
+    if (payment.discountEntered() > subtotal + InvoicePaymentState::kPresent) {
         return L::txSaveDiscountOverSubtotal();
     }
     return std::nullopt;
@@ -51,7 +48,7 @@ InvoiceSaveValidation::firstBelowCostViolation(const Rules& rules, const std::ve
     }
     for (const InvoiceLineDraft& line : lines) {
         const double cost = costOf(rowOf, line.productId);
-        if (line.unitPrice < cost - kPresent) {
+        if (line.unitPrice < cost - InvoicePaymentState::kPresent) {
             return BelowCost{cost, line.productName, line.unitPrice};
         }
     }
@@ -95,7 +92,7 @@ std::optional<QString> InvoiceSaveValidation::validate(const Rules& rules, const
                 continue;
             }
             const double stock = row ? row->stockQty : 0.0;
-            if (wanted.value(line.productId) > stock + kPresent) {
+            if (wanted.value(line.productId) > stock + InvoicePaymentState::kPresent) {
                 return L::txSaveStockShortage(line.productName, stock);
             }
         }
@@ -114,7 +111,7 @@ std::optional<QString> InvoiceSaveValidation::validate(const Rules& rules, const
         if (rows.isEmpty()) {
             return L::txSplitPaymentEmpty();
         }
-        if (InvoiceAmounts::totalAllocatedFromSplits(rows) > total + kShown) {
+        if (InvoiceAmounts::totalAllocatedFromSplits(rows) > total + InvoicePaymentState::kShown) {
             return L::txSplitPaymentOverTotal();
         }
         if (InvoiceAmounts::splitNeedsPartnerLedger(rows, total)) {
@@ -132,13 +129,13 @@ std::optional<QString> InvoiceSaveValidation::validate(const Rules& rules, const
         if (creditOff) {
             return L::txSaveCreditSalesOff();
         }
-    } else if (total - payment.paidEntered() > kShown) {
+    } else if (total - payment.paidEntered() > InvoicePaymentState::kShown) {
         // Paid in one method below the total: the rest would be owed with no
         // account recording it.
         return L::invoicePostingUserMessage(QStringLiteral("paid_short"));
     }
-    if (!payment.splitOn() && rules.isSale && payment.overpayToAccount() && payment.changeToCustomer() > kPresent &&
-        blank(partnerId)) {
+    if (!payment.splitOn() && rules.isSale && payment.overpayToAccount() &&
+        payment.changeToCustomer() > InvoicePaymentState::kPresent && blank(partnerId)) {
         return L::txCreditOverpayNeedsCustomer();
     }
     return std::nullopt;

@@ -18,7 +18,6 @@
 #include <stdexcept>
 
 namespace {
-constexpr double kZero = 1e-9;
 constexpr double kCreditTolerance = 1e-6;
 } // namespace
 
@@ -67,7 +66,7 @@ InvoicingService::evaluateCustomerCreditForSale(const QString& customerId,
     }
     const double additional = additionalAmount < 0 ? 0.0 : additionalAmount;
     status.balanceDue = balance;
-    status.hasCreditLimit = status.creditLimit > kZero;
+    status.hasCreditLimit = status.creditLimit > InvoiceAmounts::kZero;
     if (status.hasCreditLimit) {
         status.remainingCredit = std::max(0.0, status.creditLimit - balance);
     }
@@ -85,7 +84,7 @@ void InvoicingService::assertCustomerCreditAllowsSaleAr(bool allowOverride, cons
         return;
     }
     const QString id = customerId.value_or(QString()).trimmed();
-    if (id.isEmpty() || !(additionalAmount > kZero)) {
+    if (id.isEmpty() || !(additionalAmount > InvoiceAmounts::kZero)) {
         return;
     }
     const auto status = evaluateCustomerCreditForSale(id, excludeInvoiceId, additionalAmount);
@@ -151,17 +150,17 @@ InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(bool isSale, 
                            (hasSplits && InvoiceAmounts::splitNeedsPartnerLedger(out.splits, total));
     // A cash, card, wallet or cheque invoice paid short would leave money
     // owed that no account records; the rest must go on account.
-    if (remaining > kZero && !onAccount) {
+    if (remaining > InvoiceAmounts::kZero && !onAccount) {
         throw ServiceException(InvoicingMessages::paidShort(total, out.paid));
     }
-    if (isSale && remaining > kZero && onAccount) {
+    if (isSale && remaining > InvoiceAmounts::kZero && onAccount) {
         assertCustomerCreditAllowsSaleAr(input.allowCreditLimitOverride, input.partnerId, remaining,
                                          excludeInvoiceId);
     }
     const QString customerId = input.partnerId.value_or(QString()).trimmed();
     out.change = InvoiceAmounts::invoiceChangeToCustomerForDisplay(total, out.paid);
     out.keepCredit = isSale && !hasSplits && input.creditOverpayToCustomer && !customerId.isEmpty() &&
-                     out.change > kZero;
+                     out.change > InvoiceAmounts::kZero;
     if (hasSplits && input.recordCashBoxMovement && input.cashBoxRule) {
         double boxed = 0;
         for (const InvoicePaymentSplitInput& split : out.splits) {

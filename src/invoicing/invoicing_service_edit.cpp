@@ -21,10 +21,8 @@
 #include <cmath>
 
 namespace {
-constexpr double kZero = 1e-9;
-
 QString unitNameOf(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
-double factorOf(const QVariant& v) {
+double savedItemFactor(const QVariant& v) {
     const double f = v.isNull() ? 1.0 : v.toDouble();
     return f > 0 ? f : 1.0;
 }
@@ -219,7 +217,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
                        s.value(QStringLiteral("quantity")).toDouble() == w.quantity &&
                        s.value(QStringLiteral("price")).toDouble() == w.price &&
                        unitNameOf(s.value(QStringLiteral("entryUnitName"))) == w.unitName &&
-                       factorOf(s.value(QStringLiteral("toBaseFactor"))) == w.factor;
+                       savedItemFactor(s.value(QStringLiteral("toBaseFactor"))) == w.factor;
             },
             dropItems, writeItems, &itemIds);
         for (const QVariantMap& item : dropItems) {

@@ -9,6 +9,7 @@
 #include "printing/invoice_display_number.h"
 #include "posting/returns/return_post_db.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 
 #include <QSet>
@@ -17,10 +18,6 @@
 
 namespace {
 QString headerTable(bool sale) { return sale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices"); }
-
-std::optional<QString> optionalText(const QVariant& v) {
-    return v.isNull() || !v.isValid() ? std::nullopt : std::optional<QString>(v.toString());
-}
 
 // The system walk-in partner stands for "no partner": its stored name is
 // not shown, so each screen shows its own caption in its own language.
@@ -97,11 +94,11 @@ InvoicePrintPayload InvoicingService::invoiceForPrint(const QString& invoiceId, 
         line.quantity = row.value(QStringLiteral("quantity")).toDouble();
         line.unitPrice = row.value(QStringLiteral("unitPrice")).toDouble();
         line.lineTotal = row.value(QStringLiteral("lineTotal")).toDouble();
-        line.productName = optionalText(row.value(QStringLiteral("productName")));
-        line.entryUnitName = optionalText(row.value(QStringLiteral("entryUnitName")));
+        line.productName = RowColumns::optionalText(row, QStringLiteral("productName"));
+        line.entryUnitName = RowColumns::optionalText(row, QStringLiteral("entryUnitName"));
         line.toBaseFactor = optionalDouble(row.value(QStringLiteral("toBaseFactor")));
-        line.productUnitName = optionalText(row.value(QStringLiteral("productUnitName")));
-        line.primarySaleUnitName = optionalText(row.value(QStringLiteral("primarySaleUnitName")));
+        line.productUnitName = RowColumns::optionalText(row, QStringLiteral("productUnitName"));
+        line.primarySaleUnitName = RowColumns::optionalText(row, QStringLiteral("primarySaleUnitName"));
         line.primarySaleUnitFactor = optionalDouble(row.value(QStringLiteral("primarySaleUnitFactor")));
         const auto it = unitsByProduct.find(line.productId);
         if (it != unitsByProduct.end()) {

@@ -5,6 +5,7 @@
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
+#include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_messages.h"
 #include "posting/invoice/invoice_post_db.h"
 #include "posting/invoice/invoice_posting_kind.h"
@@ -17,10 +18,6 @@
 
 #include <QHash>
 #include <cmath>
-
-namespace {
-constexpr double kZero = 1e-9;
-} // namespace
 
 void InvoicingService::voidSaleInvoice(const QString& invoiceId) { voidInvoice(true, invoiceId); }
 
@@ -93,7 +90,7 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
                         "AND referenceId = ?",
                         {session.organizationId, session.branchId, kind.referenceType, invoiceId})
                 ->toDouble();
-        if (std::fabs(cashNet) > kZero) {
+        if (std::fabs(cashNet) > InvoiceAmounts::kZero) {
             const bool reverseOut = cashNet > 0;
             Sql::exec(db,
                       "INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, description, "
@@ -118,7 +115,7 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
                     ->toDouble();
             };
             const auto reverse = [&](double net, const QString& notes, const QString& role) {
-                if (std::fabs(net) <= kZero) {
+                if (std::fabs(net) <= InvoiceAmounts::kZero) {
                     return;
                 }
                 Sql::exec(db,

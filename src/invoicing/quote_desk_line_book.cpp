@@ -7,6 +7,7 @@
 #include "invoicing/line_field_text.h"
 #include "invoicing/sale_unit_rules.h"
 #include "l10n/app_localizations.h"
+#include "storage/row_columns.h"
 
 #include <QLocale>
 #include <cmath>
@@ -29,7 +30,6 @@ const InvoiceLineBook& pricer(bool cost) {
     return cost ? purchase : sale;
 }
 
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 } // namespace
 
 QuoteDeskLineBook::QuoteDeskLineBook(RowLookup lookup) : _lookup(std::move(lookup)) {}
@@ -242,17 +242,17 @@ std::vector<QuoteDeskLine> QuoteDeskLineBook::linesFromStoredItems(const std::ve
                                                                     const RowLookup& lookup) {
     QuoteDeskLineBook book(lookup);
     for (const QVariantMap& item : items) {
-        const QString productId = textOf(item.value(QStringLiteral("productId"))).trimmed();
+        const QString productId = RowColumns::text(item, QStringLiteral("productId")).trimmed();
         if (productId.isEmpty()) {
             continue;
         }
         const double f = storedFactor(item.value(QStringLiteral("toBaseFactor")));
-        const QString e = textOf(item.value(QStringLiteral("entryUnitName"))).trimmed();
-        const QString b = textOf(item.value(QStringLiteral("productUnitName"))).trimmed();
+        const QString e = RowColumns::text(item, QStringLiteral("entryUnitName")).trimmed();
+        const QString b = RowColumns::text(item, QStringLiteral("productUnitName")).trimmed();
         const bool stockUnit = e.isEmpty() || (!b.isEmpty() && e == b);
         QuoteDeskLine line;
         line.productId = productId;
-        const QString name = textOf(item.value(QStringLiteral("productName")));
+        const QString name = RowColumns::text(item, QStringLiteral("productName"));
         line.productName = name.isEmpty() ? productId : name;
         if (stockUnit) {
             line.unitKey = QuoteDeskLine::kBaseUnit;

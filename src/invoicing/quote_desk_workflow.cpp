@@ -1,23 +1,18 @@
 #include "invoicing/quote_desk_workflow.h"
 
+#include "core/catalog_text.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_service.h"
 #include "l10n/app_localizations.h"
 #include "printing/invoice_display_number.h"
+#include "storage/row_columns.h"
 
 #include <QDateTime>
 
 namespace {
 using L = AppLocalizations;
-
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-std::optional<QString> nonBlank(const std::optional<QString>& text) {
-    const QString t = text.value_or(QString()).trimmed();
-    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
-}
 } // namespace
 
 QuoteDeskWorkflow::QuoteDeskWorkflow(InvoicingService& invoicing) : _invoicing(invoicing) {}
@@ -30,12 +25,12 @@ QuoteDeskWorkflow::Saved QuoteDeskWorkflow::save(const QuoteDeskLineBook& lines,
         throw ServiceException(L::qdAddItemsFirst());
     }
     PriceQuoteInput input;
-    input.customerId = nonBlank(customerId);
+    input.customerId = CatalogText::trimmedOrNone(customerId);
     input.lines = lines.toLineInputs();
     input.notes = L::qdQuoteNote();
     input.taxPercent = taxPercent;
     Saved saved;
-    if (const auto editing = nonBlank(editingQuoteId)) {
+    if (const auto editing = CatalogText::trimmedOrNone(editingQuoteId)) {
         _invoicing.updatePriceQuote(*editing, input);
         saved.id = *editing;
     } else {
@@ -44,7 +39,7 @@ QuoteDeskWorkflow::Saved QuoteDeskWorkflow::save(const QuoteDeskLineBook& lines,
     // The number the service gave the quote (kept on an update).
     saved.number = _invoicing.invoiceDisplayNumber(saved.id, true);
     saved.print.number = saved.number;
-    saved.print.customerName = input.customerId ? nonBlank(customerName) : std::nullopt;
+    saved.print.customerName = input.customerId ? CatalogText::trimmedOrNone(customerName) : std::nullopt;
     saved.print.rows = lines.printableRows();
     saved.print.figures = QuoteDeskFigures::of(input.lines, taxPercent);
     return saved;
@@ -61,7 +56,7 @@ QuoteDeskWorkflow::Loaded QuoteDeskWorkflow::loadForEdit(const QString& quoteId,
     Loaded out;
     out.id = quoteId;
     out.number = InvoiceDisplayNumber::fromRow(*header);
-    const QString customerId = textOf(header->value(QStringLiteral("customerId"))).trimmed();
+    const QString customerId = RowColumns::text(*header, QStringLiteral("customerId")).trimmed();
     if (!customerId.isEmpty()) {
         QString name = customerText.trimmed();
         if (name.isEmpty() && knownName) {
@@ -81,17 +76,17 @@ QuotePrint QuoteDeskWorkflow::reprint(const QString& quoteId, const std::optiona
     }
     QuotePrint print;
     print.number = InvoiceDisplayNumber::fromRow(*header);
-    print.customerName = nonBlank(customerName);
+    print.customerName = CatalogText::trimmedOrNone(customerName);
     double sum = 0;
     for (const QVariantMap& item : _invoicing.salesInvoiceItemsForEdit(quoteId)) {
-        QString name = textOf(item.value(QStringLiteral("productName")));
+        QString name = RowColumns::text(item, QStringLiteral("productName"));
         if (name.isEmpty()) {
-            name = textOf(item.value(QStringLiteral("productId")));
+            name = RowColumns::text(item, QStringLiteral("productId"));
         }
         const double f = QuoteDeskLineBook::storedFactor(item.value(QStringLiteral("toBaseFactor")));
-        QString unit = textOf(item.value(QStringLiteral("entryUnitName"))).trimmed();
+        QString unit = RowColumns::text(item, QStringLiteral("entryUnitName")).trimmed();
         if (unit.isEmpty()) {
-            unit = textOf(item.value(QStringLiteral("productUnitName"))).trimmed();
+            unit = RowColumns::text(item, QStringLiteral("productUnitName")).trimmed();
         }
         if (unit.isEmpty()) {
             unit = L::qdUnitFallback();
@@ -128,7 +123,7 @@ QuoteDeskWorkflow::IssuedSale QuoteDeskWorkflow::issueSale(const QString& quoteI
     }
     IssuedSale out;
     out.total = InvoiceAmounts::storedNumber(header->value(QStringLiteral("total")), 0);
-    const QString customerId = textOf(header->value(QStringLiteral("customerId"))).trimmed();
+    const QString customerId = RowColumns::text(*header, QStringLiteral("customerId")).trimmed();
     out.saleId = _invoicing.convertPriceQuoteToSale(
         customerId.isEmpty() ? std::nullopt : std::optional<QString>(customerId), quoteId, true, out.total);
     out.number = _invoicing.invoiceDisplayNumber(out.saleId, true);

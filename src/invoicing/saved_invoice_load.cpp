@@ -9,8 +9,6 @@
 #include "printing/invoice_display_number.h"
 
 namespace {
-constexpr double kPresent = 1e-9;
-
 std::optional<QString> trimmedValue(const QVariantMap& map, const QString& key) {
     const QString text = map.value(key).toString().trimmed();
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
@@ -59,7 +57,7 @@ QSet<QString> SavedInvoiceLoad::taxIdsFromHeader(const QVariantMap& header, cons
                                                   : InvoiceAmounts::storedNumber(storedPercent, defaultTaxPercent);
     // An invoice saved without tax comes back without tax: ticking the
     // defaults would add a tax the customer never paid on the next save.
-    if (percent <= kPresent) {
+    if (percent <= InvoiceAmounts::kZero) {
         return {};
     }
     return InvoiceAppliedTaxesCodec::defaultSelectedIds(catalogue, percent);
@@ -87,7 +85,7 @@ SavedInvoiceLoad SavedInvoiceLoad::build(const Source& source) {
     out.notes = header.value(QStringLiteral("notes")).toString();
     out.discount = InvoiceAmounts::storedNumber(header.value(QStringLiteral("discountAmount")), 0);
     const double paid = InvoiceAmounts::storedNumber(header.value(QStringLiteral("paidAmount")), 0);
-    if (paid > kPresent) {
+    if (paid > InvoiceAmounts::kZero) {
         out.paidAmount = paid;
     }
     QString type = header.value(QStringLiteral("paymentType")).toString().trimmed();

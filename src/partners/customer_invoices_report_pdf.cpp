@@ -9,12 +9,12 @@
 #include "printing/pdf_row_block.h"
 #include "printing/pdf_rule_block.h"
 #include "printing/report_export_helper.h"
+#include "printing/report_pdf_colors.h"
 
 #include <QDebug>
 #include <utility>
 
 namespace {
-const QColor kRed(0xC6, 0x28, 0x28);
 const QColor kHeaderFill(0xE0, 0xE0, 0xE0);
 const QColor kBorder(0, 0, 0);
 constexpr double kBorderWidth = 0.55;
@@ -127,7 +127,8 @@ public:
             gap.fixedWidth = 12;
             PdfRowBlock::Cell v;
             v.content = B::text(_in.money(value),
-                                emphasised ? B::style(_fonts.bold, 12.5, true, kRed) : regular(10.5), _rtl, Align::End);
+                                emphasised ? B::style(_fonts.bold, 12.5, true, ReportPdfColors::kRed) : regular(10.5),
+                                _rtl, Align::End);
             v.flex = 1;
             if (!lines.isEmpty()) {
                 lines << PdfRuleBlock::space(4);

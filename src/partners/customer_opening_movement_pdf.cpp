@@ -8,17 +8,13 @@
 #include "printing/pdf_row_block.h"
 #include "printing/pdf_rule_block.h"
 #include "printing/report_export_helper.h"
+#include "printing/report_pdf_colors.h"
 
 namespace {
-const QColor kBlue(0x25, 0x63, 0xEB);
-const QColor kTitleBlue(0x1E, 0x3A, 0x8A);
-const QColor kGrey(0x61, 0x61, 0x61);
 const QColor kBox(0xF5, 0xF5, 0xF5);
 using B = CustomerReportBlocks;
 using Align = PdfTextBlock::Align;
 const QString kDash = QStringLiteral("—");
-
-QString orDash(const QString& t) { return t.isEmpty() ? kDash : t; }
 } // namespace
 
 CustomerOpeningMovementPdf::Table CustomerOpeningMovementPdf::table(const Input& in) {
@@ -29,9 +25,9 @@ CustomerOpeningMovementPdf::Table CustomerOpeningMovementPdf::table(const Input&
         t.credit += r.credit;
         t.debit += r.debit;
         const QDateTime when = LocalTimestamp::parse(r.eventDate);
-        const QString date = when.isValid() ? when.toString(QStringLiteral("dd/MM/yyyy")) : orDash(r.eventDate);
-        t.rows << QStringList{QString::number(++n), orDash(r.ref), date, amount(r.credit), amount(r.debit),
-                              orDash(r.description)};
+        const QString date = when.isValid() ? when.toString(QStringLiteral("dd/MM/yyyy")) : B::orDash(r.eventDate);
+        t.rows << QStringList{QString::number(++n), B::orDash(r.ref), date, amount(r.credit), amount(r.debit),
+                              B::orDash(r.description)};
     }
     if (t.rows.isEmpty()) {
         const auto lang = in.english ? AppLocaleState::Language::English : AppLocaleState::Language::Arabic;
@@ -54,26 +50,26 @@ QByteArray CustomerOpeningMovementPdf::build(const Input& in) {
     const Table t = table(in);
 
     PdfFlowDocument doc(B::a4(36, 40));
-    doc.add(PdfRuleBlock::rule(4, kBlue));
+    doc.add(PdfRuleBlock::rule(4, ReportPdfColors::kBlue));
     doc.add(PdfRuleBlock::space(14));
     doc.add(ReportExportHelper::buildPdfPrintedAtStamp(in.english, fonts.regular, in.builtAt));
     doc.add(PdfRuleBlock::space(10));
     const QString store = in.storeName.trimmed().isEmpty() ? say(AppTextKey::customerOpeningMovementStore)
                                                            : in.storeName.trimmed();
-    doc.add(B::text(store, B::style(fonts.bold, 20, true, kTitleBlue), rtl));
+    doc.add(B::text(store, B::style(fonts.bold, 20, true, ReportPdfColors::kTitleBlue), rtl));
     if (!in.storeLines.isEmpty()) {
         doc.add(PdfRuleBlock::space(6));
         for (const QString& line : in.storeLines) {
             if (!line.trimmed().isEmpty()) {
-                doc.add(B::text(line, B::style(fonts.regular, 9.5, false, kGrey, 1.25), rtl));
+                doc.add(B::text(line, B::style(fonts.regular, 9.5, false, ReportPdfColors::kGrey, 1.25), rtl));
             }
         }
     }
     doc.add(PdfRuleBlock::space(16));
     const QString title = say(AppTextKey::customerOpeningMovementTitle);
-    doc.add(B::text(title, B::style(fonts.bold, 20, true, kTitleBlue), rtl));
+    doc.add(B::text(title, B::style(fonts.bold, 20, true, ReportPdfColors::kTitleBlue), rtl));
     doc.add(PdfRuleBlock::space(8));
-    doc.add(PdfRuleBlock::rule(2.5, kBlue));
+    doc.add(PdfRuleBlock::rule(2.5, ReportPdfColors::kBlue));
     doc.add(PdfRuleBlock::space(12));
 
     const auto box = [&](const QString& content) {

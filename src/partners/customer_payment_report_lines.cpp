@@ -1,15 +1,12 @@
 #include "partners/customer_payment_report_lines.h"
 
 #include "foundation/local_timestamp.h"
+#include "partners/customer_report_blocks.h"
 #include "partners/partner_directory_row.h"
 #include "printing/report_export_helper.h"
 
 #include <QDateTime>
 #include <algorithm>
-
-namespace {
-QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("—") : text; }
-} // namespace
 
 QString CustomerPaymentReportLines::voucherText(const PartnerLedgerMovement& m, int index) {
     const QString number = m.voucherNumber.trimmed();
@@ -62,7 +59,8 @@ CustomerPaymentReportLines CustomerPaymentReportLines::build(const std::vector<P
     for (int i = 0; i < int(kept.size()); ++i) {
         const PartnerLedgerMovement& m = *kept[size_t(i)].row;
         const QDateTime& when = kept[size_t(i)].when;
-        QString description = orDash(m.movementKind) + QStringLiteral(" — ") + orDash(m.referenceLabel);
+        QString description = CustomerReportBlocks::orDash(m.movementKind) + QStringLiteral(" — ") +
+                              CustomerReportBlocks::orDash(m.referenceLabel);
         if (!m.notes.trimmed().isEmpty()) {
             description += QStringLiteral(" — ") + m.notes.trimmed();
         }

@@ -7,10 +7,10 @@
 #include "printing/pdf_row_block.h"
 #include "printing/pdf_rule_block.h"
 #include "printing/report_export_helper.h"
+#include "printing/report_pdf_colors.h"
 
 namespace {
 const QColor kGreyRule(0x9E, 0x9E, 0x9E);
-const QColor kRed(0xC6, 0x28, 0x28);
 using B = CustomerReportBlocks;
 using Align = PdfTextBlock::Align;
 } // namespace
@@ -41,7 +41,7 @@ QByteArray CustomerReconciliationLetterPdf::build(const Input& in) {
     doc.add(B::text(fill(AppTextKey::reconLetterBody, ReportExportHelper::pdfFormatCalendarDate(day)),
                     B::style(fonts.regular, 13), rtl, Align::Center));
     doc.add(PdfRuleBlock::space(14));
-    doc.add(B::text(in.balanceText, B::style(fonts.bold, 22, true, kRed), rtl, Align::Center));
+    doc.add(B::text(in.balanceText, B::style(fonts.bold, 22, true, ReportPdfColors::kRed), rtl, Align::Center));
     doc.add(PdfRuleBlock::space(16));
     doc.add(B::text(say(AppTextKey::reconLetterRequest), B::style(fonts.bold, 13), rtl, Align::Center));
     doc.add(PdfRuleBlock::space(18));

@@ -47,3 +47,5 @@ PdfTextStyle CustomerReportBlocks::style(const PdfFont& font, double size, bool 
                                          double lineHeight) {
     return ReportExportHelper::style(font, size, bold, color, lineHeight);
 }
+
+QString CustomerReportBlocks::orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("—") : text; }

@@ -38,4 +38,6 @@ public:
                                    double borderWidth);
     static PdfTextStyle style(const PdfFont& font, double size, bool bold = false,
                               const QColor& color = QColor(0, 0, 0), double lineHeight = 1.0);
+    // The text of a table cell, "—" when it is empty.
+    static QString orDash(const QString& text);
 };

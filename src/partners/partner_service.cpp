@@ -8,6 +8,7 @@
 #include "foundation/uuid_text.h"
 #include "partners/partner_messages.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 
 #include <QRegularExpression>
@@ -30,8 +31,6 @@ std::optional<QString> optionalTrimmed(const std::optional<QString>& text) {
 
 QVariant toVariant(const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); }
 QVariant toVariant(const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(); }
-
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 std::optional<qint64> alertDaysOf(const QVariant& v) {
     if (v.isNull() || !v.isValid()) {
@@ -58,8 +57,8 @@ std::vector<PartnerRow> PartnerService::listMaster(PartnerKind kind) {
     for (const QVariantMap& r :
          Sql::rows(db, QStringLiteral("SELECT * FROM %1 WHERE organizationId = ? AND branchId = ? ORDER BY name").arg(k.table),
                    {session.organizationId, session.branchId})) {
-        const QString id = textOf(r.value(QStringLiteral("id")));
-        const QString name = textOf(r.value(QStringLiteral("name")));
+        const QString id = RowColumns::text(r, QStringLiteral("id"));
+        const QString name = RowColumns::text(r, QStringLiteral("name"));
         const bool walkIn = kind == PartnerKind::Customer
                                 ? TransactionWalkInPartners::isSystemWalkInCustomer(id, session.organizationId, name)
                                 : TransactionWalkInPartners::isSystemWalkInSupplier(id, session.organizationId, name);
@@ -68,15 +67,15 @@ std::vector<PartnerRow> PartnerService::listMaster(PartnerKind kind) {
         }
         PartnerRow row;
         row.id = id;
-        row.partnerNumber = textOf(r.value(k.numberColumn));
+        row.partnerNumber = RowColumns::text(r, k.numberColumn);
         row.name = name;
-        row.phone = textOf(r.value(QStringLiteral("phone")));
-        row.address = textOf(r.value(QStringLiteral("address")));
+        row.phone = RowColumns::text(r, QStringLiteral("phone"));
+        row.address = RowColumns::text(r, QStringLiteral("address"));
         row.creditLimit = r.value(QStringLiteral("creditLimit")).toDouble();
         row.overdueAlertDays = alertDaysOf(r.value(QStringLiteral("overdueAlertDays")));
-        row.notes = textOf(r.value(QStringLiteral("notes")));
-        row.createdAt = textOf(r.value(QStringLiteral("createdAt")));
-        row.archivedAt = textOf(r.value(QStringLiteral("archivedAt")));
+        row.notes = RowColumns::text(r, QStringLiteral("notes"));
+        row.createdAt = RowColumns::text(r, QStringLiteral("createdAt"));
+        row.archivedAt = RowColumns::text(r, QStringLiteral("archivedAt"));
         out.push_back(std::move(row));
     }
     return out;
@@ -267,7 +266,7 @@ void PartnerService::deletePartner(PartnerKind kind, const QString& id) {
     if (!row) {
         throw ServiceException(customer ? PartnerMessages::customerNotFound() : PartnerMessages::supplierNotFound());
     }
-    if (!textOf(row->value(QStringLiteral("archivedAt"))).trimmed().isEmpty()) {
+    if (!RowColumns::text(*row, QStringLiteral("archivedAt")).trimmed().isEmpty()) {
         throw ServiceException(customer ? PartnerMessages::customerAlreadyArchived()
                                         : PartnerMessages::supplierAlreadyArchived());
     }
@@ -282,11 +281,11 @@ void PartnerService::deletePartner(PartnerKind kind, const QString& id) {
     _context.audit().record(QStringLiteral("delete"), k.table, id,
                             (customer ? QStringLiteral("Deleted customer ") : QStringLiteral("Deleted supplier ")) + id);
     const auto opt = [&](const char* column) {
-        const QString v = textOf(row->value(QString::fromLatin1(column)));
+        const QString v = RowColumns::text(*row, QString::fromLatin1(column));
         return v.isNull() ? std::optional<QString>() : std::optional<QString>(v);
     };
     const QVariant limit = row->value(QStringLiteral("creditLimit"));
-    recordPartnerOutbox(kind, id, QStringLiteral("delete"), textOf(row->value(QStringLiteral("name"))),
+    recordPartnerOutbox(kind, id, QStringLiteral("delete"), RowColumns::text(*row, QStringLiteral("name")),
                         row->value(k.numberColumn).isNull() ? std::nullopt
                                                             : std::optional<QString>(row->value(k.numberColumn).toString()),
                         opt("phone"), opt("address"), opt("notes"),

@@ -53,6 +53,8 @@ public:
     // The largest amount the program accepts for a payment, an opening
     // balance or a credit limit.
     static constexpr double kMaxAmount = 1e12;
+    // Amounts up to this size are not written as a movement.
+    static constexpr double kNoAmount = 1e-9;
 
     // ---- Records ----
     // Every row of the branch (archived ones included, the walk-in partner

@@ -5,21 +5,13 @@
 
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-std::optional<QString> optionalText(const QVariant& v) {
-    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-}
-
-// Amounts up to this size are not written as a movement.
-constexpr double kNoAmount = 1e-9;
-
 // The voucher number of a document's ledger rows: the first row that has
 // one, so a document with several rows still gives one report line.
 QString ledgerVoucherOf(const QString& documentColumn, const QString& kindCondition) {
@@ -35,10 +27,10 @@ std::vector<PartnerInvoiceRow> invoiceRows(const std::vector<QVariantMap>& rows)
     out.reserve(rows.size());
     for (const QVariantMap& r : rows) {
         PartnerInvoiceRow row;
-        row.id = textOf(r.value(QStringLiteral("id")));
-        row.invoiceDate = textOf(r.value(QStringLiteral("invoiceDate")));
+        row.id = RowColumns::text(r, QStringLiteral("id"));
+        row.invoiceDate = RowColumns::text(r, QStringLiteral("invoiceDate"));
         row.total = r.value(QStringLiteral("total")).toDouble();
-        row.paymentType = textOf(r.value(QStringLiteral("paymentType")));
+        row.paymentType = RowColumns::text(r, QStringLiteral("paymentType"));
         out.push_back(std::move(row));
     }
     return out;
@@ -87,13 +79,13 @@ std::vector<SupplierOpeningBalanceRow> PartnerService::supplierOpeningBalancesBe
                        .arg(ledgerVoucherOf(QStringLiteral("pi.id"), QStringLiteral("l.partnerKind = 'supplier'"))),
                    {session.organizationId, session.branchId, supplierId, isoDayStart(from), isoDayEnd(to)})) {
         SupplierOpeningBalanceRow row;
-        row.id = textOf(r.value(QStringLiteral("id")));
-        row.invoiceDate = textOf(r.value(QStringLiteral("invoiceDate")));
+        row.id = RowColumns::text(r, QStringLiteral("id"));
+        row.invoiceDate = RowColumns::text(r, QStringLiteral("invoiceDate"));
         row.total = r.value(QStringLiteral("total")).toDouble();
-        row.paymentType = textOf(r.value(QStringLiteral("paymentType")));
-        row.supplierId = textOf(r.value(QStringLiteral("supplierId")));
-        row.supplierName = optionalText(r.value(QStringLiteral("supplierName")));
-        row.voucherNumber = optionalText(r.value(QStringLiteral("voucherNumber")));
+        row.paymentType = RowColumns::text(r, QStringLiteral("paymentType"));
+        row.supplierId = RowColumns::text(r, QStringLiteral("supplierId"));
+        row.supplierName = RowColumns::optionalText(r, QStringLiteral("supplierName"));
+        row.voucherNumber = RowColumns::optionalText(r, QStringLiteral("voucherNumber"));
         out.push_back(std::move(row));
     }
     return out;
@@ -124,13 +116,13 @@ std::vector<SupplierCashVoucherRow> PartnerService::supplierCashVouchersBetween(
                    {supplierId, session.organizationId, session.branchId, isoDayStart(from), isoDayEnd(to), supplierId,
                     supplierId})) {
         SupplierCashVoucherRow row;
-        row.eventDate = textOf(r.value(QStringLiteral("eventDate")));
+        row.eventDate = RowColumns::text(r, QStringLiteral("eventDate"));
         row.amount = r.value(QStringLiteral("amount")).toDouble();
-        row.description = textOf(r.value(QStringLiteral("description")));
-        row.transactionType = textOf(r.value(QStringLiteral("transactionType")));
-        row.referenceType = textOf(r.value(QStringLiteral("referenceType")));
-        row.referenceId = textOf(r.value(QStringLiteral("referenceId")));
-        row.voucherNumber = optionalText(r.value(QStringLiteral("voucherNumber")));
+        row.description = RowColumns::text(r, QStringLiteral("description"));
+        row.transactionType = RowColumns::text(r, QStringLiteral("transactionType"));
+        row.referenceType = RowColumns::text(r, QStringLiteral("referenceType"));
+        row.referenceId = RowColumns::text(r, QStringLiteral("referenceId"));
+        row.voucherNumber = RowColumns::optionalText(r, QStringLiteral("voucherNumber"));
         out.push_back(std::move(row));
     }
     return out;
@@ -152,8 +144,8 @@ std::vector<PartnerProductTotalRow> PartnerService::supplierProductTotalsBetween
                                   "productName"),
                    {session.organizationId, session.branchId, supplierId, isoDayStart(from), isoDayEnd(to)})) {
         PartnerProductTotalRow row;
-        row.productId = textOf(r.value(QStringLiteral("productId")));
-        row.productName = textOf(r.value(QStringLiteral("productName")));
+        row.productId = RowColumns::text(r, QStringLiteral("productId"));
+        row.productName = RowColumns::text(r, QStringLiteral("productName"));
         const QVariant q = r.value(QStringLiteral("quantityPurchased"));
         if (!q.isNull()) {
             row.quantityPurchased = q.toDouble();
@@ -216,10 +208,10 @@ std::vector<CustomerOpeningMovementRow> PartnerService::customerOpeningBalanceAn
         if (!(amount > kNoAmount)) {
             continue;
         }
-        const QString code = textOf(r.value(QStringLiteral("paymentType"))).trimmed();
+        const QString code = RowColumns::text(r, QStringLiteral("paymentType")).trimmed();
         CustomerOpeningMovementRow row;
-        row.eventDate = textOf(r.value(QStringLiteral("invoiceDate")));
-        row.ref = refOr(textOf(r.value(QStringLiteral("voucherNumber"))), textOf(r.value(QStringLiteral("id"))));
+        row.eventDate = RowColumns::text(r, QStringLiteral("invoiceDate"));
+        row.ref = refOr(RowColumns::text(r, QStringLiteral("voucherNumber")), RowColumns::text(r, QStringLiteral("id")));
         row.debit = amount;
         const QString label = english ? QStringLiteral("Opening balance (due)") : QStringLiteral("رصيد افتتاحي (عليه)");
         row.description = code.isEmpty() ? label : label + QStringLiteral(" — ") + code;
@@ -239,10 +231,11 @@ std::vector<CustomerOpeningMovementRow> PartnerService::customerOpeningBalanceAn
             continue;
         }
         CustomerOpeningMovementRow row;
-        row.eventDate = textOf(r.value(QStringLiteral("entryDate")));
-        row.ref = refOr(textOf(r.value(QStringLiteral("voucherNumber"))), textOf(r.value(QStringLiteral("referenceId"))));
+        row.eventDate = RowColumns::text(r, QStringLiteral("entryDate"));
+        row.ref =
+            refOr(RowColumns::text(r, QStringLiteral("voucherNumber")), RowColumns::text(r, QStringLiteral("referenceId")));
         row.credit = amount;
-        const QString notes = textOf(r.value(QStringLiteral("notes"))).trimmed();
+        const QString notes = RowColumns::text(r, QStringLiteral("notes")).trimmed();
         row.description = !notes.isEmpty() ? notes
                           : english        ? QStringLiteral("Opening balance (credit)")
                                            : QStringLiteral("رصيد افتتاحي (له)");
@@ -266,16 +259,16 @@ std::vector<CustomerOpeningMovementRow> PartnerService::customerOpeningBalanceAn
         if (!(amount > kNoAmount)) {
             continue;
         }
-        const bool incoming = textOf(r.value(QStringLiteral("transactionType"))) == QLatin1String("in");
+        const bool incoming = RowColumns::text(r, QStringLiteral("transactionType")) == QLatin1String("in");
         CustomerOpeningMovementRow row;
-        row.eventDate = textOf(r.value(QStringLiteral("transactionDate")));
-        QString cashId = textOf(r.value(QStringLiteral("id")));
+        row.eventDate = RowColumns::text(r, QStringLiteral("transactionDate"));
+        QString cashId = RowColumns::text(r, QStringLiteral("id"));
         if (cashId.isEmpty()) {
-            cashId = textOf(r.value(QStringLiteral("referenceId")));
+            cashId = RowColumns::text(r, QStringLiteral("referenceId"));
         }
         row.ref = shortReference(cashId);
         (incoming ? row.credit : row.debit) = amount;
-        const QString description = textOf(r.value(QStringLiteral("description"))).trimmed();
+        const QString description = RowColumns::text(r, QStringLiteral("description")).trimmed();
         if (!description.isEmpty()) {
             row.description = description;
         } else if (incoming) {

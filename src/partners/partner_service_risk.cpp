@@ -8,14 +8,13 @@
 #include "foundation/zorv_payment_types.h"
 #include "invoicing/invoicing_service.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
 std::optional<qint64> wholeNumber(const QVariant& v) {
     if (v.isNull() || !v.isValid()) {
         return std::nullopt;
@@ -74,20 +73,20 @@ bool overdue(double balance, std::optional<qint64> alertDays, std::optional<qint
 
 PartnerBalanceRow balanceRow(const QVariantMap& r, const PartnerKindInfo& k) {
     PartnerBalanceRow row;
-    row.id = textOf(r.value(QStringLiteral("id")));
-    row.partnerNumber = textOf(r.value(k.numberColumn));
-    row.name = textOf(r.value(QStringLiteral("name")));
-    row.phone = textOf(r.value(QStringLiteral("phone")));
-    row.address = textOf(r.value(QStringLiteral("address")));
+    row.id = RowColumns::text(r, QStringLiteral("id"));
+    row.partnerNumber = RowColumns::text(r, k.numberColumn);
+    row.name = RowColumns::text(r, QStringLiteral("name"));
+    row.phone = RowColumns::text(r, QStringLiteral("phone"));
+    row.address = RowColumns::text(r, QStringLiteral("address"));
     row.creditLimit = r.value(QStringLiteral("creditLimit")).toDouble();
     row.overdueAlertDays = wholeNumber(r.value(QStringLiteral("overdueAlertDays")));
-    row.notes = textOf(r.value(QStringLiteral("notes")));
-    row.createdAt = textOf(r.value(QStringLiteral("createdAt")));
+    row.notes = RowColumns::text(r, QStringLiteral("notes"));
+    row.createdAt = RowColumns::text(r, QStringLiteral("createdAt"));
     row.balanceDue = r.value(QStringLiteral("balanceDue")).toDouble();
     row.balanceDebit = r.value(QStringLiteral("balanceDebit")).toDouble();
     row.balanceCredit = r.value(QStringLiteral("balanceCredit")).toDouble();
     row.invoicesCount = r.value(QStringLiteral("invoicesCount")).toLongLong();
-    row.lastInvoiceDate = textOf(r.value(QStringLiteral("lastInvoiceDate")));
+    row.lastInvoiceDate = RowColumns::text(r, QStringLiteral("lastInvoiceDate"));
     return row;
 }
 } // namespace
@@ -115,14 +114,14 @@ std::optional<PartnerRiskStatus> PartnerService::riskStatus(PartnerKind kind, co
         return std::nullopt;
     }
     PartnerRiskStatus status;
-    status.id = textOf(r->value(QStringLiteral("id")));
-    status.name = textOf(r->value(QStringLiteral("name")));
-    status.partnerNumber = textOf(r->value(QStringLiteral("partnerNumber")));
+    status.id = RowColumns::text(*r, QStringLiteral("id"));
+    status.name = RowColumns::text(*r, QStringLiteral("name"));
+    status.partnerNumber = RowColumns::text(*r, QStringLiteral("partnerNumber"));
     status.creditLimit = r->value(QStringLiteral("creditLimit")).toDouble();
     status.overdueAlertDays = wholeNumber(r->value(QStringLiteral("overdueAlertDays")));
-    status.notes = textOf(r->value(QStringLiteral("notes")));
+    status.notes = RowColumns::text(*r, QStringLiteral("notes"));
     status.balanceDue = r->value(QStringLiteral("balanceDue")).toDouble();
-    status.lastInvoiceDate = textOf(r->value(QStringLiteral("lastInvoiceDate")));
+    status.lastInvoiceDate = RowColumns::text(*r, QStringLiteral("lastInvoiceDate"));
     status.overdueDays = overdueDaysSince(status.lastInvoiceDate);
     status.isOverLimit = overLimit(status.balanceDue, status.creditLimit);
     status.isOverdue = overdue(status.balanceDue, status.overdueAlertDays, status.overdueDays);
@@ -274,8 +273,8 @@ std::vector<ReceivablesSplitRow> PartnerService::customersReceivablesDebtsSplitR
                    {session.organizationId, session.branchId, k.walkInId(session.organizationId), k.walkInName,
                     kZeroTolerance})) {
         ReceivablesSplitRow row;
-        row.id = textOf(r.value(QStringLiteral("id")));
-        row.name = textOf(r.value(QStringLiteral("name")));
+        row.id = RowColumns::text(r, QStringLiteral("id"));
+        row.name = RowColumns::text(r, QStringLiteral("name"));
         const double d = r.value(QStringLiteral("d")).toDouble();
         const double o = r.value(QStringLiteral("o")).toDouble();
         const double t = r.value(QStringLiteral("t")).toDouble();

@@ -3,13 +3,12 @@
 #include "partners/partner_service.h"
 
 #include "core/domain_context.h"
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 
 #include <algorithm>
 
 namespace {
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
 // "%text%" with the LIKE wildcards and the escape character taken literally.
 QString containsPattern(const QString& text) {
     QString out = QStringLiteral("%");
@@ -56,9 +55,9 @@ std::vector<PartnerRow> PartnerService::searchReturnPartners(PartnerKind kind, i
     out.reserve(rows.size());
     for (const QVariantMap& r : rows) {
         PartnerRow row;
-        row.id = textOf(r.value(QStringLiteral("id")));
-        row.name = textOf(r.value(QStringLiteral("name")));
-        row.phone = textOf(r.value(QStringLiteral("phone")));
+        row.id = RowColumns::text(r, QStringLiteral("id"));
+        row.name = RowColumns::text(r, QStringLiteral("name"));
+        row.phone = RowColumns::text(r, QStringLiteral("phone"));
         out.push_back(std::move(row));
     }
     return out;

@@ -5,13 +5,12 @@
 
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 
 #include <QHash>
 
 namespace {
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
 // The ids that reach the database: trimmed text not empty, each once, in
 // the order given.
 QStringList keptIds(const QStringList& ids) {
@@ -107,15 +106,15 @@ std::vector<PartnerLedgerMovement> PartnerService::settlementMovementBetween(Par
                    {session.organizationId, session.branchId, info(kind).ledgerKind, partnerId, isoDayStart(from),
                     isoDayEnd(to)})) {
         PartnerLedgerMovement m;
-        m.eventDate = textOf(r.value(QStringLiteral("eventDate")));
-        m.entryType = textOf(r.value(QStringLiteral("entryType")));
+        m.eventDate = RowColumns::text(r, QStringLiteral("eventDate"));
+        m.entryType = RowColumns::text(r, QStringLiteral("entryType"));
         m.movementKind = ledgerMovementKindLabel(kind, r.value(QStringLiteral("entryType")).isNull() ? QString() : m.entryType);
         m.amount = r.value(QStringLiteral("amountSigned")).toDouble();
-        m.referenceType = textOf(r.value(QStringLiteral("referenceType")));
+        m.referenceType = RowColumns::text(r, QStringLiteral("referenceType"));
         m.referenceLabel = ledgerReferenceLabel(r.value(QStringLiteral("referenceType")).isNull() ? QString() : m.referenceType);
-        m.referenceId = textOf(r.value(QStringLiteral("referenceId")));
-        m.voucherNumber = textOf(r.value(QStringLiteral("voucherNumber")));
-        m.notes = textOf(r.value(QStringLiteral("notes")));
+        m.referenceId = RowColumns::text(r, QStringLiteral("referenceId"));
+        m.voucherNumber = RowColumns::text(r, QStringLiteral("voucherNumber"));
+        m.notes = RowColumns::text(r, QStringLiteral("notes"));
         out.push_back(std::move(m));
     }
     return out;
@@ -169,7 +168,7 @@ QHash<QString, QVariantMap> PartnerService::invoiceHeadersForStatement(PartnerKi
                        QStringLiteral("SELECT * FROM %1 WHERE organizationId = ? AND branchId = ? AND id IN (%2)")
                            .arg(info(kind).invoiceTable, placeholders(chunk.size())),
                        binds)) {
-            const QString key = textOf(r.value(QStringLiteral("id"))).trimmed();
+            const QString key = RowColumns::text(r, QStringLiteral("id")).trimmed();
             if (!key.isEmpty()) {
                 out.insert(key, r);
             }
@@ -207,13 +206,13 @@ QHash<QString, std::vector<StatementInvoiceItem>> PartnerService::invoiceItemsFo
                                       "it.invoiceId IN (%4) ORDER BY it.invoiceId, it.rowid")
                            .arg(price, k.itemTable, k.invoiceTable, placeholders(chunk.size())),
                        binds)) {
-            const QString key = textOf(r.value(QStringLiteral("invoiceId"))).trimmed();
+            const QString key = RowColumns::text(r, QStringLiteral("invoiceId")).trimmed();
             if (key.isEmpty()) {
                 continue;
             }
             StatementInvoiceItem item;
             item.invoiceId = key;
-            item.productId = textOf(r.value(QStringLiteral("productId")));
+            item.productId = RowColumns::text(r, QStringLiteral("productId"));
             item.productName = r.value(QStringLiteral("productName"));
             item.quantity = r.value(QStringLiteral("quantity")).toDouble();
             item.unitPrice = r.value(QStringLiteral("unitPrice")).toDouble();

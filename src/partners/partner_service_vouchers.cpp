@@ -3,19 +3,18 @@
 // finding and printing them again or cancelling them.
 #include "partners/partner_service.h"
 
+#include "core/catalog_text.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "partners/partner_messages.h"
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-constexpr double kNoAmount = 1e-9;
 constexpr int kMergedLimit = 80;
 
 qint64 sortKeyOf(const PartnerPaymentVoucherRow& row) {
@@ -72,18 +71,18 @@ std::vector<PartnerPaymentVoucherRow> PartnerService::listPartnerPaymentVouchers
     std::vector<PartnerPaymentVoucherRow> out;
     for (const QVariantMap& r : Sql::rows(db, sql, binds)) {
         PartnerPaymentVoucherRow row;
-        row.paymentId = textOf(r.value(QStringLiteral("paymentId")));
-        row.voucherNumber = textOf(r.value(QStringLiteral("voucherNumber")));
-        row.partnerId = textOf(r.value(QStringLiteral("partnerId")));
-        row.partnerName = textOf(r.value(QStringLiteral("partnerName")));
-        row.ledgerNotes = textOf(r.value(QStringLiteral("ledgerNotes")));
-        row.entryDate = textOf(r.value(QStringLiteral("entryDate")));
+        row.paymentId = RowColumns::text(r, QStringLiteral("paymentId"));
+        row.voucherNumber = RowColumns::text(r, QStringLiteral("voucherNumber"));
+        row.partnerId = RowColumns::text(r, QStringLiteral("partnerId"));
+        row.partnerName = RowColumns::text(r, QStringLiteral("partnerName"));
+        row.ledgerNotes = RowColumns::text(r, QStringLiteral("ledgerNotes"));
+        row.entryDate = RowColumns::text(r, QStringLiteral("entryDate"));
         row.amount = r.value(QStringLiteral("amount")).toDouble();
-        row.cashDescription = textOf(r.value(QStringLiteral("cashDescription")));
-        row.transactionDate = textOf(r.value(QStringLiteral("transactionDate")));
-        row.cashRowId = textOf(r.value(QStringLiteral("cashRowId")));
+        row.cashDescription = RowColumns::text(r, QStringLiteral("cashDescription"));
+        row.transactionDate = RowColumns::text(r, QStringLiteral("transactionDate"));
+        row.cashRowId = RowColumns::text(r, QStringLiteral("cashRowId"));
         row.ledgerPartnerKind = k.ledgerKind;
-        row.settlementMethod = textOf(r.value(QStringLiteral("settlementMethod")));
+        row.settlementMethod = RowColumns::text(r, QStringLiteral("settlementMethod"));
         out.push_back(std::move(row));
     }
     return out;
@@ -130,12 +129,13 @@ std::vector<OpeningBalanceVoucherRow> PartnerService::customerOpeningBalanceVouc
             }
             OpeningBalanceVoucherRow row;
             row.amount = amount;
-            const QString notes = textOf(r.value(QStringLiteral("notes"))).trimmed();
+            const QString notes = RowColumns::text(r, QStringLiteral("notes")).trimmed();
             row.statement = notes.isEmpty()
-                                ? openingBalanceUserStatementFromNotes(textOf(r.value(QStringLiteral("ledgerNotes"))))
+                                ? openingBalanceUserStatementFromNotes(RowColumns::text(r, QStringLiteral("ledgerNotes")))
                                 : std::optional<QString>(notes);
-            row.voucherNumber = voucherOr(textOf(r.value(QStringLiteral("voucherNumber"))), textOf(r.value(QStringLiteral("id"))));
-            row.entryDate = textOf(r.value(QStringLiteral("invoiceDate")));
+            row.voucherNumber =
+                voucherOr(RowColumns::text(r, QStringLiteral("voucherNumber")), RowColumns::text(r, QStringLiteral("id")));
+            row.entryDate = RowColumns::text(r, QStringLiteral("invoiceDate"));
             row.customerOwesUs = true;
             out.push_back(std::move(row));
         }
@@ -154,10 +154,10 @@ std::vector<OpeningBalanceVoucherRow> PartnerService::customerOpeningBalanceVouc
         }
         OpeningBalanceVoucherRow row;
         row.amount = amount;
-        row.statement = openingBalanceUserStatementFromNotes(textOf(r.value(QStringLiteral("notes"))));
+        row.statement = openingBalanceUserStatementFromNotes(RowColumns::text(r, QStringLiteral("notes")));
         row.voucherNumber =
-            voucherOr(textOf(r.value(QStringLiteral("voucherNumber"))), textOf(r.value(QStringLiteral("referenceId"))));
-        row.entryDate = textOf(r.value(QStringLiteral("entryDate")));
+            voucherOr(RowColumns::text(r, QStringLiteral("voucherNumber")), RowColumns::text(r, QStringLiteral("referenceId")));
+        row.entryDate = RowColumns::text(r, QStringLiteral("entryDate"));
         row.customerOwesUs = false;
         out.push_back(std::move(row));
     }
@@ -196,7 +196,7 @@ std::optional<QString> PartnerService::ledgerVoucherNumber(PartnerKind kind, con
                                                   "branchId = ? AND partnerKind = ? AND referenceId = ? AND "
                                                   "TRIM(IFNULL(voucherNumber, '')) <> '' ORDER BY entryDate LIMIT 1"),
                                    {session.organizationId, session.branchId, info(kind).ledgerKind, id});
-    const QString text = v ? textOf(*v).trimmed() : QString();
+    const QString text = v ? CatalogText::text(*v).trimmed() : QString();
     if (text.isEmpty()) {
         return std::nullopt;
     }
@@ -214,7 +214,7 @@ QSet<QString> PartnerService::itemlessInvoiceIds(PartnerKind kind, const QString
                                   "NOT EXISTS (SELECT 1 FROM %3 it WHERE it.invoiceId = h.id)")
                        .arg(k.invoiceTable, k.invoiceColumn, k.itemTable),
                    {session.organizationId, session.branchId, partnerId.trimmed()})) {
-        out.insert(textOf(r.value(QStringLiteral("id"))));
+        out.insert(RowColumns::text(r, QStringLiteral("id")));
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include "printing/pdf_rule_block.h"
 #include "printing/pdf_text_block.h"
 #include "printing/report_export_helper.h"
+#include "printing/report_pdf_colors.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -21,8 +22,6 @@ using Lang = AppLocaleState::Language;
 using Align = PdfTextBlock::Align;
 using Kind = PartnerStatementLine::Kind;
 
-const QColor kBlue(0x25, 0x63, 0xEB);
-const QColor kTitleBlue(0x1E, 0x3A, 0x8A);
 const QColor kHeaderGrey(0xE0, 0xE0, 0xE0);
 const QColor kCreditGreen(0xCC, 0xFF, 0xCC);
 const QColor kDebitYellow(0xFF, 0xFF, 0xE5);
@@ -149,14 +148,14 @@ public:
              ReportExportHelper::pdfFormatCalendarDate(r.to.startOfDay())});
         const bool customer = r.kind == PartnerKind::Customer;
         const QString name = r.partnerName.trimmed().isEmpty() ? QStringLiteral("-") : r.partnerName;
-        return {PdfRuleBlock::rule(4, kBlue),
+        return {PdfRuleBlock::rule(4, ReportPdfColors::kBlue),
                 PdfRuleBlock::space(6),
                 // Date at the left and time at the right in both directions.
                 std::make_shared<PdfRowBlock>(QList<PdfRowBlock::Cell>{dateCell, timeCell}, PdfRowBlock::VAlign::Center),
                 PdfRuleBlock::space(6),
                 text(AppTextTable::text(customer ? AppTextKey::stmtCustomerDocumentTitle : AppTextKey::stmtSupplierDocumentTitle,
                                         lang),
-                     13, Align::Center, true, kTitleBlue),
+                     13, Align::Center, true, ReportPdfColors::kTitleBlue),
                 PdfRuleBlock::space(3),
                 text(period, 9, Align::Center),
                 PdfRuleBlock::space(2),
@@ -180,7 +179,7 @@ QByteArray PartnerStatementPdf::render(const PartnerStatementTable& table, const
     const QString title =
         AppTextTable::text(customer ? AppTextKey::stmtCustomerDocumentTitle : AppTextKey::stmtSupplierDocumentTitle, lang);
     if (table.isEmpty()) {
-        doc.add(PdfRuleBlock::rule(4, kBlue));
+        doc.add(PdfRuleBlock::rule(4, ReportPdfColors::kBlue));
         doc.add(PdfRuleBlock::space(16));
         doc.add(layout.text(r.emptyMessage, 11, Align::Center));
         return doc.render(ReportExportHelper::pdfText(title));

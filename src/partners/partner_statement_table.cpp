@@ -1,10 +1,12 @@
 #include "partners/partner_statement_table.h"
 
+#include "core/catalog_text.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/zorv_payment_types.h"
 #include "invoicing/invoice_amounts.h"
 #include "l10n/app_text_table.h"
 #include "printing/report_export_helper.h"
+#include "storage/row_columns.h"
 
 #include <QSet>
 #include <algorithm>
@@ -26,8 +28,6 @@ double numberOf(const QVariant& v, double fallback = 0) {
     const double d = v.toDouble(&ok);
     return ok && std::isfinite(d) ? d : fallback;
 }
-
-QString textOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
 
 QString dateText(const QString& stored) {
     if (stored.isNull()) {
@@ -140,12 +140,12 @@ QString plainDescription(const PartnerLedgerMovement& m, Lang lang) {
 QString invoiceDescription(PartnerKind kind, const QVariantMap& header, const std::vector<StatementInvoiceItem>& items,
                            const std::function<QString(double)>& money, bool english) {
     const Lang lang = english ? Lang::English : Lang::Arabic;
-    const QString paymentType = textOf(header.value(QStringLiteral("paymentType")));
+    const QString paymentType = RowColumns::text(header, QStringLiteral("paymentType"));
     QStringList lines;
     lines << AppTextTable::format(AppTextKey::stmtInvoiceTitleLine, lang,
                                   {PartnerStatementTable::invoiceTitle(kind, paymentType, english),
-                                   PartnerStatementTable::shortRef(textOf(header.value(QStringLiteral("id"))))});
-    const QString notes = textOf(header.value(QStringLiteral("notes"))).trimmed();
+                                   PartnerStatementTable::shortRef(RowColumns::text(header, QStringLiteral("id")))});
+    const QString notes = RowColumns::text(header, QStringLiteral("notes")).trimmed();
     if (!notes.isEmpty()) {
         lines << AppTextTable::format(AppTextKey::stmtNoteLine, lang, {notes});
     }
@@ -156,7 +156,7 @@ QString invoiceDescription(PartnerKind kind, const QVariantMap& header, const st
         if (i >= size_t(PartnerStatementTable::kListedItems)) {
             continue;
         }
-        QString name = textOf(it.productName);
+        QString name = CatalogText::text(it.productName);
         if (name.isEmpty()) {
             name = it.productId.isEmpty() ? QStringLiteral("-") : it.productId;
         }

@@ -3,13 +3,6 @@
 #include "posting/posting_values.h"
 #include "foundation/local_timestamp.h"
 
-namespace {
-QString textOr(const OrderedJson& map, const char* key, const QString& fallback) {
-    const OrderedJson& v = PostingValues::member(map, key);
-    return v.is_null() ? fallback : PostingValues::text(v);
-}
-} // namespace
-
 OrderedJson PostAccountingEffect::toJson() const {
     OrderedJson out = OrderedJson::object();
     out["entry_id"] = id.toStdString();
@@ -33,14 +26,14 @@ PostAccountingEffect PostAccountingEffect::fromJson(const OrderedJson& map, cons
     PostAccountingEffect e;
     const OrderedJson& entryId = PostingValues::member(map, "entry_id");
     e.id = PostingValues::text(entryId.is_null() ? PostingValues::member(map, "id") : entryId);
-    e.partnerKind = textOr(map, "partner_kind", defaultPartnerKind);
+    e.partnerKind = PostingValues::textMemberOr(map, "partner_kind", defaultPartnerKind);
     e.partnerId = PostingValues::textMember(map, "partner_id");
     e.entryType = PostingValues::textMember(map, "entry_type");
-    e.referenceType = textOr(map, "reference_type", defaultReferenceType);
+    e.referenceType = PostingValues::textMemberOr(map, "reference_type", defaultReferenceType);
     e.referenceId = PostingValues::textMember(map, "reference_id");
     e.amountSigned = PostingValues::asDouble(PostingValues::member(map, "amount_signed"));
-    e.entryDate = textOr(map, "entry_date", LocalTimestamp::now());
-    e.createdBy = textOr(map, "created_by_user_id", QStringLiteral("sync"));
+    e.entryDate = PostingValues::textMemberOr(map, "entry_date", LocalTimestamp::now());
+    e.createdBy = PostingValues::textMemberOr(map, "created_by_user_id", QStringLiteral("sync"));
     const OrderedJson& notes = PostingValues::member(map, "notes");
     if (!notes.is_null()) {
         e.notes = PostingValues::text(notes);

@@ -3,13 +3,6 @@
 #include "posting/posting_values.h"
 #include "foundation/local_timestamp.h"
 
-namespace {
-QString textOr(const OrderedJson& map, const char* key, const QString& fallback) {
-    const OrderedJson& v = PostingValues::member(map, key);
-    return v.is_null() ? fallback : PostingValues::text(v);
-}
-} // namespace
-
 OrderedJson PostCashEffect::toJson() const {
     OrderedJson out = OrderedJson::object();
     out["cash_transaction_id"] = id.toStdString();
@@ -29,12 +22,12 @@ PostCashEffect PostCashEffect::fromJson(const OrderedJson& map, const QString& d
     PostCashEffect e;
     const OrderedJson& cashId = PostingValues::member(map, "cash_transaction_id");
     e.id = PostingValues::text(cashId.is_null() ? PostingValues::member(map, "id") : cashId);
-    e.transactionType = textOr(map, "transaction_type", defaultTransactionType);
+    e.transactionType = PostingValues::textMemberOr(map, "transaction_type", defaultTransactionType);
     e.amount = PostingValues::asDouble(PostingValues::member(map, "amount"));
     e.description = PostingValues::textMember(map, "description");
-    e.referenceType = textOr(map, "reference_type", defaultReferenceType);
+    e.referenceType = PostingValues::textMemberOr(map, "reference_type", defaultReferenceType);
     e.referenceId = PostingValues::textMember(map, "reference_id");
-    e.transactionDate = textOr(map, "transaction_date", LocalTimestamp::now());
-    e.createdBy = textOr(map, "created_by_user_id", QStringLiteral("sync"));
+    e.transactionDate = PostingValues::textMemberOr(map, "transaction_date", LocalTimestamp::now());
+    e.createdBy = PostingValues::textMemberOr(map, "created_by_user_id", QStringLiteral("sync"));
     return e;
 }

@@ -3,13 +3,6 @@
 #include "posting/posting_values.h"
 #include "foundation/local_timestamp.h"
 
-namespace {
-QString textOr(const OrderedJson& map, const char* key, const QString& fallback) {
-    const OrderedJson& v = PostingValues::member(map, key);
-    return v.is_null() ? fallback : PostingValues::text(v);
-}
-} // namespace
-
 OrderedJson PostInventoryEffect::toJson() const {
     OrderedJson out = OrderedJson::object();
     out["movement_id"] = id.toStdString();
@@ -34,11 +27,11 @@ PostInventoryEffect PostInventoryEffect::fromJson(const OrderedJson& map, const 
     e.id = PostingValues::text(movementId.is_null() ? PostingValues::member(map, "id") : movementId);
     e.productId = PostingValues::textMember(map, "product_id");
     e.quantity = PostingValues::asDouble(PostingValues::member(map, "quantity"));
-    e.movementType = textOr(map, "movement_type", defaultMovementType);
-    e.referenceType = textOr(map, "reference_type", defaultReferenceType);
+    e.movementType = PostingValues::textMemberOr(map, "movement_type", defaultMovementType);
+    e.referenceType = PostingValues::textMemberOr(map, "reference_type", defaultReferenceType);
     e.referenceId = PostingValues::textMember(map, "reference_id");
-    e.movementDate = textOr(map, "movement_date", LocalTimestamp::now());
-    e.createdBy = textOr(map, "created_by_user_id", QStringLiteral("sync"));
+    e.movementDate = PostingValues::textMemberOr(map, "movement_date", LocalTimestamp::now());
+    e.createdBy = PostingValues::textMemberOr(map, "created_by_user_id", QStringLiteral("sync"));
     e.warehouseId = PostingValues::optionalString(PostingValues::member(map, "warehouse_id"));
     return e;
 }

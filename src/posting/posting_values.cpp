@@ -87,6 +87,13 @@ const OrderedJson& PostingValues::member(const OrderedJson& object, const char* 
 
 QString PostingValues::textMember(const OrderedJson& object, const char* key) { return text(member(object, key)); }
 
+QString PostingValues::textMemberOr(const OrderedJson& object, const char* key, const QString& fallback) {
+    const OrderedJson& v = member(object, key);
+    return v.is_null() ? fallback : text(v);
+}
+
+std::string PostingValues::utf8(const QString& t) { return t.toStdString(); }
+
 OrderedJson PostingValues::json(const QString& t) { return OrderedJson(t.toStdString()); }
 
 OrderedJson PostingValues::json(const std::optional<QString>& t) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <string>
 
 // Tolerant readers of values that arrive in document maps and effect JSON:
 // numbers are taken as numbers, else parsed from their text, else a fallback;
@@ -31,10 +32,14 @@ public:
     // Member access that treats a missing key (or a non-object) as null.
     static const OrderedJson& member(const OrderedJson& object, const char* key);
     static QString textMember(const OrderedJson& object, const char* key);
+    // The same, but the fallback when the member is null or missing.
+    static QString textMemberOr(const OrderedJson& object, const char* key, const QString& fallback);
 
     // A stored column value as JSON: null for null, doubles and integers as
     // numbers, anything else as its text.
     static OrderedJson fromStored(const QVariant& value);
     static OrderedJson json(const QString& text);
     static OrderedJson json(const std::optional<QString>& text);
+    // The text as UTF-8 bytes, for the keys and values of a JSON payload.
+    static std::string utf8(const QString& text);
 };

@@ -57,6 +57,8 @@ QString embedNumberRuns(const QString& text, Qt::LayoutDirection direction) {
 PdfTextBlock::PdfTextBlock(QString text, PdfTextStyle style, Qt::LayoutDirection direction, Align align, bool wrap)
     : _text(embedNumberRuns(text, direction)), _style(std::move(style)), _direction(direction), _align(align), _wrap(wrap) {}
 
+Qt::LayoutDirection PdfTextBlock::direction(bool rtl) { return rtl ? Qt::RightToLeft : Qt::LeftToRight; }
+
 bool PdfTextBlock::looksNumeric(const QString& text) {
     static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?[0-9][0-9.,\s]*%?\s*$)"));
     return number.match(text).hasMatch();

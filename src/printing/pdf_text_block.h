@@ -24,6 +24,8 @@ public:
     double naturalWidth(QPaintDevice* device) const;
 
     static bool looksNumeric(const QString& text);
+    // The paragraph direction of a right-to-left or a left-to-right document.
+    static Qt::LayoutDirection direction(bool rtl);
 
 private:
     QString _text;

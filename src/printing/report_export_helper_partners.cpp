@@ -10,21 +10,18 @@
 #include "printing/pdf_row_block.h"
 #include "printing/pdf_rule_block.h"
 #include "printing/pdf_text_block.h"
+#include "printing/report_pdf_colors.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-const QColor kBlue(0x25, 0x63, 0xEB);
-const QColor kTitleBlue(0x1E, 0x3A, 0x8A);
-const QColor kGrey(0x61, 0x61, 0x61);
 const QColor kDark(0x21, 0x21, 0x21);
 const QColor kSecondary(0x42, 0x42, 0x42);
 const QColor kFooter(0x75, 0x75, 0x75);
 const QColor kGrid(0xCB, 0xD5, 0xE1);
 const QColor kStripe(0xF1, 0xF5, 0xF9);
 const QColor kTotals(0xE0, 0xE0, 0xE0);
-const QColor kRed(0xC6, 0x28, 0x28);
 const QColor kGreenTint(0xC8, 0xE6, 0xC9);
 const QColor kOrangeTint(0xFF, 0xE0, 0xB2);
 const QColor kBlack(0, 0, 0);
@@ -34,8 +31,6 @@ using Align = PdfTextBlock::Align;
 
 Lang langOf(bool english) { return english ? Lang::English : Lang::Arabic; }
 QString label(AppTextKey key, bool english) { return AppTextTable::text(key, langOf(english)); }
-Qt::LayoutDirection dirOf(bool rtl) { return rtl ? Qt::RightToLeft : Qt::LeftToRight; }
-
 PdfPageSpec a4() {
     PdfPageSpec page;
     page.widthPt = ReportExportHelper::kA4WidthPt;
@@ -47,8 +42,8 @@ PdfPageSpec a4() {
     return page;
 }
 
-PdfBlockPtr text(const QString& t, const PdfTextStyle& s, bool rtl, Align align = Align::Start) {
-    return std::make_shared<PdfTextBlock>(ReportExportHelper::pdfText(t), s, dirOf(rtl), align);
+PdfBlockPtr pdfTextBlock(const QString& t, const PdfTextStyle& s, bool rtl, Align align = Align::Start) {
+    return std::make_shared<PdfTextBlock>(ReportExportHelper::pdfText(t), s, PdfTextBlock::direction(rtl), align);
 }
 
 PdfTextStyle st(const PdfFont& font, double size, const QColor& color = kBlack, bool bold = false,
@@ -66,14 +61,14 @@ struct CellSpec {
     Align align = Align::Center;
 };
 
-PdfBlockPtr tableRow(QList<CellSpec> cells, bool rtl, const QColor& grid, const QMarginsF& padding) {
+PdfBlockPtr cellSpecRow(QList<CellSpec> cells, bool rtl, const QColor& grid, const QMarginsF& padding) {
     if (rtl) {
         std::reverse(cells.begin(), cells.end());
     }
     QList<PdfRowBlock::Cell> row;
     for (const CellSpec& c : cells) {
         PdfRowBlock::Cell cell;
-        cell.content = text(c.text, c.style, rtl, c.align);
+        cell.content = pdfTextBlock(c.text, c.style, rtl, c.align);
         cell.flex = c.flex;
         cell.padding = padding;
         cell.fill = c.fill;
@@ -84,10 +79,10 @@ PdfBlockPtr tableRow(QList<CellSpec> cells, bool rtl, const QColor& grid, const 
 
 void addCentredTitle(PdfFlowDocument& doc, const QString& title, const PdfFontPair& fonts, bool rtl,
                      const QColor& color, bool rule) {
-    doc.add(text(title, st(fonts.bold, 20, color, true, 1.15), rtl, Align::Center));
+    doc.add(pdfTextBlock(title, st(fonts.bold, 20, color, true, 1.15), rtl, Align::Center));
     if (rule) {
         doc.add(PdfRuleBlock::space(8));
-        doc.add(PdfRuleBlock::rule(2.5, kBlue));
+        doc.add(PdfRuleBlock::rule(2.5, ReportPdfColors::kBlue));
     }
 }
 } // namespace
@@ -117,21 +112,21 @@ QByteArray ReportExportHelper::buildOpeningBalanceVoucherPdfBytes(const PartnerV
     const bool rtl = v.rtl;
     const bool en = !rtl;
     PdfFlowDocument doc(a4());
-    doc.add(PdfRuleBlock::rule(4, kBlue));
+    doc.add(PdfRuleBlock::rule(4, ReportPdfColors::kBlue));
     doc.add(PdfRuleBlock::space(14));
     const QString store = v.storeName.trimmed().isEmpty() ? label(AppTextKey::pdfVoucherStoreFallback, false)
                                                           : v.storeName.trimmed();
-    doc.add(text(store, st(fonts.bold, 20, kTitleBlue, true), rtl));
+    doc.add(pdfTextBlock(store, st(fonts.bold, 20, ReportPdfColors::kTitleBlue, true), rtl));
     if (!v.storeMetaLines.isEmpty()) {
         doc.add(PdfRuleBlock::space(6));
         for (const QString& line : v.storeMetaLines) {
-            doc.add(text(line, st(fonts.regular, 9.5, kGrey, false, 1.25), rtl));
+            doc.add(pdfTextBlock(line, st(fonts.regular, 9.5, ReportPdfColors::kGrey, false, 1.25), rtl));
         }
     }
     doc.add(PdfRuleBlock::space(16));
-    doc.add(text(v.title, st(fonts.bold, 22, kTitleBlue, true), rtl));
+    doc.add(pdfTextBlock(v.title, st(fonts.bold, 22, ReportPdfColors::kTitleBlue, true), rtl));
     doc.add(PdfRuleBlock::space(8));
-    doc.add(PdfRuleBlock::rule(2.5, kBlue));
+    doc.add(PdfRuleBlock::rule(2.5, ReportPdfColors::kBlue));
     doc.add(PdfRuleBlock::space(12));
 
     const QString number = v.voucherNumber.trimmed().isEmpty() ? QStringLiteral("—") : v.voucherNumber.trimmed();
@@ -140,8 +135,8 @@ QByteArray ReportExportHelper::buildOpeningBalanceVoucherPdfBytes(const PartnerV
         b.padding = QMarginsF(10, 8, 10, 8);
         b.fill = kStripe;
         b.cornerRadius = 6;
-        return std::make_shared<PdfColumnBlock>(QList<PdfBlockPtr>{text(content, st(fonts.regular, 9.5, kDark), rtl)},
-                                                b);
+        return std::make_shared<PdfColumnBlock>(
+            QList<PdfBlockPtr>{pdfTextBlock(content, st(fonts.regular, 9.5, kDark), rtl)}, b);
     };
     PdfRowBlock::Cell numberCell;
     numberCell.content = box(label(AppTextKey::pdfVoucherNumberLabel, en) + QStringLiteral(": ") + number);
@@ -156,13 +151,13 @@ QByteArray ReportExportHelper::buildOpeningBalanceVoucherPdfBytes(const PartnerV
                                           PdfRowBlock::VAlign::Top));
 
     doc.add(PdfRuleBlock::space(10));
-    doc.add(text(v.partyLine, st(fonts.regular, 10.5, kDark, false, 1.25), rtl));
+    doc.add(pdfTextBlock(v.partyLine, st(fonts.regular, 10.5, kDark, false, 1.25), rtl));
     doc.add(PdfRuleBlock::space(6));
-    doc.add(text(v.directionLine, st(fonts.regular, 10, kSecondary, false, 1.25), rtl));
+    doc.add(pdfTextBlock(v.directionLine, st(fonts.regular, 10, kSecondary, false, 1.25), rtl));
     if (!v.notes.trimmed().isEmpty()) {
         doc.add(PdfRuleBlock::space(10));
-        doc.add(text(label(AppTextKey::pdfVoucherStatementLabel, en) + QStringLiteral(": ") + v.notes.trimmed(),
-                     st(fonts.regular, 9.5, kSecondary, false, 1.3), rtl));
+        doc.add(pdfTextBlock(label(AppTextKey::pdfVoucherStatementLabel, en) + QStringLiteral(": ") + v.notes.trimmed(),
+                             st(fonts.regular, 9.5, kSecondary, false, 1.3), rtl));
     }
     doc.add(PdfRuleBlock::space(16));
     doc.add(buildPdfReceiptStyleTotals(fonts.bold, fonts.regular,
@@ -173,12 +168,12 @@ QByteArray ReportExportHelper::buildOpeningBalanceVoucherPdfBytes(const PartnerV
         doc.add(PdfRuleBlock::space(12));
         PdfTextStyle words = st(fonts.regular, 9.5, kSecondary, false, 1.35);
         words.italic = true;
-        doc.add(text(label(AppTextKey::pdfVoucherAmountInWordsLabel, en) + QStringLiteral(": ") +
-                         v.amountInWords.trimmed(),
-                     words, rtl));
+        doc.add(pdfTextBlock(label(AppTextKey::pdfVoucherAmountInWordsLabel, en) + QStringLiteral(": ") +
+                                 v.amountInWords.trimmed(),
+                             words, rtl));
     }
     doc.add(PdfRuleBlock::space(14));
-    doc.add(text(v.footerNote, st(fonts.regular, 8.5, kFooter, false, 1.3), rtl));
+    doc.add(pdfTextBlock(v.footerNote, st(fonts.regular, 8.5, kFooter, false, 1.3), rtl));
     return doc.render(pdfText(v.title));
 }
 
@@ -192,42 +187,42 @@ QByteArray ReportExportHelper::buildCustomerReceivablesDebtsPdfBytes(bool englis
     const bool rtl = !english;
     const QDateTime now = QDateTime::currentDateTime();
     PdfFlowDocument doc(a4());
-    doc.add(PdfRuleBlock::rule(4, kBlue));
+    doc.add(PdfRuleBlock::rule(4, ReportPdfColors::kBlue));
     doc.add(PdfRuleBlock::space(10));
     doc.add(buildPdfPrintedAtStamp(english, fonts.regular, now));
     doc.add(PdfRuleBlock::space(12));
     const QString title = label(AppTextKey::pdfReceivablesTitle, english);
-    addCentredTitle(doc, title, fonts, rtl, kTitleBlue, true);
+    addCentredTitle(doc, title, fonts, rtl, ReportPdfColors::kTitleBlue, true);
     if (periodFrom && periodTo) {
         doc.add(PdfRuleBlock::space(8));
         const QString from = pdfFormatCalendarDate(periodFrom->startOfDay());
         const QString to = pdfFormatCalendarDate(periodTo->startOfDay());
-        doc.add(text(AppTextTable::format(AppTextKey::pdfReceivablesPeriod, langOf(english), {from, to}),
-                     st(fonts.regular, 11), rtl, Align::Center));
+        doc.add(pdfTextBlock(AppTextTable::format(AppTextKey::pdfReceivablesPeriod, langOf(english), {from, to}),
+                             st(fonts.regular, 11), rtl, Align::Center));
     }
     if (!subtitleLine.trimmed().isEmpty()) {
         doc.add(PdfRuleBlock::space(6));
-        doc.add(text(subtitleLine.trimmed(), st(fonts.regular, 11), rtl, Align::Center));
+        doc.add(pdfTextBlock(subtitleLine.trimmed(), st(fonts.regular, 11), rtl, Align::Center));
     }
     if (asOf) {
         doc.add(PdfRuleBlock::space(6));
-        doc.add(text(pdfAsOfLine(english, *asOf), st(fonts.regular, 11), rtl, Align::Center));
+        doc.add(pdfTextBlock(pdfAsOfLine(english, *asOf), st(fonts.regular, 11), rtl, Align::Center));
     }
     doc.add(PdfRuleBlock::space(16));
     if (rows.isEmpty()) {
-        doc.add(text(label(AppTextKey::emptyData, english), st(fonts.regular, 11.5), rtl));
+        doc.add(pdfTextBlock(label(AppTextKey::emptyData, english), st(fonts.regular, 11.5), rtl));
         return doc.render(pdfText(title));
     }
     const QList<double> widths{0.55, 2.1, 1.15, 1.25, 1.0};
     const QMarginsF pad(5, 7, 5, 7);
     const auto header = [&](const QString& t, int i) {
-        return CellSpec{t, st(fonts.bold, 11, Qt::white, true), widths[i], kTitleBlue};
+        return CellSpec{t, st(fonts.bold, 11, Qt::white, true), widths[i], ReportPdfColors::kTitleBlue};
     };
-    doc.add(tableRow({header(QStringLiteral("#"), 0), header(label(AppTextKey::pdfReceivablesColName, english), 1),
-                      header(label(AppTextKey::pdfReceivablesColDeferred, english), 2),
-                      header(label(AppTextKey::pdfReceivablesColOpeningCash, english), 3),
-                      header(label(AppTextKey::pdfReceivablesColTotal, english), 4)},
-                     rtl, kGrid, pad));
+    doc.add(cellSpecRow({header(QStringLiteral("#"), 0), header(label(AppTextKey::pdfReceivablesColName, english), 1),
+                         header(label(AppTextKey::pdfReceivablesColDeferred, english), 2),
+                         header(label(AppTextKey::pdfReceivablesColOpeningCash, english), 3),
+                         header(label(AppTextKey::pdfReceivablesColTotal, english), 4)},
+                        rtl, kGrid, pad));
     double sumDeferred = 0;
     double sumOpening = 0;
     double sumTotal = 0;
@@ -243,18 +238,19 @@ QByteArray ReportExportHelper::buildCustomerReceivablesDebtsPdfBytes(bool englis
         const std::optional<QColor> fill = n % 2 == 0 ? std::optional<QColor>(kStripe) : std::nullopt;
         const PdfTextStyle body = st(fonts.regular, 10.5);
         const QString name = r.name.trimmed().isEmpty() ? QStringLiteral("—") : r.name;
-        doc.add(tableRow({CellSpec{QString::number(n), body, widths[0], fill},
-                          CellSpec{name, body, widths[1], fill}, CellSpec{cell(d), body, widths[2], fill},
-                          CellSpec{cell(o), body, widths[3], fill}, CellSpec{cell(t), body, widths[4], fill}},
-                         rtl, kGrid, pad));
+        doc.add(cellSpecRow({CellSpec{QString::number(n), body, widths[0], fill},
+                             CellSpec{name, body, widths[1], fill}, CellSpec{cell(d), body, widths[2], fill},
+                             CellSpec{cell(o), body, widths[3], fill}, CellSpec{cell(t), body, widths[4], fill}},
+                            rtl, kGrid, pad));
     }
     const PdfTextStyle plain = st(fonts.regular, 10.5);
-    const PdfTextStyle red = st(fonts.regular, 12, kRed);
-    doc.add(tableRow({CellSpec{QString(), plain, widths[0], kTotals},
-                      CellSpec{label(AppTextKey::pdfReceivablesColTotal, english), plain, widths[1], kTotals},
-                      CellSpec{cell(sumDeferred), red, widths[2], kTotals},
-                      CellSpec{cell(sumOpening), red, widths[3], kTotals}, CellSpec{cell(sumTotal), red, widths[4], kTotals}},
-                     rtl, kGrid, pad));
+    const PdfTextStyle red = st(fonts.regular, 12, ReportPdfColors::kRed);
+    doc.add(cellSpecRow({CellSpec{QString(), plain, widths[0], kTotals},
+                         CellSpec{label(AppTextKey::pdfReceivablesColTotal, english), plain, widths[1], kTotals},
+                         CellSpec{cell(sumDeferred), red, widths[2], kTotals},
+                         CellSpec{cell(sumOpening), red, widths[3], kTotals},
+                         CellSpec{cell(sumTotal), red, widths[4], kTotals}},
+                        rtl, kGrid, pad));
     return doc.render(pdfText(title));
 }
 
@@ -273,12 +269,12 @@ QByteArray ReportExportHelper::buildCustomersOpeningCashBalancesPdfBytes(const Q
     const QString title = label(AppTextKey::pdfOpeningCashTitle, english);
     addCentredTitle(doc, title, fonts, rtl, kBlack, false);
     doc.add(PdfRuleBlock::space(8));
-    doc.add(text(asOf ? pdfAsOfLine(english, *asOf)
-                      : pdfPeriodRangeLine(english, periodFrom.startOfDay(), periodTo.startOfDay()),
-                 st(fonts.regular, 11), rtl, Align::Center));
+    doc.add(pdfTextBlock(asOf ? pdfAsOfLine(english, *asOf)
+                              : pdfPeriodRangeLine(english, periodFrom.startOfDay(), periodTo.startOfDay()),
+                         st(fonts.regular, 11), rtl, Align::Center));
     doc.add(PdfRuleBlock::space(16));
     if (lines.isEmpty()) {
-        doc.add(text(english ? noDataEnglish : noDataArabic, st(fonts.regular, 11.5), rtl));
+        doc.add(pdfTextBlock(english ? noDataEnglish : noDataArabic, st(fonts.regular, 11.5), rtl));
         return doc.render(pdfText(title));
     }
     const QList<double> widths{0.42, 2.15, 0.95, 1.05, 0.92};
@@ -297,14 +293,14 @@ QByteArray ReportExportHelper::buildCustomersOpeningCashBalancesPdfBytes(const Q
             } else if (totals && i == 1) {
                 c.style = st(fonts.bold, 10.5, kBlack, true);
             } else if (totals && amount) {
-                c.style = st(fonts.regular, 10.5, kRed);
+                c.style = st(fonts.regular, 10.5, ReportPdfColors::kRed);
             } else {
                 c.style = st(fonts.regular, 10.5);
             }
             c.align = !header && i == 1 ? Align::Start : Align::Center;
             cells << c;
         }
-        return tableRow(cells, rtl, kBlack, pad);
+        return cellSpecRow(cells, rtl, kBlack, pad);
     };
     doc.add(row({QStringLiteral("#"), label(AppTextKey::pdfReceivablesColName, english),
                  label(AppTextKey::pdfOpeningCashColCredit, english), label(AppTextKey::pdfOpeningCashColDue, english),
@@ -330,14 +326,14 @@ QByteArray ReportExportHelper::buildCustomerSettlementMovementPdfBytes(const QSt
     const QString title = label(AppTextKey::pdfPaymentMovementTitle, english);
     addCentredTitle(doc, title, fonts, rtl, kBlack, false);
     doc.add(PdfRuleBlock::space(8));
-    doc.add(text(AppTextTable::format(AppTextKey::customersOpeningPdfCustomerLine, langOf(english), {customerLabel}),
-                 st(fonts.bold, 11.5, kBlack, true, 1.2), rtl, Align::Center));
+    doc.add(pdfTextBlock(AppTextTable::format(AppTextKey::customersOpeningPdfCustomerLine, langOf(english), {customerLabel}),
+                         st(fonts.bold, 11.5, kBlack, true, 1.2), rtl, Align::Center));
     doc.add(PdfRuleBlock::space(6));
-    doc.add(text(pdfPeriodRangeLine(english, periodFrom.startOfDay(), periodTo.startOfDay()), st(fonts.regular, 11),
-                 rtl, Align::Center));
+    doc.add(pdfTextBlock(pdfPeriodRangeLine(english, periodFrom.startOfDay(), periodTo.startOfDay()), st(fonts.regular, 11),
+                         rtl, Align::Center));
     doc.add(PdfRuleBlock::space(16));
     if (rows.isEmpty()) {
-        doc.add(text(label(AppTextKey::pdfPaymentMovementEmpty, english), st(fonts.regular, 11.5), rtl));
+        doc.add(pdfTextBlock(label(AppTextKey::pdfPaymentMovementEmpty, english), st(fonts.regular, 11.5), rtl));
         return doc.render(pdfText(title));
     }
     // Reading order; the rows arrive already in the language's order, so
@@ -351,7 +347,7 @@ QByteArray ReportExportHelper::buildCustomerSettlementMovementPdfBytes(const QSt
         QList<PdfRowBlock::Cell> cells;
         for (int i = 0; i < 5; ++i) {
             PdfRowBlock::Cell cell;
-            cell.content = text(texts.value(i), styles.value(i), rtl, Align::Center);
+            cell.content = pdfTextBlock(texts.value(i), styles.value(i), rtl, Align::Center);
             cell.flex = widths[i];
             cell.padding = pad;
             cells << cell;
@@ -366,7 +362,7 @@ QByteArray ReportExportHelper::buildCustomerSettlementMovementPdfBytes(const QSt
     };
     const PdfTextStyle head = st(fonts.bold, 10.5, kBlack, true);
     const PdfTextStyle body = st(fonts.regular, 10.5);
-    const PdfTextStyle red = st(fonts.regular, 11.5, kRed);
+    const PdfTextStyle red = st(fonts.regular, 11.5, ReportPdfColors::kRed);
     doc.add(line(ordered({QStringLiteral("#"), label(AppTextKey::pdfVoucherDateLabel, english),
                           label(AppTextKey::pdfPaymentMovementColVoucher, english),
                           label(AppTextKey::customerOpeningMovementColDescription, english),

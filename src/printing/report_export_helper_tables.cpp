@@ -5,20 +5,18 @@
 #include "printing/pdf_row_block.h"
 #include "printing/pdf_rule_block.h"
 #include "printing/pdf_text_block.h"
+#include "printing/report_pdf_colors.h"
 
 #include <algorithm>
 
 namespace {
 const QColor kAccent(0x25, 0x63, 0xEB);
 const QColor kTitle(0x1E, 0x3A, 0x8A);
-const QColor kGrey(0x61, 0x61, 0x61);
 const QColor kInk(0x21, 0x21, 0x21);
 const QColor kInkSoft(0x42, 0x42, 0x42);
 const QColor kRule(0xCB, 0xD5, 0xE1);
 const QColor kSummary(0xEE, 0xEE, 0xEE);
 const QColor kSummaryLast(0xE0, 0xE0, 0xE0);
-
-Qt::LayoutDirection dirOf(bool rtl) { return rtl ? Qt::RightToLeft : Qt::LeftToRight; }
 
 QStringList reversedIf(bool rtl, QStringList list) {
     if (rtl) {
@@ -35,7 +33,8 @@ PdfBlockPtr tableRow(const QStringList& cells, const PdfFont& bold, const PdfFon
         PdfRowBlock::Cell cell;
         if (boldBody) {
             cell.content = std::make_shared<PdfTextBlock>(
-                ReportExportHelper::pdfText(text), ReportExportHelper::style(bold, 9.5, true, textColor), dirOf(rtl));
+                ReportExportHelper::pdfText(text), ReportExportHelper::style(bold, 9.5, true, textColor),
+                PdfTextBlock::direction(rtl));
         } else {
             cell.content = ReportExportHelper::pdfDirCell(text, bold, regular, rtl, header, textColor);
         }
@@ -48,7 +47,7 @@ PdfBlockPtr tableRow(const QStringList& cells, const PdfFont& bold, const PdfFon
 
 PdfBlockPtr text(const QString& t, const PdfTextStyle& s, bool rtl,
                  PdfTextBlock::Align align = PdfTextBlock::Align::Start) {
-    return std::make_shared<PdfTextBlock>(t, s, dirOf(rtl), align);
+    return std::make_shared<PdfTextBlock>(t, s, PdfTextBlock::direction(rtl), align);
 }
 
 PdfPageSpec reportPage() {
@@ -72,7 +71,7 @@ void addTitle(PdfFlowDocument& doc, const QString& title, const PdfFont& bold, b
 PdfBlockPtr ReportExportHelper::pdfDirCell(const QString& t, const PdfFont& bold, const PdfFont& regular, bool rtl,
                                            bool header, const QColor& textColor) {
     const PdfTextStyle s = header ? style(bold, 9.5, true, textColor) : style(regular, 9, false, textColor);
-    return std::make_shared<PdfTextBlock>(pdfText(t), s, dirOf(rtl));
+    return std::make_shared<PdfTextBlock>(pdfText(t), s, PdfTextBlock::direction(rtl));
 }
 
 QList<PdfBlockPtr> ReportExportHelper::buildPdfDataTable(const PdfFont& bold, const QList<QStringList>& rows,
@@ -110,7 +109,7 @@ QByteArray ReportExportHelper::buildPdfBytes(const std::optional<QString>& empty
         if (!storeInfoLines.isEmpty()) {
             doc.add(PdfRuleBlock::space(6));
             for (const QString& line : storeInfoLines) {
-                doc.add(text(pdfText(line), style(fonts.regular, 9.5, false, kGrey, 1.25), rtl));
+                doc.add(text(pdfText(line), style(fonts.regular, 9.5, false, ReportPdfColors::kGrey, 1.25), rtl));
             }
         }
         doc.add(PdfRuleBlock::space(12));
@@ -119,7 +118,7 @@ QByteArray ReportExportHelper::buildPdfBytes(const std::optional<QString>& empty
     const QString sub = subtitle.trimmed();
     if (!sub.isEmpty()) {
         doc.add(PdfRuleBlock::space(6));
-        doc.add(text(pdfText(sub), style(fonts.regular, 11, false, kGrey, 1.3), rtl));
+        doc.add(text(pdfText(sub), style(fonts.regular, 11, false, ReportPdfColors::kGrey, 1.3), rtl));
     }
     doc.add(PdfRuleBlock::space(8));
     if (rows.isEmpty()) {
@@ -156,7 +155,7 @@ QByteArray ReportExportHelper::buildStructuredPdfBytes(const QString& emptyMessa
     if (!infoLines.isEmpty()) {
         doc.add(PdfRuleBlock::space(8));
         for (const QString& line : infoLines) {
-            doc.add(text(pdfText(line), style(fonts.regular, 9.5, false, kGrey, 1.25), rtl));
+            doc.add(text(pdfText(line), style(fonts.regular, 9.5, false, ReportPdfColors::kGrey, 1.25), rtl));
             doc.add(PdfRuleBlock::space(4));
         }
     }
@@ -232,7 +231,7 @@ QByteArray ReportExportHelper::buildCashMovementReportPdfBytes(const QList<QStri
         doc.add(text(pdfText(name), style(fonts.bold, 20, true, kTitle), rtl));
         for (const QString& line : subtitleLines) {
             doc.add(PdfRuleBlock::space(3));
-            doc.add(text(pdfText(line), style(fonts.regular, 9.5, false, kGrey, 1.25), rtl));
+            doc.add(text(pdfText(line), style(fonts.regular, 9.5, false, ReportPdfColors::kGrey, 1.25), rtl));
         }
         doc.add(PdfRuleBlock::space(12));
     }
@@ -303,7 +302,7 @@ QByteArray ReportExportHelper::buildCashMovementReportPdfBytes(const QList<QStri
     if (!foot.isEmpty()) {
         doc.add(PdfRuleBlock::space(22));
         for (const QString& line : foot.split(QLatin1Char('\n'))) {
-            doc.add(text(pdfText(line), style(fonts.regular, 8.5, false, kGrey, 1.4), rtl));
+            doc.add(text(pdfText(line), style(fonts.regular, 8.5, false, ReportPdfColors::kGrey, 1.4), rtl));
             doc.add(PdfRuleBlock::space(4));
         }
     }

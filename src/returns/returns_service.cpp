@@ -1,5 +1,6 @@
 #include "returns/returns_service.h"
 
+#include "core/catalog_text.h"
 #include "core/domain_context.h"
 #include "foundation/double_text.h"
 #include "foundation/local_timestamp.h"
@@ -13,20 +14,15 @@
 #include "posting/returns/transaction_return_sync_service.h"
 #include "returns/returns_messages.h"
 #include "settings/store_settings_store.h"
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr double kZero = 1e-9;
-
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-std::optional<QString> optionalText(const QVariant& v) {
-    return v.isNull() || !v.isValid() ? std::nullopt : std::optional<QString>(v.toString());
-}
 QString statusText(const QVariant& v) {
-    const QString s = text(v).trimmed();
+    const QString s = CatalogText::text(v).trimmed();
     return s.isEmpty() ? QStringLiteral("posted") : s;
 }
 QString entityType(bool isSale) { return isSale ? QStringLiteral("sale_return") : QStringLiteral("purchase_return"); }
@@ -53,7 +49,7 @@ void ReturnsService::enforceReturnPolicies(bool isSale, const std::optional<QStr
         return;
     }
     const double cap = prefs.returnMaxAmountWithoutSupervisor();
-    if (cap > 0 && returnTotal > cap + kZero) {
+    if (cap > 0 && returnTotal > cap + InvoiceAmounts::kZero) {
         throw ServiceException(ReturnsMessages::amountCapExceeded(returnTotal, cap));
     }
     const qint64 window = prefs.returnWindowDays();
@@ -71,7 +67,7 @@ void ReturnsService::enforceReturnPolicies(bool isSale, const std::optional<QStr
     if (!date) {
         return;
     }
-    const QDateTime invoiceDate = LocalTimestamp::parse(text(*date));
+    const QDateTime invoiceDate = LocalTimestamp::parse(CatalogText::text(*date));
     if (!invoiceDate.isValid()) {
         return;
     }
@@ -149,14 +145,16 @@ QString ReturnsService::createReturn(bool isSale, const std::optional<QString>& 
         throw ServiceException(ReturnsMessages::partnerNotOnInvoice(isSale));
     }
     double invoiceSubtotal = invoice->value(QStringLiteral("lineSubtotal")).toDouble();
-    if (!(invoiceSubtotal > kZero)) {
+    if (!(invoiceSubtotal > InvoiceAmounts::kZero)) {
         invoiceSubtotal = invoice->value(QStringLiteral("itemsTotal")).toDouble();
     }
     const double invoiceDiscount = invoice->value(QStringLiteral("discountAmount")).toDouble();
     const double taxPercent = std::max(0.0, invoice->value(QStringLiteral("taxPercent")).toDouble());
     const double subtotal = InvoiceAmounts::computeInvoiceHeaderAmounts(lines, 0, 0).lineSubtotal;
     const double discountShare =
-        invoiceSubtotal > kZero && invoiceDiscount > kZero ? invoiceDiscount * (subtotal / invoiceSubtotal) : 0.0;
+        invoiceSubtotal > InvoiceAmounts::kZero && invoiceDiscount > InvoiceAmounts::kZero
+            ? invoiceDiscount * (subtotal / invoiceSubtotal)
+            : 0.0;
     const InvoiceHeaderAmounts amounts = InvoiceAmounts::computeInvoiceHeaderAmounts(lines, discountShare, taxPercent);
 
     enforceReturnPolicies(isSale, invoiceId, amounts.grandTotal);
@@ -217,23 +215,23 @@ ReturnDocument ReturnsService::getReturnDocumentForEdit(bool isSale, const QStri
         throw ServiceException(ReturnsMessages::returnNotFound());
     }
     ReturnDocument doc;
-    doc.id = text(row->value(QStringLiteral("id")));
-    doc.returnDate = text(row->value(QStringLiteral("returnDate")));
+    doc.id = RowColumns::text(*row, QStringLiteral("id"));
+    doc.returnDate = RowColumns::text(*row, QStringLiteral("returnDate"));
     doc.total = row->value(QStringLiteral("total")).toDouble();
     doc.lineSubtotal = row->value(QStringLiteral("lineSubtotal")).toDouble();
     doc.discountAmount = row->value(QStringLiteral("discountAmount")).toDouble();
     doc.taxPercent = row->value(QStringLiteral("taxPercent")).toDouble();
-    doc.partnerId = text(row->value(QStringLiteral("partnerId")));
-    doc.partnerName = optionalText(row->value(QStringLiteral("partnerName")));
-    doc.originalInvoiceId = text(row->value(QStringLiteral("originalInvoiceId")));
+    doc.partnerId = RowColumns::text(*row, QStringLiteral("partnerId"));
+    doc.partnerName = RowColumns::optionalText(*row, QStringLiteral("partnerName"));
+    doc.originalInvoiceId = RowColumns::text(*row, QStringLiteral("originalInvoiceId"));
     const QVariant number = row->value(QStringLiteral("originalInvoiceNumber"));
     if (!number.isNull() && number.isValid()) {
         doc.originalInvoiceNumber = number.toLongLong();
     }
-    doc.refundPaymentType = text(row->value(QStringLiteral("refundPaymentType")));
+    doc.refundPaymentType = RowColumns::text(*row, QStringLiteral("refundPaymentType"));
     doc.returnStatus = statusText(row->value(QStringLiteral("returnStatus")));
-    doc.returnReason = text(row->value(QStringLiteral("returnReason")));
-    doc.notes = text(row->value(QStringLiteral("notes")));
+    doc.returnReason = RowColumns::text(*row, QStringLiteral("returnReason"));
+    doc.notes = RowColumns::text(*row, QStringLiteral("notes"));
     for (const QVariantMap& line :
          Sql::rows(db,
                    QStringLiteral("SELECT ri.productId, ri.quantity, ri.%1 AS unitPrice, ri.lineTotal, pr.name AS "
@@ -243,14 +241,14 @@ ReturnDocument ReturnsService::getReturnDocumentForEdit(bool isSale, const QStri
                        .arg(kind.priceColumn, kind.itemTable),
                    {id})) {
         ReturnDocumentLine item;
-        item.productId = text(line.value(QStringLiteral("productId")));
+        item.productId = RowColumns::text(line, QStringLiteral("productId"));
         item.quantity = line.value(QStringLiteral("quantity")).toDouble();
         item.unitPrice = line.value(QStringLiteral("unitPrice")).toDouble();
         item.lineTotal = line.value(QStringLiteral("lineTotal")).toDouble();
-        item.productName = optionalText(line.value(QStringLiteral("productName")));
-        item.unitLabel = text(line.value(QStringLiteral("unitName")));
-        item.barcode = text(line.value(QStringLiteral("barcode")));
-        item.imagePath = text(line.value(QStringLiteral("imagePath")));
+        item.productName = RowColumns::optionalText(line, QStringLiteral("productName"));
+        item.unitLabel = RowColumns::text(line, QStringLiteral("unitName"));
+        item.barcode = RowColumns::text(line, QStringLiteral("barcode"));
+        item.imagePath = RowColumns::text(line, QStringLiteral("imagePath"));
         doc.items.push_back(item);
     }
     return doc;
@@ -275,15 +273,15 @@ std::vector<ReturnListRow> ReturnsService::listReturns(bool isSale, const QStrin
     std::vector<ReturnListRow> out;
     for (const QVariantMap& row : Sql::rows(db, sql, all)) {
         ReturnListRow r;
-        r.id = text(row.value(QStringLiteral("id")));
-        r.returnDate = text(row.value(QStringLiteral("returnDate")));
+        r.id = RowColumns::text(row, QStringLiteral("id"));
+        r.returnDate = RowColumns::text(row, QStringLiteral("returnDate"));
         r.total = row.value(QStringLiteral("total")).toDouble();
-        r.partnerId = text(row.value(QStringLiteral("partnerId")));
-        r.partnerName = optionalText(row.value(QStringLiteral("partnerName")));
-        r.originalInvoiceId = text(row.value(QStringLiteral("originalInvoiceId")));
-        r.refundPaymentType = text(row.value(QStringLiteral("refundPaymentType")));
+        r.partnerId = RowColumns::text(row, QStringLiteral("partnerId"));
+        r.partnerName = RowColumns::optionalText(row, QStringLiteral("partnerName"));
+        r.originalInvoiceId = RowColumns::text(row, QStringLiteral("originalInvoiceId"));
+        r.refundPaymentType = RowColumns::text(row, QStringLiteral("refundPaymentType"));
         r.returnStatus = statusText(row.value(QStringLiteral("returnStatus")));
-        r.returnReason = text(row.value(QStringLiteral("returnReason")));
+        r.returnReason = RowColumns::text(row, QStringLiteral("returnReason"));
         out.push_back(r);
     }
     return out;

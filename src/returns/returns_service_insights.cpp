@@ -1,11 +1,13 @@
 #include "returns/returns_service.h"
 
+#include "core/catalog_text.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "partners/partner_service.h"
 #include "posting/returns/return_post_db.h"
 #include "posting/returns/return_posting_kind.h"
 #include "settings/store_settings_store.h"
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 
 #include <QHash>
@@ -18,10 +20,6 @@ constexpr int kTopPartners = 10;
 constexpr int kAnomalies = 25;
 constexpr int kAnomalyReturns = 3;
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-std::optional<QString> optionalText(const QVariant& v) {
-    return v.isNull() || !v.isValid() ? std::nullopt : std::optional<QString>(v.toString());
-}
 
 struct Period {
     int days = 1;
@@ -42,12 +40,12 @@ Period periodOf(int days) {
 // The reason typed, else the one the note carries ("سبب: ..."), else
 // "غير محدد".
 QString reasonOf(const QVariant& returnReason, const QVariant& notes) {
-    const QString typed = text(returnReason).trimmed();
+    const QString typed = CatalogText::text(returnReason).trimmed();
     if (!typed.isEmpty()) {
         return typed;
     }
     const QString marker = QStringLiteral("سبب:");
-    const QString note = text(notes);
+    const QString note = CatalogText::text(notes);
     if (note.startsWith(marker)) {
         QString first = note.section(QLatin1Char('\n'), 0, 0);
         first.remove(marker);
@@ -127,8 +125,8 @@ ReturnsInsights ReturnsService::returnsInsightsReport(int days, bool isSale) {
                        counted + QStringLiteral(" GROUP BY ri.productId ORDER BY qty DESC LIMIT ?"),
                    limited)) {
         ReturnProductTotalRow row;
-        row.id = text(r.value(QStringLiteral("productId")));
-        row.name = optionalText(r.value(QStringLiteral("name")));
+        row.id = RowColumns::text(r, QStringLiteral("productId"));
+        row.name = RowColumns::optionalText(r, QStringLiteral("name"));
         row.qty = r.value(QStringLiteral("qty")).toDouble();
         row.amount = r.value(QStringLiteral("amount")).toDouble();
         row.returnsCount = r.value(QStringLiteral("returnsCount")).toLongLong();
@@ -148,8 +146,8 @@ ReturnsInsights ReturnsService::returnsInsightsReport(int days, bool isSale) {
                            .arg(kind.partnerColumn),
                    limited)) {
         ReturnPartnerTotalRow row;
-        row.id = text(r.value(QStringLiteral("partnerId")));
-        row.name = optionalText(r.value(QStringLiteral("name")));
+        row.id = RowColumns::text(r, QStringLiteral("partnerId"));
+        row.name = RowColumns::optionalText(r, QStringLiteral("name"));
         row.returnsCount = r.value(QStringLiteral("returnsCount")).toLongLong();
         row.amount = r.value(QStringLiteral("amount")).toDouble();
         out.topPartners.push_back(row);
@@ -208,10 +206,10 @@ std::vector<ReturnAnomalyRow> ReturnsService::listReturnAnomalies(bool isSale, i
                            .arg(kind.partnerColumn),
                    binds)) {
         ReturnAnomalyRow row;
-        row.partnerId = text(r.value(QStringLiteral("partnerId")));
-        row.partnerName = optionalText(r.value(QStringLiteral("partnerName")));
-        row.productId = text(r.value(QStringLiteral("productId")));
-        row.productName = optionalText(r.value(QStringLiteral("productName")));
+        row.partnerId = RowColumns::text(r, QStringLiteral("partnerId"));
+        row.partnerName = RowColumns::optionalText(r, QStringLiteral("partnerName"));
+        row.productId = RowColumns::text(r, QStringLiteral("productId"));
+        row.productName = RowColumns::optionalText(r, QStringLiteral("productName"));
         row.returnsCount = r.value(QStringLiteral("returnsCount")).toLongLong();
         row.qty = r.value(QStringLiteral("qty")).toDouble();
         row.amount = r.value(QStringLiteral("amount")).toDouble();

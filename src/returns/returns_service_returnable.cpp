@@ -9,6 +9,7 @@
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "printing/invoice_display_number.h"
 #include "settings/store_settings_store.h"
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 #include "storage/sql_like_pattern.h"
 
@@ -23,10 +24,6 @@ constexpr int kInvoiceHits = 12;
 constexpr int kPartnerHits = 12;
 constexpr int kInvoicesForProduct = 40;
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-std::optional<QString> optionalText(const QVariant& v) {
-    return v.isNull() || !v.isValid() ? std::nullopt : std::optional<QString>(v.toString());
-}
 
 // Invoices that take returns: posted ones. A draft moved nothing, a voided
 // one was undone and a quote never sold anything.
@@ -40,9 +37,9 @@ QString notArchived(const QString& alias) {
 
 ReturnPartnerRow partnerRow(const QVariantMap& r) {
     ReturnPartnerRow row;
-    row.id = text(r.value(QStringLiteral("id")));
-    row.name = text(r.value(QStringLiteral("name")));
-    row.phone = text(r.value(QStringLiteral("phone")));
+    row.id = RowColumns::text(r, QStringLiteral("id"));
+    row.name = RowColumns::text(r, QStringLiteral("name"));
+    row.phone = RowColumns::text(r, QStringLiteral("phone"));
     const QVariant count = r.value(QStringLiteral("invoicesCount"));
     if (count.isValid() && !count.isNull()) {
         row.invoicesCount = count.toLongLong();
@@ -96,22 +93,22 @@ std::vector<ReturnableLine> ReturnsService::returnableLines(bool isSale, const Q
     std::vector<ReturnableLine> out;
     for (const QVariantMap& r : Sql::rows(db, sql, all)) {
         ReturnableLine line;
-        line.invoiceId = text(r.value(QStringLiteral("invoiceId")));
+        line.invoiceId = RowColumns::text(r, QStringLiteral("invoiceId"));
         const QVariant number = r.value(QStringLiteral("invoiceNumber"));
         if (number.isValid() && !number.isNull()) {
             line.invoiceNumber = number.toLongLong();
         }
-        line.invoiceDate = text(r.value(QStringLiteral("invoiceDate")));
-        line.paymentType = text(r.value(QStringLiteral("paymentType")));
-        line.partnerId = text(r.value(QStringLiteral("partnerId")));
-        line.partnerName = optionalText(r.value(QStringLiteral("partnerName")));
-        line.productId = text(r.value(QStringLiteral("productId")));
-        line.productName = optionalText(r.value(QStringLiteral("productName")));
-        line.barcode = text(r.value(QStringLiteral("barcode")));
-        line.imagePath = text(r.value(QStringLiteral("imagePath")));
-        QString unit = text(r.value(QStringLiteral("entryUnitName"))).trimmed();
+        line.invoiceDate = RowColumns::text(r, QStringLiteral("invoiceDate"));
+        line.paymentType = RowColumns::text(r, QStringLiteral("paymentType"));
+        line.partnerId = RowColumns::text(r, QStringLiteral("partnerId"));
+        line.partnerName = RowColumns::optionalText(r, QStringLiteral("partnerName"));
+        line.productId = RowColumns::text(r, QStringLiteral("productId"));
+        line.productName = RowColumns::optionalText(r, QStringLiteral("productName"));
+        line.barcode = RowColumns::text(r, QStringLiteral("barcode"));
+        line.imagePath = RowColumns::text(r, QStringLiteral("imagePath"));
+        QString unit = RowColumns::text(r, QStringLiteral("entryUnitName")).trimmed();
         if (unit.isEmpty()) {
-            unit = text(r.value(QStringLiteral("productUnit"))).trimmed();
+            unit = RowColumns::text(r, QStringLiteral("productUnit")).trimmed();
         }
         line.unitLabel = unit.isEmpty() ? QStringLiteral("وحدة") : unit;
         line.unitPrice = r.value(QStringLiteral("unitPrice")).toDouble();
@@ -247,17 +244,17 @@ std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(bool isSal
                    {session.organizationId, session.branchId, pattern, pattern, pattern, kInvoiceHits})) {
         ReturnSearchHit hit;
         hit.hitType = QStringLiteral("invoice");
-        hit.id = text(r.value(QStringLiteral("id")));
+        hit.id = RowColumns::text(r, QStringLiteral("id"));
         hit.invoiceId = hit.id;
         hit.title = QStringLiteral("فاتورة ") + InvoiceDisplayNumber::fromRow(r);
-        hit.partnerName = optionalText(r.value(QStringLiteral("partnerName")));
+        hit.partnerName = RowColumns::optionalText(r, QStringLiteral("partnerName"));
         hit.total = r.value(QStringLiteral("total")).toDouble();
         const QString name = hit.partnerName.value_or(QString()).trimmed();
         hit.subtitle = (name.isEmpty() ? walkIn : name) + QStringLiteral(" — ") + DoubleText::toQString(hit.total);
-        const QString partner = text(r.value(QStringLiteral("partnerId")));
+        const QString partner = RowColumns::text(r, QStringLiteral("partnerId"));
         (isSale ? hit.customerId : hit.supplierId) = partner;
-        hit.paymentType = text(r.value(QStringLiteral("paymentType")));
-        hit.invoiceDate = text(r.value(QStringLiteral("invoiceDate")));
+        hit.paymentType = RowColumns::text(r, QStringLiteral("paymentType"));
+        hit.invoiceDate = RowColumns::text(r, QStringLiteral("invoiceDate"));
         hits.push_back(hit);
     }
 
@@ -270,10 +267,10 @@ std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(bool isSal
                    {session.organizationId, session.branchId, pattern, pattern, kPartnerHits})) {
         ReturnSearchHit hit;
         hit.hitType = QStringLiteral("partner");
-        hit.id = text(r.value(QStringLiteral("id")));
+        hit.id = RowColumns::text(r, QStringLiteral("id"));
         hit.partnerId = hit.id;
-        hit.title = text(r.value(QStringLiteral("name")));
-        const QString phone = text(r.value(QStringLiteral("phone"))).trimmed();
+        hit.title = RowColumns::text(r, QStringLiteral("name"));
+        const QString phone = RowColumns::text(r, QStringLiteral("phone")).trimmed();
         hit.subtitle = !phone.isEmpty() ? QStringLiteral("هاتف: ") + phone
                                         : (isSale ? QStringLiteral("عميل") : QStringLiteral("مورد"));
         hits.push_back(hit);

@@ -4,6 +4,7 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
+#include "invoicing/invoice_amounts.h"
 #include "posting/posting_ids.h"
 #include "posting/posting_version_rules.h"
 #include "posting/returns/return_posting_kind.h"
@@ -12,10 +13,6 @@
 #include "storage/sql_transaction.h"
 
 #include <cmath>
-
-namespace {
-constexpr double kZero = 1e-9;
-}
 
 void ReturnsService::voidSaleReturn(const QString& returnId) { voidReturn(true, returnId); }
 
@@ -90,7 +87,7 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
                        "partnerKind, partnerId ORDER BY MIN(rowid)",
                        {org, branch, kind.referenceType, id})) {
             const double amount = net.value(QStringLiteral("net")).toDouble();
-            if (std::fabs(amount) <= kZero) {
+            if (std::fabs(amount) <= InvoiceAmounts::kZero) {
                 continue;
             }
             const QString partnerKind = net.value(QStringLiteral("partnerKind")).toString();
@@ -117,7 +114,7 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
                         "AND referenceId = ?",
                         {org, branch, kind.referenceType, id})
                 ->toDouble();
-        if (std::fabs(cashNet) > kZero) {
+        if (std::fabs(cashNet) > InvoiceAmounts::kZero) {
             const QString description =
                 !note.isEmpty() ? note
                                 : (isSale ? QStringLiteral("إلغاء مرتجع بيع نقدي") : QStringLiteral("إلغاء مرتجع شراء نقدي"));

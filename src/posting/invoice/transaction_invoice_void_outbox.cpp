@@ -6,14 +6,13 @@
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/invoice/transaction_invoice_sync_service.h"
 #include "posting/posting_ids.h"
+#include "posting/posting_values.h"
 #include "posting/posting_version_rules.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "storage/database_service.h"
 #include "storage/sql.h"
 
 namespace {
-std::string utf8(const QString& t) { return t.toStdString(); }
-
 QString textOr(const QVariant& v, const QString& fallback = QString()) {
     return v.isNull() || !v.isValid() ? fallback : v.toString();
 }
@@ -98,11 +97,11 @@ std::optional<OrderedJson> TransactionInvoiceVoidOutbox::voidEnvelope(QSqlDataba
             continue;
         }
         OrderedJson line = OrderedJson::object();
-        line["line_id"] = utf8(lineId);
-        line["id"] = utf8(lineId);
-        line["product_id"] = utf8(productId);
+        line["line_id"] = PostingValues::utf8(lineId);
+        line["id"] = PostingValues::utf8(lineId);
+        line["product_id"] = PostingValues::utf8(productId);
         line["quantity"] = quantity;
-        line[utf8(kind.priceKey)] = price;
+        line[PostingValues::utf8(kind.priceKey)] = price;
         line["line_total"] = quantity * price;
         lines.push_back(line);
     }
@@ -117,15 +116,15 @@ std::optional<OrderedJson> TransactionInvoiceVoidOutbox::voidEnvelope(QSqlDataba
                                           "referenceType = ? AND referenceId = ? ORDER BY rowid",
                                           {organizationId, branchId, voidReference, invoiceId})) {
         OrderedJson e = OrderedJson::object();
-        e["movement_id"] = utf8(textOr(m.value(QStringLiteral("id"))));
-        e["id"] = utf8(textOr(m.value(QStringLiteral("id"))));
-        e["product_id"] = utf8(textOr(m.value(QStringLiteral("productId"))));
+        e["movement_id"] = PostingValues::utf8(textOr(m.value(QStringLiteral("id"))));
+        e["id"] = PostingValues::utf8(textOr(m.value(QStringLiteral("id"))));
+        e["product_id"] = PostingValues::utf8(textOr(m.value(QStringLiteral("productId"))));
         e["quantity"] = numberOr(m.value(QStringLiteral("quantity")), 0);
-        e["movement_type"] = utf8(textOr(m.value(QStringLiteral("movementType"))));
-        e["reference_type"] = utf8(voidReference);
-        e["reference_id"] = utf8(invoiceId);
-        e["movement_date"] = utf8(now);
-        e["created_by_user_id"] = utf8(userId);
+        e["movement_type"] = PostingValues::utf8(textOr(m.value(QStringLiteral("movementType"))));
+        e["reference_type"] = PostingValues::utf8(voidReference);
+        e["reference_id"] = PostingValues::utf8(invoiceId);
+        e["movement_date"] = PostingValues::utf8(now);
+        e["created_by_user_id"] = PostingValues::utf8(userId);
         inventory.push_back(e);
     }
     OrderedJson accounting = OrderedJson::array();
@@ -134,17 +133,17 @@ std::optional<OrderedJson> TransactionInvoiceVoidOutbox::voidEnvelope(QSqlDataba
                                           "referenceType = ? AND referenceId = ? AND entryType = ? ORDER BY rowid",
                                           {organizationId, branchId, kind.referenceType, invoiceId, voidReference})) {
         OrderedJson e = OrderedJson::object();
-        e["entry_id"] = utf8(textOr(m.value(QStringLiteral("id"))));
-        e["id"] = utf8(textOr(m.value(QStringLiteral("id"))));
-        e["partner_kind"] = utf8(kind.partnerKind);
-        e["partner_id"] = utf8(textOr(m.value(QStringLiteral("partnerId")), partnerId));
-        e["entry_type"] = utf8(voidReference);
-        e["reference_type"] = utf8(kind.referenceType);
-        e["reference_id"] = utf8(invoiceId);
+        e["entry_id"] = PostingValues::utf8(textOr(m.value(QStringLiteral("id"))));
+        e["id"] = PostingValues::utf8(textOr(m.value(QStringLiteral("id"))));
+        e["partner_kind"] = PostingValues::utf8(kind.partnerKind);
+        e["partner_id"] = PostingValues::utf8(textOr(m.value(QStringLiteral("partnerId")), partnerId));
+        e["entry_type"] = PostingValues::utf8(voidReference);
+        e["reference_type"] = PostingValues::utf8(kind.referenceType);
+        e["reference_id"] = PostingValues::utf8(invoiceId);
         e["amount_signed"] = numberOr(m.value(QStringLiteral("amountSigned")), 0);
-        e["entry_date"] = utf8(now);
-        e["created_by_user_id"] = utf8(userId);
-        e["notes"] = utf8(textOr(m.value(QStringLiteral("notes"))));
+        e["entry_date"] = PostingValues::utf8(now);
+        e["created_by_user_id"] = PostingValues::utf8(userId);
+        e["notes"] = PostingValues::utf8(textOr(m.value(QStringLiteral("notes"))));
         accounting.push_back(e);
     }
     OrderedJson cash = OrderedJson::array();
@@ -153,50 +152,50 @@ std::optional<OrderedJson> TransactionInvoiceVoidOutbox::voidEnvelope(QSqlDataba
                                           "LIMIT 5",
                                           {voidReference, invoiceId})) {
         OrderedJson e = OrderedJson::object();
-        e["cash_transaction_id"] = utf8(textOr(m.value(QStringLiteral("id"))));
-        e["id"] = utf8(textOr(m.value(QStringLiteral("id"))));
-        e["transaction_type"] = utf8(textOr(m.value(QStringLiteral("transactionType")),
-                                            kind.sale ? QStringLiteral("out") : QStringLiteral("in")));
+        e["cash_transaction_id"] = PostingValues::utf8(textOr(m.value(QStringLiteral("id"))));
+        e["id"] = PostingValues::utf8(textOr(m.value(QStringLiteral("id"))));
+        e["transaction_type"] = PostingValues::utf8(textOr(m.value(QStringLiteral("transactionType")),
+                                                           kind.sale ? QStringLiteral("out") : QStringLiteral("in")));
         e["amount"] = numberOr(m.value(QStringLiteral("amount")), 0);
-        e["description"] = utf8(textOr(m.value(QStringLiteral("description"))));
-        e["reference_type"] = utf8(voidReference);
-        e["reference_id"] = utf8(invoiceId);
-        e["transaction_date"] = utf8(textOr(m.value(QStringLiteral("transactionDate")), now));
-        e["created_by_user_id"] = utf8(textOr(m.value(QStringLiteral("createdBy")), userId));
+        e["description"] = PostingValues::utf8(textOr(m.value(QStringLiteral("description"))));
+        e["reference_type"] = PostingValues::utf8(voidReference);
+        e["reference_id"] = PostingValues::utf8(invoiceId);
+        e["transaction_date"] = PostingValues::utf8(textOr(m.value(QStringLiteral("transactionDate")), now));
+        e["created_by_user_id"] = PostingValues::utf8(textOr(m.value(QStringLiteral("createdBy")), userId));
         cash.push_back(e);
     }
 
     const qint64 rowVersion = PostingVersionRules::storedVersion(row->value(QStringLiteral("rowVersion")), 2);
     OrderedJson header = OrderedJson::object();
-    header["id"] = utf8(invoiceId);
-    header["company_id"] = utf8(organizationId);
-    header["branch_id"] = utf8(branchId);
-    header["document_type"] = utf8(kind.entityType);
+    header["id"] = PostingValues::utf8(invoiceId);
+    header["company_id"] = PostingValues::utf8(organizationId);
+    header["branch_id"] = PostingValues::utf8(branchId);
+    header["document_type"] = PostingValues::utf8(kind.entityType);
     header["status"] = "void";
     header["transaction_version"] =
         PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion")), 1);
     header["row_version"] = rowVersion;
-    header[utf8(kind.partnerKey)] = utf8(partnerId);
-    header["invoice_date"] = utf8(date.isValid() ? LocalTimestamp::format(date) : now);
-    header["payment_type"] = utf8(textOr(row->value(QStringLiteral("paymentType")), QStringLiteral("cash")));
+    header[PostingValues::utf8(kind.partnerKey)] = PostingValues::utf8(partnerId);
+    header["invoice_date"] = PostingValues::utf8(date.isValid() ? LocalTimestamp::format(date) : now);
+    header["payment_type"] = PostingValues::utf8(textOr(row->value(QStringLiteral("paymentType")), QStringLiteral("cash")));
     header["line_subtotal"] = numberOr(row->value(QStringLiteral("lineSubtotal")), total);
     header["discount_amount"] = numberOr(row->value(QStringLiteral("discountAmount")), 0);
     header["tax_percent"] = numberOr(row->value(QStringLiteral("taxPercent")), 0);
     header["total"] = total;
     header["paid_amount"] = numberOr(row->value(QStringLiteral("paidAmount")), total);
     if (!row->value(QStringLiteral("notes")).isNull()) {
-        header["notes"] = utf8(textOr(row->value(QStringLiteral("notes"))));
+        header["notes"] = PostingValues::utf8(textOr(row->value(QStringLiteral("notes"))));
     }
-    header["created_by_user_id"] = utf8(userId);
-    header["posted_at"] = utf8(now);
-    header["voided_at"] = utf8(now);
+    header["created_by_user_id"] = PostingValues::utf8(userId);
+    header["posted_at"] = PostingValues::utf8(now);
+    header["voided_at"] = PostingValues::utf8(now);
     OrderedJson metadata = OrderedJson::object();
     metadata["payload_schema_version"] = 1;
-    metadata["posted_at"] = utf8(now);
+    metadata["posted_at"] = PostingValues::utf8(now);
     metadata["inventory"] = inventory;
     metadata["accounting"] = accounting;
     metadata["cash"] = cash;
-    metadata["voided_at"] = utf8(now);
+    metadata["voided_at"] = PostingValues::utf8(now);
     OrderedJson post = OrderedJson::object();
     post["header"] = header;
     post["lines"] = lines;

@@ -16,10 +16,6 @@
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "storage/sql.h"
 
-namespace {
-std::string utf8(const QString& text) { return text.toStdString(); }
-} // namespace
-
 TransactionReturnSyncService::TransactionReturnSyncService(DatabaseService& databaseService)
     : _databaseService(databaseService), _outbox(std::make_unique<TransactionSyncOutboxWriter>(databaseService)) {}
 
@@ -42,35 +38,35 @@ MapTransactionAggregate TransactionReturnSyncService::draftAggregate(const Retur
                                                                      const ReturnDraftInput& input,
                                                                      const QString& partnerId, const QString& author) {
     OrderedJson header = OrderedJson::object();
-    header["id"] = utf8(input.returnId);
-    header["company_id"] = utf8(input.organizationId);
-    header["branch_id"] = utf8(input.branchId);
-    header["document_type"] = utf8(kind.entityType);
+    header["id"] = PostingValues::utf8(input.returnId);
+    header["company_id"] = PostingValues::utf8(input.organizationId);
+    header["branch_id"] = PostingValues::utf8(input.branchId);
+    header["document_type"] = PostingValues::utf8(kind.entityType);
     header["status"] = "draft";
     header["transaction_version"] = 0;
     header["row_version"] = 1;
-    header["original_invoice_id"] = utf8(input.originalInvoiceId);
-    header[utf8(kind.partnerKey)] = utf8(partnerId);
-    header["return_date"] = utf8(LocalTimestamp::format(input.returnDate));
-    header["refund_payment_type"] = utf8(input.refundPaymentType);
-    header["payment_type"] = utf8(input.refundPaymentType);
+    header["original_invoice_id"] = PostingValues::utf8(input.originalInvoiceId);
+    header[PostingValues::utf8(kind.partnerKey)] = PostingValues::utf8(partnerId);
+    header["return_date"] = PostingValues::utf8(LocalTimestamp::format(input.returnDate));
+    header["refund_payment_type"] = PostingValues::utf8(input.refundPaymentType);
+    header["payment_type"] = PostingValues::utf8(input.refundPaymentType);
     header["line_subtotal"] = input.lineSubtotal;
     header["discount_amount"] = input.discountAmount;
     header["tax_percent"] = input.taxPercent;
     header["total"] = input.total;
     header["paid_amount"] = input.paidAmount;
     if (input.notes) {
-        header["notes"] = utf8(*input.notes);
+        header["notes"] = PostingValues::utf8(*input.notes);
     }
-    header["created_by_user_id"] = utf8(author);
+    header["created_by_user_id"] = PostingValues::utf8(author);
     OrderedJson lines = OrderedJson::array();
     for (const ReturnDraftLine& line : input.lines) {
         OrderedJson map = OrderedJson::object();
-        map["line_id"] = utf8(line.lineId);
-        map["id"] = utf8(line.lineId);
-        map["product_id"] = utf8(line.productId);
+        map["line_id"] = PostingValues::utf8(line.lineId);
+        map["id"] = PostingValues::utf8(line.lineId);
+        map["product_id"] = PostingValues::utf8(line.productId);
         map["quantity"] = line.quantity;
-        map[utf8(kind.priceKey)] = line.unitPrice;
+        map[PostingValues::utf8(kind.priceKey)] = line.unitPrice;
         map["line_total"] = line.quantity * line.unitPrice;
         lines.push_back(map);
     }
@@ -146,31 +142,31 @@ OrderedJson TransactionReturnSyncService::postAggregate(const ReturnPostingKind&
     const QString postedAt = postedAtValue ? *postedAtValue : LocalTimestamp::now();
     const auto textOr = [&](const char* key, const char* fallback) {
         const OrderedJson& value = source.extra(key);
-        return value.is_null() ? std::string(fallback) : utf8(PostingValues::text(value));
+        return value.is_null() ? std::string(fallback) : PostingValues::utf8(PostingValues::text(value));
     };
     const QDateTime date = LocalTimestamp::parse(PostingValues::text(source.extra("return_date")));
     const std::string refund = textOr("refund_payment_type", "cash");
     OrderedJson header = OrderedJson::object();
-    header["id"] = utf8(source.id);
-    header["company_id"] = utf8(source.companyId);
-    header["branch_id"] = utf8(source.branchId);
-    header["document_type"] = utf8(kind.entityType);
+    header["id"] = PostingValues::utf8(source.id);
+    header["company_id"] = PostingValues::utf8(source.companyId);
+    header["branch_id"] = PostingValues::utf8(source.branchId);
+    header["document_type"] = PostingValues::utf8(kind.entityType);
     header["status"] = "posted";
     header["transaction_version"] = tv ? *tv : source.transactionVersion + 1;
     header["row_version"] = rv ? *rv : source.rowVersion + 1;
     header["original_invoice_id"] = textOr("original_invoice_id", "");
-    header[utf8(kind.partnerKey)] = textOr(kind.partnerKey.toUtf8().constData(), "");
-    header["return_date"] = utf8(date.isValid() ? LocalTimestamp::format(date) : LocalTimestamp::now());
+    header[PostingValues::utf8(kind.partnerKey)] = textOr(kind.partnerKey.toUtf8().constData(), "");
+    header["return_date"] = PostingValues::utf8(date.isValid() ? LocalTimestamp::format(date) : LocalTimestamp::now());
     header["refund_payment_type"] = refund;
     header["payment_type"] = refund;
     for (const char* key : {"line_subtotal", "discount_amount", "tax_percent", "total", "paid_amount"}) {
         header[key] = PostAmounts::lineDouble(source.extra(key));
     }
     if (!source.extra("notes").is_null()) {
-        header["notes"] = utf8(PostingValues::text(source.extra("notes")));
+        header["notes"] = PostingValues::utf8(PostingValues::text(source.extra("notes")));
     }
     header["created_by_user_id"] = textOr("created_by_user_id", "sync");
-    header["posted_at"] = utf8(postedAt);
+    header["posted_at"] = PostingValues::utf8(postedAt);
     OrderedJson lines = OrderedJson::array();
     for (const MapTransactionLine& line : context.aggregate().lines) {
         lines.push_back(line.toJson());
@@ -183,7 +179,7 @@ OrderedJson TransactionReturnSyncService::postAggregate(const ReturnPostingKind&
     out["cash"] = PostingStageSteps::scratchList(scratch, "cash_transactions", "cash");
     OrderedJson metadata = OrderedJson::object();
     metadata["payload_schema_version"] = 1;
-    metadata["posted_at"] = utf8(postedAt);
+    metadata["posted_at"] = PostingValues::utf8(postedAt);
     metadata["inventory"] = out["inventory"];
     metadata["accounting"] = out["accounting"];
     metadata["cash"] = out["cash"];

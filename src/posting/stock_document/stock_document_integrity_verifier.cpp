@@ -1,5 +1,6 @@
 #include "posting/stock_document/stock_document_integrity_verifier.h"
 
+#include "core/catalog_text.h"
 #include "posting/posting_context.h"
 #include "posting/posting_integrity_exception.h"
 #include "posting/stock_document/stock_document_kind.h"
@@ -10,9 +11,7 @@
 #include <cmath>
 
 namespace {
-constexpr double kZero = 1e-9;
-
-[[noreturn]] void fail(const QString& message) { throw PostingIntegrityException(message); }
+[[noreturn]] void failIntegrity(const QString& message) { throw PostingIntegrityException(message); }
 QString num(double v) { return DoubleText::toQString(v); }
 
 qint64 countFor(QSqlDatabase& db, const char* table, const QString& referenceType, const QString& id) {
@@ -25,31 +24,32 @@ qint64 countFor(QSqlDatabase& db, const char* table, const QString& referenceTyp
 
 void StockDocumentIntegrityVerifier::verifyAdjustment(PostingContext& context, const StockDocumentEffectView& view,
                                                       double quantityDelta) {
-    if (std::fabs(quantityDelta) < kZero) {
-        fail(QStringLiteral("quantity_delta must be non-zero"));
+    if (std::fabs(quantityDelta) < CatalogText::kZero) {
+        failIntegrity(QStringLiteral("quantity_delta must be non-zero"));
     }
     const QString expected = quantityDelta > 0 ? QStringLiteral("in") : QStringLiteral("out");
     if (view.movementType != expected) {
-        fail(QStringLiteral("Movement type mismatch: expected ") + expected + QStringLiteral(" got ") + view.movementType);
+        failIntegrity(QStringLiteral("Movement type mismatch: expected ") + expected + QStringLiteral(" got ") +
+                      view.movementType);
     }
-    if (std::fabs(view.quantity - std::fabs(quantityDelta)) > kZero) {
-        fail(QStringLiteral("Movement quantity mismatch: movement=") + num(view.quantity) + QStringLiteral(" delta=") +
-             num(quantityDelta));
+    if (std::fabs(view.quantity - std::fabs(quantityDelta)) > CatalogText::kZero) {
+        failIntegrity(QStringLiteral("Movement quantity mismatch: movement=") + num(view.quantity) + QStringLiteral(" delta=") +
+                      num(quantityDelta));
     }
     verifyStoredRows(context, StockDocumentKind::inventoryAdjustment(), view);
 }
 
 void StockDocumentIntegrityVerifier::verifyOpeningStock(PostingContext& context, const StockDocumentEffectView& view,
                                                         double openingQuantity) {
-    if (openingQuantity < kZero) {
-        fail(QStringLiteral("opening_quantity must be positive"));
+    if (openingQuantity < CatalogText::kZero) {
+        failIntegrity(QStringLiteral("opening_quantity must be positive"));
     }
     if (view.movementType != QLatin1String("in")) {
-        fail(QStringLiteral("Movement type mismatch: expected in got ") + view.movementType);
+        failIntegrity(QStringLiteral("Movement type mismatch: expected in got ") + view.movementType);
     }
-    if (std::fabs(view.quantity - openingQuantity) > kZero) {
-        fail(QStringLiteral("Movement quantity mismatch: movement=") + num(view.quantity) + QStringLiteral(" opening=") +
-             num(openingQuantity));
+    if (std::fabs(view.quantity - openingQuantity) > CatalogText::kZero) {
+        failIntegrity(QStringLiteral("Movement quantity mismatch: movement=") + num(view.quantity) + QStringLiteral(" opening=") +
+                      num(openingQuantity));
     }
     verifyStoredRows(context, StockDocumentKind::openingStock(), view);
 }
@@ -57,10 +57,10 @@ void StockDocumentIntegrityVerifier::verifyOpeningStock(PostingContext& context,
 void StockDocumentIntegrityVerifier::verifyStoredRows(PostingContext& context, const StockDocumentKind& kind,
                                                       const StockDocumentEffectView& view) {
     if (context.scratch().contains(QStringLiteral("cash")) || context.scratch().contains(QStringLiteral("accounting"))) {
-        fail(kind.effectsMessage);
+        failIntegrity(kind.effectsMessage);
     }
     if (view.movementId.isEmpty()) {
-        fail(QStringLiteral("Stock movement UUID is required"));
+        failIntegrity(QStringLiteral("Stock movement UUID is required"));
     }
     QSqlDatabase& db = context.transaction();
     const QString id = context.aggregate().header.id;
@@ -70,18 +70,18 @@ void StockDocumentIntegrityVerifier::verifyStoredRows(PostingContext& context, c
                              ? std::optional<QVariantMap>(*kept)
                              : StockDocumentPostDb::loadDocument(db, kind, id);
         if (row && row->value(kind.statusColumn).toString() == QLatin1String("posted")) {
-            fail(QStringLiteral("Document is already posted"));
+            failIntegrity(QStringLiteral("Document is already posted"));
         }
     }
     if (const qint64 n = countFor(db, "cashTransactions", kind.entityType, id); n > 0) {
-        fail(QStringLiteral("Unexpected cash transactions for ") + kind.verifierSubject + QStringLiteral(": ") +
-             QString::number(n));
+        failIntegrity(QStringLiteral("Unexpected cash transactions for ") + kind.verifierSubject + QStringLiteral(": ") +
+                      QString::number(n));
     }
     if (const qint64 n = countFor(db, "partnerLedger", kind.entityType, id); n > 0) {
-        fail(QStringLiteral("Unexpected ledger entries for ") + kind.verifierSubject + QStringLiteral(": ") +
-             QString::number(n));
+        failIntegrity(QStringLiteral("Unexpected ledger entries for ") + kind.verifierSubject + QStringLiteral(": ") +
+                      QString::number(n));
     }
     if (const qint64 n = countFor(db, "stockMovements", kind.entityType, id); n > 1) {
-        fail(QStringLiteral("Unexpected stock movements in DB: ") + QString::number(n));
+        failIntegrity(QStringLiteral("Unexpected stock movements in DB: ") + QString::number(n));
     }
 }

@@ -1,5 +1,6 @@
 #include "posting/stock_document/stock_document_posting_stages.h"
 
+#include "core/catalog_text.h"
 #include "posting/inventory_adjustment/inventory_adjustment_post_effects.h"
 #include "posting/opening_stock/opening_stock_post_effects.h"
 #include "posting/post_effect_writer.h"
@@ -16,7 +17,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kZero = 1e-9;
 const QString kInventory = QStringLiteral("inventory");
 
 // A stored column read with the number rule of the headers.
@@ -82,17 +82,17 @@ PostingStageResult StockDocumentValidationStage::run(PostingContext& context) co
     double quantity = PostingValues::asDouble(header.extra(_kind.quantityKey));
     const double stored = storedDouble(row->value(_kind.quantityColumn));
     if (_kind.adjustment) {
-        if (std::fabs(quantity) < kZero) {
+        if (std::fabs(quantity) < CatalogText::kZero) {
             quantity = stored;
         }
-        if (std::fabs(quantity) < kZero) {
+        if (std::fabs(quantity) < CatalogText::kZero) {
             return fail("invalid_quantity_delta", QStringLiteral("quantity_delta must be non-zero"));
         }
     } else {
-        if (quantity < kZero) {
+        if (quantity < CatalogText::kZero) {
             quantity = stored;
         }
-        if (quantity < kZero) {
+        if (quantity < CatalogText::kZero) {
             return fail("invalid_opening_quantity", QStringLiteral("opening_quantity must be positive"));
         }
     }

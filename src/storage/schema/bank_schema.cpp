@@ -5,8 +5,6 @@
 #include <QSqlQuery>
 
 namespace {
-void exec(QSqlDatabase& db, const char* sql) { SchemaColumns::exec(db, QString::fromUtf8(sql)); }
-
 QString accountTable(const char* table, const char* extraColumns) {
     return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ("
                           "id TEXT PRIMARY KEY, "
@@ -51,65 +49,65 @@ QString instrumentMovements(const char* table, const char* accountColumn) {
 
 void BankSchema::ensureTables(QSqlDatabase& db) {
     SchemaColumns::exec(db, accountTable("banks", "accountNumber TEXT, "));
-    exec(db, "CREATE TABLE IF NOT EXISTS bank_movements ("
-             "id TEXT PRIMARY KEY, "
-             "organizationId TEXT NOT NULL, "
-             "branchId TEXT NOT NULL, "
-             "bankId TEXT NOT NULL, "
-             "movementType TEXT NOT NULL, "
-             "amount REAL NOT NULL, "
-             "movementDate TEXT NOT NULL, "
-             "reason TEXT NOT NULL, "
-             "referenceType TEXT, "
-             "referenceId TEXT, "
-             "chequeId TEXT, "
-             "createdBy TEXT, "
-             "createdAt TEXT NOT NULL)");
-    exec(db, "CREATE TABLE IF NOT EXISTS cheques ("
-             "id TEXT PRIMARY KEY, "
-             "organizationId TEXT NOT NULL, "
-             "branchId TEXT NOT NULL, "
-             "direction TEXT NOT NULL, "
-             "chequeNumber TEXT NOT NULL, "
-             "drawerName TEXT NOT NULL, "
-             "bankId TEXT, "
-             "bankName TEXT, "
-             "issueDate TEXT, "
-             "dueDate TEXT NOT NULL, "
-             "amount REAL NOT NULL, "
-             "imagePath TEXT, "
-             "status TEXT NOT NULL, "
-             "partnerKind TEXT, "
-             "partnerId TEXT, "
-             "partnerName TEXT, "
-             "invoiceKind TEXT, "
-             "invoiceId TEXT, "
-             "bankPosted INTEGER NOT NULL DEFAULT 0, "
-             "createdAt TEXT NOT NULL, "
-             "updatedAt TEXT NOT NULL, "
-             "createdBy TEXT)");
-    exec(db, "CREATE TABLE IF NOT EXISTS cheque_events ("
-             "id TEXT PRIMARY KEY, "
-             "chequeId TEXT NOT NULL, "
-             "eventType TEXT NOT NULL, "
-             "note TEXT, "
-             "oldStatus TEXT, "
-             "newStatus TEXT, "
-             "createdAt TEXT NOT NULL, "
-             "createdBy TEXT)");
-    exec(db, "CREATE INDEX IF NOT EXISTS idx_banks_scope ON banks(organizationId, branchId, isActive)");
-    exec(db, "CREATE INDEX IF NOT EXISTS idx_bank_movements_bank ON bank_movements(bankId, movementDate)");
-    exec(db, "CREATE INDEX IF NOT EXISTS idx_cheques_scope ON cheques(organizationId, branchId, status, dueDate)");
-    exec(db, "CREATE INDEX IF NOT EXISTS idx_cheques_invoice ON cheques(invoiceKind, invoiceId)");
+    SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS bank_movements ("
+                            "id TEXT PRIMARY KEY, "
+                            "organizationId TEXT NOT NULL, "
+                            "branchId TEXT NOT NULL, "
+                            "bankId TEXT NOT NULL, "
+                            "movementType TEXT NOT NULL, "
+                            "amount REAL NOT NULL, "
+                            "movementDate TEXT NOT NULL, "
+                            "reason TEXT NOT NULL, "
+                            "referenceType TEXT, "
+                            "referenceId TEXT, "
+                            "chequeId TEXT, "
+                            "createdBy TEXT, "
+                            "createdAt TEXT NOT NULL)");
+    SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS cheques ("
+                            "id TEXT PRIMARY KEY, "
+                            "organizationId TEXT NOT NULL, "
+                            "branchId TEXT NOT NULL, "
+                            "direction TEXT NOT NULL, "
+                            "chequeNumber TEXT NOT NULL, "
+                            "drawerName TEXT NOT NULL, "
+                            "bankId TEXT, "
+                            "bankName TEXT, "
+                            "issueDate TEXT, "
+                            "dueDate TEXT NOT NULL, "
+                            "amount REAL NOT NULL, "
+                            "imagePath TEXT, "
+                            "status TEXT NOT NULL, "
+                            "partnerKind TEXT, "
+                            "partnerId TEXT, "
+                            "partnerName TEXT, "
+                            "invoiceKind TEXT, "
+                            "invoiceId TEXT, "
+                            "bankPosted INTEGER NOT NULL DEFAULT 0, "
+                            "createdAt TEXT NOT NULL, "
+                            "updatedAt TEXT NOT NULL, "
+                            "createdBy TEXT)");
+    SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS cheque_events ("
+                            "id TEXT PRIMARY KEY, "
+                            "chequeId TEXT NOT NULL, "
+                            "eventType TEXT NOT NULL, "
+                            "note TEXT, "
+                            "oldStatus TEXT, "
+                            "newStatus TEXT, "
+                            "createdAt TEXT NOT NULL, "
+                            "createdBy TEXT)");
+    SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_banks_scope ON banks(organizationId, branchId, isActive)");
+    SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_bank_movements_bank ON bank_movements(bankId, movementDate)");
+    SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_cheques_scope ON cheques(organizationId, branchId, status, dueDate)");
+    SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_cheques_invoice ON cheques(invoiceKind, invoiceId)");
 
     SchemaColumns::exec(db, accountTable("wallets", "walletNumber TEXT, "));
     SchemaColumns::exec(db, instrumentMovements("wallet_movements", "walletId"));
     SchemaColumns::exec(db, accountTable("payment_cards", "bankId TEXT, bankName TEXT, last4 TEXT, "));
     SchemaColumns::exec(db, instrumentMovements("card_movements", "cardId"));
-    exec(db, "CREATE INDEX IF NOT EXISTS idx_wallets_scope ON wallets(organizationId, branchId, isActive)");
-    exec(db, "CREATE INDEX IF NOT EXISTS idx_wallet_movements_wallet ON wallet_movements(walletId, movementDate)");
-    exec(db, "CREATE INDEX IF NOT EXISTS idx_payment_cards_scope ON payment_cards(organizationId, branchId, isActive)");
-    exec(db, "CREATE INDEX IF NOT EXISTS idx_card_movements_card ON card_movements(cardId, movementDate)");
+    SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_wallets_scope ON wallets(organizationId, branchId, isActive)");
+    SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_wallet_movements_wallet ON wallet_movements(walletId, movementDate)");
+    SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_payment_cards_scope ON payment_cards(organizationId, branchId, isActive)");
+    SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_card_movements_card ON card_movements(cardId, movementDate)");
 
     // Columns of bank_movements from later releases. Checked against the
     // table first; an addition that still fails (a race with another run)

@@ -4,8 +4,6 @@
 #include "storage/schema/schema_columns.h"
 
 namespace {
-void exec(QSqlDatabase& db, const QString& sql) { SchemaColumns::exec(db, sql); }
-
 QString invoiceTable(const QString& table, const QString& partnerColumn, bool withPriceList) {
     return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table +
            QStringLiteral(" ("
@@ -107,68 +105,68 @@ QString paymentTable(const QString& table, const QString& partnerColumn) {
 } // namespace
 
 void InvoiceSchema::createSalesInvoices(QSqlDatabase& db) {
-    exec(db, invoiceTable(QStringLiteral("salesInvoices"), QStringLiteral("customerId"), true));
+    SchemaColumns::exec(db, invoiceTable(QStringLiteral("salesInvoices"), QStringLiteral("customerId"), true));
 }
 void InvoiceSchema::createSalesInvoiceItems(QSqlDatabase& db) {
-    exec(db, itemTable(QStringLiteral("salesInvoiceItems"), QStringLiteral("unitPrice")));
+    SchemaColumns::exec(db, itemTable(QStringLiteral("salesInvoiceItems"), QStringLiteral("unitPrice")));
 }
 void InvoiceSchema::createPurchaseInvoices(QSqlDatabase& db) {
-    exec(db, invoiceTable(QStringLiteral("purchaseInvoices"), QStringLiteral("supplierId"), false));
+    SchemaColumns::exec(db, invoiceTable(QStringLiteral("purchaseInvoices"), QStringLiteral("supplierId"), false));
 }
 void InvoiceSchema::createPurchaseInvoiceItems(QSqlDatabase& db) {
-    exec(db, itemTable(QStringLiteral("purchaseInvoiceItems"), QStringLiteral("unitCost")));
+    SchemaColumns::exec(db, itemTable(QStringLiteral("purchaseInvoiceItems"), QStringLiteral("unitCost")));
 }
 void InvoiceSchema::createSalesIndexes(QSqlDatabase& db) {
-    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_scope "
-                            "ON salesInvoices(organizationId, branchId, invoiceDate)"));
+    SchemaColumns::exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_scope "
+                                           "ON salesInvoices(organizationId, branchId, invoiceDate)"));
 }
 void InvoiceSchema::createPurchaseIndexes(QSqlDatabase& db) {
-    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_scope "
-                            "ON purchaseInvoices(organizationId, branchId, invoiceDate)"));
+    SchemaColumns::exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_scope "
+                                           "ON purchaseInvoices(organizationId, branchId, invoiceDate)"));
 }
 void InvoiceSchema::createSalesReturns(QSqlDatabase& db) {
-    exec(db, returnTable(QStringLiteral("salesReturns"), QStringLiteral("customerId")));
+    SchemaColumns::exec(db, returnTable(QStringLiteral("salesReturns"), QStringLiteral("customerId")));
 }
 void InvoiceSchema::createSalesReturnItems(QSqlDatabase& db) {
-    exec(db, returnItemTable(QStringLiteral("salesReturnItems"), QStringLiteral("unitPrice")));
+    SchemaColumns::exec(db, returnItemTable(QStringLiteral("salesReturnItems"), QStringLiteral("unitPrice")));
 }
 void InvoiceSchema::createPurchaseReturns(QSqlDatabase& db) {
-    exec(db, returnTable(QStringLiteral("purchaseReturns"), QStringLiteral("supplierId")));
+    SchemaColumns::exec(db, returnTable(QStringLiteral("purchaseReturns"), QStringLiteral("supplierId")));
 }
 void InvoiceSchema::createPurchaseReturnItems(QSqlDatabase& db) {
-    exec(db, returnItemTable(QStringLiteral("purchaseReturnItems"), QStringLiteral("unitCost")));
+    SchemaColumns::exec(db, returnItemTable(QStringLiteral("purchaseReturnItems"), QStringLiteral("unitCost")));
 }
 void InvoiceSchema::createInvoicePaymentSplits(QSqlDatabase& db) {
-    exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS invoice_payment_splits ("
-                            "id TEXT PRIMARY KEY, "
-                            "organizationId TEXT NOT NULL REFERENCES organizations(id), "
-                            "branchId TEXT NOT NULL REFERENCES branches(id), "
-                            "invoiceKind TEXT NOT NULL, "
-                            "invoiceId TEXT NOT NULL, "
-                            "paymentType TEXT NOT NULL, "
-                            "amount REAL NOT NULL, "
-                            "lineOrder INTEGER NOT NULL DEFAULT 0)"));
-    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_invoice_payment_splits_invoice "
-                            "ON invoice_payment_splits(invoiceKind, invoiceId)"));
+    SchemaColumns::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS invoice_payment_splits ("
+                                           "id TEXT PRIMARY KEY, "
+                                           "organizationId TEXT NOT NULL REFERENCES organizations(id), "
+                                           "branchId TEXT NOT NULL REFERENCES branches(id), "
+                                           "invoiceKind TEXT NOT NULL, "
+                                           "invoiceId TEXT NOT NULL, "
+                                           "paymentType TEXT NOT NULL, "
+                                           "amount REAL NOT NULL, "
+                                           "lineOrder INTEGER NOT NULL DEFAULT 0)"));
+    SchemaColumns::exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_invoice_payment_splits_invoice "
+                                           "ON invoice_payment_splits(invoiceKind, invoiceId)"));
 }
 void InvoiceSchema::createCustomerPayments(QSqlDatabase& db) {
-    exec(db, paymentTable(QStringLiteral("customerPayments"), QStringLiteral("customerId")));
+    SchemaColumns::exec(db, paymentTable(QStringLiteral("customerPayments"), QStringLiteral("customerId")));
 }
 void InvoiceSchema::createSupplierPayments(QSqlDatabase& db) {
-    exec(db, paymentTable(QStringLiteral("supplierPayments"), QStringLiteral("supplierId")));
+    SchemaColumns::exec(db, paymentTable(QStringLiteral("supplierPayments"), QStringLiteral("supplierId")));
 }
 void InvoiceSchema::createPaymentIndexes(QSqlDatabase& db) {
-    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_customer_payments_scope "
-                            "ON customerPayments(organizationId, branchId, paymentDate)"));
-    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_supplier_payments_scope "
-                            "ON supplierPayments(organizationId, branchId, paymentDate)"));
+    SchemaColumns::exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_customer_payments_scope "
+                                           "ON customerPayments(organizationId, branchId, paymentDate)"));
+    SchemaColumns::exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_supplier_payments_scope "
+                                           "ON supplierPayments(organizationId, branchId, paymentDate)"));
 }
 
 void InvoiceSchema::createReturnIndexes(QSqlDatabase& db) {
     for (const char* table : {"salesReturns", "purchaseReturns"}) {
         const QString t = QString::fromLatin1(table);
-        exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_original ON %1(originalInvoiceId)").arg(t));
-        exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_scope ON %1(organizationId, branchId, returnDate)").arg(t));
+        SchemaColumns::exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_original ON %1(originalInvoiceId)").arg(t));
+        SchemaColumns::exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_scope ON %1(organizationId, branchId, returnDate)").arg(t));
     }
 }
 
@@ -184,7 +182,7 @@ void InvoiceSchema::ensureInvoiceItemAndBarcodeIndexes(QSqlDatabase& db) {
         "CREATE INDEX IF NOT EXISTS idx_purchase_return_items_product ON purchaseReturnItems(productId)",
     };
     for (const char* sql : indexes) {
-        exec(db, QString::fromLatin1(sql));
+        SchemaColumns::exec(db, QString::fromLatin1(sql));
     }
     CatalogSchema::createSaleUnitBarcodeIndex(db);
 }

@@ -66,3 +66,5 @@ bool SchemaColumns::addColumnIfMissing(QSqlDatabase& db, const QString& table, c
 }
 
 void SchemaColumns::exec(QSqlDatabase& db, const QString& sql) { Sql::exec(db, sql); }
+
+void SchemaColumns::exec(QSqlDatabase& db, const char* sql) { exec(db, QString::fromUtf8(sql)); }

@@ -25,4 +25,6 @@ public:
 
     // Runs one statement; throws DatabaseException on failure.
     static void exec(QSqlDatabase& db, const QString& sql);
+    // The same for a statement written out in the source (UTF-8).
+    static void exec(QSqlDatabase& db, const char* sql);
 };

@@ -2,6 +2,7 @@
 
 #include "storage/database_migrate_log.h"
 #include "storage/database_runtime_state.h"
+#include "storage/row_columns.h"
 #include "storage/schema/schema_columns.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
@@ -11,10 +12,6 @@
 #include "foundation/uuid_text.h"
 
 namespace {
-void exec(QSqlDatabase& db, const char* sql) { SchemaColumns::exec(db, QString::fromUtf8(sql)); }
-
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
 void tryBackfillWarehouseId(QSqlDatabase& db, const QString& table, const QString& warehouseId,
                             const QString& organizationId, const QString& branchId) {
     QSqlQuery q(db);
@@ -29,110 +26,110 @@ void tryBackfillWarehouseId(QSqlDatabase& db, const QString& table, const QStrin
 } // namespace
 
 void WarehouseSchema::createStockMovements(QSqlDatabase& db) {
-    exec(db, "CREATE TABLE IF NOT EXISTS stockMovements ("
-             "id TEXT PRIMARY KEY, "
-             "organizationId TEXT NOT NULL, "
-             "branchId TEXT NOT NULL, "
-             "productId TEXT NOT NULL, "
-             "movementType TEXT NOT NULL, "
-             "quantity REAL NOT NULL, "
-             "referenceType TEXT NOT NULL, "
-             "referenceId TEXT NOT NULL, "
-             "movementDate TEXT NOT NULL, "
-             "createdBy TEXT NOT NULL, "
-             "warehouseId TEXT)");
+    SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS stockMovements ("
+                            "id TEXT PRIMARY KEY, "
+                            "organizationId TEXT NOT NULL, "
+                            "branchId TEXT NOT NULL, "
+                            "productId TEXT NOT NULL, "
+                            "movementType TEXT NOT NULL, "
+                            "quantity REAL NOT NULL, "
+                            "referenceType TEXT NOT NULL, "
+                            "referenceId TEXT NOT NULL, "
+                            "movementDate TEXT NOT NULL, "
+                            "createdBy TEXT NOT NULL, "
+                            "warehouseId TEXT)");
 }
 
 void WarehouseSchema::createStockScopeIndex(QSqlDatabase& db) {
-    exec(db, "CREATE INDEX IF NOT EXISTS idx_stock_scope ON stockMovements(organizationId, branchId, movementDate)");
+    SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_stock_scope ON stockMovements(organizationId, branchId, movementDate)");
 }
 
 void WarehouseSchema::createInventoryAdjustments(QSqlDatabase& db) {
-    exec(db, "CREATE TABLE IF NOT EXISTS inventoryAdjustments ("
-             "id TEXT PRIMARY KEY, "
-             "organizationId TEXT NOT NULL, "
-             "branchId TEXT NOT NULL, "
-             "productId TEXT NOT NULL, "
-             "quantityDelta REAL NOT NULL, "
-             "adjustmentReason TEXT NOT NULL, "
-             "adjustmentDate TEXT NOT NULL, "
-             "notes TEXT, "
-             "createdBy TEXT NOT NULL, "
-             "adjustmentStatus TEXT NOT NULL DEFAULT 'draft', "
-             "transactionVersion INTEGER NOT NULL DEFAULT 0, "
-             "rowVersion INTEGER NOT NULL DEFAULT 1, "
-             "postedAt TEXT, "
-             "warehouseId TEXT)");
-    exec(db, "CREATE INDEX IF NOT EXISTS idx_inventory_adjustments_scope "
-             "ON inventoryAdjustments(organizationId, branchId, adjustmentDate)");
+    SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS inventoryAdjustments ("
+                            "id TEXT PRIMARY KEY, "
+                            "organizationId TEXT NOT NULL, "
+                            "branchId TEXT NOT NULL, "
+                            "productId TEXT NOT NULL, "
+                            "quantityDelta REAL NOT NULL, "
+                            "adjustmentReason TEXT NOT NULL, "
+                            "adjustmentDate TEXT NOT NULL, "
+                            "notes TEXT, "
+                            "createdBy TEXT NOT NULL, "
+                            "adjustmentStatus TEXT NOT NULL DEFAULT 'draft', "
+                            "transactionVersion INTEGER NOT NULL DEFAULT 0, "
+                            "rowVersion INTEGER NOT NULL DEFAULT 1, "
+                            "postedAt TEXT, "
+                            "warehouseId TEXT)");
+    SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_inventory_adjustments_scope "
+                            "ON inventoryAdjustments(organizationId, branchId, adjustmentDate)");
 }
 
 void WarehouseSchema::createOpeningStocks(QSqlDatabase& db) {
-    exec(db, "CREATE TABLE IF NOT EXISTS openingStocks ("
-             "id TEXT PRIMARY KEY, "
-             "organizationId TEXT NOT NULL, "
-             "branchId TEXT NOT NULL, "
-             "productId TEXT NOT NULL, "
-             "openingQuantity REAL NOT NULL, "
-             "openingDate TEXT NOT NULL, "
-             "notes TEXT, "
-             "openingStatus TEXT NOT NULL DEFAULT 'draft', "
-             "createdBy TEXT NOT NULL, "
-             "transactionVersion INTEGER NOT NULL DEFAULT 0, "
-             "rowVersion INTEGER NOT NULL DEFAULT 1, "
-             "postedAt TEXT, "
-             "warehouseId TEXT)");
-    exec(db, "CREATE INDEX IF NOT EXISTS idx_opening_stocks_scope ON openingStocks(organizationId, branchId, openingDate)");
+    SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS openingStocks ("
+                            "id TEXT PRIMARY KEY, "
+                            "organizationId TEXT NOT NULL, "
+                            "branchId TEXT NOT NULL, "
+                            "productId TEXT NOT NULL, "
+                            "openingQuantity REAL NOT NULL, "
+                            "openingDate TEXT NOT NULL, "
+                            "notes TEXT, "
+                            "openingStatus TEXT NOT NULL DEFAULT 'draft', "
+                            "createdBy TEXT NOT NULL, "
+                            "transactionVersion INTEGER NOT NULL DEFAULT 0, "
+                            "rowVersion INTEGER NOT NULL DEFAULT 1, "
+                            "postedAt TEXT, "
+                            "warehouseId TEXT)");
+    SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_opening_stocks_scope ON openingStocks(organizationId, branchId, openingDate)");
 }
 
 void WarehouseSchema::ensureMultiWarehouseTables(QSqlDatabase& db, QHash<QString, QStringList>* cache) {
-    exec(db, "CREATE TABLE IF NOT EXISTS warehouses ("
-             "id TEXT PRIMARY KEY, "
-             "organizationId TEXT NOT NULL, "
-             "branchId TEXT NOT NULL, "
-             "name TEXT NOT NULL, "
-             "code TEXT NOT NULL, "
-             "isDefault INTEGER NOT NULL DEFAULT 0, "
-             "isActive INTEGER NOT NULL DEFAULT 1, "
-             "sortOrder INTEGER NOT NULL DEFAULT 0, "
-             "createdAt TEXT NOT NULL)");
-    exec(db, "CREATE INDEX IF NOT EXISTS idx_warehouses_scope ON warehouses(organizationId, branchId)");
-    exec(db, "CREATE UNIQUE INDEX IF NOT EXISTS uq_warehouses_scope_code "
-             "ON warehouses(organizationId, branchId, code COLLATE NOCASE)");
-    exec(db, "CREATE UNIQUE INDEX IF NOT EXISTS uq_warehouses_one_default "
-             "ON warehouses(organizationId, branchId) WHERE isDefault = 1");
-    exec(db, "CREATE TABLE IF NOT EXISTS product_stock ("
-             "id TEXT PRIMARY KEY, "
-             "organizationId TEXT NOT NULL, "
-             "branchId TEXT NOT NULL, "
-             "productId TEXT NOT NULL, "
-             "warehouseId TEXT NOT NULL, "
-             "qty REAL NOT NULL DEFAULT 0)");
-    exec(db, "CREATE INDEX IF NOT EXISTS idx_product_stock_scope ON product_stock(organizationId, branchId)");
-    exec(db, "CREATE INDEX IF NOT EXISTS idx_product_stock_warehouse ON product_stock(warehouseId)");
-    exec(db, "CREATE UNIQUE INDEX IF NOT EXISTS uq_product_stock_product_warehouse "
-             "ON product_stock(productId, warehouseId)");
-    exec(db, "CREATE TABLE IF NOT EXISTS warehouseTransfers ("
-             "id TEXT PRIMARY KEY, "
-             "organizationId TEXT NOT NULL, "
-             "branchId TEXT NOT NULL, "
-             "fromWarehouseId TEXT NOT NULL, "
-             "toWarehouseId TEXT NOT NULL, "
-             "transferDate TEXT NOT NULL, "
-             "notes TEXT, "
-             "transferStatus TEXT NOT NULL DEFAULT 'draft', "
-             "createdBy TEXT NOT NULL, "
-             "transactionVersion INTEGER NOT NULL DEFAULT 0, "
-             "rowVersion INTEGER NOT NULL DEFAULT 1, "
-             "postedAt TEXT)");
-    exec(db, "CREATE INDEX IF NOT EXISTS idx_warehouse_transfers_scope "
-             "ON warehouseTransfers(organizationId, branchId, transferDate)");
-    exec(db, "CREATE TABLE IF NOT EXISTS warehouseTransferLines ("
-             "id TEXT PRIMARY KEY, "
-             "transferId TEXT NOT NULL, "
-             "productId TEXT NOT NULL, "
-             "quantity REAL NOT NULL)");
-    exec(db, "CREATE INDEX IF NOT EXISTS idx_warehouse_transfer_lines_transfer ON warehouseTransferLines(transferId)");
+    SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS warehouses ("
+                            "id TEXT PRIMARY KEY, "
+                            "organizationId TEXT NOT NULL, "
+                            "branchId TEXT NOT NULL, "
+                            "name TEXT NOT NULL, "
+                            "code TEXT NOT NULL, "
+                            "isDefault INTEGER NOT NULL DEFAULT 0, "
+                            "isActive INTEGER NOT NULL DEFAULT 1, "
+                            "sortOrder INTEGER NOT NULL DEFAULT 0, "
+                            "createdAt TEXT NOT NULL)");
+    SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_warehouses_scope ON warehouses(organizationId, branchId)");
+    SchemaColumns::exec(db, "CREATE UNIQUE INDEX IF NOT EXISTS uq_warehouses_scope_code "
+                            "ON warehouses(organizationId, branchId, code COLLATE NOCASE)");
+    SchemaColumns::exec(db, "CREATE UNIQUE INDEX IF NOT EXISTS uq_warehouses_one_default "
+                            "ON warehouses(organizationId, branchId) WHERE isDefault = 1");
+    SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS product_stock ("
+                            "id TEXT PRIMARY KEY, "
+                            "organizationId TEXT NOT NULL, "
+                            "branchId TEXT NOT NULL, "
+                            "productId TEXT NOT NULL, "
+                            "warehouseId TEXT NOT NULL, "
+                            "qty REAL NOT NULL DEFAULT 0)");
+    SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_product_stock_scope ON product_stock(organizationId, branchId)");
+    SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_product_stock_warehouse ON product_stock(warehouseId)");
+    SchemaColumns::exec(db, "CREATE UNIQUE INDEX IF NOT EXISTS uq_product_stock_product_warehouse "
+                            "ON product_stock(productId, warehouseId)");
+    SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS warehouseTransfers ("
+                            "id TEXT PRIMARY KEY, "
+                            "organizationId TEXT NOT NULL, "
+                            "branchId TEXT NOT NULL, "
+                            "fromWarehouseId TEXT NOT NULL, "
+                            "toWarehouseId TEXT NOT NULL, "
+                            "transferDate TEXT NOT NULL, "
+                            "notes TEXT, "
+                            "transferStatus TEXT NOT NULL DEFAULT 'draft', "
+                            "createdBy TEXT NOT NULL, "
+                            "transactionVersion INTEGER NOT NULL DEFAULT 0, "
+                            "rowVersion INTEGER NOT NULL DEFAULT 1, "
+                            "postedAt TEXT)");
+    SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_warehouse_transfers_scope "
+                            "ON warehouseTransfers(organizationId, branchId, transferDate)");
+    SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS warehouseTransferLines ("
+                            "id TEXT PRIMARY KEY, "
+                            "transferId TEXT NOT NULL, "
+                            "productId TEXT NOT NULL, "
+                            "quantity REAL NOT NULL)");
+    SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_warehouse_transfer_lines_transfer ON warehouseTransferLines(transferId)");
 
     for (const char* table : {"stockMovements", "openingStocks", "inventoryAdjustments", "salesInvoices",
                               "purchaseInvoices"}) {
@@ -158,8 +155,8 @@ void WarehouseSchema::backfill(QSqlDatabase& db, const Backfill& passes) {
     }
     const QString now = LocalTimestamp::now();
     for (const QVariantMap& branch : branches) {
-        const QString branchId = text(branch.value(QStringLiteral("id")));
-        const QString orgId = text(branch.value(QStringLiteral("organizationId")));
+        const QString branchId = RowColumns::text(branch, QStringLiteral("id"));
+        const QString orgId = RowColumns::text(branch, QStringLiteral("organizationId"));
         if (branchId.isEmpty() || orgId.isEmpty()) {
             continue;
         }
@@ -177,12 +174,12 @@ void WarehouseSchema::backfill(QSqlDatabase& db, const Backfill& passes) {
         } else {
             for (const QVariantMap& w : warehouses) {
                 if (w.value(QStringLiteral("isDefault")).toInt() == 1) {
-                    defaultId = text(w.value(QStringLiteral("id")));
+                    defaultId = RowColumns::text(w, QStringLiteral("id"));
                     break;
                 }
             }
             if (defaultId.isEmpty()) {
-                defaultId = text(warehouses.front().value(QStringLiteral("id")));
+                defaultId = RowColumns::text(warehouses.front(), QStringLiteral("id"));
                 Sql::exec(db, QStringLiteral("UPDATE warehouses SET isDefault = 1 WHERE id = ?"), {defaultId});
             }
         }
@@ -227,7 +224,7 @@ int WarehouseSchema::pruneOrphanWarehouseStock(QSqlDatabase& db, const QString& 
                                       {organizationId, branchId});
     int removed = 0;
     for (const QVariantMap& w : warehouses) {
-        const QString wid = text(w.value(QStringLiteral("id")));
+        const QString wid = RowColumns::text(w, QStringLiteral("id"));
         const bool used =
             Sql::scalar(db, QStringLiteral("SELECT 1 FROM stockMovements WHERE warehouseId = ? LIMIT 1"), {wid}) ||
             Sql::scalar(db,
@@ -252,7 +249,7 @@ int WarehouseSchema::pruneOrphanWarehouseStock(QSqlDatabase& db, const QString& 
                   {wid});
         removed += int(rows.size());
         for (const QVariantMap& r : rows) {
-            const QString pid = text(r.value(QStringLiteral("productId")));
+            const QString pid = RowColumns::text(r, QStringLiteral("productId"));
             if (pid.isEmpty()) {
                 continue;
             }
