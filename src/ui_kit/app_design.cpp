@@ -23,7 +23,7 @@ AppColorScheme AppDesign::schemeFromSeed(const QColor& seed, bool dark) {
 
     AppColorScheme c;
     c.dark = dark;
-    c.shadow = Qt::black;
+    c.shadow = styleColors(dark ? Brightness::Dark : Brightness::Light).schemeShadow;
     if (!dark) {
         c.primary = p.tone(40), c.onPrimary = p.tone(100), c.primaryContainer = p.tone(90), c.onPrimaryContainer = p.tone(10);
         c.secondary = s.tone(40), c.onSecondary = s.tone(100), c.secondaryContainer = s.tone(90), c.onSecondaryContainer = s.tone(10);

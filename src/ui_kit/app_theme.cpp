@@ -11,25 +11,22 @@ AppTheme& AppTheme::instance() {
 }
 
 const QStringList& AppTheme::colorKeys() {
-    static const QStringList keys = {QStringLiteral("blue"), QStringLiteral("teal"), QStringLiteral("purple"),
-                                     QStringLiteral("orange"), QStringLiteral("rose")};
+    static const QStringList keys = {
+#define APP_THEME_SEED_KEY(key, seed) QStringLiteral(#key),
+        APP_THEME_SEEDS(APP_THEME_SEED_KEY)
+#undef APP_THEME_SEED_KEY
+    };
     return keys;
 }
 
 QColor AppTheme::seedColorFor(const QString& key) {
-    if (key == QLatin1String("teal")) {
-        return QColor::fromRgba(0xFF0F766E);
-    }
-    if (key == QLatin1String("purple")) {
-        return QColor::fromRgba(0xFF7C3AED);
-    }
-    if (key == QLatin1String("orange")) {
-        return QColor::fromRgba(0xFFEA580C);
-    }
-    if (key == QLatin1String("rose")) {
-        return QColor::fromRgba(0xFFE11D48);
-    }
-    return QColor::fromRgba(0xFF2563EB);
+    static const QList<QRgb> seeds = {
+#define APP_THEME_SEED_VALUE(key, seed) seed,
+        APP_THEME_SEEDS(APP_THEME_SEED_VALUE)
+#undef APP_THEME_SEED_VALUE
+    };
+    // An unknown key has the seed of the default theme colour.
+    return QColor::fromRgba(seeds.value(colorKeys().indexOf(key), seeds.first()));
 }
 
 QColor AppTheme::blendTowardsBlack(const QColor& c, double f) {

@@ -33,6 +33,7 @@ struct AppColorScheme {
     X(textNeutral, 0xFF424242, 0xFF424242)        /* the lock screen's message */                                 \
     X(textDimmed, 0x99000000, 0x99000000)         /* the home screen's loading line */                            \
     X(textWatermark, 0x3C000000, 0x3C000000)      /* the home screen's empty-body hint */                         \
+    X(textDisabled, 0xFF94A3B8, 0xFF94A3B8)       /* buttons and fields that cannot be used */                    \
     /* White on a filled accent, a coloured band or the seed-coloured app bar */                                   \
     X(onAccent, 0xFFFFFFFF, 0xFFFFFFFF)           /* text and icons */                                            \
     X(onAccentHover, 0x1EFFFFFF, 0x1EFFFFFF)      /* hovered identity bar */                                      \
@@ -56,6 +57,12 @@ struct AppColorScheme {
     X(tableHeading, 0xFFE8EEF5, 0xFFE8EEF5)       /* data table heading */                                        \
     X(tableHeaderBase, 0xFFE2E8F0, 0xFFE2E8F0)    /* what invoice table headers mix the seed with */              \
     X(swatchRing, 0xFFFFFFFF, 0xFFFFFFFF)         /* ring around a theme colour swatch */                         \
+    X(surfaceMuted, 0xFFF8FAFC, 0xFFF8FAFC)       /* rows, panels and fields a shade off white */                 \
+    X(surfaceHover, 0xFFEEF2F7, 0xFFEEF2F7)       /* hovered small buttons */                                     \
+    X(lineControl, 0xFFCBD5E1, 0xFFCBD5E1)        /* border of compact fields, chips and small buttons */         \
+    X(pictureBackdrop, 0xFFE8EEF6, 0xFFE8EEF6)    /* behind a product picture or a round badge */                 \
+    X(scrollHandle, 0xFFB0BAC6, 0xFFB0BAC6)       /* thin scroll bar handles */                                   \
+    X(buttonDisabled, 0xFF94A3B8, 0xFF94A3B8)     /* a filled button that cannot be pressed */                    \
     /* Messages */                                                                                                 \
     X(errorText, 0xFFC62828, 0xFFC62828)          /* error lines, delete and remove actions */                    \
     X(errorStrong, 0xFFB3261E, 0xFFB3261E)        /* sign-in errors, sign-out, remove icons */                    \
@@ -77,6 +84,7 @@ struct AppColorScheme {
     X(updateCurrentFill, 0xFFE8F0FE, 0xFFE8F0FE)  /* up to date: card */                                          \
     X(updateCurrentLine, 0xFF4A6FA5, 0xFF4A6FA5)  /* up to date: border */                                        \
     X(updateFailedFill, 0xFFFCE8E6, 0xFFFCE8E6)   /* check failed: card (border errorStrong) */                   \
+    X(formError, 0xFFB91C1C, 0xFFB91C1C)          /* errors under partner forms */                                \
     /* Shadows, scrims and handles */                                                                              \
     X(sheetHandle, 0x42000000, 0x42000000)        /* drag handle of bottom sheets */                              \
     X(scrim, 0xFF000000, 0xFF000000)              /* dimming overlay (its opacity varies) */                      \
@@ -84,6 +92,10 @@ struct AppColorScheme {
     X(flagShadow, 0x28000000, 0x28000000)         /* country flag shadow */                                       \
     X(flagRing, 0xD9FFFFFF, 0xD9FFFFFF)           /* country flag border */                                       \
     X(flagText, 0xFF1E293B, 0xFF1E293B)           /* letters of a flag without a picture */                       \
+    X(schemeShadow, 0xFF000000, 0xFF000000)       /* shadow role of the generated scheme */                       \
+    /* Tints and shades: what the seed and accent colours are mixed towards */                                     \
+    X(tintBase, 0xFFFFFFFF, 0xFFFFFFFF)           /* the light end (soft tints, chosen rows) */                   \
+    X(shadeBase, 0xFF000000, 0xFF000000)          /* the dark end (purchases accent, deep text) */                \
     /* Product editor and its parts */                                                                             \
     X(editorBackground, 0xFFF4F7FB, 0xFFF4F7FB)                                                                    \
     X(editorField, 0xFFF5F8FC, 0xFFF5F8FC)        /* desktop fields (compact ones are white) */                   \
@@ -141,6 +153,7 @@ struct AppColorScheme {
     X(socialTiktok, 0xFF111827, 0xFF111827)                                                                        \
     X(socialYoutube, 0xFFFF0000, 0xFFFF0000)                                                                       \
     X(actionCardDefault, 0xFF2563EB, 0xFF2563EB)  /* action card without gradient colours */                      \
+    X(whatsApp, 0xFF25D366, 0xFF25D366)           /* share on WhatsApp */                                         \
     /* Finance screens (banks, wallets, cards, cheques) */                                                        \
     X(financeBank, 0xFF2F6FED, 0xFF2F6FED)        /* bank accent (and any unknown kind) */                        \
     X(financeWallet, 0xFF0F766E, 0xFF0F766E)      /* wallet accent */                                             \
@@ -153,6 +166,109 @@ struct AppColorScheme {
     X(financeChipChosen, 0xFFEFF4FF, 0xFFEFF4FF)  /* chosen filter chip, hint boxes */                            \
     X(financeLine, 0xFFE3E8F0, 0xFFE3E8F0)        /* light border of cards and chips */                           \
     X(financeFieldLine, 0xFFD7DEE8, 0xFFD7DEE8)   /* border of fields and outlined buttons */                     \
+    X(financeCheque, 0xFFB8864E, 0xFFB8864E)      /* cheques: tab, register, cash-box settings */                 \
+    X(financeChequeOut, 0xFF475569, 0xFF475569)   /* outgoing cheques: header, filter chip */                     \
+    X(financeAttention, 0xFFB45309, 0xFFB45309)   /* pending and due cheques, bounces, fees, alerts */            \
+    X(financeVoided, 0xFF64748B, 0xFF64748B)      /* voided cheques */                                            \
+    X(financeStatement, 0xFF334155, 0xFF334155)   /* the statement tab and its empty page */                      \
+    X(financeSettings, 0xFF64748B, 0xFF64748B)    /* the settings tab */                                          \
+    X(financeCustomer, 0xFF2563EB, 0xFF2563EB)    /* settling with a customer */                                  \
+    X(financeSupplier, 0xFF4C6A9A, 0xFF4C6A9A)    /* settling with a supplier */                                  \
+    X(financeImageViewer, 0xFF000000, 0xFF000000) /* behind a cheque picture shown whole */                       \
+    X(financeCash, 0xFF15803D, 0xFF15803D)        /* paying in cash */                                            \
+    /* Home */                                                                                                     \
+    X(homeNetPositive, 0xFF1B5E20, 0xFF1B5E20)    /* net cash at or above zero, rising net */                     \
+    X(homeNetNegative, 0xFFB71C1C, 0xFFB71C1C)    /* net cash below zero, falling net */                          \
+    X(kpiSales, 0xFF16A34A, 0xFF16A34A)           /* figure card accents */                                       \
+    X(kpiPurchases, 0xFF1D4ED8, 0xFF1D4ED8)                                                                        \
+    X(kpiExpenses, 0xFFDC2626, 0xFFDC2626)                                                                         \
+    X(kpiCashBalance, 0xFF0F766E, 0xFF0F766E)                                                                      \
+    X(kpiOther, 0xFF7C3AED, 0xFF7C3AED)                                                                            \
+    X(trendUp, 0xFF16A34A, 0xFF16A34A)            /* a figure above the last period */                            \
+    X(trendDown, 0xFFDC2626, 0xFFDC2626)          /* a figure below the last period */                            \
+    X(homeTileShadow, 0x1C000000, 0x1C000000)     /* shadow of the dashboard tiles */                             \
+    X(reminderSupplier, 0xFFE65100, 0xFFE65100)   /* supplier payment due soon */                                 \
+    X(reminderCheque, 0xFF303F9F, 0xFF303F9F)     /* cheque due soon */                                           \
+    /* Stock screens */                                                                                            \
+    X(inventoryHeaderShadow, 0x28000000, 0x28000000) /* shadow under the header of an inventory page */           \
+    X(inventoryDialogScrim, 0x5A000000, 0x5A000000) /* dims the window behind an inventory dialog */              \
+    /* Print previews */                                                                                           \
+    X(previewDesk, 0xFFE8ECF0, 0xFFE8ECF0)        /* behind the pages of a PDF preview */                         \
+    X(previewPaper, 0xFFFFFFFF, 0xFFFFFFFF)       /* a page of a PDF preview */                                   \
+    X(previewInk, 0xFF000000, 0xFF000000)         /* print on a barcode label preview */                          \
+    /* Invoice editor and its dialogs */                                                                           \
+    X(invoiceSaleAccent, 0xFF0F766E, 0xFF0F766E)  /* save dialog of a sale: header start, chips */                \
+    X(invoiceSaleAccentEnd, 0xFF14B8A6, 0xFF14B8A6) /* save dialog of a sale: header end */                       \
+    X(invoicePurchaseAccent, 0xFF3730A3, 0xFF3730A3) /* save dialog of a purchase: header start, chips */         \
+    X(invoicePurchaseAccentEnd, 0xFF6366F1, 0xFF6366F1) /* save dialog of a purchase: header end */               \
+    X(invoiceFieldFocus, 0xFF0F766E, 0xFF0F766E)  /* focused amount fields of the save dialogs */                 \
+    X(paymentCash, 0xFF166534, 0xFF166534)        /* payment type chips */                                        \
+    X(paymentBank, 0xFF1D4ED8, 0xFF1D4ED8)                                                                         \
+    X(paymentWallet, 0xFF7E22CE, 0xFF7E22CE)                                                                       \
+    X(paymentCheque, 0xFFB45309, 0xFFB45309)                                                                       \
+    X(paymentDeferred, 0xFFBE123C, 0xFFBE123C)                                                                     \
+    X(paymentOther, 0xFF0F766E, 0xFF0F766E)                                                                        \
+    X(creditPanelFill, 0xFFFDECEC, 0xFFFDECEC)    /* credit limit warning: box */                                 \
+    X(creditPanelLine, 0xFFF5B5B5, 0xFFF5B5B5)    /* credit limit warning: border */                              \
+    X(creditPanelText, 0xFF9F1239, 0xFF9F1239)    /* credit limit warning: text */                                \
+    X(changeDueFill, 0xFFECFDF5, 0xFFECFDF5)      /* change to hand back: row */                                  \
+    X(changeDueText, 0xFF047857, 0xFF047857)      /* change to hand back: amount */                               \
+    X(marginGain, 0xFF15803D, 0xFF15803D)         /* sale above cost */                                           \
+    X(marginLoss, 0xFFBE123C, 0xFFBE123C)         /* sale below cost */                                           \
+    X(suggestionSelected, 0xFFE0F2F1, 0xFFE0F2F1) /* chosen search suggestion */                                  \
+    X(actionChipShadow, 0x1C0F172A, 0x1C0F172A)   /* shadow of a toolbar action chip */                           \
+    X(actionChipBadge, 0xFFE76A61, 0xFFE76A61)    /* count badge on a toolbar action chip */                      \
+    X(unitChipText, 0xFF0F766E, 0xFF0F766E)       /* sale unit chip of a line: text */                            \
+    X(unitChipFill, 0xFFE0F2F1, 0xFFE0F2F1)       /* sale unit chip of a line: fill */                            \
+    X(unitChipLine, 0xFF99D5CF, 0xFF99D5CF)       /* sale unit chip of a line: border */                          \
+    X(lineNumberBadge, 0xFF1E40AF, 0xFF1E40AF)    /* number of a line card */                                     \
+    X(lineCardTotal, 0xFFDC2626, 0xFFDC2626)      /* total of a line card */                                      \
+    X(stockAvailable, 0xFF0F766E, 0xFF0F766E)     /* quantity in stock of a quote desk product */                 \
+    X(favouriteStar, 0xFFF59E0B, 0xFFF59E0B)      /* favourite mark and filter */                                 \
+    X(favouriteFill, 0xFFFEF3C7, 0xFFFEF3C7)      /* behind a favourite mark */                                   \
+    X(partnerChosen, 0xFF2E7D6E, 0xFF2E7D6E)      /* border of a chosen partner field */                          \
+    X(partnerChosenText, 0xFF115E59, 0xFF115E59)  /* name of the chosen partner */                                \
+    X(partnerChosenFill, 0xFFE8F6F1, 0xFFE8F6F1)  /* chosen partner field */                                      \
+    X(partnerChosenMark, 0xFF0D9488, 0xFF0D9488)  /* check mark of the chosen partner */                          \
+    X(warehousePickerAccent, 0xFF0F766E, 0xFF0F766E) /* warehouse picker */                                       \
+    X(priceListPickerAccent, 0xFFEA580C, 0xFFEA580C) /* price list picker */                                      \
+    X(savedResultDivider, 0xFFD9DEE4, 0xFFD9DEE4) /* dividers of the saved invoice dialog */                      \
+    X(savedResultIcon, 0xFF37474F, 0xFF37474F)    /* header buttons of the saved invoice dialog */                \
+    /* Partners (customers and suppliers) */                                                                       \
+    X(partnerName, 0xFF1E293B, 0xFF1E293B)        /* names in the directory tables */                             \
+    X(partnerOwed, 0xFFC62828, 0xFFC62828)        /* what is owed: customer due, supplier payable */              \
+    X(partnerCredit, 0xFF1565C0, 0xFF1565C0)      /* credit balances: customer credit, supplier receivable */     \
+    X(partnerNetOwed, 0xFFB71C1C, 0xFFB71C1C)     /* a net balance owed to the store */                           \
+    X(partnerOverLimit, 0xFFB91C1C, 0xFFB91C1C)   /* a customer over the credit limit */                          \
+    X(partnerLate, 0xFFB45309, 0xFFB45309)        /* late payers, the over-limit count */                         \
+    X(partnerAction, 0xFF2563EB, 0xFF2563EB)      /* edit and PDF actions of partner lists */                     \
+    X(balanceOwedText, 0xFFB91C1C, 0xFFB91C1C)    /* balance pill and amount still owed */                        \
+    X(balanceOwedFill, 0xFFFEE2E2, 0xFFFEE2E2)    /* balance pill of an open balance */                           \
+    X(balanceClearText, 0xFF15803D, 0xFF15803D)   /* balance pill of a settled balance */                         \
+    X(balanceClearFill, 0xFFDCFCE7, 0xFFDCFCE7)                                                                    \
+    X(balancesCheckRule, 0xFF1D4ED8, 0xFF1D4ED8)  /* rules around the store name of the balances check */         \
+    X(overdueText, 0xFF991B1B, 0xFF991B1B)        /* due date of an overdue order */                              \
+    X(receivablesCustomers, 0xFF1565C0, 0xFF1565C0) /* receivables summary chips */                               \
+    X(receivablesDeferred, 0xFFC62828, 0xFFC62828)                                                                 \
+    X(receivablesOpeningCash, 0xFF6A1B9A, 0xFF6A1B9A)                                                              \
+    X(receivablesTotal, 0xFFB71C1C, 0xFFB71C1C)                                                                    \
+    X(receivablesEmphasisFill, 0xFFFFEBEE, 0xFFFFEBEE) /* a receivable that stands out: box */                    \
+    X(receivablesEmphasisText, 0xFFB71C1C, 0xFFB71C1C) /* a receivable that stands out: text */                   \
+    X(voucherReceipt, 0xFF15803D, 0xFF15803D)     /* voucher archive: receipts */                                 \
+    X(voucherPayment, 0xFFEA580C, 0xFFEA580C)     /* voucher archive: payments */                                 \
+    X(voucherSettlementTag, 0xFF15803D, 0xFF15803D) /* voucher archive: settlement tag */                         \
+    X(voucherOpeningTag, 0xFF1D4ED8, 0xFF1D4ED8)  /* voucher archive: opening balance tag */                      \
+    X(openingChoice, 0xFF1565C0, 0xFF1565C0)      /* chosen side of a supplier opening balance */                 \
+    X(openingChoiceFill, 0xFFE3F2FD, 0xFFE3F2FD)                                                                   \
+    X(outstandingFilterFill, 0xFFDBEAFE, 0xFFDBEAFE) /* chosen filter of the outstanding orders */                \
+    X(outstandingFilterLine, 0xFF1D4ED8, 0xFF1D4ED8)                                                               \
+    X(outstandingFilterText, 0xFF1E3A8A, 0xFF1E3A8A)                                                               \
+    X(reportTableHeader, 0xFFEEF2FF, 0xFFEEF2FF)  /* heading of supplier report tables */                         \
+    X(reportMenuHover, 0xFFEEF2FF, 0xFFEEF2FF)    /* hovered entry of the report menu */                          \
+    X(reportToneBlue, 0xFF1565C0, 0xFF1565C0)     /* tones of supplier report figures */                          \
+    X(reportTonePurple, 0xFF6A1B9A, 0xFF6A1B9A)                                                                    \
+    X(reportToneRed, 0xFFC62828, 0xFFC62828)                                                                       \
+    X(reportToneGreen, 0xFF2E7D32, 0xFF2E7D32)                                                                     \
     /* Categorical hues (settings sections, samples): a soft tint and stronger shades */                           \
     X(blue100, 0xFFDBEAFE, 0xFFDBEAFE)                                                                             \
     X(blue500, 0xFF3B82F6, 0xFF3B82F6)                                                                             \
@@ -184,6 +300,17 @@ struct AppColorScheme {
     X(amber600, 0xFFD97706, 0xFFD97706)                                                                            \
     X(pink100, 0xFFFCE7F3, 0xFFFCE7F3)                                                                             \
     X(pink700, 0xFFBE185D, 0xFFBE185D)
+// clang-format on
+
+// The theme colours a store may choose: key and seed colour (0xAARRGGBB),
+// the default first.
+// clang-format off
+#define APP_THEME_SEEDS(X) \
+    X(blue, 0xFF2563EB)    \
+    X(teal, 0xFF0F766E)    \
+    X(purple, 0xFF7C3AED)  \
+    X(orange, 0xFFEA580C)  \
+    X(rose, 0xFFE11D48)
 // clang-format on
 
 // The named colours of one theme (light or dark), one member per entry of

@@ -7,8 +7,8 @@
 
 namespace {
 // The two ends the tints and shades are mixed towards.
-const QColor kWhite = Qt::white;
-const QColor kBlack = Qt::black;
+QColor chromeTintEnd() { return AppTheme::instance().colors().tintBase; }
+QColor chromeShadeEnd() { return AppTheme::instance().colors().shadeBase; }
 QColor tableHeaderBase() { return AppTheme::instance().colors().tableHeaderBase; }
 } // namespace
 
@@ -28,34 +28,36 @@ QColor ModuleScreenChrome::darken(const QColor& c) {
 }
 
 QColor ModuleScreenChrome::seed() { return AppTheme::instance().seedColor(); }
-QColor ModuleScreenChrome::purchasesBase() { return mix(seed(), kBlack, 0.22); }
+QColor ModuleScreenChrome::purchasesBase() { return mix(seed(), chromeShadeEnd(), 0.22); }
 
-QColor ModuleScreenChrome::salesSoftTint() { return mix(seed(), kWhite, 0.9); }
-QColor ModuleScreenChrome::purchasesSoftTint() { return mix(purchasesBase(), kWhite, 0.9); }
+QColor ModuleScreenChrome::salesSoftTint() { return mix(seed(), chromeTintEnd(), 0.9); }
+QColor ModuleScreenChrome::purchasesSoftTint() { return mix(purchasesBase(), chromeTintEnd(), 0.9); }
 QColor ModuleScreenChrome::salesTableHeader() { return mix(seed(), tableHeaderBase(), 0.55); }
 QColor ModuleScreenChrome::purchasesTableHeader() { return mix(purchasesBase(), tableHeaderBase(), 0.55); }
-QColor ModuleScreenChrome::salesActionSoft() { return mix(seed(), kWhite, 0.86); }
-QColor ModuleScreenChrome::purchasesActionSoft() { return mix(purchasesBase(), kWhite, 0.86); }
-QColor ModuleScreenChrome::salesFooterChipBorder() { return mix(seed(), kWhite, 0.55); }
-QColor ModuleScreenChrome::purchasesFooterChipBorder() { return mix(purchasesBase(), kWhite, 0.55); }
-QColor ModuleScreenChrome::salesFooterBar() { return mix(purchasesBase(), kWhite, 0.42); }
-QColor ModuleScreenChrome::purchasesFooterBar() { return mix(mix(seed(), kBlack, 0.35), kWhite, 0.42); }
+QColor ModuleScreenChrome::salesActionSoft() { return mix(seed(), chromeTintEnd(), 0.86); }
+QColor ModuleScreenChrome::purchasesActionSoft() { return mix(purchasesBase(), chromeTintEnd(), 0.86); }
+QColor ModuleScreenChrome::salesFooterChipBorder() { return mix(seed(), chromeTintEnd(), 0.55); }
+QColor ModuleScreenChrome::purchasesFooterChipBorder() { return mix(purchasesBase(), chromeTintEnd(), 0.55); }
+QColor ModuleScreenChrome::salesFooterBar() { return mix(purchasesBase(), chromeTintEnd(), 0.42); }
+QColor ModuleScreenChrome::purchasesFooterBar() {
+    return mix(mix(seed(), chromeShadeEnd(), 0.35), chromeTintEnd(), 0.42);
+}
 
 QColor ModuleScreenChrome::invoiceAccent(bool sales) { return sales ? seed() : purchasesBase(); }
 QColor ModuleScreenChrome::invoiceSoftTint(bool sales) { return sales ? salesSoftTint() : purchasesSoftTint(); }
 QColor ModuleScreenChrome::invoiceTableHeaderBg(bool sales) { return sales ? salesTableHeader() : purchasesTableHeader(); }
 QColor ModuleScreenChrome::invoiceActionSoft(bool sales) { return sales ? salesActionSoft() : purchasesActionSoft(); }
 QColor ModuleScreenChrome::invoiceRibbonFg(bool sales) {
-    return sales ? mix(seed(), kBlack, 0.22) : mix(seed(), kBlack, 0.35);
+    return sales ? mix(seed(), chromeShadeEnd(), 0.22) : mix(seed(), chromeShadeEnd(), 0.35);
 }
 QColor ModuleScreenChrome::invoiceRibbonActiveBg(bool sales) {
-    return sales ? mix(seed(), kWhite, 0.88) : mix(purchasesBase(), kWhite, 0.88);
+    return sales ? mix(seed(), chromeTintEnd(), 0.88) : mix(purchasesBase(), chromeTintEnd(), 0.88);
 }
 QColor ModuleScreenChrome::invoiceFooterChipBorder(bool sales) {
     return sales ? salesFooterChipBorder() : purchasesFooterChipBorder();
 }
 QColor ModuleScreenChrome::invoiceFooterBg(bool sales) { return sales ? salesFooterBar() : purchasesFooterBar(); }
-QColor ModuleScreenChrome::invoiceFieldShell(bool) { return kWhite; }
+QColor ModuleScreenChrome::invoiceFieldShell(bool) { return AppTheme::instance().colors().fieldBackground; }
 
-QColor ModuleScreenChrome::neutralList() { return mix(seed(), kWhite, 0.78); }
+QColor ModuleScreenChrome::neutralList() { return mix(seed(), chromeTintEnd(), 0.78); }
 QColor ModuleScreenChrome::purchasesTopActionIcon() { return darken(seed()); }

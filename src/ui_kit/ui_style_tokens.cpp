@@ -30,7 +30,8 @@ QString UiStyleTokens::primaryButtonStyle() {
                           " padding: 8px 20px; min-height: 36px; font-weight: 700; }"
                           " QPushButton:disabled { background: %2; }")
         .arg(AppDesign::rgba(ModuleScreenChrome::seed()),
-             AppDesign::rgba(ModuleScreenChrome::mix(ModuleScreenChrome::seed(), Qt::white, 0.5)),
+             AppDesign::rgba(ModuleScreenChrome::mix(ModuleScreenChrome::seed(),
+                                                     AppTheme::instance().colors().tintBase, 0.5)),
              AppDesign::css(AppTheme::instance().colors().onAccent))
         .arg(AppDesign::borderRadiusControl);
 }
@@ -38,7 +39,8 @@ QString UiStyleTokens::primaryButtonStyle() {
 QString UiStyleTokens::outlinedButtonStyle() {
     return QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
                           " border-radius: %3px; padding: 8px 20px; min-height: 36px; font-weight: 700; }")
-        .arg(AppDesign::rgba(ModuleScreenChrome::mix(ModuleScreenChrome::seed(), Qt::black, 0.22)),
+        .arg(AppDesign::rgba(ModuleScreenChrome::mix(ModuleScreenChrome::seed(),
+                                                     AppTheme::instance().colors().shadeBase, 0.22)),
              AppDesign::css(AppTheme::instance().colors().fieldLine))
         .arg(AppDesign::borderRadiusControl);
 }

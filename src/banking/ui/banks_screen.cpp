@@ -30,6 +30,7 @@
 #include "settings/store_settings_store.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/progress_ring.h"
@@ -164,6 +165,7 @@ QPixmap BanksScreen::logoAvatar(const FinanceAccountRow& row, int size) {
 
 BanksScreen::BanksScreen(AccountingService& service, std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), _service(service) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("banksScreen"));
     setLayoutDirection(Qt::RightToLeft);
     _notice = [this](const QString& m, FinanceNoticeDialog::Kind k) { FinanceNoticeDialog::show(this, m, k); };
@@ -201,10 +203,11 @@ BanksScreen::BanksScreen(AccountingService& service, std::function<void()> onBac
 
     _add = new QPushButton;
     _add->setObjectName(QStringLiteral("hubAdd"));
-    _add->setIcon(KitIcons::icon(QStringLiteral("add"), Qt::white, 20));
-    _add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 24px;"
+    _add->setIcon(KitIcons::icon(QStringLiteral("add"), colors.onAccent, 20));
+    _add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 24px;"
                                        " padding: 12px 22px; font-weight: bold; }")
-                            .arg(AppDesign::css(FinanceHubUi::focusBlue())));
+                            .arg(AppDesign::css(FinanceHubUi::focusBlue()))
+                            .arg(AppDesign::css(colors.onAccent)));
     connect(_add, &QPushButton::clicked, this, [this] {
         if (_tab >= Banks && _tab <= Cards) {
             editAccount(kKinds[size_t(_tab - 1)], std::nullopt);
@@ -213,7 +216,7 @@ BanksScreen::BanksScreen(AccountingService& service, std::function<void()> onBac
 
     auto* pdfAction = new QToolButton;
     pdfAction->setObjectName(QStringLiteral("hubPrintBalances"));
-    pdfAction->setIcon(KitIcons::icon(QStringLiteral("picture_as_pdf"), Qt::white, 22));
+    pdfAction->setIcon(KitIcons::icon(QStringLiteral("picture_as_pdf"), colors.onAccent, 22));
     pdfAction->setIconSize(QSize(22, 22));
     pdfAction->setAutoRaise(true);
     pdfAction->setToolTip(L::hubPrintBalances());
@@ -224,19 +227,19 @@ BanksScreen::BanksScreen(AccountingService& service, std::function<void()> onBac
     o.title = L::hubTitle();
     o.subtitle = L::hubSubtitle();
     o.tabs = {
-        {L::hubTabBalances(), QStringLiteral("payments"), QColor(0x25, 0x63, 0xEB), {}},
+        {L::hubTabBalances(), QStringLiteral("payments"), colors.financeFocus, {}},
         {L::hubTabBanks(), QStringLiteral("bank"), FinanceHubUi::kindAccent(FinanceAccountKind::Bank), {}},
         {L::hubTabWallets(), QStringLiteral("wallet"), FinanceHubUi::kindAccent(FinanceAccountKind::Wallet), {}},
         {L::hubTabCards(), QStringLiteral("credit_card"), FinanceHubUi::kindAccent(FinanceAccountKind::Card), {}},
-        {L::hubTabCheques(), QStringLiteral("content_copy"), QColor(0xB8, 0x86, 0x4E), {}},
-        {L::hubTabStatement(), QStringLiteral("receipt"), QColor(0x33, 0x41, 0x55), {}},
-        {L::hubTabSettings(), QStringLiteral("settings"), QColor(0x64, 0x74, 0x8B), {}},
+        {L::hubTabCheques(), QStringLiteral("content_copy"), colors.financeCheque, {}},
+        {L::hubTabStatement(), QStringLiteral("receipt"), colors.financeStatement, {}},
+        {L::hubTabSettings(), QStringLiteral("settings"), colors.financeSettings, {}},
     };
     o.selectedIndex = 0;
     o.onSelect = [this](int i) { selectTab(i); };
     o.extraTabs = {
-        {L::hubSettleCustomer(), QStringLiteral("person"), QColor(0x25, 0x63, 0xEB), [this] { settlePartner(true); }},
-        {L::hubSettleSupplier(), QStringLiteral("store"), QColor(0x4C, 0x6A, 0x9A), [this] { settlePartner(false); }},
+        {L::hubSettleCustomer(), QStringLiteral("person"), colors.financeCustomer, [this] { settlePartner(true); }},
+        {L::hubSettleSupplier(), QStringLiteral("store"), colors.financeSupplier, [this] { settlePartner(false); }},
     };
     o.extraTabsAfter = Statement;
     o.headerActions = {pdfAction};
@@ -393,6 +396,7 @@ void BanksScreen::_rebuild() {
 }
 
 QWidget* BanksScreen::_balancesTab() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     QVBoxLayout* col = nullptr;
     QScrollArea* scroll = FinanceHubUi::pageColumn(nullptr, QStringLiteral("hubBalances"), QMargins(16, 14, 16, 80), col);
     col->setSpacing(12);
@@ -413,8 +417,8 @@ QWidget* BanksScreen::_balancesTab() {
         kpi(L::hubTabBanks(), _money.format(a), FinanceHubUi::kindAccent(FinanceAccountKind::Bank), QStringLiteral("bank"), Banks),
         kpi(L::hubTabWallets(), _money.format(b), FinanceHubUi::kindAccent(FinanceAccountKind::Wallet), QStringLiteral("wallet"), Wallets),
         kpi(L::hubTabCards(), _money.format(c), FinanceHubUi::kindAccent(FinanceAccountKind::Card), QStringLiteral("credit_card"), Cards),
-        kpi(L::hubOverdue(), QString::number(_overdueCount), QColor(0xB9, 0x1C, 0x1C), QStringLiteral("schedule"), Cheques),
-        kpi(L::hubUpcoming(), QString::number(_upcomingCount), QColor(0xB4, 0x53, 0x09), QStringLiteral("event"), Cheques),
+        kpi(L::hubOverdue(), QString::number(_overdueCount), colors.financeOutgoing, QStringLiteral("schedule"), Cheques),
+        kpi(L::hubUpcoming(), QString::number(_upcomingCount), colors.financeAttention, QStringLiteral("event"), Cheques),
     };
     cards[3]->setObjectName(QStringLiteral("hubKpiOverdue"));
     cards[4]->setObjectName(QStringLiteral("hubKpiUpcoming"));
@@ -467,7 +471,8 @@ QWidget* BanksScreen::_accountTab(FinanceAccountKind kind) {
     pdf->setObjectName(QStringLiteral("hubAccountsPdf"));
     pdf->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
                                       " padding: 8px 14px; font-weight: bold; } QPushButton:disabled { color: %3; }")
-                           .arg(AppDesign::css(tint(kind, 0.12)), AppDesign::css(FinanceHubUi::kindAccent(kind)),
+                           .arg(AppDesign::css(tint(kind, 0.12)),
+                                AppDesign::css(FinanceHubUi::kindAccent(kind)), 
                                 AppDesign::css(FinanceHubUi::mutedText())));
     connect(pdf, &QPushButton::clicked, this, [this, kind] { printAccounts(kind); });
     _pdfButtons[slot(kind)] = pdf;

@@ -13,6 +13,8 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 
@@ -83,6 +85,7 @@ ChequeCaptureDialog::ChequeCaptureDialog(AccountingService& service, const QStri
 }
 
 void ChequeCaptureDialog::_build() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     header()->titleLabel()->setObjectName(QStringLiteral("chequeTitle"));
     header()->closeButton()->setObjectName(QStringLiteral("chequeClose"));
     cancelButton()->setObjectName(QStringLiteral("chequeCancel"));
@@ -156,7 +159,8 @@ void ChequeCaptureDialog::_build() {
         auto* l = new QVBoxLayout(box);
         l->setContentsMargins(0, 0, 0, 0);
         auto* c = new QLabel(captionText, box);
-        c->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px; border: none;"));
+        c->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; border: none;")
+                             .arg(AppDesign::css(colors.textMuted)));
         l->addWidget(c);
         edit = new QDateEdit(box);
         edit->setObjectName(QString::fromLatin1(name));
@@ -168,7 +172,7 @@ void ChequeCaptureDialog::_build() {
         edit->setLocale(QLocale::c());
         edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
         l->addWidget(edit);
-        dates->addWidget(new FinanceSoftCard(box, Qt::white, 10, {}, body), 1);
+        dates->addWidget(new FinanceSoftCard(box, colors.surfaceCard, 10, {}, body), 1);
     };
     makeDate(L::chqIssueDate(), _issueEdit, "issueDate");
     makeDate(L::chqDueDate(), _dueEdit, "dueDate");

@@ -14,6 +14,7 @@
 #include "settings/store_settings_store.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/progress_ring.h"
 
@@ -36,9 +37,10 @@
 using L = AppLocalizations;
 
 namespace {
-const QColor kAmber(0xB4, 0x53, 0x09);
-const QColor kGrey(0x64, 0x74, 0x8B);
-const QColor kBlue(0x25, 0x63, 0xEB);
+// Pending, due today and bounced cheques; voided ones; ones due later.
+QColor chequeAttentionColour() { return AppTheme::instance().colors().financeAttention; }
+QColor chequeVoidedColour() { return AppTheme::instance().colors().financeVoided; }
+QColor chequeDueLaterColour() { return AppTheme::instance().colors().financeFocus; }
 
 QString orDash(const QString& v) { return v.trimmed().isEmpty() ? QStringLiteral("—") : v; }
 QString fmtDate(const std::optional<QString>& v) {
@@ -89,13 +91,15 @@ private:
 };
 
 QPushButton* actionButton(const QString& label, const QColor& color, const QString& name, QWidget* parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     auto* b = new QPushButton(label, parent);
     b->setObjectName(name);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %4; border: none; border-radius: 10px;"
                                     " padding: 9px 14px; font-weight: bold; }"
                                     " QPushButton:disabled { background: %2; color: %3; }")
                          .arg(AppDesign::css(color), AppDesign::css(FinanceHubUi::lineColor()),
-                              AppDesign::css(FinanceHubUi::mutedText())));
+                              AppDesign::css(FinanceHubUi::mutedText()))
+                         .arg(AppDesign::css(colors.onAccent)));
     return b;
 }
 } // namespace
@@ -108,9 +112,9 @@ QColor ChequeDetailDialog::statusColor(const QString& status) {
         return FinanceHubUi::outgoingColor();
     }
     if (status == QLatin1String("voided")) {
-        return kGrey;
+        return chequeVoidedColour();
     }
-    return kAmber;
+    return chequeAttentionColour();
 }
 
 QString ChequeDetailDialog::linkText(const ChequeRow& c) {
@@ -135,9 +139,9 @@ std::optional<ChequeDetailDialog::DueHint> ChequeDetailDialog::dueHint(const Che
         return DueHint{L::chdOverdueSince(shown), FinanceHubUi::outgoingColor()};
     }
     if (due == today) {
-        return DueHint{L::chdDueToday(), kAmber};
+        return DueHint{L::chdDueToday(), chequeAttentionColour()};
     }
-    return DueHint{L::chdDueOn(shown), kBlue};
+    return DueHint{L::chdDueOn(shown), chequeDueLaterColour()};
 }
 
 QString ChequeDetailDialog::eventTitle(const ChequeEventRow& e) {
@@ -211,6 +215,7 @@ void ChequeDetailDialog::reload() {
 }
 
 void ChequeDetailDialog::_build() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     while (QLayoutItem* item = _content->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -245,7 +250,7 @@ void ChequeDetailDialog::_build() {
     const ChequeRow& c = *_cheque;
     const bool in = c.isIncoming();
     const QColor color = statusColor(c.status);
-    auto* header = new FinanceDialogHeader(in ? FinanceHubUi::incomingColor() : QColor(0x47, 0x55, 0x69),
+    auto* header = new FinanceDialogHeader(in ? FinanceHubUi::incomingColor() : colors.financeChequeOut,
                                            FinanceDialogHeader::whiteWell(FinanceHubUi::directionIcon(in), this), QString(),
                                            in ? L::chdIncomingCheque() : L::chdOutgoingCheque(), this);
     header->setSubtitle(L::chdNumber(c.chequeNumber));
@@ -264,8 +269,9 @@ void ChequeDetailDialog::_build() {
         _hintText = hint->text;
         auto* band = new QLabel(hint->text);
         band->setObjectName(QStringLiteral("chequeDueHint"));
-        band->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; border-radius: 10px; padding: 8px 12px;")
-                                .arg(AppDesign::css(hint->color)));
+        band->setStyleSheet(QStringLiteral("background: %1; color: %2; font-weight: bold; border-radius: 10px; padding: 8px 12px;")
+                                .arg(AppDesign::css(hint->color))
+                                .arg(AppDesign::css(colors.onAccent)));
         col->addWidget(band);
     }
     col->addWidget(_infoCard());
@@ -284,7 +290,7 @@ void ChequeDetailDialog::_build() {
     connect(_collect, &QPushButton::clicked, this, [this, in] {
         requestStatus(in ? QStringLiteral("collected") : QStringLiteral("cashed"));
     });
-    _bounce = actionButton(L::chdBounced(), kAmber, QStringLiteral("chequeBounce"), inner);
+    _bounce = actionButton(L::chdBounced(), chequeAttentionColour(), QStringLiteral("chequeBounce"), inner);
     connect(_bounce, &QPushButton::clicked, this, [this] { requestStatus(QStringLiteral("bounced")); });
     _void = actionButton(L::finCancel(), FinanceHubUi::outgoingColor(), QStringLiteral("chequeVoid"), inner);
     connect(_void, &QPushButton::clicked, this, [this] { requestStatus(QStringLiteral("voided")); });
@@ -303,7 +309,8 @@ void ChequeDetailDialog::_build() {
         auto* line = new QLabel(L::chdNeedBankLine());
         line->setObjectName(QStringLiteral("chequeNeedBank"));
         line->setWordWrap(true);
-        line->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(AppDesign::css(kAmber)));
+        line->setStyleSheet(
+            QStringLiteral("color: %1; font-weight: bold;").arg(AppDesign::css(chequeAttentionColour())));
         col->addWidget(line);
     }
     col->addWidget(_photo());
@@ -350,6 +357,7 @@ QWidget* ChequeDetailDialog::_infoCard() {
 }
 
 QWidget* ChequeDetailDialog::_photo() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const QString stored = _cheque->imagePath.value_or(QString());
     if (stored.isEmpty()) {
         auto* none = new QLabel(L::chdNoImage());
@@ -371,26 +379,30 @@ QWidget* ChequeDetailDialog::_photo() {
                            .copy(0, 0, width, height));
     picture->setFixedHeight(height);
     picture->setCursor(Qt::PointingHandCursor);
-    return new FinanceSoftCard(picture, Qt::white, 4, [this] { _openImage(); });
+    return new FinanceSoftCard(picture, colors.surfaceCard, 4, [this] { _openImage(); });
 }
 
 void ChequeDetailDialog::_openImage() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const QPixmap pixmap(ChequeImageStorage::resolveDisplayPath(_cheque->imagePath));
     if (pixmap.isNull()) {
         return;
     }
     QDialog viewer(this);
     viewer.setObjectName(QStringLiteral("chequeImageViewer"));
-    viewer.setStyleSheet(QStringLiteral("QDialog { background: black; }"));
+    viewer.setStyleSheet(QStringLiteral("QDialog { background: %1; }")
+                             .arg(AppDesign::css(colors.financeImageViewer)));
     viewer.resize(DialogFit::room(this));
     auto* layout = new QVBoxLayout(&viewer);
     auto* close = new QToolButton(&viewer);
     close->setText(QStringLiteral("✕"));
-    close->setStyleSheet(QStringLiteral("color: white; font-size: 20px; background: transparent; border: none;"));
+    close->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; background: transparent; border: none;")
+                             .arg(AppDesign::css(colors.onAccent)));
     connect(close, &QToolButton::clicked, &viewer, &QDialog::accept);
     layout->addWidget(close, 0, Qt::AlignTop | Qt::AlignLeading);
     auto* scroll = new QScrollArea(&viewer);
-    scroll->setStyleSheet(QStringLiteral("background: black; border: none;"));
+    scroll->setStyleSheet(QStringLiteral("background: %1; border: none;")
+                              .arg(AppDesign::css(colors.financeImageViewer)));
     auto* label = new QLabel;
     scroll->setWidget(label);
     scroll->setAlignment(Qt::AlignCenter);
@@ -482,7 +494,7 @@ void ChequeDetailDialog::requestStatus(const QString& status) {
         title = L::chdConfirmBounceTitle();
         text = L::chdConfirmBounceText();
         confirm = L::chdBounced();
-        color = kAmber;
+        color = chequeAttentionColour();
     } else {
         title = L::chdConfirmVoidTitle();
         text = L::chdConfirmVoidText();

@@ -15,6 +15,7 @@
 #include "settings/store_settings_store.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/progress_ring.h"
@@ -39,10 +40,12 @@ namespace {
 QString day(const QDate& d) { return UiDateTimeFormat::formatCalendarDate(QDateTime(d, QTime(0, 0))); }
 QColor statusColor(const QString& status) { return ChequeDetailDialog::statusColor(status); }
 QString outlinedButtonStyle() {
-    return QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; border-radius: 10px;"
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    return QStringLiteral("QPushButton { background: %4; color: %1; border: 1px solid %2; border-radius: 10px;"
                           " padding: 7px 12px; } QPushButton:disabled { color: %3; }")
         .arg(AppDesign::css(FinanceHubUi::strongText()), AppDesign::css(FinanceHubUi::fieldLineColor()),
-             AppDesign::css(FinanceHubUi::lineColor()));
+             AppDesign::css(FinanceHubUi::lineColor()))
+        .arg(AppDesign::css(colors.surfaceCard));
 }
 } // namespace
 
@@ -68,6 +71,7 @@ std::optional<QDate> ChequesScreen::pickDateFromCalendar(QWidget* parent, const 
 
 ChequesScreen::ChequesScreen(AccountingService& service, bool embedded, QWidget* parent)
     : QWidget(parent), _service(service) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("chequesScreen"));
     setLayoutDirection(Qt::RightToLeft);
     _notice = [this](const QString& m) { FinanceNoticeDialog::show(this, m, FinanceNoticeDialog::Kind::Error); };
@@ -81,8 +85,9 @@ ChequesScreen::ChequesScreen(AccountingService& service, bool embedded, QWidget*
     if (!embedded) {
         auto* bar = new QLabel(L::chsTitle(), this);
         bar->setObjectName(QStringLiteral("chequesTitleBar"));
-        bar->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; font-size: 18px; padding: 14px 16px;")
-                               .arg(AppDesign::css(FinanceHubUi::headerBlue())));
+        bar->setStyleSheet(QStringLiteral("background: %1; color: %2; font-weight: bold; font-size: 18px; padding: 14px 16px;")
+                               .arg(AppDesign::css(FinanceHubUi::headerBlue()))
+                               .arg(AppDesign::css(colors.onAccent)));
         root->addWidget(bar);
     }
     auto* box = new QWidget(this);
@@ -96,7 +101,8 @@ ChequesScreen::ChequesScreen(AccountingService& service, bool embedded, QWidget*
     auto* chips = new QWidget(box);
     auto* flow = new KitFlowLayout(8, Qt::AlignLeading, chips);
     flow->setContentsMargins(0, 0, 0, 0);
-    const QColor gold(0xB8, 0x86, 0x4E), slate(0x47, 0x55, 0x69), blue(0x25, 0x63, 0xEB), amber(0xB4, 0x53, 0x09);
+    const QColor gold = colors.financeCheque, slate = colors.financeChequeOut, blue = colors.financeFocus,
+                 amber = colors.financeAttention;
     const std::array<std::pair<QString, QColor>, ChequeRegisterFilter::kChipCount> chipLooks{{
         {L::chsAll(), gold},
         {L::chsIncoming(), FinanceHubUi::incomingColor()},
@@ -140,9 +146,10 @@ ChequesScreen::ChequesScreen(AccountingService& service, bool embedded, QWidget*
     connect(_to, &QPushButton::clicked, this, [this] { pickTo(); });
     auto* search = new QPushButton(L::chsSearch(), searchRow);
     search->setObjectName(QStringLiteral("chequeSearchButton"));
-    search->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+    search->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
                                          " padding: 7px 16px; font-weight: bold; }")
-                              .arg(AppDesign::css(FinanceHubUi::focusBlue())));
+                              .arg(AppDesign::css(FinanceHubUi::focusBlue()))
+                              .arg(AppDesign::css(colors.onAccent)));
     connect(search, &QPushButton::clicked, this, [this] { reload(); });
     _pdfButton = new QPushButton(L::hubPdf(), searchRow);
     _pdfButton->setObjectName(QStringLiteral("chequePdf"));
@@ -167,7 +174,7 @@ ChequesScreen::ChequesScreen(AccountingService& service, bool embedded, QWidget*
     ll->addWidget(ring, 0, Qt::AlignCenter);
     _state->addWidget(loading);
     _empty = new FinanceEmptyState(QStringLiteral("content_copy"), L::chsEmptyTitle(), L::chsEmptyText(),
-                                   QColor(0xB8, 0x86, 0x4E));
+                                   colors.financeCheque);
     _empty->setObjectName(QStringLiteral("chequeEmpty"));
     _state->addWidget(_empty);
     QVBoxLayout* listCol = nullptr;
@@ -285,6 +292,7 @@ void ChequesScreen::_show() {
 }
 
 QWidget* ChequesScreen::_rowCard(const ChequeRow& r) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const QColor color = statusColor(r.status);
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
@@ -325,7 +333,7 @@ QWidget* ChequesScreen::_rowCard(const ChequeRow& r) {
     end->addWidget(status, 0, Qt::AlignLeft);
     row->addLayout(end);
     const QString id = r.id;
-    auto* card = new FinanceSoftCard(content, Qt::white, 12, [this, id] { openCheque(id); });
+    auto* card = new FinanceSoftCard(content, colors.surfaceCard, 12, [this, id] { openCheque(id); });
     card->setObjectName(QStringLiteral("chequeRow"));
     return card;
 }

@@ -91,7 +91,7 @@ FinanceAccountActionsDialog::FinanceAccountActionsDialog(const QString& kindCode
                                             devicePixelRatioF()));
         row->addWidget(chevron);
         const QString id = action.id;
-        auto* card = new FinanceSoftCard(content, Qt::white, 12, [this, id] { choose(id); }, this);
+        auto* card = new FinanceSoftCard(content, c.surfaceCard, 12, [this, id] { choose(id); }, this);
         card->setObjectName(QStringLiteral("action_") + id);
         list->addWidget(card);
     }

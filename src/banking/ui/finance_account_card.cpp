@@ -3,6 +3,7 @@
 #include "banking/ui/finance_hub_ui.h"
 #include "banking/ui/finance_line_label.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 
 #include <QHBoxLayout>
@@ -12,7 +13,9 @@
 FinanceAccountCard::FinanceAccountCard(const QString& kindCode, const QString& title, const QString& subtitle,
                                        const QString& amountText, const QPixmap& logo, std::function<void()> onTap,
                                        QWidget* parent)
-    : FinanceSoftCard(Qt::white, 12, std::move(onTap), parent), _kind(FinanceAccountKinds::fromCode(kindCode)) {
+    : FinanceSoftCard(AppTheme::instance().colors().surfaceCard, 12, std::move(onTap), parent),
+      _kind(FinanceAccountKinds::fromCode(kindCode)) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("financeAccountCard"));
     const QColor accent = FinanceHubUi::kindAccent(_kind);
     setStripe(accent);
@@ -32,10 +35,11 @@ FinanceAccountCard::FinanceAccountCard(const QString& kindCode, const QString& t
     }
     picture->setObjectName(QStringLiteral("accountLogo"));
     picture->move(layoutDirection() == Qt::RightToLeft ? 6 : 0, 0);
-    auto* badge = FinanceHubUi::iconWell(Qt::white, FinanceHubUi::kindIcon(_kind), 18, 11, logoBox, accent);
+    auto* badge = FinanceHubUi::iconWell(colors.onAccent, FinanceHubUi::kindIcon(_kind), 18, 11, logoBox, accent);
     badge->setObjectName(QStringLiteral("kindBadge"));
-    badge->setStyleSheet(QStringLiteral("background: %1; border: 2px solid white; border-radius: 9px;")
-                             .arg(AppDesign::css(accent)));
+    badge->setStyleSheet(QStringLiteral("background: %1; border: 2px solid %2; border-radius: 9px;")
+                             .arg(AppDesign::css(accent))
+                             .arg(AppDesign::css(colors.surfaceCard)));
     badge->move(layoutDirection() == Qt::RightToLeft ? 0 : 28, 28);
     row->addWidget(logoBox);
 

@@ -3,6 +3,7 @@
 #include "banking/ui/finance_hub_ui.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -12,7 +13,7 @@
 using L = AppLocalizations;
 
 FinanceActiveSwitch::FinanceActiveSwitch(bool value, std::function<void(bool)> onChanged, QWidget* parent)
-    : FinanceSoftCard(Qt::white, 10, {}, parent) {
+    : FinanceSoftCard(AppTheme::instance().colors().surfaceCard, 10, {}, parent) {
     setObjectName(QStringLiteral("financeActiveSwitch"));
     auto* row = new QHBoxLayout;
     auto* texts = new QVBoxLayout;

@@ -4,6 +4,7 @@
 #include "banking/ui/finance_hub_ui.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@ using L = AppLocalizations;
 FinanceConfirmDialog::FinanceConfirmDialog(const QString& title, const QString& text, const QString& confirmLabel,
                                            const QColor& color, QWidget* parent)
     : QDialog(parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("financeConfirmDialog"));
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
@@ -40,17 +42,20 @@ FinanceConfirmDialog::FinanceConfirmDialog(const QString& title, const QString& 
     buttons->setContentsMargins(16, 0, 16, 0);
     auto* back = new QPushButton(L::chdBackOut(), this);
     back->setObjectName(QStringLiteral("confirmBack"));
-    back->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; border-radius: %3px;"
+    back->setStyleSheet(QStringLiteral("QPushButton { background: %4; color: %1; border: 1px solid %2; border-radius: %3px;"
                                        " padding: 8px 14px; }")
-                            .arg(AppDesign::css(FinanceHubUi::strongText()), AppDesign::css(FinanceHubUi::fieldLineColor()))
-                            .arg(AppDesign::borderRadiusControl));
+                            .arg(AppDesign::css(FinanceHubUi::strongText()),
+                                 AppDesign::css(FinanceHubUi::fieldLineColor()))
+                            .arg(AppDesign::borderRadiusControl)
+                            .arg(AppDesign::css(colors.surfaceCard)));
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     auto* yes = new QPushButton(confirmLabel, this);
     yes->setObjectName(QStringLiteral("confirmYes"));
-    yes->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px;"
+    yes->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: %2px;"
                                       " padding: 8px 14px; font-weight: bold; }")
                            .arg(AppDesign::css(color))
-                           .arg(AppDesign::borderRadiusControl));
+                           .arg(AppDesign::borderRadiusControl)
+                           .arg(AppDesign::css(colors.onAccent)));
     connect(yes, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(back, 1);
     buttons->addWidget(yes, 1);

@@ -2,6 +2,7 @@
 
 #include "banking/ui/finance_hub_ui.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 
 #include <QLabel>
@@ -12,6 +13,7 @@ FinanceEmptyState::FinanceEmptyState(const QString& icon, const QString& title, 
                                      const QColor& color, const QString& actionLabel, std::function<void()> onAction,
                                      QWidget* parent)
     : QWidget(parent), _title(title), _message(message) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("financeEmptyState"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 24, 16, 24);
@@ -31,12 +33,13 @@ FinanceEmptyState::FinanceEmptyState(const QString& icon, const QString& title, 
     m->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(FinanceHubUi::mutedText())));
     col->addWidget(m);
     if (!actionLabel.isEmpty() && onAction) {
-        _button = new QPushButton(KitIcons::icon(QStringLiteral("add"), Qt::white, 18), actionLabel, this);
+        _button = new QPushButton(KitIcons::icon(QStringLiteral("add"), colors.onAccent, 18), actionLabel, this);
         _button->setObjectName(QStringLiteral("emptyAction"));
-        _button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px;"
+        _button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: %2px;"
                                               " padding: 8px 18px; font-weight: bold; }")
                                    .arg(AppDesign::css(FinanceHubUi::focusBlue()))
-                                   .arg(AppDesign::borderRadiusControl));
+                                   .arg(AppDesign::borderRadiusControl)
+                                   .arg(AppDesign::css(colors.onAccent)));
         connect(_button, &QPushButton::clicked, this, [onAction] { onAction(); });
         col->addWidget(_button, 0, Qt::AlignHCenter);
     }

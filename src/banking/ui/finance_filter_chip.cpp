@@ -2,6 +2,7 @@
 
 #include "banking/ui/finance_hub_ui.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -36,11 +37,12 @@ void FinanceFilterChip::setSelected(bool selected) {
 }
 
 void FinanceFilterChip::_restyle() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const QString base = QStringLiteral("QPushButton { min-width: 0px; min-height: 0px; border-radius: 16px; padding: 6px 14px;"
                                         " background: %1; color: %2; border: 1px solid %3; font-weight: %4; }");
     setStyleSheet(_selected ? base.arg(AppDesign::css(FinanceHubUi::chosenChipColor()),
                                        AppDesign::css(FinanceHubUi::headerBlue()),
                                        AppDesign::css(FinanceHubUi::focusBlue()), QStringLiteral("bold"))
-                            : base.arg(QStringLiteral("white"), AppDesign::css(FinanceHubUi::strongText()),
+                            : base.arg(AppDesign::css(colors.surfaceCard), AppDesign::css(FinanceHubUi::strongText()),
                                        AppDesign::css(FinanceHubUi::lineColor()), QStringLiteral("normal")));
 }

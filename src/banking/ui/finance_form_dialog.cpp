@@ -5,6 +5,7 @@
 #include "banking/ui/finance_soft_card.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 using L = AppLocalizations;
 
 FinanceFormDialog::FinanceFormDialog(const Frame& frame, QWidget* parent) : QDialog(parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("financeFormDialog"));
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
@@ -44,18 +46,21 @@ FinanceFormDialog::FinanceFormDialog(const Frame& frame, QWidget* parent) : QDia
     buttons->setContentsMargins(16, 8, 16, 0);
     _cancel = new QPushButton(L::finCancel(), this);
     _cancel->setObjectName(QStringLiteral("formCancel"));
-    _cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
+    _cancel->setStyleSheet(QStringLiteral("QPushButton { background: %4; color: %1; border: 1px solid %2;"
                                           " border-radius: %3px; padding: 9px; }")
-                               .arg(AppDesign::css(FinanceHubUi::strongText()), AppDesign::css(FinanceHubUi::fieldLineColor()))
-                               .arg(AppDesign::borderRadiusControl));
+                               .arg(AppDesign::css(FinanceHubUi::strongText()),
+                                    AppDesign::css(FinanceHubUi::fieldLineColor()))
+                               .arg(AppDesign::borderRadiusControl)
+                               .arg(AppDesign::css(colors.surfaceCard)));
     _save = new QPushButton(frame.saveLabel, this);
     _save->setObjectName(QStringLiteral("formSave"));
-    _save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px;"
+    _save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %4; border: none; border-radius: %2px;"
                                         " padding: 9px; font-weight: bold; }"
                                         "QPushButton:disabled { background: %3; }")
                              .arg(AppDesign::css(frame.accent))
                              .arg(AppDesign::borderRadiusControl)
-                             .arg(AppDesign::css(frame.accent, 0.45)));
+                             .arg(AppDesign::css(frame.accent, 0.45))
+                             .arg(AppDesign::css(colors.onAccent)));
     buttons->addWidget(_cancel, 1);
     buttons->addWidget(_save, 1);
     root->addLayout(buttons);

@@ -89,7 +89,8 @@ FinanceHubPage::FinanceHubPage(const Options& o, QWidget* parent) : QWidget(pare
     _strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* stripBox = new QWidget(_strip);
     stripBox->setObjectName(QStringLiteral("hubStripBox"));
-    stripBox->setStyleSheet(QStringLiteral("#hubStripBox { background: white; }"));
+    stripBox->setStyleSheet(QStringLiteral("#hubStripBox { background: %1; }")
+                                .arg(AppDesign::css(c.surfaceCard)));
     auto* sl = new QHBoxLayout(stripBox);
     sl->setContentsMargins(8, 8, 8, 4);
     sl->setSpacing(8);

@@ -229,17 +229,21 @@ QScrollArea* FinanceHubUi::pageColumn(QWidget* parent, const QString& name, cons
 }
 
 QString FinanceHubUi::fieldStyle() {
-    return QStringLiteral("QLineEdit, QDateEdit { background: white; border: 1px solid %1; border-radius: %2px;"
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    return QStringLiteral("QLineEdit, QDateEdit { background: %4; border: 1px solid %1; border-radius: %2px;"
                           " padding: 8px 10px; min-height: 20px; }"
                           "QLineEdit:focus, QDateEdit:focus { border: 2px solid %3; }")
         .arg(AppDesign::css(fieldLineColor()))
         .arg(AppDesign::borderRadiusControl)
-        .arg(AppDesign::css(focusBlue()));
+        .arg(AppDesign::css(focusBlue()))
+        .arg(AppDesign::css(colors.fieldBackground));
 }
 
 QString FinanceHubUi::chipStyle(const QColor& accent) {
-    return QStringLiteral("QPushButton { background: white; color: %2; border: 1px solid %3;"
+    return QStringLiteral("QPushButton { background: %4; color: %2; border: 1px solid %3;"
                           " border-radius: 14px; padding: 6px 14px; }"
-                          "QPushButton:checked { background: %1; color: white; border: 1px solid %1; }")
-        .arg(accent.name(), AppDesign::css(colors().textStrong), AppDesign::css(fieldLineColor()));
+                          "QPushButton:checked { background: %1; color: %5; border: 1px solid %1; }")
+        .arg(accent.name(), AppDesign::css(colors().textStrong), AppDesign::css(fieldLineColor()))
+        .arg(AppDesign::css(AppTheme::instance().colors().surfaceCard),
+             AppDesign::css(AppTheme::instance().colors().onAccent));
 }

@@ -15,6 +15,7 @@
 #include "banking/ui/finance_section_title.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_flow_layout.h"
 
 #include <QLineEdit>
@@ -37,6 +38,7 @@ FinanceMovementRow sampleRow(const QString& type, double amount, const QString& 
 } // namespace
 
 FinanceKitGallery::FinanceKitGallery(QWidget* parent) : QWidget(parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("financeKitGallery"));
     setLayoutDirection(Qt::RightToLeft);
     const FinanceMoneyFormat money(QStringLiteral("SAR"), 2);
@@ -133,8 +135,9 @@ FinanceKitGallery::FinanceKitGallery(QWidget* parent) : QWidget(parent) {
     o.onBack = [] {};
     o.onRefresh = [] {};
     auto* fab = new QPushButton(L::finGalleryAdd());
-    fab->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 24px; padding: 10px 20px; font-weight: bold; }")
-                           .arg(AppDesign::css(FinanceHubUi::focusBlue())));
+    fab->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 24px; padding: 10px 20px; font-weight: bold; }")
+                           .arg(AppDesign::css(FinanceHubUi::focusBlue()))
+                           .arg(AppDesign::css(colors.onAccent)));
     o.floatingButton = fab;
     _page = new FinanceHubPage(o, this);
     auto* root = new QVBoxLayout(this);

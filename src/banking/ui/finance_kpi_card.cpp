@@ -3,13 +3,14 @@
 #include "banking/ui/finance_hub_ui.h"
 #include "banking/ui/finance_line_label.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 FinanceKpiCard::FinanceKpiCard(const QString& label, const QString& value, const QColor& color, const QString& icon,
                                std::function<void()> onTap, QWidget* parent)
-    : FinanceSoftCard(Qt::white, 12, std::move(onTap), parent) {
+    : FinanceSoftCard(AppTheme::instance().colors().surfaceCard, 12, std::move(onTap), parent) {
     setObjectName(QStringLiteral("financeKpiCard"));
     auto* row = new QHBoxLayout;
     row->setSpacing(10);

@@ -4,6 +4,7 @@
 #include "banking/ui/finance_line_label.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 
 #include <QHBoxLayout>
@@ -14,7 +15,7 @@ using L = AppLocalizations;
 
 FinanceLogoPicker::FinanceLogoPicker(bool hasLogo, const QPixmap& preview, const QString& label,
                                      std::function<void()> onTap, QWidget* parent)
-    : FinanceSoftCard(Qt::white, 10, std::move(onTap), parent) {
+    : FinanceSoftCard(AppTheme::instance().colors().surfaceCard, 10, std::move(onTap), parent) {
     setObjectName(QStringLiteral("financeLogoPicker"));
     auto* row = new QHBoxLayout;
     row->setSpacing(10);

@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/ui_date_time_format.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 
 #include <QHBoxLayout>
@@ -106,6 +107,7 @@ QList<FinanceMovementDetailDialog::Line> FinanceMovementDetailDialog::lines(cons
 FinanceMovementDetailDialog::FinanceMovementDetailDialog(const FinanceMovementRow& row, const FinanceMoneyFormat& money,
                                                          const QString& accountName, QWidget* parent)
     : QDialog(parent), _lines(lines(row, money, accountName)) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("financeMovementDetailDialog"));
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
@@ -146,17 +148,18 @@ FinanceMovementDetailDialog::FinanceMovementDetailDialog(const FinanceMovementRo
                                  .arg(AppDesign::css(line.accented ? color : FinanceHubUi::strongText())));
         pair->addWidget(label, 0, Qt::AlignTop);
         pair->addWidget(value, 1);
-        col->addWidget(new FinanceSoftCard(content, Qt::white, 10, {}, list));
+        col->addWidget(new FinanceSoftCard(content, colors.surfaceCard, 10, {}, list));
     }
     col->addStretch(1);
     root->addWidget(scroll, 1);
 
     auto* close = new QPushButton(L::finClose(), this);
     close->setObjectName(QStringLiteral("detailClose"));
-    close->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px;"
+    close->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: %2px;"
                                         " padding: 9px; font-weight: bold; }")
                              .arg(AppDesign::css(color))
-                             .arg(AppDesign::borderRadiusControl));
+                             .arg(AppDesign::borderRadiusControl)
+                             .arg(AppDesign::css(colors.onAccent)));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* bl = new QHBoxLayout;
     bl->setContentsMargins(16, 8, 16, 0);

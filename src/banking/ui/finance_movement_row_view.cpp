@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/ui_date_time_format.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ QString FinanceMovementRowView::smallLine(const FinanceMovementRow& row, const F
 
 FinanceMovementRowView::FinanceMovementRowView(const FinanceMovementRow& row, const FinanceMoneyFormat& money,
                                                const QString& accountName, QWidget* parent)
-    : FinanceSoftCard(Qt::white, 10, {}, parent), _row(row) {
+    : FinanceSoftCard(AppTheme::instance().colors().surfaceCard, 10, {}, parent), _row(row) {
     setObjectName(QStringLiteral("financeMovementRow"));
     const bool in = row.isIn();
     const QColor color = FinanceHubUi::directionColor(in);

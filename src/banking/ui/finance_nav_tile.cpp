@@ -2,6 +2,7 @@
 
 #include "banking/ui/finance_hub_ui.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 
 #include <QKeyEvent>
@@ -53,11 +54,12 @@ void FinanceNavTile::tap() {
 QSize FinanceNavTile::sizeHint() const { return QSize(76, 40 + 8 + fontMetrics().height() + 4); }
 
 void FinanceNavTile::paintEvent(QPaintEvent*) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor tabColor = _tab.color.isValid() ? _tab.color : FinanceHubUi::focusBlue();
     const QColor fill = mix(AppDesign::withOpacity(tabColor, 0.10), FinanceHubUi::focusBlue(), _look);
-    const QColor iconColor = mix(tabColor, Qt::white, _look);
+    const QColor iconColor = mix(tabColor, colors.onAccent, _look);
     const QRectF square((width() - 40) / 2.0, 2, 40, 40);
     QPainterPath path;
     path.addRoundedRect(square, AppDesign::borderRadiusMd, AppDesign::borderRadiusMd);

@@ -4,6 +4,7 @@
 #include "banking/ui/finance_hub_ui.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 using L = AppLocalizations;
 
 FinanceNoticeDialog::FinanceNoticeDialog(const QString& message, Kind kind, QWidget* parent) : QDialog(parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("financeNoticeDialog"));
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
@@ -45,10 +47,11 @@ FinanceNoticeDialog::FinanceNoticeDialog(const QString& message, Kind kind, QWid
     root->addWidget(text);
     auto* ok = new QPushButton(L::finOk(), this);
     ok->setObjectName(QStringLiteral("noticeOk"));
-    ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px;"
+    ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: %2px;"
                                      " padding: 8px; font-weight: bold; }")
                           .arg(AppDesign::css(color))
-                          .arg(AppDesign::borderRadiusControl));
+                          .arg(AppDesign::borderRadiusControl)
+                          .arg(AppDesign::css(colors.onAccent)));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* bl = new QHBoxLayout;
     bl->setContentsMargins(16, 0, 16, 0);

@@ -16,6 +16,7 @@
 #include "settings/store_settings_store.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/progress_ring.h"
 
@@ -31,14 +32,17 @@ using L = AppLocalizations;
 namespace {
 QString day(const QDate& d) { return UiDateTimeFormat::formatCalendarDate(QDateTime(d, QTime(0, 0))); }
 QString outlinedButtonStyle() {
-    return QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; border-radius: 10px;"
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    return QStringLiteral("QPushButton { background: %4; color: %1; border: 1px solid %2; border-radius: 10px;"
                           " padding: 7px 12px; } QPushButton:disabled { color: %3; }")
         .arg(AppDesign::css(FinanceHubUi::strongText()), AppDesign::css(FinanceHubUi::fieldLineColor()),
-             AppDesign::css(FinanceHubUi::lineColor()));
+             AppDesign::css(FinanceHubUi::lineColor()))
+        .arg(AppDesign::css(colors.surfaceCard));
 }
 } // namespace
 
 FinanceQueryPanel::FinanceQueryPanel(AccountingService& service, QWidget* parent) : QWidget(parent), _service(service) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("financeQueryPanel"));
     setLayoutDirection(Qt::RightToLeft);
     _notice = [this](const QString& m) { FinanceNoticeDialog::show(this, m, FinanceNoticeDialog::Kind::Error); };
@@ -133,7 +137,7 @@ FinanceQueryPanel::FinanceQueryPanel(AccountingService& service, QWidget* parent
     ll->addWidget(ring, 0, Qt::AlignCenter);
     _state->addWidget(loading);
     auto* empty = new FinanceEmptyState(QStringLiteral("manage_search"), L::fqEmptyTitle(), L::fqEmptyText(),
-                                        QColor(0x33, 0x41, 0x55));
+                                        colors.financeStatement);
     empty->setObjectName(QStringLiteral("queryEmpty"));
     _state->addWidget(empty);
     QVBoxLayout* listCol = nullptr;
@@ -245,6 +249,7 @@ QString FinanceQueryPanel::kpiValue(int index) const { return _kpis[size_t(index
 QString FinanceQueryPanel::kpiLabel(int index) const { return _kpis[size_t(index)] ? _kpis[size_t(index)]->label() : QString(); }
 
 void FinanceQueryPanel::_show() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     QLayout* kl = _kpiBox->layout();
     while (QLayoutItem* item = kl->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -256,7 +261,7 @@ void FinanceQueryPanel::_show() {
     _kpis = {
         new FinanceKpiCard(L::fqInLabel(), _money.format(_totals.in), FinanceHubUi::incomingColor(), FinanceHubUi::directionIcon(true)),
         new FinanceKpiCard(L::fqOutLabel(), _money.format(_totals.out), FinanceHubUi::outgoingColor(), FinanceHubUi::directionIcon(false)),
-        new FinanceKpiCard(L::fqFees(), _money.format(_totals.fees), QColor(0xB4, 0x53, 0x09), QStringLiteral("receipt")),
+        new FinanceKpiCard(L::fqFees(), _money.format(_totals.fees), colors.financeAttention, QStringLiteral("receipt")),
         new FinanceKpiCard(L::fqNetCard(qint64(_rows.size())), _money.format(_totals.net), FinanceHubUi::focusBlue(), QStringLiteral("payments")),
     };
     kl->addWidget(new FinanceKpiGrid({_kpis[0], _kpis[1], _kpis[2], _kpis[3]}));

@@ -5,6 +5,7 @@
 #include "banking/ui/finance_soft_card.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,16 +27,19 @@ QLabel* small(const QString& text, QWidget* parent) {
     return l;
 }
 QToolButton* stepButton(const QString& sign, const QString& tip, QWidget* parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     auto* b = new QToolButton(parent);
     b->setText(sign);
     b->setToolTip(tip);
     b->setAccessibleName(tip);
     b->setFixedSize(34, 34);
-    b->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 17px; background: white;"
+    b->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 17px; background: %4;"
                                     " font-size: 18px; font-weight: bold; color: %2; }"
                                     " QToolButton:disabled { color: %3; }")
-                         .arg(AppDesign::css(FinanceHubUi::fieldLineColor()), AppDesign::css(FinanceHubUi::focusBlue()),
-                              AppDesign::css(FinanceHubUi::lineColor())));
+                         .arg(AppDesign::css(FinanceHubUi::fieldLineColor()),
+                              AppDesign::css(FinanceHubUi::focusBlue()), 
+                              AppDesign::css(FinanceHubUi::lineColor()))
+                         .arg(AppDesign::css(colors.surfaceCard)));
     return b;
 }
 QWidget* switchRow(QCheckBox* box, const QString& subtitle, const QString& explanation, QWidget* parent) {
@@ -56,6 +60,7 @@ QWidget* switchRow(QCheckBox* box, const QString& subtitle, const QString& expla
 
 FinanceSettingsTab::FinanceSettingsTab(const StoreUiPreferences& prefs, Change onChange, QWidget* parent)
     : QWidget(parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("financeSettingsTab"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -66,7 +71,7 @@ FinanceSettingsTab::FinanceSettingsTab(const StoreUiPreferences& prefs, Change o
     };
     const int n = int(std::clamp<qint64>(prefs.chequeAlertDaysBefore(), 0, 365));
 
-    col->addWidget(new FinanceSectionTitle(L::setAlertsTitle(), QColor(0xB4, 0x53, 0x09), QStringLiteral("notifications")));
+    col->addWidget(new FinanceSectionTitle(L::setAlertsTitle(), colors.financeAttention, QStringLiteral("notifications")));
     auto* alert = new QWidget;
     auto* ar = new QHBoxLayout(alert);
     ar->setContentsMargins(0, 0, 0, 0);
@@ -133,7 +138,7 @@ FinanceSettingsTab::FinanceSettingsTab(const StoreUiPreferences& prefs, Change o
     connect(_onIssue, &QRadioButton::clicked, this, [mode] { mode(true); });
     col->addWidget(new FinanceSoftCard(posting));
 
-    col->addWidget(new FinanceSectionTitle(L::setCashTitle(), QColor(0xB8, 0x86, 0x4E), QStringLiteral("point_of_sale")));
+    col->addWidget(new FinanceSectionTitle(L::setCashTitle(), colors.financeCheque, QStringLiteral("point_of_sale")));
     _chequeCash = new QCheckBox(L::setChequeCash());
     _chequeCash->setObjectName(QStringLiteral("chequeCashSwitch"));
     _chequeCash->setChecked(prefs.postCheckPaymentsToCashBox());

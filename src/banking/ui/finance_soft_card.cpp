@@ -2,6 +2,7 @@
 
 #include "banking/ui/finance_hub_ui.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,7 +11,9 @@
 #include <QVBoxLayout>
 
 FinanceSoftCard::FinanceSoftCard(const QColor& background, int padding, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), _background(background), _onTap(std::move(onTap)) {
+    : QWidget(parent),
+      _background(background.isValid() ? background : AppTheme::instance().colors().surfaceCard),
+      _onTap(std::move(onTap)) {
     _body = new QVBoxLayout(this);
     _body->setContentsMargins(padding, padding, padding, padding);
     _body->setSpacing(6);

@@ -8,11 +8,12 @@ class QVBoxLayout;
 
 // A full-width box of a background colour with a light border and rounded
 // corners around its content; with a tap action the whole box reacts to a
-// click (and to Enter or Space when it has the focus).
+// click (and to Enter or Space when it has the focus). Without a background
+// colour (an invalid one) the card has the theme's card colour.
 class FinanceSoftCard : public QWidget {
     Q_OBJECT
 public:
-    FinanceSoftCard(QWidget* content, const QColor& background = Qt::white, int padding = 12,
+    FinanceSoftCard(QWidget* content, const QColor& background = QColor(), int padding = 12,
                     std::function<void()> onTap = {}, QWidget* parent = nullptr);
 
     bool isTappable() const { return bool(_onTap); }

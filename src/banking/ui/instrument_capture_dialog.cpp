@@ -11,6 +11,7 @@
 #include "domain/accounting_service.h"
 #include "foundation/service_exception.h"
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 
@@ -141,6 +142,7 @@ InstrumentCaptureDialog::InstrumentCaptureDialog(AccountingService& service, Fin
 }
 
 void InstrumentCaptureDialog::_build(double amount) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const QColor accent = FinanceHubUi::kindAccent(_kind);
     header()->titleLabel()->setObjectName(QStringLiteral("captureTitle"));
     header()->closeButton()->setObjectName(QStringLiteral("captureClose"));
@@ -158,7 +160,7 @@ void InstrumentCaptureDialog::_build(double amount) {
     auto* amountValue = new QLabel(FinanceAmountText::twoDecimals(amount), amountRow);
     amountValue->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
     al->addWidget(amountValue);
-    auto* amountCard = new FinanceSoftCard(amountRow, Qt::white, 12, {}, body);
+    auto* amountCard = new FinanceSoftCard(amountRow, colors.surfaceCard, 12, {}, body);
     amountCard->setObjectName(QStringLiteral("amountCard"));
     bl->addWidget(amountCard);
 

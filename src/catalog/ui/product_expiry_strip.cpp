@@ -27,10 +27,12 @@ ProductExpiryStrip::ProductExpiryStrip(QWidget* parent) : QFrame(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     const QColor seed = ModuleScreenChrome::seed();
-    setStyleSheet(QStringLiteral("QFrame#expiryStrip { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                                 " QFrame#expiryStrip:focus { border: 1px solid %3; }")
-                      .arg(ModuleScreenChrome::mix(seed, Qt::white, 0.93).name(),
-                           ModuleScreenChrome::mix(seed, Qt::white, 0.75).name(), seed.name()));
+    const QColor tintBase = AppTheme::instance().colors().tintBase;
+    setStyleSheet(
+        QStringLiteral("QFrame#expiryStrip { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                       " QFrame#expiryStrip:focus { border: 1px solid %3; }")
+            .arg(ModuleScreenChrome::mix(seed, tintBase, 0.93).name(),
+                 ModuleScreenChrome::mix(seed, tintBase, 0.75).name(), seed.name()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 8, 8);
     row->setSpacing(8);

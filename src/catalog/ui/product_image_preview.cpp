@@ -45,9 +45,10 @@ ProductImagePreview::ProductImagePreview(Mode mode, QWidget* parent) : QFrame(pa
     pv->addStretch(1);
     auto* icon = new QLabel(_placeholder);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(ProductEditorIcons::pixmap(QStringLiteral("add_photo"),
-                                               ModuleScreenChrome::mix(ModuleScreenChrome::seed(), Qt::white, 0.2),
-                                               40, devicePixelRatioF()));
+    const QColor tintBase = AppTheme::instance().colors().tintBase;
+    icon->setPixmap(ProductEditorIcons::pixmap(
+        QStringLiteral("add_photo"), ModuleScreenChrome::mix(ModuleScreenChrome::seed(), tintBase, 0.2), 40,
+        devicePixelRatioF()));
     pv->addWidget(icon);
     _placeholderText = new QLabel(L::productEditorImageTapToUpload(), _placeholder);
     _placeholderText->setAlignment(Qt::AlignCenter);
@@ -73,8 +74,8 @@ ProductImagePreview::ProductImagePreview(Mode mode, QWidget* parent) : QFrame(pa
         connect(_remove, &QToolButton::clicked, this, &ProductImagePreview::removeRequested);
         setStyleSheet(QStringLiteral("QFrame#productImagePreview { background: %1; border: 1px dashed %2;"
                                      " border-radius: 12px; }")
-                          .arg(ModuleScreenChrome::mix(ModuleScreenChrome::seed(), Qt::white, 0.94).name(),
-                               ModuleScreenChrome::mix(ModuleScreenChrome::seed(), Qt::white, 0.55).name()));
+                          .arg(ModuleScreenChrome::mix(ModuleScreenChrome::seed(), tintBase, 0.94).name(),
+                               ModuleScreenChrome::mix(ModuleScreenChrome::seed(), tintBase, 0.55).name()));
         setMinimumHeight(160);
     } else {
         setStyleSheet(QStringLiteral("QFrame#productImagePreview { background: %1; border-radius: %2px; }")

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "catalog/ui/product_editor_icons.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/module_screen_chrome.h"
 #include "catalog/product_editor_rules.h"
 
@@ -48,8 +49,9 @@ ProductUnitsSummary::ProductUnitsSummary(ChooseMainUnit onChoose, QWidget* paren
     row->addWidget(_combo, 1);
     _manage = new QToolButton(_content);
     _manage->setObjectName(QStringLiteral("manageUnitsButton"));
-    _manage->setIcon(ProductEditorIcons::icon(QStringLiteral("tune"),
-                                              ModuleScreenChrome::mix(ModuleScreenChrome::seed(), Qt::black, 0.2), 20));
+    const QColor shadeBase = AppTheme::instance().colors().shadeBase;
+    _manage->setIcon(ProductEditorIcons::icon(
+        QStringLiteral("tune"), ModuleScreenChrome::mix(ModuleScreenChrome::seed(), shadeBase, 0.2), 20));
     _manage->setIconSize(QSize(20, 20));
     _manage->setAutoRaise(true);
     _manage->setCursor(Qt::PointingHandCursor);

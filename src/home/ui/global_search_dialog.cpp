@@ -3,6 +3,7 @@
 #include "home/ui/home_icons.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/shell_fonts.h"
@@ -56,7 +57,8 @@ GlobalSearchDialog::GlobalSearchDialog(Searcher searcher, QWidget* parent)
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _list->setWordWrap(true);
     _list->setTextElideMode(Qt::ElideRight);
-    _list->setStyleSheet(QStringLiteral("QListWidget::item { border-bottom: 1px solid #E2E8F0; padding: 6px; }"));
+    _list->setStyleSheet(QStringLiteral("QListWidget::item { border-bottom: 1px solid %1; padding: 6px; }")
+                             .arg(AppDesign::css(AppTheme::instance().colors().lineSoft)));
     stack->addWidget(_empty);
     stack->addWidget(_list);
     bl->addWidget(holder, 1);

@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "platform/package_info.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/ruzidov_about_sections.h"
@@ -47,8 +48,9 @@ HomeAboutDialog::HomeAboutDialog(const QString& version, QWidget* parent) : QDia
     header->setAlignment(Qt::AlignCenter);
     header->setMinimumHeight(48);
     ShellFonts::apply(header, 1.3, true);
-    header->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; }")
-                              .arg(AppTheme::seedColorFor(QStringLiteral("blue")).name()));
+    header->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }")
+                              .arg(AppTheme::seedColorFor(QStringLiteral("blue")).name(),
+                                   AppDesign::css(AppTheme::instance().colors().onAccent)));
     outer->addWidget(header);
     auto* halves = new QHBoxLayout;
     auto* first = new QWidget(this);

@@ -124,14 +124,17 @@ void HomeGreetingHeader::rebuild() {
     _greeting->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textStrong)));
     const double net = _current.value_or(HomeFigures{}).net();
     _net->setText(AppLocalizations::netCashLabel() + QStringLiteral(": ") + _money.format(net));
-    _net->setStyleSheet(QStringLiteral("color: %1;").arg(net >= 0 ? QStringLiteral("#1B5E20") : QStringLiteral("#B71C1C")));
+    _net->setStyleSheet(QStringLiteral("color: %1;")
+                            .arg(AppDesign::css(net >= 0 ? colors.homeNetPositive : colors.homeNetNegative)));
 
     const QString change = netChangeText(_current, _previous);
     _change->setText(change);
     _change->setVisible(!change.isEmpty());
     const bool up = !change.isEmpty() && _current.value_or(HomeFigures{}).net() > _previous.value_or(HomeFigures{}).net();
-    _change->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 10px; padding: 2px 8px; }")
-                               .arg(up ? QStringLiteral("#1B5E20") : QStringLiteral("#B71C1C")));
+    _change->setStyleSheet(
+        QStringLiteral("QLabel { color: %2; background: %1; border-radius: 10px; padding: 2px 8px; }")
+            .arg(AppDesign::css(up ? colors.homeNetPositive : colors.homeNetNegative),
+                 AppDesign::css(colors.onAccent)));
 
     const QString chip = AppLocalizations::dashboardKpiPeriodChip(_selected);
     _period->setText(chip);

@@ -113,19 +113,20 @@ HomeKpiStrip::HomeKpiStrip(QWidget* parent) : QWidget(parent) {
 }
 
 QColor HomeKpiStrip::accentOf(const QString& key) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     if (key == QLatin1String("sales")) {
-        return QColor(0xFF16A34A);
+        return colors.kpiSales;
     }
     if (key == QLatin1String("purchases")) {
-        return QColor(0xFF1D4ED8);
+        return colors.kpiPurchases;
     }
     if (key == QLatin1String("expenses")) {
-        return QColor(0xFFDC2626);
+        return colors.kpiExpenses;
     }
     if (key == QLatin1String("cashBalance")) {
-        return QColor(0xFF0F766E);
+        return colors.kpiCashBalance;
     }
-    return QColor(0xFF7C3AED);
+    return colors.kpiOther;
 }
 
 QString HomeKpiStrip::trendLabel(double current, double previous) {
@@ -175,9 +176,10 @@ void HomeKpiStrip::retranslate() {
         c.amount->setText(_money.format(amount));
         c.trend->setText(trendLabel(amount, previous));
         const auto dir = FigureChange::direction(amount, previous);
-        const QColor colour = dir == FigureChange::Direction::up     ? QColor(0xFF16A34A)
-                              : dir == FigureChange::Direction::down ? QColor(0xFFDC2626)
-                                                                     : AppTheme::instance().colors().textMuted;
+        const AppStyleColors& colors = AppTheme::instance().colors();
+        const QColor colour = dir == FigureChange::Direction::up     ? colors.trendUp
+                              : dir == FigureChange::Direction::down ? colors.trendDown
+                                                                     : colors.textMuted;
         c.trend->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
         c.trendIcon->setPixmap(HomeIcons::pixmap(dir == FigureChange::Direction::up     ? QStringLiteral("trend_up")
                                                  : dir == FigureChange::Direction::down ? QStringLiteral("trend_down")

@@ -91,7 +91,7 @@ HomeTileCard::HomeTileCard(const Config& config, QWidget* parent) : QWidget(pare
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(16);
     shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 28));
+    shadow->setColor(AppTheme::instance().colors().homeTileShadow);
     setGraphicsEffect(shadow);
     connect(&AppTheme::instance(), &AppTheme::changed, this, &HomeTileCard::restyle);
     setTileHeight(150, false);

@@ -151,8 +151,10 @@ NotificationsHubDialog::NotificationsHubDialog(const Input& in, QWidget* parent)
         b->setObjectName(name);
         if (filled) {
             b->setDefault(false);
-            b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px; padding: 6px 14px; }")
-                                 .arg(primary.name()));
+            b->setStyleSheet(
+                QStringLiteral(
+                    "QPushButton { background: %1; color: %2; border-radius: 8px; padding: 6px 14px; }")
+                    .arg(primary.name(), AppDesign::css(colors.onAccent)));
         } else {
             b->setFlat(true);
             b->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 4px 6px; }").arg(primary.name()));
@@ -186,8 +188,8 @@ NotificationsHubDialog::NotificationsHubDialog(const Input& in, QWidget* parent)
         for (const PartnerBalanceRow& r : in.supplierReminders) {
             const bool overdue = r.payStatus == QLatin1String("overdue");
             col->addWidget(row(overdue ? QStringLiteral("error") : QStringLiteral("event"),
-                               overdue ? colors.errorStrong : QColor(0xFFE65100), supplierReminderText(r),
-                               in.money.format(r.balanceDue), content, true));
+                               overdue ? colors.errorStrong : colors.reminderSupplier,
+                               supplierReminderText(r), in.money.format(r.balanceDue), content, true));
         }
         button(H::notificationsOpenSuppliers(), Action::suppliers, false, QStringLiteral("hubOpenSuppliers"));
     }
@@ -208,7 +210,7 @@ NotificationsHubDialog::NotificationsHubDialog(const Input& in, QWidget* parent)
             }
             const bool overdue = r.alertKind == QLatin1String("overdue");
             QWidget* chequeRow = row(overdue ? QStringLiteral("error") : QStringLiteral("event"),
-                                     overdue ? colors.errorStrong : QColor(0xFF303F9F), chequeAlertText(r),
+                                     overdue ? colors.errorStrong : colors.reminderCheque, chequeAlertText(r),
                                      who.join(QStringLiteral(" · ")), content, true);
             chequeRow->setObjectName(QStringLiteral("hubChequeRow"));
             const QString id = r.cheque.id;

@@ -61,12 +61,9 @@ public:
                         QWidget* parent = nullptr);
     ~UsersSecurityScreen() override;
 
-    // Roster order: accountant and branch_manager 0, cashier 1, owner 2, any
-    // other role 9 (compared as stored), then the full name lower-cased.
-    static int roleRank(const QString& storedRole);
-    static void sortUsers(std::vector<QVariantMap>& users);
-    // The loaded users without those hidden from the roster, filtered by the
-    // search text (full name, user name, phone or dial code).
+    // The loaded users (in EmployeeRoster order) without those hidden from
+    // the roster, filtered by the search text (full name, user name, phone
+    // or dial code).
     std::vector<QVariantMap> filteredRoster() const;
     const std::vector<QVariantMap>& loadedUsers() const { return _users; }
 

@@ -32,7 +32,7 @@ InventoryEmbeddedChrome::InventoryEmbeddedChrome(const QString& title, std::func
     auto* shadow = new QGraphicsDropShadowEffect(header);
     shadow->setBlurRadius(6);
     shadow->setOffset(0, 1);
-    shadow->setColor(QColor(0, 0, 0, 40));
+    shadow->setColor(AppTheme::instance().colors().inventoryHeaderShadow);
     header->setGraphicsEffect(shadow);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 0, 8, 0);

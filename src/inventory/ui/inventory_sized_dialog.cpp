@@ -76,7 +76,7 @@ void InventorySizedDialog::paintEvent(QPaintEvent*) {
     if (!_backdrop.isNull()) {
         p.drawPixmap(rect(), _backdrop);
     }
-    p.fillRect(rect(), QColor(0, 0, 0, 90));
+    p.fillRect(rect(), AppTheme::instance().colors().inventoryDialogScrim);
 }
 
 void InventorySizedDialog::mousePressEvent(QMouseEvent* event) {

@@ -1,4 +1,6 @@
 #include "invoicing/ui/editor_suggestion_list.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -23,7 +25,10 @@ public:
         p->save();
         const bool selected = option.state & QStyle::State_Selected;
         const bool hover = option.state & QStyle::State_MouseOver;
-        p->fillRect(option.rect, selected ? QColor(0xE0, 0xF2, 0xF1) : hover ? QColor(0xF1, 0xF5, 0xF9) : Qt::white);
+        const AppStyleColors& colors = AppTheme::instance().colors();
+        p->fillRect(option.rect, selected ? colors.suggestionSelected
+                                 : hover  ? colors.surfaceSubtle
+                                          : colors.surfaceCard);
         const QRect r = option.rect.adjusted(12, 6, -12, -6);
         const QString subtitle = index.data(kSubtitleRole).toString();
         QFont title = option.font;
@@ -31,7 +36,7 @@ public:
         const QFontMetrics tm(title);
         const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignLeading;
         p->setFont(title);
-        p->setPen(QColor(0x0F, 0x17, 0x2A));
+        p->setPen(colors.textStrong);
         const QRect titleRect = subtitle.isEmpty() ? r : QRect(r.left(), r.top(), r.width(), tm.height());
         p->drawText(titleRect, align, tm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, r.width()));
         if (!subtitle.isEmpty()) {
@@ -42,7 +47,7 @@ public:
                 small.setPixelSize(std::max(10, small.pixelSize() * 85 / 100));
             }
             p->setFont(small);
-            p->setPen(QColor(0x64, 0x74, 0x8B));
+            p->setPen(colors.textMuted);
             const QFontMetrics sm(small);
             p->drawText(QRect(r.left(), titleRect.bottom() + 2, r.width(), sm.height()), align,
                         sm.elidedText(subtitle, Qt::ElideRight, r.width()));
@@ -53,10 +58,12 @@ public:
 }  // namespace
 
 EditorSuggestionList::EditorSuggestionList(QWidget* host) : QFrame(host) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("editorSuggestionList"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#editorSuggestionList{background:white;border:1px solid #CBD5E1;border-radius:8px;}"));
+    setStyleSheet(QStringLiteral("#editorSuggestionList{background:%1;border:1px solid %2;border-radius:8px;}")
+                      .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.lineControl)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 4, 1, 4);
     _list = new QListWidget(this);

@@ -1,6 +1,7 @@
 #include "invoicing/ui/editor_top_action_chip.h"
 
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -11,19 +12,20 @@
 EditorTopActionChip::EditorTopActionChip(const QString& icon, const QString& label, std::function<void()> onTap,
                                          Style style, QWidget* parent)
     : QFrame(parent), _onTap(std::move(onTap)), _style(std::move(style)), _labelText(label) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("editorTopActionChip"));
     setAttribute(Qt::WA_StyledBackground, true);
     setFixedHeight(36);
     const QColor fg = _style.foreground;
-    const QString bg = _style.background ? AppDesign::css(*_style.background) : QStringLiteral("white");
-    const QString border = _style.border ? AppDesign::css(*_style.border) : QStringLiteral("#D0D7E2");
+    const QString bg = AppDesign::css(_style.background ? *_style.background : colors.surfaceCard);
+    const QString border = AppDesign::css(_style.border ? *_style.border : colors.chipLine);
     setStyleSheet(QStringLiteral("#editorTopActionChip{background:%1;border:1px solid %2;border-radius:10px;}")
                       .arg(bg, border));
     if (!_style.background) {
         auto* shadow = new QGraphicsDropShadowEffect(this);
         shadow->setBlurRadius(8);
         shadow->setOffset(0, 1);
-        shadow->setColor(QColor(15, 23, 42, 28));
+        shadow->setColor(colors.actionChipShadow);
         setGraphicsEffect(shadow);
     }
     auto* row = new QHBoxLayout(this);
@@ -43,8 +45,9 @@ EditorTopActionChip::EditorTopActionChip(const QString& icon, const QString& lab
     _badge->setObjectName(QStringLiteral("editorTopActionChipBadge"));
     _badge->setAlignment(Qt::AlignCenter);
     _badge->setMinimumSize(18, 18);
-    _badge->setStyleSheet(QStringLiteral("background:#E76A61;color:white;font-size:10px;font-weight:700;"
-                                         "border-radius:9px;padding:0 4px;"));
+    _badge->setStyleSheet(QStringLiteral("background:%1;color:%2;font-size:10px;font-weight:700;"
+                                         "border-radius:9px;padding:0 4px;")
+                              .arg(AppDesign::css(colors.actionChipBadge), AppDesign::css(colors.onAccent)));
     row->addWidget(_badge);
     setLabel(label);
     setBadge(_style.badge);

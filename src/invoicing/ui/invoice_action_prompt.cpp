@@ -1,5 +1,6 @@
 #include "invoicing/ui/invoice_action_prompt.h"
 
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -21,6 +22,7 @@ QLabel* wrapped(const QString& text, QWidget* parent, const QString& style) {
 
 QDialog* shell(QWidget* parent, const QString& name, const QString& title, const QString& icon, const QColor& color,
                const QString& text, QVBoxLayout** layout) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     auto* dialog = new QDialog(parent);
     dialog->setObjectName(name);
     dialog->setWindowTitle(title);
@@ -35,7 +37,8 @@ QDialog* shell(QWidget* parent, const QString& name, const QString& title, const
     root->addWidget(badge);
     const int textWidth = 440 - 48;
     for (QLabel* label : {wrapped(title, dialog, QStringLiteral("font-size: 15pt; font-weight: 800;")),
-                          wrapped(text, dialog, QStringLiteral("font-size: 11pt; color: #475569;"))}) {
+                          wrapped(text, dialog, QStringLiteral("font-size: 11pt; color: %1;")
+                                                    .arg(AppDesign::css(colors.textSecondary)))}) {
         // The wrapped height is known only once the label has its font.
         label->ensurePolished();
         label->setMinimumHeight(label->heightForWidth(textWidth));
@@ -61,9 +64,10 @@ bool InvoiceActionPrompt::confirm(QWidget* parent, const QString& title, const Q
     yes->setObjectName(QStringLiteral("invoiceActionConfirmYes"));
     UiStyleTokens::applyPrimaryButtonStyle(yes);
     if (dangerous) {
-        yes->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+        yes->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                           " border-radius: 8px; padding: 8px 18px; font-weight: 700; }")
-                               .arg(danger.name()));
+                               .arg(danger.name())
+                               .arg(AppDesign::css(AppTheme::instance().colors().onAccent)));
     }
     no->setDefault(true);
     row->addStretch(1);

@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "printing/invoice_display_number.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
@@ -34,6 +35,7 @@ constexpr int kMessagePage = 1;
 
 InvoiceArchiveDialog::InvoiceArchiveDialog(QWidget* parent, bool isSale, EditorMoneyFormat money, Hooks hooks)
     : QDialog(parent), _sale(isSale), _money(std::move(money)), _hooks(std::move(hooks)) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("invoiceArchiveDialog"));
     const QString title = isSale ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive();
     setWindowTitle(title);
@@ -55,7 +57,7 @@ InvoiceArchiveDialog::InvoiceArchiveDialog(QWidget* parent, bool isSale, EditorM
     _search->setPlaceholderText(isSale ? L::txSaleInvoiceArchiveSearchHint() : L::txPurchaseInvoiceArchiveSearchHint());
     _search->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     _search->setClearButtonEnabled(true);
-    _search->addAction(KitIcons::icon(QStringLiteral("search"), QColor(0x64, 0x74, 0x8B), 18),
+    _search->addAction(KitIcons::icon(QStringLiteral("search"), colors.textMuted, 18),
                        QLineEdit::LeadingPosition);
     connect(_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
     root->addWidget(_search);
@@ -72,7 +74,7 @@ InvoiceArchiveDialog::InvoiceArchiveDialog(QWidget* parent, bool isSale, EditorM
     _message->setObjectName(QStringLiteral("invoiceArchiveMessage"));
     _message->setAlignment(Qt::AlignCenter);
     _message->setWordWrap(true);
-    _message->setStyleSheet(QStringLiteral("color: #64748B;"));
+    _message->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textMuted)));
     _stack->addWidget(scroll);
     _stack->addWidget(_message);
     root->addWidget(_stack, 1);
@@ -155,12 +157,14 @@ void InvoiceArchiveDialog::rebuild() {
 }
 
 QWidget* InvoiceArchiveDialog::makeRow(const InvoiceListRow& row) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const QColor accent = AppTheme::instance().seedColor();
     auto* frame = new QFrame(_listHost);
     frame->setObjectName(QStringLiteral("invoiceArchiveRow"));
     frame->setProperty("invoiceId", row.id);
-    frame->setStyleSheet(QStringLiteral("QFrame#invoiceArchiveRow { background: #F8FAFC; border: 1px solid #E2E8F0;"
-                                        " border-radius: 10px; }"));
+    frame->setStyleSheet(QStringLiteral("QFrame#invoiceArchiveRow { background: %1; border: 1px solid %2;"
+                                        " border-radius: 10px; }")
+                             .arg(AppDesign::css(colors.surfaceMuted), AppDesign::css(colors.lineSoft)));
     InvoiceRowTap::attach(frame, [this, id = row.id] { viewRow(id); });
     auto* h = new QHBoxLayout(frame);
     h->setContentsMargins(10, 8, 10, 8);
@@ -184,7 +188,8 @@ QWidget* InvoiceArchiveDialog::makeRow(const InvoiceListRow& row) {
                                 frame);
     subtitle->setWordWrap(true);
     subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * 2 + 2);
-    subtitle->setStyleSheet(QStringLiteral("color: #64748B; background: transparent; border: none;"));
+    subtitle->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                                .arg(AppDesign::css(colors.textMuted)));
     // Partner names and money carry their own direction: the row keeps the
     // screen's side whatever the text.
     const Qt::Alignment side = Qt::AlignVCenter | BidiText::startEdge(layoutDirection());
@@ -205,7 +210,7 @@ QWidget* InvoiceArchiveDialog::makeRow(const InvoiceListRow& row) {
     }
     auto* more = new QToolButton(frame);
     more->setObjectName(QStringLiteral("invoiceArchiveMenu"));
-    more->setIcon(KitIcons::icon(QStringLiteral("more_vert"), QColor(0x47, 0x55, 0x69), 20));
+    more->setIcon(KitIcons::icon(QStringLiteral("more_vert"), colors.textSecondary, 20));
     more->setToolTip(L::txDeleteInvoiceTooltip());
     more->setAutoRaise(true);
     more->setPopupMode(QToolButton::InstantPopup);

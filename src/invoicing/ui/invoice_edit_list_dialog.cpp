@@ -1,4 +1,5 @@
 #include "invoicing/ui/invoice_edit_list_dialog.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/bidi_text.h"
 
 #include "invoicing/ui/invoice_menu_entries.h"
@@ -75,6 +76,7 @@ std::optional<InvoiceListRow> InvoiceEditListDialog::rowById(const QString& id) 
 }
 
 void InvoiceEditListDialog::rebuild() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     while (QLayoutItem* item = _listLayout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->deleteLater();
@@ -86,7 +88,8 @@ void InvoiceEditListDialog::rebuild() {
         auto* frame = new QFrame(_listHost);
         frame->setObjectName(QStringLiteral("invoiceEditListRow"));
         frame->setProperty("invoiceId", row.id);
-            frame->setStyleSheet(QStringLiteral("QFrame#invoiceEditListRow { border-bottom: 1px solid #E2E8F0; }"));
+            frame->setStyleSheet(QStringLiteral("QFrame#invoiceEditListRow { border-bottom: 1px solid %1; }")
+                                     .arg(AppDesign::css(colors.lineSoft)));
         InvoiceRowTap::attach(frame, [this, id = row.id] { choose(id); });
         auto* h = new QHBoxLayout(frame);
         h->setContentsMargins(6, 8, 6, 8);
@@ -101,7 +104,8 @@ void InvoiceEditListDialog::rebuild() {
                                     : (_sale ? L::walkInCustomer() : L::walkInSupplier());
         auto* subtitle = new QLabel(partner + QStringLiteral(" - ") + _money.format(row.total), frame);
         subtitle->setTextFormat(Qt::PlainText);
-        subtitle->setStyleSheet(QStringLiteral("color: #64748B; border: none;"));
+        subtitle->setStyleSheet(QStringLiteral("color: %1; border: none;")
+                                    .arg(AppDesign::css(colors.textMuted)));
         // Partner names and money carry their own direction: the row keeps the
         // screen's side whatever the text.
         const Qt::Alignment side = Qt::AlignVCenter | BidiText::startEdge(layoutDirection());
@@ -127,7 +131,7 @@ void InvoiceEditListDialog::rebuild() {
         if (!menu->isEmpty()) {
             auto* more = new QToolButton(frame);
             more->setObjectName(QStringLiteral("invoiceEditListMenu"));
-            more->setIcon(KitIcons::icon(QStringLiteral("more_vert"), QColor(0x47, 0x55, 0x69), 20));
+            more->setIcon(KitIcons::icon(QStringLiteral("more_vert"), colors.textSecondary, 20));
             more->setAutoRaise(true);
             more->setPopupMode(QToolButton::InstantPopup);
         more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));

@@ -2,6 +2,7 @@
 
 #include "invoicing/invoice_editor_toolbar_model.h"
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -17,13 +18,12 @@ using L = AppLocalizations;
 using Model = InvoiceEditorToolbarModel;
 
 namespace {
-const QColor kWarehouseAccent(0x0F, 0x76, 0x6E);
-const QColor kPriceListAccent(0xEA, 0x58, 0x0C);
 
 VibrantPalette paletteFor(const QColor& accent, const QString& icon) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     // A pale tint of the accent behind dark text of the same hue.
-    return VibrantPalette{ModuleScreenChrome::mix(accent, Qt::white, 0.9), ModuleScreenChrome::mix(accent, Qt::black, 0.35),
-                          accent, icon};
+    return VibrantPalette{ModuleScreenChrome::mix(accent, colors.tintBase, 0.9),
+                          ModuleScreenChrome::mix(accent, colors.shadeBase, 0.35), accent, icon};
 }
 }  // namespace
 
@@ -61,8 +61,8 @@ std::optional<QString> InvoiceEditorPickers::pickWarehouse(QWidget* context,
         options.push_back({w.id, w.name, w.code.trimmed(), selected && *selected == w.id});
     }
     return pickOption(context, QStringLiteral("editorWarehousePicker"),
-                      {L::txEditorWarehouseWord(), L::txEditorWarehousePickerLine(), kWarehouseAccent,
-                       QStringLiteral("warehouse")},
+                      {L::txEditorWarehouseWord(), L::txEditorWarehousePickerLine(),
+                       AppTheme::instance().colors().warehousePickerAccent, QStringLiteral("warehouse")},
                       options);
 }
 
@@ -74,7 +74,8 @@ std::optional<QString> InvoiceEditorPickers::pickPriceList(QWidget* context, con
         options.push_back({p.id, p.name, QString(), selected && *selected == p.id});
     }
     return pickOption(context, QStringLiteral("editorPriceListPicker"),
-                      {L::txPriceListLabel(), L::txEditorPriceListPickerLine(), kPriceListAccent, QStringLiteral("sell")},
+                      {L::txPriceListLabel(), L::txEditorPriceListPickerLine(),
+                       AppTheme::instance().colors().priceListPickerAccent, QStringLiteral("sell")},
                       options);
 }
 

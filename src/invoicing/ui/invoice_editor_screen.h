@@ -16,6 +16,7 @@
 #include "invoicing/search_field_burst.h"
 #include "invoicing/ui/invoice_editor_config.h"
 #include "invoicing/ui/invoice_editor_openers.h"
+#include "invoicing/ui/invoice_lines_panel.h"
 #include "invoicing/ui/open_drafts_picker_dialog.h"
 #include "inventory/warehouse_row.h"
 #include "partners/partner_picker_state.h"
@@ -32,29 +33,26 @@
 
 class AccountingService;
 class EditorSuggestionList;
-class EditorTopActionChip;
+class InvoiceEditorFooterBar;
+class InvoiceEditorSearchBar;
+class InvoiceEditorToolbar;
+class InvoiceEditorTopBar;
 class InvoiceFooterSummary;
-class PartnerPickerBlock;
-class InvoiceSavedResultDialog;
-class RecentInvoicesRibbon;
-struct InvoiceListRow;
-class InvoiceLinesDelegate;
+class InvoiceLineCardsArea;
 class InvoiceLinesTableModel;
+class InvoiceSavedResultDialog;
+class PartnerPickerBlock;
 class ProductBrowsePanel;
-class QComboBox;
 class QFrame;
-class QHBoxLayout;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QScrollArea;
-class QShortcut;
 class QStackedWidget;
 class QTableView;
 class QTimer;
 class QToolButton;
-class QVBoxLayout;
+class RecentInvoicesRibbon;
+struct InvoiceListRow;
 
 // The one editor of sales invoices, purchase invoices and price quotes, up
 // to the lines on screen: it loads the catalogue (whole up to 300 visible
@@ -69,11 +67,11 @@ class InvoiceEditorScreen : public QWidget {
     Q_OBJECT
 public:
     // The row height of the lines table, on normal and dense layouts.
-    static constexpr int kRowHeight = 51;
-    static constexpr int kDenseRowHeight = 48;
+    static constexpr int kRowHeight = InvoiceLinesPanel::kRowHeight;
+    static constexpr int kDenseRowHeight = InvoiceLinesPanel::kDenseRowHeight;
     static constexpr int kHighlightMs = 1600;
     static constexpr int kBrowseDebounceMs = 250;
-    static constexpr int kMinTableWidth = 760;
+    static constexpr int kMinTableWidth = InvoiceLinesPanel::kMinTableWidth;
 
     InvoiceEditorScreen(AccountingService& service, InvoiceEditorMode mode, QWidget* parent = nullptr);
     InvoiceEditorScreen(AccountingService& service, InvoiceEditorConfig config, QWidget* parent = nullptr);
@@ -168,7 +166,7 @@ public:
 
     // ---- Toolbar and menu ----
     InvoiceEditorToolbarModel::Inputs toolbarInputs() const;
-    std::vector<InvoiceEditorToolbarModel::Control> shownToolbarControls() const { return _shownControls; }
+    std::vector<InvoiceEditorToolbarModel::Control> shownToolbarControls() const;
     std::vector<InvoiceEditorToolbarModel::MenuEntry> shownMenuEntries() const;
     void setOpeners(InvoiceEditorOpeners openers) { _openers = std::move(openers); }
     void pickInvoiceDate();
@@ -269,17 +267,17 @@ public:
 
     // ---- Parts, for the window and for tests ----
     QLineEdit* searchField() const { return _search; }
-    QTableView* linesTable() const { return _table; }
-    InvoiceLinesTableModel* linesModel() const { return _linesModel; }
+    QTableView* linesTable() const { return _linesPanel->table(); }
+    InvoiceLinesTableModel* linesModel() const { return _linesPanel->model(); }
     ProductBrowsePanel* browsePanel() const { return _browse; }
-    InvoiceFooterSummary* footer() const { return _footer; }
+    InvoiceFooterSummary* footer() const;
     QWidget* toolbar() const;
     EditorSuggestionList* suggestionList() const { return _suggestions; }
     PartnerPickerBlock* partnerBlock() const { return _partnerBlock; }
-    QPushButton* addProductButton() const { return _addProductButton; }
-    QToolButton* moreMenuButton() const { return _moreButton; }
-    QMenu* moreMenu() const { return _moreMenu; }
-    QWidget* compactTopActions() const { return _compactActions; }
+    QPushButton* addProductButton() const;
+    QToolButton* moreMenuButton() const;
+    QMenu* moreMenu() const;
+    QWidget* compactTopActions() const;
     QWidget* linesCardsArea() const;
     HardwareBarcodeScanHost* scanHost() const { return _scanHost; }
 
@@ -302,19 +300,15 @@ protected:
 
 private:
     void buildUi();
-    QWidget* buildTopBar();
-    QWidget* buildToolbar();
+    void connectBars();
+    void connectLines();
     QWidget* buildRecentInvoicesRibbon();
     void syncRecentInvoicesRibbon();
-    QWidget* buildSearchBar();
-    QWidget* buildLinesPanel();
-    QWidget* buildFooter();
     void installShortcuts();
     void loadData();
     void runStartupActions();
     void applyDefaultTaxSelection();
     QSet<QString> defaultTaxIds() const;
-    double taxPercentOf(const QSet<QString>& taxIds) const;
     void applyLayoutForWidth();
     void refreshAll();
     void refreshLines();
@@ -329,7 +323,6 @@ private:
     void rebuildToolbarControls();
     void refreshCompactTopActions();
     void refreshMoreMenu();
-    QWidget* makeToolbarControl(InvoiceEditorToolbarModel::Control control);
     void runOpener(const std::function<void(InvoiceEditorScreen&)>& opener);
     void loadPartners();
     void afterPartnerSelectionChanged();
@@ -371,13 +364,10 @@ private:
     void setSaving(bool on);
     void refreshSaveButton();
     void syncPaymentTax();
-    // The branch's taxes as the applied-taxes codec reads them.
-    QList<QVariantMap> taxCatalogue() const;
     bool selectedIsNonDefaultWarehouse() const;
     QString productPriceLine(const ProductRow& row) const;
     QString productSubtitle(const ProductRow& row) const;
     QColor accent() const;
-    QColor softTint() const;
 
     AccountingService& _service;
     InvoiceEditorConfig _config;
@@ -425,7 +415,6 @@ private:
     std::function<double()> _currentSaleArAmount;
     QDate _invoiceDate;
     InvoiceEditorOpeners _openers;
-    std::vector<InvoiceEditorToolbarModel::Control> _shownControls;
     QPointer<InvoiceSavedResultDialog> _lastResultDialog;
     std::optional<QString> _editingInvoiceId;
     OpenInvoiceDrafts _drafts{[this] { return freshDraftState(); }};
@@ -433,45 +422,19 @@ private:
     std::function<bool(InvoiceEditorScreen&)> _saveHook;
 
     QStackedWidget* _pageStack = nullptr;
-    QFrame* _topBar = nullptr;
-    QLabel* _title = nullptr;
-    QToolButton* _back = nullptr;
-    QFrame* _toolbar = nullptr;
+    InvoiceEditorTopBar* _topBar = nullptr;
+    InvoiceEditorToolbar* _toolbar = nullptr;
     RecentInvoicesRibbon* _ribbon = nullptr;
-    QWidget* _toolbarRow = nullptr;
-    QWidget* _compactActions = nullptr;
-    QToolButton* _compactDate = nullptr;
-    QToolButton* _compactDrafts = nullptr;
-    QLabel* _compactDraftsBadge = nullptr;
-    QToolButton* _moreButton = nullptr;
-    QMenu* _moreMenu = nullptr;
-    QWidget* _topBarSpacer = nullptr;
+    InvoiceEditorSearchBar* _searchBar = nullptr;
+    QLineEdit* _search = nullptr;
     EditorSuggestionList* _suggestions = nullptr;
     PartnerPickerBlock* _partnerBlock = nullptr;
-    QPushButton* _addProductButton = nullptr;
-    QLabel* _editingChip = nullptr;
-    QPointer<EditorTopActionChip> _draftsChip;
-    QLineEdit* _search = nullptr;
-    QPushButton* _showPanelButton = nullptr;
     QStackedWidget* _bodyStack = nullptr;
-    QWidget* _widePage = nullptr;
-    QHBoxLayout* _wideRow = nullptr;
     ProductBrowsePanel* _browse = nullptr;
     QFrame* _divider = nullptr;
-    QWidget* _linesPanel = nullptr;
-    QPushButton* _linesShowPanelButton = nullptr;
-    QWidget* _tableStack = nullptr;
-    QWidget* _emptyPage = nullptr;
-    QTableView* _table = nullptr;
-    InvoiceLinesTableModel* _linesModel = nullptr;
-    InvoiceLinesDelegate* _linesDelegate = nullptr;
-    QLabel* _tableEmpty = nullptr;
-    QScrollArea* _cardsArea = nullptr;
-    QVBoxLayout* _cardsLayout = nullptr;
-    QFrame* _footerBar = nullptr;
-    QHBoxLayout* _taxChips = nullptr;
-    InvoiceFooterSummary* _footer = nullptr;
-    QPushButton* _saveButton = nullptr;
+    InvoiceLinesPanel* _linesPanel = nullptr;
+    InvoiceLineCardsArea* _cardsArea = nullptr;
+    InvoiceEditorFooterBar* _footerBar = nullptr;
     QTimer* _highlightTimer = nullptr;
     QTimer* _browseDebounce = nullptr;
     QPointer<HardwareBarcodeScanHost> _scanHost;

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 using L = AppLocalizations;
 
 InvoiceFooterSummary::InvoiceFooterSummary(QWidget* parent) : QWidget(parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("invoiceFooterSummary"));
     _layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
     _layout->setContentsMargins(0, 0, 0, 0);
@@ -17,13 +19,15 @@ InvoiceFooterSummary::InvoiceFooterSummary(QWidget* parent) : QWidget(parent) {
     _productsTile = tile(L::txFooterProductsCount(), &_products);
     _badge = new QFrame(this);
     _badge->setObjectName(QStringLiteral("footerGrandBadge"));
-    _badge->setStyleSheet(QStringLiteral("#footerGrandBadge{background:white;border:1px solid #D0D7E2;border-radius:10px;}"));
+    _badge->setStyleSheet(QStringLiteral("#footerGrandBadge{background:%1;border:1px solid %2;border-radius:10px;}")
+                              .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.chipLine)));
     auto* badgeLayout = new QHBoxLayout(_badge);
     badgeLayout->setContentsMargins(10, 4, 12, 4);
     _bar = new QLabel(_badge);
     _bar->setFixedSize(4, 28);
     auto* caption = new QLabel(L::txFooterGrandTotal(), _badge);
-    caption->setStyleSheet(QStringLiteral("color:#475569;font-weight:600;border:none;"));
+    caption->setStyleSheet(QStringLiteral("color:%1;font-weight:600;border:none;")
+                               .arg(AppDesign::css(colors.textSecondary)));
     _total = new QLabel(_badge);
     _total->setObjectName(QStringLiteral("footerGrandTotal"));
     _total->setStyleSheet(QStringLiteral("font-size:22px;font-weight:800;border:none;"));
@@ -38,14 +42,17 @@ InvoiceFooterSummary::InvoiceFooterSummary(QWidget* parent) : QWidget(parent) {
 }
 
 QWidget* InvoiceFooterSummary::tile(const QString& caption, QLabel** value) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("footerTile"));
-    frame->setStyleSheet(QStringLiteral("#footerTile{background:white;border:1px solid #D0D7E2;border-radius:10px;}"));
+    frame->setStyleSheet(QStringLiteral("#footerTile{background:%1;border:1px solid %2;border-radius:10px;}")
+                             .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.chipLine)));
     auto* v = new QVBoxLayout(frame);
     v->setContentsMargins(12, 4, 12, 4);
     v->setSpacing(0);
     auto* label = new QLabel(caption, frame);
-    label->setStyleSheet(QStringLiteral("color:#64748B;font-size:11px;border:none;"));
+    label->setStyleSheet(QStringLiteral("color:%1;font-size:11px;border:none;")
+                             .arg(AppDesign::css(colors.textMuted)));
     *value = new QLabel(frame);
     (*value)->setStyleSheet(QStringLiteral("font-weight:700;font-size:15px;border:none;"));
     v->addWidget(label);

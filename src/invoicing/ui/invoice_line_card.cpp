@@ -2,6 +2,8 @@
 
 #include "invoicing/line_field_text.h"
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/select_all_numeric_text_field.h"
 
 #include <QGridLayout>
@@ -28,16 +30,20 @@ void commitOnFinish(QLineEdit* field, const std::function<void(const QString&)>&
 }
 
 QLabel* caption(const QString& text, QWidget* parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color:#64748B;font-size:11px;"));
+    l->setStyleSheet(QStringLiteral("color:%1;font-size:11px;")
+                         .arg(AppDesign::css(colors.textMuted)));
     l->setAlignment(Qt::AlignCenter);
     return l;
 }
 }  // namespace
 
 InvoiceLineCard::InvoiceLineCard(const Values& v, QWidget* parent) : QFrame(parent), _index(v.index) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("invoiceLineCard"));
-    setStyleSheet(QStringLiteral("#invoiceLineCard{background:white;border:1px solid #D0D7E2;border-radius:12px;}"));
+    setStyleSheet(QStringLiteral("#invoiceLineCard{background:%1;border:1px solid %2;border-radius:12px;}")
+                      .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.chipLine)));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(10, 8, 10, 8);
     root->setSpacing(6);
@@ -48,7 +54,8 @@ InvoiceLineCard::InvoiceLineCard(const Values& v, QWidget* parent) : QFrame(pare
     del->setText(QStringLiteral("✕"));
     del->setToolTip(L::txLineDeleteTooltip());
     del->setAutoRaise(true);
-    del->setStyleSheet(QStringLiteral("color:#DC2626;font-weight:700;"));
+    del->setStyleSheet(QStringLiteral("color:%1;font-weight:700;")
+                           .arg(AppDesign::css(colors.deleteAction)));
     auto* nameBox = new QVBoxLayout;
     auto* name = new QLabel(v.productName, this);
     name->setWordWrap(true);
@@ -59,19 +66,23 @@ InvoiceLineCard::InvoiceLineCard(const Values& v, QWidget* parent) : QFrame(pare
         chip->setObjectName(QStringLiteral("lineCardUnitChip"));
         chip->setText(v.unit + QStringLiteral(" ▾"));
         chip->setToolTip(L::txLineUnitChipTooltip());
-        chip->setStyleSheet(QStringLiteral("QToolButton{color:#0F766E;background:#E0F2F1;border:1px solid #99D5CF;"
-                                           "border-radius:11px;padding:2px 10px;}"));
+        chip->setStyleSheet(QStringLiteral("QToolButton{color:%1;background:%2;border:1px solid %3;"
+                                           "border-radius:11px;padding:2px 10px;}")
+                                .arg(AppDesign::css(colors.unitChipText), AppDesign::css(colors.unitChipFill),
+                                     AppDesign::css(colors.unitChipLine)));
         connect(chip, &QToolButton::clicked, this, [this] { Q_EMIT unitRequested(_index); });
         nameBox->addWidget(chip, 0, Qt::AlignLeading);
     } else if (!v.unit.isEmpty()) {
         auto* unit = new QLabel(v.unit, this);
-        unit->setStyleSheet(QStringLiteral("color:#64748B;font-size:11px;"));
+        unit->setStyleSheet(QStringLiteral("color:%1;font-size:11px;")
+                                .arg(AppDesign::css(colors.textMuted)));
         nameBox->addWidget(unit);
     }
     auto* number = new QLabel(QString::number(v.index + 1), this);
     number->setFixedSize(26, 26);
     number->setAlignment(Qt::AlignCenter);
-    number->setStyleSheet(QStringLiteral("background:#1E40AF;color:white;border-radius:13px;font-weight:700;"));
+    number->setStyleSheet(QStringLiteral("background:%1;color:%2;border-radius:13px;font-weight:700;")
+                              .arg(AppDesign::css(colors.lineNumberBadge), AppDesign::css(colors.onAccent)));
     top->addWidget(del);
     top->addLayout(nameBox, 1);
     top->addWidget(number);
@@ -101,7 +112,8 @@ InvoiceLineCard::InvoiceLineCard(const Values& v, QWidget* parent) : QFrame(pare
     }
     auto* total = new QLabel(v.totalText, this);
     total->setAlignment(Qt::AlignCenter);
-    total->setStyleSheet(QStringLiteral("color:#DC2626;font-weight:700;"));
+    total->setStyleSheet(QStringLiteral("color:%1;font-weight:700;")
+                             .arg(AppDesign::css(colors.lineCardTotal)));
     grid->addWidget(total, 1, 2);
     root->addLayout(grid);
     connect(del, &QToolButton::clicked, this, [this] { Q_EMIT deleteRequested(_index); });

@@ -3,6 +3,7 @@
 #include "invoicing/line_field_text.h"
 #include "invoicing/ui/invoice_lines_table_model.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/select_all_numeric_text_field.h"
 
 #include <QAbstractItemView>
@@ -112,6 +113,7 @@ QPixmap InvoiceLinesDelegate::frame(const QSize& size, const QColor& border, con
 
 void InvoiceLinesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     painter->save();
     painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QColor>());
     const bool rtl = option.direction == Qt::RightToLeft;
@@ -119,7 +121,7 @@ void InvoiceLinesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const int col = index.column();
     if (isStepperCell(index)) {
         const QRect box = option.rect.adjusted(4, 6, -4, -6);
-        painter->drawPixmap(box.topLeft(), frame(box.size(), QColor(0xD0, 0xD7, 0xE2), QColor(0xF8, 0xFA, 0xFC), 8,
+        painter->drawPixmap(box.topLeft(), frame(box.size(), colors.chipLine, colors.surfaceMuted, 8,
                                                   painter->device()->devicePixelRatioF()));
         QFont bold = option.font;
         bold.setBold(true);
@@ -147,12 +149,12 @@ void InvoiceLinesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         const int w = std::min(option.rect.width() - 8, option.fontMetrics.horizontalAdvance(text) + 18);
         QRect chip(0, 0, w, 26);
         chip.moveCenter(option.rect.center());
-        painter->drawPixmap(chip.topLeft(), frame(chip.size(), QColor(0x99, 0xD5, 0xCF), QColor(0xE0, 0xF2, 0xF1), 13,
+        painter->drawPixmap(chip.topLeft(), frame(chip.size(), colors.unitChipLine, colors.unitChipFill, 13,
                                                    painter->device()->devicePixelRatioF()));
-        painter->setPen(QColor(0x0F, 0x76, 0x6E));
+        painter->setPen(colors.unitChipText);
         drawText(painter, chip, Qt::AlignCenter, text, option.font, option.direction, false);
     } else if (col == InvoiceLinesTableModel::ColDelete) {
-        painter->setPen(QColor(0xDC, 0x26, 0x26));
+        painter->setPen(colors.deleteAction);
         QFont f = option.font;
         f.setBold(true);
         drawText(painter, option.rect, Qt::AlignCenter, index.data(Qt::DisplayRole).toString(), f, Qt::LeftToRight,

@@ -3,6 +3,7 @@
 #include "invoicing/invoice_line_book.h"
 #include "invoicing/line_field_text.h"
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_theme.h"
 
 using L = AppLocalizations;
 
@@ -46,6 +47,7 @@ int InvoiceLinesTableModel::rowCount(const QModelIndex& parent) const {
 int InvoiceLinesTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant InvoiceLinesTableModel::data(const QModelIndex& index, int role) const {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     if (!index.isValid() || index.row() >= _book.count()) {
         return {};
     }
@@ -88,7 +90,7 @@ QVariant InvoiceLinesTableModel::data(const QModelIndex& index, int role) const 
             c.setAlphaF(0.14);
             return c;
         }
-        return index.row() % 2 == 1 ? QVariant(_softTint) : QVariant(QColor(Qt::white));
+        return index.row() % 2 == 1 ? QVariant(_softTint) : QVariant(colors.surfaceCard);
     case Qt::TextAlignmentRole:
         return index.column() == ColProduct ? int(Qt::AlignVCenter | Qt::AlignLeading) : int(Qt::AlignCenter);
     case Qt::ToolTipRole:

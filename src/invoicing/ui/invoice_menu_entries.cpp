@@ -1,5 +1,6 @@
 #include "invoicing/ui/invoice_menu_entries.h"
 
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 
@@ -20,8 +21,9 @@ void InvoiceMenuEntries::addDanger(QMenu* menu, const QString& icon, const QStri
     button->setAutoRaise(true);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     button->setStyleSheet(QStringLiteral("QToolButton { color: %1; padding: 6px 12px; border: none; text-align: left; }"
-                                         " QToolButton:hover { background: #FDECEA; }")
-                              .arg(danger.name()));
+                                         " QToolButton:hover { background: %2; }")
+                              .arg(danger.name())
+                              .arg(AppDesign::css(AppTheme::instance().colors().errorTint)));
     entry->setDefaultWidget(button);
     entry->setText(text);
     QObject::connect(button, &QToolButton::clicked, menu, [menu, entry] { entry->trigger(); menu->close(); });

@@ -4,6 +4,8 @@
 #include "l10n/app_localizations_home.h"
 #include "printing/ui/pdf_pages_view.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
 
@@ -23,18 +25,20 @@ using HL = AppLocalizationsHome;
 namespace {
 
 QFrame* divider(QWidget* parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: #D9DEE4;"));
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.savedResultDivider)));
     return line;
 }
 
 QToolButton* headerButton(QWidget* parent, const QString& icon, const QString& tip, const QString& name) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setAutoRaise(true);
-    b->setIcon(KitIcons::icon(icon, QColor(0x37, 0x47, 0x4F), 22, parent->layoutDirection()));
+    b->setIcon(KitIcons::icon(icon, colors.savedResultIcon, 22, parent->layoutDirection()));
     b->setIconSize(QSize(22, 22));
     b->setToolTip(tip);
     b->setAccessibleName(tip);
@@ -46,6 +50,7 @@ QToolButton* headerButton(QWidget* parent, const QString& icon, const QString& t
 InvoiceSavedResultDialog::InvoiceSavedResultDialog(QWidget* parent, const QString& displayCode, bool priceQuote,
                                                    Actions actions)
     : QDialog(parent), _actions(std::move(actions)) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("invoiceSavedResultDialog"));
     setModal(true);
     _title = priceQuote ? L::txPriceQuoteSavedTitle(displayCode) : L::txInvoiceSavedTitle(displayCode);
@@ -79,7 +84,7 @@ InvoiceSavedResultDialog::InvoiceSavedResultDialog(QWidget* parent, const QStrin
     _error = new QLabel(this);
     _error->setObjectName(QStringLiteral("resultError"));
     _error->setWordWrap(true);
-    _error->setStyleSheet(QStringLiteral("color: #B3261E;"));
+    _error->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.errorStrong)));
     _error->hide();
     root->addWidget(_error);
 
@@ -106,12 +111,13 @@ InvoiceSavedResultDialog::InvoiceSavedResultDialog(QWidget* parent, const QStrin
     }
     auto* print = new QPushButton(L::txInvoiceSavedPrint(), this);
     print->setObjectName(QStringLiteral("resultPrint"));
-    print->setIcon(KitIcons::icon(QStringLiteral("print"), Qt::white, 18, layoutDirection()));
+    print->setIcon(KitIcons::icon(QStringLiteral("print"), colors.onAccent, 18, layoutDirection()));
     UiStyleTokens::applyPrimaryButtonStyle(print);
     auto* whatsApp = new QPushButton(L::txInvoiceSavedSendWhatsApp(), this);
     whatsApp->setObjectName(QStringLiteral("resultWhatsApp"));
-    whatsApp->setStyleSheet(QStringLiteral("QPushButton { background: #25D366; color: white; border: none;"
-                                           " border-radius: 8px; padding: 8px 18px; font-weight: 600; }"));
+    whatsApp->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                           " border-radius: 8px; padding: 8px 18px; font-weight: 600; }")
+                                .arg(AppDesign::css(colors.whatsApp), AppDesign::css(colors.onAccent)));
     auto* finish = new QPushButton(L::txInvoiceSavedFinish(), this);
     finish->setObjectName(QStringLiteral("resultFinish"));
     finish->setFlat(true);

@@ -59,11 +59,13 @@ QToolButton* topButton(QWidget* parent, const QString& icon, const QString& tip,
 }
 
 QLabel* whiteLabel(QWidget* parent, const QString& text, int pixelSize, int weight, const QString& name) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("color:white;background:transparent;font-size:%1px;font-weight:%2;")
+    label->setStyleSheet(QStringLiteral("color:%3;background:transparent;font-size:%1px;font-weight:%2;")
                              .arg(pixelSize)
-                             .arg(weight));
+                             .arg(weight)
+                             .arg(AppDesign::css(colors.onAccent)));
     return label;
 }
 
@@ -148,9 +150,10 @@ InvoiceSheetDialog::InvoiceSheetDialog(AccountingService& service, QWidget* pare
                                       "border-top-right-radius:10px;}"
                                       "#sheetActionBar QPushButton{color:%2;background:transparent;border:none;"
                                       "font-weight:600;padding:0 12px;}"
-                                      "#sheetActionBar QPushButton:hover{background:rgba(0,0,0,0.06);}")
+                                      "#sheetActionBar QPushButton:hover{background:%3;}")
                            .arg(AppDesign::css(theme.scheme.primaryContainer),
-                                AppDesign::css(theme.scheme.onPrimaryContainer)));
+                                AppDesign::css(theme.scheme.onPrimaryContainer))
+                           .arg(AppDesign::css(AppTheme::instance().colors().scrim, 0.06)));
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(6, 0, 6, 0);
     barRow->setSpacing(4);
@@ -325,6 +328,7 @@ void InvoiceSheetDialog::showBody() {
 }
 
 QFrame* InvoiceSheetDialog::buildSummary(bool withKindTitle) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const AppThemeData theme = AppTheme::instance().themeData();
     const QColor toward = theme.scheme.tertiary.isValid() ? theme.scheme.tertiary : theme.scheme.secondary;
     const QColor from = ModuleScreenChrome::mix(theme.scheme.primary, toward, 0.15);
@@ -352,14 +356,15 @@ QFrame* InvoiceSheetDialog::buildSummary(bool withKindTitle) {
     QLabel* pill = whiteLabel(card, L::invoicePaymentMethodLabel(_row.paymentType), 12, 600,
                               QStringLiteral("sheetPayment"));
     pill->setStyleSheet(pill->styleSheet() +
-                        QStringLiteral("background:rgba(255,255,255,0.22);border-radius:10px;padding:2px 10px;"));
+                        QStringLiteral("background:%1;border-radius:10px;padding:2px 10px;")
+                            .arg(AppDesign::css(colors.onAccent, 0.22)));
     partnerRow->addWidget(pill, 0, Qt::AlignVCenter);
     column->addLayout(partnerRow);
     auto* when = new QHBoxLayout;
     when->setSpacing(6);
     auto* clock = new QLabel(card);
     clock->setStyleSheet(QStringLiteral("background:transparent;"));
-    clock->setPixmap(KitIcons::pixmap(QStringLiteral("schedule"), Qt::white, 16, devicePixelRatioF()));
+    clock->setPixmap(KitIcons::pixmap(QStringLiteral("schedule"), colors.onAccent, 16, devicePixelRatioF()));
     when->addWidget(clock);
     when->addWidget(whiteLabel(card, BidiText::leftToRight(RecentInvoiceCard::dateText(_row.invoiceDate)), 13, 500,
                                QStringLiteral("sheetDate")),

@@ -88,6 +88,7 @@ void InvoiceSplitPaymentEditor::setInputs(double total, const QList<InvoicePayme
 void InvoiceSplitPaymentEditor::emitRows() { Q_EMIT splitsChanged(_model.rows()); }
 
 void InvoiceSplitPaymentEditor::rebuildRows() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     // Views are added or dropped at the end only, so a field being typed
     // in keeps its focus when a row is appended.
     const QStringList codes = SplitPaymentRows::typeCodes(_allowDeferred);
@@ -115,14 +116,18 @@ void InvoiceSplitPaymentEditor::rebuildRows() {
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), v.amount));
         v.amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         v.amount->setMinimumHeight(36);
-        v.amount->setStyleSheet(QStringLiteral("QLineEdit{background:white;border:1px solid #CBD5E1;border-radius:8px;"
-                                               "padding:4px 10px;}QLineEdit:focus{border:1px solid #0F766E;}"));
+        v.amount->setStyleSheet(QStringLiteral("QLineEdit{background:%1;border:1px solid %2;border-radius:8px;"
+                                               "padding:4px 10px;}QLineEdit:focus{border:1px solid %3;}")
+                                    .arg(AppDesign::css(colors.fieldBackground),
+                                         AppDesign::css(colors.lineControl),
+                                         AppDesign::css(colors.invoiceFieldFocus)));
         v.remove = new QToolButton(v.box);
         v.remove->setObjectName(QStringLiteral("splitRemoveRow"));
         v.remove->setText(QStringLiteral("−"));
         v.remove->setToolTip(_labels.removeRow);
-        v.remove->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #CBD5E1;border-radius:13px;min-width:26px;"
-                                               "min-height:26px;font-weight:700;}QToolButton:disabled{color:#CBD5E1;}"));
+        v.remove->setStyleSheet(QStringLiteral("QToolButton{border:1px solid %1;border-radius:13px;min-width:26px;"
+                                               "min-height:26px;font-weight:700;}QToolButton:disabled{color:%1;}")
+                                    .arg(AppDesign::css(colors.lineControl)));
         line->addWidget(v.type, 5);
         line->addWidget(v.amount, 4);
         line->addWidget(v.remove);
@@ -166,6 +171,7 @@ void InvoiceSplitPaymentEditor::rebuildRows() {
 }
 
 void InvoiceSplitPaymentEditor::syncFields(bool force) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const QList<InvoicePaymentSplitInput>& rows = _model.rows();
     for (int i = 0; i < rowCount() && i < rows.size(); ++i) {
         if (!force && _model.editingIndex() && *_model.editingIndex() == i) {
@@ -185,5 +191,6 @@ void InvoiceSplitPaymentEditor::syncFields(bool force) {
     _remainingTile->setStyleSheet(
         due ? QStringLiteral("#splitFigureTile{background:%1;border-radius:8px;}QLabel{color:%2;}")
                   .arg(AppDesign::rgba(AppDesign::withOpacity(primary, 0.1)), AppDesign::rgba(primary))
-            : QStringLiteral("#splitFigureTile{background:#F1F5F9;border-radius:8px;}"));
+            : QStringLiteral("#splitFigureTile{background:%1;border-radius:8px;}")
+                  .arg(AppDesign::css(colors.surfaceSubtle)));
 }

@@ -1,6 +1,8 @@
 #include "invoicing/ui/line_sale_unit_dialog.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/ui_style_tokens.h"
 
 #include <QAbstractButton>
@@ -16,6 +18,7 @@ using L = AppLocalizations;
 LineSaleUnitDialog::LineSaleUnitDialog(const QString& productName, const QStringList& choices,
                                        const QString& baseLabel, const QString& current, QWidget* parent)
     : QDialog(parent), _choices(choices) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("lineSaleUnitDialog"));
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     setWindowTitle(L::txSaleUnitDialogTitle());
@@ -27,12 +30,13 @@ LineSaleUnitDialog::LineSaleUnitDialog(const QString& productName, const QString
     auto* badge = new QLabel(QStringLiteral("▣"), this);
     badge->setFixedSize(34, 34);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("font-size:18px;color:palette(highlight);background:#E8EEF6;border-radius:17px;"));
+    badge->setStyleSheet(QStringLiteral("font-size:18px;color:palette(highlight);background:%1;border-radius:17px;")
+                             .arg(AppDesign::css(colors.pictureBackdrop)));
     auto* title = new QLabel(L::txSaleUnitDialogTitle(), this);
     title->setStyleSheet(QStringLiteral("font-size:16px;font-weight:700;"));
     auto* name = new QLabel(this);
     name->setText(name->fontMetrics().elidedText(productName, Qt::ElideRight, 240));
-    name->setStyleSheet(QStringLiteral("color:#475569;"));
+    name->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(colors.textSecondary)));
     header->addWidget(badge);
     header->addWidget(title);
     header->addWidget(name, 1);
@@ -48,8 +52,10 @@ LineSaleUnitDialog::LineSaleUnitDialog(const QString& productName, const QString
         b->setText(i == 0 ? baseLabel : choices[i]);
         b->setMinimumHeight(36);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        b->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #CBD5E1;padding:6px 12px;background:white;}"
-                                        "QToolButton:checked{background:palette(highlight);color:white;}"));
+        b->setStyleSheet(QStringLiteral("QToolButton{border:1px solid %1;padding:6px 12px;background:%2;}"
+                                        "QToolButton:checked{background:palette(highlight);color:%3;}")
+                             .arg(AppDesign::css(colors.lineControl), AppDesign::css(colors.surfaceCard),
+                                  AppDesign::css(colors.onAccent)));
         _group->addButton(b, i);
         segments->addWidget(b, 1);
     }

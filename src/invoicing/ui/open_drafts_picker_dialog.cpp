@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
 
@@ -22,12 +23,11 @@ using L = AppLocalizations;
 namespace {
 constexpr int kWidth = 460;
 constexpr int kTitleWidth = 250;
-const QColor kMuted(0x64, 0x74, 0x8B);
-const QColor kError(0xDC, 0x26, 0x26);
 } // namespace
 
 OpenDraftsPickerDialog::OpenDraftsPickerDialog(QColor accent, Hooks hooks, QWidget* parent)
     : QDialog(parent), _accent(accent), _hooks(std::move(hooks)) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("openDraftsPicker"));
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     setWindowTitle(L::txOpenDraftsPickerTitle());
@@ -53,7 +53,8 @@ OpenDraftsPickerDialog::OpenDraftsPickerDialog(QColor accent, Hooks hooks, QWidg
     auto* buttons = new QHBoxLayout;
     auto* cancel = new QPushButton(L::cancel(), this);
     cancel->setObjectName(QStringLiteral("openDraftsCancel"));
-    auto* fresh = new QPushButton(KitIcons::icon(QStringLiteral("add"), Qt::white, 18), L::txOpenDraftNewInvoice(), this);
+    auto* fresh =
+        new QPushButton(KitIcons::icon(QStringLiteral("add"), colors.onAccent, 18), L::txOpenDraftNewInvoice(), this);
     fresh->setObjectName(QStringLiteral("openDraftsNewInvoice"));
     UiStyleTokens::applyOutlinedButtonStyle(cancel);
     UiStyleTokens::applyPrimaryButtonStyle(fresh);
@@ -74,6 +75,7 @@ OpenDraftsPickerDialog::OpenDraftsPickerDialog(QColor accent, Hooks hooks, QWidg
 }
 
 void OpenDraftsPickerDialog::rebuild() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     while (QLayoutItem* item = _listLayout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -87,7 +89,8 @@ void OpenDraftsPickerDialog::rebuild() {
         if (i > 0) {
             auto* line = new QFrame(_list);
             line->setFixedHeight(1);
-            line->setStyleSheet(QStringLiteral("background:#E2E8F0;"));
+            line->setStyleSheet(QStringLiteral("background:%1;")
+                                    .arg(AppDesign::css(colors.lineSoft)));
             _listLayout->addWidget(line);
             line->show();
         }
@@ -100,13 +103,16 @@ void OpenDraftsPickerDialog::rebuild() {
 }
 
 QWidget* OpenDraftsPickerDialog::makeRow(int index, const Row& row) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     auto* frame = new QFrame(_list);
     frame->setObjectName(QStringLiteral("openDraftRow%1").arg(index));
     frame->setProperty("draftIndex", index);
     frame->setCursor(Qt::PointingHandCursor);
     frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1{background:%2;border-radius:8px;}QFrame#%1:hover{background:#F1F5F9;}")
-                             .arg(frame->objectName(), row.active ? QStringLiteral("#F8FAFC") : QStringLiteral("transparent")));
+    frame->setStyleSheet(QStringLiteral("QFrame#%1{background:%2;border-radius:8px;}QFrame#%1:hover{background:%3;}")
+                             .arg(frame->objectName(),
+                                  row.active ? AppDesign::css(colors.surfaceMuted) : QStringLiteral("transparent"))
+                             .arg(AppDesign::css(colors.surfaceSubtle)));
     frame->installEventFilter(this);
     auto* h = new QHBoxLayout(frame);
     h->setContentsMargins(8, 8, 4, 8);
@@ -118,8 +124,9 @@ QWidget* OpenDraftsPickerDialog::makeRow(int index, const Row& row) {
         lead->setPixmap(KitIcons::pixmap(QStringLiteral("check_circle"), _accent, 24, devicePixelRatioF()));
     } else {
         lead->setText(QString::number(index + 1));
-        lead->setStyleSheet(QStringLiteral("background:#E2E8F0;color:#334155;border-radius:13px;font-size:12px;"
-                                           "font-weight:700;"));
+        lead->setStyleSheet(QStringLiteral("background:%1;color:%2;border-radius:13px;font-size:12px;"
+                                           "font-weight:700;")
+                                .arg(AppDesign::css(colors.lineSoft), AppDesign::css(colors.textBody)));
     }
     h->addWidget(lead);
     auto* texts = new QVBoxLayout;
@@ -137,13 +144,15 @@ QWidget* OpenDraftsPickerDialog::makeRow(int index, const Row& row) {
     if (!row.total.isEmpty()) {
         auto* total = new QLabel(row.total, frame);
         total->setObjectName(QStringLiteral("openDraftTotal"));
-        total->setStyleSheet(QStringLiteral("color:%1;font-weight:600;").arg(AppDesign::css(row.active ? _accent : kMuted)));
+        total->setStyleSheet(QStringLiteral("color:%1;font-weight:600;")
+                                 .arg(AppDesign::css(row.active ? _accent : colors.textMuted)));
         top->addWidget(total);
     }
     top->addStretch(1);
     auto* sub = new QLabel(row.subtitle, frame);
     sub->setObjectName(QStringLiteral("openDraftSubtitle"));
-    sub->setStyleSheet(QStringLiteral("color:#64748B;font-size:12px;"));
+    sub->setStyleSheet(QStringLiteral("color:%1;font-size:12px;")
+                           .arg(AppDesign::css(colors.textMuted)));
     texts->addLayout(top);
     texts->addWidget(sub);
     h->addLayout(texts, 1);
@@ -157,8 +166,10 @@ QWidget* OpenDraftsPickerDialog::makeRow(int index, const Row& row) {
         b->setCursor(Qt::PointingHandCursor);
         return b;
     };
-    QToolButton* rename = button(QStringLiteral("openDraftRename"), QStringLiteral("edit"), kMuted, L::txOpenDraftRenameTooltip());
-    QToolButton* close = button(QStringLiteral("openDraftClose"), QStringLiteral("close"), kError, L::txOpenDraftCloseWithoutSave());
+    QToolButton* rename = button(QStringLiteral("openDraftRename"), QStringLiteral("edit"), colors.textMuted,
+                                 L::txOpenDraftRenameTooltip());
+    QToolButton* close = button(QStringLiteral("openDraftClose"), QStringLiteral("close"), colors.deleteAction,
+                                L::txOpenDraftCloseWithoutSave());
     h->addWidget(rename);
     h->addWidget(close);
     QPointer<OpenDraftsPickerDialog> self(this);

@@ -3,6 +3,7 @@
 #include "invoicing/ui/editor_suggestion_list.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/module_screen_chrome.h"
 
@@ -18,8 +19,6 @@
 using L = AppLocalizations;
 
 namespace {
-const QColor kSelectedGreen(0x2E, 0x7D, 0x6E);
-
 QToolButton* iconButton(QWidget* parent, const QString& name, const QString& icon, const QString& tip,
                         const QColor& color) {
     auto* b = new QToolButton(parent);
@@ -38,6 +37,7 @@ QToolButton* iconButton(QWidget* parent, const QString& name, const QString& ico
 PartnerPickerBlock::PartnerPickerBlock(PartnerPickerState& state, bool sale, bool readOnly, QWidget* overlayHost,
                                        QWidget* parent)
     : QFrame(parent), _state(state), _sale(sale), _readOnly(readOnly), _overlayHost(overlayHost) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("editorPartnerBlock"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -48,8 +48,10 @@ PartnerPickerBlock::PartnerPickerBlock(PartnerPickerState& state, bool sale, boo
         _label->setObjectName(QStringLiteral("editorPartnerWalkInLabel"));
         _label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         _label->setMinimumHeight(38);
-        _label->setStyleSheet(QStringLiteral("QLabel{background:#F8FAFC;border:1px solid #E2E8F0;border-radius:10px;"
-                                             "padding:4px 12px;font-weight:700;color:#115E59;}"));
+        _label->setStyleSheet(QStringLiteral("QLabel{background:%1;border:1px solid %2;border-radius:10px;"
+                                             "padding:4px 12px;font-weight:700;color:%3;}")
+                                  .arg(AppDesign::css(colors.surfaceMuted), AppDesign::css(colors.lineSoft),
+                                       AppDesign::css(colors.partnerChosenText)));
         _label->setToolTip(sale ? L::txCustomer() : L::txSupplier());
         row->addWidget(_label, 1);
         return;
@@ -60,7 +62,7 @@ PartnerPickerBlock::PartnerPickerBlock(PartnerPickerState& state, bool sale, boo
     _field->setMinimumHeight(38);
     _field->setPlaceholderText(sale ? L::txCustomer() : L::txSupplier());
     _field->setToolTip(sale ? L::txCustomer() : L::txSupplier());
-    _checkMark = _field->addAction(KitIcons::icon(QStringLiteral("check_circle"), QColor(0x0D, 0x94, 0x88), 22),
+    _checkMark = _field->addAction(KitIcons::icon(QStringLiteral("check_circle"), colors.partnerChosenMark, 22),
                                    QLineEdit::LeadingPosition);
     _checkMark->setVisible(false);
     _walkIn = _field->addAction(KitIcons::icon(QStringLiteral("payments"), ModuleScreenChrome::invoiceAccent(sale), 22),
@@ -70,9 +72,9 @@ PartnerPickerBlock::PartnerPickerBlock(PartnerPickerState& state, bool sale, boo
     row->addWidget(_field, 1);
     _partnersButton =
         iconButton(this, QStringLiteral("editorPartnersDialogButton"), sale ? QStringLiteral("group") : QStringLiteral("truck"),
-                   sale ? L::txEditorCustomersManagement() : L::txSuppliersPlural(), QColor(0x33, 0x41, 0x55));
+                   sale ? L::txEditorCustomersManagement() : L::txSuppliersPlural(), colors.textBody);
     _addButton = iconButton(this, QStringLiteral("editorAddPartnerButton"), QStringLiteral("person_add"),
-                            sale ? L::txAddCustomer() : L::txAddSupplier(), QColor(0x33, 0x41, 0x55));
+                            sale ? L::txAddCustomer() : L::txAddSupplier(), colors.textBody);
     row->addWidget(_partnersButton);
     row->addWidget(_addButton);
 
@@ -124,14 +126,15 @@ void PartnerPickerBlock::refresh() {
 }
 
 void PartnerPickerBlock::applyLook() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const bool named = _state.isNamedPartnerSelected();
     _checkMark->setVisible(named);
-    const QString fill = named ? QStringLiteral("#E8F6F1") : QStringLiteral("#F8FAFC");
-    const QString border = named ? QStringLiteral("1.6px solid %1").arg(AppDesign::css(kSelectedGreen))
+    const QString fill = named ? AppDesign::css(colors.partnerChosenFill) : AppDesign::css(colors.surfaceMuted);
+    const QString border = named ? QStringLiteral("1.6px solid %1").arg(AppDesign::css(colors.partnerChosen))
                                  : QStringLiteral("1px solid transparent");
     _field->setStyleSheet(QStringLiteral("QLineEdit{background:%1;border:%2;border-radius:10px;padding:4px 10px;"
                                          "font-size:14px;}QLineEdit:focus{border:1.6px solid %3;}")
-                              .arg(fill, border, AppDesign::css(kSelectedGreen)));
+                              .arg(fill, border, AppDesign::css(colors.partnerChosen)));
 }
 
 void PartnerPickerBlock::updateDropDown() {

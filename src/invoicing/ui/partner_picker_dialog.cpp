@@ -2,6 +2,8 @@
 
 #include "l10n/app_localizations.h"
 #include "partners/partner_picker_state.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -24,6 +26,7 @@ PartnerPickerDialog::PartnerPickerDialog(const QString& title, std::vector<Partn
       _selectedId(selectedId),
       _noPartnersText(noPartnersText),
       _editRow(std::move(editRow)) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("editorPartnersDialog"));
     setWindowTitle(title);
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
@@ -35,7 +38,7 @@ PartnerPickerDialog::PartnerPickerDialog(const QString& title, std::vector<Partn
     _search->setObjectName(QStringLiteral("editorPartnersDialogSearch"));
     _search->setPlaceholderText(L::txPartnerPickerDialogSearch());
     _search->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    _search->addAction(KitIcons::icon(QStringLiteral("search"), QColor(0x64, 0x74, 0x8B), 20),
+    _search->addAction(KitIcons::icon(QStringLiteral("search"), colors.textMuted, 20),
                        QLineEdit::LeadingPosition);
     _search->setMinimumHeight(36);
     column->addWidget(_search);
@@ -46,7 +49,8 @@ PartnerPickerDialog::PartnerPickerDialog(const QString& title, std::vector<Partn
     _empty = new QLabel(this);
     _empty->setObjectName(QStringLiteral("editorPartnersDialogEmpty"));
     _empty->setAlignment(Qt::AlignCenter);
-    _empty->setStyleSheet(QStringLiteral("color:#64748B;padding:24px;"));
+    _empty->setStyleSheet(QStringLiteral("color:%1;padding:24px;")
+                              .arg(AppDesign::css(colors.textMuted)));
     column->addWidget(_empty, 1);
     auto* close = new QPushButton(L::txPartnerPickerDialogClose(), this);
     close->setAutoDefault(false);
@@ -86,6 +90,7 @@ std::vector<PartnerRow> PartnerPickerDialog::shownRows() const {
 void PartnerPickerDialog::setQuery(const QString& text) { _search->setText(text); }
 
 void PartnerPickerDialog::rebuild() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     _list->clear();
     const std::vector<PartnerRow> rows = shownRows();
     bool anyOffered = false;
@@ -111,21 +116,21 @@ void PartnerPickerDialog::rebuild() {
         texts->addWidget(name);
         if (!p.phone.trimmed().isEmpty()) {
             auto* phone = new QLabel(p.phone, rowWidget);
-            phone->setStyleSheet(QStringLiteral("color:#64748B;"));
+            phone->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(colors.textMuted)));
             phone->setAlignment(side);
             texts->addWidget(phone);
         }
         h->addLayout(texts, 1);
         auto* edit = new QToolButton(rowWidget);
         edit->setObjectName(QStringLiteral("editorPartnersDialogEdit"));
-        edit->setIcon(KitIcons::icon(QStringLiteral("edit"), QColor(0x33, 0x41, 0x55), 20));
+        edit->setIcon(KitIcons::icon(QStringLiteral("edit"), colors.textBody, 20));
         edit->setToolTip(L::txPartnerPickerDialogEdit());
         edit->setAutoRaise(true);
         h->addWidget(edit);
         if (_selectedId && *_selectedId == p.id) {
             auto* mark = new QLabel(rowWidget);
             mark->setObjectName(QStringLiteral("editorPartnersDialogSelectedMark"));
-            mark->setPixmap(KitIcons::pixmap(QStringLiteral("check_circle"), QColor(0x0D, 0x94, 0x88), 22));
+            mark->setPixmap(KitIcons::pixmap(QStringLiteral("check_circle"), colors.partnerChosenMark, 22));
             h->addWidget(mark);
         }
         item->setSizeHint(rowWidget->sizeHint());

@@ -5,6 +5,8 @@
 #include "partners/master_entity.h"
 #include "partners/partner_service.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/ui_style_tokens.h"
 
@@ -32,6 +34,7 @@ QString moneyText(double v) {
 PartnerQuickFormDialog::PartnerQuickFormDialog(PartnerService& partners, PartnerKind kind,
                                                const std::optional<PartnerRow>& existing, QWidget* parent)
     : QDialog(parent), _partners(partners), _kind(kind), _existing(existing) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("editorPartnerForm"));
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     const bool customer = kind == PartnerKind::Customer;
@@ -68,7 +71,7 @@ PartnerQuickFormDialog::PartnerQuickFormDialog(PartnerService& partners, Partner
     _error = new QLabel(this);
     _error->setObjectName(QStringLiteral("partnerFormError"));
     _error->setWordWrap(true);
-    _error->setStyleSheet(QStringLiteral("color:#B91C1C;"));
+    _error->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(colors.formError)));
     _error->hide();
     column->addWidget(_error);
     auto* actions = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "invoicing/ui/product_browse_list_row.h"
 
 #include "invoicing/ui/product_browse_model.h"
+#include "ui_kit/app_theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,12 +19,13 @@ QSize ProductBrowseListRow::sizeHint(const QStyleOptionViewItem& option, const Q
 
 void ProductBrowseListRow::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect row = option.rect.adjusted(4, 3, -4, -3);
     const bool hover = option.state & QStyle::State_MouseOver;
-    painter->setPen(QColor(0xE2, 0xE8, 0xF0));
-    painter->setBrush(hover ? QColor(0xF1, 0xF5, 0xF9) : QColor(Qt::white));
+    painter->setPen(colors.lineSoft);
+    painter->setBrush(hover ? colors.surfaceSubtle : colors.surfaceCard);
     painter->drawRoundedRect(row, 10, 10);
     const bool rtl = option.direction == Qt::RightToLeft;
     const int button = 30;
@@ -32,7 +34,7 @@ void ProductBrowseListRow::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setPen(Qt::NoPen);
     painter->setBrush(option.palette.color(QPalette::Highlight));
     painter->drawEllipse(add);
-    painter->setPen(Qt::white);
+    painter->setPen(colors.onAccent);
     QFont plus = option.font;
     plus.setBold(true);
     plus.setPointSizeF(plus.pointSizeF() + 3);
@@ -49,7 +51,7 @@ void ProductBrowseListRow::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeading,
                       nm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, nameRect.width()));
     painter->setFont(option.font);
-    painter->setPen(QColor(0x47, 0x55, 0x69));
+    painter->setPen(colors.textSecondary);
     QString meta = index.data(ProductBrowseModel::PriceLabelRole).toString();
     const QString sub = index.data(ProductBrowseModel::SubtitleRole).toString();
     if (!sub.trimmed().isEmpty()) {

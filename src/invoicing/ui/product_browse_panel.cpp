@@ -3,6 +3,8 @@
 #include "invoicing/ui/product_browse_list_row.h"
 #include "invoicing/ui/product_catalog_grid.h"
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,9 +28,11 @@ QToolButton* headerButton(QWidget* parent, const QString& name) {
 }  // namespace
 
 ProductBrowsePanel::ProductBrowsePanel(QWidget* parent) : QWidget(parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("productBrowsePanel"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#productBrowsePanel{background:white;}"));
+    setStyleSheet(QStringLiteral("#productBrowsePanel{background:%1;}")
+                      .arg(AppDesign::css(colors.surfaceCard)));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(8, 8, 8, 8);
     root->setSpacing(6);
@@ -59,7 +63,7 @@ ProductBrowsePanel::ProductBrowsePanel(QWidget* parent) : QWidget(parent) {
     _zeroStock->setFocusPolicy(Qt::NoFocus);
     _count = new QLabel(this);
     _count->setObjectName(QStringLiteral("browseCount"));
-    _count->setStyleSheet(QStringLiteral("color:#64748B;"));
+    _count->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(colors.textMuted)));
     line->addWidget(_zeroStock);
     line->addStretch(1);
     line->addWidget(_count);
@@ -86,7 +90,8 @@ ProductBrowsePanel::ProductBrowsePanel(QWidget* parent) : QWidget(parent) {
     _empty->setObjectName(QStringLiteral("browseEmpty"));
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setWordWrap(true);
-    _empty->setStyleSheet(QStringLiteral("color:#64748B;font-size:14px;"));
+    _empty->setStyleSheet(QStringLiteral("color:%1;font-size:14px;")
+                              .arg(AppDesign::css(colors.textMuted)));
     _loading = new QLabel(QStringLiteral("…"), _body);
     _loading->setAlignment(Qt::AlignCenter);
     _body->addWidget(_list);
@@ -122,20 +127,25 @@ bool ProductBrowsePanel::gridShown() const { return _body->currentWidget() == _g
 void ProductBrowsePanel::setDense(bool dense) { _grid->setDense(dense); }
 
 void ProductBrowsePanel::setContent(Content c) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     // The header changes with the two switches only; a style sheet costs a
     // polish, so it is set again only when they change (not per keystroke).
     if (_headerState != std::make_pair(c.favoritesOnly, c.gridView)) {
         _headerState = std::make_pair(c.favoritesOnly, c.gridView);
         _title->setText(c.favoritesOnly ? L::txFavoriteProductsTitle() : L::invBrowseTitle());
         _icon->setText(c.favoritesOnly ? QStringLiteral("★") : QStringLiteral("▦"));
-        _icon->setStyleSheet(c.favoritesOnly ? QStringLiteral("color:#F59E0B;font-size:18px;")
+        _icon->setStyleSheet(c.favoritesOnly ? QStringLiteral("color:%1;font-size:18px;")
+                                                   .arg(AppDesign::css(colors.favouriteStar))
                                              : QStringLiteral("font-size:18px;"));
         _view->setText(c.gridView ? QStringLiteral("☰") : QStringLiteral("▦"));
         _view->setToolTip(c.gridView ? L::txProductBrowseListView() : L::txProductBrowseGridView());
         _favorites->setText(c.favoritesOnly ? QStringLiteral("★") : QStringLiteral("☆"));
         _favorites->setStyleSheet(
-            c.favoritesOnly ? QStringLiteral("QToolButton{color:#F59E0B;background:#FEF3C7;border-radius:8px;}")
-                            : QStringLiteral("QToolButton{color:#F59E0B;}"));
+            c.favoritesOnly ? QStringLiteral("QToolButton{color:%1;background:%2;border-radius:8px;}")
+                                  .arg(AppDesign::css(colors.favouriteStar),
+                                       AppDesign::css(colors.favouriteFill))
+                            : QStringLiteral("QToolButton{color:%1;}")
+                                  .arg(AppDesign::css(colors.favouriteStar)));
     }
     _zeroStock->setVisible(!c.zeroStockToggleText.isEmpty());
     _zeroStock->setText(c.zeroStockToggleText);

@@ -1,6 +1,7 @@
 #include "invoicing/ui/product_catalog_grid_tile.h"
 
 #include "invoicing/ui/product_browse_model.h"
+#include "ui_kit/app_theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,21 +22,22 @@ QRect ProductCatalogGridTile::badgeRect(const QRect& tile, bool rightToLeft) con
 
 void ProductCatalogGridTile::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect tile = option.rect.adjusted(1, 1, -1, -1);
     const bool hover = option.state & QStyle::State_MouseOver;
-    painter->setPen(QColor(0xD0, 0xD7, 0xE2));
-    painter->setBrush(hover ? QColor(0xF1, 0xF5, 0xF9) : QColor(Qt::white));
+    painter->setPen(colors.chipLine);
+    painter->setBrush(hover ? colors.surfaceSubtle : colors.surfaceCard);
     painter->drawRoundedRect(tile, 12, 12);
     const int margin = _dense ? 6 : 8;
     const int img = imageSize();
     const QRect image(tile.center().x() - img / 2, tile.top() + margin, img, img);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(0xE8, 0xEE, 0xF6));
+    painter->setBrush(colors.pictureBackdrop);
     painter->drawRoundedRect(image, 8, 8);
     // The placeholder of a product without a picture: a closed box.
-    QPen line(QColor(0x94, 0xA3, 0xB8), 2);
+    QPen line(colors.textFaint, 2);
     painter->setPen(line);
     painter->setBrush(Qt::NoBrush);
     const QRect box = QRect(0, 0, img / 2, img * 2 / 5);
@@ -48,8 +50,8 @@ void ProductCatalogGridTile::paint(QPainter* painter, const QStyleOptionViewItem
     if (_showBadge) {
         const QRect badge = badgeRect(tile, rtl);
         const bool fav = index.data(ProductBrowseModel::FavoriteRole).toBool();
-        painter->setPen(QColor(0xF5, 0x9E, 0x0B));
-        painter->setBrush(fav ? QColor(0xFE, 0xF3, 0xC7) : QColor(Qt::white));
+        painter->setPen(colors.favouriteStar);
+        painter->setBrush(fav ? colors.favouriteFill : colors.surfaceCard);
         painter->drawEllipse(badge);
         QFont star = option.font;
         star.setPointSizeF(star.pointSizeF() + 1);
@@ -71,7 +73,7 @@ void ProductCatalogGridTile::paint(QPainter* painter, const QStyleOptionViewItem
     if (!subtitle.isEmpty()) {
         const QRect sub(tile.left() + margin, bottom - sm.height(), inner, sm.height());
         painter->setFont(subFont);
-        painter->setPen(QColor(0x64, 0x74, 0x8B));
+        painter->setPen(colors.textMuted);
         painter->drawText(sub, Qt::AlignCenter, sm.elidedText(subtitle, Qt::ElideRight, inner));
         bottom = sub.top() - (_dense ? 1 : 2);
     }

@@ -1,6 +1,8 @@
 #include "invoicing/ui/quote_desk_customers_dialog.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/ui_style_tokens.h"
 
 #include <QHBoxLayout>
@@ -17,6 +19,7 @@ using L = AppLocalizations;
 
 QuoteDeskCustomersDialog::QuoteDeskCustomersDialog(QWidget* parent, std::vector<PartnerRow> start, Search search)
     : QDialog(parent), _searchFn(std::move(search)) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("quoteDeskCustomersDialog"));
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(L::qdPickCustomerTitle());
@@ -38,10 +41,11 @@ QuoteDeskCustomersDialog::QuoteDeskCustomersDialog(QWidget* parent, std::vector<
     _stack = new QStackedWidget(this);
     _list = new QListWidget(_stack);
     _list->setObjectName(QStringLiteral("quoteDeskCustomersList"));
-    _list->setStyleSheet(QStringLiteral("QListWidget::item{border-bottom:1px solid #E2E8F0;padding:6px 4px;}"));
+    _list->setStyleSheet(QStringLiteral("QListWidget::item{border-bottom:1px solid %1;padding:6px 4px;}")
+                             .arg(AppDesign::css(colors.lineSoft)));
     auto* empty = new QLabel(L::qdNoResults(), _stack);
     empty->setAlignment(Qt::AlignCenter);
-    empty->setStyleSheet(QStringLiteral("color:#64748B;"));
+    empty->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(colors.textMuted)));
     _stack->addWidget(_list);
     _stack->addWidget(empty);
     root->addWidget(_stack, 1);

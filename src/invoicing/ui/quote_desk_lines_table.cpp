@@ -2,6 +2,7 @@
 
 #include "invoicing/quote_desk_line_book.h"
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 
@@ -20,14 +21,16 @@ namespace {
 enum Column { Index, Product, Unit, Cost, Price, Qty, Total, Remove, ColumnCount };
 
 QToolButton* chip(QWidget* parent, const QString& text, const QString& objectName) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     auto* b = new QToolButton(parent);
     b->setObjectName(objectName);
     b->setText(text);
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setFixedHeight(32);
-    b->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #CBD5E1;border-radius:8px;padding:0 6px;"
-                                    "background:palette(base);}QToolButton:hover{background:#EEF2F7;}"));
+    b->setStyleSheet(QStringLiteral("QToolButton{border:1px solid %1;border-radius:8px;padding:0 6px;"
+                                    "background:palette(base);}QToolButton:hover{background:%2;}")
+                         .arg(AppDesign::css(colors.lineControl), AppDesign::css(colors.surfaceHover)));
     return b;
 }
 
@@ -41,6 +44,7 @@ QWidget* cell(QWidget* content, QWidget* parent) {
 } // namespace
 
 QuoteDeskLinesTable::QuoteDeskLinesTable(QWidget* parent) : QTableWidget(parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("quoteDeskLinesTable"));
     setColumnCount(ColumnCount);
     setHorizontalHeaderLabels({L::qdColIndex(), L::qdColProduct(), L::qdColUnit(), L::qdColCost(), L::qdColPrice(),
@@ -59,7 +63,8 @@ QuoteDeskLinesTable::QuoteDeskLinesTable(QWidget* parent) : QTableWidget(parent)
     setShowGrid(false);
     setAlternatingRowColors(true);
     setWordWrap(true);
-    setStyleSheet(QStringLiteral("QTableWidget{border:none;}QTableWidget::item{border-bottom:1px solid #E2E8F0;}"));
+    setStyleSheet(QStringLiteral("QTableWidget{border:none;}QTableWidget::item{border-bottom:1px solid %1;}")
+                      .arg(AppDesign::css(colors.lineSoft)));
     _scroll = new QPropertyAnimation(verticalScrollBar(), "value", this);
     _scroll->setDuration(280);
     _scroll->setEasingCurve(QEasingCurve::OutCubic);
@@ -138,8 +143,10 @@ void QuoteDeskLinesTable::showLines(const std::vector<QuoteDeskLine>& lines, con
             b->setObjectName(objectName);
             b->setText(text);
             b->setFixedSize(26, 32);
-            b->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #CBD5E1;border-radius:8px;font-weight:700;}"
-                                            "QToolButton:hover{background:#EEF2F7;}"));
+            b->setStyleSheet(QStringLiteral("QToolButton{border:1px solid %1;border-radius:8px;font-weight:700;}"
+                                            "QToolButton:hover{background:%2;}")
+                                 .arg(AppDesign::css(AppTheme::instance().colors().lineControl),
+                                      AppDesign::css(AppTheme::instance().colors().surfaceHover)));
             return b;
         };
         auto* minus = stepButton(QStringLiteral("−"), QStringLiteral("quoteLineMinus%1").arg(r));

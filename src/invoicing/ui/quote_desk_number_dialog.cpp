@@ -2,6 +2,8 @@
 
 #include "invoicing/quote_desk_line_book.h"
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/ui_style_tokens.h"
 
 #include <QDoubleValidator>
@@ -17,6 +19,7 @@ using L = AppLocalizations;
 QuoteDeskNumberDialog::QuoteDeskNumberDialog(QWidget* parent, const QString& title, const QString& label,
                                              double start)
     : QDialog(parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("quoteDeskNumberDialog"));
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(title);
@@ -41,7 +44,7 @@ QuoteDeskNumberDialog::QuoteDeskNumberDialog(QWidget* parent, const QString& tit
     _field->setLayoutDirection(Qt::LeftToRight);
     root->addWidget(_field);
     auto* hint = new QLabel(label, this);
-    hint->setStyleSheet(QStringLiteral("color:#64748B;"));
+    hint->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(colors.textMuted)));
     root->addWidget(hint);
     auto* buttons = new QHBoxLayout;
     auto* cancel = new QPushButton(L::qdCancel(), this);

@@ -96,7 +96,7 @@ void QuoteDeskProductRow::paint(QPainter* p, const QStyleOptionViewItem& option,
         const int w = sm.horizontalAdvance(parts[i]);
         QColor c = colors.textMuted;
         if (i == 2) {
-            c = row->stockQty > 0 ? QColor(0x0F, 0x76, 0x6E) : colors.errorText;
+            c = row->stockQty > 0 ? colors.stockAvailable : colors.errorText;
         }
         p->setPen(c);
         const QRect cell = rtl ? QRect(x - w, y, w, sm.height()) : QRect(x, y, w, sm.height());

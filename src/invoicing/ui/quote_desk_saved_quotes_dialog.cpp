@@ -3,6 +3,7 @@
 #include "invoicing/quote_desk_workflow.h"
 #include "l10n/app_localizations.h"
 #include "printing/invoice_display_number.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -79,7 +80,8 @@ void QuoteDeskSavedQuotesDialog::rebuild() {
         const InvoiceListRow& r = _rows[static_cast<size_t>(i)];
         auto* row = new QFrame(_listHost);
         row->setObjectName(QStringLiteral("quoteDeskSavedRow%1").arg(i));
-        row->setStyleSheet(QStringLiteral("QFrame#%1{border-bottom:1px solid #E2E8F0;}").arg(row->objectName()));
+        row->setStyleSheet(QStringLiteral("QFrame#%1{border-bottom:1px solid %2;}").arg(row->objectName())
+                               .arg(AppDesign::css(AppTheme::instance().colors().lineSoft)));
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(6, 8, 6, 8);
         auto* texts = new QVBoxLayout;
@@ -89,7 +91,8 @@ void QuoteDeskSavedQuotesDialog::rebuild() {
         auto* customer = new QLabel(QuoteDeskWorkflow::listCustomer(r), row);
         auto* when = new QLabel(L::qdSavedQuoteDateTotal(QuoteDeskWorkflow::listDate(r), _money ? _money(r.total) : QString()),
                                 row);
-        when->setStyleSheet(QStringLiteral("color:#64748B;"));
+        when->setStyleSheet(
+            QStringLiteral("color:%1;").arg(AppDesign::css(AppTheme::instance().colors().textMuted)));
         texts->addWidget(heading);
         texts->addWidget(customer);
         texts->addWidget(when);

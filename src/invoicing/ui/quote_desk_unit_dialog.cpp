@@ -1,6 +1,7 @@
 #include "invoicing/ui/quote_desk_unit_dialog.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -16,6 +17,7 @@ using L = AppLocalizations;
 QuoteDeskUnitDialog::QuoteDeskUnitDialog(QWidget* parent, const QString& productName, const QStringList& choices,
                                          const QString& baseLabel, const QString& current)
     : QDialog(parent), _choices(choices) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("quoteDeskUnitDialog"));
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(L::qdSaleUnitTitle());
@@ -41,7 +43,8 @@ QuoteDeskUnitDialog::QuoteDeskUnitDialog(QWidget* parent, const QString& product
         row->setMinimumHeight(38);
         row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         row->setStyleSheet(QStringLiteral("QToolButton{text-align:right;padding:4px 8px;border-radius:8px;}"
-                                          "QToolButton:hover{background:#EEF2F7;}"));
+                                          "QToolButton:hover{background:%1;}")
+                               .arg(AppDesign::css(colors.surfaceHover)));
         const QString choice = choices[i];
         connect(row, &QToolButton::clicked, this, [this, choice] { select(choice); });
         _rows << row;

@@ -30,6 +30,7 @@ constexpr int kScrollBarRoom = 8;
 
 RecentInvoicesRibbon::RecentInvoicesRibbon(AccountingService& service, RecentInvoicesKind kind, QWidget* parent)
     : QFrame(parent), _service(service), _kind(kind) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("recentInvoicesRibbon"));
     setAttribute(Qt::WA_StyledBackground, true);
     auto* root = new QVBoxLayout(this);
@@ -51,9 +52,10 @@ RecentInvoicesRibbon::RecentInvoicesRibbon(AccountingService& service, RecentInv
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"
                                           "QScrollBar:horizontal{height:6px;background:transparent;}"
-                                          "QScrollBar::handle:horizontal{background:#B0BAC6;border-radius:3px;"
+                                          "QScrollBar::handle:horizontal{background:%1;border-radius:3px;"
                                           "min-width:30px;}"
-                                          "QScrollBar::add-line,QScrollBar::sub-line{width:0;}"));
+                                          "QScrollBar::add-line,QScrollBar::sub-line{width:0;}")
+                               .arg(AppDesign::css(colors.scrollHandle)));
     _scroll->viewport()->setAutoFillBackground(false);
     _scroll->viewport()->installEventFilter(this);
     _cardsHost = new QWidget(_scroll);

@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
@@ -35,47 +36,57 @@ constexpr double kPresent = 1e-9;
 constexpr double kShown = 1e-6;
 
 QColor paymentTypeColor(const QString& code) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const QString c = ZorvPaymentTypes::normalize(code);
     if (c == ZorvPaymentTypes::cash) {
-        return QColor(0x16, 0x65, 0x34);
+        return colors.paymentCash;
     }
     if (c == ZorvPaymentTypes::bank) {
-        return QColor(0x1D, 0x4E, 0xD8);
+        return colors.paymentBank;
     }
     if (c == ZorvPaymentTypes::wallet) {
-        return QColor(0x7E, 0x22, 0xCE);
+        return colors.paymentWallet;
     }
     if (c == ZorvPaymentTypes::check) {
-        return QColor(0xB4, 0x53, 0x09);
+        return colors.paymentCheque;
     }
     if (c == ZorvPaymentTypes::deferred) {
-        return QColor(0xBE, 0x12, 0x3C);
+        return colors.paymentDeferred;
     }
-    return QColor(0x0F, 0x76, 0x6E);
+    return colors.paymentOther;
 }
 
 QFrame* section(QWidget* parent, const QString& title, QVBoxLayout*& body) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("confirmSection"));
-    frame->setStyleSheet(QStringLiteral("#confirmSection{background:white;border:1px solid #E2E8F0;border-radius:12px;}"));
+    frame->setStyleSheet(QStringLiteral("#confirmSection{background:%1;border:1px solid %2;border-radius:12px;}")
+                             .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.lineSoft)));
     body = new QVBoxLayout(frame);
     body->setContentsMargins(12, 10, 12, 12);
     body->setSpacing(8);
     auto* heading = new QLabel(title, frame);
-    heading->setStyleSheet(QStringLiteral("font-weight:700;color:#334155;"));
+    heading->setStyleSheet(QStringLiteral("font-weight:700;color:%1;")
+                               .arg(AppDesign::css(colors.textBody)));
     body->addWidget(heading);
     return frame;
 }
 
 // White while it takes typing, grey when it is read-only.
-const QString kFieldStyle = QStringLiteral("QLineEdit{background:white;border:1px solid #CBD5E1;border-radius:8px;"
-                                           "padding:4px 10px;}QLineEdit:read-only{background:#F1F5F9;color:#64748B;}"
-                                           "QLineEdit:focus{border:1px solid #0F766E;}");
+QString confirmFieldStyle() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    return QStringLiteral("QLineEdit{background:%1;border:1px solid %2;border-radius:8px;"
+                          "padding:4px 10px;}QLineEdit:read-only{background:%3;color:%4;}"
+                          "QLineEdit:focus{border:1px solid %5;}")
+        .arg(AppDesign::css(colors.fieldBackground), AppDesign::css(colors.lineControl),
+             AppDesign::css(colors.surfaceSubtle), AppDesign::css(colors.textMuted),
+             AppDesign::css(colors.invoiceFieldFocus));
+}
 
 QLineEdit* moneyField(QWidget* parent, const QString& name) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
-    field->setStyleSheet(kFieldStyle);
+    field->setStyleSheet(confirmFieldStyle());
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), field));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->setMinimumHeight(36);
@@ -94,11 +105,13 @@ void clearLayout(QLayout* layout) {
 
 SaveInvoiceConfirmDialog::SaveInvoiceConfirmDialog(QWidget* parent, SaveInvoiceConfirmScope scope)
     : QDialog(parent), _s(std::move(scope)) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("saveInvoiceConfirmDialog"));
     setModal(true);
     setWindowTitle(L::txSaveInvoiceDialogTitle());
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
-    setStyleSheet(QStringLiteral("#saveInvoiceConfirmDialog{background:#F8FAFC;}"));
+    setStyleSheet(QStringLiteral("#saveInvoiceConfirmDialog{background:%1;}")
+                      .arg(AppDesign::css(colors.surfaceMuted)));
     InvoicePaymentState& p = *_s.payment;
     if (!p.splitOn() && ZorvPaymentTypes::isDeferred(p.paymentType())) {
         p.setPaidText(QStringLiteral("0"));
@@ -130,15 +143,19 @@ SaveInvoiceConfirmDialog::SaveInvoiceConfirmDialog(QWidget* parent, SaveInvoiceC
     column->setSpacing(10);
     auto* strip = new QFrame(body);
     strip->setObjectName(QStringLiteral("confirmSummary"));
-    strip->setStyleSheet(QStringLiteral("#confirmSummary{background:white;border:1px solid #E2E8F0;border-radius:12px;}"));
+    strip->setStyleSheet(QStringLiteral("#confirmSummary{background:%1;border:1px solid %2;border-radius:12px;}")
+                             .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.lineSoft)));
     _summary = new QHBoxLayout(strip);
     _summary->setContentsMargins(8, 8, 8, 8);
     column->addWidget(strip);
 
     _creditPanel = new QFrame(body);
     _creditPanel->setObjectName(QStringLiteral("confirmCreditPanel"));
-    _creditPanel->setStyleSheet(QStringLiteral("#confirmCreditPanel{background:#FDECEC;border:1px solid #F5B5B5;"
-                                               "border-radius:12px;}QLabel,QCheckBox{color:#9F1239;}"));
+    _creditPanel->setStyleSheet(QStringLiteral("#confirmCreditPanel{background:%1;border:1px solid %2;"
+                                               "border-radius:12px;}QLabel,QCheckBox{color:%3;}")
+                                    .arg(AppDesign::css(colors.creditPanelFill),
+                                         AppDesign::css(colors.creditPanelLine),
+                                         AppDesign::css(colors.creditPanelText)));
     auto* creditColumn = new QVBoxLayout(_creditPanel);
     auto* warning = new QLabel(L::txInvoiceCreditLimitExceedWarning(), _creditPanel);
     warning->setWordWrap(true);
@@ -189,15 +206,17 @@ SaveInvoiceConfirmDialog::SaveInvoiceConfirmDialog(QWidget* parent, SaveInvoiceC
 
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("confirmActions"));
-    bar->setStyleSheet(QStringLiteral("#confirmActions{background:white;border-top:1px solid #E2E8F0;}"));
+    bar->setStyleSheet(QStringLiteral("#confirmActions{background:%1;border-top:1px solid %2;}")
+                           .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.lineSoft)));
     _continue = new QPushButton(L::continueLabel(), bar);
     _continue->setObjectName(QStringLiteral("confirmContinue"));
-    _continue->setIcon(KitIcons::icon(QStringLiteral("check"), Qt::white, 18, layoutDirection()));
+    _continue->setIcon(KitIcons::icon(QStringLiteral("check"), colors.onAccent, 18, layoutDirection()));
     _continue->setMinimumHeight(44);
     _continue->setAutoDefault(false);
-    _continue->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:10px;"
-                                            "font-weight:700;padding:6px 18px;}QPushButton:disabled{background:#94A3B8;}")
-                                 .arg(AppDesign::css(accent())));
+    _continue->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:10px;"
+                                            "font-weight:700;padding:6px 18px;}QPushButton:disabled{background:%3;}")
+                                 .arg(AppDesign::css(accent()))
+                                 .arg(AppDesign::css(colors.onAccent), AppDesign::css(colors.buttonDisabled)));
     _back = new QPushButton(L::txSaveInvoiceBack(), bar);
     _back->setObjectName(QStringLiteral("confirmBack"));
     _back->setMinimumHeight(44);
@@ -222,16 +241,19 @@ SaveInvoiceConfirmDialog::SaveInvoiceConfirmDialog(QWidget* parent, SaveInvoiceC
 }
 
 QColor SaveInvoiceConfirmDialog::accent() const {
-    return _s.isSaleInvoice ? QColor(0x0F, 0x76, 0x6E) : QColor(0x37, 0x30, 0xA3);
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    return _s.isSaleInvoice ? colors.invoiceSaleAccent : colors.invoicePurchaseAccent;
 }
 
 void SaveInvoiceConfirmDialog::buildHeader(QVBoxLayout* root) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     auto* strip = new QFrame(this);
     strip->setObjectName(QStringLiteral("confirmHeader"));
-    const QColor end = _s.isSaleInvoice ? QColor(0x14, 0xB8, 0xA6) : QColor(0x63, 0x66, 0xF1);
+    const QColor end = _s.isSaleInvoice ? colors.invoiceSaleAccentEnd : colors.invoicePurchaseAccentEnd;
     strip->setStyleSheet(QStringLiteral("#confirmHeader{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 %1,"
-                                        "stop:1 %2);}QLabel{color:white;}")
-                             .arg(AppDesign::css(accent()), AppDesign::css(end)));
+                                        "stop:1 %2);}QLabel{color:%3;}")
+                             .arg(AppDesign::css(accent()), AppDesign::css(end))
+                             .arg(AppDesign::css(colors.onAccent)));
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(18, 12, 12, 12);
     auto* texts = new QVBoxLayout;
@@ -241,12 +263,12 @@ void SaveInvoiceConfirmDialog::buildHeader(QVBoxLayout* root) {
     texts->addWidget(title);
     texts->addWidget(line);
     auto* badge = new QLabel(_s.isSaleInvoice ? L::txSalesManagementTitle() : L::txPurchasesManagementTitle(), strip);
-    badge->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.2);border-radius:10px;padding:3px 10px;"
-                                        "font-weight:700;"));
+    badge->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;padding:3px 10px;"
+                                        "font-weight:700;").arg(AppDesign::css(colors.onAccent, 0.2)));
     auto* close = new QToolButton(strip);
     close->setObjectName(QStringLiteral("confirmClose"));
     close->setAutoRaise(true);
-    close->setIcon(KitIcons::icon(QStringLiteral("close"), Qt::white, 20, layoutDirection()));
+    close->setIcon(KitIcons::icon(QStringLiteral("close"), colors.onAccent, 20, layoutDirection()));
     close->setToolTip(L::close());
     row->addLayout(texts, 1);
     row->addWidget(badge, 0, Qt::AlignVCenter);
@@ -256,6 +278,7 @@ void SaveInvoiceConfirmDialog::buildHeader(QVBoxLayout* root) {
 }
 
 QWidget* SaveInvoiceConfirmDialog::buildPaymentSection() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     QVBoxLayout* body = nullptr;
     QFrame* frame = section(this, L::txInvoicePaymentMethodField(), body);
     _splitToggle = new QCheckBox(L::txSplitPaymentToggle(), frame);
@@ -274,10 +297,11 @@ QWidget* SaveInvoiceConfirmDialog::buildPaymentSection() {
         chip->setAutoDefault(false);
         chip->setMinimumHeight(36);
         const QColor c = paymentTypeColor(code);
-        chip->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #CBD5E1;border-radius:16px;padding:4px 14px;"
-                                           "background:white;color:%1;}QPushButton:checked{background:%2;border:1px solid "
+        chip->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %3;border-radius:16px;padding:4px 14px;"
+                                           "background:%4;color:%1;}QPushButton:checked{background:%2;border:1px solid "
                                            "%1;font-weight:700;}")
-                                .arg(AppDesign::css(c), AppDesign::rgba(AppDesign::withOpacity(c, 0.14))));
+                                .arg(AppDesign::css(c), AppDesign::rgba(AppDesign::withOpacity(c, 0.14)))
+                                .arg(AppDesign::css(colors.lineControl), AppDesign::css(colors.surfaceCard)));
         flow->addWidget(chip);
         _chips.emplace_back(code, chip);
         connect(chip, &QPushButton::clicked, this, [this, code] { choosePayment(code); });
@@ -306,6 +330,7 @@ QWidget* SaveInvoiceConfirmDialog::buildPaymentSection() {
 }
 
 QWidget* SaveInvoiceConfirmDialog::buildAmountsSection() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     QVBoxLayout* body = nullptr;
     QFrame* frame = section(this, L::txSaveInvoiceAmountsSection(), body);
     _paidBox = new QWidget(frame);
@@ -326,13 +351,15 @@ QWidget* SaveInvoiceConfirmDialog::buildAmountsSection() {
     remainingRow->addWidget(_remaining);
     body->addLayout(remainingRow);
     _changeRow = new QFrame(frame);
-    _changeRow->setStyleSheet(QStringLiteral("background:#ECFDF5;border-radius:8px;"));
+    _changeRow->setStyleSheet(QStringLiteral("background:%1;border-radius:8px;")
+                                  .arg(AppDesign::css(colors.changeDueFill)));
     auto* changeLine = new QHBoxLayout(_changeRow);
     changeLine->setContentsMargins(8, 4, 8, 4);
     changeLine->addWidget(new QLabel(L::txInvoiceChangeDirectionLabel(true), _changeRow), 1);
     _change = new QLabel(_changeRow);
     _change->setObjectName(QStringLiteral("confirmChange"));
-    _change->setStyleSheet(QStringLiteral("font-weight:700;color:#047857;"));
+    _change->setStyleSheet(QStringLiteral("font-weight:700;color:%1;")
+                               .arg(AppDesign::css(colors.changeDueText)));
     changeLine->addWidget(_change);
     body->addWidget(_changeRow);
     _overpay = new QCheckBox(L::txCreditOverpayToCustomerCheckbox(), frame);
@@ -362,12 +389,13 @@ QWidget* SaveInvoiceConfirmDialog::buildAmountsSection() {
 }
 
 QWidget* SaveInvoiceConfirmDialog::buildTaxesSection() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     QVBoxLayout* body = nullptr;
     QFrame* frame = section(this, L::txInvoiceTaxesLabel(), body);
     if (_s.taxes.empty()) {
         auto* hint = new QLabel(L::txInvoiceTaxesEmptyHint(), frame);
         hint->setWordWrap(true);
-        hint->setStyleSheet(QStringLiteral("color:#64748B;"));
+        hint->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(colors.textMuted)));
         body->addWidget(hint);
         return frame;
     }
@@ -381,9 +409,11 @@ QWidget* SaveInvoiceConfirmDialog::buildTaxesSection() {
         chip->setCheckable(true);
         chip->setAutoDefault(false);
         chip->setEnabled(!tax.id.isEmpty());
-        chip->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #CBD5E1;border-radius:14px;padding:3px 12px;"
-                                           "background:white;}QPushButton:checked{background:%1;color:white;}")
-                                .arg(AppDesign::css(accent())));
+        chip->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %2;border-radius:14px;padding:3px 12px;"
+                                           "background:%3;}QPushButton:checked{background:%1;color:%4;}")
+                                .arg(AppDesign::css(accent()))
+                                .arg(AppDesign::css(colors.lineControl), AppDesign::css(colors.surfaceCard),
+                                     AppDesign::css(colors.onAccent)));
         flow->addWidget(chip);
         _taxChips.emplace_back(tax.id, chip);
         const QString id = tax.id;
@@ -410,7 +440,7 @@ QWidget* SaveInvoiceConfirmDialog::buildNotesSection() {
     _notes->setPlaceholderText(L::txInvoiceNotesLabel());
     _notes->setText(_s.payment->notesText());
     _notes->setMinimumHeight(36);
-    _notes->setStyleSheet(kFieldStyle);
+    _notes->setStyleSheet(confirmFieldStyle());
     body->addWidget(_notes);
     connect(_notes, &QLineEdit::textEdited, this, [this](const QString& text) { _s.payment->setNotesText(text); });
     return frame;
@@ -481,13 +511,15 @@ void SaveInvoiceConfirmDialog::choosePayment(const QString& code) {
 }
 
 void SaveInvoiceConfirmDialog::refreshSummary() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     clearLayout(_summary);
     InvoicePaymentState& p = *_s.payment;
-    auto cell = [this](const QString& name, const QString& label, const QString& value, const QColor& colour = {}) {
+    auto cell = [this, &colors](const QString& name, const QString& label, const QString& value,
+                                const QColor& colour = {}) {
         if (_summary->count() > 0) {
             auto* line = new QFrame(_summary->parentWidget());
             line->setFrameShape(QFrame::VLine);
-            line->setStyleSheet(QStringLiteral("color:#E2E8F0;"));
+            line->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(colors.lineSoft)));
             _summary->addWidget(line);
         }
         auto* box = new QWidget(_summary->parentWidget());
@@ -495,7 +527,8 @@ void SaveInvoiceConfirmDialog::refreshSummary() {
         col->setContentsMargins(6, 2, 6, 2);
         col->setSpacing(2);
         auto* caption = new QLabel(label, box);
-        caption->setStyleSheet(QStringLiteral("color:#64748B;font-size:11px;"));
+        caption->setStyleSheet(QStringLiteral("color:%1;font-size:11px;")
+                                   .arg(AppDesign::css(colors.textMuted)));
         auto* v = new QLabel(value, box);
         v->setObjectName(name);
         v->setStyleSheet(QStringLiteral("font-weight:800;font-size:14px;%1")
@@ -508,7 +541,7 @@ void SaveInvoiceConfirmDialog::refreshSummary() {
     cell(QStringLiteral("summaryTotal"), L::txInvoiceTableGrandLabel(), _s.money.format(p.grandTotal()));
     if (_s.isSaleInvoice) {
         const double margin = p.estimatedProfitPercent().value_or(0);
-        const QColor colour = margin >= 0 ? QColor(0x15, 0x80, 0x3D) : QColor(0xBE, 0x12, 0x3C);
+        const QColor colour = margin >= 0 ? colors.marginGain : colors.marginLoss;
         cell(QStringLiteral("summaryMargin"), L::txSaveInvoiceProfitPercentLabel(), marginText(margin, L::isEnglish()),
              colour);
         cell(QStringLiteral("summaryProfit"), L::txSaveInvoiceProfitAmountLabel(),

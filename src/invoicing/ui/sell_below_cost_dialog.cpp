@@ -29,6 +29,7 @@ QLabel* wrapped(const QString& text, QWidget* parent, const QString& css) {
 SellBelowCostDialog::SellBelowCostDialog(QWidget* parent, const QString& productName, double costPrice,
                                          double unitPrice)
     : QDialog(parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("sellBelowCostDialog"));
     setModal(true);
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
@@ -61,7 +62,8 @@ SellBelowCostDialog::SellBelowCostDialog(QWidget* parent, const QString& product
                                     AppDesign::rgba(AppDesign::withOpacity(error, 0.3))));
     detail->setObjectName(QStringLiteral("belowCostDetail"));
     column->addWidget(detail);
-    column->addWidget(wrapped(L::txBelowCostDialogHint(), this, QStringLiteral("font-size:10pt;color:#64748B;")));
+    column->addWidget(wrapped(L::txBelowCostDialogHint(), this, QStringLiteral("font-size:10pt;color:%1;")
+                                                                    .arg(AppDesign::css(colors.textMuted))));
     auto* ok = new QPushButton(L::txBelowCostOk(), this);
     ok->setObjectName(QStringLiteral("belowCostOk"));
     ok->setMinimumHeight(42);

@@ -6,6 +6,8 @@
 #include "l10n/app_localizations.h"
 #include "partners/master_entity.h"
 #include "partners/partner_service.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 
 #include <QGridLayout>
@@ -26,9 +28,11 @@ using L = AppLocalizations;
 
 CustomerFormPage::CustomerFormPage(AccountingService& service, std::optional<PartnerRow> customer, QWidget* parent)
     : PartnerFormDialog(PartnerKind::Customer, service, std::move(customer), parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("customerFormPage"));
     setWindowTitle(isEdit() ? L::customerFormTitleEdit() : L::customerFormTitleNew());
-    setStyleSheet(PartnerFormStyle::fieldStyle() + QStringLiteral("QDialog#customerFormPage { background: white; }"));
+    setStyleSheet(PartnerFormStyle::fieldStyle() + QStringLiteral("QDialog#customerFormPage { background: %1; }")
+                                                       .arg(AppDesign::css(colors.surfaceCard)));
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(16, 14, 16, 14);
@@ -45,7 +49,8 @@ CustomerFormPage::CustomerFormPage(AccountingService& service, std::optional<Par
     if (isEdit()) {
         auto* number = new QLabel(L::customerFormNumber(serialNumber()), this);
         number->setObjectName(QStringLiteral("customerFormNumber"));
-        number->setStyleSheet(QStringLiteral("color: #64748B; font-weight: 600;"));
+        number->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;")
+                                  .arg(AppDesign::css(colors.textMuted)));
         header->addWidget(number);
     }
     header->addStretch(1);

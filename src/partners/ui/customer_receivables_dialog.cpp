@@ -31,23 +31,26 @@ CustomerReceivablesDialog::CustomerReceivablesDialog(std::vector<ReceivablesSpli
                                                      std::function<QString(double)> format,
                                                      std::function<void(QWidget*)> openPdf, QWidget* parent)
     : QDialog(parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("customerReceivablesDialog"));
     setWindowTitle(L::receivablesDialogTitle());
     setLayoutDirection(Qt::RightToLeft);
-    setStyleSheet(QStringLiteral("QDialog#customerReceivablesDialog { background: #F8FAFC; }"));
+    setStyleSheet(QStringLiteral("QDialog#customerReceivablesDialog { background: %1; }")
+                      .arg(AppDesign::css(colors.surfaceMuted)));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 10);
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("receivablesHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("QWidget#receivablesHeader { background: %1; } QLabel { color: white;"
+    header->setStyleSheet(QStringLiteral("QWidget#receivablesHeader { background: %1; } QLabel { color: %2;"
                                          " font-weight: bold; font-size: 16px; }")
-                              .arg(AppTheme::instance().seedDark().name()));
+                              .arg(AppTheme::instance().seedDark().name())
+                              .arg(AppDesign::css(colors.onAccent)));
     auto* hl = new QHBoxLayout(header);
     auto* pdf = new QToolButton(header);
     pdf->setObjectName(QStringLiteral("receivablesPdf"));
     pdf->setAutoRaise(true);
-    pdf->setIcon(KitIcons::icon(QStringLiteral("picture_as_pdf"), Qt::white, 22));
+    pdf->setIcon(KitIcons::icon(QStringLiteral("picture_as_pdf"), colors.onAccent, 22));
     pdf->setToolTip(L::receivablesPdfPreview());
     connect(pdf, &QToolButton::clicked, this, [this, openPdf] {
         if (openPdf) openPdf(this);
@@ -57,7 +60,7 @@ CustomerReceivablesDialog::CustomerReceivablesDialog(std::vector<ReceivablesSpli
     auto* close = new QToolButton(header);
     close->setObjectName(QStringLiteral("receivablesClose"));
     close->setAutoRaise(true);
-    close->setIcon(KitIcons::icon(QStringLiteral("close"), Qt::white, 20));
+    close->setIcon(KitIcons::icon(QStringLiteral("close"), colors.onAccent, 20));
     close->setToolTip(L::close());
     connect(close, &QToolButton::clicked, this, &QDialog::accept);
     hl->addWidget(pdf);
@@ -75,10 +78,10 @@ CustomerReceivablesDialog::CustomerReceivablesDialog(std::vector<ReceivablesSpli
                              .arg(AppDesign::css(color, 0.10), color.name()));
         chips->addWidget(c, 1);
     };
-    chip(L::receivablesChipCustomers(), QString::number(rows.size()), QColor(0x15, 0x65, 0xC0));
-    chip(L::receivablesChipDeferred(), format(totals.deferred), QColor(0xC6, 0x28, 0x28));
-    chip(L::receivablesChipOpeningCash(), format(totals.openingCash), QColor(0x6A, 0x1B, 0x9A));
-    chip(L::receivablesChipTotal(), format(totals.total), QColor(0xB7, 0x1C, 0x1C));
+    chip(L::receivablesChipCustomers(), QString::number(rows.size()), colors.receivablesCustomers);
+    chip(L::receivablesChipDeferred(), format(totals.deferred), colors.receivablesDeferred);
+    chip(L::receivablesChipOpeningCash(), format(totals.openingCash), colors.receivablesOpeningCash);
+    chip(L::receivablesChipTotal(), format(totals.total), colors.receivablesTotal);
     root->addLayout(chips);
 
     auto* scroll = new QScrollArea(this);
@@ -91,7 +94,8 @@ CustomerReceivablesDialog::CustomerReceivablesDialog(std::vector<ReceivablesSpli
     for (const ReceivablesSplitRow& r : rows) {
         auto* card = new QFrame(list);
         card->setObjectName(QStringLiteral("receivableCard"));
-        card->setStyleSheet(QStringLiteral("QFrame#receivableCard { background: white; border: 1px solid #E2E8F0; border-radius: 10px; }"));
+        card->setStyleSheet(QStringLiteral("QFrame#receivableCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                                .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.lineSoft)));
         auto* v = new QVBoxLayout(card);
         auto* name = new QLabel(r.name.trimmed().isEmpty() ? QStringLiteral("—") : r.name, card);
         name->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -99,8 +103,12 @@ CustomerReceivablesDialog::CustomerReceivablesDialog(std::vector<ReceivablesSpli
         auto* pills = new QHBoxLayout;
         const auto pill = [&](const QString& label, double value, bool emphasised) {
             auto* p = new QLabel(label + QStringLiteral(": ") + format(value), card);
-            p->setStyleSheet(emphasised ? QStringLiteral("background: #FFEBEE; color: #B71C1C; border-radius: 8px; padding: 3px 8px; font-weight: bold;")
-                                        : QStringLiteral("background: #F1F5F9; color: #475569; border-radius: 8px; padding: 3px 8px;"));
+            p->setStyleSheet(emphasised ? QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 3px 8px; font-weight: bold;")
+                                              .arg(AppDesign::css(colors.receivablesEmphasisFill),
+                                                   AppDesign::css(colors.receivablesEmphasisText))
+                                        : QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 3px 8px;")
+                                              .arg(AppDesign::css(colors.surfaceSubtle),
+                                                   AppDesign::css(colors.textSecondary)));
             pills->addWidget(p);
         };
         pill(L::receivablesPillDeferred(), r.balanceDeferredInvoices, false);

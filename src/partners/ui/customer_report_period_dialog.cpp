@@ -1,6 +1,7 @@
 #include "partners/ui/customer_report_period_dialog.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
@@ -28,6 +29,7 @@ QLabel* CustomerReportPeriodDialog::titleLabel(const QString& text, QWidget* par
 QDateEdit* CustomerReportPeriodDialog::addDayRow(QWidget* dialog, QVBoxLayout* root, const QString& iconName,
                                                  const QString& label, const QString& help, const QDate& day,
                                                  const QDate& today, const QString& name) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const QColor seed = AppTheme::instance().seedColor();
     auto* box = new QHBoxLayout;
     box->setSpacing(10);
@@ -36,7 +38,7 @@ QDateEdit* CustomerReportPeriodDialog::addDayRow(QWidget* dialog, QVBoxLayout* r
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
     auto* caption = new QLabel(label, dialog);
-    caption->setStyleSheet(QStringLiteral("color: #64748B;"));
+    caption->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textMuted)));
     col->addWidget(caption);
     auto* edit = new QDateEdit(day, dialog);
     edit->setObjectName(name);
@@ -53,7 +55,7 @@ QDateEdit* CustomerReportPeriodDialog::addDayRow(QWidget* dialog, QVBoxLayout* r
     }
     col->addWidget(edit);
     auto* chevron = new QLabel(dialog);
-    chevron->setPixmap(KitIcons::pixmap(QStringLiteral("chevron_forward"), QColor(0x94, 0xA3, 0xB8), 18, 1.0,
+    chevron->setPixmap(KitIcons::pixmap(QStringLiteral("chevron_forward"), colors.textFaint, 18, 1.0,
                                         dialog->layoutDirection()));
     box->addWidget(icon, 0, Qt::AlignVCenter);
     box->addLayout(col, 1);
@@ -80,6 +82,7 @@ QPushButton* CustomerReportPeriodDialog::addButtons(QDialog* dialog, QVBoxLayout
 }
 
 CustomerReportPeriodDialog::CustomerReportPeriodDialog(QWidget* parent, const QDate& today) : QDialog(parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("customerReportPeriodDialog"));
     setWindowTitle(L::reportPeriodTitle());
     UiStyleTokens::rtlArabicShell(this);
@@ -92,7 +95,7 @@ CustomerReportPeriodDialog::CustomerReportPeriodDialog(QWidget* parent, const QD
                       QDate(today.year(), today.month(), 1), today, QStringLiteral("periodFrom"));
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #E2E8F0;"));
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.lineSoft)));
     root->addWidget(line);
     _to = addDayRow(this, root, QStringLiteral("calendar"), L::reportPeriodTo(), L::reportPeriodEndHelp(), today, today,
                     QStringLiteral("periodTo"));

@@ -11,6 +11,7 @@
 #include "partners/ui/partner_row_actions_dialog.h"
 #include "partners/ui/partner_statement_flow.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_theme.h"
 
 #include <QPointer>
 
@@ -37,7 +38,8 @@ QList<PartnerRowActionItem> CustomerRowActions::reportItems() {
 }
 
 PartnerRowActionItem CustomerRowActions::deleteItem() {
-    return {QStringLiteral("delete"), QStringLiteral("close"), L::delete_(), QColor(0xC6, 0x28, 0x28)};
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    return {QStringLiteral("delete"), QStringLiteral("close"), L::delete_(), colors.errorText};
 }
 
 void CustomerRowActions::openActionsDialog(const PartnerDirectoryRow& row) {

@@ -1,5 +1,6 @@
 #include "partners/ui/customer_screen_toolbar_chip.h"
 
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 
@@ -10,6 +11,7 @@
 CustomerScreenToolbarChip::CustomerScreenToolbarChip(const QString& icon, const QString& label,
                                                      std::function<void()> onTap, Options options, QWidget* parent)
     : QFrame(parent), _onTap(std::move(onTap)) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("toolbarChip"));
     setCursor(Qt::PointingHandCursor);
     const QColor seed = AppTheme::instance().seedColor();
@@ -18,13 +20,13 @@ CustomerScreenToolbarChip::CustomerScreenToolbarChip(const QString& icon, const 
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(6);
     auto* iconLabel = new QLabel(this);
-    iconLabel->setPixmap(KitIcons::pixmap(icon, options.primary ? QColor(Qt::white) : seed, 18));
+    iconLabel->setPixmap(KitIcons::pixmap(icon, options.primary ? colors.onAccent : seed, 18));
     row->addWidget(iconLabel);
     if (!label.trimmed().isEmpty()) {
         _label = new QLabel(label, this);
         _label->setObjectName(QStringLiteral("toolbarChipLabel"));
-        const QString ink = options.primary ? QStringLiteral("white")
-                                            : (options.darkerInk ? QStringLiteral("#0F172A") : QStringLiteral("#334155"));
+        const QString ink = options.primary ? AppDesign::css(colors.onAccent)
+                                            : (options.darkerInk ? AppDesign::css(colors.textStrong) : AppDesign::css(colors.textBody));
         _label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: %2pt;")
                                   .arg(ink)
                                   .arg(options.labelFontSize * 0.75, 0, 'f', 1));
@@ -45,8 +47,10 @@ CustomerScreenToolbarChip::CustomerScreenToolbarChip(const QString& icon, const 
                             .arg(rtl ? 1 : 0)
                             .arg(rtl ? 0 : 1)
                             .arg(seed.name(), dark.name())
-                      : QStringLiteral("QFrame#toolbarChip { border-radius: 14px; background: white; border: 1px solid #E2E8F0; }"
-                                       "QFrame#toolbarChip:hover { background: #F8FAFC; }"));
+                      : QStringLiteral("QFrame#toolbarChip { border-radius: 14px; background: %1; border: 1px solid %2; }"
+                                       "QFrame#toolbarChip:hover { background: %3; }")
+                            .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.lineSoft),
+                                 AppDesign::css(colors.surfaceMuted)));
 }
 
 QString CustomerScreenToolbarChip::labelText() const { return _label ? _label->text() : QString(); }

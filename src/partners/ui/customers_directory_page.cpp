@@ -13,9 +13,6 @@
 using L = AppLocalizations;
 
 namespace {
-const QColor kRed(0xC6, 0x28, 0x28);
-const QColor kBlue(0x15, 0x65, 0xC0);
-const QColor kAmber(0xB4, 0x53, 0x09);
 constexpr double kTol = PartnerService::kZeroTolerance;
 
 enum Column { ColNumber, ColName, ColPhone, ColCredit, ColDue, ColNet, ColLimit, ColAlert, ColDays, ColLast, ColInvoices, ColFlags, ColActions, ColCount };
@@ -110,22 +107,24 @@ CustomersDirectoryPage::Summary CustomersDirectoryPage::summary() const {
 }
 
 PartnerDirectoryPage::CardFace CustomersDirectoryPage::cardFace(PartnerDirectoryView view) const {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const Summary s = summary();
     switch (view) {
-    case PartnerDirectoryView::debit: return {L::customersDirCardDue(), context().money.format(s.due), kRed};
-    case PartnerDirectoryView::credit: return {L::customersDirCardCredit(), context().money.format(s.credit), kBlue};
+    case PartnerDirectoryView::debit: return {L::customersDirCardDue(), context().money.format(s.due), colors.partnerOwed};
+    case PartnerDirectoryView::credit: return {L::customersDirCardCredit(), context().money.format(s.credit), colors.partnerCredit};
     case PartnerDirectoryView::overLimit:
-        return {L::customersDirCardOverLimit(), QString::number(s.overLimit), kAmber, s.overLimit > 0};
+        return {L::customersDirCardOverLimit(), QString::number(s.overLimit), colors.partnerLate, s.overLimit > 0};
     default: return {L::customersDirCardCustomers(), QString::number(s.count), AppTheme::instance().seedColor()};
     }
 }
 
 void CustomersDirectoryPage::fillRow(int i, const PartnerDirectoryRow& row) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const QDateTime now = LocalTimestamp::currentDateTime();
     const Sides s = customerSides(row);
     putCell(i, ColPhone, dashed(row.phone));
-    putCell(i, ColCredit, s.credit > 0 ? context().money.format(s.credit) : QStringLiteral("—"), kBlue);
-    putCell(i, ColDue, s.due > 0 ? context().money.format(s.due) : QStringLiteral("—"), kRed, true);
+    putCell(i, ColCredit, s.credit > 0 ? context().money.format(s.credit) : QStringLiteral("—"), colors.partnerCredit);
+    putCell(i, ColDue, s.due > 0 ? context().money.format(s.due) : QStringLiteral("—"), colors.partnerOwed, true);
     putCell(i, ColNet, context().money.format(s.net), netColor(s.net), true);
     putCell(i, ColLimit, context().money.format(row.creditLimit));
     putCell(i, ColAlert, row.overdueAlertDays ? QString::number(*row.overdueAlertDays) : QStringLiteral("—"));
@@ -134,7 +133,7 @@ void CustomersDirectoryPage::fillRow(int i, const PartnerDirectoryRow& row) {
     putCell(i, ColLast, formatDateCell(row.lastInvoiceDate));
     QTableWidgetItem* inv = putCell(i, ColInvoices,
                                     row.postedInvoicesCount ? QString::number(*row.postedInvoicesCount) : QStringLiteral("—"),
-                                    QColor(0x1E, 0x29, 0x3B), true);
+                                    colors.partnerName, true);
     if (row.postedInvoicesCount) {
         QFont f = inv->font();
         f.setUnderline(true);
@@ -142,19 +141,21 @@ void CustomersDirectoryPage::fillRow(int i, const PartnerDirectoryRow& row) {
     }
     const bool over = partnerDirectoryOverLimit(row);
     const bool late = partnerDirectoryDelayed(row, now);
-    putCell(i, ColFlags, flagsText(row, now), over ? QColor(0xB9, 0x1C, 0x1C) : (late ? kAmber : QColor()), over || late);
+    putCell(i, ColFlags, flagsText(row, now), over ? colors.partnerOverLimit : (late ? colors.partnerLate : QColor()), over || late);
 }
 
 std::vector<PartnerDirectoryPage::Metric> CustomersDirectoryPage::cardMetrics(const PartnerDirectoryRow& row) const {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const Sides s = customerSides(row);
-    return {{L::customersDirColCredit(), s.credit > 0 ? context().money.format(s.credit) : QStringLiteral("—"), kBlue},
-            {L::customersDirColDue(), s.due > 0 ? context().money.format(s.due) : QStringLiteral("—"), kRed},
+    return {{L::customersDirColCredit(), s.credit > 0 ? context().money.format(s.credit) : QStringLiteral("—"), colors.partnerCredit},
+            {L::customersDirColDue(), s.due > 0 ? context().money.format(s.due) : QStringLiteral("—"), colors.partnerOwed},
             {L::customersDirColNet(), context().money.format(s.net), netColor(s.net)}};
 }
 
 QString CustomersDirectoryPage::cardFootnote(const PartnerDirectoryRow& row, QColor& color) const {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const QString flags = flagsText(row, LocalTimestamp::currentDateTime());
-    color = QColor(0xB9, 0x1C, 0x1C);
+    color = colors.partnerOverLimit;
     return flags == QStringLiteral("—") ? QString() : flags;
 }
 

@@ -8,6 +8,7 @@
 #include "partners/ui/partner_voucher_printer.h"
 #include "printing/money_amount_words.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
@@ -33,23 +34,28 @@ using L = AppLocalizations;
 
 namespace {
 QString chipStyle() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const QColor seed = AppTheme::instance().seedColor();
-    return QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid #CBD5E1;"
+    return QStringLiteral("QPushButton { background: %2; color: %3; border: 1px solid %4;"
                           " border-radius: 12px; padding: 5px 12px; min-height: 0px; }"
-                          "QPushButton:checked { background: %1; color: white; border-color: %1; font-weight: bold; }")
-        .arg(seed.name());
+                          "QPushButton:checked { background: %1; color: %5; border-color: %1; font-weight: bold; }")
+        .arg(seed.name())
+        .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.textBody),
+             AppDesign::css(colors.lineControl), AppDesign::css(colors.onAccent));
 }
 } // namespace
 
 OpeningBalanceFormPage::OpeningBalanceFormPage(PartnerModuleContext context, std::vector<PartnerRow> customers,
                                                const QString& initialCustomerId, QWidget* parent)
     : QDialog(parent), _ctx(std::move(context)), _customers(std::move(customers)) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("openingBalanceFormPage"));
     setModal(true);
     setWindowTitle(L::customersChipAddOpeningBalance());
     UiStyleTokens::rtlArabicShell(this);
     setStyleSheet(PartnerFormStyle::fieldStyle() +
-                  QStringLiteral("QDialog#openingBalanceFormPage { background: white; }"));
+                  QStringLiteral("QDialog#openingBalanceFormPage { background: %1; }")
+                      .arg(AppDesign::css(colors.surfaceCard)));
     const QString initial = initialCustomerId.trimmed();
     for (const PartnerRow& c : _customers) {
         if (!initial.isEmpty() && c.id == initial) {
@@ -64,15 +70,16 @@ OpeningBalanceFormPage::OpeningBalanceFormPage(PartnerModuleContext context, std
     header->setObjectName(QStringLiteral("openingHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
     header->setFixedHeight(48);
-    header->setStyleSheet(QStringLiteral("QWidget#openingHeader { background: %1; } QLabel { color: white; font-weight: bold;"
+    header->setStyleSheet(QStringLiteral("QWidget#openingHeader { background: %1; } QLabel { color: %2; font-weight: bold;"
                                          " font-size: 16px; }")
-                              .arg(AppTheme::instance().seedDark().name()));
+                              .arg(AppTheme::instance().seedDark().name())
+                              .arg(AppDesign::css(colors.onAccent)));
     auto* hl = new QHBoxLayout(header);
     hl->setContentsMargins(8, 0, 8, 0);
     auto* closeIcon = new QToolButton(header);
     closeIcon->setObjectName(QStringLiteral("openingCloseIcon"));
     closeIcon->setAutoRaise(true);
-    closeIcon->setIcon(KitIcons::icon(QStringLiteral("close"), Qt::white, 20));
+    closeIcon->setIcon(KitIcons::icon(QStringLiteral("close"), colors.onAccent, 20));
     closeIcon->setToolTip(L::close());
     connect(closeIcon, &QToolButton::clicked, this, [this] {
         if (!_saving) {
@@ -106,7 +113,7 @@ OpeningBalanceFormPage::OpeningBalanceFormPage(PartnerModuleContext context, std
     connect(_search, &QLineEdit::textChanged, this, [this] { refreshCustomerPart(); });
     _searchHint = new QLabel(_searchBox);
     _searchHint->setObjectName(QStringLiteral("openingSearchHint"));
-    _searchHint->setStyleSheet(QStringLiteral("color: #64748B;"));
+    _searchHint->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textMuted)));
     _searchHint->setWordWrap(true);
     _matches = new QListWidget(_searchBox);
     _matches->setObjectName(QStringLiteral("openingMatches"));
@@ -493,6 +500,7 @@ PartnerVoucherPdfInput OpeningBalanceFormPage::voucherFor(const Saved& saved, co
 }
 
 void OpeningBalanceFormPage::showSavedResultDialog() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("openingBalanceSavedDialog"));
     UiStyleTokens::rtlArabicShell(&dialog);
@@ -512,7 +520,7 @@ void OpeningBalanceFormPage::showSavedResultDialog() {
                                   &dialog);
     print->setObjectName(QStringLiteral("savedPrint"));
     print->setIcon(KitIcons::icon(_saved->customerOwesUs ? QStringLiteral("call_received") : QStringLiteral("payments"),
-                                  Qt::white, 18));
+                                  colors.onAccent, 18));
     UiStyleTokens::applyPrimaryButtonStyle(print);
     auto* done = new QPushButton(L::openingBalanceFormSavedFinish(), &dialog);
     done->setObjectName(QStringLiteral("savedDone"));

@@ -8,6 +8,8 @@
 #include "partners/ui/partner_balance_pill.h"
 #include "partners/ui/partner_load_state_stack.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/ui_style_tokens.h"
 
 #include <QFrame>
@@ -24,20 +26,23 @@ using L = AppLocalizations;
 PartnerBalancesCheckScreen::PartnerBalancesCheckScreen(const PartnerModuleContext& ctx, PartnerKind kind, bool embedded,
                                                        QWidget* parent)
     : QWidget(parent), _ctx(ctx) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     // Only suppliers are listed; the look is the same embedded or not.
     Q_UNUSED(kind);
     Q_UNUSED(embedded);
     setObjectName(QStringLiteral("partnerBalancesCheckScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#partnerBalancesCheckScreen { background: #F1F5F9; }"));
+    setStyleSheet(QStringLiteral("QWidget#partnerBalancesCheckScreen { background: %1; }")
+                      .arg(AppDesign::css(colors.surfaceSubtle)));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(16, 10, 16, 10);
     root->setSpacing(8);
     if (!_ctx.storeName.trimmed().isEmpty()) {
-        auto rule = [this] {
+        auto rule = [this, &colors] {
             auto* r = new QFrame(this);
             r->setFixedHeight(2);
-            r->setStyleSheet(QStringLiteral("background: #1D4ED8; border: none;"));
+            r->setStyleSheet(QStringLiteral("background: %1; border: none;")
+                                 .arg(AppDesign::css(colors.balancesCheckRule)));
             return r;
         };
         root->addWidget(rule());
@@ -49,7 +54,8 @@ PartnerBalancesCheckScreen::PartnerBalancesCheckScreen(const PartnerModuleContex
         for (const QString& line : _ctx.storeLines) {
             auto* l = new QLabel(line, this);
             l->setAlignment(partnerReadingStart());
-            l->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px;"));
+            l->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;")
+                                 .arg(AppDesign::css(colors.textMuted)));
             root->addWidget(l);
         }
         root->addWidget(rule());
@@ -97,6 +103,7 @@ std::vector<PartnerBalanceRow> PartnerBalancesCheckScreen::filteredRows() const 
 }
 
 void PartnerBalancesCheckScreen::rebuild() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     while (QLayoutItem* item = _list->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
@@ -115,8 +122,9 @@ void PartnerBalancesCheckScreen::rebuild() {
     for (const PartnerBalanceRow& r : rows) {
         auto* card = new QFrame(host);
         card->setObjectName(QStringLiteral("partnerBalancesCheckCard"));
-        card->setStyleSheet(QStringLiteral("QFrame#partnerBalancesCheckCard { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }"
-                                           "QFrame#partnerBalancesCheckCard QLabel { border: none; background: transparent; }"));
+        card->setStyleSheet(QStringLiteral("QFrame#partnerBalancesCheckCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                                           "QFrame#partnerBalancesCheckCard QLabel { border: none; background: transparent; }")
+                                .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.lineSoft)));
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(14, 10, 14, 10);
         auto* texts = new QVBoxLayout;
@@ -129,7 +137,7 @@ void PartnerBalancesCheckScreen::rebuild() {
             auto* l = new QLabel(text, card);
             l->setAlignment(partnerReadingStart());
             l->setObjectName(QStringLiteral("partnerBalancesCheckLine"));
-            l->setStyleSheet(QStringLiteral("color: #334155;"));
+            l->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textBody)));
             texts->addWidget(l);
             return l;
         };

@@ -6,6 +6,7 @@
 #include "partners/partner_service.h"
 #include "partners/ui/partner_directory_query_bar.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
@@ -38,14 +39,16 @@ constexpr double kTol = PartnerService::kZeroTolerance;
 QString PartnerDirectoryPage::dashed(const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("—") : t.trimmed(); }
 
 QColor PartnerDirectoryPage::netColor(double net) {
-    if (net > kTol) return QColor(0xB7, 0x1C, 0x1C);
-    if (net < -kTol) return QColor(0x15, 0x65, 0xC0);
-    return QColor(0x0F, 0x17, 0x2A);
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    if (net > kTol) return colors.partnerNetOwed;
+    if (net < -kTol) return colors.partnerCredit;
+    return colors.textStrong;
 }
 
 PartnerDirectoryPage::PartnerDirectoryPage(Setup setup, PartnerModuleContext context, const QString& searchHint,
                                            QWidget* parent)
     : QWidget(parent), _setup(std::move(setup)), _ctx(std::move(context)) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const QString prefix = _setup.objectPrefix;
     setObjectName(prefix + QStringLiteral("DirectoryPage"));
     UiStyleTokens::rtlArabicShell(this);
@@ -77,7 +80,7 @@ PartnerDirectoryPage::PartnerDirectoryPage(Setup setup, PartnerModuleContext con
     _searchField->setObjectName(prefix + QStringLiteral("Search"));
     _searchField->setPlaceholderText(searchHint);
     _searchField->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-    _searchField->addAction(KitIcons::icon(QStringLiteral("search"), QColor(0x64, 0x74, 0x8B), 18),
+    _searchField->addAction(KitIcons::icon(QStringLiteral("search"), colors.textMuted, 18),
                             QLineEdit::LeadingPosition);
     _searchField->setMinimumHeight(36);
     _searchField->setStyleSheet(PartnerFormStyle::fieldStyle());
@@ -88,7 +91,7 @@ PartnerDirectoryPage::PartnerDirectoryPage(Setup setup, PartnerModuleContext con
     _clearSearch = new QToolButton(_searchRow);
     _clearSearch->setObjectName(prefix + QStringLiteral("SearchClear"));
     _clearSearch->setAutoRaise(true);
-    _clearSearch->setIcon(KitIcons::icon(QStringLiteral("close"), QColor(0x64, 0x74, 0x8B), 18));
+    _clearSearch->setIcon(KitIcons::icon(QStringLiteral("close"), colors.textMuted, 18));
     _clearSearch->setToolTip(L::customersDirSearchClear());
     _clearSearch->hide();
     connect(_clearSearch, &QToolButton::clicked, this, [this] { setSearchText(QString()); });
@@ -112,7 +115,7 @@ PartnerDirectoryPage::PartnerDirectoryPage(Setup setup, PartnerModuleContext con
     _failedText->setObjectName(prefix + QStringLiteral("LoadError"));
     _failedText->setWordWrap(true);
     _failedText->setAlignment(Qt::AlignCenter);
-    _failedText->setStyleSheet(QStringLiteral("color: #B91C1C;"));
+    _failedText->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.formError)));
     auto* retry = new QPushButton(L::customersDirRetry(), _failedBox);
     retry->setObjectName(prefix + QStringLiteral("Retry"));
     UiStyleTokens::applyOutlinedButtonStyle(retry);
@@ -130,7 +133,8 @@ PartnerDirectoryPage::PartnerDirectoryPage(Setup setup, PartnerModuleContext con
     _emptyText = new QLabel(_emptyBox);
     _emptyText->setObjectName(prefix + QStringLiteral("EmptyText"));
     _emptyText->setAlignment(Qt::AlignCenter);
-    _emptyText->setStyleSheet(QStringLiteral("color: #475569; font-size: 15px;"));
+    _emptyText->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;")
+                                  .arg(AppDesign::css(colors.textSecondary)));
     _clearFilters = new QPushButton(L::customersDirClearFilters(), _emptyBox);
     _clearFilters->setObjectName(prefix + QStringLiteral("ClearFilters"));
     UiStyleTokens::applyOutlinedButtonStyle(_clearFilters);
@@ -157,10 +161,12 @@ PartnerDirectoryPage::PartnerDirectoryPage(Setup setup, PartnerModuleContext con
     _table->setFocusPolicy(Qt::NoFocus);
     _table->setWordWrap(false);
     _table->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: %1; color: white; font-weight: bold; padding: 6px; border: none; }")
-            .arg(AppTheme::instance().seedDark().name()));
+        QStringLiteral("QHeaderView::section { background: %1; color: %2; font-weight: bold; padding: 6px; border: none; }")
+            .arg(AppTheme::instance().seedDark().name())
+            .arg(AppDesign::css(colors.onAccent)));
     _table->setMouseTracking(true);
-    _table->setStyleSheet(QStringLiteral("QTableWidget { background: white; gridline-color: #E2E8F0; }"));
+    _table->setStyleSheet(QStringLiteral("QTableWidget { background: %1; gridline-color: %2; }")
+                              .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.lineSoft)));
     connect(_table, &QTableWidget::cellClicked, this, [this](int r, int c) {
         QTableWidgetItem* item = _table->item(r, 0);
         if (!item) return;
@@ -402,6 +408,7 @@ bool PartnerDirectoryPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PartnerDirectoryPage::rebuildSummary() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     for (auto& [view, b] : _cardButtons) {
         const CardFace face = cardFace(view);
         b->setVisible(face.visible);
@@ -409,14 +416,16 @@ void PartnerDirectoryPage::rebuildSummary() {
         b->setIcon(KitIcons::icon(b->property("cardIcon").toString(), face.accent, 22));
         b->setText(face.label + QLatin1Char('\n') + face.value);
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: %2px solid %3; border-radius: 12px;"
-                                        " padding: 6px 10px; color: #0F172A; font-weight: bold; text-align: center; }")
-                             .arg(current ? ModuleScreenChrome::mix(face.accent, Qt::white, 0.88).name() : QStringLiteral("white"))
+                                        " padding: 6px 10px; color: %4; font-weight: bold; text-align: center; }")
+                             .arg(current ? ModuleScreenChrome::mix(face.accent, colors.tintBase, 0.88).name() : AppDesign::css(colors.surfaceCard))
                              .arg(current ? 2 : 1)
-                             .arg(current ? face.accent.name() : QStringLiteral("#E2E8F0")));
+                             .arg(current ? face.accent.name() : AppDesign::css(colors.lineSoft))
+                             .arg(AppDesign::css(colors.textStrong)));
     }
 }
 
 void PartnerDirectoryPage::rebuild() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     _clearSearch->setVisible(!_search.trimmed().isEmpty());
     rebuildSummary();
     if (_loading) {
@@ -430,7 +439,7 @@ void PartnerDirectoryPage::rebuild() {
     if (rows.empty()) {
         const bool filtered = emptyIsFiltered();
         _emptyIcon->setPixmap(KitIcons::pixmap(filtered ? QStringLiteral("search") : _setup.emptyIcon,
-                                               QColor(0x94, 0xA3, 0xB8), 48));
+                                               colors.textFaint, 48));
         _emptyText->setText(filtered ? _setup.noMatchText : _setup.emptyText);
         _clearFilters->setVisible(filtered);
         setBody(Body::Empty);
@@ -460,9 +469,10 @@ QTableWidgetItem* PartnerDirectoryPage::putCell(int r, int c, const QString& tex
 }
 
 void PartnerDirectoryPage::fillTable(const std::vector<PartnerDirectoryRow>& rows) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const QColor seed = AppTheme::instance().seedColor();
-    const QColor selectedBg = ModuleScreenChrome::mix(seed, Qt::white, 0.78);
-    const QColor stripeBg = ModuleScreenChrome::mix(seed, Qt::white, 0.90);
+    const QColor selectedBg = ModuleScreenChrome::mix(seed, colors.tintBase, 0.78);
+    const QColor stripeBg = ModuleScreenChrome::mix(seed, colors.tintBase, 0.90);
     const int columns = _table->columnCount();
     _table->setUpdatesEnabled(false);
     _table->clearContents();
@@ -471,17 +481,17 @@ void PartnerDirectoryPage::fillTable(const std::vector<PartnerDirectoryRow>& row
         const PartnerDirectoryRow& row = rows[size_t(i)];
         putCell(i, 0, dashed(row.partnerNumber))->setData(Qt::UserRole, row.id);
         QTableWidgetItem* name = putCell(i, _setup.nameColumn, row.name.isEmpty() ? QStringLiteral("-") : row.name,
-                                         QColor(0x1E, 0x29, 0x3B), true);
+                                         colors.partnerName, true);
         name->setToolTip(row.name);
         QFont nf = name->font();
         nf.setUnderline(true);
         name->setFont(nf);
         fillRow(i, row);
         QTableWidgetItem* more = putCell(i, _setup.actionsColumn, QString());
-        more->setIcon(KitIcons::icon(QStringLiteral("more_vert"), QColor(0x47, 0x55, 0x69), 22));
+        more->setIcon(KitIcons::icon(QStringLiteral("more_vert"), colors.textSecondary, 22));
         more->setToolTip(L::customersDirColActions());
         const bool selected = !row.id.isEmpty() && row.id == _selectedId;
-        const QColor bg = selected ? selectedBg : (i % 2 == 1 ? stripeBg : QColor(Qt::white));
+        const QColor bg = selected ? selectedBg : (i % 2 == 1 ? stripeBg : colors.surfaceCard);
         for (int c = 0; c < columns; ++c) {
             if (QTableWidgetItem* it = _table->item(i, c)) it->setBackground(bg);
         }
@@ -510,6 +520,7 @@ void PartnerDirectoryPage::fitTableWidth() {
 }
 
 void PartnerDirectoryPage::fillCards(const std::vector<PartnerDirectoryRow>& rows) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     while (QLayoutItem* item = _cardLayout->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
@@ -521,15 +532,16 @@ void PartnerDirectoryPage::fillCards(const std::vector<PartnerDirectoryRow>& row
         auto* card = new QFrame(_cardList);
         card->setObjectName(cardName);
         card->setStyleSheet(QStringLiteral("QFrame#%4 { background: %1; border: %2px solid %3; border-radius: 12px; }")
-                                .arg(selected ? ModuleScreenChrome::mix(seed, Qt::white, 0.90).name() : QStringLiteral("white"))
+                                .arg(selected ? ModuleScreenChrome::mix(seed, colors.tintBase, 0.90).name() : AppDesign::css(colors.surfaceCard))
                                 .arg(selected ? 2 : 1)
-                                .arg(selected ? seed.name() : QStringLiteral("#E2E8F0"), cardName));
+                                .arg(selected ? seed.name() : AppDesign::css(colors.lineSoft), cardName));
         auto* v = new QVBoxLayout(card);
         auto* top = new QHBoxLayout;
         auto* badge = new QLabel(dashed(row.partnerNumber), card);
         badge->setAlignment(Qt::AlignCenter);
         badge->setFixedSize(40, 40);
-        badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 8px; font-weight: bold;").arg(seed.name()));
+        badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; font-weight: bold;").arg(seed.name())
+                                 .arg(AppDesign::css(colors.onAccent)));
         auto* names = new QVBoxLayout;
         auto* name = new QPushButton(row.name.isEmpty() ? QStringLiteral("-") : row.name, card);
         name->setFlat(true);
@@ -541,12 +553,12 @@ void PartnerDirectoryPage::fillCards(const std::vector<PartnerDirectoryRow>& row
         names->addWidget(name);
         if (!row.phone.trimmed().isEmpty()) {
             auto* phone = new QLabel(row.phone, card);
-            phone->setStyleSheet(QStringLiteral("color: #64748B;"));
+            phone->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textMuted)));
             names->addWidget(phone);
         }
         auto* more = new QToolButton(card);
         more->setAutoRaise(true);
-        more->setIcon(KitIcons::icon(QStringLiteral("more_vert"), QColor(0x47, 0x55, 0x69), 22));
+        more->setIcon(KitIcons::icon(QStringLiteral("more_vert"), colors.textSecondary, 22));
         more->setToolTip(L::customersDirColActions());
         more->setMinimumSize(32, 32);
         connect(more, &QToolButton::clicked, this, [this, copy] { openActions(copy); });
@@ -562,7 +574,7 @@ void PartnerDirectoryPage::fillCards(const std::vector<PartnerDirectoryRow>& row
             metrics->addWidget(cell, 1);
         }
         v->addLayout(metrics);
-        QColor footColor(0x47, 0x55, 0x69);
+        QColor footColor = colors.textSecondary;
         const QString foot = cardFootnote(row, footColor);
         if (!foot.isEmpty()) {
             auto* line = new QLabel(foot, card);

@@ -22,20 +22,25 @@ using L = AppLocalizations;
 
 namespace {
 QString chipStyle(const QColor& accent) {
-    return QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid #CBD5E1;"
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    return QStringLiteral("QPushButton { background: %2; color: %3; border: 1px solid %4;"
                           " border-radius: 14px; padding: 4px 12px; min-height: 0px; }"
-                          "QPushButton:checked { background: %1; color: white; border-color: %1; font-weight: bold; }")
-        .arg(accent.name());
+                          "QPushButton:checked { background: %1; color: %5; border-color: %1; font-weight: bold; }")
+        .arg(accent.name())
+        .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.textBody),
+             AppDesign::css(colors.lineControl), AppDesign::css(colors.onAccent));
 }
 } // namespace
 
 PartnerDirectoryQueryEditor::PartnerDirectoryQueryEditor(const PartnerDirectoryQuery& initial, PartnerKind kind,
                                                          QWidget* parent)
     : QDialog(parent), _pending(initial) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("partnerDirectoryQueryEditor"));
     setWindowTitle(L::partnerDirectoryQueryTitle());
     UiStyleTokens::rtlArabicShell(this);
-    setStyleSheet(QStringLiteral("QDialog#partnerDirectoryQueryEditor { background: white; }"));
+    setStyleSheet(QStringLiteral("QDialog#partnerDirectoryQueryEditor { background: %1; }")
+                      .arg(AppDesign::css(colors.surfaceCard)));
     setMaximumSize(460, 620);
     const QColor accent = AppTheme::instance().seedColor();
 
@@ -54,7 +59,7 @@ PartnerDirectoryQueryEditor::PartnerDirectoryQueryEditor(const PartnerDirectoryQ
     auto* subtitle = new QLabel(L::partnerDirectoryQuerySubtitle(), body);
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setWordWrap(true);
-    subtitle->setStyleSheet(QStringLiteral("color: #64748B;"));
+    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textMuted)));
     col->addWidget(title);
     col->addWidget(subtitle);
 
@@ -152,6 +157,7 @@ void openPartnerDirectoryQuerySheet(QWidget* parent, PartnerKind kind,
 
 PartnerDirectoryQueryBar::PartnerDirectoryQueryBar(PartnerKind kind, QColor accent, QWidget* parent)
     : QFrame(parent), _kind(kind), _accent(accent.isValid() ? accent : AppTheme::instance().seedColor()) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("partnerDirectoryQueryBar"));
     setFixedHeight(36);
     setCursor(Qt::PointingHandCursor);
@@ -162,7 +168,8 @@ PartnerDirectoryQueryBar::PartnerDirectoryQueryBar(PartnerKind kind, QColor acce
     _icon->setPixmap(KitIcons::pixmap(QStringLiteral("search"), _accent, 18));
     _text = new QLabel(this);
     _text->setObjectName(QStringLiteral("queryBarText"));
-    _text->setStyleSheet(QStringLiteral("font-weight: 600; color: #334155;"));
+    _text->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;")
+                             .arg(AppDesign::css(colors.textBody)));
     _reset = new QToolButton(this);
     _reset->setObjectName(QStringLiteral("queryBarReset"));
     _reset->setAutoRaise(true);
@@ -170,7 +177,7 @@ PartnerDirectoryQueryBar::PartnerDirectoryQueryBar(PartnerKind kind, QColor acce
     _reset->setToolTip(L::partnerDirectoryQueryReset());
     connect(_reset, &QToolButton::clicked, this, &PartnerDirectoryQueryBar::pressReset);
     _expand = new QLabel(this);
-    _expand->setPixmap(KitIcons::pixmap(QStringLiteral("expand_more"), QColor(0x64, 0x74, 0x8B), 18));
+    _expand->setPixmap(KitIcons::pixmap(QStringLiteral("expand_more"), colors.textMuted, 18));
     row->addWidget(_icon);
     row->addWidget(_text, 1);
     row->addWidget(_reset);
@@ -223,6 +230,7 @@ void PartnerDirectoryQueryBar::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PartnerDirectoryQueryBar::refresh() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     _text->setText(shownText());
     const bool highlighted = isHighlighted();
     _reset->setVisible(highlighted);
@@ -234,6 +242,8 @@ void PartnerDirectoryQueryBar::refresh() {
     setStyleSheet(highlighted ? QStringLiteral("QFrame#partnerDirectoryQueryBar { background: %1; border: 1px solid %2;"
                                                " border-radius: 10px; }")
                                     .arg(AppDesign::css(bg), AppDesign::css(border))
-                              : QStringLiteral("QFrame#partnerDirectoryQueryBar { background: white; border: 1px solid"
-                                               " #CBD5E1; border-radius: 10px; }"));
+                              : QStringLiteral("QFrame#partnerDirectoryQueryBar { background: %1; border: 1px solid"
+                                               " %2; border-radius: 10px; }")
+                                    .arg(AppDesign::css(colors.surfaceCard),
+                                         AppDesign::css(colors.lineControl)));
 }

@@ -8,6 +8,8 @@
 #include "partners/partner_amount_text.h"
 #include "partners/partner_service.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -35,11 +37,13 @@ QString PartnerFormDialog::serialNumber() const {
 }
 
 void PartnerFormDialog::makeCommonFields(QWidget* parent, const QString& prefix, const QString& nameHint) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     _name = PartnerFormStyle::lineField(nameHint, parent);
     _name->setObjectName(prefix + QStringLiteral("Name"));
     _nameError = new QLabel(L::customerFormNameRequired(), parent);
     _nameError->setObjectName(prefix + QStringLiteral("NameError"));
-    _nameError->setStyleSheet(QStringLiteral("color: #C62828; font-size: 12px;"));
+    _nameError->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
+                                  .arg(AppDesign::css(colors.errorText)));
     _nameError->hide();
     _phone = PartnerFormStyle::lineField(QStringLiteral("05xxxxxxxx"), parent);
     _phone->setObjectName(prefix + QStringLiteral("Phone"));
@@ -63,7 +67,7 @@ void PartnerFormDialog::makeCommonFields(QWidget* parent, const QString& prefix,
     UiStyleTokens::applyOutlinedButtonStyle(_close);
     _closeIcon = new QToolButton(this);
     _closeIcon->setObjectName(prefix + QStringLiteral("FormCloseIcon"));
-    _closeIcon->setIcon(KitIcons::icon(QStringLiteral("close"), QColor(0x47, 0x55, 0x69), 20));
+    _closeIcon->setIcon(KitIcons::icon(QStringLiteral("close"), colors.textSecondary, 20));
     _closeIcon->setAutoRaise(true);
     _closeIcon->setToolTip(L::close());
 }

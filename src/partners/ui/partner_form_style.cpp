@@ -19,10 +19,12 @@ QString PartnerFormStyle::fieldStyle() {
 }
 
 QLabel* PartnerFormStyle::label(const QString& text, QWidget* parent, bool required) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::RichText);
     label->setText(text.toHtmlEscaped() +
-                   (required ? QStringLiteral("<span style='color:#C62828'> *</span>") : QString()));
+                   (required ? QStringLiteral("<span style='color:%1'> *</span>")
+                                   .arg(AppDesign::css(colors.errorText)) : QString()));
     label->setStyleSheet(QStringLiteral("font-weight: 600;"));
     return label;
 }

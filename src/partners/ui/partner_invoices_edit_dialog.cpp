@@ -11,7 +11,9 @@
 #include "partners/partner_service.h"
 #include "printing/invoice_display_number.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
@@ -38,19 +40,21 @@ PartnerInvoicesEditDialog::PartnerInvoicesEditDialog(PartnerModuleContext contex
                                                      const QString& partnerId, const QString& partnerName,
                                                      QWidget* parent)
     : QDialog(parent), _ctx(std::move(context)), _kind(kind), _partnerId(partnerId.trimmed()) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("partnerInvoicesEditDialog"));
     const bool customer = kind == PartnerKind::Customer;
     setWindowTitle(customer ? L::partnerInvoicesEditTitleCustomer(partnerName)
                             : L::partnerInvoicesEditTitleSupplier(partnerName));
     UiStyleTokens::rtlArabicShell(this);
     setStyleSheet(PartnerFormStyle::fieldStyle() +
-                  QStringLiteral("QDialog#partnerInvoicesEditDialog { background: white; }"));
+                  QStringLiteral("QDialog#partnerInvoicesEditDialog { background: %1; }")
+                      .arg(AppDesign::css(colors.surfaceCard)));
     _canModify = _ctx.service->context().permissions().canModifyInvoices();
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(18, 14, 18, 12);
     auto* titleRow = new QHBoxLayout;
     auto* icon = new QLabel(this);
-    icon->setPixmap(KitIcons::pixmap(QStringLiteral("edit"), QColor(0x25, 0x63, 0xEB), 20));
+    icon->setPixmap(KitIcons::pixmap(QStringLiteral("edit"), colors.partnerAction, 20));
     auto* title = new QLabel(windowTitle(), this);
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     titleRow->addWidget(icon);
@@ -64,8 +68,8 @@ PartnerInvoicesEditDialog::PartnerInvoicesEditDialog(PartnerModuleContext contex
     root->addWidget(_search);
     _list = new QListWidget(this);
     _list->setObjectName(QStringLiteral("invoicesList"));
-    _list->setStyleSheet(QStringLiteral("QListWidget { border: none; } QListWidget::item { border-bottom: 1px solid #E2E8F0;"
-                                        " padding: 6px; }"));
+    _list->setStyleSheet(QStringLiteral("QListWidget { border: none; } QListWidget::item { border-bottom: 1px solid %1;"
+                                        " padding: 6px; }").arg(AppDesign::css(colors.lineSoft)));
     connect(_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         if (_canModify) {
             openForEdit(item->data(Qt::UserRole).toString());
@@ -79,7 +83,7 @@ PartnerInvoicesEditDialog::PartnerInvoicesEditDialog(PartnerModuleContext contex
     _empty = new QLabel(customer ? L::partnerInvoicesEmptyCustomer() : L::partnerInvoicesEmptySupplier(), this);
     _empty->setObjectName(QStringLiteral("invoicesEmpty"));
     _empty->setAlignment(Qt::AlignCenter);
-    _empty->setStyleSheet(QStringLiteral("color: #64748B;"));
+    _empty->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textMuted)));
     root->addWidget(_list, 1);
     root->addWidget(_empty, 1);
     auto* close = new QPushButton(L::close(), this);
@@ -143,6 +147,7 @@ QStringList PartnerInvoicesEditDialog::filteredIds() const {
 void PartnerInvoicesEditDialog::setSearchText(const QString& text) { _search->setText(text); }
 
 void PartnerInvoicesEditDialog::refresh() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     _list->clear();
     const QString q = _search->text().trimmed().toLower();
     for (const InvoiceListRow& row : _rows) {
@@ -162,7 +167,7 @@ void PartnerInvoicesEditDialog::refresh() {
                                  BidiText::leftToRight(when.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" · ") +
                                  BidiText::leftToRight(when.toString(QStringLiteral("HH:mm"))) + QStringLiteral(" · ") +
                                  L::invoicePaymentMethodLabel(row.paymentType);
-        auto* item = new QListWidgetItem(KitIcons::icon(QStringLiteral("receipt"), QColor(0x47, 0x55, 0x69), 20),
+        auto* item = new QListWidgetItem(KitIcons::icon(QStringLiteral("receipt"), colors.textSecondary, 20),
                                          QStringLiteral("#") + number + QLatin1Char('\n') + subtitle, _list);
         item->setData(Qt::UserRole, row.id);
         if (_canModify) {

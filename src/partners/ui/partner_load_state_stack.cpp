@@ -1,6 +1,8 @@
 #include "partners/ui/partner_load_state_stack.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/ui_style_tokens.h"
 
@@ -11,6 +13,7 @@
 using L = AppLocalizations;
 
 PartnerLoadStateStack::PartnerLoadStateStack(QWidget* content, QWidget* parent) : QStackedWidget(parent), _content(content) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     _loading = new QWidget(this);
     auto* l = new QVBoxLayout(_loading);
     l->addWidget(new ProgressRing(_loading), 0, Qt::AlignCenter);
@@ -23,7 +26,7 @@ PartnerLoadStateStack::PartnerLoadStateStack(QWidget* content, QWidget* parent) 
     _errorText->setObjectName(QStringLiteral("partnerLoadError"));
     _errorText->setWordWrap(true);
     _errorText->setAlignment(Qt::AlignCenter);
-    _errorText->setStyleSheet(QStringLiteral("color: #B91C1C;"));
+    _errorText->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.formError)));
     e->addWidget(_errorText);
     auto* retry = new QPushButton(L::supplierReportRetry(), _error);
     retry->setObjectName(QStringLiteral("partnerLoadRetry"));

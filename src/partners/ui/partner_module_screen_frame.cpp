@@ -1,6 +1,7 @@
 #include "partners/ui/partner_module_screen_frame.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
@@ -15,11 +16,13 @@
 
 QVBoxLayout* PartnerModuleScreenFrame::build(QDialog* screen, const QString& prefix, const QString& title,
                                              QWidget* sizeFrom, KitFlowLayout*& toolbar) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     screen->setObjectName(prefix + QStringLiteral("Screen"));
     screen->setWindowTitle(title);
     screen->setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     UiStyleTokens::rtlArabicShell(screen);
-    screen->setStyleSheet(QStringLiteral("QDialog#%1Screen { background: #F1F5F9; }").arg(prefix));
+    screen->setStyleSheet(QStringLiteral("QDialog#%1Screen { background: %2; }").arg(prefix)
+                              .arg(AppDesign::css(colors.surfaceSubtle)));
     auto* root = new QVBoxLayout(screen);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -34,13 +37,14 @@ QVBoxLayout* PartnerModuleScreenFrame::build(QDialog* screen, const QString& pre
     auto* back = new QToolButton(appBar);
     back->setObjectName(prefix + QStringLiteral("Back"));
     back->setAutoRaise(true);
-    back->setIcon(KitIcons::icon(QStringLiteral("arrow_back"), Qt::white, 22, screen->layoutDirection()));
+    back->setIcon(KitIcons::icon(QStringLiteral("arrow_back"), colors.onAccent, 22, screen->layoutDirection()));
     back->setToolTip(AppLocalizations::close());
     QObject::connect(back, &QToolButton::clicked, screen, &QDialog::accept);
     auto* label = new QLabel(title, appBar);
     label->setAlignment(Qt::AlignCenter);
     const double titleSize = LayoutBreakpoints::compactAppBarTitleSize(LayoutBreakpoints::windowSizeOf(sizeFrom ? sizeFrom : screen));
-    label->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: %1px;").arg(titleSize));
+    label->setStyleSheet(QStringLiteral("color: %2; font-weight: bold; font-size: %1px;").arg(titleSize)
+                             .arg(AppDesign::css(colors.onAccent)));
     bar->addWidget(back);
     bar->addWidget(label, 1);
     bar->addSpacing(36);
@@ -49,7 +53,8 @@ QVBoxLayout* PartnerModuleScreenFrame::build(QDialog* screen, const QString& pre
     auto* strip = new QWidget(screen);
     strip->setObjectName(prefix + QStringLiteral("Toolbar"));
     strip->setAttribute(Qt::WA_StyledBackground);
-    strip->setStyleSheet(QStringLiteral("QWidget#%1Toolbar { background: white; border-bottom: 1px solid #E2E8F0; }").arg(prefix));
+    strip->setStyleSheet(QStringLiteral("QWidget#%1Toolbar { background: %2; border-bottom: 1px solid %3; }").arg(prefix)
+                             .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.lineSoft)));
     // The flow layout places its chips edge to edge, so the margins are the
     // strip's own.
     auto* margins = new QVBoxLayout(strip);

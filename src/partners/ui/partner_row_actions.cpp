@@ -10,6 +10,8 @@
 #include "partners/ui/partner_voucher_archive_dialog.h"
 #include "partners/ui/partner_voucher_printer.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QDebug>
@@ -108,6 +110,7 @@ void PartnerRowActions::openVoucherArchive(const PartnerDirectoryRow& row) {
 void PartnerRowActions::deletePartner(const PartnerDirectoryRow& row, const QString& title, const QString& body,
                                       const std::function<QString(const QString&)>& failedText,
                                       const QString& doneText) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     bool yes = false;
     if (_question) {
         yes = _question(title, body);
@@ -117,7 +120,8 @@ void PartnerRowActions::deletePartner(const PartnerDirectoryRow& row, const QStr
                                                                : QStringLiteral("supplierDeleteQuestion"));
         box.setLayoutDirection(_dir.layoutDirection());
         QPushButton* del = box.addButton(L::delete_(), QMessageBox::AcceptRole);
-        del->setStyleSheet(QStringLiteral("QPushButton { background: #C62828; color: white; border-radius: 8px; padding: 6px 14px; }"));
+        del->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; padding: 6px 14px; }")
+                               .arg(AppDesign::css(colors.errorText), AppDesign::css(colors.onAccent)));
         box.addButton(L::cancel(), QMessageBox::RejectRole);
         box.exec();
         yes = box.clickedButton() == del;

@@ -21,10 +21,12 @@ using L = AppLocalizations;
 PartnerRowActionsDialog::PartnerRowActionsDialog(const QList<PartnerRowActionItem>& actions, bool customerSide,
                                                  const QString& name, const Options& options, QWidget* parent)
     : QDialog(parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("partnerRowActionsDialog"));
     setWindowTitle(L::partnerRowActionsTitle());
     UiStyleTokens::rtlArabicShell(this);
-    setStyleSheet(QStringLiteral("QDialog#partnerRowActionsDialog { background: white; }"));
+    setStyleSheet(QStringLiteral("QDialog#partnerRowActionsDialog { background: %1; }")
+                      .arg(AppDesign::css(colors.surfaceCard)));
     _kindLabel = options.entityKindLabel.trimmed();
     if (_kindLabel.isEmpty()) {
         _kindLabel = customerSide ? L::partnerKindCustomer() : L::partnerKindSupplier();
@@ -45,7 +47,8 @@ PartnerRowActionsDialog::PartnerRowActionsDialog(const QList<PartnerRowActionIte
                            .arg(AppDesign::css(primary, 0.08)));
     auto* wl = new QVBoxLayout(who);
     auto* kind = new QLabel(_kindLabel, who);
-    kind->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    kind->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
+                            .arg(AppDesign::css(colors.textMuted)));
     auto* nameLabel = new QLabel(_name, who);
     nameLabel->setObjectName(QStringLiteral("rowActionsName"));
     nameLabel->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
@@ -71,7 +74,7 @@ PartnerRowActionsDialog::PartnerRowActionsDialog(const QList<PartnerRowActionIte
                                         " border-radius: 10px; padding: %5px 12px; font-size: %6px; min-height: 0px; }"
                                         "QPushButton:hover { background: %7; }")
                              .arg(QStringLiteral("left"), AppDesign::css(color, 0.06),
-                                  item.color.isValid() ? item.color.name() : QStringLiteral("#0F172A"),
+                                  item.color.isValid() ? item.color.name() : AppDesign::css(colors.textStrong),
                                   AppDesign::css(color, 0.18))
                              .arg(compact ? 11 : 8)
                              .arg(compact ? 14 : 13)
@@ -110,7 +113,7 @@ PartnerRowActionsDialog::PartnerRowActionsDialog(const QList<PartnerRowActionIte
     if (!actions.isEmpty() && !options.reports.isEmpty()) {
         auto* line = new QFrame(content);
         line->setFrameShape(compact ? QFrame::HLine : QFrame::VLine);
-        line->setStyleSheet(QStringLiteral("color: #E2E8F0;"));
+        line->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.lineSoft)));
         sections->addWidget(line);
     }
     if (!options.reports.isEmpty()) {
@@ -126,7 +129,7 @@ PartnerRowActionsDialog::PartnerRowActionsDialog(const QList<PartnerRowActionIte
     if (!deletes.isEmpty()) {
         auto* line = new QFrame(this);
         line->setFrameShape(QFrame::HLine);
-        line->setStyleSheet(QStringLiteral("color: #E2E8F0;"));
+        line->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.lineSoft)));
         root->addWidget(line);
         for (const PartnerRowActionItem& item : deletes) {
             root->addWidget(tile(item, this));

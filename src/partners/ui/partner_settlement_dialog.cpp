@@ -12,6 +12,7 @@
 #include "partners/partner_service.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
@@ -40,11 +41,11 @@ struct MethodLook {
 
 const std::vector<MethodLook>& looks() {
     static const std::vector<MethodLook> all{
-        {QStringLiteral("cash"), QStringLiteral("payments"), QColor(0x15, 0x80, 0x3D)},
-        {QStringLiteral("bank_account"), QStringLiteral("bank"), QColor(0x2F, 0x6F, 0xED)},
-        {QStringLiteral("card"), QStringLiteral("credit_card"), QColor(0x4C, 0x6A, 0x9A)},
-        {QStringLiteral("wallet"), QStringLiteral("wallet"), QColor(0x0F, 0x76, 0x6E)},
-        {QStringLiteral("check"), QStringLiteral("receipt"), QColor(0xB8, 0x86, 0x4E)},
+        {QStringLiteral("cash"), QStringLiteral("payments"), AppTheme::instance().colors().financeCash},
+        {QStringLiteral("bank_account"), QStringLiteral("bank"), AppTheme::instance().colors().financeBank},
+        {QStringLiteral("card"), QStringLiteral("credit_card"), AppTheme::instance().colors().financeCard},
+        {QStringLiteral("wallet"), QStringLiteral("wallet"), AppTheme::instance().colors().financeWallet},
+        {QStringLiteral("check"), QStringLiteral("receipt"), AppTheme::instance().colors().financeCheque},
     };
     return all;
 }
@@ -85,14 +86,16 @@ PartnerSettlementDialog::PartnerSettlementDialog(AccountingService& service, Par
                                                  std::vector<SettlementPartner> partners,
                                                  const QString& initialPartnerId, QWidget* parent)
     : QDialog(parent), _service(service), _kind(kind), _money(std::move(money)), _partners(std::move(partners)) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const bool customer = kind == PartnerKind::Customer;
     setObjectName(QStringLiteral("partnerSettlementDialog"));
     setModal(true);
     setWindowTitle(customer ? L::partnerSettleTitleCustomer() : L::partnerSettleTitleSupplier());
     UiStyleTokens::rtlArabicShell(this);
-    const QColor accent = customer ? QColor(0x25, 0x63, 0xEB) : QColor(0x4C, 0x6A, 0x9A);
+    const QColor accent = customer ? colors.financeCustomer : colors.financeSupplier;
     setStyleSheet(PartnerFormStyle::fieldStyle() +
-                  QStringLiteral("QDialog#partnerSettlementDialog { background: white; }"));
+                  QStringLiteral("QDialog#partnerSettlementDialog { background: %1; }")
+                      .arg(AppDesign::css(colors.surfaceCard)));
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 12);
@@ -101,12 +104,13 @@ PartnerSettlementDialog::PartnerSettlementDialog(AccountingService& service, Par
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("settleHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("QWidget#settleHeader { background: %1; } QLabel { color: white; }")
-                              .arg(accent.name()));
+    header->setStyleSheet(QStringLiteral("QWidget#settleHeader { background: %1; } QLabel { color: %2; }")
+                              .arg(accent.name())
+                              .arg(AppDesign::css(colors.onAccent)));
     auto* hl = new QHBoxLayout(header);
     hl->setContentsMargins(16, 12, 12, 12);
     auto* icon = new QLabel(header);
-    icon->setPixmap(KitIcons::pixmap(customer ? QStringLiteral("person") : QStringLiteral("store"), Qt::white, 26));
+    icon->setPixmap(KitIcons::pixmap(customer ? QStringLiteral("person") : QStringLiteral("store"), colors.onAccent, 26));
     auto* titles = new QVBoxLayout;
     auto* title = new QLabel(windowTitle(), header);
     title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
@@ -117,7 +121,7 @@ PartnerSettlementDialog::PartnerSettlementDialog(AccountingService& service, Par
     _close = new QToolButton(header);
     _close->setObjectName(QStringLiteral("settleClose"));
     _close->setAutoRaise(true);
-    _close->setIcon(KitIcons::icon(QStringLiteral("close"), Qt::white, 20));
+    _close->setIcon(KitIcons::icon(QStringLiteral("close"), colors.onAccent, 20));
     _close->setToolTip(L::close());
     connect(_close, &QToolButton::clicked, this, &QDialog::reject);
     hl->addWidget(icon);
@@ -139,17 +143,20 @@ PartnerSettlementDialog::PartnerSettlementDialog(AccountingService& service, Par
     connect(_search, &QLineEdit::textChanged, this, [this] { refreshList(); });
     col->addWidget(_search);
     auto* pick = new QLabel(L::txSettlePickPartner(), body);
-    pick->setStyleSheet(QStringLiteral("font-weight: 600; color: #334155;"));
+    pick->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;")
+                            .arg(AppDesign::css(colors.textBody)));
     col->addWidget(pick);
     _list = new QListWidget(body);
     _list->setObjectName(QStringLiteral("settlePartners"));
     // A short window keeps room for the amount below the list.
     _list->setMaximumHeight(DialogFit::room(parent).height() < 760 ? 120 : 168);
     _list->setMinimumHeight(96);
-    _list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #E2E8F0; border-radius: 8px; }"
-                                        "QListWidget::item { padding: 6px; border-bottom: 1px solid #F1F5F9; }"
-                                        "QListWidget::item:selected { background: %1; color: #0F172A; }")
-                             .arg(AppDesign::css(accent, 0.14)));
+    _list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid %2; border-radius: 8px; }"
+                                        "QListWidget::item { padding: 6px; border-bottom: 1px solid %3; }"
+                                        "QListWidget::item:selected { background: %1; color: %4; }")
+                             .arg(AppDesign::css(accent, 0.14))
+                             .arg(AppDesign::css(colors.lineSoft), AppDesign::css(colors.surfaceSubtle),
+                                  AppDesign::css(colors.textStrong)));
     connect(_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (!_busy) {
             choosePartner(item->data(Qt::UserRole).toString());
@@ -158,17 +165,18 @@ PartnerSettlementDialog::PartnerSettlementDialog(AccountingService& service, Par
     col->addWidget(_list);
     _noMatch = new QLabel(L::searchNoResults(), body);
     _noMatch->setAlignment(Qt::AlignCenter);
-    _noMatch->setStyleSheet(QStringLiteral("color: #64748B;"));
+    _noMatch->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textMuted)));
     col->addWidget(_noMatch);
 
     auto* balanceCard = new QFrame(body);
     balanceCard->setObjectName(QStringLiteral("settleBalanceCard"));
-    balanceCard->setStyleSheet(QStringLiteral("QFrame#settleBalanceCard { background: #F8FAFC; border: 1px solid #E2E8F0;"
-                                              " border-radius: 10px; }"));
+    balanceCard->setStyleSheet(QStringLiteral("QFrame#settleBalanceCard { background: %1; border: 1px solid %2;"
+                                              " border-radius: 10px; }")
+                                   .arg(AppDesign::css(colors.surfaceMuted), AppDesign::css(colors.lineSoft)));
     auto* bl = new QHBoxLayout(balanceCard);
     auto* bcol = new QVBoxLayout;
     auto* blabel = new QLabel(L::txSettleCurrentBalance(), balanceCard);
-    blabel->setStyleSheet(QStringLiteral("color: #64748B;"));
+    blabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textMuted)));
     _balance = new QLabel(QStringLiteral("—"), balanceCard);
     _balance->setObjectName(QStringLiteral("settleBalance"));
     _balance->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
@@ -178,14 +186,16 @@ PartnerSettlementDialog::PartnerSettlementDialog(AccountingService& service, Par
     _fill->setObjectName(QStringLiteral("settleFillDue"));
     UiStyleTokens::applyOutlinedButtonStyle(_fill);
     _fill->setStyleSheet(_fill->styleSheet() +
-                         QStringLiteral(" QPushButton:disabled { color: #94A3B8; border-color: #E2E8F0; }"));
+                         QStringLiteral(" QPushButton:disabled { color: %1; border-color: %2; }")
+                             .arg(AppDesign::css(colors.textDisabled), AppDesign::css(colors.lineSoft)));
     connect(_fill, &QPushButton::clicked, this, &PartnerSettlementDialog::fillDue);
     bl->addLayout(bcol, 1);
     bl->addWidget(_fill);
     col->addWidget(balanceCard);
 
     auto* methodTitle = new QLabel(L::partnerSettleMethodTitle(), body);
-    methodTitle->setStyleSheet(QStringLiteral("font-weight: 600; color: #334155;"));
+    methodTitle->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;")
+                                   .arg(AppDesign::css(colors.textBody)));
     col->addWidget(methodTitle);
     auto* chips = new QWidget(body);
     new KitFlowLayout(6, Qt::AlignLeading, chips);
@@ -229,9 +239,10 @@ PartnerSettlementDialog::PartnerSettlementDialog(AccountingService& service, Par
     _confirm = new QPushButton(customer ? L::txSettleAction() : L::txSupplierSettleSubmit(), this);
     _confirm->setObjectName(QStringLiteral("settleConfirm"));
     _confirm->setMinimumHeight(40);
-    _confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+    _confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: 8px;"
                                            " padding: 9px; font-weight: bold; } QPushButton:disabled { background: %2; }")
-                                .arg(accent.name(), AppDesign::css(accent, 0.45)));
+                                .arg(accent.name(), AppDesign::css(accent, 0.45))
+                                .arg(AppDesign::css(colors.onAccent)));
     connect(_confirm, &QPushButton::clicked, this, &PartnerSettlementDialog::submit);
     _cancel->setAutoDefault(false);
     _confirm->setAutoDefault(false);
@@ -280,6 +291,7 @@ QString PartnerSettlementDialog::balanceText() const { return _balance->text(); 
 void PartnerSettlementDialog::setSearchText(const QString& text) { _search->setText(text); }
 
 void PartnerSettlementDialog::refreshList() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const QString q = _search->text().trimmed().toLower();
     _list->clear();
     for (const SettlementPartner& p : _partners) {
@@ -290,7 +302,7 @@ void PartnerSettlementDialog::refreshList() {
         item->setData(Qt::UserRole, p.id);
         const bool chosen = p.id == _selectedId;
         item->setIcon(KitIcons::icon(chosen ? QStringLiteral("check_circle") : QStringLiteral("radio_unchecked"),
-                                     _kind == PartnerKind::Customer ? QColor(0x25, 0x63, 0xEB) : QColor(0x4C, 0x6A, 0x9A),
+                                     _kind == PartnerKind::Customer ? colors.financeCustomer : colors.financeSupplier,
                                      18));
         item->setSelected(chosen);
     }
@@ -346,15 +358,20 @@ void PartnerSettlementDialog::chooseMethod(const QString& code) {
 }
 
 void PartnerSettlementDialog::refreshMethods() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     for (auto& [code, chip] : _methodChips) {
         const auto it = std::find_if(looks().begin(), looks().end(), [&](const MethodLook& l) { return l.code == code; });
         const bool chosen = code == _method;
-        chip->setIcon(KitIcons::icon(it->icon, chosen ? QColor(Qt::white) : it->color, 18));
-        chip->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1;"
+        chip->setIcon(KitIcons::icon(it->icon, chosen ? colors.onAccent : it->color, 18));
+        chip->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %1;"
                                                     " border-radius: 12px; padding: 5px 12px; font-weight: bold; min-height: 0px; }")
                                          .arg(it->color.name())
-                                   : QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid"
-                                                    " #CBD5E1; border-radius: 12px; padding: 5px 12px; min-height: 0px; }"));
+                                         .arg(AppDesign::css(colors.onAccent))
+                                   : QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid"
+                                                    " %3; border-radius: 12px; padding: 5px 12px; min-height: 0px; }")
+                                         .arg(AppDesign::css(colors.surfaceCard),
+                                              AppDesign::css(colors.textBody),
+                                              AppDesign::css(colors.lineControl)));
     }
 }
 

@@ -8,6 +8,8 @@
 #include "partners/ui/partner_voucher_printer.h"
 #include "printing/report_export_helper.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -34,12 +36,14 @@ PartnerStatementFlow::SetupHandler& setupHandler() {
 class ProgressNotice {
 public:
     explicit ProgressNotice(QWidget* parent) : _dialog(new QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
         _dialog->setObjectName(QStringLiteral("statementProgressNotice"));
         _dialog->setModal(true);
         UiStyleTokens::rtlArabicShell(_dialog);
         auto* v = new QVBoxLayout(_dialog);
         auto* card = new QFrame(_dialog);
-        card->setStyleSheet(QStringLiteral("QFrame { background: white; border-radius: 12px; }"));
+        card->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 12px; }")
+                                .arg(AppDesign::css(colors.surfaceCard)));
         auto* c = new QVBoxLayout(card);
         auto* ring = new ProgressRing(card);
         c->addWidget(ring, 0, Qt::AlignHCenter);

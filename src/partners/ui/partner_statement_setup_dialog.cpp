@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
@@ -26,6 +27,7 @@ PartnerStatementSetupDialog::PartnerStatementSetupDialog(PartnerService& service
                                                          const QDate& today)
     : QDialog(parent), _service(service), _kind(kind), _partner(std::move(partner)), _customers(std::move(customers)),
       _today(today), _from(today.year(), today.month(), 1), _to(today), _chosenId(_partner.id) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("partnerStatementSetupDialog"));
     setWindowTitle(L::stmtSetupTitle());
     UiStyleTokens::rtlArabicShell(this);
@@ -60,7 +62,8 @@ PartnerStatementSetupDialog::PartnerStatementSetupDialog(PartnerService& service
     name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
     auto* details = new QLabel(_partner.partnerNumber + QStringLiteral("  ") + _partner.phone, card);
     details->setObjectName(QStringLiteral("statementPartnerDetails"));
-    details->setStyleSheet(QStringLiteral("font-size: 11pt; color: #475569;"));
+    details->setStyleSheet(QStringLiteral("font-size: 11pt; color: %1;")
+                               .arg(AppDesign::css(colors.textSecondary)));
     cardLayout->addWidget(name);
     cardLayout->addWidget(details);
     root->addWidget(card);
@@ -98,13 +101,13 @@ PartnerStatementSetupDialog::PartnerStatementSetupDialog(PartnerService& service
     connect(preview, &QPushButton::clicked, this, [this] { submit(true); });
     if (_kind == PartnerKind::Customer) {
         UiStyleTokens::applyOutlinedButtonStyle(preview);
-        auto* print = new QPushButton(KitIcons::icon(QStringLiteral("print"), Qt::white, 18), L::stmtPrint(), this);
+        auto* print = new QPushButton(KitIcons::icon(QStringLiteral("print"), colors.onAccent, 18), L::stmtPrint(), this);
         print->setObjectName(QStringLiteral("statementPrint"));
         UiStyleTokens::applyPrimaryButtonStyle(print);
         buttons->addWidget(print);
         connect(print, &QPushButton::clicked, this, [this] { submit(false); });
     } else {
-        preview->setIcon(KitIcons::icon(QStringLiteral("visibility"), Qt::white, 18));
+        preview->setIcon(KitIcons::icon(QStringLiteral("visibility"), colors.onAccent, 18));
         UiStyleTokens::applyPrimaryButtonStyle(preview);
     }
     for (QPushButton* b : findChildren<QPushButton*>()) {

@@ -9,7 +9,9 @@
 #include "partners/ui/partner_voucher_printer.h"
 #include "printing/money_amount_words.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
@@ -44,28 +46,31 @@ PartnerVoucherArchiveDialog::PartnerVoucherArchiveDialog(PartnerModuleContext co
                                                          const QString& partnerId, const QString& partnerName,
                                                          QWidget* parent)
     : QDialog(parent), _ctx(std::move(context)), _kind(kind), _partnerId(partnerId.trimmed()), _partnerName(partnerName) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("partnerVoucherArchiveDialog"));
     setWindowTitle(L::voucherArchiveTitle());
     UiStyleTokens::rtlArabicShell(this);
-    setStyleSheet(QStringLiteral("QDialog#partnerVoucherArchiveDialog { background: white; }"));
+    setStyleSheet(QStringLiteral("QDialog#partnerVoucherArchiveDialog { background: %1; }")
+                      .arg(AppDesign::css(colors.surfaceCard)));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(18, 14, 18, 12);
     auto* title = new QLabel(L::voucherArchiveTitle(), this);
     title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
     auto* name = new QLabel(partnerName, this);
-    name->setStyleSheet(QStringLiteral("color: #64748B;"));
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textMuted)));
     root->addWidget(title);
     root->addWidget(name);
 
     _stack = new QStackedWidget(this);
     _list = new QListWidget(_stack);
     _list->setObjectName(QStringLiteral("archiveList"));
-    _list->setStyleSheet(QStringLiteral("QListWidget { border: none; } QListWidget::item { border-bottom: 1px solid #E2E8F0; }"));
+    _list->setStyleSheet(QStringLiteral("QListWidget { border: none; } QListWidget::item { border-bottom: 1px solid %1; }")
+                             .arg(AppDesign::css(colors.lineSoft)));
     _list->setSelectionMode(QAbstractItemView::NoSelection);
     _empty = new QLabel(L::voucherArchiveEmpty(), _stack);
     _empty->setObjectName(QStringLiteral("archiveEmpty"));
     _empty->setAlignment(Qt::AlignCenter);
-    _empty->setStyleSheet(QStringLiteral("color: #64748B;"));
+    _empty->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textMuted)));
     _errorBox = new QWidget(_stack);
     auto* el = new QVBoxLayout(_errorBox);
     el->addStretch(1);
@@ -73,7 +78,7 @@ PartnerVoucherArchiveDialog::PartnerVoucherArchiveDialog(PartnerModuleContext co
     _error->setObjectName(QStringLiteral("archiveError"));
     _error->setAlignment(Qt::AlignCenter);
     _error->setWordWrap(true);
-    _error->setStyleSheet(QStringLiteral("color: #B91C1C;"));
+    _error->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.formError)));
     auto* retry = new QPushButton(L::customersDirRetry(), _errorBox);
     retry->setObjectName(QStringLiteral("archiveRetry"));
     UiStyleTokens::applyOutlinedButtonStyle(retry);
@@ -164,6 +169,7 @@ void PartnerVoucherArchiveDialog::load() {
 }
 
 void PartnerVoucherArchiveDialog::rebuild() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     _list->clear();
     if (_lines.empty()) {
         _stack->setCurrentWidget(_empty);
@@ -176,7 +182,7 @@ void PartnerVoucherArchiveDialog::rebuild() {
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(6, 6, 6, 6);
         auto* kindBox = new QVBoxLayout;
-        const QColor kindColor = line.receipt ? QColor(0x15, 0x80, 0x3D) : QColor(0xEA, 0x58, 0x0C);
+        const QColor kindColor = line.receipt ? colors.voucherReceipt : colors.voucherPayment;
         auto* icon = new QLabel(row);
         icon->setPixmap(KitIcons::pixmap(line.receipt ? QStringLiteral("call_received") : QStringLiteral("payments"),
                                          kindColor, 20));
@@ -199,18 +205,20 @@ void PartnerVoucherArchiveDialog::rebuild() {
         auto* tagRow = new QHBoxLayout;
         const bool settlement = line.source == Source::payment;
         auto* tag = new QLabel(settlement ? L::voucherArchiveSettlementTag() : L::voucherArchiveOpeningTag(), row);
-        tag->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 6px; padding: 1px 6px;"
+        tag->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 1px 6px;"
                                           " font-size: 11px;")
-                               .arg(settlement ? QStringLiteral("#15803D") : QStringLiteral("#1D4ED8")));
+                               .arg(settlement ? AppDesign::css(colors.voucherSettlementTag) : AppDesign::css(colors.voucherOpeningTag))
+                               .arg(AppDesign::css(colors.onAccent)));
         auto* subtitle = new QLabel(sub, row);
-        subtitle->setStyleSheet(QStringLiteral("color: #475569;"));
+        subtitle->setStyleSheet(QStringLiteral("color: %1;")
+                                    .arg(AppDesign::css(colors.textSecondary)));
         tagRow->addWidget(tag);
         tagRow->addWidget(subtitle, 1);
         texts->addWidget(amount);
         texts->addLayout(tagRow);
         if (!line.notes.trimmed().isEmpty()) {
             auto* notes = new QLabel(row);
-            notes->setStyleSheet(QStringLiteral("color: #64748B;"));
+            notes->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textMuted)));
             notes->setText(notes->fontMetrics().elidedText(line.notes.simplified(), Qt::ElideRight, 320));
             texts->addWidget(notes);
         }
@@ -219,7 +227,7 @@ void PartnerVoucherArchiveDialog::rebuild() {
             auto* cancel = new QToolButton(row);
             cancel->setObjectName(QStringLiteral("archiveCancel%1").arg(i));
             cancel->setAutoRaise(true);
-            cancel->setIcon(KitIcons::icon(QStringLiteral("delete_outline"), QColor(0xC6, 0x28, 0x28), 20));
+            cancel->setIcon(KitIcons::icon(QStringLiteral("delete_outline"), colors.errorText, 20));
             cancel->setToolTip(L::voucherArchiveCancel());
             connect(cancel, &QToolButton::clicked, this, [this, i] { cancelVoucher(i); });
             h->addWidget(cancel);
@@ -227,7 +235,7 @@ void PartnerVoucherArchiveDialog::rebuild() {
         auto* print = new QToolButton(row);
         print->setObjectName(QStringLiteral("archiveReprint%1").arg(i));
         print->setAutoRaise(true);
-        print->setIcon(KitIcons::icon(QStringLiteral("picture_as_pdf"), QColor(0x25, 0x63, 0xEB), 20));
+        print->setIcon(KitIcons::icon(QStringLiteral("picture_as_pdf"), colors.partnerAction, 20));
         print->setToolTip(L::voucherArchiveReprint());
         connect(print, &QToolButton::clicked, this, [this, i] { reprint(i); });
         h->addWidget(print);

@@ -7,6 +7,8 @@
 #include "partners/ui/partner_balance_pill.h"
 #include "partners/ui/partner_load_state_stack.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/ui_style_tokens.h"
 
 #include <QFrame>
@@ -54,6 +56,7 @@ void SupplierDeferredBalancesPage::reload() {
 }
 
 void SupplierDeferredBalancesPage::rebuild() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     while (QLayoutItem* item = _list->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
@@ -80,7 +83,8 @@ void SupplierDeferredBalancesPage::rebuild() {
         name->setStyleSheet(QStringLiteral("font-weight: bold; border: none; background: transparent;"));
         auto* line = new QLabel(L::supplierBalanceDueLine(_ctx.money.format(r.balanceDue)), tile);
         line->setAlignment(partnerReadingStart());
-        line->setStyleSheet(QStringLiteral("color: #475569; border: none; background: transparent;"));
+        line->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;")
+                                .arg(AppDesign::css(colors.textSecondary)));
         texts->addWidget(name);
         texts->addWidget(line);
         row->addLayout(texts, 1);

@@ -4,6 +4,7 @@
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
@@ -27,11 +28,13 @@ using L = AppLocalizations;
 namespace {
 // A section card: an icon badge and a title above its fields.
 QFrame* sectionCard(const QString& icon, const QString& title, QWidget* parent, QVBoxLayout*& body) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const QColor seed = AppTheme::instance().seedColor();
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("supplierFormSection"));
-    card->setStyleSheet(QStringLiteral("QFrame#supplierFormSection { background: #F8FAFC; border: 1px solid #E2E8F0;"
-                                       " border-radius: 12px; }"));
+    card->setStyleSheet(QStringLiteral("QFrame#supplierFormSection { background: %1; border: 1px solid %2;"
+                                       " border-radius: 12px; }")
+                            .arg(AppDesign::css(colors.surfaceMuted), AppDesign::css(colors.lineSoft)));
     body = new QVBoxLayout(card);
     body->setContentsMargins(12, 10, 12, 12);
     body->setSpacing(8);
@@ -41,7 +44,7 @@ QFrame* sectionCard(const QString& icon, const QString& title, QWidget* parent, 
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(KitIcons::pixmap(icon, seed, 18));
     badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
-                             .arg(ModuleScreenChrome::mix(seed, Qt::white, 0.85).name()));
+                             .arg(ModuleScreenChrome::mix(seed, colors.tintBase, 0.85).name()));
     auto* text = new QLabel(title, card);
     text->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
     head->addWidget(badge);
@@ -53,9 +56,11 @@ QFrame* sectionCard(const QString& icon, const QString& title, QWidget* parent, 
 
 SupplierFormPage::SupplierFormPage(AccountingService& service, std::optional<PartnerRow> supplier, QWidget* parent)
     : PartnerFormDialog(PartnerKind::Supplier, service, std::move(supplier), parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("supplierFormPage"));
     setWindowTitle(isEdit() ? L::supplierFormTitleEdit() : L::supplierFormTitleNew());
-    setStyleSheet(PartnerFormStyle::fieldStyle() + QStringLiteral("QDialog#supplierFormPage { background: white; }"));
+    setStyleSheet(PartnerFormStyle::fieldStyle() + QStringLiteral("QDialog#supplierFormPage { background: %1; }")
+                                                       .arg(AppDesign::css(colors.surfaceCard)));
     const QColor seed = AppTheme::instance().seedColor();
 
     auto* root = new QVBoxLayout(this);
@@ -70,7 +75,7 @@ SupplierFormPage::SupplierFormPage(AccountingService& service, std::optional<Par
     auto* badge = new QLabel(this);
     badge->setFixedSize(36, 36);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(KitIcons::pixmap(isEdit() ? QStringLiteral("storefront") : QStringLiteral("store"), Qt::white, 22));
+    badge->setPixmap(KitIcons::pixmap(isEdit() ? QStringLiteral("storefront") : QStringLiteral("store"), colors.onAccent, 22));
     badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(seed.name()));
     header->addWidget(badge);
     auto* title = new QLabel(windowTitle(), this);
@@ -82,7 +87,8 @@ SupplierFormPage::SupplierFormPage(AccountingService& service, std::optional<Par
     if (isEdit()) {
         auto* number = new QLabel(L::customerFormNumber(serialNumber()), this);
         number->setObjectName(QStringLiteral("supplierFormNumber"));
-        number->setStyleSheet(QStringLiteral("color: #64748B; font-weight: 600;"));
+        number->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;")
+                                  .arg(AppDesign::css(colors.textMuted)));
         header->addWidget(number);
     }
     header->addWidget(_closeIcon);
@@ -129,10 +135,11 @@ SupplierFormPage::SupplierFormPage(AccountingService& service, std::optional<Par
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("supplierFormActions"));
     strip->setAttribute(Qt::WA_StyledBackground);
-    strip->setStyleSheet(QStringLiteral("QWidget#supplierFormActions { background: white; border-top: 1px solid #E2E8F0; }"));
+    strip->setStyleSheet(QStringLiteral("QWidget#supplierFormActions { background: %1; border-top: 1px solid %2; }")
+                             .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.lineSoft)));
     auto* actions = new QHBoxLayout(strip);
     actions->setContentsMargins(16, 10, 16, 12);
-    _save->setIcon(KitIcons::icon(QStringLiteral("check"), Qt::white, 18));
+    _save->setIcon(KitIcons::icon(QStringLiteral("check"), colors.onAccent, 18));
     actions->addWidget(_save, 1);
     actions->addWidget(_close, 1);
     root->addWidget(strip);

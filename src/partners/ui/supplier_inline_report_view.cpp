@@ -2,6 +2,8 @@
 
 #include "l10n/app_localizations.h"
 #include "partners/ui/partner_text_alignment.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +14,7 @@ using L = AppLocalizations;
 
 SupplierInlineReportView::SupplierInlineReportView(const SupplierPaymentReports::Table& table, QWidget* parent)
     : QWidget(parent), _report(table) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("supplierInlineReport"));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(16, 12, 16, 12);
@@ -24,7 +27,7 @@ SupplierInlineReportView::SupplierInlineReportView(const SupplierPaymentReports:
     auto* subtitle = new QLabel(table.subtitle, this);
     subtitle->setWordWrap(true);
     subtitle->setAlignment(partnerReadingStart());
-    subtitle->setStyleSheet(QStringLiteral("color: #64748B;"));
+    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textMuted)));
     root->addWidget(subtitle);
     if (table.rows.isEmpty()) {
         auto* empty = new QLabel(L::emptyData(), this);
@@ -42,8 +45,11 @@ SupplierInlineReportView::SupplierInlineReportView(const SupplierPaymentReports:
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::NoSelection);
     grid->horizontalHeader()->setStretchLastSection(true);
-    grid->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: #EEF2FF; font-weight: bold; padding: 6px; border: 1px solid #CBD5E1; }"));
-    grid->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: #CBD5E1; background: white; }"));
+    grid->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: %1; font-weight: bold; padding: 6px; border: 1px solid %2; }")
+                                                .arg(AppDesign::css(colors.reportTableHeader),
+                                                     AppDesign::css(colors.lineControl)));
+    grid->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: %1; background: %2; }")
+                            .arg(AppDesign::css(colors.lineControl), AppDesign::css(colors.surfaceCard)));
     for (int r = 0; r < table.rows.size(); ++r) {
         for (int c = 0; c < table.rows[r].size() && c < table.headers.size(); ++c)
             grid->setItem(r, c, new QTableWidgetItem(table.rows[r][c]));

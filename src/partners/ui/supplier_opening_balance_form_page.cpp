@@ -1,4 +1,5 @@
 #include "partners/ui/supplier_opening_balance_form_page.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/bidi_text.h"
 #include "partners/ui/partner_form_style.h"
 
@@ -31,15 +32,21 @@ using L = AppLocalizations;
 
 namespace {
 QString directionChipStyle() {
-    return QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid #CBD5E1;"
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
                           " border-radius: 10px; padding: 8px 12px; text-align: center; }"
-                          "QPushButton:checked { background: #E3F2FD; color: #1565C0; border: 1.4px solid #1565C0;"
-                          " font-weight: bold; }");
+                          "QPushButton:checked { background: %4; color: %5; border: 1.4px solid %5;"
+                          " font-weight: bold; }")
+               .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.textBody),
+                    AppDesign::css(colors.lineControl), AppDesign::css(colors.openingChoiceFill),
+                    AppDesign::css(colors.openingChoice));
 }
 
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("font-weight: bold; color: #334155;"));
+    l->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;")
+                         .arg(AppDesign::css(colors.textBody)));
     return l;
 }
 } // namespace
@@ -47,12 +54,14 @@ QLabel* sectionTitle(const QString& text, QWidget* parent) {
 SupplierOpeningBalanceFormPage::SupplierOpeningBalanceFormPage(PartnerModuleContext context,
                                                                const PartnerDirectoryRow& supplier, QWidget* parent)
     : QDialog(parent), _ctx(std::move(context)), _supplier(supplier) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("supplierOpeningBalanceFormPage"));
     setModal(true);
     setWindowTitle(L::supplierOpeningBalanceFormTitle());
     UiStyleTokens::rtlArabicShell(this);
     setStyleSheet(PartnerFormStyle::fieldStyle() +
-                  QStringLiteral("QDialog#supplierOpeningBalanceFormPage { background: white; }"));
+                  QStringLiteral("QDialog#supplierOpeningBalanceFormPage { background: %1; }")
+                      .arg(AppDesign::css(colors.surfaceCard)));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -67,13 +76,14 @@ SupplierOpeningBalanceFormPage::SupplierOpeningBalanceFormPage(PartnerModuleCont
     hl->setContentsMargins(8, 0, 12, 0);
     auto* closeIcon = new QToolButton(header);
     closeIcon->setAutoRaise(true);
-    closeIcon->setIcon(KitIcons::icon(QStringLiteral("close"), Qt::white, 20));
+    closeIcon->setIcon(KitIcons::icon(QStringLiteral("close"), colors.onAccent, 20));
     closeIcon->setToolTip(L::close());
     connect(closeIcon, &QToolButton::clicked, this, [this] {
         if (!_saving) reject();
     });
     auto* title = new QLabel(L::supplierOpeningBalanceFormTitle(), header);
-    title->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 15px;"));
+    title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 15px;")
+                             .arg(AppDesign::css(colors.onAccent)));
     hl->addWidget(closeIcon);
     hl->addWidget(title, 1);
     root->addWidget(header);
@@ -112,7 +122,8 @@ SupplierOpeningBalanceFormPage::SupplierOpeningBalanceFormPage(PartnerModuleCont
     _explanation = new QLabel(body);
     _explanation->setObjectName(QStringLiteral("supplierOpeningExplanation"));
     _explanation->setWordWrap(true);
-    _explanation->setStyleSheet(QStringLiteral("color: #475569; font-size: 12px;"));
+    _explanation->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
+                                    .arg(AppDesign::css(colors.textSecondary)));
     v->addWidget(_explanation);
 
     _amount = PartnerFormStyle::lineField(QString(), body);
@@ -194,9 +205,10 @@ QString SupplierOpeningBalanceFormPage::displayName(const PartnerDirectoryRow& s
 QString SupplierOpeningBalanceFormPage::explanation() const { return _explanation->text(); }
 
 void SupplierOpeningBalanceFormPage::refreshChips() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     _oweChip->setChecked(_weOwe);
     _owedChip->setChecked(!_weOwe);
-    const QIcon check = KitIcons::icon(QStringLiteral("check"), QColor(0x15, 0x65, 0xC0), 16);
+    const QIcon check = KitIcons::icon(QStringLiteral("check"), colors.openingChoice, 16);
     _oweChip->setIcon(_weOwe ? check : QIcon());
     _owedChip->setIcon(_weOwe ? QIcon() : check);
     _explanation->setText(_weOwe ? L::supplierOpeningBalanceFormDirectionWeOweExplanation()

@@ -8,6 +8,8 @@
 #include "partners/ui/partner_load_state_stack.h"
 #include "partners/ui/partner_voucher_printer.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
@@ -47,6 +49,7 @@ QString sortLabel(Sort sort) {
 
 SupplierOutstandingPage::SupplierOutstandingPage(const PartnerModuleContext& ctx, QWidget* parent)
     : QWidget(parent), _ctx(ctx) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("supplierOutstandingPage"));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -58,7 +61,8 @@ SupplierOutstandingPage::SupplierOutstandingPage(const PartnerModuleContext& ctx
     auto* band = new QWidget(content);
     band->setObjectName(QStringLiteral("supplierOutstandingBand"));
     band->setAttribute(Qt::WA_StyledBackground);
-    band->setStyleSheet(QStringLiteral("QWidget#supplierOutstandingBand { background: white; border-bottom: 1px solid #E2E8F0; }"));
+    band->setStyleSheet(QStringLiteral("QWidget#supplierOutstandingBand { background: %1; border-bottom: 1px solid %2; }")
+                            .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.lineSoft)));
     auto* bandColumn = new QVBoxLayout(band);
     bandColumn->setContentsMargins(16, 10, 16, 10);
     _header = new QLabel(band);
@@ -74,8 +78,12 @@ SupplierOutstandingPage::SupplierOutstandingPage(const PartnerModuleContext& ctx
         chip->setText(sortLabel(s));
         chip->setCheckable(true);
         chip->setProperty("sort", static_cast<int>(s));
-        chip->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid #CBD5E1; border-radius: 14px; padding: 4px 12px; background: white; }"
-                                           "QToolButton:checked { background: #DBEAFE; border-color: #1D4ED8; color: #1E3A8A; }"));
+        chip->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; background: %2; }"
+                                           "QToolButton:checked { background: %3; border-color: %4; color: %5; }")
+                                .arg(AppDesign::css(colors.lineControl), AppDesign::css(colors.surfaceCard),
+                                     AppDesign::css(colors.outstandingFilterFill),
+                                     AppDesign::css(colors.outstandingFilterLine),
+                                     AppDesign::css(colors.outstandingFilterText)));
         connect(chip, &QToolButton::clicked, this, [this, s] { setSort(s); });
         chipFlow->addWidget(chip);
         _sortChips << chip;
@@ -83,7 +91,8 @@ SupplierOutstandingPage::SupplierOutstandingPage(const PartnerModuleContext& ctx
     bandColumn->addWidget(chips);
     auto* note = new QLabel(L::supplierOutstandingNote(), band);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px;"));
+    note->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;")
+                            .arg(AppDesign::css(colors.textMuted)));
     bandColumn->addWidget(note);
     column->addWidget(band);
 
@@ -109,8 +118,11 @@ SupplierOutstandingPage::SupplierOutstandingPage(const PartnerModuleContext& ctx
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _table->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: #EEF2FF; font-weight: bold; padding: 6px; border: 1px solid #CBD5E1; }"));
-    _table->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: #CBD5E1; background: white; }"));
+    _table->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: %1; font-weight: bold; padding: 6px; border: 1px solid %2; }")
+                                                  .arg(AppDesign::css(colors.reportTableHeader),
+                                                       AppDesign::css(colors.lineControl)));
+    _table->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: %1; background: %2; }")
+                              .arg(AppDesign::css(colors.lineControl), AppDesign::css(colors.surfaceCard)));
     _views->addWidget(_table);
 
     auto* scroll = new QScrollArea(_views);
@@ -163,10 +175,11 @@ void SupplierOutstandingPage::resizeEvent(QResizeEvent* event) {
 }
 
 QToolButton* SupplierOutstandingPage::actionsButton(const PartnerBalanceRow& row, QWidget* parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     auto* more = new QToolButton(parent);
     more->setObjectName(QStringLiteral("supplierOutstandingActions"));
     more->setAutoRaise(true);
-    more->setIcon(KitIcons::icon(QStringLiteral("more_vert"), QColor(0x47, 0x55, 0x69), 20));
+    more->setIcon(KitIcons::icon(QStringLiteral("more_vert"), colors.textSecondary, 20));
     more->setPopupMode(QToolButton::InstantPopup);
     more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* menu = new QMenu(more);
@@ -178,6 +191,7 @@ QToolButton* SupplierOutstandingPage::actionsButton(const PartnerBalanceRow& row
 }
 
 void SupplierOutstandingPage::rebuild() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     _header->setText(headerText());
     for (QToolButton* chip : _sortChips) chip->setChecked(chip->property("sort").toInt() == static_cast<int>(_sort));
     const std::vector<PartnerBalanceRow> rows = sortedRows();
@@ -204,7 +218,7 @@ void SupplierOutstandingPage::rebuild() {
             cell(3, orDash(r.phone));
             cell(4, orDash(r.address));
             QTableWidgetItem* due = cell(5, _ctx.money.format(r.balanceDue), Qt::AlignCenter);
-            due->setForeground(QColor(0x99, 0x1B, 0x1B));
+            due->setForeground(colors.overdueText);
             QFont bold = due->font();
             bold.setBold(true);
             due->setFont(bold);
@@ -226,8 +240,9 @@ void SupplierOutstandingPage::rebuild() {
     for (const PartnerBalanceRow& r : rows) {
         auto* card = new QFrame(host);
         card->setObjectName(QStringLiteral("supplierOutstandingCard"));
-        card->setStyleSheet(QStringLiteral("QFrame#supplierOutstandingCard { background: white; border: 1px solid #E2E8F0; border-radius: 10px; }"
-                                           "QFrame#supplierOutstandingCard QLabel { border: none; background: transparent; }"));
+        card->setStyleSheet(QStringLiteral("QFrame#supplierOutstandingCard { background: %1; border: 1px solid %2; border-radius: 10px; }"
+                                           "QFrame#supplierOutstandingCard QLabel { border: none; background: transparent; }")
+                                .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.lineSoft)));
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(12, 8, 8, 8);
         auto* texts = new QVBoxLayout;
@@ -241,14 +256,15 @@ void SupplierOutstandingPage::rebuild() {
         if (!idLine.isEmpty()) {
             auto* ids = new QLabel(idLine.join(QStringLiteral(" · ")), card);
             ids->setAlignment(partnerReadingStart());
-            ids->setStyleSheet(QStringLiteral("color: #64748B;"));
+            ids->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textMuted)));
             texts->addWidget(ids);
         }
         auto* figures = new QHBoxLayout;
         figures->addWidget(new QLabel(L::supplierOutstandingInvoicesLine(QString::number(r.invoicesCount)), card));
         figures->addStretch(1);
         auto* due = new QLabel(_ctx.money.format(r.balanceDue), card);
-        due->setStyleSheet(QStringLiteral("color: #B91C1C; font-weight: bold;"));
+        due->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;")
+                               .arg(AppDesign::css(colors.balanceOwedText)));
         figures->addWidget(due);
         texts->addLayout(figures);
         row->addLayout(texts, 1);

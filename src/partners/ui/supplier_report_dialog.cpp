@@ -10,6 +10,7 @@
 #include "partners/ui/partner_voucher_printer.h"
 #include "printing/report_export_helper.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
@@ -38,14 +39,15 @@ using Tone = SupplierSmartReport::Tone;
 
 namespace {
 QColor toneColor(Tone tone) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     switch (tone) {
-    case Tone::blue: return QColor(0x15, 0x65, 0xC0);
-    case Tone::purple: return QColor(0x6A, 0x1B, 0x9A);
-    case Tone::red: return QColor(0xC6, 0x28, 0x28);
-    case Tone::green: return QColor(0x2E, 0x7D, 0x32);
+    case Tone::blue: return colors.reportToneBlue;
+    case Tone::purple: return colors.reportTonePurple;
+    case Tone::red: return colors.reportToneRed;
+    case Tone::green: return colors.reportToneGreen;
     case Tone::standard: break;
     }
-    return QColor(0x0F, 0x17, 0x2A);
+    return colors.textStrong;
 }
 
 QString tint(const QColor& c, int alpha) { return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha); }
@@ -55,14 +57,17 @@ SupplierSmartReport::Language language() {
 }
 
 QToolButton* chip(const QString& text, QWidget* parent) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     auto* b = new QToolButton(parent);
     b->setText(text);
     b->setCheckable(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(QStringLiteral(
-        "QToolButton { border: 1px solid #CBD5E1; border-radius: 14px; padding: 5px 12px; background: white; color: #0F172A; }"
-        "QToolButton:checked { background: %1; color: white; border-color: %1; }")
-                         .arg(AppTheme::instance().seedDark().name()));
+        "QToolButton { border: 1px solid %2; border-radius: 14px; padding: 5px 12px; background: %3; color: %4; }"
+        "QToolButton:checked { background: %1; color: %5; border-color: %1; }")
+                         .arg(AppTheme::instance().seedDark().name())
+                         .arg(AppDesign::css(colors.lineControl), AppDesign::css(colors.surfaceCard),
+                              AppDesign::css(colors.textStrong), AppDesign::css(colors.onAccent)));
     return b;
 }
 
@@ -80,11 +85,13 @@ SupplierReportDialog::SupplierReportDialog(const PartnerModuleContext& ctx, cons
     : QDialog(parent), _ctx(ctx), _supplierId(supplierId),
       _supplierName(supplierName.trimmed().isEmpty() ? QStringLiteral("-") : supplierName),
       _today(today.isValid() ? today : LocalTimestamp::currentDateTime().date()), _session(kind, _today) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("supplierReportDialog"));
     const QString title = SupplierSmartReport::title(kind, language());
     setWindowTitle(title);
     UiStyleTokens::rtlArabicShell(this);
-    setStyleSheet(QStringLiteral("QDialog#supplierReportDialog { background: #F8FAFC; }"));
+    setStyleSheet(QStringLiteral("QDialog#supplierReportDialog { background: %1; }")
+                      .arg(AppDesign::css(colors.surfaceMuted)));
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 12);
@@ -99,18 +106,20 @@ SupplierReportDialog::SupplierReportDialog(const PartnerModuleContext& ctx, cons
     headerRow->setContentsMargins(16, 10, 10, 10);
     auto* titles = new QVBoxLayout;
     auto* titleLabel = new QLabel(title, header);
-    titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 17pt; font-weight: 800;"));
+    titleLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 17pt; font-weight: 800;")
+                                  .arg(AppDesign::css(colors.onAccent)));
     auto* nameLabel = new QLabel(_supplierName, header);
     nameLabel->setObjectName(QStringLiteral("supplierReportName"));
     nameLabel->setAlignment(partnerReadingStart());
     titleLabel->setAlignment(partnerReadingStart());
-    nameLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85);"));
+    nameLabel->setStyleSheet(QStringLiteral("color: %1;")
+                                 .arg(AppDesign::css(colors.onAccent, 0.85)));
     titles->addWidget(titleLabel);
     titles->addWidget(nameLabel);
     headerRow->addLayout(titles, 1);
     auto* close = new QToolButton(header);
     close->setAutoRaise(true);
-    close->setIcon(KitIcons::icon(QStringLiteral("close"), Qt::white, 20));
+    close->setIcon(KitIcons::icon(QStringLiteral("close"), colors.onAccent, 20));
     close->setToolTip(L::close());
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     headerRow->addWidget(close, 0, Qt::AlignTop);
@@ -134,11 +143,11 @@ SupplierReportDialog::SupplierReportDialog(const PartnerModuleContext& ctx, cons
     }
     _fromChip = chip(QString(), chips);
     _fromChip->setCheckable(false);
-    _fromChip->setIcon(KitIcons::icon(QStringLiteral("calendar"), QColor(0x47, 0x55, 0x69), 16));
+    _fromChip->setIcon(KitIcons::icon(QStringLiteral("calendar"), colors.textSecondary, 16));
     connect(_fromChip, &QToolButton::clicked, this, [this] { askDate(true); });
     _toChip = chip(QString(), chips);
     _toChip->setCheckable(false);
-    _toChip->setIcon(KitIcons::icon(QStringLiteral("event"), QColor(0x47, 0x55, 0x69), 16));
+    _toChip->setIcon(KitIcons::icon(QStringLiteral("event"), colors.textSecondary, 16));
     connect(_toChip, &QToolButton::clicked, this, [this] { askDate(false); });
     _fromChip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     _toChip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -175,7 +184,8 @@ SupplierReportDialog::SupplierReportDialog(const PartnerModuleContext& ctx, cons
     _message->setObjectName(QStringLiteral("supplierReportMessage"));
     _message->setAlignment(Qt::AlignCenter);
     _message->setWordWrap(true);
-    _message->setStyleSheet(QStringLiteral("color: #475569; padding: 24px;"));
+    _message->setStyleSheet(QStringLiteral("color: %1; padding: 24px;")
+                                .arg(AppDesign::css(colors.textSecondary)));
     _body->addWidget(_message);
     auto* scroll = new QScrollArea(_body);
     scroll->setWidgetResizable(true);
@@ -191,7 +201,7 @@ SupplierReportDialog::SupplierReportDialog(const PartnerModuleContext& ctx, cons
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 0, 16, 0);
-    _print = new QPushButton(KitIcons::icon(QStringLiteral("print"), Qt::white, 18), L::supplierReportPrint(), this);
+    _print = new QPushButton(KitIcons::icon(QStringLiteral("print"), colors.onAccent, 18), L::supplierReportPrint(), this);
     _print->setObjectName(QStringLiteral("supplierReportPrint"));
     UiStyleTokens::applyPrimaryButtonStyle(_print);
     connect(_print, &QPushButton::clicked, this, &SupplierReportDialog::print);
@@ -315,6 +325,7 @@ void SupplierReportDialog::refresh() {
 }
 
 void SupplierReportDialog::refreshLines() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     if (_session.loading()) {
         _body->setCurrentIndex(0);
         return;
@@ -335,21 +346,24 @@ void SupplierReportDialog::refreshLines() {
     for (const SupplierSmartReport::Line& line : lines) {
         auto* card = new QFrame(host);
         card->setObjectName(QStringLiteral("supplierReportLine"));
-        card->setStyleSheet(QStringLiteral("QFrame#supplierReportLine { background: white; border: 1px solid #E2E8F0; border-radius: 10px; }"
-                                           "QFrame#supplierReportLine QLabel { border: none; background: transparent; }"));
+        card->setStyleSheet(QStringLiteral("QFrame#supplierReportLine { background: %1; border: 1px solid %2; border-radius: 10px; }"
+                                           "QFrame#supplierReportLine QLabel { border: none; background: transparent; }")
+                                .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.lineSoft)));
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(12, 8, 12, 8);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* title = new QLabel(line.title, card);
         title->setAlignment(partnerReadingStart());
-        title->setStyleSheet(QStringLiteral("font-weight: bold; color: #0F172A;"));
+        title->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;")
+                                 .arg(AppDesign::css(colors.textStrong)));
         texts->addWidget(title);
         if (!line.subtitle.isEmpty()) {
             auto* sub = new QLabel(line.subtitle, card);
             sub->setAlignment(partnerReadingStart());
             sub->setWordWrap(true);
-            sub->setStyleSheet(QStringLiteral("font-size: 12pt; color: #64748B;"));
+            sub->setStyleSheet(QStringLiteral("font-size: 12pt; color: %1;")
+                                   .arg(AppDesign::css(colors.textMuted)));
             texts->addWidget(sub);
         }
         row->addLayout(texts, 1);

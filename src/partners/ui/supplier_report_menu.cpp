@@ -1,6 +1,8 @@
 #include "partners/ui/supplier_report_menu.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 
 #include <QHBoxLayout>
@@ -28,9 +30,10 @@ QList<SupplierReportMenu::Entry> SupplierReportMenu::reports(bool withStatement)
 }
 
 QMenu* SupplierReportMenu::build(QWidget* parent, const std::function<void(const QString&)>& chosen, bool withStatement) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("supplierReportMenu"));
-    const QColor ink(0x33, 0x41, 0x55);
+    const QColor ink = colors.textBody;
     for (const Entry& e : panels()) {
         QAction* a = menu->addAction(KitIcons::icon(e.icon, ink, 20), e.label);
         a->setData(e.value);
@@ -45,7 +48,8 @@ QMenu* SupplierReportMenu::build(QWidget* parent, const std::function<void(const
         auto* row = new QWidget(menu);
         row->setObjectName(QStringLiteral("supplierReportMenuItem"));
         row->setAttribute(Qt::WA_Hover);
-        row->setStyleSheet(QStringLiteral("QWidget#supplierReportMenuItem:hover { background: #EEF2FF; }"));
+        row->setStyleSheet(QStringLiteral("QWidget#supplierReportMenuItem:hover { background: %1; }")
+                               .arg(AppDesign::css(colors.reportMenuHover)));
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(10, 6, 14, 6);
         auto* icon = new QLabel(row);
@@ -55,7 +59,8 @@ QMenu* SupplierReportMenu::build(QWidget* parent, const std::function<void(const
         texts->setSpacing(0);
         texts->addWidget(new QLabel(e.label, row));
         auto* sub = new QLabel(e.title, row);
-        sub->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 11px;"));
+        sub->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;")
+                               .arg(AppDesign::css(colors.textFaint)));
         texts->addWidget(sub);
         h->addLayout(texts, 1);
         action->setDefaultWidget(row);

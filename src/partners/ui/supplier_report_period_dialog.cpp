@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "partners/ui/partner_report_date_picker.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -18,6 +19,7 @@ using L = AppLocalizations;
 SupplierReportPeriodDialog::SupplierReportPeriodDialog(const QString& reportTitle, const QDate& from, const QDate& to,
                                                        QWidget* parent)
     : QDialog(parent), _period(PartnerReportPeriod::Preset::custom, from, to) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("supplierReportPeriodDialog"));
     setWindowTitle(L::suppliersReportPeriodCaption());
     UiStyleTokens::rtlArabicShell(this);
@@ -30,16 +32,17 @@ SupplierReportPeriodDialog::SupplierReportPeriodDialog(const QString& reportTitl
     heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
     root->addWidget(heading);
     auto* caption = new QLabel(L::suppliersReportPeriodCaption(), this);
-    caption->setStyleSheet(QStringLiteral("color: #64748B;"));
+    caption->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textMuted)));
     root->addWidget(caption);
     const QColor seed = AppTheme::instance().seedDark();
-    auto tile = [this, &seed, root](const QString& name, bool isFrom) {
+    auto tile = [this, &seed, &colors, root](const QString& name, bool isFrom) {
         auto* b = new QPushButton(this);
         b->setObjectName(name);
         b->setIcon(KitIcons::icon(QStringLiteral("calendar"), seed, 18));
         b->setMinimumWidth(300);
-        b->setStyleSheet(QStringLiteral("QPushButton { text-align: %1; padding: 10px 12px; border: 1px solid #E2E8F0; border-radius: 10px; background: white; }")
-                             .arg(L::isEnglish() ? QStringLiteral("left") : QStringLiteral("right")));
+        b->setStyleSheet(QStringLiteral("QPushButton { text-align: %1; padding: 10px 12px; border: 1px solid %2; border-radius: 10px; background: %3; }")
+                             .arg(L::isEnglish() ? QStringLiteral("left") : QStringLiteral("right"))
+                             .arg(AppDesign::css(colors.lineSoft), AppDesign::css(colors.surfaceCard)));
         connect(b, &QPushButton::clicked, this, [this, isFrom] { askDate(isFrom); });
         root->addWidget(b);
         return b;
@@ -51,7 +54,7 @@ SupplierReportPeriodDialog::SupplierReportPeriodDialog(const QString& reportTitl
     UiStyleTokens::applyOutlinedButtonStyle(cancel);
     QPushButton* show = box->addButton(L::suppliersQueryReportsShowReport(), QDialogButtonBox::AcceptRole);
     show->setObjectName(QStringLiteral("supplierReportPeriodShow"));
-    show->setIcon(KitIcons::icon(QStringLiteral("play"), Qt::white, 18));
+    show->setIcon(KitIcons::icon(QStringLiteral("play"), colors.onAccent, 18));
     UiStyleTokens::applyPrimaryButtonStyle(show);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -9,6 +9,7 @@
 #include "partners/ui/supplier_report_chip_def.h"
 #include "partners/ui/suppliers_directory_page.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_theme.h"
 
 #include <QPointer>
 
@@ -35,7 +36,8 @@ QList<PartnerRowActionItem> SupplierRowActions::reportItems() {
 }
 
 PartnerRowActionItem SupplierRowActions::deleteItem() {
-    return {QStringLiteral("delete"), QStringLiteral("close"), L::delete_(), QColor(0xC6, 0x28, 0x28)};
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    return {QStringLiteral("delete"), QStringLiteral("close"), L::delete_(), colors.errorText};
 }
 
 QList<PartnerRowActionItem> SupplierRowActions::offeredActions() const {

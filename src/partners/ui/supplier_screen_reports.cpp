@@ -18,6 +18,7 @@
 #include "partners/ui/supplier_screen.h"
 #include "partners/ui/suppliers_directory_page.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
@@ -36,6 +37,7 @@ SupplierScreenReports* SupplierScreenReports::install(SupplierScreen& screen, co
 
 SupplierScreenReports::SupplierScreenReports(SupplierScreen& screen, const QDate& today)
     : QObject(&screen), _screen(screen), _ctx(screen.context()) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("supplierScreenReports"));
     const QDate day = today.isValid() ? today : LocalTimestamp::currentDateTime().date();
     _from = QDate(day.year(), day.month(), 1);
@@ -56,10 +58,13 @@ SupplierScreenReports::SupplierScreenReports(SupplierScreen& screen, const QDate
     _reportButton->setPopupMode(QToolButton::InstantPopup);
     _reportButton->setCursor(Qt::PointingHandCursor);
     _reportButton->setStyleSheet(QStringLiteral(
-        "QToolButton { background: white; border: 1px solid #CBD5E1; border-radius: 12px; padding: 7px 12px 7px 26px; font-weight: bold; color: %1; }"
-        "QToolButton:hover { background: #F1F5F9; }"
+        "QToolButton { background: %2; border: 1px solid %3; border-radius: 12px; padding: 7px 12px 7px 26px; font-weight: bold; color: %1; }"
+        "QToolButton:hover { background: %4; }"
         "QToolButton::menu-indicator { subcontrol-origin: padding; subcontrol-position: center left; left: -14px; }")
-                                     .arg(AppTheme::instance().seedDarker().name()));
+                                     .arg(AppTheme::instance().seedDarker().name())
+                                     .arg(AppDesign::css(colors.surfaceCard),
+                                          AppDesign::css(colors.lineControl),
+                                          AppDesign::css(colors.surfaceSubtle)));
     buildMenu();
     _screen.toolbar()->addWidget(_reportButton);
 

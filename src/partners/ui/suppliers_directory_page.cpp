@@ -9,8 +9,6 @@
 using L = AppLocalizations;
 
 namespace {
-const QColor kRed(0xC6, 0x28, 0x28);
-const QColor kBlue(0x15, 0x65, 0xC0);
 constexpr double kTol = PartnerService::kZeroTolerance;
 
 
@@ -80,34 +78,38 @@ SuppliersDirectoryPage::Summary SuppliersDirectoryPage::summary() const {
 }
 
 PartnerDirectoryPage::CardFace SuppliersDirectoryPage::cardFace(PartnerDirectoryView view) const {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const Summary s = summary();
     switch (view) {
-    case PartnerDirectoryView::credit: return {L::suppliersDirColPayable(), context().money.format(s.payable), kRed};
+    case PartnerDirectoryView::credit: return {L::suppliersDirColPayable(), context().money.format(s.payable), colors.partnerOwed};
     case PartnerDirectoryView::debit:
-        return {L::suppliersDirColReceivable(), context().money.format(s.receivable), kBlue};
+        return {L::suppliersDirColReceivable(), context().money.format(s.receivable), colors.partnerCredit};
     default: return {L::suppliersDirCardSuppliers(), QString::number(s.count), AppTheme::instance().seedColor()};
     }
 }
 
 void SuppliersDirectoryPage::fillRow(int i, const PartnerDirectoryRow& row) {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const Sides s = supplierSides(row);
     putCell(i, ColPhone, dashed(row.phone));
-    putCell(i, ColPayable, s.payable > 0 ? context().money.format(s.payable) : QStringLiteral("—"), kRed, true);
-    putCell(i, ColReceivable, s.receivable > 0 ? context().money.format(s.receivable) : QStringLiteral("—"), kBlue);
+    putCell(i, ColPayable, s.payable > 0 ? context().money.format(s.payable) : QStringLiteral("—"), colors.partnerOwed, true);
+    putCell(i, ColReceivable, s.receivable > 0 ? context().money.format(s.receivable) : QStringLiteral("—"), colors.partnerCredit);
     putCell(i, ColNet, context().money.format(s.net), netColor(s.net), true);
     putCell(i, ColLast, formatDateCell(row.lastInvoiceDate));
 }
 
 std::vector<PartnerDirectoryPage::Metric> SuppliersDirectoryPage::cardMetrics(const PartnerDirectoryRow& row) const {
+    const AppStyleColors& colors = AppTheme::instance().colors();
     const Sides s = supplierSides(row);
-    return {{L::suppliersDirColPayable(), s.payable > 0 ? context().money.format(s.payable) : QStringLiteral("—"), kRed},
+    return {{L::suppliersDirColPayable(), s.payable > 0 ? context().money.format(s.payable) : QStringLiteral("—"), colors.partnerOwed},
             {L::suppliersDirColReceivable(), s.receivable > 0 ? context().money.format(s.receivable) : QStringLiteral("—"),
-             kBlue},
+             colors.partnerCredit},
             {L::customersDirColNet(), context().money.format(s.net), netColor(s.net)}};
 }
 
 QString SuppliersDirectoryPage::cardFootnote(const PartnerDirectoryRow& row, QColor& color) const {
-    color = QColor(0x47, 0x55, 0x69);
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    color = colors.textSecondary;
     return L::customersDirColLastInvoice() + QStringLiteral(": ") + formatDateCell(row.lastInvoiceDate);
 }
 

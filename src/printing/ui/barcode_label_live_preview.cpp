@@ -119,7 +119,7 @@ void BarcodeLabelLivePreview::paintLabel(QPainter& p, const QRectF& box, bool co
     const double after = (digits ? QFontMetricsF(digitsFont).height() : 0) + (price ? QFontMetricsF(priceFont).height() : 0);
     const double barsH = std::max(4.0, box.height() - textH - after - 4);
     double y = box.top() + 2;
-    p.setPen(Qt::black);
+    p.setPen(AppTheme::instance().colors().previewInk);
     for (const auto& l : lines) {
         p.setFont(l.second);
         const QFontMetricsF fm(l.second);
@@ -155,7 +155,7 @@ void BarcodeLabelLivePreview::paintBars(QPainter& p, const QRectF& box, const QS
     const double module = std::clamp(box.width() / (4.0 * length), 0.6, 2.4);
     double x = box.left();
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
+    p.setBrush(AppTheme::instance().colors().previewInk);
     for (int i = 0; x < box.right(); ++i) {
         const double width = (source.at(i % length).unicode() % 3 + 1) * module;
         if (i % 2 == 0) {

@@ -1,6 +1,8 @@
 #include "printing/ui/pdf_pages_view.h"
 
 #include "printing/invoice_pdf_fitted_pages.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -14,7 +16,8 @@ PdfPagesView::PdfPagesView(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
     auto* host = new QWidget(this);
     host->setObjectName(QStringLiteral("previewPages"));
-    host->setStyleSheet(QStringLiteral("#previewPages { background: #E8ECF0; }"));
+    host->setStyleSheet(QStringLiteral("#previewPages { background: %1; }")
+                            .arg(AppDesign::css(AppTheme::instance().colors().previewDesk)));
     _pages = new QVBoxLayout(host);
     _pages->setContentsMargins(8, 8, 8, 8);
     _pages->setSpacing(10);
@@ -57,7 +60,8 @@ void PdfPagesView::render() {
         const QImage image = document.render(i, pixels);
         auto* page = new QLabel;
         page->setObjectName(QStringLiteral("previewPage"));
-        page->setStyleSheet(QStringLiteral("background: white;"));
+        page->setStyleSheet(QStringLiteral("background: %1;")
+                                .arg(AppDesign::css(AppTheme::instance().colors().previewPaper)));
         page->setFixedSize(QSize(qRound(std::min(fitted, shown.width())), qRound(shown.height())));
         page->setPixmap(QPixmap::fromImage(image).scaled(page->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         _pages->addWidget(page, 0, Qt::AlignHCenter);

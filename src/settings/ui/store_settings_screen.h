@@ -1,6 +1,5 @@
 #pragma once
 
-#include "inventory/warehouse_row.h"
 #include "settings/store_settings_bundle.h"
 #include "settings/ui/store_settings_search.h"
 
@@ -14,6 +13,7 @@
 #include <vector>
 
 class SettingsRailDelegate;
+class StoreWarehouseList;
 class AccountingService;
 class QCheckBox;
 class QComboBox;
@@ -106,7 +106,16 @@ private:
     QCheckBox* addPrefSwitch(QVBoxLayout* rows, const QString& title, const QString& subtitle, const QString& key);
     QLineEdit* addField(QVBoxLayout* rows, const QString& objectName, const QString& label, const QString& text,
                         const QString& helper = QString());
+    // The panels in their order, then grouped into the sections.
     void buildPanels();
+    // Store and language, staff sign-in, start-up, employees, logo and
+    // stamp, appearance.
+    void addGeneralPanels(std::vector<QFrame*>& panels);
+    // Finance and tax, notifications and backup, sales and display,
+    // warehouses, inventory.
+    void addBusinessPanels(std::vector<QFrame*>& panels);
+    // Home screen, import from Excel, erasing data.
+    void addHomeAndDataPanels(std::vector<QFrame*>& panels);
     void buildLayout();
     void applyLayout();
     void applyRailListStyle(int leadingPadding, int trailingPadding);
@@ -122,16 +131,6 @@ private:
     void pickImageFor(QLineEdit* field);
     void invokeFactoryReset();
     void invokeClearOperationalData();
-    // The warehouses panel acts on the database at once.
-    void loadWarehouses();
-    void showWarehouseRows();
-    // Name and code as typed; none when cancelled.
-    std::optional<std::pair<QString, QString>> promptWarehouse(const QString& title, const QString& name,
-                                                               const QString& code);
-    void showAddWarehouseDialog();
-    void showEditWarehouseDialog(const WarehouseRow& row);
-    void confirmDeleteWarehouse(const WarehouseRow& row);
-    void setDefaultWarehouse(const QString& warehouseId);
     // Opens the taxes dialog, then takes the default (else first) tax's rate.
     void openManageTaxesFromSettings();
     // The spreadsheet import comes with its own screen; until then it says so.
@@ -154,10 +153,8 @@ private:
     bool _railExtended = false;
     bool _compact = false;
     QString _lastNotice;
-    std::vector<WarehouseRow> _warehouses;
-    class QVBoxLayout* _warehouseRows = nullptr;
-    QLabel* _warehousesEmpty = nullptr;
-    class QProgressBar* _warehousesBusy = nullptr;
+    // The warehouses panel acts on the database at once.
+    StoreWarehouseList* _warehouseList = nullptr;
     QList<SettingsSearchEntry> _results;
 
     // text fields

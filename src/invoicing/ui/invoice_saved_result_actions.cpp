@@ -1,0 +1,80 @@
+#include "invoicing/ui/invoice_saved_result_actions.h"
+
+#include "domain/accounting_service.h"
+#include "foundation/service_exception.h"
+#include "invoicing/invoice_chat_link.h"
+#include "invoicing/invoice_pdf_request.h"
+#include "invoicing/ui/invoice_saved_result_dialog.h"
+#include "l10n/app_localizations.h"
+#include "partners/partner_kind.h"
+#include "partners/partner_service.h"
+#include "platform/desktop_url_opener.h"
+#include "printing/desktop_pdf_share.h"
+#include "printing/invoice_pdf_paper.h"
+#include "printing/preferred_printer_printing.h"
+#include "printing/ui/qt_pdf_print_service.h"
+#include "settings/store_settings_bundle.h"
+#include "settings/store_settings_store.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <memory>
+
+using L = AppLocalizations;
+
+InvoiceSavedResultDialog* InvoiceSavedResultActions::makeDialog(QWidget* parent, AccountingService& service,
+                                                                const Saved& saved,
+                                                                std::function<void(const std::exception&)> onFailure) {
+    const QString id = saved.id;
+    const bool sale = saved.sale;
+    const std::optional<QString> partnerId = saved.partnerId;
+    const QString message = L::txInvoiceShareWhatsAppMessage(saved.displayCode, saved.totalText);
+    const QString fileName = QStringLiteral("invoice_") + saved.displayCode + QStringLiteral(".pdf");
+    auto pdfOn = [&service, id, sale](InvoicePaperFormat paper) {
+        const StoreSettingsBundle settings = StoreSettingsStore().loadSettings().bundle;
+        return InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), settings, id, sale, paper);
+    };
+    auto shareFile = [fileName, message](const QByteArray& pdf) {
+        DesktopPdfShare(DesktopUrlOpener::instance()).shareInvoicePdfToSocial(pdf, fileName, message);
+    };
+    InvoiceSavedResultDialog::Actions actions;
+    actions.previewPdf = [pdfOn] { return pdfOn(InvoicePaperFormat::a4); };
+    actions.share = shareFile;
+    // The print dialog, when one is needed, opens over the result dialog.
+    auto printParent = std::make_shared<QPointer<QWidget>>();
+    actions.print = [pdfOn, printParent] {
+        const StoreSettingsStore store;
+        const InvoicePaperFormat paper = store.loadSettings().bundle.uiPrefs.invoicePaperFormat();
+        const QByteArray bytes = pdfOn(paper);
+        if (bytes.isEmpty()) {
+            throw ServiceException(L::txRecentInvoicePreviewFailed());
+        }
+        QtPdfPrintService printer(printParent->data());
+        PreferredPrinterPrinting::print(printer, store, paper == InvoicePaperFormat::a4,
+                                        InvoicePdfPaper::pageFormat(paper),
+                                        [bytes](const PdfPageSpec&) { return bytes; });
+    };
+    actions.sendToMessagingApp = [&service, partnerId, sale, message, pdfOn, shareFile,
+                                  onFailure = std::move(onFailure)] {
+        try {
+            std::optional<QUrl> chat;
+            if (partnerId && !partnerId->trimmed().isEmpty()) {
+                const auto partner = service.partners().partnerById(
+                    sale ? PartnerKind::Customer : PartnerKind::Supplier, *partnerId);
+                if (partner) {
+                    chat = InvoiceChatLink::chatUrl(partner->phone, message);
+                }
+            }
+            if (chat && DesktopUrlOpener::instance().openUrl(*chat)) {
+                return;
+            }
+            shareFile(pdfOn(InvoicePaperFormat::a4));
+        } catch (const std::exception& e) {
+            onFailure(e);
+        }
+    };
+    auto* dialog = new InvoiceSavedResultDialog(parent, saved.displayCode, saved.priceQuote, std::move(actions));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    *printParent = dialog;
+    return dialog;
+}
