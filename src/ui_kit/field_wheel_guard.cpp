@@ -11,22 +11,22 @@
 #include <QWheelEvent>
 
 namespace {
-QPointer<FieldWheelGuard>& instance() {
+QPointer<FieldWheelGuard>& wheelGuardInstance() {
     static QPointer<FieldWheelGuard> guard;
     return guard;
 }
 } // namespace
 
 void FieldWheelGuard::install() {
-    if (instance() || !qApp) {
+    if (wheelGuardInstance() || !qApp) {
         return;
     }
     auto* guard = new FieldWheelGuard(qApp);
     qApp->installEventFilter(guard);
-    instance() = guard;
+    wheelGuardInstance() = guard;
 }
 
-bool FieldWheelGuard::installed() { return !instance().isNull(); }
+bool FieldWheelGuard::installed() { return !wheelGuardInstance().isNull(); }
 
 bool FieldWheelGuard::guards(const QWidget* widget) {
     if (!widget) {

@@ -21,7 +21,7 @@
 
 namespace {
 
-QPointer<LiteralAmpersandGuard>& instance() {
+QPointer<LiteralAmpersandGuard>& ampersandGuardInstance() {
     static QPointer<LiteralAmpersandGuard> guard;
     return guard;
 }
@@ -81,15 +81,15 @@ bool qtOwnText(const QWidget* widget) {
 } // namespace
 
 void LiteralAmpersandGuard::install() {
-    if (instance() || !qApp) {
+    if (ampersandGuardInstance() || !qApp) {
         return;
     }
     auto* guard = new LiteralAmpersandGuard(qApp);
     qApp->installEventFilter(guard);
-    instance() = guard;
+    ampersandGuardInstance() = guard;
 }
 
-bool LiteralAmpersandGuard::installed() { return !instance().isNull(); }
+bool LiteralAmpersandGuard::installed() { return !ampersandGuardInstance().isNull(); }
 
 QString LiteralAmpersandGuard::literal(const QString& text) {
     QString out = text;

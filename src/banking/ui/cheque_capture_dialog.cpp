@@ -37,7 +37,7 @@ const int kOffsets[] = {0, 7, 15, 30, 60};
 
 QDateTime dayOf(const QDateTime& t) { return QDateTime(t.date(), QTime(0, 0)); }
 
-void clearLayout(QLayout* layout) {
+void deleteLayoutItems(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -324,7 +324,7 @@ void ChequeCaptureDialog::_onNumberChanged() {
 
 void ChequeCaptureDialog::_refreshBanks() {
     QLayout* layout = _bankChipsBox->layout();
-    clearLayout(layout);
+    deleteLayoutItems(layout);
     _bankChips.clear();
     _noBank->setVisible(_banks.empty());
     const QString q = _bankSearch->text().trimmed().toLower();
@@ -357,7 +357,7 @@ QStringList ChequeCaptureDialog::drawerHints() const {
 
 void ChequeCaptureDialog::_refreshDrawerChips() {
     QLayout* layout = _drawerChipsBox->layout();
-    clearLayout(layout);
+    deleteLayoutItems(layout);
     const QStringList names = drawerHints();
     _drawerChipsBox->setVisible(!names.isEmpty());
     for (const QString& name : names) {

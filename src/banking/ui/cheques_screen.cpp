@@ -37,16 +37,8 @@ using L = AppLocalizations;
 using Chip = ChequeRegisterFilter::Chip;
 
 namespace {
-QString day(const QDate& d) { return UiDateTimeFormat::formatCalendarDate(QDateTime(d, QTime(0, 0))); }
+QString chequeDay(const QDate& d) { return UiDateTimeFormat::formatCalendarDate(QDateTime(d, QTime(0, 0))); }
 QColor statusColor(const QString& status) { return ChequeDetailDialog::statusColor(status); }
-QString outlinedButtonStyle() {
-    const AppStyleColors& colors = AppTheme::instance().colors();
-    return QStringLiteral("QPushButton { background: %4; color: %1; border: 1px solid %2; border-radius: 10px;"
-                          " padding: 7px 12px; } QPushButton:disabled { color: %3; }")
-        .arg(AppDesign::css(FinanceHubUi::strongText()), AppDesign::css(FinanceHubUi::fieldLineColor()),
-             AppDesign::css(FinanceHubUi::lineColor()))
-        .arg(AppDesign::css(colors.surfaceCard));
-}
 } // namespace
 
 std::optional<QDate> ChequesScreen::pickDateFromCalendar(QWidget* parent, const std::optional<QDate>& current) {
@@ -138,11 +130,11 @@ ChequesScreen::ChequesScreen(AccountingService& service, bool embedded, QWidget*
     }
     _from = new QPushButton(L::chsFrom(), searchRow);
     _from->setObjectName(QStringLiteral("chequeFrom"));
-    _from->setStyleSheet(outlinedButtonStyle());
+    _from->setStyleSheet(FinanceHubUi::outlinedButtonStyle());
     connect(_from, &QPushButton::clicked, this, [this] { pickFrom(); });
     _to = new QPushButton(L::chsTo(), searchRow);
     _to->setObjectName(QStringLiteral("chequeTo"));
-    _to->setStyleSheet(outlinedButtonStyle());
+    _to->setStyleSheet(FinanceHubUi::outlinedButtonStyle());
     connect(_to, &QPushButton::clicked, this, [this] { pickTo(); });
     auto* search = new QPushButton(L::chsSearch(), searchRow);
     search->setObjectName(QStringLiteral("chequeSearchButton"));
@@ -153,7 +145,7 @@ ChequesScreen::ChequesScreen(AccountingService& service, bool embedded, QWidget*
     connect(search, &QPushButton::clicked, this, [this] { reload(); });
     _pdfButton = new QPushButton(L::hubPdf(), searchRow);
     _pdfButton->setObjectName(QStringLiteral("chequePdf"));
-    _pdfButton->setStyleSheet(outlinedButtonStyle());
+    _pdfButton->setStyleSheet(FinanceHubUi::outlinedButtonStyle());
     _pdfButton->setEnabled(false);
     connect(_pdfButton, &QPushButton::clicked, this, [this] { printPdf(); });
     for (QWidget* w : std::initializer_list<QWidget*>{_from, _to, search, _pdfButton}) {
@@ -213,13 +205,13 @@ void ChequesScreen::pickTo() {
 
 void ChequesScreen::setFromDate(const QDate& d) {
     _filter.from = d;
-    _from->setText(day(d));
+    _from->setText(chequeDay(d));
     reload();
 }
 
 void ChequesScreen::setToDate(const QDate& d) {
     _filter.to = d;
-    _to->setText(day(d));
+    _to->setText(chequeDay(d));
     reload();
 }
 

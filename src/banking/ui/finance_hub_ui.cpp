@@ -247,3 +247,12 @@ QString FinanceHubUi::chipStyle(const QColor& accent) {
         .arg(AppDesign::css(AppTheme::instance().colors().surfaceCard),
              AppDesign::css(AppTheme::instance().colors().onAccent));
 }
+
+QString FinanceHubUi::outlinedButtonStyle() {
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    return QStringLiteral("QPushButton { background: %4; color: %1; border: 1px solid %2; border-radius: 10px;"
+                          " padding: 7px 12px; } QPushButton:disabled { color: %3; }")
+        .arg(AppDesign::css(FinanceHubUi::strongText()), AppDesign::css(FinanceHubUi::fieldLineColor()),
+             AppDesign::css(FinanceHubUi::lineColor()))
+        .arg(AppDesign::css(colors.surfaceCard));
+}

@@ -52,6 +52,8 @@ public:
     // its groups keep their order. directed() adds the mark of that
     // direction; plainText() takes the marks off again.
     static Qt::LayoutDirection textDirection(const QString& text);
+    // An outlined push button on the finance pages (period and filter buttons).
+    static QString outlinedButtonStyle();
     static QString directed(const QString& text);
     static QString plainText(const QString& shown);
 

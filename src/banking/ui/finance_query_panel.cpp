@@ -31,14 +31,6 @@ using L = AppLocalizations;
 
 namespace {
 QString day(const QDate& d) { return UiDateTimeFormat::formatCalendarDate(QDateTime(d, QTime(0, 0))); }
-QString outlinedButtonStyle() {
-    const AppStyleColors& colors = AppTheme::instance().colors();
-    return QStringLiteral("QPushButton { background: %4; color: %1; border: 1px solid %2; border-radius: 10px;"
-                          " padding: 7px 12px; } QPushButton:disabled { color: %3; }")
-        .arg(AppDesign::css(FinanceHubUi::strongText()), AppDesign::css(FinanceHubUi::fieldLineColor()),
-             AppDesign::css(FinanceHubUi::lineColor()))
-        .arg(AppDesign::css(colors.surfaceCard));
-}
 } // namespace
 
 FinanceQueryPanel::FinanceQueryPanel(AccountingService& service, QWidget* parent) : QWidget(parent), _service(service) {
@@ -104,19 +96,19 @@ FinanceQueryPanel::FinanceQueryPanel(AccountingService& service, QWidget* parent
     }
     _from = new QPushButton(L::chsFrom(), controls);
     _from->setObjectName(QStringLiteral("queryFrom"));
-    _from->setStyleSheet(outlinedButtonStyle());
+    _from->setStyleSheet(FinanceHubUi::outlinedButtonStyle());
     connect(_from, &QPushButton::clicked, this, [this] {
         if (const auto d = _pickDate ? _pickDate(this, _filter.from) : std::nullopt) setFromDate(*d);
     });
     _to = new QPushButton(L::chsTo(), controls);
     _to->setObjectName(QStringLiteral("queryTo"));
-    _to->setStyleSheet(outlinedButtonStyle());
+    _to->setStyleSheet(FinanceHubUi::outlinedButtonStyle());
     connect(_to, &QPushButton::clicked, this, [this] {
         if (const auto d = _pickDate ? _pickDate(this, _filter.to) : std::nullopt) setToDate(*d);
     });
     _pdfButton = new QPushButton(L::hubPdf(), controls);
     _pdfButton->setObjectName(QStringLiteral("queryPdf"));
-    _pdfButton->setStyleSheet(outlinedButtonStyle());
+    _pdfButton->setStyleSheet(FinanceHubUi::outlinedButtonStyle());
     _pdfButton->setEnabled(false);
     connect(_pdfButton, &QPushButton::clicked, this, [this] { printPdf(); });
     flow->addWidget(_from);

@@ -12,7 +12,7 @@
 using L = AppLocalizations;
 
 namespace {
-FinanceFormDialog::Frame frameOf(FinanceAccountKind kind, const QString& current) {
+FinanceFormDialog::Frame balanceFrameOf(FinanceAccountKind kind, const QString& current) {
     FinanceFormDialog::Frame f;
     f.title = L::frmBalanceTitle();
     f.subtitle = L::frmBalanceSub(current);
@@ -26,7 +26,7 @@ FinanceFormDialog::Frame frameOf(FinanceAccountKind kind, const QString& current
 FinanceSetBalanceDialog::FinanceSetBalanceDialog(FinanceAccountKind kind, double current,
                                                  const FinanceMoneyFormat& money, std::function<void(double)> setter,
                                                  QWidget* parent)
-    : FinanceFormDialog(frameOf(kind, money.format(current)), parent), _setter(std::move(setter)) {
+    : FinanceFormDialog(balanceFrameOf(kind, money.format(current)), parent), _setter(std::move(setter)) {
     setObjectName(QStringLiteral("financeSetBalanceDialog"));
     _field = new QLineEdit(body());
     _field->setObjectName(QStringLiteral("balanceField"));

@@ -31,13 +31,13 @@
 using L = AppLocalizations;
 
 namespace {
-const AppStyleColors& colors() { return AppTheme::instance().colors(); }
+const AppStyleColors& priceListColors() { return AppTheme::instance().colors(); }
 // A dense text field: white, thin border, small inset.
 QString denseFieldStyle() {
     return QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 8px; padding: 5px 8px; }"
                           "QLineEdit:focus { border: 1.4px solid %3; }")
-        .arg(AppDesign::css(colors().fieldBackground), AppDesign::css(colors().fieldLine),
-             AppDesign::css(colors().catalogAccent));
+        .arg(AppDesign::css(priceListColors().fieldBackground), AppDesign::css(priceListColors().fieldLine),
+             AppDesign::css(priceListColors().catalogAccent));
 }
 constexpr int kBaseColumnWidth = 110;
 constexpr int kListColumnWidth = 120;
@@ -89,13 +89,13 @@ EditPriceListItemsDialog::EditPriceListItemsDialog(AccountingService& service, Q
     auto* lp = new QVBoxLayout(loadingPage);
     lp->addStretch(1);
     auto* ring = new ProgressRing(loadingPage);
-    ring->setColor(colors().catalogAccent);
+    ring->setColor(priceListColors().catalogAccent);
     lp->addWidget(ring, 0, Qt::AlignCenter);
     _loadFailure = new QLabel(loadingPage);
     _loadFailure->setObjectName(QStringLiteral("priceListItemsLoadFailure"));
     _loadFailure->setAlignment(Qt::AlignCenter);
     _loadFailure->setWordWrap(true);
-    _loadFailure->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors().errorText)));
+    _loadFailure->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(priceListColors().errorText)));
     _loadFailure->hide();
     lp->addWidget(_loadFailure);
     lp->addStretch(1);
@@ -109,7 +109,7 @@ EditPriceListItemsDialog::EditPriceListItemsDialog(AccountingService& service, Q
     _search = new QLineEdit(page);
     _search->setObjectName(QStringLiteral("priceListItemsSearch"));
     _search->setPlaceholderText(L::invPriceListItemsSearchHint());
-    _search->addAction(KitIcons::icon(QStringLiteral("search"), colors().catalogHint, 18),
+    _search->addAction(KitIcons::icon(QStringLiteral("search"), priceListColors().catalogHint, 18),
                        QLineEdit::LeadingPosition);
     _search->setClearButtonEnabled(true);
     _search->setStyleSheet(denseFieldStyle());
@@ -134,15 +134,15 @@ EditPriceListItemsDialog::EditPriceListItemsDialog(AccountingService& service, Q
     copyLine->setContentsMargins(12, 0, 4, 0);
     auto* hint = new QLabel(L::invPriceListCopyBaseHint(), page);
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors().catalogHint)));
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(priceListColors().catalogHint)));
     copyLine->addWidget(hint, 1);
-    _copyBase = new QPushButton(KitIcons::icon(QStringLiteral("content_copy"), colors().catalogAccent, 18),
+    _copyBase = new QPushButton(KitIcons::icon(QStringLiteral("content_copy"), priceListColors().catalogAccent, 18),
                                 L::invPriceListCopyBaseButton(), page);
     _copyBase->setObjectName(QStringLiteral("priceListCopyBase"));
     _copyBase->setFlat(true);
     _copyBase->setAutoDefault(false);
     _copyBase->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; padding: 4px 10px; }").arg(AppDesign::css(colors().catalogAccent)));
+        QStringLiteral("QPushButton { color: %1; padding: 4px 10px; }").arg(AppDesign::css(priceListColors().catalogAccent)));
     connect(_copyBase, &QPushButton::clicked, this, &EditPriceListItemsDialog::_copyBaseForVisible);
     copyLine->addWidget(_copyBase);
     v->addLayout(copyLine);
@@ -156,7 +156,7 @@ EditPriceListItemsDialog::EditPriceListItemsDialog(AccountingService& service, Q
     auto* box = new QFrame(page);
     box->setObjectName(QStringLiteral("priceListItemsBox"));
     box->setStyleSheet(QStringLiteral("#priceListItemsBox { border: 1px solid %1; border-radius: %2px; }")
-                           .arg(AppDesign::css(colors().lineCard))
+                           .arg(AppDesign::css(priceListColors().lineCard))
                            .arg(AppDesign::borderRadiusControl));
     _rowsBox = box;
     auto* boxLayout = new QVBoxLayout(box);
@@ -192,7 +192,7 @@ EditPriceListItemsDialog::EditPriceListItemsDialog(AccountingService& service, Q
     UiStyleTokens::applyPrimaryButtonStyle(_saveButton);
     connect(_saveButton, &QPushButton::clicked, this, &EditPriceListItemsDialog::_save);
     _saveRing = new ProgressRing(_saveButton, 18, 2);
-    _saveRing->setColor(colors().onAccent);
+    _saveRing->setColor(priceListColors().onAccent);
     _saveRing->hide();
     actions->addWidget(_cancelButton);
     actions->addWidget(_saveButton);
@@ -402,7 +402,7 @@ void EditPriceListItemsDialog::_showRows() {
         if (at > 0) {
             auto* divider = new QFrame(_rowsHost);
             divider->setFrameShape(QFrame::HLine);
-            divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors().catalogDivider)));
+            divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(priceListColors().catalogDivider)));
             _rowsLayout->insertWidget(at++, divider);
             divider->show();
         }

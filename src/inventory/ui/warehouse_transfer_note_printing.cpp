@@ -34,7 +34,7 @@ WarehouseTransferNotePrinting::Output defaultOutput() {
     return out;
 }
 
-bool shown(const QPointer<QWidget>& context) { return context && context->isVisible(); }
+bool noteHostShown(const QPointer<QWidget>& context) { return context && context->isVisible(); }
 
 QByteArray noteBytes(const WarehouseTransferNoteInput& transfer) {
     return WarehouseTransferNotePdf::build(L::isEnglish(), transfer, StoreSettingsStore().loadStoreDisplayName());
@@ -50,19 +50,19 @@ void WarehouseTransferNotePrinting::resetOutput() { output() = defaultOutput(); 
 
 bool WarehouseTransferNotePrinting::print(QWidget* context, const WarehouseTransferNoteInput& transfer) {
     QPointer<QWidget> self(context);
-    if (!shown(self)) {
+    if (!noteHostShown(self)) {
         return false;
     }
     try {
         const QByteArray pdf = noteBytes(transfer);
-        if (!shown(self)) {
+        if (!noteHostShown(self)) {
             return false;
         }
         // Nothing is said after the dialog: a cancelled job printed nothing,
         // and a started one is the printer's to report.
         return output().print(context, pdf);
     } catch (const std::exception& e) {
-        if (shown(self)) {
+        if (noteHostShown(self)) {
             SnackBar::show(context, L::whNotePrintFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
         }
         return false;
@@ -71,18 +71,18 @@ bool WarehouseTransferNotePrinting::print(QWidget* context, const WarehouseTrans
 
 bool WarehouseTransferNotePrinting::preview(QWidget* context, const WarehouseTransferNoteInput& transfer) {
     QPointer<QWidget> self(context);
-    if (!shown(self)) {
+    if (!noteHostShown(self)) {
         return false;
     }
     try {
         const QByteArray pdf = noteBytes(transfer);
-        if (!shown(self)) {
+        if (!noteHostShown(self)) {
             return false;
         }
         output().preview(context, pdf, WarehouseTransferNotePdf::fileName(transfer.id), L::whNotePreviewTitle());
         return true;
     } catch (const std::exception& e) {
-        if (shown(self)) {
+        if (noteHostShown(self)) {
             SnackBar::show(context, L::whNotePreviewFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
         }
         return false;

@@ -33,7 +33,7 @@ QFrame* divider(QWidget* parent) {
     return line;
 }
 
-QToolButton* headerButton(QWidget* parent, const QString& icon, const QString& tip, const QString& name) {
+QToolButton* savedResultHeaderButton(QWidget* parent, const QString& icon, const QString& tip, const QString& name) {
     const AppStyleColors& colors = AppTheme::instance().colors();
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
@@ -70,11 +70,11 @@ InvoiceSavedResultDialog::InvoiceSavedResultDialog(QWidget* parent, const QStrin
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
     _titleLabel->setFont(titleFont);
     header->addWidget(_titleLabel, 1);
-    QToolButton* share = headerButton(this, QStringLiteral("share"), HL::reportPreviewShareToApps(),
+    QToolButton* share = savedResultHeaderButton(this, QStringLiteral("share"), HL::reportPreviewShareToApps(),
                                       QStringLiteral("resultShare"));
-    _fullscreenButton = headerButton(this, QStringLiteral("fullscreen"), HL::reportPreviewFullscreen(),
+    _fullscreenButton = savedResultHeaderButton(this, QStringLiteral("fullscreen"), HL::reportPreviewFullscreen(),
                                      QStringLiteral("resultFullscreen"));
-    QToolButton* close = headerButton(this, QStringLiteral("close"), L::close(), QStringLiteral("resultClose"));
+    QToolButton* close = savedResultHeaderButton(this, QStringLiteral("close"), L::close(), QStringLiteral("resultClose"));
     header->addWidget(share);
     header->addWidget(_fullscreenButton);
     header->addWidget(close);

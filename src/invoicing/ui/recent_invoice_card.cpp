@@ -34,7 +34,7 @@ QFont pixelFont(const QWidget* w, int pixels, bool bold) {
     return f;
 }
 
-QString numberOf(const InvoiceListRow& row) {
+QString recentCardNumberOf(const InvoiceListRow& row) {
     return InvoiceDisplayNumber::format(row.invoiceNumber ? QVariant(*row.invoiceNumber) : QVariant());
 }
 } // namespace
@@ -142,9 +142,9 @@ RecentInvoiceCard::RecentInvoiceCard(const InvoiceListRow& row, bool isSale, boo
         column->addStretch(1);
     }
 
-    _number->setText(QStringLiteral("#") + numberOf(row));
-    setToolTip(QStringLiteral("#") + numberOf(row) + QStringLiteral("\n") + _partner);
-    setAccessibleName(QStringLiteral("#") + numberOf(row));
+    _number->setText(QStringLiteral("#") + recentCardNumberOf(row));
+    setToolTip(QStringLiteral("#") + recentCardNumberOf(row) + QStringLiteral("\n") + _partner);
+    setAccessibleName(QStringLiteral("#") + recentCardNumberOf(row));
     fitPartner();
 }
 

@@ -16,7 +16,7 @@
 using L = AppLocalizations;
 
 namespace {
-QLabel* wrapped(const QString& text, QWidget* parent, const QString& css) {
+QLabel* belowCostWrapped(const QString& text, QWidget* parent, const QString& css) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
@@ -51,18 +51,18 @@ SellBelowCostDialog::SellBelowCostDialog(QWidget* parent, const QString& product
     icon->setStyleSheet(QStringLiteral("background:%1;border-radius:29px;")
                             .arg(AppDesign::rgba(AppDesign::withOpacity(error, 0.12))));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(wrapped(L::txBelowCostDialogTitle(), this, QStringLiteral("font-size:16pt;font-weight:800;")));
-    auto* message = wrapped(_message, this, QStringLiteral("font-size:12pt;"));
+    column->addWidget(belowCostWrapped(L::txBelowCostDialogTitle(), this, QStringLiteral("font-size:16pt;font-weight:800;")));
+    auto* message = belowCostWrapped(_message, this, QStringLiteral("font-size:12pt;"));
     message->setObjectName(QStringLiteral("belowCostMessage"));
     column->addWidget(message);
-    auto* detail = wrapped(_detail, this,
+    auto* detail = belowCostWrapped(_detail, this,
                            QStringLiteral("font-size:11pt;font-weight:600;background:%1;border:1px solid %2;"
                                           "border-radius:10px;padding:8px;")
                                .arg(AppDesign::rgba(AppDesign::withOpacity(error, 0.06)),
                                     AppDesign::rgba(AppDesign::withOpacity(error, 0.3))));
     detail->setObjectName(QStringLiteral("belowCostDetail"));
     column->addWidget(detail);
-    column->addWidget(wrapped(L::txBelowCostDialogHint(), this, QStringLiteral("font-size:10pt;color:%1;")
+    column->addWidget(belowCostWrapped(L::txBelowCostDialogHint(), this, QStringLiteral("font-size:10pt;color:%1;")
                                                                     .arg(AppDesign::css(colors.textMuted))));
     auto* ok = new QPushButton(L::txBelowCostOk(), this);
     ok->setObjectName(QStringLiteral("belowCostOk"));

@@ -13,7 +13,7 @@
 using L = AppLocalizations;
 
 namespace {
-constexpr double kTol = PartnerService::kZeroTolerance;
+constexpr double kCustomersTol = PartnerService::kZeroTolerance;
 
 enum Column { ColNumber, ColName, ColPhone, ColCredit, ColDue, ColNet, ColLimit, ColAlert, ColDays, ColLast, ColInvoices, ColFlags, ColActions, ColCount };
 

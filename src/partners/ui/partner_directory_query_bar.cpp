@@ -21,7 +21,7 @@
 using L = AppLocalizations;
 
 namespace {
-QString chipStyle(const QColor& accent) {
+QString queryBarChipStyle(const QColor& accent) {
     const AppStyleColors& colors = AppTheme::instance().colors();
     return QStringLiteral("QPushButton { background: %2; color: %3; border: 1px solid %4;"
                           " border-radius: 14px; padding: 4px 12px; min-height: 0px; }"
@@ -77,7 +77,7 @@ PartnerDirectoryQueryEditor::PartnerDirectoryQueryEditor(const PartnerDirectoryQ
         auto* chip = new QPushButton(partnerDirectoryViewLabel(kind, v), views);
         chip->setObjectName(QStringLiteral("viewChip%1").arg(int(v)));
         chip->setCheckable(true);
-        chip->setStyleSheet(chipStyle(accent));
+        chip->setStyleSheet(queryBarChipStyle(accent));
         chip->setFixedHeight(32);
         connect(chip, &QPushButton::clicked, this, [this, v] { chooseView(v); });
         views->layout()->addWidget(chip);
@@ -88,7 +88,7 @@ PartnerDirectoryQueryEditor::PartnerDirectoryQueryEditor(const PartnerDirectoryQ
         auto* chip = new QPushButton(partnerDirectorySortLabel(s), sorts);
         chip->setObjectName(QStringLiteral("sortChip%1").arg(int(s)));
         chip->setCheckable(true);
-        chip->setStyleSheet(chipStyle(accent));
+        chip->setStyleSheet(queryBarChipStyle(accent));
         chip->setFixedHeight(32);
         connect(chip, &QPushButton::clicked, this, [this, s] { chooseSort(s); });
         sorts->layout()->addWidget(chip);

@@ -9,7 +9,7 @@
 using L = AppLocalizations;
 
 namespace {
-constexpr double kTol = PartnerService::kZeroTolerance;
+constexpr double kSuppliersTol = PartnerService::kZeroTolerance;
 
 
 PartnerDirectoryPage::Setup supplierSetup() {

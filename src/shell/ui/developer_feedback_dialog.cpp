@@ -25,13 +25,13 @@
 namespace {
 using L = AppLocalizations;
 
-const AppStyleColors& colors() { return AppTheme::instance().colors(); }
-QString css(const QColor& color) { return AppDesign::css(color); }
+const AppStyleColors& feedbackColors() { return AppTheme::instance().colors(); }
+QString feedbackCss(const QColor& color) { return AppDesign::css(color); }
 
 QLabel* errorLabel(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
-    l->setStyleSheet(QStringLiteral("color:%1;").arg(css(colors().errorStrong)));
+    l->setStyleSheet(QStringLiteral("color:%1;").arg(feedbackCss(feedbackColors().errorStrong)));
     l->setWordWrap(true);
     l->hide();
     return l;
@@ -63,7 +63,7 @@ DeveloperFeedbackDialog::DeveloperFeedbackDialog(UrlOpener& opener, QString cont
     banner->setObjectName(QStringLiteral("feedbackBanner"));
     banner->setAlignment(Qt::AlignCenter);
     banner->setStyleSheet(QStringLiteral("background:%1;color:%2;border-radius:8px;padding:8px;")
-                              .arg(css(colors().bannerNavy), css(colors().onAccent)));
+                              .arg(feedbackCss(feedbackColors().bannerNavy), feedbackCss(feedbackColors().onAccent)));
     root->addWidget(banner);
 
     auto* body = new QWidget(this);
@@ -264,7 +264,7 @@ DeveloperFeedbackThankYouDialog::DeveloperFeedbackThankYouDialog(QWidget* parent
     auto* root = new QVBoxLayout(this);
     auto* heart = new QLabel(QStringLiteral("❤"), this);
     heart->setAlignment(Qt::AlignCenter);
-    heart->setStyleSheet(QStringLiteral("color:%1;font-size:32px;").arg(css(colors().heart)));
+    heart->setStyleSheet(QStringLiteral("color:%1;font-size:32px;").arg(feedbackCss(feedbackColors().heart)));
     root->addWidget(heart);
     auto* title = new QLabel(L::ownerFeedbackThankYouTitle(), this);
     QFont bold = title->font();
