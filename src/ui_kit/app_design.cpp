@@ -2,7 +2,6 @@
 
 #include "foundation/bundled_fonts.h"
 #include "l10n/app_locale_state.h"
-#include "ui_kit/app_theme.h"
 #include "ui_kit/shell_fonts.h"
 #include "ui_kit/tonal_palette.h"
 
@@ -208,12 +207,4 @@ void AppDesign::applyTo(QApplication& app, const AppThemeData& theme) {
     ShellFonts::refreshAll();
     app.setStyleSheet(styleSheet(theme));
     app.setLayoutDirection(AppLocaleState::instance().layoutDirection());
-}
-
-void AppDesign::followAppTheme(QApplication& app) {
-    auto reapply = [&app]() { applyTo(app, AppTheme::instance().themeData()); };
-    reapply();
-    QObject::connect(&AppTheme::instance(), &AppTheme::changed, &app, reapply);
-    QObject::connect(&AppLocaleState::instance(), &AppLocaleState::languageChanged, &app, reapply);
-    QObject::connect(&AppLocaleState::instance(), &AppLocaleState::textScaleChanged, &app, reapply);
 }

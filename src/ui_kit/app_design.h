@@ -39,10 +39,8 @@ public:
     static QPalette palette(const AppThemeData& theme);
     static QString styleSheet(const AppThemeData& theme);
     // Puts the theme on the application: palette, font and style sheet.
+    // AppTheme::applyAndFollow keeps the theme in force on it.
     static void applyTo(QApplication& app, const AppThemeData& theme);
-    // Applies the current AppTheme and follows every later change of the
-    // theme colour, dark mode, language (layout direction) and text scale.
-    static void followAppTheme(QApplication& app);
 
     static QString rgba(const QColor& color);
     // A colour as a style sheet writes it: "#RRGGBB" when opaque, rgba()

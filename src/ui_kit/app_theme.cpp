@@ -1,7 +1,9 @@
 #include "ui_kit/app_theme.h"
 
+#include "l10n/app_locale_state.h"
 #include "ui_kit/app_design.h"
 
+#include <QApplication>
 #include <cmath>
 #include <stdexcept>
 
@@ -40,6 +42,14 @@ AppThemeData AppTheme::themeData() const {
 
 const AppStyleColors& AppTheme::colors() const {
     return AppDesign::styleColors(_dark ? AppDesign::Brightness::Dark : AppDesign::Brightness::Light);
+}
+
+void AppTheme::applyAndFollow(QApplication& app) {
+    auto reapply = [&app]() { AppDesign::applyTo(app, instance().themeData()); };
+    reapply();
+    QObject::connect(&instance(), &AppTheme::changed, &app, reapply);
+    QObject::connect(&AppLocaleState::instance(), &AppLocaleState::languageChanged, &app, reapply);
+    QObject::connect(&AppLocaleState::instance(), &AppLocaleState::textScaleChanged, &app, reapply);
 }
 
 QColor AppTheme::seedDark() const { return blendTowardsBlack(seedColor(), 0.22); }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+class QApplication;
+
 // The theme colour key and dark mode, process-wide and observable. The
 // values are kept in store_settings.json by the home screen, not here.
 class AppTheme : public QObject {
@@ -36,6 +38,10 @@ public:
     AppThemeData themeData() const;
     // The named colours of the theme in force (light or dark).
     const AppStyleColors& colors() const;
+    // Puts the theme in force on the application (AppDesign::applyTo) and
+    // again at every later change of the theme colour, dark mode, language
+    // (layout direction) and text scale.
+    static void applyAndFollow(QApplication& app);
 
     void resetForTesting();
 

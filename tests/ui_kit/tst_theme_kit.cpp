@@ -193,7 +193,7 @@ private Q_SLOTS:
 
     // One apply puts the theme on the whole program and follows later changes.
     void followsThemeChanges() {
-        AppDesign::followAppTheme(*qApp);
+        AppTheme::applyAndFollow(*qApp);
         QVERIFY(qApp->palette().color(QPalette::Window).lightness() > 200);
         QCOMPARE(qApp->layoutDirection(), Qt::RightToLeft);
         AppTheme::instance().apply(true);

@@ -152,7 +152,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // ---- frame (home_screen_layout.cpp, home_screen_app_bar.cpp) ----
     void buildFrame();
+    void buildLoadingView();
+    void buildAppBar();
+    void buildDashboard();
+    void buildNavBar();
+    void applyFrameColours();
     void retranslate();
     void rebuildIdentityBar();
     void rebuildMoreMenu();
@@ -168,6 +174,9 @@ private:
                       std::function<void(std::exception_ptr)> then);
     void afterSettingsLoaded();
     void afterDefaultsAndSettings();
+    // Brings the start-with-the-system entry in line with the preference on
+    // a worker; only its message is logged.
+    void syncStartupRegistrationInBackground();
     void afterSession(bool guestOk);
     void applyLoadedSettings(const ShellStoreSettings::Values& values);
     void saveRememberedLogin();

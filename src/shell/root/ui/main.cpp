@@ -2,7 +2,7 @@
 #include "shell/root/ui/desktop_main_window.h"
 #include "shell/root/ui/desktop_window_setup.h"
 #include "shell/root/ui/ruzidov_application.h"
-#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/shell_fonts.h"
 #include "shell/root/ui/startup_settings_applier.h"
 #include "platform/app_data_paths.h"
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     ShellFonts::applyTextScale();
     // The theme's palette, fonts and style sheet (filled, tonal and text
     // buttons take their looks from it), kept up with later changes.
-    AppDesign::followAppTheme(app);
+    AppTheme::applyAndFollow(app);
     LocalNotificationsService::instance().init();
     CalendarAppointmentReminders::instance().start();
 

@@ -1,0 +1,284 @@
+// The home screen's start: the default rows and the store settings side by
+// side, then the start-with-the-system entry and the working session, each
+// step with its time limit; then the interface opens, the figures load and
+// the chosen startup screen follows the sign-in.
+#include "home/ui/home_screen.h"
+
+#include "cloud/cloud_account_link.h"
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "home/home_cloud_account_name.h"
+#include "home/home_startup_screen.h"
+#include "home/ui/home_admin_menu.h"
+#include "home/ui/home_dashboard.h"
+#include "identity/identity_service.h"
+#include "l10n/app_locale_state.h"
+#include "platform/startup_registration.h"
+#include "settings/store_settings_store.h"
+#include "shell/bootstrap_diag_log.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/hardware_barcode_scanner.h"
+
+#include <QDebug>
+#include <QFutureWatcher>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+QString bootstrapStepErrorText(std::exception_ptr error) {
+    if (!error) {
+        return QString();
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (...) {
+        return UserErrorText::ofCurrentException();
+    }
+}
+
+class BootstrapStepTimeout : public std::runtime_error {
+public:
+    BootstrapStepTimeout(const QString& what, int ms)
+        : std::runtime_error((QStringLiteral("TimeoutException: ") + what + QStringLiteral(" did not complete within ") +
+                              QString::number(ms / 1000.0) + QStringLiteral(" s"))
+                                 .toStdString()) {}
+};
+} // namespace
+
+void HomeScreen::runWithLimit(const AsyncStep& step, int limitMs, const QString& what,
+                              std::function<void(std::exception_ptr)> then) {
+    auto finished = std::make_shared<bool>(false);
+    auto timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [finished, then, what, limitMs, timer]() {
+        timer->deleteLater();
+        if (*finished) {
+            return;
+        }
+        *finished = true;
+        then(std::make_exception_ptr(BootstrapStepTimeout(what, limitMs)));
+    });
+    timer->start(limitMs);
+    QPointer<HomeScreen> self(this);
+    Done done = [self, finished, then, timer](std::exception_ptr error) {
+        if (!self || *finished) {
+            return; // a step that outlived its limit: only its wait has ended
+        }
+        *finished = true;
+        timer->stop();
+        timer->deleteLater();
+        then(error);
+    };
+    try {
+        step(done);
+    } catch (...) {
+        done(std::current_exception());
+    }
+}
+
+void HomeScreen::_bootstrap() {
+    _defaultsDone = false;
+    _settingsDone = false;
+    _sessionStepStarted = false;
+    _defaultsError = QString();
+
+    const AsyncStep defaults = _options.bootstrapDefaults ? _options.bootstrapDefaults : AsyncStep([this](Done done) {
+        _service.identity().bootstrapDefaults();
+        done(nullptr);
+    });
+    runWithLimit(defaults, _options.timings.bootstrapDefaultsMs, QStringLiteral("bootstrapDefaults"),
+                 [this](std::exception_ptr error) {
+                     if (error) {
+                         const QString text = bootstrapStepErrorText(error);
+                         qWarning().noquote() << "HomeScreen bootstrapDefaults: " + text;
+                         BootstrapDiagLog::write(QStringLiteral("bootstrapDefaults: ") + text);
+                         _defaultsError = text;
+                     }
+                     _defaultsDone = true;
+                     afterDefaultsAndSettings();
+                 });
+
+    const AsyncStep settings = _options.loadStoreSettings ? _options.loadStoreSettings : AsyncStep([this](Done done) {
+        _loadStoreSettings();
+        done(nullptr);
+    });
+    runWithLimit(settings, _options.timings.loadStoreSettingsMs, QStringLiteral("loadStoreSettings"),
+                 [this](std::exception_ptr error) {
+                     if (error) {
+                         qWarning().noquote() << "HomeScreen loadStoreSettings: " + bootstrapStepErrorText(error);
+                     } else {
+                         AppLocaleState::instance().applySavedLanguageCode(_uiPrefs.languageCode);
+                     }
+                     _settingsDone = true;
+                     afterDefaultsAndSettings();
+                 });
+}
+
+void HomeScreen::afterDefaultsAndSettings() {
+    if (!_defaultsDone || !_settingsDone || _sessionStepStarted) {
+        return;
+    }
+    _sessionStepStarted = true;
+
+    syncStartupRegistrationInBackground();
+
+    const AsyncStep session = _options.ensureWorkingSession ? _options.ensureWorkingSession : AsyncStep([this](Done done) {
+        _service.context().ensureWorkingSession();
+        done(nullptr);
+    });
+    runWithLimit(session, _options.timings.ensureWorkingSessionMs, QStringLiteral("ensureWorkingSession"),
+                 [this](std::exception_ptr error) {
+                     bool guestOk = _service.context().session().has_value();
+                     if (error) {
+                         const QString text = bootstrapStepErrorText(error);
+                         qWarning().noquote() << "HomeScreen ensureWorkingSession: " + text;
+                         BootstrapDiagLog::write(QStringLiteral("ensureWorkingSession: ") + text);
+                         guestOk = false;
+                     }
+                     afterSession(guestOk);
+                 });
+}
+
+// The start-with-the-system entry may start a process: it runs on a worker
+// and only its message is logged.
+void HomeScreen::syncStartupRegistrationInBackground() {
+    auto registration = _options.startupRegistration;
+    const bool enabled = _uiPrefs.startWithWindows;
+    auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
+    auto* limit = new QTimer(watcher);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, watcher, [watcher]() {
+        qWarning().noquote() << "Windows startup Run key sync threw: TimeoutException: no answer within 5 s";
+        watcher->disconnect();
+        connect(watcher, &QFutureWatcher<std::optional<QString>>::finished, watcher, &QObject::deleteLater);
+    });
+    connect(watcher, &QFutureWatcher<std::optional<QString>>::finished, watcher, [watcher, limit]() {
+        limit->stop();
+        try {
+            if (const auto message = watcher->result()) {
+                qWarning().noquote() << "Windows startup Run key sync: " + *message;
+            }
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "Windows startup Run key sync threw: " + QString::fromUtf8(e.what());
+        }
+        watcher->deleteLater();
+    });
+    limit->start(_options.timings.startupRegistrationMs);
+    watcher->setFuture(QtConcurrent::run([registration, enabled]() -> std::optional<QString> {
+        try {
+            return registration->syncStartWithSystem(enabled);
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+    }));
+}
+
+void HomeScreen::afterSession(bool guestOk) {
+    QTimer::singleShot(0, this, [this]() {
+        try {
+            _service.logDatabaseStartupDiagnostics();
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "logDatabaseStartupDiagnostics: " + QString::fromUtf8(e.what());
+        }
+    });
+    _sessionUserName = _service.context().session() ? _service.context().session()->username : QStringLiteral("-");
+    BootstrapDiagLog::write(BootstrapDiagLog::doneLine(guestOk, _defaultsError));
+    _syncStaffLoginGateFromPrefs();
+    _openBootstrapUi();
+    _startIdleWatcher();
+    QTimer::singleShot(0, this, [this]() {
+        try {
+            _service.identity().reconcileSessionOperationalScope();
+            _loadDashboard();
+        } catch (const std::exception&) {
+            // A failing reconciliation or reload is left for the next one.
+        }
+    });
+    _finishBootstrap();
+    if (_adminMenu) {
+        _adminMenu->onHomeReady();
+    }
+    Q_EMIT bootstrapFinished();
+}
+
+void HomeScreen::_openBootstrapUi() {
+    if (_bootstrapUiOpened) {
+        return;
+    }
+    _bootstrapUiOpened = true;
+    _watchdog->stop();
+    const auto cloudName = HomeCloudAccountName::displayName(_service.identity().cloudAccountLink().session());
+    _loading = false;
+    _stack->setCurrentWidget(_frame);
+    if (cloudName) {
+        _appBarName = *cloudName;
+        _appBarRole = QStringLiteral("owner");
+        rebuildIdentityBar();
+    }
+    // Layers decided while the loading view was up appear now.
+    showIdleLock(_idleLockShown);
+    showLoginBarrier(_loginBarrierShown);
+    QTimer::singleShot(0, this, [this]() {
+        _refreshAppBarLoginDisplay();
+        _loadDashboard();
+    });
+}
+
+void HomeScreen::_finishBootstrap() {
+    _refreshAppBarLoginDisplay();
+    QTimer::singleShot(0, this, &HomeScreen::_tryStartupScreenAfterLogin);
+}
+
+void HomeScreen::_tryStartupScreenAfterLogin() {
+    if (!_sessionReady || _loginBarrierShown || _startupScreenDone) {
+        return;
+    }
+    const QString screen = _uiPrefs.startupScreen;
+    if (screen == QLatin1String("home")) {
+        return;
+    }
+    _startupScreenDone = true;
+    if (const auto module = HomeStartupScreen::moduleKey(screen)) {
+        _openedStartupScreen = screen;
+        Q_EMIT startupScreenRequested(screen);
+        // The chosen screen opens when its module exists; openModule says
+        // so otherwise and reloads the figures once it has closed.
+        QTimer::singleShot(0, this, [this, module = *module]() { _dashboard->openModule({module, QString(), false}); });
+    }
+}
+
+void HomeScreen::_loadStoreSettings() {
+    const ShellStoreSettings::Loaded loaded = ShellStoreSettings::load();
+    if (const auto notice = StoreSettingsStore::takeRecoveryNotice()) {
+        _showError(*notice);
+    }
+    if (loaded.state == ShellStoreSettings::State::NotAnObject) {
+        qWarning().noquote() << "store_settings.json parse failed: not a JSON object";
+        return;
+    }
+    if (loaded.state != ShellStoreSettings::State::Loaded) {
+        return;
+    }
+    applyLoadedSettings(loaded.values);
+    _dashboard->reloadSettings();
+    refreshLogo();
+}
+
+void HomeScreen::applyLoadedSettings(const ShellStoreSettings::Values& values) {
+    _storeName = values.storeName;
+    _uiPrefs = values.uiPrefs;
+    _service.context().setSecurity(values.security);
+    // The store preference owns the scanner switch; screens that need scans
+    // whatever the preference turn it on for themselves.
+    HardwareBarcodeScanner::instance().setEnabled(values.uiPrefs.hardwareBarcodeScannerEnabled);
+    AppTheme::instance().apply(values.isDarkMode, values.themeColorKey);
+    if (values.uiTextScale) {
+        AppLocaleState::instance().applySavedTextScale(OrderedJson(*values.uiTextScale));
+    }
+    // A language saved in the settings turns the whole interface at once:
+    // every open screen follows AppLocaleState::languageChanged.
+    AppLocaleState::instance().applySavedLanguageCode(values.uiPrefs.languageCode);
+    retranslate();
+}

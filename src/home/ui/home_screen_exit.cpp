@@ -1,0 +1,95 @@
+// Leaving the program from the home screen: the thank-you question (which
+// names where the exit backup goes), the exit backup and its result, then
+// the end of the program.
+#include "home/ui/home_screen.h"
+
+#include "backup/exit_backup_writer.h"
+#include "foundation/local_timestamp.h"
+#include "home/ui/exit_backup_result_dialog.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_home.h"
+#include "platform/startup_registration.h"
+#include "shell/ui/app_shutdown.h"
+#include "shell/ui/thank_you_exit_dialog.h"
+#include "ui_kit/bidi_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void HomeScreen::_promptCloseApplication() {
+    QPointer<HomeScreen> self(this);
+    _handleAppExit([self](bool end) {
+        if (self && end) {
+            self->_leaveApplication();
+        }
+    });
+}
+
+QString HomeScreen::exitQuestionText(bool backup, const QString& folderPath, const QString& driveLetter) {
+    if (!backup) {
+        return AppLocalizations::confirmExitNoAutoBackup();
+    }
+#ifdef Q_OS_WIN
+    if (folderPath.trimmed().isEmpty()) {
+        return AppLocalizations::confirmExitWithBackup(ShellStoreSettings::sanitizeDriveLetter(driveLetter));
+    }
+#endif
+    // Elsewhere, or with a chosen folder, the question names the folder the
+    // backup goes to.
+    const QString file = ExitBackupWriter::resolveBackupFilePath(folderPath, driveLetter, QStringLiteral("x"));
+    const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+    return AppLocalizations::confirmExitWithBackupFolder(BidiText::unbrokenPath(folder));
+}
+
+void HomeScreen::_handleAppExit(std::function<void(bool)> answered) {
+    if (_exiting) {
+        answered(false);
+        return;
+    }
+    const bool backup = _uiPrefs.autoBackupOnExit;
+    const QString message = exitQuestionText(backup, _uiPrefs.backupFolderPath, _uiPrefs.backupDriveLetter);
+    QPointer<HomeScreen> self(this);
+    ThankYouExitDialog::ask(this, message, _storeName, [self, backup, answered](bool close) {
+        if (!self || !close) {
+            answered(false);
+            return;
+        }
+        if (!backup) {
+            answered(true);
+            return;
+        }
+        self->_exiting = true;
+        const QString path = ExitBackupWriter::resolveBackupFilePath(
+            self->_uiPrefs.backupFolderPath, self->_uiPrefs.backupDriveLetter,
+            ExitBackupWriter::stamp(LocalTimestamp::currentDateTime()));
+        auto finished = [self, answered](bool ok, const QString& pathOrError) {
+            if (!self) {
+                answered(true);
+                return;
+            }
+            self->_exiting = false;
+            self->showExitBackupResult(ok, pathOrError, [answered]() { answered(true); });
+        };
+        if (!self->_options.exitBackupWriter) {
+            finished(false, AppLocalizationsHome::homeExitBackupUnavailable());
+            return;
+        }
+        self->_options.exitBackupWriter->start(path, finished);
+    });
+}
+
+void HomeScreen::showExitBackupResult(bool ok, const QString& text, std::function<void()> closed) {
+    ExitBackupResultDialog::showResult(this, ok, text, std::move(closed));
+}
+
+void HomeScreen::_leaveApplication() {
+    if (_options.exitApplication) {
+        _options.exitApplication(window());
+    } else {
+        AppShutdown::exitApplication(window());
+    }
+}
+
+std::optional<QString> HomeScreen::_syncWindowsStartupRegistration(bool enabled) {
+    return _options.startupRegistration->syncStartWithSystem(enabled);
+}
