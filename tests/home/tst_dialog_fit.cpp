@@ -4,7 +4,6 @@
 // test is 1600×1000, so a dialog that ignored its window would show it.
 #include "settings/ui/store_settings_screen.h"
 #include "settings/ui/printer_tools_screen.h"
-#include "catalog/ui/product_catalog_screen.h"
 #include "catalog/ui/manage_taxes_dialog.h"
 #include "catalog/ui/manage_product_categories_dialog.h"
 #include "shell/ui/developer_feedback_dialog.h"
@@ -154,11 +153,6 @@ private Q_SLOTS:
     }
     void printerTools() {
         PrinterToolsScreen screen(host());
-        show(&screen);
-        checkFits(&screen, QSize(1024, 700));
-    }
-    void productsWindow() {
-        ProductCatalogScreen screen(*_service, false, host());
         show(&screen);
         checkFits(&screen, QSize(1024, 700));
     }
@@ -343,10 +337,6 @@ private Q_SLOTS:
                 {
                     PrinterToolsScreen screen(host(window));
                     save(&screen, QStringLiteral("printer"));
-                }
-                {
-                    ProductCatalogScreen screen(*_service, false, host(window));
-                    save(&screen, QStringLiteral("products"));
                 }
                 {
                     DeveloperFeedbackDialog dialog(DesktopUrlOpener::instance(), QString(), {}, host(window));

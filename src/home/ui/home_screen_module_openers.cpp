@@ -14,7 +14,7 @@
 #include "partners/ui/customer_screen.h"
 #include "partners/ui/partner_module_context.h"
 #include "partners/ui/partner_settlement_dialog.h"
-#include "partners/ui/supplier_screen.h"
+#include "partners/ui/supplier_module.h"
 
 void HomeScreen::installModuleOpeners() {
     HomeModuleOpeners& openers = _dashboard->openers();
@@ -89,7 +89,7 @@ void HomeScreen::installModuleOpeners() {
     // with the new-supplier form showing.
     openers.set(QStringLiteral("suppliers"), [this](const HomeModuleOpeners::Request& request) {
         QPointer<HomeScreen> self(this);
-        SupplierScreen::open(_service, this, request.shortcut == QLatin1String("suppliers_add"));
+        SupplierModule::open(_service, this, request.shortcut == QLatin1String("suppliers_add"));
         if (self) {
             self->_loadDashboard();
         }

@@ -3,10 +3,8 @@
 #include "l10n/app_localizations.h"
 #include "partners/ui/customer_screen_toolbar_chip.h"
 #include "partners/ui/partner_module_screen_frame.h"
-#include "partners/ui/partner_statement_flow.h"
 #include "partners/ui/supplier_form_page.h"
 #include "partners/ui/supplier_opening_balance_form_page.h"
-#include "partners/ui/supplier_screen_reports.h"
 #include "partners/ui/supplier_report_dialog.h"
 #include "partners/ui/suppliers_directory_page.h"
 #include "ui_kit/dialog_fit.h"
@@ -42,16 +40,6 @@ SupplierScreen::SupplierScreen(AccountingService& service, bool openAdd, QWidget
             if (self) self->openAddSupplierPage();
         });
     }
-}
-
-void SupplierScreen::open(AccountingService& service, QWidget* parent, bool openAdd) {
-    SupplierScreen screen(service, openAdd, parent);
-    // The report menu's supplier statement opens the detailed statement flow.
-    SupplierScreenReports::install(screen)->setStatementOpener(
-        [&screen](QWidget* host, const PartnerRow& supplier) {
-            PartnerStatementFlow::openForSupplier(screen.context(), host, supplier);
-        });
-    screen.exec();
 }
 
 void SupplierScreen::openAddSupplierPage() {

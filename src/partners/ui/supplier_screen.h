@@ -29,9 +29,6 @@ public:
 
     SupplierScreen(AccountingService& service, bool openAdd = false, QWidget* parent = nullptr);
 
-    // Opens the module over the parent and returns when it is closed.
-    static void open(AccountingService& service, QWidget* parent, bool openAdd = false);
-
     SuppliersDirectoryPage* directory() const { return _directory; }
     const PartnerModuleContext& context() const { return _ctx; }
     KitFlowLayout* toolbar() const { return _toolbar; }
