@@ -42,6 +42,7 @@ struct AppColorScheme {
     X(onAccentBadge, 0x38FFFFFF, 0x38FFFFFF)      /* icon tile on a band or action card */                        \
     X(onAccentSubtitle, 0xE0FFFFFF, 0xE0FFFFFF)   /* picker band subtitle */                                      \
     X(onAccentCaption, 0xE6FFFFFF, 0xE6FFFFFF)    /* action card subtitle and arrow */                            \
+    X(onAccentButtonHover, 0x2EFFFFFF, 0x2EFFFFFF) /* hovered and pressed buttons on a band */                    \
     X(optionIconBackdrop, 0xB8FFFFFF, 0xB8FFFFFF) /* icon tile of an option tile */                               \
     /* Surfaces, fields and lines */                                                                               \
     X(surfaceCard, 0xFFFFFFFF, 0xFFFFFFFF)        /* white cards, tiles, chips and strips */                      \
@@ -52,14 +53,14 @@ struct AppColorScheme {
     X(lineSoft, 0xFFE2E8F0, 0xFFE2E8F0)           /* row separators, tile borders */                              \
     X(lineSearch, 0xFFCBD5E1, 0xFFCBD5E1)         /* settings search box */                                       \
     X(lineSubtle, 0xFF94A3B8, 0xFF94A3B8)         /* settings fields (at 65 %) */                                 \
-    X(chipLine, 0xFFD0D7E2, 0xFFD0D7E2)           /* toolbar chips and strips */                                  \
+    X(chipLine, 0xFFD0D7E2, 0xFFD0D7E2)           /* toolbar chips, strips and panel dividers */                  \
     X(chipHover, 0xFFF5F7FA, 0xFFF5F7FA)          /* hovered toolbar chip */                                      \
     X(tableHeading, 0xFFE8EEF5, 0xFFE8EEF5)       /* data table heading */                                        \
     X(tableHeaderBase, 0xFFE2E8F0, 0xFFE2E8F0)    /* what invoice table headers mix the seed with */              \
     X(swatchRing, 0xFFFFFFFF, 0xFFFFFFFF)         /* ring around a theme colour swatch */                         \
     X(surfaceMuted, 0xFFF8FAFC, 0xFFF8FAFC)       /* rows, panels and fields a shade off white */                 \
     X(surfaceHover, 0xFFEEF2F7, 0xFFEEF2F7)       /* hovered small buttons */                                     \
-    X(lineControl, 0xFFCBD5E1, 0xFFCBD5E1)        /* border of compact fields, chips and small buttons */         \
+    X(lineControl, 0xFFCBD5E1, 0xFFCBD5E1)        /* border of compact fields, chips, small buttons; dividers */   \
     X(pictureBackdrop, 0xFFE8EEF6, 0xFFE8EEF6)    /* behind a product picture or a round badge */                 \
     X(scrollHandle, 0xFFB0BAC6, 0xFFB0BAC6)       /* thin scroll bar handles */                                   \
     X(buttonDisabled, 0xFF94A3B8, 0xFF94A3B8)     /* a filled button that cannot be pressed */                    \
@@ -189,6 +190,7 @@ struct AppColorScheme {
     X(homeTileShadow, 0x1C000000, 0x1C000000)     /* shadow of the dashboard tiles */                             \
     X(reminderSupplier, 0xFFE65100, 0xFFE65100)   /* supplier payment due soon */                                 \
     X(reminderCheque, 0xFF303F9F, 0xFF303F9F)     /* cheque due soon */                                           \
+    X(homeBellBadge, 0xFFD32F2F, 0xFFD32F2F)      /* count on the home bell */                                    \
     /* Stock screens */                                                                                            \
     X(inventoryHeaderShadow, 0x28000000, 0x28000000) /* shadow under the header of an inventory page */           \
     X(inventoryDialogScrim, 0x5A000000, 0x5A000000) /* dims the window behind an inventory dialog */              \
@@ -217,7 +219,7 @@ struct AppColorScheme {
     X(marginLoss, 0xFFBE123C, 0xFFBE123C)         /* sale below cost */                                           \
     X(suggestionSelected, 0xFFE0F2F1, 0xFFE0F2F1) /* chosen search suggestion */                                  \
     X(actionChipShadow, 0x1C0F172A, 0x1C0F172A)   /* shadow of a toolbar action chip */                           \
-    X(actionChipBadge, 0xFFE76A61, 0xFFE76A61)    /* count badge on a toolbar action chip */                      \
+    X(actionChipBadge, 0xFFE76A61, 0xFFE76A61)    /* count badge on a toolbar action chip or drafts button */     \
     X(unitChipText, 0xFF0F766E, 0xFF0F766E)       /* sale unit chip of a line: text */                            \
     X(unitChipFill, 0xFFE0F2F1, 0xFFE0F2F1)       /* sale unit chip of a line: fill */                            \
     X(unitChipLine, 0xFF99D5CF, 0xFF99D5CF)       /* sale unit chip of a line: border */                          \
@@ -234,6 +236,12 @@ struct AppColorScheme {
     X(priceListPickerAccent, 0xFFEA580C, 0xFFEA580C) /* price list picker */                                      \
     X(savedResultDivider, 0xFFD9DEE4, 0xFFD9DEE4) /* dividers of the saved invoice dialog */                      \
     X(savedResultIcon, 0xFF37474F, 0xFF37474F)    /* header buttons of the saved invoice dialog */                \
+    X(invoiceSearchBand, 0xFFE8EEF6, 0xFFE8EEF6)  /* band of the product search */                                \
+    X(dateChipText, 0xFFC2410C, 0xFFC2410C)       /* invoice date chip: text and icon */                          \
+    X(dateChipFill, 0xFFFFF7ED, 0xFFFFF7ED)       /* invoice date chip: fill */                                   \
+    X(dateChipLine, 0xFFFDBA74, 0xFFFDBA74)       /* invoice date chip: border */                                 \
+    X(editingChipText, 0xFF92400E, 0xFF92400E)    /* chip of an invoice being edited: text */                     \
+    X(editingChipFill, 0xFFFEF3C7, 0xFFFEF3C7)    /* chip of an invoice being edited: fill */                     \
     /* Partners (customers and suppliers) */                                                                       \
     X(partnerName, 0xFF1E293B, 0xFF1E293B)        /* names in the directory tables */                             \
     X(partnerOwed, 0xFFC62828, 0xFFC62828)        /* what is owed: customer due, supplier payable */              \

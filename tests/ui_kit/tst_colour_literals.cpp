@@ -14,51 +14,6 @@ const QStringList kColourData = {
     QStringLiteral("ui_kit/app_theme_data.h"),  // the named colours and the theme seeds
 };
 
-// TEMPORARY: screens being cut into parts right now, with the files cut out
-// of them; their colours move to the theme when the cutting is done, and
-// then this list goes.
-const QStringList kBeingCut = {
-    // the invoice editor
-    QStringLiteral("invoicing/ui/invoice_editor_screen*"),
-    QStringLiteral("invoicing/ui/invoice_editor_footer_bar.*"),
-    QStringLiteral("invoicing/ui/invoice_editor_search_bar.*"),
-    QStringLiteral("invoicing/ui/invoice_editor_styles.*"),
-    QStringLiteral("invoicing/ui/invoice_editor_toolbar.*"),
-    QStringLiteral("invoicing/ui/invoice_editor_top_bar.*"),
-    QStringLiteral("invoicing/ui/invoice_line_cards_area.*"),
-    QStringLiteral("invoicing/ui/invoice_lines_panel.*"),
-    QStringLiteral("invoicing/ui/invoice_saved_result_actions.*"),
-    // the quote desk
-    QStringLiteral("invoicing/ui/quote_desk_dialog*"),
-    // the store settings
-    QStringLiteral("settings/ui/store_settings_screen*"),
-    QStringLiteral("settings/ui/store_settings_styles.*"),
-    QStringLiteral("settings/ui/store_warehouse_list.*"),
-    // the home screen
-    QStringLiteral("home/ui/home_screen*"),
-    QStringLiteral("home/ui/exit_backup_result_dialog.*"),
-    QStringLiteral("home/ui/invoice_hit_details_dialog.*"),
-    QStringLiteral("home/ui/staff_logout_confirm_dialog.*"),
-    // the product editor
-    QStringLiteral("catalog/ui/add_product_dialog*"),
-    QStringLiteral("catalog/ui/product_editor_style.*"),
-    QStringLiteral("catalog/ui/product_editor_widgets.*"),
-    // the team screen
-    QStringLiteral("identity/ui/users_security_screen*"),
-    QStringLiteral("identity/ui/users_security_styles.*"),
-    QStringLiteral("identity/ui/user_delete_confirm_dialog.*"),
-    // the warehouse transfer
-    QStringLiteral("inventory/ui/warehouse_transfer_screen*"),
-    QStringLiteral("inventory/ui/warehouse_transfer_detail_dialog.*"),
-    QStringLiteral("inventory/ui/warehouse_transfer_saved_dialog.*"),
-    QStringLiteral("inventory/ui/warehouse_transfer_view_parts.*"),
-    // the price editing page
-    QStringLiteral("catalog/ui/inventory_price_edit_page*"),
-    QStringLiteral("catalog/ui/price_edit_labels.*"),
-    // the inventory product browser
-    QStringLiteral("inventory/ui/inventory_products_browse_page*"),
-};
-
 // Texts the scan reads as colours that are none.
 const QList<ColourLiteralScan::Allowance> kNotColours = {
     {QStringLiteral("ui_kit/app_theme.h"), QStringLiteral("\"blue\""), QStringLiteral("the default theme colour key")},
@@ -73,7 +28,7 @@ class TestColourLiterals : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void screensTakeTheirColoursFromTheTheme() {
-        const QStringList found = ColourLiteralScan::check(kSrc, kColourData + kBeingCut, kNotColours);
+        const QStringList found = ColourLiteralScan::check(kSrc, kColourData, kNotColours);
         if (!found.isEmpty())
             QFAIL(qPrintable(found.join('\n') +
                              "\nTake the colour from AppTheme::instance().colors() (a name in ui_kit/app_theme_data.h,"

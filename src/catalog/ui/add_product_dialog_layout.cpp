@@ -93,7 +93,8 @@ void AddProductDialog::_arrange() {
     if (!_compact) {
         // Desktop fields carry a leading icon; the barcode's own buttons
         // stand in its place.
-        const QColor iconColor = ModuleScreenChrome::mix(ModuleScreenChrome::seed(), Qt::white, 0.25);
+        const QColor iconColor =
+            ModuleScreenChrome::mix(ModuleScreenChrome::seed(), AppTheme::instance().colors().tintBase, 0.25);
         const QList<std::pair<QLineEdit*, QString>> icons = {{_name, QStringLiteral("label")},
                                                              {_sale, QStringLiteral("price")},
                                                              {_cost, QStringLiteral("price")},
@@ -128,7 +129,9 @@ QWidget* AddProductDialog::_buildTitleBlock() {
     badge->setPixmap(ProductEditorIcons::pixmap(_editing ? QStringLiteral("edit") : QStringLiteral("add"),
                                                 ModuleScreenChrome::seed(), 24, devicePixelRatioF()));
     badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;")
-                             .arg(ModuleScreenChrome::mix(ModuleScreenChrome::seed(), Qt::white, 0.86).name()));
+                             .arg(ModuleScreenChrome::mix(ModuleScreenChrome::seed(),
+                                                          AppTheme::instance().colors().tintBase, 0.86)
+                                      .name()));
     h->addWidget(badge, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);

@@ -18,7 +18,7 @@ QString ProductEditorStyle::dialogSheet(bool compact) {
     const QString card = AppDesign::css(c.surfaceCard);
     const QString cardLine = AppDesign::css(c.editorCardLine);
     const QString divider = AppDesign::css(c.editorDivider);
-    const QString soft = ModuleScreenChrome::mix(seed, Qt::white, 0.92).name();
+    const QString soft = ModuleScreenChrome::mix(seed, c.tintBase, 0.92).name();
     const QString disabled = QStringLiteral("background: %1; color: %2;")
                                  .arg(AppDesign::css(c.editorFieldDisabled), AppDesign::css(c.editorTextDisabled));
     const QString arrow = ProductEditorIcons::filePath(QStringLiteral("expand"), c.textSecondary, 18);

@@ -1,6 +1,7 @@
 #include "catalog/ui/product_editor_widgets.h"
 
 #include "catalog/ui/product_editor_icons.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/module_screen_chrome.h"
 
 #include <QLabel>
@@ -61,8 +62,9 @@ QToolButton* ProductEditorWidgets::iconButton(const QString& objectName, const Q
                                               QWidget* parent, const QColor& color) {
     auto* b = new QToolButton(parent);
     b->setObjectName(objectName);
-    b->setIcon(ProductEditorIcons::icon(
-        icon, color.isValid() ? color : ModuleScreenChrome::mix(ModuleScreenChrome::seed(), Qt::black, 0.2), 20));
+    const QColor shade =
+        ModuleScreenChrome::mix(ModuleScreenChrome::seed(), AppTheme::instance().colors().shadeBase, 0.2);
+    b->setIcon(ProductEditorIcons::icon(icon, color.isValid() ? color : shade, 20));
     b->setIconSize(QSize(20, 20));
     b->setToolTip(tooltip);
     b->setAutoRaise(true);

@@ -95,8 +95,10 @@ void HomeScreen::buildAppBar() {
     _badge = new QLabel(_bellButton);
     _badge->setObjectName(QStringLiteral("homeBellBadge"));
     _badge->setAlignment(Qt::AlignCenter);
-    _badge->setStyleSheet(QStringLiteral("QLabel { background: #D32F2F; color: white; border-radius: 8px;"
-                                         " padding: 0 4px; font-size: 10px; font-weight: bold; }"));
+    _badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px;"
+                                         " padding: 0 4px; font-size: 10px; font-weight: bold; }")
+                              .arg(AppDesign::css(AppTheme::instance().colors().homeBellBadge),
+                                   AppDesign::css(AppTheme::instance().colors().onAccent)));
     _badge->hide();
     _themeButton = barButton(QStringLiteral("homeThemeToggle"));
     connect(_themeButton, &QToolButton::clicked, this, &HomeScreen::_toggleDarkMode);
@@ -148,7 +150,8 @@ void HomeScreen::refreshLogo() {
     }
     if (!logo.isNull()) {
         _logo->setPixmap(logo.scaled(34, 34, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        _logo->setStyleSheet(QStringLiteral("QLabel { background: white; border-radius: 19px; }"));
+        _logo->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 19px; }")
+                                 .arg(AppDesign::css(AppTheme::instance().colors().surfaceCard)));
     } else {
         _logo->setPixmap(HomeIcons::pixmap(QStringLiteral("shop"), AppTheme::instance().colors().onAccent, 22));
         _logo->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 19px; }")

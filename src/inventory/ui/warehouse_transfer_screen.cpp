@@ -51,10 +51,11 @@ WarehouseTransferScreen::WarehouseTransferScreen(AccountingService& service, boo
     _viewButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     _viewButton->setAutoRaise(true);
     // On the header's colour also under the pointer.
-    _viewButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: 700; padding: 4px 8px; border: none; "
-                                              "border-radius: 8px; background: transparent; }"
-                                              " QToolButton:hover, QToolButton:pressed { background: rgba(255, 255, 255, 46); }")
-                                   .arg(AppDesign::css(c.onAccent)));
+    _viewButton->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; font-weight: 700; padding: 4px 8px; border: none; "
+                       "border-radius: 8px; background: transparent; }"
+                       " QToolButton:hover, QToolButton:pressed { background: %2; }")
+            .arg(AppDesign::css(c.onAccent), AppDesign::css(c.onAccentButtonHover)));
     connect(_viewButton, &QToolButton::clicked, this, &WarehouseTransferScreen::toggleView);
 
     _pages = new QStackedWidget;

@@ -4,6 +4,7 @@
 #include "invoicing/ui/invoice_footer_summary.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/ui_style_tokens.h"
 
@@ -16,8 +17,9 @@ using L = AppLocalizations;
 InvoiceEditorFooterBar::InvoiceEditorFooterBar(bool sale, QWidget* parent)
     : QFrame(parent), _accent(ModuleScreenChrome::invoiceAccent(sale)) {
     InvoiceEditorStyles::paintBand(this, QStringLiteral("invoiceEditorFooter"),
-                                   QStringLiteral("background:%1;border-top:1px solid #D0D7E2;")
-                                       .arg(AppDesign::css(ModuleScreenChrome::invoiceFooterBg(sale))));
+                                   QStringLiteral("background:%1;border-top:1px solid %2;")
+                                       .arg(AppDesign::css(ModuleScreenChrome::invoiceFooterBg(sale)),
+                                            AppDesign::css(AppTheme::instance().colors().chipLine)));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(10);
@@ -44,6 +46,7 @@ void InvoiceEditorFooterBar::setTaxes(const std::vector<TaxRow>& taxes, const QS
         }
         delete item;
     }
+    const AppStyleColors& colors = AppTheme::instance().colors();
     for (const TaxRow& t : taxes) {
         auto* chip = new QToolButton(this);
         chip->setObjectName(QStringLiteral("editorTaxChip"));
@@ -51,9 +54,11 @@ void InvoiceEditorFooterBar::setTaxes(const std::vector<TaxRow>& taxes, const QS
         chip->setChecked(ticked.contains(t.id));
         chip->setText(t.name + QStringLiteral(" ") + QString::number(t.percent) + QStringLiteral("%"));
         chip->setFocusPolicy(Qt::NoFocus);
-        chip->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #CBD5E1;border-radius:12px;padding:4px 10px;"
-                                           "background:white;}QToolButton:checked{background:%1;color:white;}")
-                                .arg(AppDesign::css(_accent)));
+        chip->setStyleSheet(
+            QStringLiteral("QToolButton{border:1px solid %1;border-radius:12px;padding:4px 10px;"
+                           "background:%2;}QToolButton:checked{background:%3;color:%4;}")
+                .arg(AppDesign::css(colors.lineControl), AppDesign::css(colors.surfaceCard),
+                     AppDesign::css(_accent), AppDesign::css(colors.onAccent)));
         const QString id = t.id;
         connect(chip, &QToolButton::toggled, this, [this, id](bool on) { Q_EMIT taxToggled(id, on); });
         _taxChips->addWidget(chip);

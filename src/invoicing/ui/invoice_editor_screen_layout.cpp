@@ -13,6 +13,8 @@
 #include "invoicing/ui/partner_picker_block.h"
 #include "invoicing/ui/product_browse_panel.h"
 #include "invoicing/ui/recent_invoices_ribbon.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/hardware_barcode_scanner.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/progress_ring.h"
@@ -28,7 +30,8 @@
 
 void InvoiceEditorScreen::buildUi() {
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#invoiceEditorScreen{background:#F1F5F9;}"));
+    setStyleSheet(QStringLiteral("#invoiceEditorScreen{background:%1;}")
+                      .arg(AppDesign::css(AppTheme::instance().colors().surfaceSubtle)));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -71,7 +74,8 @@ void InvoiceEditorScreen::buildUi() {
     _browse = new ProductBrowsePanel(widePage);
     _divider = new QFrame(widePage);
     _divider->setFixedWidth(1);
-    _divider->setStyleSheet(QStringLiteral("background:#D0D7E2;"));
+    _divider->setStyleSheet(
+        QStringLiteral("background:%1;").arg(AppDesign::css(AppTheme::instance().colors().chipLine)));
     InvoiceLinesPanel::Look look;
     look.sale = isSale();
     look.priceEditable = !isSale() || _config.uiPrefs.editPriceInSales();

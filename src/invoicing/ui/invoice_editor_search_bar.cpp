@@ -4,6 +4,7 @@
 #include "invoicing/ui/partner_picker_block.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -20,8 +21,10 @@ InvoiceEditorSearchBar::InvoiceEditorSearchBar(PartnerPickerState& partners, boo
                                                QWidget* overlayHost, QWidget* parent)
     : QFrame(parent) {
     const QColor accent = ModuleScreenChrome::invoiceAccent(sale);
-    InvoiceEditorStyles::paintBand(this, QStringLiteral("invoiceEditorSearchBar"),
-                                   QStringLiteral("background:#E8EEF6;"));
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    InvoiceEditorStyles::paintBand(
+        this, QStringLiteral("invoiceEditorSearchBar"),
+        QStringLiteral("background:%1;").arg(AppDesign::css(colors.invoiceSearchBand)));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(8);
@@ -30,18 +33,20 @@ InvoiceEditorSearchBar::InvoiceEditorSearchBar(PartnerPickerState& partners, boo
     _field->setPlaceholderText(L::txSearchProductBarcodeHint());
     _field->setClearButtonEnabled(true);
     _field->setMinimumHeight(38);
-    _field->setStyleSheet(QStringLiteral("QLineEdit{background:white;border:1px solid #CBD5E1;border-radius:10px;"
-                                         "padding:4px 10px;font-size:14px;}QLineEdit:focus{border:1.6px solid %1;}")
-                              .arg(AppDesign::css(accent)));
+    _field->setStyleSheet(
+        QStringLiteral("QLineEdit{background:%1;border:1px solid %2;border-radius:10px;"
+                       "padding:4px 10px;font-size:14px;}QLineEdit:focus{border:1.6px solid %3;}")
+            .arg(AppDesign::css(colors.fieldBackground), AppDesign::css(colors.lineControl),
+                 AppDesign::css(accent)));
     // The scanner icon at the field's start runs the quick add; the search
     // icon at its end only marks the field.
     QAction* scanAction =
         _field->addAction(KitIcons::icon(QStringLiteral("barcode"), accent, 20), QLineEdit::LeadingPosition);
     scanAction->setObjectName(QStringLiteral("editorSearchScanAction"));
     scanAction->setToolTip(QStringLiteral("F3 — ") + L::txSearchProductField());
-    _field->addAction(KitIcons::icon(QStringLiteral("search"), QColor(0x94, 0xA3, 0xB8), 20),
+    _field->addAction(KitIcons::icon(QStringLiteral("search"), colors.textFaint, 20),
                       QLineEdit::TrailingPosition);
-    _addProductButton = new QPushButton(KitIcons::icon(QStringLiteral("add"), Qt::white, 18),
+    _addProductButton = new QPushButton(KitIcons::icon(QStringLiteral("add"), colors.onAccent, 18),
                                         L::txEditorAddProductButton(), this);
     _addProductButton->setObjectName(QStringLiteral("editorAddProductButton"));
     UiStyleTokens::applyPrimaryButtonStyle(_addProductButton);
@@ -54,12 +59,14 @@ InvoiceEditorSearchBar::InvoiceEditorSearchBar(PartnerPickerState& partners, boo
     _showPanelButton->setFocusPolicy(Qt::NoFocus);
     auto* divider = new QFrame(this);
     divider->setFixedSize(1, 30);
-    divider->setStyleSheet(QStringLiteral("background:#CBD5E1;"));
+    divider->setStyleSheet(QStringLiteral("background:%1;").arg(AppDesign::css(colors.lineControl)));
     _partnerBlock = new PartnerPickerBlock(partners, sale, readOnlyPartner, overlayHost, this);
     _editingChip = new QLabel(this);
     _editingChip->setObjectName(QStringLiteral("editorEditingChip"));
-    _editingChip->setStyleSheet(QStringLiteral("background:#FEF3C7;color:#92400E;border-radius:10px;padding:4px 10px;"
-                                               "font-weight:700;"));
+    _editingChip->setStyleSheet(
+        QStringLiteral("background:%1;color:%2;border-radius:10px;padding:4px 10px;"
+                       "font-weight:700;")
+            .arg(AppDesign::css(colors.editingChipFill), AppDesign::css(colors.editingChipText)));
     _editingChip->hide();
     row->addWidget(_field, 6);
     row->addWidget(_addProductButton);

@@ -3,6 +3,8 @@
 #include "invoicing/ui/editor_top_action_chip.h"
 #include "invoicing/ui/invoice_editor_styles.h"
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/mobile_toolbar_layout.h"
 #include "ui_kit/module_screen_chrome.h"
@@ -17,7 +19,9 @@ using ToolbarModel = InvoiceEditorToolbarModel;
 
 InvoiceEditorToolbar::InvoiceEditorToolbar(QWidget* parent) : QFrame(parent) {
     InvoiceEditorStyles::paintBand(this, QStringLiteral("invoiceEditorToolbar"),
-                                   QStringLiteral("background:white;border-bottom:1px solid #D0D7E2;"));
+                                   QStringLiteral("background:%1;border-bottom:1px solid %2;")
+                                       .arg(AppDesign::css(AppTheme::instance().colors().surfaceCard),
+                                            AppDesign::css(AppTheme::instance().colors().chipLine)));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(0);
@@ -44,9 +48,9 @@ QWidget* InvoiceEditorToolbar::makeControl(InvoiceEditorToolbarModel::Control co
     switch (control) {
     case C::date: {
         EditorTopActionChip::Style st;
-        st.foreground = QColor(0xC2, 0x41, 0x0C);
-        st.background = QColor(0xFF, 0xF7, 0xED);
-        st.border = QColor(0xFD, 0xBA, 0x74);
+        st.foreground = AppTheme::instance().colors().dateChipText;
+        st.background = AppTheme::instance().colors().dateChipFill;
+        st.border = AppTheme::instance().colors().dateChipLine;
         st.tooltip = ToolbarModel::dateChipTooltip(in.allowEditSaleDate);
         // The day keeps its left-to-right order inside the Arabic words.
         const QString day = content.invoiceDate.toString(QStringLiteral("yyyy-MM-dd"));
@@ -87,7 +91,7 @@ QWidget* InvoiceEditorToolbar::makeControl(InvoiceEditorToolbarModel::Control co
         h->setSpacing(6);
         EditorTopActionChip::Style st;
         st.foreground = ModuleScreenChrome::purchasesBase();
-        st.border = QColor(0xD0, 0xD7, 0xE2);
+        st.border = AppTheme::instance().colors().chipLine;
         EditorTopActionChip::Style saleStyle = st;
         if (!content.quoteModeOn) {
             saleStyle.background = ModuleScreenChrome::invoiceRibbonActiveBg(true);

@@ -17,6 +17,8 @@ using ToolbarModel = InvoiceEditorToolbarModel;
 InvoiceEditorTopBar::InvoiceEditorTopBar(bool sale, bool rightToLeft, const QString& title, QWidget* parent)
     : QFrame(parent) {
     const QColor bg = sale ? AppTheme::instance().seedDark() : AppTheme::instance().seedDarker();
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    const QString onBar = AppDesign::css(colors.onAccent);
     InvoiceEditorStyles::paintBand(this, QStringLiteral("invoiceEditorTopBar"),
                                    QStringLiteral("background:%1;").arg(AppDesign::css(bg)));
     auto* row = new QHBoxLayout(this);
@@ -26,12 +28,12 @@ InvoiceEditorTopBar::InvoiceEditorTopBar(bool sale, bool rightToLeft, const QStr
     _back->setText(rightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
     _back->setToolTip(L::txSaveInvoiceBack());
     _back->setAutoRaise(true);
-    _back->setStyleSheet(QStringLiteral("QToolButton{color:white;font-size:20px;padding:2px 10px;}"));
+    _back->setStyleSheet(QStringLiteral("QToolButton{color:%1;font-size:20px;padding:2px 10px;}").arg(onBar));
     _back->setFocusPolicy(Qt::NoFocus);
     _title = new QLabel(title, this);
     _title->setObjectName(QStringLiteral("invoiceEditorTitle"));
     _title->setAlignment(Qt::AlignCenter);
-    _title->setStyleSheet(QStringLiteral("color:white;font-weight:700;font-size:20px;"));
+    _title->setStyleSheet(QStringLiteral("color:%1;font-weight:700;font-size:20px;").arg(onBar));
     _spacer = new QWidget(this);
     _spacer->setFixedWidth(44);
     // The compact layout's date, open-drafts and "more" buttons.
@@ -45,8 +47,9 @@ InvoiceEditorTopBar::InvoiceEditorTopBar(bool sale, bool rightToLeft, const QStr
     _compactDraftsBadge = new QLabel(_compactDrafts);
     _compactDraftsBadge->setObjectName(QStringLiteral("editorCompactDraftsBadge"));
     _compactDraftsBadge->setAlignment(Qt::AlignCenter);
-    _compactDraftsBadge->setStyleSheet(QStringLiteral("background:#E76A61;color:white;font-size:10px;font-weight:700;"
-                                                      "border-radius:8px;"));
+    _compactDraftsBadge->setStyleSheet(QStringLiteral("background:%1;color:%2;font-size:10px;font-weight:700;"
+                                                      "border-radius:8px;")
+                                           .arg(AppDesign::css(colors.actionChipBadge), onBar));
     _compactDraftsBadge->setGeometry(22, 2, 16, 16);
     _moreButton = makeCompactButton(QStringLiteral("editorMoreMenu"), QStringLiteral("more_vert"));
     _moreButton->setToolTip(L::txEditorMoreMenu());
@@ -71,14 +74,15 @@ InvoiceEditorTopBar::InvoiceEditorTopBar(bool sale, bool rightToLeft, const QStr
 QToolButton* InvoiceEditorTopBar::makeCompactButton(const QString& name, const QString& icon) {
     auto* b = new QToolButton(_compactActions);
     b->setObjectName(name);
-    b->setIcon(KitIcons::icon(icon, Qt::white, 22));
+    b->setIcon(KitIcons::icon(icon, AppTheme::instance().colors().onAccent, 22));
     b->setIconSize(QSize(22, 22));
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setFixedSize(38, 38);
     b->setStyleSheet(QStringLiteral("QToolButton{border:none;border-radius:19px;}"
-                                    "QToolButton:hover{background:rgba(255,255,255,0.16);}"
-                                    "QToolButton::menu-indicator{image:none;width:0;}"));
+                                    "QToolButton:hover{background:%1;}"
+                                    "QToolButton::menu-indicator{image:none;width:0;}")
+                         .arg(AppDesign::css(AppTheme::instance().colors().onAccent, 0.16)));
     return b;
 }
 
@@ -90,7 +94,9 @@ void InvoiceEditorTopBar::setCompact(bool compact) {
 }
 
 void InvoiceEditorTopBar::setCompactTitle(bool compact) {
-    _title->setStyleSheet(QStringLiteral("color:white;font-weight:700;font-size:%1px;").arg(compact ? 17 : 20));
+    _title->setStyleSheet(QStringLiteral("color:%1;font-weight:700;font-size:%2px;")
+                              .arg(AppDesign::css(AppTheme::instance().colors().onAccent))
+                              .arg(compact ? 17 : 20));
 }
 
 void InvoiceEditorTopBar::setDateEditable(bool editable) {
@@ -109,7 +115,7 @@ void InvoiceEditorTopBar::setDraftsIndicator(int badge, const QString& label) {
 
 void InvoiceEditorTopBar::setMenuEntries(const InvoiceEditorToolbarModel::Inputs& in, const QString& draftsLabel) {
     _moreMenu->clear();
-    const QColor ink(0x33, 0x41, 0x55);
+    const QColor ink = AppTheme::instance().colors().textBody;
     for (ToolbarModel::MenuEntry e : ToolbarModel::menuEntries(in)) {
         QString icon;
         QString text;

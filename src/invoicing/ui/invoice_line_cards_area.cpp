@@ -1,5 +1,8 @@
 #include "invoicing/ui/invoice_line_cards_area.h"
 
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -27,7 +30,8 @@ void InvoiceLineCardsArea::showEmptyHint(const QString& text) {
     auto* hint = new QLabel(text, widget());
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color:#64748B;font-size:15px;padding:30px;"));
+    hint->setStyleSheet(QStringLiteral("color:%1;font-size:15px;padding:30px;")
+                            .arg(AppDesign::css(AppTheme::instance().colors().textMuted)));
     _column->addWidget(hint);
     _column->addStretch(1);
 }

@@ -5,6 +5,7 @@
 #include "invoicing/ui/invoice_lines_table_model.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/ui_style_tokens.h"
 
@@ -86,7 +87,8 @@ InvoiceLinesPanel::InvoiceLinesPanel(const InvoiceLineBook& book, const Look& lo
     auto* emptyPage = new QWidget(tableStack);
     emptyPage->setObjectName(QStringLiteral("invoiceLinesEmptyPage"));
     emptyPage->setAttribute(Qt::WA_StyledBackground, true);
-    emptyPage->setStyleSheet(QStringLiteral("#invoiceLinesEmptyPage{background:#F8FAFC;}"));
+    emptyPage->setStyleSheet(QStringLiteral("#invoiceLinesEmptyPage{background:%1;}")
+                                 .arg(AppDesign::css(AppTheme::instance().colors().surfaceMuted)));
     _emptyPage = emptyPage;
     auto* emptyColumn = new QVBoxLayout(emptyPage);
     auto* badge = new QLabel(QStringLiteral("＋"), emptyPage);
@@ -98,7 +100,8 @@ InvoiceLinesPanel::InvoiceLinesPanel(const InvoiceLineBook& book, const Look& lo
     _emptyText->setObjectName(QStringLiteral("invoiceLinesEmpty"));
     _emptyText->setAlignment(Qt::AlignCenter);
     _emptyText->setWordWrap(true);
-    _emptyText->setStyleSheet(QStringLiteral("color:#64748B;font-size:15px;"));
+    _emptyText->setStyleSheet(QStringLiteral("color:%1;font-size:15px;")
+                                  .arg(AppDesign::css(AppTheme::instance().colors().textMuted)));
     emptyColumn->addStretch(1);
     emptyColumn->addWidget(badge, 0, Qt::AlignHCenter);
     emptyColumn->addSpacing(10);

@@ -13,6 +13,7 @@
 #include "partners/partner_service.h"
 #include "settings/store_settings_store.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/hardware_barcode_scan_host.h"
 #include "ui_kit/kit_icons.h"
@@ -62,7 +63,8 @@ QuoteDeskDialog::QuoteDeskDialog(AccountingService& service, Setup setup, QWidge
     _overlay->setObjectName(QStringLiteral("quoteDeskCustomerOverlay"));
     _overlay->setFrameShape(QFrame::StyledPanel);
     _overlay->setStyleSheet(QStringLiteral("QFrame#quoteDeskCustomerOverlay{background:palette(base);"
-                                           "border:1px solid #CBD5E1;border-radius:8px;}"));
+                                           "border:1px solid %1;border-radius:8px;}")
+                                .arg(AppDesign::css(AppTheme::instance().colors().lineControl)));
     auto* ol = new QVBoxLayout(_overlay);
     ol->setContentsMargins(2, 2, 2, 2);
     _overlayList = new QListWidget(_overlay);
@@ -282,7 +284,9 @@ void QuoteDeskDialog::refreshFooter() {
     _saveButton->setText(_saving ? L::qdSaving()
                                  : (QuoteDeskOptionalText::isBlank(_editingQuoteId) ? L::qdSaveNew()
                                                                                     : L::qdSaveEdits()));
-    _saveButton->setIcon(_saving ? QIcon() : KitIcons::icon(QStringLiteral("save"), Qt::white, 18));
+    _saveButton->setIcon(
+        _saving ? QIcon()
+                : KitIcons::icon(QStringLiteral("save"), AppTheme::instance().colors().onAccent, 18));
     _saveButton->setEnabled(!_saving && !_lines.isEmpty());
 }
 

@@ -78,7 +78,8 @@ QWidget* QuoteDeskDialog::buildEditingPage() {
     _productPanel = buildProductPanel(workspace);
     _divider = new QFrame(workspace);
     _divider->setFixedWidth(1);
-    _divider->setStyleSheet(QStringLiteral("background:#E2E8F0;"));
+    _divider->setStyleSheet(
+        QStringLiteral("background:%1;").arg(AppDesign::css(AppTheme::instance().colors().lineSoft)));
     wl->addWidget(_productPanel, 3);
     wl->addWidget(_divider);
     wl->addWidget(buildLinesPanel(workspace), 5);
@@ -199,7 +200,8 @@ QWidget* QuoteDeskDialog::buildProductPanel(QWidget* parent) {
     _productViews = new QStackedWidget(panel);
     auto* empty = new QLabel(L::qdNoMatchingProducts(), _productViews);
     empty->setAlignment(Qt::AlignCenter);
-    empty->setStyleSheet(QStringLiteral("color:#64748B;"));
+    empty->setStyleSheet(
+        QStringLiteral("color:%1;").arg(AppDesign::css(AppTheme::instance().colors().textMuted)));
     _productModel = new ProductBrowseModel(this);
     _productList = new QListView(_productViews);
     _productList->setObjectName(QStringLiteral("quoteDeskProductList"));
@@ -252,8 +254,9 @@ QWidget* QuoteDeskDialog::buildLinesPanel(QWidget* parent) {
     title->setStyleSheet(QStringLiteral("font-weight:700;"));
     _linesBadge = new QLabel(head);
     _linesBadge->setObjectName(QStringLiteral("quoteDeskLinesBadge"));
-    _linesBadge->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:9px;padding:1px 8px;")
-                                   .arg(AppDesign::css(accent)));
+    _linesBadge->setStyleSheet(
+        QStringLiteral("background:%1;color:%2;border-radius:9px;padding:1px 8px;")
+            .arg(AppDesign::css(accent), AppDesign::css(AppTheme::instance().colors().onAccent)));
     hl->addWidget(icon);
     hl->addWidget(title);
     hl->addStretch(1);
@@ -269,7 +272,8 @@ QWidget* QuoteDeskDialog::buildLinesPanel(QWidget* parent) {
     auto* hint = new QLabel(L::qdLinesEmpty(), empty);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color:#64748B;"));
+    hint->setStyleSheet(
+        QStringLiteral("color:%1;").arg(AppDesign::css(AppTheme::instance().colors().textMuted)));
     el->addWidget(basket);
     el->addWidget(hint);
     el->addStretch(1);
@@ -304,11 +308,13 @@ QWidget* QuoteDeskDialog::buildFooter(QWidget* parent) {
     auto* footer = new QWidget(parent);
     footer->setObjectName(QStringLiteral("quoteDeskFooter"));
     footer->setAttribute(Qt::WA_StyledBackground);
-    footer->setStyleSheet(QStringLiteral("QWidget#quoteDeskFooter{border-top:1px solid #E2E8F0;}"));
+    footer->setStyleSheet(QStringLiteral("QWidget#quoteDeskFooter{border-top:1px solid %1;}")
+                              .arg(AppDesign::css(AppTheme::instance().colors().lineSoft)));
     auto* h = new QHBoxLayout(footer);
     h->setContentsMargins(4, 8, 4, 2);
     auto* caption = new QLabel(L::qdFooterCaption(), footer);
-    caption->setStyleSheet(QStringLiteral("color:#64748B;"));
+    caption->setStyleSheet(
+        QStringLiteral("color:%1;").arg(AppDesign::css(AppTheme::instance().colors().textMuted)));
     auto* figures = new QVBoxLayout;
     figures->setSpacing(0);
     _footerSummary = new QLabel(footer);
@@ -317,7 +323,8 @@ QWidget* QuoteDeskDialog::buildFooter(QWidget* parent) {
     _footerSummary->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     _footerTax = new QLabel(footer);
     _footerTax->setObjectName(QStringLiteral("quoteDeskFooterTax"));
-    _footerTax->setStyleSheet(QStringLiteral("color:#475569;font-size:12px;"));
+    _footerTax->setStyleSheet(QStringLiteral("color:%1;font-size:12px;")
+                                  .arg(AppDesign::css(AppTheme::instance().colors().textSecondary)));
     _footerTax->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     figures->addWidget(_footerSummary);
     figures->addWidget(_footerTax);
@@ -370,7 +377,8 @@ QWidget* QuoteDeskDialog::buildSuccessPage() {
     v->addWidget(_successTax);
     auto* totalCaption = new QLabel(L::qdSavedTotalCaption(), column);
     totalCaption->setAlignment(Qt::AlignCenter);
-    totalCaption->setStyleSheet(QStringLiteral("color:#64748B;"));
+    totalCaption->setStyleSheet(
+        QStringLiteral("color:%1;").arg(AppDesign::css(AppTheme::instance().colors().textMuted)));
     v->addWidget(totalCaption);
     _successTotal = new QLabel(column);
     _successTotal->setObjectName(QStringLiteral("quoteDeskSuccessTotal"));
@@ -380,7 +388,8 @@ QWidget* QuoteDeskDialog::buildSuccessPage() {
     auto* reminder = new QLabel(L::qdSavedReminder(), column);
     reminder->setWordWrap(true);
     reminder->setAlignment(Qt::AlignCenter);
-    reminder->setStyleSheet(QStringLiteral("color:#64748B;"));
+    reminder->setStyleSheet(
+        QStringLiteral("color:%1;").arg(AppDesign::css(AppTheme::instance().colors().textMuted)));
     v->addWidget(reminder);
     auto* buttons = new QHBoxLayout;
     auto* print = new QPushButton(L::qdPrint(), column);
