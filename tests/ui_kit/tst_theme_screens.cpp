@@ -31,15 +31,20 @@ private slots:
     void screenshots_data() {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<bool>("english");
-        QTest::newRow("light ar") << false << false;
-        QTest::newRow("dark ar") << true << false;
-        QTest::newRow("light en") << false << true;
-        QTest::newRow("dark en") << true << true;
+        QTest::addColumn<QSize>("window");
+        for (const QSize window : {QSize(1600, 1000), QSize(1024, 700)}) {
+            const QByteArray size = QByteArray::number(window.width()) + 'x' + QByteArray::number(window.height());
+            QTest::newRow("light ar " + size) << false << false << window;
+            QTest::newRow("dark ar " + size) << true << false << window;
+            QTest::newRow("light en " + size) << false << true << window;
+            QTest::newRow("dark en " + size) << true << true << window;
+        }
     }
 
     void screenshots() {
         QFETCH(bool, dark);
         QFETCH(bool, english);
+        QFETCH(QSize, window);
         const QString out = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
         if (out.isEmpty()) {
             QSKIP("set RUZIDOV_SCREENSHOT_DIR to keep screenshots");
@@ -48,14 +53,17 @@ private slots:
                                                        : AppLocaleState::Language::Arabic);
         QApplication::setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
         AppTheme::instance().apply(dark);
-        const QString tag = QStringLiteral("%1_%2").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                                       english ? QStringLiteral("en") : QStringLiteral("ar"));
+        const QString tag = QStringLiteral("%1_%2_%3x%4")
+                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                     english ? QStringLiteral("en") : QStringLiteral("ar"))
+                                .arg(window.width())
+                                .arg(window.height());
         {
             TestAppData env;
             AppDataPaths::initAppDataDirectory();
             AccountingService service(DatabaseService::instance());
             AccountingApp root(service);
-            root.resize(1600, 1000);
+            root.resize(window);
             root.show();
             QSignalSpy finished(&root, &AccountingApp::startupFinished);
             QVERIFY(finished.wait(15000));
@@ -69,12 +77,12 @@ private slots:
             BankingTestScope scope;
             scope.addBank(QStringLiteral("Bank A"), 1500);
             scope.addWallet(QStringLiteral("Wallet A"), 250);
-            auto editor = openEditorForTest(scope.service(), editorTestConfig(InvoiceEditorMode::sale), QSize(1600, 1000));
+            auto editor = openEditorForTest(scope.service(), editorTestConfig(InvoiceEditorMode::sale), window);
             QTest::qWait(100);
             editor->grab().save(out + QStringLiteral("/editor_%1.png").arg(tag));
             editor.reset();
             BanksScreen hub(scope.service());
-            hub.resize(1600, 1000);
+            hub.resize(window);
             hub.show();
             QTRY_VERIFY_WITH_TIMEOUT(!hub.isLoading(), 5000);
             QTest::qWait(100);
