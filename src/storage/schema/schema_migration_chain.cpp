@@ -795,6 +795,21 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
     case 87:
         InvoiceSchema::createReturnIndexes(db);
         break;
+    case 88:
+        // document numbers
+        break;
+    case 89:
+        // history indexes
+        break;
+    case 90:
+        // stored passwords
+        break;
+    case 91:
+        // money rows
+        break;
+    case 92:
+        // spare
+        break;
     default:
         break; // steps without effect keep their number
     }
