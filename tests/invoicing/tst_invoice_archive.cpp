@@ -18,12 +18,17 @@
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "support/catalog_test_scope.h"
+#include "support/delivery_guard_application.h"
 #include "support/invoice_editor_test_window.h"
 #include "support/modal_script.h"
 #include "ui_kit/app_notice_dialog.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QPushButton>
@@ -461,6 +466,93 @@ private Q_SLOTS:
         QVERIFY(ribbonIds.contains(theEditedOne ? other : edited));
     }
 
+    // The void is chosen the way a user does it, from the row's menu with the
+    // mouse, and the archive is then closed with its button: the row that
+    // held the menu goes away while its events are still being delivered.
+    void voidFromTheRowMenuThenClose_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("arabic") << QStringLiteral("ar");
+        QTest::newRow("english") << QStringLiteral("en");
+    }
+    void voidFromTheRowMenuThenClose() {
+        QFETCH(QString, language);
+        AppLocaleState::instance().setLanguage(language == QStringLiteral("ar") ? AppLocaleState::Language::Arabic
+                                                                               : AppLocaleState::Language::English);
+        const QString first = sell(3, _mainStore);
+        const QString second = sell(4, _mainStore);
+        auto screen = open();
+        QVERIFY(screen->loadSavedInvoice(first));
+        bool closedByButton = false;
+        QStringList shownAfter;
+        ModalScript script;
+        script.then(QStringLiteral("invoiceArchiveDialog"), [second](QWidget* w) {
+            QFrame* row = nullptr;
+            for (QFrame* f : w->findChildren<QFrame*>(QStringLiteral("invoiceArchiveRow"))) {
+                if (f->property("invoiceId").toString() == second) {
+                    row = f;
+                }
+            }
+            QVERIFY(row);
+            auto* more = row->findChild<QToolButton*>(QStringLiteral("invoiceArchiveMenu"));
+            QVERIFY(more);
+            // The menu runs its own loop: its last entry (the void) is picked
+            // with the mouse from inside it.
+            QTimer::singleShot(50, [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                const QList<QAction*> actions = menu->actions();
+                QAction* voidEntry = nullptr;
+                for (QAction* a : actions) {
+                    if (a->text() == L::txDeleteInvoiceTooltip()) {
+                        voidEntry = a;
+                    }
+                }
+                QVERIFY(voidEntry);
+                const QRect where = menu->actionGeometry(voidEntry);
+                QTest::mouseMove(menu, where.center());
+                QTest::mouseClick(menu, Qt::LeftButton, {}, where.center());
+            });
+            // The tool button opens its menu on the press.
+            QTest::mousePress(more, Qt::LeftButton);
+        });
+        script.then(QStringLiteral("invoiceActionConfirm"), [](QWidget* w) {
+            auto* yes = w->findChild<QPushButton*>(QStringLiteral("invoiceActionConfirmYes"));
+            QVERIFY(yes);
+            QTest::mouseClick(yes, Qt::LeftButton);
+        });
+        script.then(QStringLiteral("invoiceActionOutcome"), [](QWidget* w) {
+            auto* ok = w->findChild<QPushButton*>(QStringLiteral("invoiceActionOutcomeButton"));
+            QVERIFY(ok);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        // Back in the archive, which shows the rest and is closed with its
+        // own button.
+        script.then(QStringLiteral("invoiceArchiveDialog"), [&](QWidget* w) {
+            auto* archive = static_cast<InvoiceArchiveDialog*>(w);
+            shownAfter = archive->shownIds();
+            auto* close = archive->findChild<QPushButton*>(QStringLiteral("invoiceArchiveClose"));
+            QVERIFY(close);
+            QTest::mouseMove(close);
+            QTest::mouseClick(close, Qt::LeftButton);
+            closedByButton = true;
+        });
+        screen->runOverflowAction(QStringLiteral("archive"));
+        QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(closedByButton);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        // Events still queued for the rows that were replaced are delivered.
+        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(DeliveryGuardApplication::guard()->takeViolations(), QStringList());
+        QCOMPARE(shownAfter, QStringList{first});
+        QCOMPARE(value(QStringLiteral("SELECT invoiceStatus FROM salesInvoices WHERE id = ?"), {second}).toString(),
+                 QStringLiteral("voided"));
+        QCOMPARE(_scope->qty(_milk, _mainStore), 97.0);
+        // The editor still works after it.
+        QCOMPARE(screen->editingInvoiceId(), std::optional<QString>(first));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+    }
+
     // A refused void (voided meanwhile elsewhere) says why and leaves the
     // editor as it was.
     void aRefusedVoidLeavesTheEditor() {
@@ -535,5 +627,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInvoiceArchive)
+DELIVERY_GUARD_TEST_MAIN(TestInvoiceArchive)
 #include "tst_invoice_archive.moc"

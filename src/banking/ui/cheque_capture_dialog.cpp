@@ -1,4 +1,5 @@
 #include "banking/ui/cheque_capture_dialog.h"
+#include "ui_kit/layout_items.h"
 #include "storage/user_error_text.h"
 
 #include "banking/banking_service.h"
@@ -37,12 +38,6 @@ const int kOffsets[] = {0, 7, 15, 30, 60};
 
 QDateTime dayOf(const QDateTime& t) { return QDateTime(t.date(), QTime(0, 0)); }
 
-void deleteLayoutItems(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
 } // namespace
 
 std::optional<QString> ChequeCaptureDialog::suggestNextChequeNumber(const std::optional<QString>& previous) {
@@ -324,7 +319,7 @@ void ChequeCaptureDialog::_onNumberChanged() {
 
 void ChequeCaptureDialog::_refreshBanks() {
     QLayout* layout = _bankChipsBox->layout();
-    deleteLayoutItems(layout);
+    LayoutItems::clear(layout);
     _bankChips.clear();
     _noBank->setVisible(_banks.empty());
     const QString q = _bankSearch->text().trimmed().toLower();
@@ -357,7 +352,7 @@ QStringList ChequeCaptureDialog::drawerHints() const {
 
 void ChequeCaptureDialog::_refreshDrawerChips() {
     QLayout* layout = _drawerChipsBox->layout();
-    deleteLayoutItems(layout);
+    LayoutItems::clear(layout);
     const QStringList names = drawerHints();
     _drawerChipsBox->setVisible(!names.isEmpty());
     for (const QString& name : names) {

@@ -33,8 +33,12 @@ void HomeTileGrid::setTiles(const std::vector<HomeTileCard::Config>& tiles) {
     _cards.clear();
     for (const HomeTileCard::Config& config : tiles) {
         auto* card = new HomeTileCard(config, _content);
-        connect(card, &HomeTileCard::tapped, this, &HomeTileGrid::tileTapped);
-        connect(card, &HomeTileCard::shortcutTapped, this, &HomeTileGrid::shortcutTapped);
+        // A tap opens a module, often a dialog with its own loop, during
+        // which the tiles may be made anew: the module opens once the card
+        // has finished handling its click, so the card is never deleted
+        // under its own event handler.
+        connect(card, &HomeTileCard::tapped, this, &HomeTileGrid::tileTapped, Qt::QueuedConnection);
+        connect(card, &HomeTileCard::shortcutTapped, this, &HomeTileGrid::shortcutTapped, Qt::QueuedConnection);
         _cards << card;
     }
     relayout();

@@ -1,4 +1,5 @@
 #include "invoicing/ui/invoice_archive_dialog.h"
+#include "ui_kit/layout_items.h"
 
 #include "foundation/local_timestamp.h"
 #include "invoicing/invoice_archive_rules.h"
@@ -133,12 +134,7 @@ const InvoiceListRow* InvoiceArchiveDialog::rowById(const QString& id) const {
 }
 
 void InvoiceArchiveDialog::rebuild() {
-    while (QLayoutItem* item = _listLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutItems::clear(_listLayout);
     _shown = InvoiceArchiveRules::filter(_rows, _search->text());
     for (const InvoiceListRow& row : _shown) {
         _listLayout->addWidget(makeRow(row));
