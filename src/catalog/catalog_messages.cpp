@@ -1,6 +1,7 @@
 #include "catalog/catalog_messages.h"
 
 #include "inventory/inventory_messages.h"
+#include "l10n/app_localizations.h"
 
 QString CatalogMessages::imagesFolderCreateFailed(const QString& folder) {
     return QStringLiteral("تعذّر إنشاء مجلد صور المنتجات: ") + folder;
@@ -73,3 +74,5 @@ QString CatalogMessages::taxNotFound() { return QStringLiteral("الضريبة �
 QString CatalogMessages::taxNameRequired() { return QStringLiteral("اسم الضريبة مطلوب."); }
 QString CatalogMessages::priceListNotFound() { return QStringLiteral("قائمة الأسعار غير موجودة."); }
 QString CatalogMessages::priceListNameRequired() { return QStringLiteral("اسم قائمة الأسعار مطلوب."); }
+QString CatalogMessages::taxNameTaken() { return AppLocalizations::catalogTaxNameTaken(); }
+QString CatalogMessages::priceListNameTaken() { return AppLocalizations::catalogPriceListNameTaken(); }

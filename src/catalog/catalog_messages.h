@@ -47,4 +47,7 @@ public:
     static QString taxNameRequired();
     static QString priceListNotFound();
     static QString priceListNameRequired();
+    // Another tax or price list of the branch has the name (letter case aside).
+    static QString taxNameTaken();
+    static QString priceListNameTaken();
 };

@@ -83,6 +83,24 @@ const MasterDataTable::Definition& priceListsTable() {
     return d;
 }
 
+// Runs a write of a tax or price list; a name another row of the branch
+// already has is refused with the program's own sentence, any other failure
+// with its translated text.
+template <typename Write>
+void catalogMasterNamedWrite(const QString& table, QString (*nameTaken)(), Write&& write) {
+    try {
+        write();
+    } catch (const DatabaseException& e) {
+        const QString text = e.message();
+        const bool sameName = text.contains(QStringLiteral("uq_") + table + QStringLiteral("_scope_name_nocase")) ||
+                              text.contains(table + QStringLiteral(".name"));
+        if (text.contains(QStringLiteral("UNIQUE constraint failed")) && sameName) {
+            throw ServiceException(nameTaken());
+        }
+        throw ServiceException(DatabaseErrorMessages::translate(e));
+    }
+}
+
 // Windows-1252 reading of one byte.
 QChar cp1252(unsigned char byte) {
     static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -348,10 +366,13 @@ void CatalogService::addTax(bool isDefault, const QString& name, double percent)
     const AppUserSession s = taxes.beginChange();
     const QString n = taxes.requiredName(name);
     QSqlDatabase db = _context.database();
-    const QString id = taxes.insert(db, s, n,
-                                    {{QStringLiteral("percent"), percent},
-                                     {QStringLiteral("isDefault"), isDefault ? 1 : 0},
-                                     {QStringLiteral("sortOrder"), 0}});
+    QString id;
+    catalogMasterNamedWrite(QStringLiteral("taxes"), &M::taxNameTaken, [&] {
+        id = taxes.insert(db, s, n,
+                          {{QStringLiteral("percent"), percent},
+                           {QStringLiteral("isDefault"), isDefault ? 1 : 0},
+                           {QStringLiteral("sortOrder"), 0}});
+    });
     taxes.recordCreated(id, n, taxPayload(id, s, n, percent, isDefault, false));
 }
 
@@ -360,8 +381,10 @@ void CatalogService::updateTax(bool isDefault, const QString& name, const QStrin
     const AppUserSession s = taxes.beginChange();
     const QString n = taxes.requiredName(name);
     QSqlDatabase db = _context.database();
-    taxes.update(db, s, taxId, QStringLiteral("name = ?, percent = ?, isDefault = ?, sortOrder = 0"),
-                 {n, percent, isDefault ? 1 : 0});
+    catalogMasterNamedWrite(QStringLiteral("taxes"), &M::taxNameTaken, [&] {
+        taxes.update(db, s, taxId, QStringLiteral("name = ?, percent = ?, isDefault = ?, sortOrder = 0"),
+                     {n, percent, isDefault ? 1 : 0});
+    });
     taxes.recordUpdated(taxId, n, taxPayload(taxId, s, n, percent, isDefault, false));
 }
 
@@ -394,8 +417,11 @@ void CatalogService::addPriceList(bool isDefault, const QString& name) {
     const AppUserSession s = priceLists.beginChange();
     const QString n = priceLists.requiredName(name);
     QSqlDatabase db = _context.database();
-    const QString id = priceLists.insert(
-        db, s, n, {{QStringLiteral("isDefault"), isDefault ? 1 : 0}, {QStringLiteral("sortOrder"), 0}});
+    QString id;
+    catalogMasterNamedWrite(QStringLiteral("price_lists"), &M::priceListNameTaken, [&] {
+        id = priceLists.insert(db, s, n,
+                               {{QStringLiteral("isDefault"), isDefault ? 1 : 0}, {QStringLiteral("sortOrder"), 0}});
+    });
     priceLists.recordCreated(id, n, std::nullopt);
     _syncPriceListOutbox(id, QStringLiteral("create"));
 }
@@ -406,7 +432,7 @@ void CatalogService::updatePriceList(bool isDefault, const std::vector<PriceList
     const AppUserSession s = priceLists.beginChange();
     const QString n = priceLists.requiredName(name);
     QSqlDatabase db = _context.database();
-    {
+    catalogMasterNamedWrite(QStringLiteral("price_lists"), &M::priceListNameTaken, [&] {
         SqlTransaction tx(db);
         priceLists.update(db, s, priceListId, QStringLiteral("name = ?, isDefault = ?, sortOrder = 0"),
                           {n, isDefault ? 1 : 0});
@@ -425,7 +451,7 @@ void CatalogService::updatePriceList(bool isDefault, const std::vector<PriceList
                  now});
         }
         tx.commit();
-    }
+    });
     priceLists.recordUpdated(priceListId, n, std::nullopt);
     _syncPriceListOutbox(priceListId, QStringLiteral("update"));
 }

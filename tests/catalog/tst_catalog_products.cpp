@@ -527,7 +527,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("blankName");
         QTest::addColumn<QString>("notFound");
-        // Empty: a duplicate name is refused with the database's own text.
+        // The program's sentence for a name the branch already has.
         QTest::addColumn<QString>("duplicate");
         QTest::addColumn<QStringList>("trace");
         QTest::newRow("unit")
@@ -559,7 +559,8 @@ private slots:
         QTest::newRow("tax")
             << "tax"
             << "اسم الضريبة مطلوب."
-            << "الضريبة غير موجودة." << QString()
+            << "الضريبة غير موجودة."
+            << "اسم الضريبة موجود بالفعل في هذا الفرع."
             << QStringList{
                    R"(audit create: Created tax First)",
                    R"(audit update: Updated tax Second)",
@@ -571,7 +572,8 @@ private slots:
         QTest::newRow("price list")
             << "price list"
             << "اسم قائمة الأسعار مطلوب."
-            << "قائمة الأسعار غير موجودة." << QString()
+            << "قائمة الأسعار غير موجودة."
+            << "اسم قائمة الأسعار موجود بالفعل في هذا الفرع."
             << QStringList{
                    R"(audit create: Created price list First)",
                    R"(audit update: Updated price list Second)",
@@ -639,10 +641,7 @@ private slots:
         const qint64 beforeDuplicates = count("SELECT COUNT(*) FROM auditLogs");
         for (const QString& refused :
              {refusal([&] { add("FIRST"); }), refusal([&] { rename(other, "first"); })}) {
-            QVERIFY(refused != kNoRefusal);
-            if (!duplicate.isEmpty()) {
-                QCOMPARE(refused, duplicate);
-            }
+            QCOMPARE(refused, duplicate);
         }
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs"), beforeDuplicates);
         rename(id, " Second ");
