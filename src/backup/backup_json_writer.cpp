@@ -4,6 +4,7 @@
 #include "backup/backup_messages.h"
 #include "backup/backup_table_registry.h"
 #include "foundation/service_exception.h"
+#include "foundation/whole_file_save.h"
 #include "storage/sql.h"
 
 #include <QFileInfo>
@@ -281,7 +282,7 @@ qint64 BackupJsonWriter::writeTableArray(QIODevice& sink, QSqlDatabase& db, cons
 void BackupJsonWriter::writeBackupFile(QSqlDatabase& db, const OrderedJson& metadata, const QString& path,
                                        const BackupProgressCallback& progress) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!WholeFileSave::open(file)) {
         throw ServiceException(BackupMessages::backupCreateFailed(path, file.errorString()));
     }
     const QStringList& regular = BackupTableRegistry::tables();
@@ -319,7 +320,7 @@ void BackupJsonWriter::writeBackupFile(QSqlDatabase& db, const OrderedJson& meta
             progress(total, total, QString());
         }
     }
-    if (!file.commit()) {
+    if (!WholeFileSave::finish(file)) {
         throw ServiceException(BackupMessages::backupSaveFailed(path, file.errorString()));
     }
 }

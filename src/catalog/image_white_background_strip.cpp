@@ -3,10 +3,10 @@
 #include "catalog/catalog_messages.h"
 #include "foundation/service_exception.h"
 #include "foundation/png_encoder.h"
+#include "foundation/whole_file_save.h"
 #include "catalog/product_image_optimizer.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 bool ImageWhiteBackgroundStrip::stripWhiteBackgroundFromImageFile(const QString& path) {
     QFile file(path);
@@ -27,9 +27,11 @@ bool ImageWhiteBackgroundStrip::stripWhiteBackgroundFromImageFile(const QString&
     QImage result = ProductImageOptimizer::stripWhiteToAlpha(image);
     result = ProductImageOptimizer::trimTransparentBounds(result);
     const QByteArray bytes = PngEncoder::encode(result);
-    QSaveFile out(path);
-    if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        throw ServiceException(CatalogMessages::imageSaveFailed(out.errorString()));
+    if (bytes.isEmpty()) {
+        throw ServiceException(CatalogMessages::imageSaveFailed(QString()));
+    }
+    if (const auto failed = WholeFileSave::write(path, bytes)) {
+        throw ServiceException(CatalogMessages::imageSaveFailed(*failed));
     }
     return true;
 }

@@ -3,21 +3,20 @@
 #include "catalog/catalog_messages.h"
 #include "foundation/service_exception.h"
 #include "foundation/png_encoder.h"
+#include "foundation/whole_file_save.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 void writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        throw ServiceException(CatalogMessages::imageSaveFailed(out.errorString()));
+    if (const auto failed = WholeFileSave::write(path, bytes)) {
+        throw ServiceException(CatalogMessages::imageSaveFailed(*failed));
     }
 }
 } // namespace

@@ -1,10 +1,10 @@
 #include "platform/xdg_autostart_entry.h"
 
 #include "platform/platform_environment.h"
+#include "foundation/whole_file_save.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 QString XdgAutostartEntry::autostartFolder() {
@@ -66,9 +66,8 @@ std::optional<QString> XdgAutostartEntry::syncStartWithSystem(bool enabled) {
     text += "Exec=" + quoteCommand(command).toUtf8() + "\n";
     text += "Terminal=false\n";
     text += "X-GNOME-Autostart-enabled=true\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        return QStringLiteral("Startup registration failed (") + file.errorString() + QStringLiteral(").");
+    if (const auto failed = WholeFileSave::write(path, text)) {
+        return QStringLiteral("Startup registration failed (") + *failed + QStringLiteral(").");
     }
     const auto readBack = readRegisteredCommand();
     if (!readBack || readBack->isEmpty()) {

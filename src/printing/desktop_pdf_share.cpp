@@ -1,12 +1,12 @@
 #include "printing/desktop_pdf_share.h"
 
 #include "foundation/service_exception.h"
+#include "foundation/whole_file_save.h"
 #include "platform/app_data_paths.h"
 #include "platform/url_opener.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QUrl>
 
 DesktopPdfShare::DesktopPdfShare(UrlOpener& opener) : _opener(opener) {}
@@ -21,9 +21,8 @@ PdfShareService::Result DesktopPdfShare::share(const QByteArray& bytes, const QS
         name = QStringLiteral("document.pdf");
     }
     const QString path = QDir(folder).filePath(name);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        throw ServiceException(f.errorString() + QStringLiteral(": ") + path);
+    if (const auto failed = WholeFileSave::write(path, bytes)) {
+        throw ServiceException(*failed + QStringLiteral(": ") + path);
     }
     if (!message.isEmpty() && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QGuiApplication::clipboard()->setText(message);

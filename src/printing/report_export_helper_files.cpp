@@ -1,9 +1,9 @@
 #include "printing/report_export_helper.h"
 
 #include "foundation/service_exception.h"
+#include "foundation/whole_file_save.h"
 #include "platform/app_data_paths.h"
 
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -11,19 +11,7 @@
 namespace {
 // Writes the bytes whole, flushed to disk; the reason when it cannot.
 std::optional<QString> writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        return f.errorString();
-    }
-    if (f.write(bytes) != bytes.size()) {
-        const QString e = f.errorString();
-        f.cancelWriting();
-        return e;
-    }
-    if (!f.commit()) {
-        return f.errorString();
-    }
-    return std::nullopt;
+    return WholeFileSave::write(path, bytes);
 }
 
 const QString kExcelFailed = QStringLiteral("تعذر إنشاء ملف Excel");

@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "foundation/service_exception.h"
 #include "foundation/local_timestamp.h"
+#include "foundation/whole_file_save.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRecursiveMutex>
-#include <QSaveFile>
 #include <QSet>
 #include <optional>
 #include <cmath>
@@ -49,12 +49,11 @@ RecoveryNotices& recoveryNotices() {
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    if (const auto failed = WholeFileSave::write(path, bytes)) {
+        qWarning().noquote() << QFileInfo(path).fileName() << "not written:" << *failed;
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 QString mapLegacyTileKey(const QString& key) {
@@ -95,7 +94,14 @@ StoreSettingsStore::FileContent StoreSettingsStore::readUnlocked() const {
         return content;
     }
     if (bytes.trimmed().isEmpty()) {
+        // What an interrupted or failed save leaves behind: a good copy, when
+        // there is one, wins over the empty file.
         content.state = FileState::Blank;
+        if (QFileInfo::exists(lastGoodPath())) {
+            content.error = bytes.isEmpty() ? QStringLiteral("the file is empty")
+                                            : QStringLiteral("the file holds only blanks");
+            return recoverFromLastGood(content);
+        }
         return content;
     }
     QString error;
@@ -177,13 +183,17 @@ void StoreSettingsStore::writeUnlocked(const OrderedJson& object, const FileCont
         qWarning().noquote() << "store_settings.json could not be decoded (" << before.error << "); kept as"
                              << aside;
     }
-    QSaveFile file(_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw ServiceException(AppLocalizations::settingsFileWriteFailed());
+    // A file this program starts has nothing from before the shortcut chips
+    // were hidden: it is marked as migrated, so the one-off migration never
+    // turns off the chips the user switches on in it.
+    Json written = object;
+    if ((before.state == FileState::Missing || before.state == FileState::Blank) &&
+        !written.contains(kMigrationMarker)) {
+        written[kMigrationMarker] = true;
     }
-    const QByteArray bytes = JsonText::dumpIndented(object, 2);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        file.cancelWriting();
+    // The old file stays whole until the new one is completely on the disk.
+    const QByteArray bytes = JsonText::dumpIndented(written, 2);
+    if (!writeBytes(_path, bytes)) {
         throw ServiceException(AppLocalizations::settingsFileWriteFailed());
     }
     // The copy a damaged file is replaced by at the next read.

@@ -1,6 +1,7 @@
 #include "shell/installer_download.h"
 
 #include "net/http_transport_policy.h"
+#include "foundation/whole_file_save.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,7 +66,7 @@ void InstallerDownload::start() {
     const QString folder = QFileInfo(_destinationPath).absolutePath();
     QDir().mkpath(folder);
     _file = std::make_unique<QSaveFile>(_destinationPath);
-    if (!_file->open(QIODevice::WriteOnly)) {
+    if (!WholeFileSave::open(*_file)) {
         const QString err = _file->errorString();
         _file.reset();
         deferFail(QStringLiteral("Could not write the setup file: ") + err);
@@ -196,7 +197,7 @@ void InstallerDownload::onFinished() {
         fail(QStringLiteral("Downloaded setup does not match its published SHA-256 checksum"));
         return;
     }
-    if (!_file->commit()) {
+    if (!WholeFileSave::finish(*_file)) {
         const QString err = _file->errorString();
         _file.reset();
         fail(QStringLiteral("Could not write the setup file: ") + err);

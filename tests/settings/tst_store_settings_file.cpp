@@ -13,6 +13,9 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 OrderedJson readJson(const QString& path) { return *JsonText::parse(TestAppData::readFile(path)); }
 
@@ -27,6 +30,23 @@ QStringList keysOf(const OrderedJson& object) {
 QStringList corruptCopies(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("store_settings.json.corrupt-*")}, QDir::Files);
 }
+
+// Files of this process may not grow past `bytes` while it lives: writes
+// beyond fail as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &_old);
+        rlimit limit = _old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &_old); }
+
+private:
+    rlimit _old{};
+};
 
 const char* kHash = "$2a$10$abcdefghijklmnopqrstuuRwzKGgJe1Zwq9Y5g1qf5B8J5mPOLqK2";
 QByteArray withHash(const char* text) { return QByteArray(text).replace("HASH", kHash); }
@@ -65,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(store.loadStoreDisplayName(), QStringLiteral("محلات (....) التجارية"));
         store.patchStoreUiPreferences([](const StoreUiPreferences& p) { return p.copyWith({.enableSounds = false}); });
         const OrderedJson file = readJson(_path);
-        QCOMPARE(keysOf(file), (QStringList{"uiPrefs", "updatedAt"}));
+        QCOMPARE(keysOf(file), (QStringList{"uiPrefs", "updatedAt", StoreSettingsStore::kMigrationMarker}));
         QCOMPARE(file["uiPrefs"]["enableSounds"].get<bool>(), false);
         QCOMPARE(int(file["uiPrefs"].size()), StoreUiPreferences::kFieldCount);
         QVERIFY(corruptCopies(_env->appDataFolder()).isEmpty());
@@ -116,6 +136,29 @@ private Q_SLOTS:
 
     // A wrongly typed preference falls back for that field alone, and no
     // writer replaces the stored value by the default.
+    // On a file the program started itself, the chips the user switches on
+    // (the sales tile's price-quote chip among them) stay on at every later
+    // load of the preferences.
+    void newFileKeepsTheTileChips_data() {
+        QTest::addColumn<bool>("patchedFirst");
+        QTest::newRow("saved whole on no file") << false;
+        QTest::newRow("patched, then saved whole") << true;
+    }
+    void newFileKeepsTheTileChips() {
+        QFETCH(bool, patchedFirst);
+        StoreSettingsStore store;
+        if (patchedFirst) {
+            store.patchStoreUiPreferences([](const StoreUiPreferences& p) { return p.copyWith({.enableSounds = false}); });
+        }
+        const auto loaded = store.loadSettings();
+        StoreSettingsBundle edited = loaded.bundle;
+        edited.uiPrefs = edited.uiPrefs.copyWith({.showDashboardTileShortcuts = true});
+        store.saveSettings(loaded, edited, loaded.security);
+        QVERIFY(store.loadStoreUiPreferences().showDashboardTileShortcuts());
+        QVERIFY(store.loadSettings().bundle.uiPrefs.showDashboardTileShortcuts());
+        QCOMPARE(readJson(_path)[StoreSettingsStore::kMigrationMarker].get<bool>(), true);
+    }
+
     void wronglyTypedPreferenceIsKept() {
         write(withHash(R"({"security":{"programUnlockPasswordEnabled":true,"programUnlockPasswordHash":"HASH"},
                   "uiPrefs":{"allowCreditSales":"yes","enableSounds":false,"myFutureKey":7}})"));
@@ -189,16 +232,21 @@ private Q_SLOTS:
         QCOMPARE(keysOf(readJson(_path)), (QStringList{"uiPrefs", "updatedAt"}));
     }
 
-    // One stray byte never turns the security options off: the last good
-    // copy kept at every save is put back, the damaged file is kept aside,
-    // and the user is told once.
+    // One stray byte, or the empty file a failed save leaves, never turns
+    // the security options off: the last good copy kept at every save is put
+    // back, the damaged file is kept aside, and the user is told once.
     void strayByteFallsBackToTheLastGoodFile_data() {
         QTest::addColumn<bool>("savedByProgram"); // else: a good file read once before
-        QTest::newRow("after a save") << true;
-        QTest::newRow("after a read") << false;
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("stray byte after a save") << true << "stray byte";
+        QTest::newRow("stray byte after a read") << false << "stray byte";
+        QTest::newRow("0 bytes after a save") << true << "empty";
+        QTest::newRow("0 bytes after a read") << false << "empty";
+        QTest::newRow("only blanks after a save") << true << "blanks";
     }
     void strayByteFallsBackToTheLastGoodFile() {
         QFETCH(bool, savedByProgram);
+        QFETCH(QString, damage);
         StoreSettingsStore store;
         write(withHash(R"({"storeName": "Shop", "security": {"programUnlockPasswordEnabled": true, "programUnlockPasswordHash": "HASH"}})"));
         if (savedByProgram) {
@@ -209,7 +257,11 @@ private Q_SLOTS:
         QVERIFY(!StoreSettingsStore::takeRecoveryNotice());
         const QByteArray good = TestAppData::readFile(_path);
         QByteArray damaged = good;
-        damaged.insert(damaged.indexOf("security") - 1, '\x01');
+        if (damage == "stray byte") {
+            damaged.insert(damaged.indexOf("security") - 1, '\x01');
+        } else {
+            damaged = damage == "empty" ? QByteArray() : QByteArray(" \n  \n");
+        }
         write(damaged);
 
         const auto loaded = store.loadSettings();
@@ -234,6 +286,35 @@ private Q_SLOTS:
         QCOMPARE(StoreSettingsStore::takeRecoveryNotice().value_or(QString()),
                  AppLocalizations::settingsUnreadableDefaults());
         store.loadSettings();
+        QVERIFY(!StoreSettingsStore::takeRecoveryNotice());
+    }
+
+    // A save that cannot reach the disk (here: the file size limit, which
+    // refuses writes the way a full disk does) fails with the program's
+    // message and leaves the file as it was, the unlock password with it.
+    void fullDiskLeavesTheFileWhole() {
+        StoreSettingsStore store;
+        write(withHash(R"({"storeName": "Shop", "security": {"programUnlockPasswordEnabled": true, "programUnlockPasswordHash": "HASH"}})"));
+        const auto loaded = store.loadSettings();
+        store.saveSettings(loaded, loaded.bundle, loaded.security);
+        const QByteArray before = TestAppData::readFile(_path);
+        const QByteArray lastGood = TestAppData::readFile(_path + ".last-good");
+        StoreSettingsBundle edited = loaded.bundle;
+        edited.storeName = QStringLiteral("Another shop name that makes the file longer");
+        {
+            const FileSizeLimit full(64);
+            try {
+                store.saveSettings(store.loadSettings(), edited, loaded.security);
+                QFAIL("a save on a full disk reported success");
+            } catch (const ServiceException& e) {
+                QCOMPARE(e.message(), AppLocalizations::settingsFileWriteFailed());
+            }
+        }
+        QCOMPARE(TestAppData::readFile(_path), before);
+        QCOMPARE(TestAppData::readFile(_path + ".last-good"), lastGood);
+        const auto after = store.loadSettings();
+        QCOMPARE(after.bundle.storeName, QStringLiteral("Shop"));
+        QCOMPARE(after.security.programUnlockPasswordHash().value_or(QString()), QString::fromLatin1(kHash));
         QVERIFY(!StoreSettingsStore::takeRecoveryNotice());
     }
 

@@ -5,11 +5,11 @@
 #include "platform/small_file_cache.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
+#include "foundation/whole_file_save.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 constexpr int kMinimumLength = 16;
@@ -21,8 +21,7 @@ QString readTrimmed(const QString& path) {
 
 void writeId(const QString& path, const QString& id) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    const bool saved = f.open(QIODevice::WriteOnly) && f.write(id.toUtf8()) >= 0 && f.commit();
+    const bool saved = !WholeFileSave::write(path, id.toUtf8());
     SmallFileCache::forget(path);
     if (!saved) {
         throw ServiceException(CloudMessages::installIdSaveFailed());

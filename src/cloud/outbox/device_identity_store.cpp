@@ -5,12 +5,12 @@
 #include "platform/small_file_cache.h"
 #include "foundation/service_exception.h"
 #include "foundation/ordered_json.h"
+#include "foundation/whole_file_save.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 Q_LOGGING_CATEGORY(lcDeviceIdentity, "ruzidov.outbox.identity")
 
@@ -67,8 +67,7 @@ void DeviceIdentityStore::write(const QString& key, const QString& value) {
         data[key.toStdString()] = value.trimmed().toStdString();
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    const bool saved = f.open(QIODevice::WriteOnly) && f.write(JsonText::dumpIndented(data)) >= 0 && f.commit();
+    const bool saved = !WholeFileSave::write(path, JsonText::dumpIndented(data));
     SmallFileCache::forget(path);
     if (!saved) {
         throw ServiceException(CloudMessages::accountIdsSaveFailed());

@@ -3,6 +3,7 @@
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/service_exception.h"
+#include "foundation/whole_file_save.h"
 #include "importing/excel_import_plan.h"
 #include "importing/excel_import_service.h"
 #include "importing/importing_messages.h"
@@ -30,7 +31,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTimer>
@@ -334,8 +334,7 @@ void ExcelImportScreen::downloadTemplate() {
         if (!self || path.isEmpty()) {
             return;
         }
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (WholeFileSave::write(path, bytes)) {
             throw ServiceException(ImportingMessages::templateFailed());
         }
         SnackBar::show(this, L::excelImportTemplateSaved(path), SnackBar::Kind::Success);
