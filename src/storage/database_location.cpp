@@ -41,6 +41,28 @@ std::optional<QString> DatabaseLocation::activeDatabasePointerFile() {
     return PlatformEnvironment::join(*folder, QStringLiteral("active_database_path.txt"));
 }
 
+QString DatabaseLocation::pointedPath(const QString& pointerText, const QString& pointerFolder) {
+    const QString text = QDir::fromNativeSeparators(pointerText.trimmed());
+    if (text.isEmpty()) {
+        return {};
+    }
+    return PlatformEnvironment::normalize(QDir::isRelativePath(text) ? QDir(pointerFolder).filePath(text) : text);
+}
+
+QString DatabaseLocation::pointerText(const QString& path, const QString& pointerFolder) {
+    const QString file = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(pointerFolder));
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    if (!folder.isEmpty() && file.startsWith(folder + QLatin1Char('/'), cs)) {
+        return PlatformEnvironment::normalize(QDir(folder).relativeFilePath(file));
+    }
+    return PlatformEnvironment::normalize(file);
+}
+
 std::optional<QString> DatabaseLocation::readPersistedDatabasePath() {
     auto pointer = activeDatabasePointerFile();
     if (!pointer) {
@@ -51,10 +73,16 @@ std::optional<QString> DatabaseLocation::readPersistedDatabasePath() {
         return std::nullopt;
     }
     const QString text = QString::fromUtf8(f.readAll()).trimmed();
-    if (text.isEmpty() || !QFileInfo(text).isFile()) {
+    if (text.isEmpty()) {
         return std::nullopt;
     }
-    return PlatformEnvironment::normalize(text);
+    const QString path = pointedPath(text, QFileInfo(*pointer).absolutePath());
+    if (!QFileInfo(path).isFile()) {
+        DatabaseMigrateLog::write(QStringLiteral("pointer names a missing file ") + path +
+                                  QStringLiteral("; choosing among the candidates"));
+        return std::nullopt;
+    }
+    return path;
 }
 
 void DatabaseLocation::persistDatabasePath(const QString& path) {
@@ -62,12 +90,15 @@ void DatabaseLocation::persistDatabasePath(const QString& path) {
     if (!pointer) {
         return;
     }
-    QDir().mkpath(QFileInfo(*pointer).absolutePath());
+    const QString folder = QFileInfo(*pointer).absolutePath();
+    QDir().mkpath(folder);
     QFile f(*pointer);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return;
     }
-    f.write(PlatformEnvironment::normalize(path).toUtf8());
+    // A database inside the application-data folder is named relative to
+    // it, so a copy of the whole folder opens its own copy of the database.
+    f.write(pointerText(path, folder).toUtf8());
     f.flush();
 }
 

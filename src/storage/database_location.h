@@ -26,6 +26,14 @@ public:
     // The path that a first start creates when no candidate holds data.
     static QString fallbackPath();
 
+    // The pointer file's text for a database path: relative to the pointer's
+    // folder (the application-data folder) for a file inside it, else the
+    // absolute path; and the path such a text names.
+    static QString pointerText(const QString& path, const QString& pointerFolder);
+    static QString pointedPath(const QString& pointerText, const QString& pointerFolder);
+
+    // The database path the pointer file names, when that file exists; a
+    // pointer to a missing file is logged and gives nothing.
     static std::optional<QString> readPersistedDatabasePath();
     static void persistDatabasePath(const QString& path);
     static std::optional<QString> activeDatabasePointerFile();

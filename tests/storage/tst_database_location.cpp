@@ -41,8 +41,9 @@ private Q_SLOTS:
         const QString path = DatabaseLocation::resolveDatabasePath();
         const QString expected = QDir::cleanPath(env.appDataFolder() + "/data/ruzidov.db");
         QCOMPARE(QDir::cleanPath(path), expected);
-        // Pointer holds the path with no line end.
-        QCOMPARE(pointerText(env), expected);
+        // Pointer holds the path, relative to the application-data folder,
+        // with no line end.
+        QCOMPARE(pointerText(env), QStringLiteral("data/ruzidov.db"));
         const QStringList log = logMessages(env);
         QCOMPARE(log.size(), 2);
         QVERIFY2(log[0].startsWith("resolve cwd=" + env.workingFolder() + " exe="), qPrintable(log[0]));
@@ -81,7 +82,49 @@ private Q_SLOTS:
         TestAppData::writeFile(env.appDataFolder() + "/active_database_path.txt", env.path("gone.db").toUtf8());
         QVERIFY(!DatabaseLocation::readPersistedDatabasePath().has_value());
         DatabaseLocation::resolveDatabasePath();
-        QCOMPARE(pointerText(env), QDir::cleanPath(env.appDataFolder() + "/data/ruzidov.db"));
+        QCOMPARE(pointerText(env), QStringLiteral("data/ruzidov.db"));
+    }
+
+    // A copy of the whole application-data folder opens the database inside
+    // the copy, not the one in the folder it was copied from; a database the
+    // user keeps elsewhere stays named by its full path.
+    void copiedFolderOpensItsOwnDatabase_data() {
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("database in the data folder") << true;
+        QTest::newRow("database kept elsewhere") << false;
+    }
+    void copiedFolderOpensItsOwnDatabase() {
+        QFETCH(bool, inside);
+        TestAppData env;
+        const QString original = inside ? env.appDataFolder() + "/data/ruzidov.db" : env.path("elsewhere/shop.db");
+        writeBytes(original, 20000);
+        DatabaseLocation::persistDatabasePath(original);
+        QCOMPARE(pointerText(env), inside ? QStringLiteral("data/ruzidov.db") : QDir::cleanPath(original));
+
+        // The folder is copied and the program is started on the copy.
+        const QString copy = env.path("copy/RuziDov");
+        QVERIFY(QDir().mkpath(copy + "/data"));
+        QVERIFY(QFile::copy(env.appDataFolder() + "/active_database_path.txt", copy + "/active_database_path.txt"));
+        if (inside) {
+            QVERIFY(QFile::copy(original, copy + "/data/ruzidov.db"));
+        }
+        qputenv("LOCALAPPDATA", QFile::encodeName(env.path("copy")));
+        const QString opened = DatabaseLocation::resolveDatabasePath();
+        qputenv("LOCALAPPDATA", QFile::encodeName(env.localAppData()));
+        QCOMPARE(opened, inside ? QDir::cleanPath(copy + "/data/ruzidov.db") : QDir::cleanPath(original));
+    }
+
+    // A pointer to a file that is gone is said in the log before the
+    // candidates are ranked.
+    void missingPointedFileIsLogged() {
+        TestAppData env;
+        TestAppData::writeFile(env.appDataFolder() + "/active_database_path.txt", "data/moved.db");
+        DatabaseLocation::resolveDatabasePath();
+        const QStringList log = logMessages(env);
+        QVERIFY(!log.isEmpty());
+        QCOMPARE(log.first(), "pointer names a missing file " + QDir::cleanPath(env.appDataFolder() + "/data/moved.db") +
+                                  "; choosing among the candidates");
+        QVERIFY(log.last().startsWith("OPEN FALLBACK "));
     }
 
     void largerFileBeatsFewRows() {

@@ -38,7 +38,7 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
         QCOMPARE(DatabaseService::instance().lastOpenReport()->outcome, DatabaseOpenReport::Outcome::Created);
         QCOMPARE(QString::fromUtf8(TestAppData::readFile(env.appDataFolder() + "/active_database_path.txt")),
-                 dataFile(env));
+                 QStringLiteral("data/ruzidov.db"));
         QVERIFY(logText(env).contains("OPEN FALLBACK " + dataFile(env) + " (no existing db)\n"));
         // A second call hands back the same connection without reopening.
         QSqlDatabase again = DatabaseService::instance().database();
