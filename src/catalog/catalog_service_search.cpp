@@ -12,6 +12,7 @@
 #include "foundation/service_exception.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
+#include "storage/sql_like_pattern.h"
 #include "storage/schema/warehouse_schema.h"
 
 #include <QDebug>
@@ -113,10 +114,13 @@ std::vector<ProductRow> CatalogService::searchProducts(const QString& query, int
         }
     }
     if (rows.empty()) {
-        const QString pattern = QLatin1Char('%') + q + QLatin1Char('%');
+        // What was typed is matched as written: "%" and "_" are no wildcards.
+        const QString pattern = SqlLikePattern::contains(q);
         rows = Sql::rows(db,
                          QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ?") +
-                             picker + QStringLiteral(" AND (p.name LIKE ? OR COALESCE(p.barcode, '') LIKE ?)") +
+                             picker +
+                             QStringLiteral(" AND (p.name LIKE ? ESCAPE '\\' OR COALESCE(p.barcode, '') LIKE ? "
+                                            "ESCAPE '\\')") +
                              CatalogText::catalogueOrder() + QStringLiteral(" LIMIT ?"),
                          {s.organizationId, s.branchId, pattern, pattern, n});
     }
@@ -476,6 +480,39 @@ QHash<QString, double> CatalogService::warehouseStockQtyByProductId(const QStrin
     for (const QVariantMap& r : rows) {
         const QVariant q = r.value(QStringLiteral("qty"));
         out.insert(CatalogText::text(r.value(QStringLiteral("productId"))), q.isNull() ? 0.0 : q.toDouble());
+    }
+    return out;
+}
+
+QHash<QString, double> CatalogService::warehouseStockQtyForProducts(const QString& warehouseId,
+                                                                    const QStringList& productIds) {
+    QHash<QString, double> out;
+    const QString w = warehouseId.trimmed();
+    if (w.isEmpty() || productIds.isEmpty()) {
+        return out;
+    }
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
+    // Found through the (product, warehouse) index, a slice at a time.
+    constexpr qsizetype kSlice = 400;
+    for (qsizetype start = 0; start < productIds.size(); start += kSlice) {
+        const QStringList slice = productIds.mid(start, kSlice);
+        QVariantList binds{s.organizationId, s.branchId, w};
+        QStringList marks;
+        for (const QString& id : slice) {
+            marks << QStringLiteral("?");
+            binds << id;
+        }
+        const auto rows = Sql::rows(db,
+                                    QStringLiteral("SELECT productId, qty FROM product_stock WHERE organizationId = ? "
+                                                   "AND branchId = ? AND warehouseId = ? AND productId IN (") +
+                                        marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                    binds);
+        for (const QVariantMap& r : rows) {
+            const QVariant q = r.value(QStringLiteral("qty"));
+            out.insert(CatalogText::text(r.value(QStringLiteral("productId"))), q.isNull() ? 0.0 : q.toDouble());
+        }
     }
     return out;
 }

@@ -4,118 +4,280 @@
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
 
-#include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
 #include <numeric>
+#include <sqlite3.h>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
-// The columns whose change can change a search's answer or its order.
-const char* const kStampTriggers[] = {
+// More changed products than this (or than a sixteenth of the branch) are
+// read faster in one pass than one by one.
+constexpr std::size_t kSearchIndexMostChanges = 512;
+
+// The notes of changed products. Statements inside a trigger name their
+// tables unqualified; the temporary ones are found first.
+const char* const kSearchIndexTriggers[] = {
     "CREATE TEMP TRIGGER products_search_stamp_ai AFTER INSERT ON main.products BEGIN "
+    "INSERT INTO products_search_changes (changedRowid) SELECT new.rowid WHERE NOT EXISTS "
+    "(SELECT 1 FROM products_search_changes WHERE changedRowid = new.rowid); "
     "UPDATE products_search_stamp SET stamp = random(); END",
     "CREATE TEMP TRIGGER products_search_stamp_ad AFTER DELETE ON main.products BEGIN "
+    "INSERT INTO products_search_changes (changedRowid) SELECT old.rowid WHERE NOT EXISTS "
+    "(SELECT 1 FROM products_search_changes WHERE changedRowid = old.rowid); "
     "UPDATE products_search_stamp SET stamp = random(); END",
+    // The columns whose change can change a search's answer or its order.
     "CREATE TEMP TRIGGER products_search_stamp_au AFTER UPDATE OF id, organizationId, branchId, name, "
-    "barcode, "
-    "sortOrder, isHidden, isFrozen ON main.products WHEN old.id IS NOT new.id "
+    "barcode, sortOrder, isHidden, isFrozen ON main.products WHEN old.id IS NOT new.id "
     "OR old.organizationId IS NOT new.organizationId OR old.branchId IS NOT new.branchId "
     "OR old.name IS NOT new.name OR old.barcode IS NOT new.barcode OR old.sortOrder IS NOT new.sortOrder "
-    "OR old.isHidden IS NOT new.isHidden OR old.isFrozen IS NOT new.isFrozen BEGIN "
+    "OR old.isHidden IS NOT new.isHidden OR old.isFrozen IS NOT new.isFrozen OR old.rowid IS NOT new.rowid "
+    "BEGIN "
+    "INSERT INTO products_search_changes (changedRowid) SELECT old.rowid WHERE NOT EXISTS "
+    "(SELECT 1 FROM products_search_changes WHERE changedRowid = old.rowid); "
+    "INSERT INTO products_search_changes (changedRowid) SELECT new.rowid WHERE NOT EXISTS "
+    "(SELECT 1 FROM products_search_changes WHERE changedRowid = new.rowid); "
     "UPDATE products_search_stamp SET stamp = random(); END",
 };
 
-void installStamp(QSqlDatabase& db) {
+void installSearchIndexNotes(QSqlDatabase& db) {
     Sql::exec(
         db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS products_search_stamp (stamp INTEGER NOT NULL)"));
     Sql::exec(db, QStringLiteral("DELETE FROM temp.products_search_stamp"));
     Sql::exec(db, QStringLiteral("INSERT INTO temp.products_search_stamp (stamp) VALUES (random())"));
+    Sql::exec(db, QStringLiteral(
+                      "CREATE TEMP TABLE IF NOT EXISTS products_search_changes (changedRowid INTEGER NOT NULL)"));
+    Sql::exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS temp.products_search_changes_rowid "
+                                 "ON products_search_changes (changedRowid)"));
+    Sql::exec(db, QStringLiteral("DELETE FROM temp.products_search_changes"));
     for (const char* t :
          {"products_search_stamp_ai", "products_search_stamp_ad", "products_search_stamp_au"}) {
         Sql::exec(db, QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(QLatin1String(t)));
     }
-    for (const char* sql : kStampTriggers) {
+    for (const char* sql : kSearchIndexTriggers) {
         Sql::exec(db, QString::fromLatin1(sql));
     }
 }
+
+// SQLite's NOCASE on UTF-8 text: ASCII letters folded, everything else by
+// code point. UTF-16 units sort by code point once the surrogates are moved
+// above the rest of the basic plane.
+int searchIndexNoCaseUnit(char16_t c) {
+    if (c >= u'A' && c <= u'Z') {
+        return c - u'A' + u'a';
+    }
+    if (c >= 0xD800 && c < 0xE000) {
+        return c + 0x2000;
+    }
+    if (c >= 0xE000) {
+        return c - 0x800;
+    }
+    return c;
+}
+
+int searchIndexNoCaseCompare(QStringView a, QStringView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x == y) {
+            continue;
+        }
+        const int fx = searchIndexNoCaseUnit(x);
+        const int fy = searchIndexNoCaseUnit(y);
+        if (fx != fy) {
+            return fx < fy ? -1 : 1;
+        }
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+bool searchIndexIsNumber(const QVariant& v) {
+    if (v.isNull()) {
+        return false;
+    }
+    const int type = v.typeId();
+    return type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double ||
+           type == QMetaType::ULongLong || type == QMetaType::UInt;
+}
 } // namespace
 
-bool ProductSearchIndex::stampIsCurrent(QSqlDatabase& db, const QString& organizationId,
-                                        const QString& branchId) {
-    qint64 stamp = 0;
-    qint64 dataVersion = -1;
+ProductSearchIndex::Stamp ProductSearchIndex::readStamp(QSqlDatabase& db) {
+    Stamp out;
     bool installed = false;
     try {
         const auto r = Sql::row(
             db, QStringLiteral("SELECT (SELECT stamp FROM temp.products_search_stamp) AS stamp, "
-                               "(SELECT COUNT(*) FROM temp.sqlite_master WHERE type = 'trigger' AND tbl_name = "
+                               "(SELECT COUNT(*) FROM temp.sqlite_master WHERE (type = 'trigger' AND tbl_name = "
                                "'products' AND name IN ('products_search_stamp_ai', 'products_search_stamp_ad', "
-                               "'products_search_stamp_au')) AS triggers, "
+                               "'products_search_stamp_au')) OR (type = 'table' AND name = "
+                               "'products_search_changes')) AS parts, "
                                "(SELECT data_version FROM pragma_data_version()) AS dataVersion"));
-        if (r && !r->value(QStringLiteral("stamp")).isNull() && r->value(QStringLiteral("triggers")).toInt() == 3) {
-            stamp = r->value(QStringLiteral("stamp")).toLongLong();
-            dataVersion = r->value(QStringLiteral("dataVersion")).toLongLong();
+        if (r && !r->value(QStringLiteral("stamp")).isNull() && r->value(QStringLiteral("parts")).toInt() == 4) {
+            out.stamp = r->value(QStringLiteral("stamp")).toLongLong();
+            out.dataVersion = r->value(QStringLiteral("dataVersion")).toLongLong();
             installed = true;
         }
     } catch (const DatabaseException&) {
-        installed = false; // the temporary table is not there yet
+        installed = false; // the temporary tables are not there yet
     }
     if (!installed) {
         // A new connection, or the products table was dropped with its
         // triggers: whatever was built before cannot be trusted.
-        installStamp(db);
+        installSearchIndexNotes(db);
         _built = false;
         const auto v = Sql::scalar(db, QStringLiteral("SELECT stamp FROM temp.products_search_stamp"));
-        stamp = v ? v->toLongLong() : 0;
+        out.stamp = v ? v->toLongLong() : 0;
         const auto d = Sql::scalar(db, QStringLiteral("SELECT data_version FROM pragma_data_version()"));
-        dataVersion = d ? d->toLongLong() : -1;
+        out.dataVersion = d ? d->toLongLong() : -1;
     }
-    const bool current = _built && stamp == _stamp && dataVersion == _dataVersion &&
-                         organizationId == _organizationId && branchId == _branchId;
-    _stamp = stamp;
-    _dataVersion = dataVersion;
-    return current;
+    return out;
 }
 
 bool ProductSearchIndex::refresh(QSqlDatabase& db, const QString& organizationId, const QString& branchId) {
-    if (stampIsCurrent(db, organizationId, branchId)) {
+    const Stamp now = readStamp(db);
+    const bool sameScope = _built && organizationId == _organizationId && branchId == _branchId;
+    if (sameScope && now.stamp == _stamp && now.dataVersion == _dataVersion) {
         return _usable;
     }
+    sqlite3* handle = Sql::sqliteHandle(db);
+    const bool inTransaction = handle == nullptr || sqlite3_get_autocommit(handle) == 0;
+    std::vector<qint64> changed;
+    bool applied = false;
+    if (sameScope && _usable && _placeable && !_rebuildOnChange && now.dataVersion == _dataVersion &&
+        handle != nullptr && changedRowids(db, &changed)) {
+        _built = false; // until the changes are in
+        applied = applyChanges(db, changed);
+    }
+    Sql::exec(db, QStringLiteral("DELETE FROM temp.products_search_changes"));
     _built = false;
-    build(db, organizationId, branchId);
+    if (applied) {
+        _lastProductsRead = qsizetype(changed.size());
+        if (inTransaction) {
+            _suspect.insert(changed.begin(), changed.end());
+        } else {
+            _suspect.clear();
+        }
+    } else {
+        build(db, organizationId, branchId);
+        _lastProductsRead = qsizetype(_order.size());
+        _suspect.clear();
+        _rebuildOnChange = inTransaction;
+    }
     _organizationId = organizationId;
     _branchId = branchId;
+    _stamp = now.stamp;
+    _dataVersion = now.dataVersion;
     _built = true;
     ++_generation;
     return _usable;
 }
 
-void ProductSearchIndex::build(QSqlDatabase& db, const QString& organizationId, const QString& branchId) {
-    _rowids.clear();
-    _pickable.clear();
-    _tokenStart.clear();
-    _tokens.clear();
-    _undecided.clear();
-    _dictionary.clear();
-    _dictionaryStart.clear();
-    _postingStart.clear();
-    _postings.clear();
-    _usable = false;
-
-    // The branch's products in catalogue order, then its full-text rows in
-    // one pass in rowid order (far cheaper than a full-text lookup per
-    // product). Each full-text row must sit under its product's rowid; one
-    // that does not (a file written without the triggers) leaves the search
-    // to the full-text query, which joins by product id.
+bool ProductSearchIndex::changedRowids(QSqlDatabase& db, std::vector<qint64>* out) const {
+    const std::size_t most = std::min(kSearchIndexMostChanges, std::max<std::size_t>(16, _order.size() / 16));
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(
-            QStringLiteral("SELECT p.rowid, COALESCE(p.isHidden, 0) = 0 AND COALESCE(p.isFrozen, 0) = 0, p.id "
-                           "FROM products p INDEXED BY idx_products_scope_sort "
-                           "WHERE p.organizationId = ? AND p.branchId = ? "
-                           "ORDER BY p.sortOrder ASC, p.name COLLATE NOCASE ASC"))) {
+    if (!q.prepare(QStringLiteral("SELECT DISTINCT changedRowid FROM temp.products_search_changes LIMIT ?"))) {
+        return false;
+    }
+    q.addBindValue(qint64(most) + 1);
+    if (!q.exec()) {
+        return false;
+    }
+    std::unordered_set<qint64> seen(_suspect);
+    out->assign(_suspect.begin(), _suspect.end());
+    while (q.next()) {
+        const qint64 rowid = q.value(0).toLongLong();
+        if (seen.insert(rowid).second) {
+            out->push_back(rowid);
+        }
+    }
+    return out->size() <= most;
+}
+
+void ProductSearchIndex::clear() {
+    _products.clear();
+    _order.clear();
+    _placeOf.clear();
+    _slotOfRowid.clear();
+    _undecidedSlots.clear();
+    _tokenIds.clear();
+    _tokenText.clear();
+    _sorted.clear();
+    _postings.clear();
+    _usable = false;
+    _placeable = false;
+}
+
+std::uint32_t ProductSearchIndex::tokenId(QStringView folded) {
+    const std::u16string_view key(reinterpret_cast<const char16_t*>(folded.data()), std::size_t(folded.size()));
+    const auto found = _tokenIds.find(key);
+    if (found != _tokenIds.end()) {
+        return found->second;
+    }
+    const std::uint32_t id = std::uint32_t(_tokenText.size());
+    _tokenText.push_back(folded.toString());
+    const QString& kept = _tokenText.back();
+    _tokenIds.emplace(std::u16string_view(reinterpret_cast<const char16_t*>(kept.constData()), std::size_t(kept.size())),
+                      id);
+    _postings.emplace_back();
+    return id;
+}
+
+void ProductSearchIndex::tokenize(Product* p, const QString& name, const QString& barcode) {
+    p->tokens.clear();
+    p->undecided = false;
+    QString folded;
+    std::vector<ProductSearchMatcher::TokenSpan> spans;
+    bool first = true;
+    for (const QString* column : {&name, &barcode}) {
+        if (!ProductSearchMatcher::foldedTokens(*column, &folded, &spans)) {
+            p->tokens.clear();
+            p->undecided = true;
+            return;
+        }
+        if (!first) {
+            p->tokens.push_back(kColumnBreak);
+        }
+        first = false;
+        for (const ProductSearchMatcher::TokenSpan& t : spans) {
+            p->tokens.push_back(tokenId(QStringView(folded).mid(t.start, t.length)));
+        }
+    }
+}
+
+bool ProductSearchIndex::before(const Product& a, const Product& b) {
+    if (a.sortOrder != b.sortOrder) {
+        return a.sortOrder < b.sortOrder;
+    }
+    const int byName = searchIndexNoCaseCompare(a.name, b.name);
+    if (byName != 0) {
+        return byName < 0;
+    }
+    return a.rowid < b.rowid;
+}
+
+void ProductSearchIndex::renumberFrom(std::size_t place) {
+    for (std::size_t i = place; i < _order.size(); ++i) {
+        _placeOf[_order[i]] = std::uint32_t(i);
+    }
+}
+
+void ProductSearchIndex::build(QSqlDatabase& db, const QString& organizationId, const QString& branchId) {
+    clear();
+    // The branch's products in catalogue order (the sort index breaks ties
+    // by rowid), then its full-text rows in one pass in rowid order (far
+    // cheaper than a full-text lookup per product). Each full-text row must
+    // sit under its product's rowid; one that does not (a file written
+    // without the triggers) leaves the search to the full-text query, which
+    // joins by product id.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral(
+            "SELECT p.rowid, COALESCE(p.isHidden, 0) = 0 AND COALESCE(p.isFrozen, 0) = 0, p.id, p.sortOrder, "
+            "p.name FROM products p INDEXED BY idx_products_scope_sort "
+            "WHERE p.organizationId = ? AND p.branchId = ? "
+            "ORDER BY p.sortOrder ASC, p.name COLLATE NOCASE ASC"))) {
         return;
     }
     q.addBindValue(organizationId);
@@ -123,224 +285,208 @@ void ProductSearchIndex::build(QSqlDatabase& db, const QString& organizationId, 
     if (!q.exec()) {
         return;
     }
-    qint64 highestRowid = 0;
     std::vector<QString> productIds;
+    bool placeable = true;
     while (q.next()) {
-        _rowids.push_back(q.value(0).toLongLong());
-        _pickable.push_back(q.value(1).toBool() ? 1 : 0);
+        Product p;
+        p.rowid = q.value(0).toLongLong();
+        p.pickable = q.value(1).toBool();
+        const QVariant sortOrder = q.value(3);
+        const QVariant name = q.value(4);
+        placeable = placeable && searchIndexIsNumber(sortOrder) && !name.isNull() &&
+                    name.typeId() == QMetaType::QString;
+        p.sortOrder = sortOrder.toDouble();
+        p.name = name.toString();
+        p.live = true;
         productIds.push_back(q.value(2).toString());
-        highestRowid = std::max(highestRowid, _rowids.back());
+        _slotOfRowid.emplace(p.rowid, std::uint32_t(_products.size()));
+        _products.push_back(std::move(p));
     }
     q.finish();
-    const std::uint32_t products = std::uint32_t(_rowids.size());
-    // The place of each rowid: a plain table when rowids are dense, as
-    // they are in a catalogue, else a hash.
-    const bool dense = highestRowid < 4 * qint64(products) + 1024;
-    std::vector<std::uint32_t> placeOfRowid;
-    QHash<qint64, std::uint32_t> placeOfSparseRowid;
-    if (dense) {
-        placeOfRowid.assign(std::size_t(highestRowid) + 1, kNoToken);
-    }
-    for (std::uint32_t place = 0; place < products; ++place) {
-        if (dense) {
-            placeOfRowid[std::size_t(_rowids[place])] = place;
-        } else {
-            placeOfSparseRowid.insert(_rowids[place], place);
-        }
-    }
-    const auto placeOf = [&](qint64 rowid) -> std::uint32_t {
-        if (dense) {
-            return rowid >= 0 && rowid <= highestRowid ? placeOfRowid[std::size_t(rowid)] : kNoToken;
-        }
-        return placeOfSparseRowid.value(rowid, kNoToken);
-    };
+    const std::uint32_t products = std::uint32_t(_products.size());
+    _order.resize(products);
+    std::iota(_order.begin(), _order.end(), 0u);
+    _placeOf = _order;
 
     if (!q.prepare(QStringLiteral("SELECT rowid, name, barcode, productId FROM products_fts "
                                   "WHERE organizationId = ? AND branchId = ?"))) {
+        clear();
         return;
     }
     q.addBindValue(organizationId);
     q.addBindValue(branchId);
     if (!q.exec()) {
+        clear();
         return;
     }
-    // Each product's tokens, by place, before they are laid out in order.
-    std::vector<std::vector<std::uint32_t>> byPlace(products);
     std::vector<std::uint8_t> seen(products, 0);
-    std::vector<std::uint8_t> undecided(products, 0);
-    // Tokens numbered as first seen; the keys view the texts kept in names
-    // (a QString's characters stay put when the vector moves it).
-    std::unordered_map<std::u16string_view, std::uint32_t> ids;
-    std::vector<QString> names;
-    QString folded;
-    std::vector<ProductSearchMatcher::TokenSpan> spans;
-    const auto addColumn = [&](std::vector<std::uint32_t>* own) {
-        for (const ProductSearchMatcher::TokenSpan& t : spans) {
-            const std::u16string_view key(reinterpret_cast<const char16_t*>(folded.constData()) + t.start,
-                                          std::size_t(t.length));
-            auto found = ids.find(key);
-            if (found == ids.end()) {
-                names.push_back(folded.mid(t.start, t.length));
-                names.back().detach();
-                const std::u16string_view kept(reinterpret_cast<const char16_t*>(names.back().constData()),
-                                               std::size_t(names.back().size()));
-                found = ids.emplace(kept, std::uint32_t(names.size() - 1)).first;
-            }
-            own->push_back(found->second);
-        }
-    };
     bool consistent = true;
     while (q.next()) {
-        const std::uint32_t place = placeOf(q.value(0).toLongLong());
-        if (place == kNoToken) {
+        const auto found = _slotOfRowid.find(q.value(0).toLongLong());
+        if (found == _slotOfRowid.end()) {
             continue; // a row of no product of the branch
         }
-        if (seen[place] || q.value(3).toString() != productIds[place]) {
+        const std::uint32_t slot = found->second;
+        if (seen[slot] || q.value(3).toString() != productIds[slot]) {
             consistent = false;
             break;
         }
-        seen[place] = 1;
-        std::vector<std::uint32_t>& own = byPlace[place];
-        bool local = ProductSearchMatcher::foldedTokens(q.value(1).toString(), &folded, &spans);
-        if (local) {
-            addColumn(&own);
-            own.push_back(kColumnBreak);
-            local = ProductSearchMatcher::foldedTokens(q.value(2).toString(), &folded, &spans);
-            if (local) {
-                addColumn(&own);
-            }
-        }
-        if (!local) {
-            own.clear();
-            undecided[place] = 1;
-        }
+        seen[slot] = 1;
+        tokenize(&_products[slot], q.value(1).toString(), q.value(2).toString());
     }
     q.finish();
     if (!consistent || std::find(seen.begin(), seen.end(), 0) != seen.end()) {
+        clear();
         return;
     }
-    std::size_t total = 0;
-    for (const auto& own : byPlace) {
-        total += own.size();
-    }
-    _tokens.reserve(total);
-    _tokenStart.reserve(products + 1);
-    for (std::uint32_t place = 0; place < products; ++place) {
-        _tokenStart.push_back(std::uint32_t(_tokens.size()));
-        _tokens.insert(_tokens.end(), byPlace[place].begin(), byPlace[place].end());
-        if (undecided[place]) {
-            _undecided.push_back(place);
+    for (std::uint32_t slot = 0; slot < products; ++slot) {
+        const Product& p = _products[slot];
+        if (p.undecided) {
+            _undecidedSlots.push_back(slot);
         }
-    }
-    _tokenStart.push_back(std::uint32_t(_tokens.size()));
-    byPlace = {};
-
-    // Sorted dictionary; the tokens of each product renumbered into it.
-    std::vector<std::uint32_t> order(names.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return QStringView(names[a]) < QStringView(names[b]);
-    });
-    std::vector<std::uint32_t> rank(names.size());
-    qsizetype chars = 0;
-    for (const QString& n : names) {
-        chars += n.size();
-    }
-    _dictionary.reserve(chars);
-    _dictionaryStart.reserve(names.size() + 1);
-    for (std::uint32_t i = 0; i < order.size(); ++i) {
-        rank[order[i]] = i;
-        _dictionaryStart.push_back(std::uint32_t(_dictionary.size()));
-        _dictionary += names[order[i]];
-    }
-    _dictionaryStart.push_back(std::uint32_t(_dictionary.size()));
-    for (std::uint32_t& t : _tokens) {
-        if (t != kColumnBreak) {
-            t = rank[t];
-        }
-    }
-
-    // Postings by counting: each product once per token it holds (a token
-    // in both columns is listed twice; the search marks places, so that is
-    // harmless).
-    _postingStart.assign(names.size() + 1, 0);
-    for (const std::uint32_t t : _tokens) {
-        if (t != kColumnBreak) {
-            ++_postingStart[t + 1];
-        }
-    }
-    std::partial_sum(_postingStart.begin(), _postingStart.end(), _postingStart.begin());
-    _postings.resize(_postingStart.back());
-    std::vector<std::uint32_t> fill(_postingStart.begin(), _postingStart.end() - 1);
-    for (std::uint32_t place = 0; place + 1 < _tokenStart.size(); ++place) {
-        for (std::uint32_t i = _tokenStart[place]; i < _tokenStart[place + 1]; ++i) {
-            const std::uint32_t t = _tokens[i];
+        for (const std::uint32_t t : p.tokens) {
             if (t != kColumnBreak) {
-                _postings[fill[t]++] = place;
+                _postings[t].push_back(slot);
             }
         }
     }
+    _sorted.resize(_tokenText.size());
+    std::iota(_sorted.begin(), _sorted.end(), 0u);
+    std::sort(_sorted.begin(), _sorted.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return token(a) < token(b); });
+    _placeable = placeable;
     _usable = true;
 }
 
-QStringView ProductSearchIndex::token(std::uint32_t id) const {
-    return QStringView(_dictionary)
-        .mid(_dictionaryStart[id], _dictionaryStart[id + 1] - _dictionaryStart[id]);
+void ProductSearchIndex::removeProduct(std::uint32_t slot) {
+    Product& p = _products[slot];
+    std::vector<std::uint32_t> distinct = p.tokens;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    for (const std::uint32_t t : distinct) {
+        if (t != kColumnBreak) {
+            std::erase(_postings[t], slot);
+        }
+    }
+    if (p.undecided) {
+        std::erase(_undecidedSlots, slot);
+    }
+    const std::uint32_t place = _placeOf[slot];
+    _order.erase(_order.begin() + place);
+    _placeOf[slot] = kNone;
+    renumberFrom(place);
+    _slotOfRowid.erase(p.rowid);
+    p = Product{};
+}
+
+bool ProductSearchIndex::applyChanges(QSqlDatabase& db, const std::vector<qint64>& rowids) {
+    QSqlQuery product(db);
+    product.setForwardOnly(true);
+    QSqlQuery text(db);
+    text.setForwardOnly(true);
+    if (!product.prepare(QStringLiteral(
+            "SELECT p.organizationId, p.branchId, COALESCE(p.isHidden, 0) = 0 AND COALESCE(p.isFrozen, 0) = 0, "
+            "p.id, p.sortOrder, p.name FROM products p WHERE p.rowid = ?")) ||
+        !text.prepare(QStringLiteral("SELECT name, barcode, productId, organizationId, branchId FROM products_fts "
+                                     "WHERE rowid = ?"))) {
+        return false;
+    }
+    for (const qint64 rowid : rowids) {
+        if (const auto found = _slotOfRowid.find(rowid); found != _slotOfRowid.end()) {
+            removeProduct(found->second);
+        }
+        product.bindValue(0, rowid);
+        if (!product.exec()) {
+            return false;
+        }
+        if (!product.next() || product.value(0).toString() != _organizationId ||
+            product.value(1).toString() != _branchId) {
+            product.finish();
+            continue; // gone, or no longer of the branch
+        }
+        const QVariant sortOrder = product.value(4);
+        const QVariant name = product.value(5);
+        if (!searchIndexIsNumber(sortOrder) || name.isNull() || name.typeId() != QMetaType::QString) {
+            return false;
+        }
+        Product p;
+        p.rowid = rowid;
+        p.pickable = product.value(2).toBool();
+        p.sortOrder = sortOrder.toDouble();
+        p.name = name.toString();
+        p.live = true;
+        const QString id = product.value(3).toString();
+        product.finish();
+
+        text.bindValue(0, rowid);
+        if (!text.exec()) {
+            return false;
+        }
+        if (!text.next() || text.value(2).toString() != id || text.value(3).toString() != _organizationId ||
+            text.value(4).toString() != _branchId) {
+            return false; // the full-text row does not stand for the product
+        }
+        tokenize(&p, text.value(0).toString(), text.value(1).toString());
+        text.finish();
+
+        const std::uint32_t slot = std::uint32_t(_products.size());
+        for (const std::uint32_t t : p.tokens) {
+            if (t != kColumnBreak) {
+                _postings[t].push_back(slot);
+            }
+        }
+        if (p.undecided) {
+            _undecidedSlots.push_back(slot);
+        }
+        _products.push_back(std::move(p));
+        _placeOf.push_back(kNone);
+        _slotOfRowid.emplace(rowid, slot);
+        const auto at = std::upper_bound(_order.begin(), _order.end(), slot, [&](std::uint32_t a, std::uint32_t b) {
+            return before(_products[a], _products[b]);
+        });
+        const std::size_t place = std::size_t(at - _order.begin());
+        _order.insert(at, slot);
+        renumberFrom(place);
+    }
+    // Tokens new to the dictionary take their sorted place.
+    if (_sorted.size() < _tokenText.size()) {
+        const std::size_t known = _sorted.size();
+        for (std::uint32_t id = std::uint32_t(known); id < _tokenText.size(); ++id) {
+            const auto at = std::lower_bound(_sorted.begin(), _sorted.end(), id,
+                                             [&](std::uint32_t a, std::uint32_t b) { return token(a) < token(b); });
+            _sorted.insert(at, id);
+        }
+    }
+    // Dead slots are dropped when they outnumber the living.
+    return _products.size() <= 2 * _order.size() + 1024;
 }
 
 std::uint32_t ProductSearchIndex::exactToken(const QString& folded) const {
-    const std::uint32_t count = std::uint32_t(_dictionaryStart.size()) - 1;
-    std::uint32_t lo = 0;
-    std::uint32_t hi = count;
-    while (lo < hi) {
-        const std::uint32_t mid = lo + (hi - lo) / 2;
-        if (token(mid) < QStringView(folded)) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    return lo < count && token(lo) == QStringView(folded) ? lo : kNoToken;
+    const auto at = std::lower_bound(_sorted.begin(), _sorted.end(), QStringView(folded),
+                                     [&](std::uint32_t id, QStringView t) { return token(id) < t; });
+    return at != _sorted.end() && token(*at) == QStringView(folded) ? *at : kNone;
 }
 
 std::pair<std::uint32_t, std::uint32_t> ProductSearchIndex::prefixRange(const QString& prefix) const {
-    const std::uint32_t count = std::uint32_t(_dictionaryStart.size()) - 1;
-    std::uint32_t lo = 0;
-    std::uint32_t hi = count;
-    while (lo < hi) {
-        const std::uint32_t mid = lo + (hi - lo) / 2;
-        if (token(mid) < QStringView(prefix)) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    const std::uint32_t first = lo;
-    hi = count;
-    while (lo < hi) {
-        const std::uint32_t mid = lo + (hi - lo) / 2;
-        if (token(mid).startsWith(prefix)) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    return {first, lo};
+    const auto first = std::lower_bound(_sorted.begin(), _sorted.end(), QStringView(prefix),
+                                        [&](std::uint32_t id, QStringView t) { return token(id) < t; });
+    const auto last = std::partition_point(first, _sorted.end(),
+                                           [&](std::uint32_t id) { return token(id).startsWith(prefix); });
+    return {std::uint32_t(first - _sorted.begin()), std::uint32_t(last - _sorted.begin())};
 }
 
-bool ProductSearchIndex::productMatches(std::uint32_t place, const std::vector<std::uint32_t>& exact,
-                                        std::uint32_t first, std::uint32_t last) const {
-    const std::uint32_t begin = _tokenStart[place];
-    const std::uint32_t end = _tokenStart[place + 1];
-    const std::uint32_t k = std::uint32_t(exact.size()) + 1;
-    for (std::uint32_t s = begin; s + k <= end; ++s) {
+bool ProductSearchIndex::productMatches(std::uint32_t slot, const std::vector<std::uint32_t>& exact,
+                                        const QString& prefix) const {
+    const std::vector<std::uint32_t>& tokens = _products[slot].tokens;
+    const std::size_t k = exact.size() + 1;
+    for (std::size_t s = 0; s + k <= tokens.size(); ++s) {
         bool all = true;
-        for (std::uint32_t i = 0; i + 1 < k && all; ++i) {
-            all = _tokens[s + i] == exact[i];
+        for (std::size_t i = 0; i + 1 < k && all; ++i) {
+            all = tokens[s + i] == exact[i];
         }
         if (all) {
-            const std::uint32_t t = _tokens[s + k - 1];
-            if (t != kColumnBreak && t >= first && t < last) {
+            const std::uint32_t t = tokens[s + k - 1];
+            if (t != kColumnBreak && token(t).startsWith(prefix)) {
                 return true;
             }
         }
@@ -354,7 +500,7 @@ ProductSearchIndex::Found ProductSearchIndex::find(const QStringList& tokens, bo
     if (tokens.isEmpty() || limit <= 0) {
         return out;
     }
-    const std::uint32_t products = std::uint32_t(_rowids.size());
+    const std::uint32_t products = std::uint32_t(_order.size());
     std::uint32_t cutoff = products;
 
     // The typed tokens but the last must be whole tokens of the
@@ -363,7 +509,7 @@ ProductSearchIndex::Found ProductSearchIndex::find(const QStringList& tokens, bo
     bool possible = true;
     for (qsizetype i = 0; i + 1 < tokens.size() && possible; ++i) {
         exact.push_back(exactToken(tokens.at(i)));
-        possible = exact.back() != kNoToken;
+        possible = exact.back() != kNone;
     }
     const auto [first, last] =
         possible ? prefixRange(tokens.back()) : std::pair<std::uint32_t, std::uint32_t>{0, 0};
@@ -371,26 +517,39 @@ ProductSearchIndex::Found ProductSearchIndex::find(const QStringList& tokens, bo
         // The candidates: the products holding the rarest of the typed
         // tokens (the whole range for the last one), marked by place so
         // that they are read in catalogue order.
-        std::uint32_t from = _postingStart[first];
-        std::uint32_t to = _postingStart[last];
+        std::size_t rangeSize = 0;
+        for (std::uint32_t i = first; i < last; ++i) {
+            rangeSize += _postings[_sorted[i]].size();
+        }
+        std::uint32_t rarest = kNone;
         for (const std::uint32_t t : exact) {
-            if (_postingStart[t + 1] - _postingStart[t] < to - from) {
-                from = _postingStart[t];
-                to = _postingStart[t + 1];
+            if (_postings[t].size() < (rarest == kNone ? rangeSize : _postings[rarest].size())) {
+                rarest = t;
             }
         }
         std::vector<std::uint64_t> marked((products + 63) / 64, 0);
-        for (std::uint32_t i = from; i < to; ++i) {
-            const std::uint32_t place = _postings[i];
-            marked[place / 64] |= std::uint64_t(1) << (place % 64);
+        const auto mark = [&](const std::vector<std::uint32_t>& holders) {
+            for (const std::uint32_t slot : holders) {
+                const std::uint32_t place = _placeOf[slot];
+                marked[place / 64] |= std::uint64_t(1) << (place % 64);
+            }
+        };
+        if (rarest != kNone) {
+            mark(_postings[rarest]);
+        } else {
+            for (std::uint32_t i = first; i < last; ++i) {
+                mark(_postings[_sorted[i]]);
+            }
         }
+        const QString& prefix = tokens.back();
         for (std::uint32_t word = 0; word < marked.size() && out.matches.size() < std::size_t(limit);
              ++word) {
             std::uint64_t bits = marked[word];
             while (bits != 0) {
                 const std::uint32_t place = word * 64 + std::uint32_t(__builtin_ctzll(bits));
                 bits &= bits - 1;
-                if ((pickerOnly && !_pickable[place]) || !productMatches(place, exact, first, last)) {
+                const std::uint32_t slot = _order[place];
+                if ((pickerOnly && !_products[slot].pickable) || !productMatches(slot, exact, prefix)) {
                     continue;
                 }
                 out.matches.push_back(place);
@@ -401,13 +560,14 @@ ProductSearchIndex::Found ProductSearchIndex::find(const QStringList& tokens, bo
             }
         }
     }
-    for (const std::uint32_t place : _undecided) {
-        if (place >= cutoff) {
-            break;
-        }
-        if (!pickerOnly || _pickable[place]) {
-            out.undecided.push_back(place);
+    std::vector<std::uint32_t> undecided;
+    for (const std::uint32_t slot : _undecidedSlots) {
+        const std::uint32_t place = _placeOf[slot];
+        if (place < cutoff && (!pickerOnly || _products[slot].pickable)) {
+            undecided.push_back(place);
         }
     }
+    std::sort(undecided.begin(), undecided.end());
+    out.undecided = std::move(undecided);
     return out;
 }

@@ -4,6 +4,8 @@
 #include "core/domain_context.h"
 #include "catalog/catalog_service.h"
 #include "storage/sql.h"
+#include "storage/sql_like_pattern.h"
+#include "support/sqlite_work_count.h"
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
 
@@ -78,8 +80,8 @@ private slots:
         QCOMPARE(names(svc().catalog().searchProducts("appl", 20)), QStringList{"Apple juice"});
         // Found only inside a word: the substring query answers.
         QCOMPARE(names(svc().catalog().searchProducts("neapp", 20)), QStringList{"pineapple can"});
-        // Percent acts as a wildcard there.
-        QCOMPARE(names(svc().catalog().searchProducts("p%e c", 20)), QStringList{"pineapple can"});
+        // Percent is no wildcard there.
+        QVERIFY(svc().catalog().searchProducts("p%e c", 20).empty());
         // Arabic name prefix and barcode prefix.
         QCOMPARE(names(svc().catalog().searchProducts("حلي", 20)), QStringList{"حليب نيدو"});
         QCOMPARE(names(svc().catalog().searchProducts("62810", 20)), QStringList{"حليب نيدو"});
@@ -88,6 +90,32 @@ private slots:
         QCOMPARE(names(svc().catalog().searchProducts("12\" lo", 20)), QStringList{"Pipe 12\" long"});
         // Operator words inside the query are plain words of the phrase.
         QCOMPARE(names(svc().catalog().searchProducts("juice OR", 20)).size(), 0);
+    }
+
+    // "%" and "_" typed in the search are the characters themselves, as
+    // everywhere else: they match only names and barcodes that hold them.
+    void wildcardCharactersMatchThemselves_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("percent") << "%" << QStringList{"Tea 100% green"};
+        QTest::newRow("underscore") << "_" << QStringList{"cable_7"};
+        QTest::newRow("percent between letters") << "p%e" << QStringList{};
+        QTest::newRow("underscore between letters") << "e_7" << QStringList{"cable_7"};
+        QTest::newRow("underscore for a letter") << "c_ble" << QStringList{};
+        QTest::newRow("backslash") << "\\" << QStringList{"B\\W print"};
+    }
+    void wildcardCharactersMatchThemselves() {
+        QFETCH(QString, query);
+        QFETCH(QStringList, found);
+        rawProduct("p1", "Apple juice", {{"sortOrder", 1}});
+        rawProduct("p2", "pineapple can", {{"sortOrder", 2}});
+        rawProduct("p3", "Tea 100% green", {{"sortOrder", 3}});
+        rawProduct("p4", "cable_7", {{"sortOrder", 4}});
+        rawProduct("p5", "B\\W print", {{"sortOrder", 5}});
+        for (const int walkRows : {2000, 1}) {
+            svc().catalog().setSearchWalkRows(walkRows);
+            QCOMPARE(names(svc().catalog().searchProducts(query, 20)), found);
+        }
     }
 
     // A pasted wall of text is cut before SQL: the engine never answers
@@ -101,9 +129,9 @@ private slots:
     void overlongSearchTextIsCut() {
         QFETCH(QString, query);
         rawProduct("p1", "Apple juice");
-        // Both cut queries begin with five characters that match the product
-        // ("%%%%%" or "apple"), and the cut text itself is searched.
-        QCOMPARE(names(svc().catalog().searchProducts(query, 20)).size(), query.startsWith("apple") ? 0 : 1);
+        // The cut text itself is searched: a run of percent signs is
+        // literal, and "apple" followed by x's is in no name.
+        QCOMPARE(names(svc().catalog().searchProducts(query, 20)).size(), 0);
     }
 
     // Products whose names and barcodes exercise the token rules: Arabic
@@ -150,9 +178,10 @@ private slots:
             rows.clear();
         }
         if (rows.empty()) {
-            const QString pattern = "%" + q + "%";
+            const QString pattern = SqlLikePattern::contains(q);
             rows = Sql::rows(d, "SELECT p.id FROM products p WHERE p.organizationId = ? AND p.branchId = ?" + filter +
-                                    " AND (p.name LIKE ? OR COALESCE(p.barcode, '') LIKE ?)" + order,
+                                    " AND (p.name LIKE ? ESCAPE '\\' OR COALESCE(p.barcode, '') LIKE ? ESCAPE '\\')" +
+                                    order,
                              {CatalogTestScope::kOrg, CatalogTestScope::kBranch, pattern, pattern, limit});
         }
         QStringList out;
@@ -313,6 +342,45 @@ private slots:
         }
         QSqlDatabase::removeDatabase("other");
         QCOMPARE(ids(svc().catalog().searchProducts("item elsewhere", 5)), QStringList{"p6"});
+    }
+
+    // After a product is added, renamed or moved the next keystroke reads
+    // that product again, not the branch: the rows SQLite hands back stay
+    // the same for a catalogue of 100 products as for one of 3,000.
+    void searchAfterAChangeReadsOnlyTheChange() {
+        QSqlDatabase d = _s->db();
+        svc().catalog().setSearchWalkRows(1);
+        const auto addProducts = [&](int from, int to) {
+            Sql::exec(d, "BEGIN");
+            for (int i = from; i < to; ++i) {
+                rawProduct(QString("p%1").arg(i), QString("item %1").arg(i), {{"sortOrder", i % 7}});
+            }
+            Sql::exec(d, "COMMIT");
+        };
+        qint64 rowsRead[2] = {0, 0};
+        for (const int round : {0, 1}) {
+            addProducts(round == 0 ? 0 : 100, round == 0 ? 100 : 3000);
+            QCOMPARE(svc().catalog().searchProducts("item", 5).size(), size_t(5)); // the index is built
+            const QStringList changes{
+                QString("INSERT INTO products (id, organizationId, branchId, name, salePrice, costPrice, createdAt) "
+                        "VALUES ('new%1', 'org-1', 'br-1', 'fresh item %1', 1, 1, 'x')")
+                    .arg(round),
+                QString("UPDATE products SET name = 'renamed %1' WHERE id = 'p3'").arg(round),
+                QString("UPDATE products SET sortOrder = -1 - %1 WHERE id = 'p5'").arg(round)};
+            for (const QString& change : changes) {
+                Sql::exec(d, change);
+                QStringList found;
+                {
+                    SqliteWorkCount work(d);
+                    found = ids(svc().catalog().searchProducts("item", 5));
+                    rowsRead[round] = std::max(rowsRead[round], work.rows());
+                }
+                QCOMPARE(found, fullTextIds("item", 5, true));
+            }
+            QCOMPARE(ids(svc().catalog().searchProducts(QString("renamed %1").arg(round), 5)), QStringList{"p3"});
+        }
+        QVERIFY2(rowsRead[1] <= 2 * rowsRead[0],
+                 qPrintable(QString("rows read: %1 on the small, %2 on the large").arg(rowsRead[0]).arg(rowsRead[1])));
     }
 
     // A text that found nothing, typed further, finds nothing without

@@ -1,0 +1,35 @@
+#include "support/sqlite_work_count.h"
+
+#include "storage/sql.h"
+
+#include <sqlite3.h>
+
+namespace {
+int sqliteWorkCountEvent(unsigned type, void* context, void*, void* x) {
+    auto* self = static_cast<SqliteWorkCount*>(context);
+    if (type == SQLITE_TRACE_STMT) {
+        // A trigger's sub-program reports itself as a "-- " comment.
+        const char* text = static_cast<const char*>(x);
+        if (!(text && text[0] == '-' && text[1] == '-')) {
+            self->countStatement(text);
+        }
+    } else if (type == SQLITE_TRACE_ROW) {
+        self->countRow();
+    }
+    return 0;
+}
+} // namespace
+
+SqliteWorkCount::SqliteWorkCount(QSqlDatabase db) {
+    sqlite3* handle = Sql::sqliteHandle(db);
+    _handle = handle;
+    if (handle) {
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, sqliteWorkCountEvent, this);
+    }
+}
+
+SqliteWorkCount::~SqliteWorkCount() {
+    if (_handle) {
+        sqlite3_trace_v2(static_cast<sqlite3*>(_handle), 0, nullptr, nullptr);
+    }
+}
