@@ -69,6 +69,9 @@ public:
     // more products than that is searched through the in-memory index.
     void setSearchWalkRows(int rows);
     QHash<QString, double> warehouseStockQtyByProductId(const QString& warehouseId);
+    // The same for the listed products only (one without a stock row in the
+    // warehouse is left out), so that a page reads no more than it shows.
+    QHash<QString, double> warehouseStockQtyForProducts(const QString& warehouseId, const QStringList& productIds);
     void setProductFavorite(const QString& productId, bool favorite);
     std::optional<QString> productIdByName(const QString& name);
 

@@ -17,6 +17,7 @@
 #include "l10n/app_localizations.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
+#include "support/sqlite_work_count.h"
 #include "support/test_rows.h"
 
 #include <QtTest>
@@ -137,6 +138,47 @@ private slots:
         QVERIFY(!s.hasMoreProducts());
         QCOMPARE(s.products()[80].name, QString("P0080"));
         QCOMPARE(s.products().back().name, QString("P%1").arg(products - 1, 4, 10, QChar('0')));
+    }
+
+    // The first page of a large catalogue reads its 80 products and their
+    // quantities, not every stock row of the warehouse: the rows SQLite
+    // hands back stay the same for 500 products as for 4,000. Later pages
+    // carry their own quantities.
+    void firstPageReadsOnlyItsRows() {
+        const QString warehouse = svc().inventory().getDefaultWarehouseId();
+        QSqlDatabase d = _s->db();
+        const auto stock = [&](int from, int to) {
+            QVERIFY(d.transaction());
+            for (int k = from; k < to; ++k) {
+                TestRows::insert(d, "product_stock",
+                                 {{"id", QString("st-%1").arg(k)},
+                                  {"organizationId", CatalogTestScope::kOrg},
+                                  {"branchId", CatalogTestScope::kBranch},
+                                  {"productId", QString("id-%1").arg(k, 5, 10, QChar('0'))},
+                                  {"warehouseId", warehouse},
+                                  {"qty", double(k % 9)}});
+            }
+            QVERIFY(d.commit());
+        };
+        qint64 rowsRead[2] = {0, 0};
+        for (const int round : {0, 1}) {
+            const int from = round == 0 ? 0 : 500;
+            const int to = round == 0 ? 500 : 4000;
+            insertProducts(to - from, from);
+            stock(from, to);
+            ProductBrowseSession s = session();
+            SqliteWorkCount work(d);
+            s.fullLoad();
+            rowsRead[round] = work.rows();
+            QVERIFY(s.pagedMode());
+            QCOMPARE(s.products().size(), size_t(80));
+            QCOMPARE(s.products()[13].stockQty, 13.0 - 9.0);
+            QCOMPARE(s.loadNextPage(""), 80);
+            QCOMPARE(s.products()[85].name, QString("P0085"));
+            QCOMPARE(s.products()[85].stockQty, double(85 % 9));
+        }
+        QVERIFY2(rowsRead[1] <= 2 * rowsRead[0],
+                 qPrintable(QString("rows read: %1 for 500 products, %2 for 4000").arg(rowsRead[0]).arg(rowsRead[1])));
     }
 
     void pagedSearchAndClear() {

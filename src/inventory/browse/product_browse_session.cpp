@@ -38,17 +38,22 @@ void ProductBrowseSession::fullLoad() {
 
     // Read everything before anything changes, so a failure leaves the
     // previous state whole.
-    std::optional<QHash<QString, double>> cache;
-    if (!selection.isEmpty()) {
-        cache = _catalog.warehouseStockQtyByProductId(selection);
-    }
     std::vector<ProductRow> rows =
         paged ? _catalog.listProductsPage(false, kPageSize, false, 0) : _readWholeCatalogue(total);
+    std::optional<QHash<QString, double>> cache;
+    if (!selection.isEmpty()) {
+        if (paged) {
+            cache.emplace();
+            _readMissingQuantities(selection, rows, *cache);
+        } else {
+            cache = _catalog.warehouseStockQtyByProductId(selection);
+        }
+    }
 
     _qtyCache = std::move(cache);
     _qtyCacheWarehouseId = _qtyCache ? selection : QString();
-    _applyQtyCache(rows);
     _pagedMode = paged;
+    _applyQtyCache(rows);
     _total = total;
     _categories = std::move(categories);
     _warehouses = std::move(warehouses);
@@ -232,9 +237,29 @@ void ProductBrowseSession::removeRow(const QString& productId) {
     }
 }
 
-void ProductBrowseSession::_applyQtyCache(std::vector<ProductRow>& rows) const {
+void ProductBrowseSession::_readMissingQuantities(const QString& warehouseId, const std::vector<ProductRow>& rows,
+                                                  QHash<QString, double>& cache) {
+    QStringList missing;
+    for (const ProductRow& row : rows) {
+        if (!row.id.isEmpty() && !cache.contains(row.id)) {
+            missing << row.id;
+        }
+    }
+    if (missing.isEmpty()) {
+        return;
+    }
+    const QHash<QString, double> read = _catalog.warehouseStockQtyForProducts(warehouseId, missing);
+    for (const QString& id : missing) {
+        cache.insert(id, read.value(id, 0.0)); // no stock row: none there
+    }
+}
+
+void ProductBrowseSession::_applyQtyCache(std::vector<ProductRow>& rows) {
     if (!_qtyCache) {
         return;
+    }
+    if (_pagedMode) {
+        _readMissingQuantities(_qtyCacheWarehouseId, rows, *_qtyCache);
     }
     for (ProductRow& row : rows) {
         if (!row.id.isEmpty()) {

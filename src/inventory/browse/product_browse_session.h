@@ -16,8 +16,8 @@ class InventoryService;
 // What the inventory browse page holds and how it reads it: the branch's
 // products with the quantities of one chosen warehouse. A catalogue of at
 // most kWholeModeLimit products is held whole and narrowed in memory; a
-// larger one is read kPageSize rows at a time and searched in the database
-// (paged mode). Every read is synchronous and throws what the services
+// larger one is read kPageSize rows at a time, with the quantities of those
+// rows only, and searched in the database (paged mode). Every read is synchronous and throws what the services
 // throw; the state changes only after a read succeeded.
 class ProductBrowseSession {
 public:
@@ -96,7 +96,12 @@ public:
 
 private:
     std::vector<ProductRow> _readWholeCatalogue(qint64 total);
-    void _applyQtyCache(std::vector<ProductRow>& rows) const;
+    // The selected warehouse's quantities onto the rows. Whole mode reads
+    // the warehouse once at the full load; paged mode reads those of the
+    // rows it has not read yet, so a page reads no more than it shows.
+    void _applyQtyCache(std::vector<ProductRow>& rows);
+    void _readMissingQuantities(const QString& warehouseId, const std::vector<ProductRow>& rows,
+                                QHash<QString, double>& cache);
 
     CatalogService& _catalog;
     InventoryService& _inventory;
