@@ -59,27 +59,39 @@ HomeFigures HomeFiguresService::kpiSummary() {
         return it->figures;
     }
     QSqlDatabase db = _service.context().database();
-    const QVariantList scope{session.organizationId, session.branchId};
-    HomeFigures f;
-    f.sales = sum(db, kSales, scope);
-    f.purchases = sum(db, kPurchases, scope);
-    f.expenses = sum(db, kExpenses, scope);
-    f.stockValue = sum(db, kStockValue, scope);
-    f.cashBalance = sum(db, kCash, scope);
+    const HomeFigures f = readFigures(db, session.organizationId, session.branchId, std::nullopt);
     _allTime.insert(key, Entry{f, now()});
+    return f;
+}
+
+HomeFigures HomeFiguresService::readFigures(QSqlDatabase& db, const QString& organizationId,
+                                            const QString& branchId,
+                                            const std::optional<DashboardPeriodBounds::Days>& days) {
+    const QVariantList scope{organizationId, branchId};
+    HomeFigures f;
+    if (!days) {
+        f.sales = sum(db, kSales, scope);
+        f.purchases = sum(db, kPurchases, scope);
+        f.expenses = sum(db, kExpenses, scope);
+        f.stockValue = sum(db, kStockValue, scope);
+        f.cashBalance = sum(db, kCash, scope);
+        return f;
+    }
+    const QVariantList binds{organizationId, branchId, PartnerService::isoDayStart(days->from),
+                             PartnerService::isoDayEnd(days->to)};
+    f.sales = sum(db, kSales + QStringLiteral(" AND invoiceDate >= ? AND invoiceDate <= ?"), binds);
+    f.purchases = sum(db, kPurchases + QStringLiteral(" AND invoiceDate >= ? AND invoiceDate <= ?"), binds);
+    f.expenses = sum(db, kExpenses + QStringLiteral(" AND expenseDate >= ? AND expenseDate <= ?"), binds);
+    f.cashBalance = sum(db, kCash + QStringLiteral(" AND transactionDate >= ? AND transactionDate <= ?"), binds);
+    f.stockValue = sum(db, kStockValue, scope);
     return f;
 }
 
 HomeFigures HomeFiguresService::kpiTotalsBetween(const QDate& from, const QDate& to) {
     const AppUserSession session = _service.context().requireSession();
     QSqlDatabase db = _service.context().database();
-    const QVariantList binds{session.organizationId, session.branchId, PartnerService::isoDayStart(from),
-                             PartnerService::isoDayEnd(to)};
-    HomeFigures f;
-    f.sales = sum(db, kSales + QStringLiteral(" AND invoiceDate >= ? AND invoiceDate <= ?"), binds);
-    f.purchases = sum(db, kPurchases + QStringLiteral(" AND invoiceDate >= ? AND invoiceDate <= ?"), binds);
-    f.expenses = sum(db, kExpenses + QStringLiteral(" AND expenseDate >= ? AND expenseDate <= ?"), binds);
-    f.cashBalance = sum(db, kCash + QStringLiteral(" AND transactionDate >= ? AND transactionDate <= ?"), binds);
+    HomeFigures f = readFigures(db, session.organizationId, session.branchId, DashboardPeriodBounds::Days{from, to});
+    f.stockValue = 0.0; // the totals of the period only
     return f;
 }
 
@@ -90,15 +102,51 @@ HomeFigures HomeFiguresService::kpiSummaryForRange(const QDate& from, const QDat
     if (const auto it = _ranges.constFind(key); it != _ranges.constEnd() && cacheFresh(it->storedAt)) {
         return it->figures;
     }
-    HomeFigures f = kpiTotalsBetween(from, to);
-    f.stockValue = stockValue();
+    QSqlDatabase db = _service.context().database();
+    const HomeFigures f = readFigures(db, session.organizationId, session.branchId, DashboardPeriodBounds::Days{from, to});
+    storeRange(key, f);
+    return f;
+}
+
+void HomeFiguresService::storeRange(const QString& key, const HomeFigures& figures) {
     // Stale entries go when a new one is stored, so the map holds no more
     // than the ranges asked for within the last 45 seconds.
     for (auto it = _ranges.begin(); it != _ranges.end();) {
         it = cacheFresh(it->storedAt) ? std::next(it) : _ranges.erase(it);
     }
-    _ranges.insert(key, Entry{f, now()});
-    return f;
+    _ranges.insert(key, Entry{figures, now()});
+}
+
+std::optional<DashboardPeriodBounds::Days> HomeFiguresService::daysOf(DashboardKpiPeriod period) const {
+    return DashboardPeriodBounds::daysOf(period, now().date());
+}
+
+QString HomeFiguresService::cacheKey(DashboardKpiPeriod period) const {
+    const AppUserSession session = _service.context().requireSession();
+    const auto days = daysOf(period);
+    if (!days) {
+        return scopeKey(session);
+    }
+    return scopeKey(session) + QLatin1Char('|') + PartnerService::isoDayStart(days->from) + QLatin1Char('|') +
+           PartnerService::isoDayEnd(days->to);
+}
+
+std::optional<HomeFigures> HomeFiguresService::cachedFigures(DashboardKpiPeriod period) const {
+    const QString key = cacheKey(period);
+    const QHash<QString, Entry>& entries = daysOf(period) ? _ranges : _allTime;
+    if (const auto it = entries.constFind(key); it != entries.constEnd() && cacheFresh(it->storedAt)) {
+        return it->figures;
+    }
+    return std::nullopt;
+}
+
+void HomeFiguresService::storeFigures(DashboardKpiPeriod period, const HomeFigures& figures) {
+    const QString key = cacheKey(period);
+    if (daysOf(period)) {
+        storeRange(key, figures);
+    } else {
+        _allTime.insert(key, Entry{figures, now()});
+    }
 }
 
 HomeFigures HomeFiguresService::figuresForPeriod(DashboardKpiPeriod period) {
@@ -113,6 +161,12 @@ std::vector<LowStockRow> HomeFiguresService::lowStockProducts(int limit, double 
     const AppUserSession session = _service.context().requireSession();
     const QString warehouse = _service.inventory().getDefaultWarehouseId();
     QSqlDatabase db = _service.context().database();
+    return readLowStock(db, session.organizationId, session.branchId, warehouse, limit, maxStockQty);
+}
+
+std::vector<LowStockRow> HomeFiguresService::readLowStock(QSqlDatabase& db, const QString& organizationId,
+                                                          const QString& branchId, const QString& warehouse,
+                                                          int limit, double maxStockQty) {
     const auto rows = Sql::rows(
         db,
         QStringLiteral("SELECT p.id, p.name, COALESCE(s.qty, 0) AS q, COALESCE(p.salePrice, 0) AS salePrice, "
@@ -121,7 +175,7 @@ std::vector<LowStockRow> HomeFiguresService::lowStockProducts(int limit, double 
                        "WHERE p.organizationId = ? AND p.branchId = ? AND COALESCE(p.isHidden, 0) = 0 "
                        "AND COALESCE(p.isFrozen, 0) = 0 AND COALESCE(p.isService, 0) = 0 AND COALESCE(s.qty, 0) <= ? "
                        "ORDER BY q ASC, p.name COLLATE NOCASE ASC LIMIT ?"),
-        {warehouse, session.organizationId, session.branchId, maxStockQty, qMax(0, limit)});
+        {warehouse, organizationId, branchId, maxStockQty, qMax(0, limit)});
     std::vector<LowStockRow> out;
     out.reserve(rows.size());
     for (const QVariantMap& r : rows) {

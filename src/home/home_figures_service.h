@@ -1,12 +1,14 @@
 #pragma once
 
 #include "home/dashboard_kpi_period.h"
+#include "home/dashboard_period_bounds.h"
 #include "home/home_figures.h"
 #include "home/low_stock_row.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -49,6 +51,21 @@ public:
 
     void invalidateDashboardCaches();
 
+    // The same reads on a given connection (a worker's own), for the
+    // session's organization and branch: the all-time figures when no days
+    // are given, else the period's totals; both with the present stock value.
+    static HomeFigures readFigures(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                   const std::optional<DashboardPeriodBounds::Days>& days);
+    static std::vector<LowStockRow> readLowStock(QSqlDatabase& db, const QString& organizationId,
+                                                 const QString& branchId, const QString& warehouseId, int limit,
+                                                 double maxStockQty);
+    // The days of a period by the clock's today (none for all time).
+    std::optional<DashboardPeriodBounds::Days> daysOf(DashboardKpiPeriod period) const;
+    // A period's cached figures while fresh, and figures read elsewhere
+    // kept as its cache entry.
+    std::optional<HomeFigures> cachedFigures(DashboardKpiPeriod period) const;
+    void storeFigures(DashboardKpiPeriod period, const HomeFigures& figures);
+
     QDateTime now() const;
     // Whether an entry stored at `storedAt` is still fresh now.
     bool cacheFresh(const QDateTime& storedAt) const;
@@ -59,6 +76,8 @@ private:
         QDateTime storedAt;
     };
     double stockValue();
+    QString cacheKey(DashboardKpiPeriod period) const;
+    void storeRange(const QString& key, const HomeFigures& figures);
 
     AccountingService& _service;
     Clock _clock;

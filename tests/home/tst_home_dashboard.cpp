@@ -24,6 +24,7 @@
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
+#include "support/sqlite_work_count.h"
 
 #include "home/ui/home_desk_tools_footer.h"
 
@@ -63,6 +64,12 @@ struct Home {
             keys << c->config().key;
         }
         return keys;
+    }
+    // Runs what reloads the dashboard and waits until its reads are shown.
+    void andWait(const std::function<void()>& reloadNow) {
+        QSignalSpy shown(dashboard, &HomeDashboard::reloaded);
+        reloadNow();
+        QVERIFY(!shown.isEmpty() || shown.wait(5000));
     }
     void sale(double total) {
         InvoiceCreateInput in;
@@ -224,17 +231,17 @@ private slots:
         Home home;
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
         home.sale(200);
-        home.dashboard->reload();
+        home.andWait([&] { home.dashboard->reload(); });
         HomeKpiStrip* strip = home.dashboard->kpiStrip();
         QVERIFY(strip->amountText("sales").contains("200.00"));
         QCOMPARE(strip->trendText("sales"), QStringLiteral("Flat"));
         // Within 45 seconds a plain reload shows the cached figures.
         home.sale(50);
         home.now = home.now.addSecs(10);
-        home.dashboard->reload();
+        home.andWait([&] { home.dashboard->reload(); });
         QVERIFY(strip->amountText("sales").contains("200.00"));
         // After the sale's change the caches are emptied first.
-        home.dashboard->refreshAfterMutation();
+        home.andWait([&] { home.dashboard->refreshAfterMutation(); });
         QVERIFY(strip->amountText("sales").contains("250.00"));
         QCOMPARE(strip->trendText("sales"), QStringLiteral("Up 25.0%"));
         QCOMPARE(strip->trendText("expenses"), QStringLiteral("Flat"));
@@ -242,13 +249,33 @@ private slots:
         QVERIFY(home.dashboard->greetingHeader()->greetingLine().startsWith(QStringLiteral("محلات")));
         QVERIFY(home.dashboard->greetingHeader()->greetingLine().endsWith(QStringLiteral("Good morning")));
         // Another period: no previous load of it, so everything is flat.
-        home.dashboard->choosePeriod(DashboardKpiPeriod::today);
+        home.andWait([&] { home.dashboard->choosePeriod(DashboardKpiPeriod::today); });
         QCOMPARE(strip->trendText("sales"), QStringLiteral("Flat"));
         QVERIFY(home.dashboard->greetingHeader()->changeChipText().isEmpty());
         QCOMPARE(home.dashboard->greetingHeader()->periodButton()->text(), QStringLiteral("Today"));
         home.dashboard->resetForGuestSession();
         QCOMPARE(home.dashboard->period(), DashboardKpiPeriod::allTime);
         QVERIFY(!home.dashboard->currentFigures());
+    }
+
+    // The figures and the low-stock list are read on a worker's own
+    // connection: none of their statements runs on the interface's
+    // connection, and what the worker read is shown.
+    void reloadReadsOffTheInterfaceConnection() {
+        Home home;
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        home.sale(200);
+        home.scope.addProduct(QStringLiteral("Empty shelf"));
+        SqliteWorkCount work(home.scope.db());
+        home.andWait([&] { home.dashboard->reload(); });
+        for (const QString& sql : work.statementTexts()) {
+            QVERIFY2(!(sql.contains("FROM salesInvoices") && sql.contains("SUM(total)")) &&
+                         !sql.contains("LEFT JOIN product_stock"),
+                     qPrintable(sql));
+        }
+        QVERIFY(home.dashboard->kpiStrip()->amountText("sales").contains("200.00"));
+        QCOMPARE(int(home.dashboard->lowStock().size()), 1);
+        QCOMPARE(home.dashboard->lowStock().front().name, QStringLiteral("Empty shelf"));
     }
 
     void bellCountsEveryLowStockRow() {
@@ -258,7 +285,7 @@ private slots:
         for (int i = 0; i < 20; ++i) {
             home.scope.addProduct(QStringLiteral("Empty %1").arg(i));
         }
-        home.dashboard->reload();
+        home.andWait([&] { home.dashboard->reload(); });
         QCOMPARE(int(home.dashboard->lowStock().size()), 16);
         QCOMPARE(counts.last(), 16);
     }
@@ -449,10 +476,10 @@ private slots:
         in.lines = {l};
         in.paymentType = QStringLiteral("cash");
         service.invoicing().createSale(in);
-        QCOMPARE(home.dashboard()->currentFigures()->sales, 40.0);
+        QTRY_COMPARE_WITH_TIMEOUT(home.dashboard()->currentFigures()->sales, 40.0, 5000);
         QCOMPARE(home.dashboard()->previousFigures()->sales, 0.0);
         // Tea is down to 2, under the threshold of 5: one row on the bell.
-        QCOMPARE(home.badgeText(), QStringLiteral("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(home.badgeText(), QStringLiteral("1"), 5000);
 
         const bool dark = AppTheme::instance().isDarkMode();
         home.activateWindow();

@@ -17,6 +17,8 @@
 #include "home/ui/home_tile_grid.h"
 #include "home/ui/low_stock_dialog.h"
 #include "home/ui/notifications_hub_dialog.h"
+#include "inventory/inventory_service.h"
+#include "home/startup_step_times.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
@@ -28,6 +30,8 @@
 #include "ui_kit/shell_fonts.h"
 
 #include <QDebug>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -138,13 +142,57 @@ void HomeDashboard::reload() {
         return; // no working session yet: nothing to read
     }
     const DashboardKpiPeriod period = _period;
-    HomeFigures figures;
+    const quint64 ticket = ++_reloadTicket;
+    HomeReloadReader::Request request;
+    std::optional<HomeFigures> cached;
+    QSqlDatabase db;
     try {
-        figures = _figures->figuresForPeriod(period);
+        const AppUserSession session = _service.context().requireSession();
+        request.organizationId = session.organizationId;
+        request.branchId = session.branchId;
+        request.warehouseId = _service.inventory().getDefaultWarehouseId();
+        request.days = _figures->daysOf(period);
+        cached = _figures->cachedFigures(period);
+        request.readFigures = !cached;
+        request.lowStockLimit = 16;
+        request.lowStockMax = _settings.lowStockThreshold;
+        db = _service.context().database();
+        request.databasePath = db.databaseName();
     } catch (const std::exception& e) {
-        // A failed figures query leaves everything as it was.
         qWarning().noquote() << "HomeDashboard figures:" << e.what();
         return;
+    }
+    if (!HomeReloadReader::readableElsewhere(request.databasePath)) {
+        applyReload(ticket, period, cached, HomeReloadReader::readOn(db, request));
+        return;
+    }
+    auto* watcher = new QFutureWatcher<HomeReloadReader::Result>(this);
+    connect(watcher, &QFutureWatcher<HomeReloadReader::Result>::finished, this,
+            [this, watcher, ticket, period, cached]() {
+                watcher->deleteLater();
+                applyReload(ticket, period, cached, watcher->result());
+            });
+    watcher->setFuture(QtConcurrent::run([request]() { return HomeReloadReader::read(request); }));
+}
+
+void HomeDashboard::applyReload(quint64 ticket, DashboardKpiPeriod period, std::optional<HomeFigures> cached,
+                                const HomeReloadReader::Result& read) {
+    if (ticket != _reloadTicket || !_service.context().session()) {
+        return; // a newer reload is on its way, or the session ended
+    }
+    if (!read.error.isEmpty()) {
+        qWarning().noquote() << "HomeDashboard reload:" << read.error;
+    }
+    if (!cached && !read.figures) {
+        return; // a failed figures query leaves everything as it was
+    }
+    const HomeFigures figures = cached ? *cached : *read.figures;
+    if (!cached) {
+        try {
+            _figures->storeFigures(period, figures);
+        } catch (const std::exception&) {
+            // not kept: the next reload reads again
+        }
     }
     if (_lastLoadPeriod != period) {
         _lastLoadPeriod = period;
@@ -164,10 +212,8 @@ void HomeDashboard::reload() {
             lastBackup.reset(); // counts as loaded, with no time
         }
     }
-    try {
-        _lowStock = _figures->lowStockProducts(16, _settings.lowStockThreshold);
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "HomeDashboard low stock:" << e.what();
+    if (read.lowStock) {
+        _lowStock = *read.lowStock; // a failed read keeps the previous list
     }
     if (_backupFlows) {
         _backupFlows->onFiguresLoaded(lastBackup);
@@ -177,6 +223,12 @@ void HomeDashboard::reload() {
     }
     loadAlerts();
     Q_EMIT alertsChanged(alertCount());
+    static bool firstShown = false;
+    if (!firstShown) {
+        firstShown = true;
+        StartupStepTimes::mark(QStringLiteral("home figures shown"));
+    }
+    Q_EMIT reloaded();
 }
 
 void HomeDashboard::refreshAfterMutation() {
@@ -194,6 +246,7 @@ void HomeDashboard::choosePeriod(DashboardKpiPeriod period) {
 }
 
 void HomeDashboard::resetForGuestSession() {
+    ++_reloadTicket; // a reload on its way is not shown
     _period = DashboardKpiPeriod::allTime;
     _lastLoadPeriod.reset();
     _current.reset();

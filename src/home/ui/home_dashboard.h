@@ -5,6 +5,7 @@
 #include "home/home_figures.h"
 #include "home/home_figures_service.h"
 #include "home/home_money_format.h"
+#include "home/home_reload_reader.h"
 #include "home/low_stock_row.h"
 #include "home/ui/home_module_openers.h"
 #include "partners/partner_balance_row.h"
@@ -55,7 +56,11 @@ public:
 
     // ---- figures ----
     // Reloads the figures of the selected period, the low-stock list, the
-    // last backup time, the supplier reminders and the cheque alerts.
+    // last backup time, the supplier reminders and the cheque alerts. The
+    // figures and the low-stock list are read on a worker thread with its
+    // own connection (on this one when the database is in memory); they are
+    // shown when it answers, and reloaded() follows. Only the newest reload
+    // is shown.
     void reload();
     // After a saved change: empties the figure caches, then reloads.
     void refreshAfterMutation();
@@ -97,6 +102,8 @@ Q_SIGNALS:
     // A short message for the snack bar: error true for a refusal or failure.
     void notice(const QString& text, bool error);
     void backupRequested();
+    // A reload's reads arrived and are shown.
+    void reloaded();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -106,6 +113,8 @@ private:
     void redrawFigures();
     void applyWindowClasses();
     void loadAlerts();
+    void applyReload(quint64 ticket, DashboardKpiPeriod period, std::optional<HomeFigures> cached,
+                     const HomeReloadReader::Result& read);
     void dismissGreeting();
     void deskTool(const QString& key);
     bool mayOpen(const QString& module);
@@ -128,6 +137,7 @@ private:
     QSet<QString> _announcedCheques;
     QSet<QString> _announcedSuppliers;
     bool _lowStockAnnounced = false;
+    quint64 _reloadTicket = 0;
     QDateTime _now;
     bool _compact = false;
     bool _laptop = false;

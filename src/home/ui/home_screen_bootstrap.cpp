@@ -21,6 +21,7 @@
 #include "ui_kit/hardware_barcode_scanner.h"
 
 #include <QDebug>
+#include "home/startup_step_times.h"
 #include <QFutureWatcher>
 #include <QStackedLayout>
 #include <QTimer>
@@ -185,6 +186,7 @@ void HomeScreen::afterSession(bool guestOk) {
     });
     _sessionUserName = _service.context().session() ? _service.context().session()->username : QStringLiteral("-");
     BootstrapDiagLog::write(BootstrapDiagLog::doneLine(guestOk, _defaultsError));
+    StartupStepTimes::mark(QStringLiteral("home bootstrap done"));
     _syncStaffLoginGateFromPrefs();
     _openBootstrapUi();
     _startIdleWatcher();

@@ -1,0 +1,52 @@
+#include "home/home_reload_reader.h"
+
+#include "home/home_figures_service.h"
+
+#include <QAtomicInteger>
+#include <QSqlError>
+
+namespace {
+QAtomicInteger<quint64> homeReloadConnections;
+} // namespace
+
+bool HomeReloadReader::readableElsewhere(const QString& databasePath) {
+    return !databasePath.isEmpty() && databasePath != QStringLiteral(":memory:") &&
+           !databasePath.startsWith(QStringLiteral("file::memory:"));
+}
+
+HomeReloadReader::Result HomeReloadReader::readOn(QSqlDatabase& db, const Request& request) {
+    Result out;
+    if (request.readFigures) {
+        try {
+            out.figures = HomeFiguresService::readFigures(db, request.organizationId, request.branchId, request.days);
+        } catch (const std::exception& e) {
+            out.error = QString::fromUtf8(e.what());
+        }
+    }
+    try {
+        out.lowStock = HomeFiguresService::readLowStock(db, request.organizationId, request.branchId,
+                                                        request.warehouseId, request.lowStockLimit,
+                                                        request.lowStockMax);
+    } catch (const std::exception& e) {
+        out.error += (out.error.isEmpty() ? QString() : QStringLiteral("; ")) + QString::fromUtf8(e.what());
+    }
+    return out;
+}
+
+HomeReloadReader::Result HomeReloadReader::read(const Request& request) {
+    const QString name = QStringLiteral("ruzidov_home_reload_%1").arg(homeReloadConnections.fetchAndAddRelaxed(1));
+    Result out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(request.databasePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (db.open()) {
+            out = readOn(db, request);
+        } else {
+            out.error = db.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out;
+}
