@@ -576,6 +576,44 @@ private Q_SLOTS:
         QCOMPARE(screen->lineBook().count(), 1);
     }
 
+    // The edit list tells a void in its short notice, in the interface
+    // language; the archive keeps its own dialog.
+    void voidingFromTheEditListSaysSo_data() {
+        QTest::addColumn<bool>("arabic");
+        QTest::newRow("arabic") << true;
+        QTest::newRow("english") << false;
+    }
+    void voidingFromTheEditListSaysSo() {
+        QFETCH(bool, arabic);
+        AppLocaleState::instance().setLanguage(arabic ? AppLocaleState::Language::Arabic
+                                                      : AppLocaleState::Language::English);
+        const QString id = sell(2, _mainStore);
+        auto screen = open();
+        QStringList texts;
+        ModalScript script;
+        script.then(QStringLiteral("invoiceEditListDialog"), [id](QWidget* w) {
+            auto* list = static_cast<InvoiceEditListDialog*>(w);
+            list->voidRow(id);
+            list->reject();
+        });
+        script.then(QStringLiteral("invoiceActionConfirm"),
+                    [](QWidget* w) { press(w, QStringLiteral("invoiceActionConfirmYes")); });
+        script.then(QStringLiteral("appNoticeDialog"), [&texts](QWidget* w) {
+            for (QLabel* l : w->findChildren<QLabel*>()) {
+                texts << l->text();
+            }
+            w->close();
+        });
+        screen->runOverflowAction(QStringLiteral("edit"));
+        QTRY_VERIFY(script.finished());
+        QVERIFY2(texts.contains(arabic ? QStringLiteral("تم إلغاء فاتورة المبيعات.")
+                                       : QStringLiteral("Sales invoice voided.")),
+                 qPrintable(texts.join(QLatin1Char('|'))));
+        QCOMPARE(value(QStringLiteral("SELECT invoiceStatus FROM salesInvoices WHERE id = ?"), {id}).toString(),
+                 QStringLiteral("voided"));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+    }
+
     // ---- Deleting from the edit list, and its undo ----
 
     void deletingFromTheEditListAndUndo() {

@@ -100,7 +100,7 @@ void InvoiceArchiveOpeners::openEditList(AccountingService& service, InvoiceEdit
     InvoiceEditListDialog::Hooks hooks;
     if (service.context().permissions().canModifyInvoices()) {
         hooks.voidInvoice = [&service, target](QWidget* context, const InvoiceListRow& row) {
-            return target && voidInvoice(service, *target, context, row.id);
+            return target && voidInvoice(service, *target, context, row.id, VoidOutcome::ListNotice);
         };
         hooks.deleteInvoice = [&service, target, lastDeleted](QWidget* context, const InvoiceListRow& row) {
             return target && deleteInvoice(service, *target, context, row.id, lastDeleted);
@@ -115,7 +115,7 @@ void InvoiceArchiveOpeners::openEditList(AccountingService& service, InvoiceEdit
 }
 
 bool InvoiceArchiveOpeners::voidInvoice(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
-                                        const QString& invoiceId) {
+                                        const QString& invoiceId, VoidOutcome told) {
     const bool sale = screen.isSale();
     QPointer<InvoiceEditorScreen> target(&screen);
     QPointer<QWidget> where(context);
@@ -142,6 +142,11 @@ bool InvoiceArchiveOpeners::voidInvoice(AccountingService& service, InvoiceEdito
         return true;
     }
     target->savedInvoiceChanged(invoiceId, true);
+    if (told == VoidOutcome::ListNotice) {
+        showAppNoticeDialog(where ? where.data() : target.data(), false,
+                            sale ? L::txEditListSaleVoided() : L::txEditListPurchaseVoided());
+        return true;
+    }
     InvoiceActionPrompt::outcome(where ? where.data() : target.data(), true, L::txArchiveVoidDoneTitle(),
                                  sale ? L::txArchiveVoidDoneSale() : L::txArchiveVoidDonePurchase(),
                                  L::txArchiveVoidDoneOk());

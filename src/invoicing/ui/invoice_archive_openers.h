@@ -24,9 +24,12 @@ public:
     static void openArchive(AccountingService& service, InvoiceEditorScreen& screen);
     static void openEditList(AccountingService& service, InvoiceEditorScreen& screen,
                              const std::shared_ptr<std::optional<InvoiceDeletionRecord>>& lastDeleted);
+    // How a successful void is told: the archive's dialog, or the edit
+    // list's short notice.
+    enum class VoidOutcome { ArchiveDialog, ListNotice };
     // Asks on the context, voids and tells the outcome; true when voided.
     static bool voidInvoice(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
-                            const QString& invoiceId);
+                            const QString& invoiceId, VoidOutcome told = VoidOutcome::ArchiveDialog);
     // Asks, deletes and offers the undo in a notice; true when deleted.
     static bool deleteInvoice(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
                               const QString& invoiceId,
