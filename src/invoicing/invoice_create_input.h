@@ -25,9 +25,9 @@ struct InvoiceCreateInput {
     // None: the grand total (paid in full). Not used with splits.
     std::optional<double> paidAmount;
     std::optional<QList<InvoicePaymentSplitInput>> paymentSplits;
-    // With splits and recordCashBoxMovement: which split payment types go
-    // to the cash box (the store's rule per type). None: every type but
-    // deferred.
+    // With recordCashBoxMovement: which payment types go to the cash box,
+    // for each part of a split as for a single payment. None: the store's
+    // rule per type from the settings file.
     std::function<bool(const QString& paymentType)> cashBoxRule;
     // Sales only.
     bool creditOverpayToCustomer = false;

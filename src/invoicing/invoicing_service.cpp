@@ -11,6 +11,8 @@
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/invoice/transaction_invoice_sync_service.h"
 #include "posting/posting_context.h"
+#include "settings/store_settings_store.h"
+#include "settings/store_ui_preferences.h"
 #include "storage/database_service.h"
 #include "storage/sql.h"
 
@@ -161,14 +163,27 @@ InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(bool isSale, 
     out.change = InvoiceAmounts::invoiceChangeToCustomerForDisplay(total, out.paid);
     out.keepCredit = isSale && !hasSplits && input.creditOverpayToCustomer && !customerId.isEmpty() &&
                      out.change > InvoiceAmounts::kZero;
-    if (hasSplits && input.recordCashBoxMovement && input.cashBoxRule) {
-        double boxed = 0;
-        for (const InvoicePaymentSplitInput& split : out.splits) {
-            if (!ZorvPaymentTypes::isDeferred(split.paymentType()) && input.cashBoxRule(split.paymentType())) {
-                boxed += split.amount();
-            }
+    // What reaches the cash box follows the store's rule per payment type
+    // (the caller's own rule when it brings one): for each part of a split,
+    // and for a single payment, whose down payment on a deferred invoice is
+    // cash.
+    if (input.recordCashBoxMovement) {
+        std::function<bool(const QString&)> rule = input.cashBoxRule;
+        if (!rule) {
+            const StoreUiPreferences prefs = StoreSettingsStore().loadStoreUiPreferences();
+            rule = [prefs](const QString& type) { return prefs.recordsCashBoxForPaymentType(type); };
         }
-        out.cashBoxAmount = boxed;
+        if (hasSplits) {
+            double boxed = 0;
+            for (const InvoicePaymentSplitInput& split : out.splits) {
+                if (!ZorvPaymentTypes::isDeferred(split.paymentType()) && rule(split.paymentType())) {
+                    boxed += split.amount();
+                }
+            }
+            out.cashBoxAmount = boxed;
+        } else if (!rule(ZorvPaymentTypes::isDeferred(out.headerType) ? ZorvPaymentTypes::cash : out.headerType)) {
+            out.cashBoxAmount = 0.0;
+        }
     }
     return out;
 }

@@ -71,7 +71,8 @@ public:
 
     // ---- Deleting and restoring ----
     // Removes the invoice with every row it wrote (items, stock movements,
-    // cash and partner rows, payment splits, the rows of its void) and
+    // cash and partner rows, payment splits, its cheques and card, wallet
+    // and bank movements, the rows of its void) in one transaction, and
     // takes back its net stock; the record holds copies of them all.
     // Refused while the invoice has returns that are not voided.
     InvoiceDeletionRecord deleteSaleInvoice(const QString& invoiceId);
@@ -102,12 +103,12 @@ public:
 
     // ---- Voiding ----
     // Puts back exactly what the posting moved: the stock of every line, the
-    // net of the invoice's cash rows and the net of its partner rows (a kept
-    // overpayment included), so stock, cash box and partner balance end
-    // where they were before the invoice.
-    // After the void has committed, the invoice's cheques and instrument
-    // movements are voided through this hook (the banking area installs
-    // it); a failure there is logged and the void still counts as done.
+    // net of the invoice's cash rows and, per ledger account (the partner's,
+    // revenue, tax, the paid clearing, a kept overpayment), the net of its
+    // rows, so every balance ends where it was before the invoice.
+    // In the same transaction the invoice's cheques and instrument movements
+    // are voided through this hook (the banking area installs it); when that
+    // fails the whole void is refused.
     void setInstrumentVoider(std::function<void(const QString& invoiceId, bool isSale)> voider) {
         _instrumentVoider = std::move(voider);
     }

@@ -1,6 +1,7 @@
 // Deleting an invoice with everything it wrote, and putting it back.
 #include "invoicing/invoicing_service.h"
 
+#include "banking/invoice_instrument_rows.h"
 #include "core/domain_context.h"
 #include "foundation/service_exception.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
@@ -103,6 +104,9 @@ InvoiceDeletionRecord InvoicingService::deleteInvoice(bool isSale, const QString
                   "DELETE FROM invoice_payment_splits WHERE organizationId = ? AND branchId = ? AND invoiceKind = ? "
                   "AND invoiceId = ?",
                   {org, branch, kind.invoiceKind, invoiceId});
+        // Its cheques and card, wallet and bank movements leave with it, so
+        // no account keeps money of an invoice that is gone.
+        record.instrumentRows = InvoiceInstrumentRows::take(db, org, branch, invoiceId, isSale);
         Sql::exec(db, QStringLiteral("DELETE FROM ") + kind.table + QStringLiteral(" WHERE id = ?"), {invoiceId});
         tx.commit();
     }
@@ -154,6 +158,7 @@ void InvoicingService::restoreInvoice(bool isSale, const InvoiceDeletionRecord& 
         insertAll(db, QStringLiteral("cashTransactions"), record.cashTransactions);
         insertAll(db, QStringLiteral("partnerLedger"), record.partnerLedger);
         insertAll(db, QStringLiteral("invoice_payment_splits"), record.paymentSplits);
+        InvoiceInstrumentRows::put(db, record.instrumentRows);
         tx.commit();
     }
     _context.audit().record(QStringLiteral("restore"),

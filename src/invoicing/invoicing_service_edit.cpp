@@ -14,6 +14,7 @@
 #include "posting/invoice/invoice_post_db.h"
 #include "posting/invoice/invoice_post_effects.h"
 #include "posting/invoice/invoice_posting_kind.h"
+#include "posting/post_effect_writer.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
@@ -248,6 +249,10 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
         // ---- Stock ----
         std::vector<WantedMovement> wantedMoves;
         for (size_t i = 0; i < wantedItems.size(); ++i) {
+            // A service holds no stock and gets no movement.
+            if (PostEffectWriter::productIsService(db, wantedItems[i].productId)) {
+                continue;
+            }
             wantedMoves.push_back({itemIds[i], wantedItems[i].productId, warehouseId, wantedItems[i].quantity});
         }
         const auto storedMoves = Sql::rows(db,

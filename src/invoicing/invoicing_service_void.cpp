@@ -100,37 +100,46 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
                        isSale ? QStringLiteral("إلغاء فاتورة بيع نقدي") : QStringLiteral("إلغاء فاتورة شراء نقدي"),
                        voidReference, invoiceId, now, session.userId});
         }
-        // Partner: the net of the invoice's rows on the partner's account,
-        // the open amount and a kept overpayment each answered on its own.
+        // Ledger: every account the posting (and any edit) wrote a row on
+        // is answered by the net of its rows, so after the void each
+        // account, the partner's as much as revenue, tax and the paid
+        // clearing, holds nothing of this invoice. The partner's open amount
+        // and a kept overpayment are answered on their own.
         const QString partnerId = row->value(kind.partnerColumn).toString().trimmed();
-        if (!partnerId.isEmpty()) {
-            const auto ledgerNet = [&](bool overpay) {
-                return Sql::scalar(db,
-                                   "SELECT COALESCE(SUM(amountSigned), 0) FROM partnerLedger WHERE organizationId = ? "
-                                   "AND branchId = ? AND partnerKind = ? AND partnerId = ? AND referenceType = ? AND "
-                                   "referenceId = ? AND (entryType IN ('sale_overpay_credit', "
-                                   "'purchase_overpay_credit')) = ?",
-                                   {session.organizationId, session.branchId, kind.partnerKind, partnerId,
-                                    kind.referenceType, invoiceId, overpay ? 1 : 0})
-                    ->toDouble();
-            };
-            const auto reverse = [&](double net, const QString& notes, const QString& role) {
-                if (std::fabs(net) <= InvoiceAmounts::kZero) {
-                    return;
-                }
-                Sql::exec(db,
-                          "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
-                          "referenceType, referenceId, amountSigned, notes, entryDate, createdBy) VALUES (?, ?, ?, ?, "
-                          "?, ?, ?, ?, ?, ?, ?, ?)",
-                          {PostingIds::accountingEntryId(kind.prefix, invoiceId, role), session.organizationId,
-                           session.branchId, kind.partnerKind, partnerId, voidReference, kind.referenceType, invoiceId,
-                           -net, notes, now, session.userId});
-            };
-            reverse(ledgerNet(false),
-                    isSale ? QStringLiteral("إلغاء فاتورة بيع آجل") : QStringLiteral("إلغاء فاتورة شراء آجل"),
-                    isSale ? QStringLiteral("void_customer") : QStringLiteral("void_supplier"));
-            reverse(ledgerNet(true), isSale ? QStringLiteral("إلغاء رصيد باقي دفع زائد") : QStringLiteral("إلغاء رصيد دفع زائد للمورد"),
-                    QStringLiteral("void_overpay"));
+        const auto nets = Sql::rows(db,
+                                    "SELECT partnerKind, partnerId, (entryType IN ('sale_overpay_credit', "
+                                    "'purchase_overpay_credit')) AS overpay, COALESCE(SUM(amountSigned), 0) AS net "
+                                    "FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND referenceType = ? "
+                                    "AND referenceId = ? GROUP BY partnerKind, partnerId, overpay "
+                                    "ORDER BY MIN(rowid)",
+                                    {session.organizationId, session.branchId, kind.referenceType, invoiceId});
+        for (const QVariantMap& account : nets) {
+            const double net = account.value(QStringLiteral("net")).toDouble();
+            if (std::fabs(net) <= InvoiceAmounts::kZero) {
+                continue;
+            }
+            const QString accountKind = account.value(QStringLiteral("partnerKind")).toString();
+            const QString accountId = account.value(QStringLiteral("partnerId")).toString();
+            const bool overpay = account.value(QStringLiteral("overpay")).toInt() != 0;
+            QString role;
+            QString notes;
+            if (overpay) {
+                role = QStringLiteral("void_overpay");
+                notes = isSale ? QStringLiteral("إلغاء رصيد باقي دفع زائد") : QStringLiteral("إلغاء رصيد دفع زائد للمورد");
+            } else if (!partnerId.isEmpty() && accountKind == kind.partnerKind && accountId == partnerId) {
+                role = isSale ? QStringLiteral("void_customer") : QStringLiteral("void_supplier");
+                notes = isSale ? QStringLiteral("إلغاء فاتورة بيع آجل") : QStringLiteral("إلغاء فاتورة شراء آجل");
+            } else {
+                role = QStringLiteral("void_") + accountKind + QLatin1Char('_') + accountId;
+                notes = isSale ? QStringLiteral("إلغاء قيد فاتورة بيع") : QStringLiteral("إلغاء قيد فاتورة شراء");
+            }
+            Sql::exec(db,
+                      "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
+                      "referenceType, referenceId, amountSigned, notes, entryDate, createdBy) VALUES (?, ?, ?, ?, "
+                      "?, ?, ?, ?, ?, ?, ?, ?)",
+                      {PostingIds::accountingEntryId(kind.prefix, invoiceId, role), session.organizationId,
+                       session.branchId, accountKind, accountId, voidReference, kind.referenceType, invoiceId, -net,
+                       notes, now, session.userId});
         }
         const qint64 tv = PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion")), 1);
         const qint64 rv = PostingVersionRules::storedVersion(row->value(QStringLiteral("rowVersion")), 2);
@@ -138,6 +147,12 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
                   QStringLiteral("UPDATE ") + kind.table +
                       QStringLiteral(" SET invoiceStatus = 'voided', transactionVersion = ?, rowVersion = ? WHERE id = ?"),
                   {tv + 1, rv + 1, invoiceId});
+        // Its cheques and card, wallet and bank movements go back in the
+        // same transaction: a void that cannot take them back takes back
+        // nothing.
+        if (_instrumentVoider) {
+            _instrumentVoider(invoiceId, isSale);
+        }
         tx.commit();
     }
     // Journaled after the commit; a failure there is logged and never
@@ -147,13 +162,6 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
             .enqueueVoid(kind, session.branchId, invoiceId, session.organizationId, session.userId);
     } catch (const std::exception& error) {
         qWarning("invoice void outbox: %s", error.what());
-    }
-    if (_instrumentVoider) {
-        try {
-            _instrumentVoider(invoiceId, isSale);
-        } catch (const std::exception& error) {
-            qWarning("invoice void, cheques: %s", error.what());
-        }
     }
     _context.audit().record(QStringLiteral("void"),
                             isSale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"), invoiceId,

@@ -27,6 +27,11 @@ bool PostEffectWriter::productExists(QSqlDatabase& db, const QString& productId)
     return exists(db, QStringLiteral("SELECT id FROM products WHERE id = ? LIMIT 1"), productId);
 }
 
+bool PostEffectWriter::productIsService(QSqlDatabase& db, const QString& productId) {
+    return exists(db, QStringLiteral("SELECT id FROM products WHERE id = ? AND COALESCE(isService, 0) = 1 LIMIT 1"),
+                  productId);
+}
+
 bool PostEffectWriter::insertStockMovement(QSqlDatabase& db, const PostInventoryEffect& e,
                                            const QString& organizationId, const QString& branchId,
                                            const QString& warehouseId) {

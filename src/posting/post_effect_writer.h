@@ -16,6 +16,8 @@ public:
     static bool ledgerEntryExists(QSqlDatabase& db, const QString& id);
     static bool cashTransactionExists(QSqlDatabase& db, const QString& id);
     static bool productExists(QSqlDatabase& db, const QString& productId);
+    // A service holds no stock, so no document writes it a movement.
+    static bool productIsService(QSqlDatabase& db, const QString& productId);
 
     // True when the row was inserted, false when its id was already there.
     static bool insertStockMovement(QSqlDatabase& db, const PostInventoryEffect& effect,

@@ -117,9 +117,17 @@ PostingStageResult PostingStageSteps::runInventory(PostingContext& context, bool
     }
     QSqlDatabase& db = context.transaction();
     const auto& header = context.aggregate().header;
+    // Lines of services are planned with the document but move no stock
+    // and get no movement.
+    std::vector<PostInventoryEffect> stocked;
+    for (const auto& e : *effects) {
+        if (!PostEffectWriter::productIsService(db, e.productId)) {
+            stocked.push_back(e);
+        }
+    }
     if (!(skipOnReplay && context.isReplay())) {
         try {
-            for (const auto& e : *effects) {
+            for (const auto& e : stocked) {
                 if (PostEffectWriter::stockMovementExists(db, e.id)) {
                     continue;
                 }
@@ -142,7 +150,7 @@ PostingStageResult PostingStageSteps::runInventory(PostingContext& context, bool
         }
     }
     context.scratch().set(QStringLiteral("inventory_posted"), true);
-    context.scratch().set(QStringLiteral("inventory_movements"), inventoryJson(*effects));
+    context.scratch().set(QStringLiteral("inventory_movements"), inventoryJson(stocked));
     return PostingStageResult::proceed();
 }
 

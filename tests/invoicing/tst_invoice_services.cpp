@@ -903,9 +903,12 @@ private slots:
         QTest::addColumn<double>("paid");
         QTest::addColumn<int>("ledgerEntries");
         QTest::addColumn<int>("cashEntries");
-        QTest::newRow("cash sale") << "cash" << 40.0 << 0 << 1;
-        QTest::newRow("deferred sale") << "deferred" << 0.0 << 1 << 0;
-        QTest::newRow("deferred, down payment") << "deferred" << 15.0 << 1 << 1;
+        // One reversal per ledger account the sale wrote on: revenue always,
+        // the customer for what was left open, the paid clearing for what
+        // was paid.
+        QTest::newRow("cash sale") << "cash" << 40.0 << 2 << 1;
+        QTest::newRow("deferred sale") << "deferred" << 0.0 << 2 << 0;
+        QTest::newRow("deferred, down payment") << "deferred" << 15.0 << 3 << 1;
     }
     void voidEnvelopeCarriesTheReversal() {
         QFETCH(QString, type);
@@ -945,13 +948,20 @@ private slots:
         }
         QTEST(int(aggregate["accounting"].size()), "ledgerEntries");
         QTEST(int(aggregate["cash"].size()), "cashEntries");
-        if (!aggregate["accounting"].empty()) {
-            const auto& entry = aggregate["accounting"][0];
-            QCOMPARE(entry["amount_signed"].get<double>(), -(40.0 - paid));
-            QCOMPARE(entry["entry_id"].get<std::string>(),
-                     PostingIds::accountingEntryId("si", id, "void_customer").toStdString());
-            QCOMPARE(QString::fromStdString(entry["notes"].get<std::string>()), QStringLiteral("إلغاء فاتورة بيع آجل"));
+        double reversed = 0;
+        bool customerEntry = false;
+        for (const auto& entry : aggregate["accounting"]) {
+            reversed += entry["amount_signed"].get<double>();
+            if (entry["entry_id"].get<std::string>() ==
+                PostingIds::accountingEntryId("si", id, "void_customer").toStdString()) {
+                customerEntry = true;
+                QCOMPARE(entry["amount_signed"].get<double>(), -(40.0 - paid));
+                QCOMPARE(QString::fromStdString(entry["notes"].get<std::string>()),
+                         QStringLiteral("إلغاء فاتورة بيع آجل"));
+            }
         }
+        QCOMPARE(customerEntry, paid < 40.0);
+        QCOMPARE(reversed, 0.0);
         if (!aggregate["cash"].empty()) {
             QCOMPARE(aggregate["cash"][0]["amount"].get<double>(), paid);
             QCOMPARE(aggregate["cash"][0]["transaction_type"].get<std::string>(), std::string("out"));

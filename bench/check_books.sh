@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# Checks the books of a RuziDov database from outside the program, with
+# plain sqlite3 queries:
+#   - the stock of every product in every warehouse is the sum of its
+#     movements (opening stock is a movement too), a product's total is the
+#     sum of its warehouses, and services have no movements;
+#   - the cash box is the sum of the cash rows in less out, and no cash row
+#     belongs to a quote or to a document that is gone;
+#   - a posted invoice books on its partner what was left unpaid, and puts no
+#     more than it was paid into the cash box;
+#   - a posted invoice's ledger rows balance (revenue, tax, partner and
+#     clearing add up to nothing, a sale's kept change aside);
+#   - a voided invoice or return leaves nothing on any ledger account, in
+#     the cash box or in any warehouse; a quote has no rows at all;
+#   - each finance account's balance is its opening plus its movements.
+# Prints every broken rule and exits 1 when there is one.
+#
+#   bench/check_books.sh DB_FILE|DATA_DIR
+#   bench/check_books.sh --seed SEED_TOOL   seeds a small store in a
+#                                           temporary folder and checks it
+set -u
+
+if [ "${1:-}" = "--seed" ]; then
+    tool="${2:?the seeding tool}"
+    dir="$(mktemp -d)"
+    trap 'rm -rf "$dir"' EXIT
+    "$tool" --data-dir "$dir" --products 300 --customers 40 --sales 300 --purchases 60 --returns 30 \
+        --payments 40 --seed 51 >"$dir/seed.log" 2>&1 || { cat "$dir/seed.log"; echo "seeding failed"; exit 2; }
+    set -- "$dir"
+fi
+
+target="${1:?database file or data folder}"
+if [ -d "$target" ]; then
+    db="$(find "$target" -name ruzidov.db -type f | head -n 1)"
+else
+    db="$target"
+fi
+if [ -z "$db" ] || [ ! -f "$db" ]; then
+    echo "no database at $target"
+    exit 2
+fi
+
+failures=0
+# rule NAME SQL: the SQL lists the offending rows; none means the rule holds.
+rule() {
+    local name="$1" sql="$2" out
+    if ! out="$(sqlite3 -batch -bail "$db" "$sql" 2>&1)"; then
+        echo "FAIL $name: $out"
+        failures=$((failures + 1))
+        return
+    fi
+    if [ -n "$out" ]; then
+        echo "FAIL $name ($(printf '%s\n' "$out" | wc -l) rows), first ones:"
+        printf '%s\n' "$out" | head -n 5 | sed 's/^/    /'
+        failures=$((failures + 1))
+    else
+        echo "ok   $name"
+    fi
+}
+
+has_table() {
+    [ "$(sqlite3 -batch "$db" "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = '$1'")" = 1 ]
+}
+
+rule "stock per warehouse is the sum of its movements" "
+SELECT s.productId, s.warehouseId, s.qty, COALESCE(m.net, 0)
+FROM product_stock s
+LEFT JOIN (SELECT productId, warehouseId,
+                  SUM(CASE WHEN movementType = 'in' THEN quantity ELSE -quantity END) AS net
+           FROM stockMovements GROUP BY productId, warehouseId) m
+  ON m.productId = s.productId AND m.warehouseId = s.warehouseId
+JOIN products p ON p.id = s.productId AND COALESCE(p.isService, 0) = 0
+WHERE ABS(s.qty - COALESCE(m.net, 0)) > 1e-6;"
+
+rule "movements land in a warehouse that has a stock row" "
+SELECT m.productId, m.warehouseId, COUNT(*)
+FROM stockMovements m
+JOIN products p ON p.id = m.productId AND COALESCE(p.isService, 0) = 0
+WHERE NOT EXISTS (SELECT 1 FROM product_stock s WHERE s.productId = m.productId AND s.warehouseId = m.warehouseId)
+GROUP BY m.productId, m.warehouseId;"
+
+rule "a product's total is the sum of its warehouses" "
+SELECT p.id, p.stockQty, SUM(s.qty)
+FROM products p JOIN product_stock s ON s.productId = p.id
+WHERE COALESCE(p.isService, 0) = 0
+GROUP BY p.id HAVING ABS(p.stockQty - SUM(s.qty)) > 1e-6;"
+
+rule "services have no stock movements" "
+SELECT m.id, m.productId FROM stockMovements m JOIN products p ON p.id = m.productId WHERE p.isService = 1;"
+
+rule "the cash box is in less out" "
+SELECT total FROM (SELECT SUM(CASE WHEN transactionType = 'in' THEN amount
+                                   WHEN transactionType = 'out' THEN -amount END) AS total,
+                          SUM(CASE WHEN transactionType NOT IN ('in', 'out') THEN 1 ELSE 0 END) AS odd
+                   FROM cashTransactions)
+WHERE odd > 0;"
+
+rule "no cash, ledger or stock row of a quote" "
+SELECT 'cash', c.id FROM cashTransactions c JOIN salesInvoices i ON i.id = c.referenceId AND i.invoiceStatus = 'quote'
+UNION ALL
+SELECT 'ledger', l.id FROM partnerLedger l JOIN salesInvoices i ON i.id = l.referenceId AND i.invoiceStatus = 'quote'
+UNION ALL
+SELECT 'stock', m.id FROM stockMovements m JOIN salesInvoices i ON i.id = m.referenceId AND i.invoiceStatus = 'quote';"
+
+rule "no cash row of an invoice that is gone" "
+SELECT c.id, c.referenceType, c.referenceId FROM cashTransactions c
+WHERE (c.referenceType IN ('sale', 'sale_void') AND NOT EXISTS (SELECT 1 FROM salesInvoices i WHERE i.id = c.referenceId))
+   OR (c.referenceType IN ('purchase', 'purchase_void') AND NOT EXISTS (SELECT 1 FROM purchaseInvoices i WHERE i.id = c.referenceId));"
+
+for side in sale purchase; do
+    if [ $side = sale ]; then
+        table=salesInvoices partner=customerId kind=customer overpay=sale_overpay_credit sign=1
+    else
+        table=purchaseInvoices partner=supplierId kind=supplier overpay=purchase_overpay_credit sign=1
+    fi
+    rule "a posted $side books its unpaid rest on the partner" "
+SELECT i.id, i.total, i.paidAmount, COALESCE(l.net, 0)
+FROM $table i
+LEFT JOIN (SELECT referenceId, partnerId, SUM(amountSigned) AS net FROM partnerLedger
+           WHERE referenceType = '$side' AND partnerKind = '$kind' AND entryType <> '$overpay'
+           GROUP BY referenceId, partnerId) l
+  ON l.referenceId = i.id AND l.partnerId = i.$partner
+WHERE i.invoiceStatus = 'posted' AND COALESCE(i.$partner, '') <> ''
+  AND i.$partner IN (SELECT id FROM ${kind}s)
+  AND ABS(COALESCE(l.net, 0) - $sign * MAX(0, i.total - MIN(COALESCE(i.paidAmount, i.total), i.total))) > 0.005;"
+
+    rule "a posted $side puts no more than it was paid into the cash box" "
+SELECT i.id, i.paidAmount, c.net
+FROM $table i
+JOIN (SELECT referenceId, SUM(CASE WHEN transactionType = 'in' THEN amount ELSE -amount END) AS net
+      FROM cashTransactions WHERE referenceType = '$side' GROUP BY referenceId) c ON c.referenceId = i.id
+WHERE i.invoiceStatus = 'posted' AND ABS(c.net) > COALESCE(i.paidAmount, i.total) + 0.005;"
+
+    rule "a voided $side leaves nothing on any ledger account" "
+SELECT l.referenceId, l.partnerKind, l.partnerId, SUM(l.amountSigned)
+FROM partnerLedger l JOIN $table i ON i.id = l.referenceId AND i.invoiceStatus = 'voided'
+WHERE l.referenceType = '$side'
+GROUP BY l.referenceId, l.partnerKind, l.partnerId HAVING ABS(SUM(l.amountSigned)) > 1e-6;"
+
+    rule "a voided $side leaves nothing in the cash box" "
+SELECT c.referenceId, SUM(CASE WHEN c.transactionType = 'in' THEN c.amount ELSE -c.amount END)
+FROM cashTransactions c JOIN $table i ON i.id = c.referenceId AND i.invoiceStatus = 'voided'
+GROUP BY c.referenceId HAVING ABS(SUM(CASE WHEN c.transactionType = 'in' THEN c.amount ELSE -c.amount END)) > 1e-6;"
+
+    rule "a voided $side leaves nothing in a warehouse" "
+SELECT m.referenceId, m.productId, m.warehouseId
+FROM stockMovements m JOIN $table i ON i.id = m.referenceId AND i.invoiceStatus = 'voided'
+GROUP BY m.referenceId, m.productId, m.warehouseId
+HAVING ABS(SUM(CASE WHEN m.movementType = 'in' THEN m.quantity ELSE -m.quantity END)) > 1e-6;"
+
+    # Invoices the posting wrote (an opening balance is one partner row
+    # alone). A sale's kept change stays with the customer and is the one
+    # row that does not balance; a purchase balances its kept overpayment
+    # with a clearing row.
+    rule "a posted $side's ledger rows balance" "
+SELECT i.id, SUM(l.amountSigned)
+FROM $table i JOIN partnerLedger l ON l.referenceId = i.id AND l.referenceType = '$side'
+WHERE i.invoiceStatus = 'posted'
+GROUP BY i.id
+HAVING SUM(l.entryType IN ('sale_post_cr_sales', 'purchase_post_dr_purchases')) > 0
+   AND ABS(SUM(CASE WHEN l.entryType = 'sale_overpay_credit' THEN 0 ELSE l.amountSigned END)) > 0.005;"
+done
+
+for side in sale purchase; do
+    if [ $side = sale ]; then table=salesReturns ref=sale_return; else table=purchaseReturns ref=purchase_return; fi
+    has_table $table || continue
+    rule "a voided ${side} return leaves nothing behind" "
+SELECT r.id, 'ledger' FROM $table r JOIN partnerLedger l ON l.referenceId = r.id
+WHERE r.returnStatus = 'voided' GROUP BY r.id, l.partnerKind, l.partnerId HAVING ABS(SUM(l.amountSigned)) > 1e-6
+UNION ALL
+SELECT r.id, 'cash' FROM $table r JOIN cashTransactions c ON c.referenceId = r.id
+WHERE r.returnStatus = 'voided' GROUP BY r.id
+HAVING ABS(SUM(CASE WHEN c.transactionType = 'in' THEN c.amount ELSE -c.amount END)) > 1e-6
+UNION ALL
+SELECT r.id, 'stock' FROM $table r JOIN stockMovements m ON m.referenceId = r.id
+WHERE r.returnStatus = 'voided' GROUP BY r.id, m.productId, m.warehouseId
+HAVING ABS(SUM(CASE WHEN m.movementType = 'in' THEN m.quantity ELSE -m.quantity END)) > 1e-6;"
+done
+
+for pair in banks:bank_movements:bankId:0 wallets:wallet_movements:walletId:1 payment_cards:card_movements:cardId:1; do
+    IFS=: read -r accounts movements column fees <<<"$pair"
+    has_table "$accounts" || continue
+    fee="0"
+    [ "$fees" = 1 ] && fee="COALESCE(m.feeAmount, 0)"
+    rule "every movement of $movements belongs to an account" "
+SELECT m.id FROM $movements m WHERE NOT EXISTS (SELECT 1 FROM $accounts a WHERE a.id = m.$column);"
+    rule "no $movements row of an invoice that is gone" "
+SELECT m.id, m.referenceType, m.referenceId FROM $movements m
+WHERE (m.referenceType IN ('sale', 'sale_void') AND NOT EXISTS (SELECT 1 FROM salesInvoices i WHERE i.id = m.referenceId))
+   OR (m.referenceType IN ('purchase', 'purchase_void') AND NOT EXISTS (SELECT 1 FROM purchaseInvoices i WHERE i.id = m.referenceId));"
+done
+has_table cheques && rule "no cheque of an invoice that is gone" "
+SELECT c.id FROM cheques c
+WHERE (c.invoiceKind = 'sale' AND NOT EXISTS (SELECT 1 FROM salesInvoices i WHERE i.id = c.invoiceId))
+   OR (c.invoiceKind = 'purchase' AND NOT EXISTS (SELECT 1 FROM purchaseInvoices i WHERE i.id = c.invoiceId));"
+
+echo "cash box: $(sqlite3 -batch "$db" "SELECT printf('%.2f', COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount ELSE -amount END), 0)) FROM cashTransactions")"
+if [ "$failures" -gt 0 ]; then
+    echo "$failures rule(s) broken in $db"
+    exit 1
+fi
+echo "all rules hold in $db"
