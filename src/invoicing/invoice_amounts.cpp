@@ -1,29 +1,35 @@
 #include "invoicing/invoice_amounts.h"
 
+#include "foundation/money_rounding.h"
 #include "foundation/zorv_payment_types.h"
 
 #include <QLocale>
 #include <cmath>
 #include <stdexcept>
 
+double InvoiceAmounts::lineTotal(const InvoiceLineInput& line, int decimals) {
+    return MoneyRounding::round(line.quantity * line.unitPrice, decimals);
+}
+
 InvoiceHeaderAmounts InvoiceAmounts::computeInvoiceHeaderAmounts(const std::vector<InvoiceLineInput>& lines,
-                                                                 double discount, double taxPercent) {
+                                                                 double discount, double taxPercent, int decimals) {
     InvoiceHeaderAmounts out;
     double subtotal = 0;
     for (const InvoiceLineInput& line : lines) {
-        subtotal += line.quantity * line.unitPrice;
+        subtotal += lineTotal(line, decimals);
     }
+    subtotal = MoneyRounding::round(subtotal, decimals);
     if (subtotal < 0) {
         throw std::invalid_argument("line subtotal below zero");
     }
     out.lineSubtotal = subtotal;
-    out.discount = discount < 0 ? 0.0 : (discount > subtotal ? subtotal : discount);
+    out.discount = discount < 0 ? 0.0 : (discount > subtotal ? subtotal : MoneyRounding::round(discount, decimals));
     if (std::isnan(discount)) {
         out.discount = 0;
     }
-    const double base = subtotal - out.discount;
-    out.taxAmount = taxPercent / 100 * base;
-    out.grandTotal = base + taxPercent / 100 * base;
+    const double base = MoneyRounding::round(subtotal - out.discount, decimals);
+    out.taxAmount = MoneyRounding::round(taxPercent / 100 * base, decimals);
+    out.grandTotal = MoneyRounding::round(base + out.taxAmount, decimals);
     return out;
 }
 
@@ -33,7 +39,8 @@ QList<InvoicePaymentSplitInput> InvoiceAmounts::normalizePaymentSplits(const QLi
         if (split.amount() <= kZero) {
             continue;
         }
-        out.append(InvoicePaymentSplitInput(ZorvPaymentTypes::normalize(split.paymentType()), split.amount()));
+        out.append(InvoicePaymentSplitInput(ZorvPaymentTypes::normalize(split.paymentType()),
+                                            MoneyRounding::round(split.amount())));
     }
     return out;
 }

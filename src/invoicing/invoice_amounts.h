@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/invoice_payment_split_input.h"
+#include "foundation/money_rounding.h"
 #include "invoicing/invoice_header_amounts.h"
 #include "invoicing/invoice_line_input.h"
 
@@ -17,13 +18,20 @@ public:
     // An amount of this size or less counts as nothing.
     static constexpr double kZero = 1e-9;
 
-    // subtotal = sum of quantity x price in line order; discount clamped
-    // into [0, subtotal]; tax = percent / 100 x (subtotal - discount).
-    // Throws std::invalid_argument for a negative subtotal.
+    // quantity x price rounded to the currency's decimals: the stored line
+    // total.
+    static double lineTotal(const InvoiceLineInput& line, int decimals = MoneyRounding::kDefaultDecimals);
+    // subtotal = sum of the rounded line totals in line order; discount
+    // clamped into [0, subtotal]; tax = percent / 100 x (subtotal -
+    // discount); total = subtotal - discount + tax. Each figure is rounded
+    // to the currency's decimals as it is computed, so the stored figures
+    // add up. Throws std::invalid_argument for a negative subtotal.
     static InvoiceHeaderAmounts computeInvoiceHeaderAmounts(const std::vector<InvoiceLineInput>& lines,
-                                                            double discount, double taxPercent);
+                                                            double discount, double taxPercent,
+                                                            int decimals = MoneyRounding::kDefaultDecimals);
 
-    // Splits above 1e-9 (a NaN amount passes), types normalised, in order.
+    // Splits above 1e-9 (a NaN amount passes), types normalised, amounts
+    // rounded to cents, in order.
     static QList<InvoicePaymentSplitInput> normalizePaymentSplits(const QList<InvoicePaymentSplitInput>& splits);
     // "split" for several, the one split's type, "cash" for none.
     static QString headerPaymentTypeFromSplits(const QList<InvoicePaymentSplitInput>& splits);

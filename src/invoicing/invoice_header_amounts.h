@@ -1,7 +1,8 @@
 #pragma once
 
 // The stored header figures of an invoice or quote, computed from its lines,
-// the requested discount and the tax percent. Nothing is rounded.
+// the requested discount and the tax percent, each rounded to the
+// currency's decimals.
 struct InvoiceHeaderAmounts {
     double lineSubtotal = 0;
     double discount = 0;

@@ -7,6 +7,7 @@
 #include "cloud/outbox/master_data_sync_outbox.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
+#include "foundation/money_rounding.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
@@ -236,7 +237,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
                       QStringLiteral("INSERT INTO ") + kind.itemTable +
                           QStringLiteral(" (id, invoiceId, productId, quantity, ") + kind.priceColumn +
                           QStringLiteral(", lineTotal, entryUnitName, toBaseFactor) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {itemIds[i], invoiceId, w.productId, w.quantity, w.price, w.quantity * w.price,
+                      {itemIds[i], invoiceId, w.productId, w.quantity, w.price, MoneyRounding::round(w.quantity * w.price),
                        w.unitName.isEmpty() ? QVariant() : QVariant(w.unitName), w.factor});
             changed = true;
         }

@@ -3,6 +3,7 @@
 
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
+#include "foundation/money_rounding.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
 #include "invoicing/invoice_amounts.h"
@@ -46,7 +47,7 @@ void insertQuoteItems(QSqlDatabase& db, const QString& quoteId, const std::vecto
                   "INSERT INTO salesInvoiceItems (id, invoiceId, productId, quantity, unitPrice, lineTotal, "
                   "entryUnitName, toBaseFactor) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                   {UuidText::v4(), quoteId, line.productId, line.quantity, line.unitPrice,
-                   line.quantity * line.unitPrice,
+                   InvoiceAmounts::lineTotal(line),
                    unit.contains(QStringLiteral("entryUnitName")) ? unit.value(QStringLiteral("entryUnitName"))
                                                                  : QVariant(),
                    unit.value(QStringLiteral("toBaseFactor"))});
@@ -168,7 +169,8 @@ QString InvoicingService::convertPriceQuoteToSale(const std::optional<QString>& 
     if (!notes.isEmpty()) {
         sale.notes = notes;
     }
-    sale.paidAmount = paidAmount;
+    // A quote stored before its totals were rounded still pays in cents.
+    sale.paidAmount = MoneyRounding::round(paidAmount);
     const QString priceList = quote->value(QStringLiteral("priceListId")).toString().trimmed();
     if (!priceList.isEmpty()) {
         sale.priceListId = priceList;

@@ -1,5 +1,6 @@
 #include "posting/post_amounts.h"
 
+#include "foundation/money_rounding.h"
 #include "posting/posting_values.h"
 
 #include <cmath>
@@ -24,7 +25,7 @@ double PostAmounts::lineTotal(const OrderedJson& line) {
     if (!std::isnan(stored)) {
         return stored;
     }
-    return lineQuantity(line) * linePrice(line);
+    return MoneyRounding::round(lineQuantity(line) * linePrice(line));
 }
 
 PostAmounts PostAmounts::compute(const OrderedJson& lineMaps, double discountAmount, double taxPercent,
@@ -36,13 +37,13 @@ PostAmounts PostAmounts::compute(const OrderedJson& lineMaps, double discountAmo
             subtotal += lineTotal(line);
         }
     }
-    a.lineSubtotal = subtotal;
-    double net = subtotal - discountAmount;
+    a.lineSubtotal = MoneyRounding::round(subtotal);
+    double net = MoneyRounding::round(a.lineSubtotal - discountAmount);
     if (net < 0) {
         net = 0.0;
     }
-    a.taxAmount = taxPercent / 100.0 * net;
-    a.total = headerTotal ? *headerTotal : net + taxPercent / 100.0 * net;
+    a.taxAmount = MoneyRounding::round(taxPercent / 100.0 * net);
+    a.total = headerTotal ? *headerTotal : MoneyRounding::round(net + a.taxAmount);
     a.discountAmount = discountAmount;
     return a;
 }

@@ -4,7 +4,8 @@
 
 #include <optional>
 
-// A document's amounts recomputed from its line maps. Nothing is rounded.
+// A document's amounts recomputed from its line maps, rounded to cents as
+// the documents store them.
 class PostAmounts {
 public:
     double lineSubtotal = 0.0;
@@ -26,6 +27,6 @@ public:
     // "unit_cost".
     static double linePrice(const OrderedJson& line);
     // "line_total" when it is a number or a text that parses, else
-    // quantity x price.
+    // quantity x price rounded to cents.
     static double lineTotal(const OrderedJson& line);
 };

@@ -7,6 +7,7 @@
 #include "foundation/double_text.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -68,17 +69,23 @@ void PostIntegrityVerifier::verify(const std::vector<PostAccountingEffectView>& 
     if (differ(l, s)) {
         fail(QStringLiteral("Line subtotal mismatch: lines=%1 header=%2").arg(num(l), num(s)));
     }
-    const PostAmounts withHeader = PostAmounts::compute(lines, d, p, t);
     const PostAmounts computed = PostAmounts::compute(lines, d, p);
-    if (differ(computed.total, t)) {
+    const double linesNet = std::max(0.0, l - d);
+    const double linesTax = linesNet * p / 100.0;
+    // A document written before amounts were rounded to cents holds the
+    // unrounded total; it still verifies when replayed.
+    if (differ(computed.total, t) && differ(linesNet + linesTax, t)) {
         fail(QStringLiteral("Header total mismatch: computed=%1 header=%2").arg(num(computed.total), num(t)));
     }
     double net = s - d;
     if (net < 0) {
         net = 0.0;
     }
+    // What the rate makes of the header's subtotal and of the lines' sum,
+    // before either is rounded to cents: a subtotal off by less than the
+    // tolerance still shows when the rate multiplies it.
     const double headerTax = net * p / 100.0;
-    if (differ(headerTax, withHeader.taxAmount)) {
+    if (differ(headerTax, linesTax)) {
         fail(QStringLiteral("Tax amount integrity failed"));
     }
     if (inventory.size() != lines.size()) {

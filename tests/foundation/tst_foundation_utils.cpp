@@ -1,5 +1,6 @@
 #include "foundation/double_text.h"
 #include "foundation/local_timestamp.h"
+#include "foundation/money_rounding.h"
 #include "foundation/ordered_json.h"
 #include "foundation/uuid_text.h"
 
@@ -9,6 +10,36 @@
 class TestFoundationUtils : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void moneyRounding_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("rounded");
+        // Halves held a hair below their decimal in binary still go up.
+        QTest::newRow("half cent of a product") << 0.5 * 3333.33 << 2 << 1666.67;
+        QTest::newRow("typed half cent") << 1833.665 << 2 << 1833.67;
+        QTest::newRow("1.005") << 1.005 << 2 << 1.01;
+        QTest::newRow("2.675") << 2.675 << 2 << 2.68;
+        QTest::newRow("negative half away from zero") << -1833.665 << 2 << -1833.67;
+        QTest::newRow("below half") << 1.0049 << 2 << 1.0;
+        QTest::newRow("a fourth decimal") << 3 * 1.2345 << 2 << 3.70;
+        QTest::newRow("whole currency") << 2.5 << 0 << 3.0;
+        QTest::newRow("whole currency negative") << -2.5 << 0 << -3.0;
+        QTest::newRow("three decimals") << 1.0005 << 3 << 1.001;
+        QTest::newRow("large") << 123456789.125 << 2 << 123456789.13;
+    }
+    void moneyRounding() {
+        QFETCH(double, amount);
+        QFETCH(int, decimals);
+        QFETCH(double, rounded);
+        QCOMPARE(MoneyRounding::round(amount, decimals), rounded);
+        // Rounding again changes nothing.
+        QCOMPARE(MoneyRounding::round(rounded, decimals), rounded);
+    }
+    void moneyRoundingEdges() {
+        QVERIFY(!std::signbit(MoneyRounding::round(-0.001)));
+        QVERIFY(std::isnan(MoneyRounding::round(NAN)));
+        QCOMPARE(MoneyRounding::round(12.345), 12.35);
+    }
     void doubleText_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");

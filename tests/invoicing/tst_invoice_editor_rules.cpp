@@ -114,7 +114,7 @@ private Q_SLOTS:
         QTest::newRow("its own tax") << true << QStringList{"city"} << "5" << true << 20.4;
         QTest::newRow("no tax ticked") << true << QStringList{} << "5" << true << 20.0;
         QTest::newRow("both taxes") << true << QStringList{"vat", "city"} << "0" << true << 29.25;
-        QTest::newRow("a comma in the discount") << true << QStringList{"vat"} << "2,5" << true << 25.875;
+        QTest::newRow("a comma in the discount") << true << QStringList{"vat"} << "2,5" << true << 25.88;
         QTest::newRow("an unreadable discount is none") << true << QStringList{} << "abc" << true << 25.0;
         QTest::newRow("the store's rate without taxes") << false << QStringList{} << "0" << true << 27.5;
         QTest::newRow("a purchase") << true << QStringList{"vat"} << "5" << false << 23.0;

@@ -382,7 +382,8 @@ private slots:
         const QString half = shop.createReturn(sale, inv, {line(shop.p2, 1, 35)});
         QCOMPARE(shop.scalar("SELECT taxPercent FROM " + shop.table(sale) + " WHERE id = ?", {half}), 15.0);
         QCOMPARE(shop.scalar("SELECT discountAmount FROM " + shop.table(sale) + " WHERE id = ?", {half}), 3.5);
-        QCOMPARE(shop.scalar("SELECT total FROM " + shop.table(sale) + " WHERE id = ?", {half}), (35 - 3.5) * 1.15);
+        // (35 - 3.5) x 1.15 = 36.225, rounded to cents.
+        QCOMPARE(shop.scalar("SELECT total FROM " + shop.table(sale) + " WHERE id = ?", {half}), 36.23);
         shop.voidReturn(sale, half);
         // The whole invoice back: exactly what was charged, tax row included.
         const QString full = shop.createReturn(sale, inv, {line(shop.p1, 3, 10), line(shop.p2, 2, 35)});

@@ -2,6 +2,7 @@
 
 #include "cloud/outbox/transaction_sync_outbox_writer.h"
 #include "foundation/local_timestamp.h"
+#include "foundation/money_rounding.h"
 #include "posting/document_posting_service.h"
 #include "posting/invoice/invoice_post_db.h"
 #include "posting/invoice/invoice_posting_kind.h"
@@ -75,7 +76,7 @@ MapTransactionAggregate TransactionInvoiceSyncService::draftAggregate(const Invo
         map["product_id"] = PostingValues::utf8(line.productId);
         map["quantity"] = line.quantity;
         map[PostingValues::utf8(kind.priceKey)] = line.unitPrice;
-        map["line_total"] = line.quantity * line.unitPrice;
+        map["line_total"] = MoneyRounding::round(line.quantity * line.unitPrice);
         lines.push_back(map);
     }
     OrderedJson metadata = OrderedJson::object();
@@ -138,7 +139,8 @@ PostingResult TransactionInvoiceSyncService::createDraftAndPost(const InvoicePos
         for (const InvoiceDraftLine& line : input.lines) {
             Sql::exec(db, itemSql,
                       {line.lineId, input.invoiceId, line.productId, line.quantity, line.unitPrice,
-                       line.quantity * line.unitPrice, line.entryUnitName ? QVariant(*line.entryUnitName) : QVariant(),
+                       MoneyRounding::round(line.quantity * line.unitPrice),
+                       line.entryUnitName ? QVariant(*line.entryUnitName) : QVariant(),
                        line.toBaseFactor});
         }
         return draftAggregate(kind, input, partnerId);

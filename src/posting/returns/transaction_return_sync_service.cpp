@@ -3,6 +3,7 @@
 #include "cloud/outbox/catalog_sync_outbox_writer.h"
 #include "cloud/outbox/transaction_sync_outbox_writer.h"
 #include "foundation/local_timestamp.h"
+#include "foundation/money_rounding.h"
 #include "posting/document_posting_service.h"
 #include "posting/invoice/transaction_invoice_sync_service.h"
 #include "posting/post_amounts.h"
@@ -67,7 +68,7 @@ MapTransactionAggregate TransactionReturnSyncService::draftAggregate(const Retur
         map["product_id"] = PostingValues::utf8(line.productId);
         map["quantity"] = line.quantity;
         map[PostingValues::utf8(kind.priceKey)] = line.unitPrice;
-        map["line_total"] = line.quantity * line.unitPrice;
+        map["line_total"] = MoneyRounding::round(line.quantity * line.unitPrice);
         lines.push_back(map);
     }
     OrderedJson metadata = OrderedJson::object();
@@ -109,7 +110,7 @@ PostingResult TransactionReturnSyncService::createDraftAndPost(const ReturnPosti
         for (const ReturnDraftLine& line : input.lines) {
             Sql::exec(db, itemSql,
                       {line.lineId, input.returnId, line.productId, line.quantity, line.unitPrice,
-                       line.quantity * line.unitPrice});
+                       MoneyRounding::round(line.quantity * line.unitPrice)});
         }
         return draftAggregate(kind, input, partnerId, author);
     };
