@@ -36,10 +36,11 @@ std::optional<double> optionalDouble(const QVariant& v) {
 
 InvoicePrintPayload InvoicingService::invoiceForPrint(const QString& invoiceId, const QString& kind) {
     const bool sale = kind == QLatin1String("sale");
+    const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const auto header =
-        Sql::row(db, QStringLiteral("SELECT * FROM ") + headerTable(sale) + QStringLiteral(" WHERE id = ? LIMIT 1"),
-                 {invoiceId});
+    // Only the session's own organization and branch, like the lists: an id
+    // from another branch reads as missing.
+    const auto header = scopedInvoiceRow(db, sale, invoiceId, session.organizationId, session.branchId);
     if (!header) {
         throw ServiceException(InvoicingMessages::invoiceNotFound());
     }
@@ -134,9 +135,9 @@ InvoicePrintPayload InvoicingService::invoiceForPrint(const QString& invoiceId, 
     }
     for (const QVariantMap& split :
          Sql::rows(db,
-                   "SELECT paymentType, amount, lineOrder FROM invoice_payment_splits WHERE invoiceKind = ? AND "
-                   "invoiceId = ? ORDER BY lineOrder ASC",
-                   {sale ? QStringLiteral("sale") : QStringLiteral("purchase"), invoiceId})) {
+                   "SELECT paymentType, amount, lineOrder FROM invoice_payment_splits WHERE organizationId = ? AND "
+                   "branchId = ? AND invoiceKind = ? AND invoiceId = ? ORDER BY lineOrder ASC",
+                   {org, branch, sale ? QStringLiteral("sale") : QStringLiteral("purchase"), invoiceId})) {
         const QVariant type = split.value(QStringLiteral("paymentType"));
         payload.paymentSplits.append(InvoicePaymentSplitInput(type.isNull() ? QStringLiteral("cash") : type.toString(),
                                                               split.value(QStringLiteral("amount")).toDouble()));
