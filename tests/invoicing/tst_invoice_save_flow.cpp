@@ -590,7 +590,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.summaryValue(QStringLiteral("summaryPrevious")), QStringLiteral("USD 900.00"));
         QCOMPARE(dialog.summaryValue(QStringLiteral("summaryNet")), EditorMoneyFormat(QStringLiteral("USD"), 2).format(900 + total));
         // On account: the paid field reads 0 and cannot be typed in.
-        QCOMPARE(dialog.paidField()->text(), QStringLiteral("0"));
+        QCOMPARE(dialog.paidField()->text(), QStringLiteral("0.00"));
         QVERIFY(dialog.paidField()->isReadOnly());
         dialog.onContinue();
         if (!panel) {
@@ -605,6 +605,34 @@ private Q_SLOTS:
         dialog.onContinue();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(overrideSet);
+    }
+
+    // A deferred invoice saved with a down payment comes back with it, and
+    // confirming it again keeps what was paid.
+    void deferredInvoiceKeepsItsDownPayment() {
+        InvoiceLineBook book;
+        InvoiceLineDraft l;
+        l.productId = QStringLiteral("p");
+        l.quantity = 1;
+        l.unitPrice = 100;
+        book.setLines({l});
+        InvoicePaymentState payment(book, true);
+        payment.load(QStringLiteral("deferred"), 0, 40, {}, false, {});
+        SaveInvoiceConfirmScope scope;
+        scope.payment = &payment;
+        scope.invoiceLineCount = 1;
+        scope.partnerCaption = QStringLiteral("Layla");
+        scope.partnerSelected = true;
+        scope.money = EditorMoneyFormat(QStringLiteral("USD"), 2);
+        QWidget host;
+        host.resize(1200, 800);
+        SaveInvoiceConfirmDialog dialog(&host, scope);
+        QCOMPARE(dialog.paidField()->text(), QStringLiteral("40.00"));
+        QCOMPARE(payment.remainingDue(), 60.0);
+        dialog.onContinue();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(payment.paidText(), QStringLiteral("40.00"));
+        QCOMPARE(payment.paymentType(), QStringLiteral("deferred"));
     }
 
     void paymentChoicesEditTheScreensState() {

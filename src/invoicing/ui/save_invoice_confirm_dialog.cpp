@@ -112,10 +112,6 @@ SaveInvoiceConfirmDialog::SaveInvoiceConfirmDialog(QWidget* parent, SaveInvoiceC
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     setStyleSheet(QStringLiteral("#saveInvoiceConfirmDialog{background:%1;}")
                       .arg(AppDesign::css(colors.surfaceMuted)));
-    InvoicePaymentState& p = *_s.payment;
-    if (!p.splitOn() && ZorvPaymentTypes::isDeferred(p.paymentType())) {
-        p.setPaidText(QStringLiteral("0"));
-    }
     const QSizeF window = parent ? LayoutBreakpoints::windowSizeOf(parent) : QSizeF(1200, 800);
     _horizontal = window.width() >= 900;
     if (_horizontal) {
@@ -647,10 +643,6 @@ void SaveInvoiceConfirmDialog::onContinue() {
             self->_back->setEnabled(true);
         }
     };
-    InvoicePaymentState& p = *_s.payment;
-    if (!p.splitOn() && ZorvPaymentTypes::isDeferred(p.paymentType())) {
-        p.setPaidText(QStringLiteral("0"));
-    }
     if (_s.checkBelowCost && !_s.checkBelowCost()) {
         finish();
         return;
