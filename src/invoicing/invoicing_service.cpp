@@ -15,6 +15,7 @@
 #include "settings/store_ui_preferences.h"
 #include "storage/database_service.h"
 #include "storage/sql.h"
+#include "storage/sql_transaction.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -268,18 +269,28 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
         }
     };
 
-    // The number is read and written on this one thread, one save at a
-    // time; a failed posting keeps its draft and with it its number.
-    draft.invoiceNumber = allocateInvoiceNumber(db, isSale, session.organizationId, session.branchId);
-    TransactionInvoiceSyncService documents(_context.databaseService());
-    const PostingResult result =
-        isSale ? documents.createSalesDraftAndPost(draft) : documents.createPurchaseDraftAndPost(draft);
-    if (!result.success()) {
-        throw ServiceException(InvoicingMessages::postingFailed(result));
+    // The number, the draft and its posting share one write transaction:
+    // another program on the same file waits for it, so no two invoices get
+    // one number, and an interrupted save leaves nothing behind. A posting
+    // that fails keeps its draft, and with it its number, in plain sight.
+    std::optional<PostingResult> result;
+    {
+        SqlTransaction tx(db);
+        draft.invoiceNumber = allocateInvoiceNumber(db, isSale, session.organizationId, session.branchId);
+        TransactionInvoiceSyncService documents(_context.databaseService());
+        result = isSale ? documents.createSalesDraftAndPost(draft) : documents.createPurchaseDraftAndPost(draft);
+        if (result->success()) {
+            _context.audit().record(QStringLiteral("create"),
+                                    isSale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"),
+                                    invoiceId,
+                                    isSale ? QStringLiteral("Created sales invoice")
+                                           : QStringLiteral("Created purchase invoice"));
+        }
+        tx.commit();
     }
-    _context.audit().record(QStringLiteral("create"),
-                            isSale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"), invoiceId,
-                            isSale ? QStringLiteral("Created sales invoice") : QStringLiteral("Created purchase invoice"));
+    if (!result->success()) {
+        throw ServiceException(InvoicingMessages::postingFailed(*result));
+    }
     _context.changes().notify(ChangeNotices::invoices());
     return invoiceId;
 }

@@ -144,7 +144,9 @@ public:
     // limit; purchase invoices without voided ones, always 15.
     std::vector<InvoiceListRow> listRecentInvoicesForRibbon(RecentInvoicesKind kind, qint64 storedSaleLimit);
 
-    // The next number of the branch's sales (quotes share it) or purchases.
+    // The next number of the branch's sales (quotes share it) or purchases:
+    // one step down idx_sales_number / idx_purchase_number. Call it inside
+    // the write transaction that stores the number.
     static qint64 allocateInvoiceNumber(QSqlDatabase& db, bool isSale, const QString& organizationId,
                                         const QString& branchId);
     // The invoice's header row in the given organization and branch.

@@ -10,8 +10,10 @@
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
+#include "storage/sql_transaction.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -90,35 +92,93 @@ std::optional<PartnerRow> PartnerService::partnerById(PartnerKind kind, const QS
     return std::nullopt;
 }
 
-QString PartnerService::generatePartnerNumber(PartnerKind kind) {
+std::optional<qint64> PartnerService::partnerNumberValue(const QString& number) {
+    int end = int(number.size());
+    while (end > 0 && !(number.at(end - 1) >= QLatin1Char('0') && number.at(end - 1) <= QLatin1Char('9'))) {
+        --end;
+    }
+    int begin = end;
+    while (begin > 0 && number.at(begin - 1) >= QLatin1Char('0') && number.at(begin - 1) <= QLatin1Char('9')) {
+        --begin;
+    }
+    if (begin == end) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 n = number.mid(begin, end - begin).toLongLong(&ok);
+    if (!ok || n > kLargestCountedNumber) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+qint64 PartnerService::countPartnerNumbers(QSqlDatabase& db, PartnerKind kind, bool keep) {
     const AppUserSession session = _context.requireSession();
-    QSqlDatabase db = _context.database();
     const PartnerKindInfo& k = info(kind);
-    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
-    qint64 highest = 0;
-    bool any = false;
+    const QVariantList scope{session.organizationId, session.branchId, k.ledgerKind};
+    const auto kept = Sql::row(db,
+                               QStringLiteral("SELECT lastNumber, countedRowId FROM partnerNumberSequences WHERE "
+                                              "organizationId = ? AND branchId = ? AND partnerKind = ?"),
+                               scope);
+    qint64 highest = kept ? std::max<qint64>(0, kept->value(QStringLiteral("lastNumber")).toLongLong()) : 0;
+    const qint64 counted = kept ? kept->value(QStringLiteral("countedRowId")).toLongLong() : 0;
+    const auto newestValue = Sql::scalar(
+        db, QStringLiteral("SELECT MAX(rowid) FROM %1 WHERE organizationId = ? AND branchId = ?").arg(k.table),
+        {session.organizationId, session.branchId});
+    const qint64 newest = newestValue && !newestValue->isNull() ? newestValue->toLongLong() : 0;
+    if (newest == counted) {
+        return highest;
+    }
+    // Rows written since the last count are read; when rows have gone (the
+    // newest is older than the one counted) every row is read again. The
+    // highest number only ever grows, so a deleted partner's number is not
+    // handed out again.
+    const qint64 after = newest > counted ? counted : 0;
     for (const QVariantMap& r : Sql::rows(db,
                                           QStringLiteral("SELECT %1 AS n FROM %2 WHERE organizationId = ? AND branchId = ? "
-                                                         "AND %1 IS NOT NULL AND TRIM(%1) != ''")
+                                                         "AND rowid > ? AND %1 IS NOT NULL AND TRIM(%1) != ''")
                                               .arg(k.numberColumn, k.table),
-                                          {session.organizationId, session.branchId})) {
-        const QString value = r.value(QStringLiteral("n")).toString();
-        QString last;
-        for (auto it = digits.globalMatch(value); it.hasNext();) {
-            last = it.next().captured(0);
+                                          {session.organizationId, session.branchId, after})) {
+        if (const auto n = partnerNumberValue(r.value(QStringLiteral("n")).toString())) {
+            highest = std::max(highest, *n);
         }
-        if (last.isEmpty()) {
-            continue;
-        }
-        bool ok = false;
-        const qint64 n = last.toLongLong(&ok);
-        if (!ok || n > kLargestCountedNumber) {
-            continue;
-        }
-        highest = any ? std::max(highest, n) : n;
-        any = true;
     }
-    return QString::number(any ? highest + 1 : 1);
+    if (keep) {
+        keepPartnerNumberCount(db, kind, highest, newest);
+    }
+    return highest;
+}
+
+void PartnerService::keepPartnerNumberCount(QSqlDatabase& db, PartnerKind kind, qint64 highest, qint64 countedRowId) {
+    const AppUserSession session = _context.requireSession();
+    Sql::run(db,
+             QStringLiteral("INSERT INTO partnerNumberSequences (organizationId, branchId, partnerKind, lastNumber, "
+                            "countedRowId) VALUES (?, ?, ?, ?, ?) ON CONFLICT(organizationId, branchId, partnerKind) "
+                            "DO UPDATE SET lastNumber = MAX(lastNumber, excluded.lastNumber), "
+                            "countedRowId = excluded.countedRowId"),
+             {session.organizationId, session.branchId, info(kind).ledgerKind, highest, countedRowId});
+}
+
+qint64 PartnerService::freePartnerNumberAfter(QSqlDatabase& db, PartnerKind kind, qint64 highest) {
+    const AppUserSession session = _context.requireSession();
+    const PartnerKindInfo& k = info(kind);
+    qint64 next = highest + 1;
+    // Only a number written past the count (another program's row) can be
+    // taken already; the unique index answers in one step.
+    while (Sql::scalar(db,
+                       QStringLiteral("SELECT 1 FROM %1 WHERE organizationId = ? AND branchId = ? AND %2 = ? AND "
+                                      "%2 IS NOT NULL AND TRIM(%2) != '' LIMIT 1")
+                           .arg(k.table, k.numberColumn),
+                       {session.organizationId, session.branchId, QString::number(next)})
+               .has_value()) {
+        ++next;
+    }
+    return next;
+}
+
+QString PartnerService::generatePartnerNumber(PartnerKind kind) {
+    QSqlDatabase db = _context.database();
+    return QString::number(freePartnerNumberAfter(db, kind, countPartnerNumbers(db, kind, false)));
 }
 
 void PartnerService::addMaster(PartnerKind kind, const MasterEntity& entity) {
@@ -132,23 +192,35 @@ void PartnerService::addMaster(PartnerKind kind, const MasterEntity& entity) {
         throw ServiceException(PartnerMessages::creditLimitInvalid());
     }
     std::optional<QString> number = optionalTrimmed(entity.partnerNumber);
-    if (!number) {
-        number = generatePartnerNumber(kind);
-    }
     const std::optional<QString> notes = optionalTrimmed(entity.notes);
     QSqlDatabase db = _context.database();
-    Sql::exec(db,
-              QStringLiteral("INSERT INTO %1 (id, organizationId, branchId, name, phone, address, %2, creditLimit, "
-                             "overdueAlertDays, notes, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                  .arg(k.table, k.numberColumn),
-              {entity.id, session.organizationId, session.branchId, entity.name, toVariant(entity.phone),
-               toVariant(entity.address), *number, entity.creditLimit, toVariant(entity.overdueAlertDays),
-               toVariant(notes), LocalTimestamp::now()});
-    _context.audit().record(QStringLiteral("create"), k.table, entity.id, QStringLiteral("Created ") + entity.name);
     const bool customer = kind == PartnerKind::Customer;
-    recordPartnerOutbox(kind, entity.id, QStringLiteral("create"), entity.name, number, entity.phone, entity.address,
-                        notes, customer ? std::optional<double>(entity.creditLimit) : std::nullopt,
-                        customer ? entity.overdueAlertDays : std::nullopt, false);
+    {
+        // The number is taken and stored in one write transaction, so two
+        // programs on one file never hand out the same one.
+        SqlTransaction tx(db);
+        qint64 highest = countPartnerNumbers(db, kind, false);
+        if (!number) {
+            number = QString::number(freePartnerNumberAfter(db, kind, highest));
+        }
+        const QSqlQuery inserted =
+            Sql::exec(db,
+                      QStringLiteral("INSERT INTO %1 (id, organizationId, branchId, name, phone, address, %2, creditLimit, "
+                                     "overdueAlertDays, notes, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                          .arg(k.table, k.numberColumn),
+                      {entity.id, session.organizationId, session.branchId, entity.name, toVariant(entity.phone),
+                       toVariant(entity.address), *number, entity.creditLimit, toVariant(entity.overdueAlertDays),
+                       toVariant(notes), LocalTimestamp::now()});
+        if (const auto n = partnerNumberValue(*number)) {
+            highest = std::max(highest, *n);
+        }
+        keepPartnerNumberCount(db, kind, highest, inserted.lastInsertId().toLongLong());
+        _context.audit().record(QStringLiteral("create"), k.table, entity.id, QStringLiteral("Created ") + entity.name);
+        recordPartnerOutbox(kind, entity.id, QStringLiteral("create"), entity.name, number, entity.phone,
+                            entity.address, notes, customer ? std::optional<double>(entity.creditLimit) : std::nullopt,
+                            customer ? entity.overdueAlertDays : std::nullopt, false);
+        tx.commit();
+    }
     _context.changes().notify(QStringLiteral("partners"));
 }
 

@@ -70,8 +70,13 @@ public:
     // Numbered with generatePartnerNumber when no number is given.
     void addMaster(PartnerKind kind, const MasterEntity& entity);
     // The last run of digits of every stored number (archived rows
-    // included) + 1; "1" when none parses.
+    // included, numbers of deleted partners remembered) + 1; "1" when none
+    // parses. Kept in partnerNumberSequences: only rows written since the
+    // last count are read.
     QString generatePartnerNumber(PartnerKind kind);
+    // The number a partner number counts as: its last run of ASCII digits;
+    // none without digits or past the largest counted number.
+    static std::optional<qint64> partnerNumberValue(const QString& number);
     void updateCustomer(const QString& id, const QString& name, const QString& phone, const QString& address,
                         double creditLimit, std::optional<qint64> overdueAlertDays, const QString& notes);
     // The supplier's credit limit is kept; its alert days are set as given.
@@ -268,6 +273,12 @@ private:
     // The next voucher number of the kind, read on db; with reserve the
     // number is taken (db must be inside the write transaction).
     QString nextVoucherNumber(QSqlDatabase& db, PartnerKind kind, bool reserve);
+    // The highest partner number of the branch, counting the rows written
+    // since the kept count (kept again when asked).
+    qint64 countPartnerNumbers(QSqlDatabase& db, PartnerKind kind, bool keep);
+    void keepPartnerNumberCount(QSqlDatabase& db, PartnerKind kind, qint64 highest, qint64 countedRowId);
+    // The first number above highest that no partner of the branch holds.
+    qint64 freePartnerNumberAfter(QSqlDatabase& db, PartnerKind kind, qint64 highest);
     // Keeps the kind's counter at or above a stored number of the sequence.
     void noteVoucherNumber(QSqlDatabase& db, PartnerKind kind, const QString& number);
     void requireLivePartner(QSqlDatabase& db, PartnerKind kind, const QString& id);

@@ -13,6 +13,7 @@
 #include "storage/sql_transaction.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -63,42 +64,21 @@ QString PartnerService::nextVoucherNumber(QSqlDatabase& db, PartnerKind kind, bo
     const AppUserSession session = _context.requireSession();
     const PartnerKindInfo& k = info(kind);
     const QString prefix = normalizeCustomerOpeningVoucherPrefix(kVoucherPrefix);
-    qint64 highest = 0;
-    const auto consider = [&](const QVariant& v) {
-        if (const auto n = voucherSequenceNumber(prefix, v.toString())) {
-            highest = std::max(highest, *n);
-        }
-    };
-    for (const QVariantMap& r : Sql::rows(db,
-                                          QStringLiteral("SELECT voucherNumber FROM partnerLedger WHERE organizationId = ? AND "
-                                                         "branchId = ? AND partnerKind = ? AND voucherNumber IS NOT NULL AND "
-                                                         "voucherNumber != ''"),
-                                          {session.organizationId, session.branchId, k.ledgerKind})) {
-        consider(r.value(QStringLiteral("voucherNumber")));
-    }
-    // Cancelled payments keep their rows, and the counter remembers numbers
-    // whose rows are gone: a number handed out is never handed out again.
-    for (const QVariantMap& r : Sql::rows(db,
-                                          QStringLiteral("SELECT voucherNumber FROM %1 WHERE organizationId = ? AND branchId = ? "
-                                                         "AND voucherNumber IS NOT NULL AND voucherNumber != ''")
-                                              .arg(k.paymentTable),
-                                          {session.organizationId, session.branchId})) {
-        consider(r.value(QStringLiteral("voucherNumber")));
-    }
+    // The counter holds the highest number ever handed out or stored in the
+    // branch (the schema's triggers raise it for every numbered ledger and
+    // payment row), so a cancelled voucher's number is not handed out again.
     const auto counter = Sql::scalar(db,
                                      QStringLiteral("SELECT lastNumber FROM partnerVoucherSequences WHERE organizationId = ? "
                                                     "AND branchId = ? AND partnerKind = ?"),
                                      {session.organizationId, session.branchId, k.ledgerKind});
-    if (counter) {
-        highest = std::max(highest, std::min(counter->toLongLong(), kLargestSequence));
-    }
+    const qint64 highest = counter ? std::clamp(counter->toLongLong(), qint64(0), kLargestSequence) : 0;
     const qint64 next = highest + 1;
     if (reserve) {
-        Sql::exec(db,
-                  QStringLiteral("INSERT INTO partnerVoucherSequences (organizationId, branchId, partnerKind, lastNumber) "
-                                 "VALUES (?, ?, ?, ?) ON CONFLICT(organizationId, branchId, partnerKind) "
-                                 "DO UPDATE SET lastNumber = MAX(lastNumber, excluded.lastNumber)"),
-                  {session.organizationId, session.branchId, k.ledgerKind, next});
+        Sql::run(db,
+                 QStringLiteral("INSERT INTO partnerVoucherSequences (organizationId, branchId, partnerKind, lastNumber) "
+                                "VALUES (?, ?, ?, ?) ON CONFLICT(organizationId, branchId, partnerKind) "
+                                "DO UPDATE SET lastNumber = MAX(lastNumber, excluded.lastNumber)"),
+                 {session.organizationId, session.branchId, k.ledgerKind, next});
     }
     return prefix + QLatin1Char('-') + QString::number(next);
 }

@@ -631,18 +631,18 @@ void TestCustomersModule::invoicesEditLeavesOutOpeningBalancesAndQuotes() {
     w.service().partners().addCustomerOpeningBalance(id, 500, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {},
                                                      CustomerOpeningBalanceCashEffect::none);
     QSqlDatabase db = w.db();
-    const auto invoice = [&](const QString& invoiceId, const QVariant& status, double total, bool items) {
+    const auto invoice = [&](const QString& invoiceId, const QVariant& status, double total, bool items, int number) {
         TestRows::insert(db, "salesInvoices",
                          {{"id", invoiceId}, {"organizationId", BankingTestScope::kOrg}, {"branchId", BankingTestScope::kBranch},
                           {"customerId", id}, {"invoiceDate", "2026-03-05T10:00:00.000"}, {"total", total},
-                          {"paymentType", "deferred"}, {"invoiceStatus", status}, {"invoiceNumber", 150}});
+                          {"paymentType", "deferred"}, {"invoiceStatus", status}, {"invoiceNumber", number}});
         if (items) {
             TestRows::insert(db, "salesInvoiceItems", {{"id", invoiceId + "-1"}, {"invoiceId", invoiceId}});
         }
     };
-    invoice("inv-posted", "posted", 150, true);
-    invoice("inv-voided", "voided", 20, true);
-    invoice("inv-quote", "quote", 30, true);
+    invoice("inv-posted", "posted", 150, true, 150);
+    invoice("inv-voided", "voided", 20, true, 151);
+    invoice("inv-quote", "quote", 30, true, 152);
     PartnerInvoicesEditDialog dialog(contextFor(w.service()), PartnerKind::Customer, id, QStringLiteral("Fadi"));
     QCOMPARE(dialog.filteredIds(), QStringList{"inv-posted"});
     dialog.setSearchText(QStringLiteral("150"));

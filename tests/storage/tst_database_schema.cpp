@@ -39,6 +39,7 @@ const QStringList kExpectedTables = {
     "field_truck_movements", "field_expenses_outbox", "field_returns_outbox", "field_returns_outbox_lines", "banks",
     "bank_movements", "cheques", "cheque_events", "wallets", "wallet_movements", "payment_cards", "card_movements",
     "partnerVoucherSequences",
+    "partnerNumberSequences",
 };
 
 int g_connection = 0;
@@ -211,7 +212,9 @@ void TstDatabaseSchema::newFileHasTheWholeSchema() {
     want.sort();
     QCOMPARE(tableNames(f.db), want);
     QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'products_fts'")), 1);
-    QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")), 3);
+    // The full-text triggers and the voucher counters' (insert and update of
+    // the ledger and both payment tables).
+    QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")), 9);
 
     // Columns that only the runtime list adds are there after the first run.
     QVERIFY(SchemaColumns::hasColumn(f.db, QStringLiteral("salesInvoiceItems"), QStringLiteral("entryUnitName")));

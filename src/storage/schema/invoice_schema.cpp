@@ -1,7 +1,9 @@
 #include "storage/schema/invoice_schema.h"
 
+#include "storage/database_migrate_log.h"
 #include "storage/schema/catalog_schema.h"
 #include "storage/schema/schema_columns.h"
+#include "storage/sql.h"
 
 namespace {
 QString invoiceTable(const QString& table, const QString& partnerColumn, bool withPriceList) {
@@ -185,4 +187,47 @@ void InvoiceSchema::ensureInvoiceItemAndBarcodeIndexes(QSqlDatabase& db) {
         SchemaColumns::exec(db, QString::fromLatin1(sql));
     }
     CatalogSchema::createSaleUnitBarcodeIndex(db);
+}
+
+void InvoiceSchema::createInvoiceNumberIndexes(QSqlDatabase& db) {
+    const struct {
+        const char* table;
+        const char* numberIndex;
+        const char* liveIndex;
+    } tables[] = {{"salesInvoices", "idx_sales_number", "uq_sales_live_number"},
+                  {"purchaseInvoices", "idx_purchase_number", "uq_purchase_live_number"}};
+    for (const auto& t : tables) {
+        const QString table = QString::fromLatin1(t.table);
+        if (!SchemaColumns::hasColumn(db, table, QStringLiteral("invoiceNumber"))) {
+            continue;
+        }
+        SchemaColumns::exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(organizationId, branchId, invoiceNumber)")
+                                    .arg(QString::fromLatin1(t.numberIndex), table));
+        const QString live = QStringLiteral("invoiceNumber IS NOT NULL AND invoiceStatus IS NOT 'voided'");
+        // Every live row after the first of its number, in the order written.
+        const auto later = Sql::rows(
+            db, QStringLiteral("SELECT id, organizationId, branchId, invoiceNumber FROM %1 AS h WHERE %2 AND EXISTS "
+                               "(SELECT 1 FROM %1 AS o WHERE o.organizationId = h.organizationId AND o.branchId = "
+                               "h.branchId AND o.invoiceNumber = h.invoiceNumber AND o.invoiceStatus IS NOT 'voided' "
+                               "AND o.rowid < h.rowid) ORDER BY h.rowid")
+                    .arg(table, live));
+        for (const QVariantMap& r : later) {
+            const QVariant org = r.value(QStringLiteral("organizationId"));
+            const QVariant branch = r.value(QStringLiteral("branchId"));
+            const auto highest =
+                Sql::scalar(db, QStringLiteral("SELECT MAX(invoiceNumber) FROM %1 WHERE organizationId = ? AND branchId = ?")
+                                    .arg(table),
+                            {org, branch});
+            const qint64 number = (highest && !highest->isNull() ? highest->toLongLong() : 0) + 1;
+            Sql::run(db, QStringLiteral("UPDATE %1 SET invoiceNumber = ? WHERE id = ?").arg(table),
+                     {number, r.value(QStringLiteral("id"))});
+            DatabaseMigrateLog::write(QStringLiteral("%1 %2: number %3 was shared, now %4 (branch %5)")
+                                          .arg(table, r.value(QStringLiteral("id")).toString(),
+                                               r.value(QStringLiteral("invoiceNumber")).toString(),
+                                               QString::number(number), branch.toString()));
+        }
+        SchemaColumns::exec(db, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2(organizationId, branchId, "
+                                               "invoiceNumber) WHERE %3")
+                                    .arg(QString::fromLatin1(t.liveIndex), table, live));
+    }
 }

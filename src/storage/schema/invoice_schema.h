@@ -25,6 +25,14 @@ public:
     // invoice) and the returns of a period.
     static void createReturnIndexes(QSqlDatabase& db); // idx_customer_payments_scope, idx_supplier_payments_scope
 
+    // Invoice numbers: idx_sales_number / idx_purchase_number end in the
+    // number, so the next one is one index step; uq_sales_live_number /
+    // uq_purchase_live_number keep two invoices that are not voided from
+    // sharing a number. Live invoices that already share one are renumbered
+    // first: the first written keeps it, the others get new numbers past the
+    // highest of their branch, each logged.
+    static void createInvoiceNumberIndexes(QSqlDatabase& db);
+
     // The line indexes of invoices and returns and idx_product_sale_units_barcode.
     static void ensureInvoiceItemAndBarcodeIndexes(QSqlDatabase& db);
 };

@@ -92,3 +92,68 @@ void PartnerSchema::createVoucherSequences(QSqlDatabase& db) {
                                            "lastNumber INTEGER NOT NULL DEFAULT 0, "
                                            "PRIMARY KEY (organizationId, branchId, partnerKind))"));
 }
+
+namespace {
+// The digits of a voucher number written as "Zorv-<digits>" (spaces around
+// it allowed, letter case kept), as an integer; numbers longer than 15
+// digits are not counted, as in the program's own reading.
+QString partnerSchemaVoucherDigits(const QString& column) {
+    return QStringLiteral("CAST(SUBSTR(TRIM(%1), 6) AS INTEGER)").arg(column);
+}
+QString partnerSchemaVoucherNumbered(const QString& column) {
+    return QStringLiteral("(TRIM(%1) GLOB 'Zorv-[0-9]*' AND SUBSTR(TRIM(%1), 6) NOT GLOB '*[^0-9]*' AND "
+                          "LENGTH(LTRIM(SUBSTR(TRIM(%1), 6), '0')) <= 15)")
+        .arg(column);
+}
+} // namespace
+
+void PartnerSchema::createNumberSequences(QSqlDatabase& db) {
+    createVoucherSequences(db);
+    SchemaColumns::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS partnerNumberSequences ("
+                                           "organizationId TEXT NOT NULL, "
+                                           "branchId TEXT NOT NULL, "
+                                           "partnerKind TEXT NOT NULL, "
+                                           "lastNumber INTEGER NOT NULL DEFAULT 0, "
+                                           "countedRowId INTEGER NOT NULL DEFAULT 0, "
+                                           "PRIMARY KEY (organizationId, branchId, partnerKind))"));
+    const struct {
+        const char* table;
+        const char* kind; // a column or a quoted kind
+        const char* trigger;
+    } sources[] = {{"partnerLedger", "partnerKind", "trg_partner_ledger_voucher_sequence"},
+                   {"customerPayments", "'customer'", "trg_customer_payments_voucher_sequence"},
+                   {"supplierPayments", "'supplier'", "trg_supplier_payments_voucher_sequence"}};
+    for (const auto& s : sources) {
+        const QString table = QString::fromLatin1(s.table);
+        if (!SchemaColumns::hasColumn(db, table, QStringLiteral("voucherNumber"))) {
+            continue;
+        }
+        const QString kind = QString::fromLatin1(s.kind);
+        SchemaColumns::exec(
+            db, QStringLiteral("INSERT INTO partnerVoucherSequences (organizationId, branchId, partnerKind, lastNumber) "
+                               "SELECT organizationId, branchId, %1, MAX(%2) FROM %3 WHERE voucherNumber IS NOT NULL "
+                               "AND %4 AND organizationId IS NOT NULL AND branchId IS NOT NULL AND %1 IS NOT NULL "
+                               "GROUP BY organizationId, branchId, %1 "
+                               "ON CONFLICT(organizationId, branchId, partnerKind) "
+                               "DO UPDATE SET lastNumber = MAX(lastNumber, excluded.lastNumber)")
+                    .arg(kind, partnerSchemaVoucherDigits(QStringLiteral("voucherNumber")), table,
+                         partnerSchemaVoucherNumbered(QStringLiteral("voucherNumber"))));
+        for (const char* event : {"INSERT", "UPDATE OF voucherNumber"}) {
+            const QString name = QString::fromLatin1(s.trigger) +
+                                 (QLatin1String(event) == QLatin1String("INSERT") ? QStringLiteral("_insert")
+                                                                                  : QStringLiteral("_update"));
+            SchemaColumns::exec(
+                db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 "
+                                   "WHEN NEW.organizationId IS NOT NULL AND NEW.branchId IS NOT NULL AND %5 IS NOT NULL "
+                                   "AND NEW.voucherNumber IS NOT NULL AND %4 "
+                                   "BEGIN INSERT INTO partnerVoucherSequences (organizationId, branchId, partnerKind, "
+                                   "lastNumber) VALUES (NEW.organizationId, NEW.branchId, %5, %6) "
+                                   "ON CONFLICT(organizationId, branchId, partnerKind) "
+                                   "DO UPDATE SET lastNumber = MAX(lastNumber, excluded.lastNumber); END")
+                        .arg(name, QString::fromLatin1(event), table,
+                             partnerSchemaVoucherNumbered(QStringLiteral("NEW.voucherNumber")),
+                             kind == QLatin1String("partnerKind") ? QStringLiteral("NEW.partnerKind") : kind,
+                             partnerSchemaVoucherDigits(QStringLiteral("NEW.voucherNumber"))));
+        }
+    }
+}

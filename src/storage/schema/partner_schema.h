@@ -22,4 +22,10 @@ public:
     // partner kind, so a number is never issued twice even after the row
     // that carried it is gone.
     static void createVoucherSequences(QSqlDatabase& db);
+    // The numbers handed out next without reading every number: the voucher
+    // counters are raised to the highest numbered voucher already stored and
+    // kept there by triggers on the ledger and payment rows
+    // (trg_*_voucher_sequence); partnerNumberSequences holds the highest
+    // customer or supplier number counted and the last row counted.
+    static void createNumberSequences(QSqlDatabase& db);
 };

@@ -796,7 +796,8 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         InvoiceSchema::createReturnIndexes(db);
         break;
     case 88:
-        // document numbers
+        InvoiceSchema::createInvoiceNumberIndexes(db);
+        PartnerSchema::createNumberSequences(db);
         break;
     case 89:
         // history indexes

@@ -1,0 +1,353 @@
+// The operations that hand out a number, on a store with years of history:
+// a customer payment in cash (voucher number), adding a customer (customer
+// number) and createSale of 20 lines paid in cash, on account and split
+// (invoice number). RUZIDOV_BENCH_DATA_DIR names a seeded folder (copied
+// first); else a store is written straight into the tables here: 100,000
+// products with stock, 10,000 customers, 200,000 numbered sales and 20,000
+// numbered receipts. Each benchmark runs the program's operation and, in
+// the same iteration on the same connection, one bare transaction writing
+// the rows the operation stores, and reports
+//   median_ms / p99_ms         the program's call
+//   bare_median_ms / bare_p99  the bare transaction
+//   ratio                      program median / bare median
+// RUZIDOV_BENCH_PROFILE=1 prints the heaviest statements of each program run.
+#include "support/plain_bench_catalogue.h"
+#include "support/seeded_bench_database.h"
+#include "support/statement_profile.h"
+
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/uuid_text.h"
+#include "inventory/inventory_service.h"
+#include "invoicing/invoicing_service.h"
+#include "partners/partner_service.h"
+#include "platform/app_data_paths.h"
+#include "storage/database_service.h"
+#include "storage/sql.h"
+#include "storage/sql_transaction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+constexpr int kLines = 20;
+AccountingService* g_service = nullptr;
+AppUserSession g_session;
+QString g_warehouse;
+QStringList g_products;
+QString g_customer;
+qint64 g_serial = 0;
+
+QSqlDatabase db() { return g_service->context().database(); }
+
+qint64 timed(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed();
+}
+
+// A statement prepared once for the bare side.
+class Bare {
+public:
+    explicit Bare(const QString& sql) : _q(db()) {
+        if (!_q.prepare(sql)) {
+            throw std::runtime_error(_q.lastError().text().toStdString() + " in " + sql.toStdString());
+        }
+    }
+    void run(const QVariantList& binds) {
+        for (int i = 0; i < binds.size(); ++i) {
+            _q.bindValue(i, binds.at(i));
+        }
+        if (!_q.exec()) {
+            throw std::runtime_error(_q.lastError().text().toStdString());
+        }
+        while (_q.isSelect() && _q.next()) {
+            benchmark::DoNotOptimize(_q.value(0));
+        }
+    }
+
+private:
+    QSqlQuery _q;
+};
+
+void bareTransaction(const std::function<void()>& f) {
+    QSqlDatabase d = db();
+    SqlTransaction tx(d);
+    f();
+    tx.commit();
+}
+
+void report(benchmark::State& state, CallTimes& program, CallTimes& bare) {
+    state.counters["median_ms"] = program.medianMs();
+    state.counters["p99_ms"] = program.percentileMs(99);
+    state.counters["bare_median_ms"] = bare.medianMs();
+    state.counters["bare_p99_ms"] = bare.percentileMs(99);
+    state.counters["ratio"] = bare.medianMs() > 0 ? program.medianMs() / bare.medianMs() : 0.0;
+}
+
+// The program's call, with its statements printed when asked.
+qint64 program(const char* name, const std::function<void()>& f) {
+    if (qEnvironmentVariableIsEmpty("RUZIDOV_BENCH_PROFILE")) {
+        return timed(f);
+    }
+    StatementProfile profile(db());
+    const qint64 ns = timed(f);
+    std::fprintf(stderr, "--- %s %.2f ms\n%s\n", name, double(ns) / 1e6, qPrintable(profile.report(12)));
+    return ns;
+}
+
+void BM_CustomerPaymentCash(benchmark::State& state) {
+    CallTimes times, bare;
+    Bare payment(QStringLiteral("INSERT INTO customerPayments (id, organizationId, branchId, customerId, amount, "
+                                "paymentDate, paymentMethod, voucherNumber, paymentStatus, createdBy, transactionVersion, "
+                                "rowVersion, postedAt) VALUES (?, ?, ?, ?, 1, ?, 'cash', ?, 'posted', ?, 1, 2, ?)"));
+    Bare ledger(QStringLiteral("INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
+                               "referenceType, referenceId, amountSigned, voucherNumber, entryDate, createdBy) VALUES "
+                               "(?, ?, ?, 'customer', ?, 'customer_payment', 'customer_payment', ?, -1, ?, ?, ?)"));
+    Bare cash(QStringLiteral("INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, "
+                             "description, referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, 'in', "
+                             "1, 'd', 'customer_payment', ?, ?, ?)"));
+    for (auto _ : state) {
+        const qint64 ns = program("customer payment", [&] {
+            g_service->partners().recordCustomerPayment(g_customer, {}, QDateTime::currentDateTime(),
+                                                        QStringLiteral("cash"), {}, 1);
+        });
+        times.add(ns);
+        state.SetIterationTime(double(ns) / 1e9);
+        const QString id = UuidText::v4();
+        const QString now = LocalTimestamp::now();
+        const QString voucher = QStringLiteral("Bare-%1").arg(++g_serial);
+        bare.add(timed([&] {
+            bareTransaction([&] {
+                payment.run({id, g_session.organizationId, g_session.branchId, g_customer, now, voucher,
+                             g_session.userId, now});
+                ledger.run({UuidText::v4(), g_session.organizationId, g_session.branchId, g_customer, id, voucher, now,
+                            g_session.userId});
+                cash.run({UuidText::v4(), g_session.organizationId, g_session.branchId, id, now, g_session.userId});
+            });
+        }));
+    }
+    report(state, times, bare);
+}
+BENCHMARK(BM_CustomerPaymentCash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_AddCustomer(benchmark::State& state) {
+    CallTimes times, bare;
+    Bare customer(QStringLiteral("INSERT INTO customers (id, organizationId, branchId, name, customerNumber, creditLimit, "
+                                 "createdAt) VALUES (?, ?, ?, ?, ?, 0, ?)"));
+    for (auto _ : state) {
+        const qint64 n = ++g_serial;
+        MasterEntity e;
+        e.id = UuidText::v4();
+        e.name = QStringLiteral("عميل قياس %1").arg(n);
+        const qint64 ns = program("add customer", [&] { g_service->partners().addMaster(PartnerKind::Customer, e); });
+        times.add(ns);
+        state.SetIterationTime(double(ns) / 1e9);
+        bare.add(timed([&] {
+            bareTransaction([&] {
+                customer.run({UuidText::v4(), g_session.organizationId, g_session.branchId,
+                              QStringLiteral("bare %1").arg(n), QStringLiteral("B-%1").arg(n), LocalTimestamp::now()});
+            });
+        }));
+    }
+    report(state, times, bare);
+}
+BENCHMARK(BM_AddCustomer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+InvoiceCreateInput saleOf(const QString& type, int first) {
+    InvoiceCreateInput in;
+    in.invoiceDate = QDateTime::currentDateTime();
+    in.paymentType = type == QLatin1String("split") ? QStringLiteral("cash") : type;
+    in.warehouseId = g_warehouse;
+    if (type != QLatin1String("cash")) {
+        in.partnerId = g_customer;
+        in.allowCreditLimitOverride = true;
+    }
+    for (int l = 0; l < kLines; ++l) {
+        InvoiceLineInput line;
+        line.productId = g_products.at((first + l) % g_products.size());
+        line.quantity = 1;
+        line.unitPrice = 10;
+        in.lines.push_back(line);
+    }
+    if (type == QLatin1String("split")) {
+        in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 150}, {"deferred", 50}};
+    }
+    return in;
+}
+
+void createSale(benchmark::State& state, const QString& type) {
+    CallTimes times, bare;
+    Bare header(QStringLiteral("INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, "
+                               "paymentType, invoiceStatus, createdBy, lineSubtotal, paidAmount, invoiceNumber, "
+                               "warehouseId) VALUES (?, ?, ?, ?, ?, 200, ?, 'draft', ?, 200, 200, ?, ?)"));
+    Bare item(QStringLiteral("INSERT INTO salesInvoiceItems (id, invoiceId, productId, quantity, unitPrice, lineTotal) "
+                             "VALUES (?, ?, ?, 1, 10, 10)"));
+    Bare stock(QStringLiteral("UPDATE product_stock SET qty = qty - 1 WHERE productId = ? AND warehouseId = ?"));
+    Bare total(QStringLiteral("UPDATE products SET stockQty = stockQty - 1 WHERE id = ?"));
+    Bare movement(QStringLiteral("INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, "
+                                 "movementType, quantity, referenceType, referenceId, movementDate, createdBy) VALUES "
+                                 "(?, ?, ?, ?, ?, 'out', 1, 'sale', ?, ?, ?)"));
+    Bare ledger(QStringLiteral("INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
+                               "referenceType, referenceId, amountSigned, entryDate, createdBy) VALUES (?, ?, ?, "
+                               "'customer', ?, 'sale_ar', 'sale', ?, 200, ?, ?)"));
+    Bare cash(QStringLiteral("INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, "
+                             "description, referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, 'in', "
+                             "200, 'd', 'sale', ?, ?, ?)"));
+    Bare posted(QStringLiteral("UPDATE salesInvoices SET invoiceStatus = 'posted' WHERE id = ?"));
+    const std::string name = ("createSale " + type).toStdString();
+    int n = 0;
+    for (auto _ : state) {
+        const InvoiceCreateInput in = saleOf(type, n * kLines);
+        const qint64 ns = program(name.c_str(), [&] { benchmark::DoNotOptimize(g_service->invoicing().createSale(in)); });
+        times.add(ns);
+        state.SetIterationTime(double(ns) / 1e9);
+        const QString id = UuidText::v4();
+        const QString now = LocalTimestamp::now();
+        bare.add(timed([&] {
+            bareTransaction([&] {
+                header.run({id, g_session.organizationId, g_session.branchId, g_customer, now, type, g_session.userId,
+                            10'000'000 + (++g_serial), g_warehouse});
+                for (const InvoiceLineInput& line : in.lines) {
+                    item.run({UuidText::v4(), id, line.productId});
+                    stock.run({line.productId, g_warehouse});
+                    total.run({line.productId});
+                    movement.run({UuidText::v4(), g_session.organizationId, g_session.branchId, line.productId,
+                                  g_warehouse, id, now, g_session.userId});
+                }
+                if (type != QLatin1String("cash")) {
+                    ledger.run({UuidText::v4(), g_session.organizationId, g_session.branchId, g_customer, id, now,
+                                g_session.userId});
+                }
+                if (type != QLatin1String("deferred")) {
+                    cash.run({UuidText::v4(), g_session.organizationId, g_session.branchId, id, now, g_session.userId});
+                }
+                posted.run({id});
+            });
+        }));
+        ++n;
+    }
+    report(state, times, bare);
+}
+
+void BM_CreateSale20LinesCash(benchmark::State& state) { createSale(state, QStringLiteral("cash")); }
+void BM_CreateSale20LinesDeferred(benchmark::State& state) { createSale(state, QStringLiteral("deferred")); }
+void BM_CreateSale20LinesSplit(benchmark::State& state) { createSale(state, QStringLiteral("split")); }
+BENCHMARK(BM_CreateSale20LinesCash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_CreateSale20LinesDeferred)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_CreateSale20LinesSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void exec(QSqlQuery& q, const QVariantList& binds) {
+    for (int i = 0; i < binds.size(); ++i) {
+        q.bindValue(i, binds.at(i));
+    }
+    if (!q.exec()) {
+        throw std::runtime_error(q.lastError().text().toStdString());
+    }
+}
+
+// The history of a store that has sold for years, written straight into the
+// tables: customers, numbered sales of the first customers and numbered
+// receipts in the ledger.
+void writeHistory(QSqlDatabase& d, int customers, int invoices, int receipts) {
+    SqlTransaction tx(d);
+    const QString org = g_session.organizationId;
+    const QString branch = g_session.branchId;
+    QSqlQuery customer(d), sale(d), ledger(d);
+    customer.prepare("INSERT INTO customers (id, organizationId, branchId, customerNumber, name, createdAt) VALUES "
+                     "(?, ?, ?, ?, ?, '2024-01-01T09:00:00.000')");
+    sale.prepare("INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, paymentType, "
+                 "invoiceStatus, createdBy, paidAmount, invoiceNumber, warehouseId) VALUES (?, ?, ?, ?, ?, 30, 'cash', "
+                 "'posted', 'seed', 30, ?, ?)");
+    ledger.prepare("INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
+                   "referenceType, referenceId, amountSigned, voucherNumber, entryDate, createdBy) VALUES (?, ?, ?, "
+                   "'customer', ?, 'customer_payment', 'customer_payment', ?, -5, ?, '2024-06-01T09:00:00.000', 'seed')");
+    for (int i = 1; i <= customers; ++i) {
+        exec(customer, {QStringLiteral("hc-%1").arg(i), org, branch, QStringLiteral("C-%1").arg(i, 5, 10, QLatin1Char('0')),
+                        QStringLiteral("عميل %1").arg(i)});
+    }
+    for (int i = 1; i <= invoices; ++i) {
+        exec(sale, {QStringLiteral("hs-%1").arg(i), org, branch, QStringLiteral("hc-%1").arg(1 + i % customers),
+                    QStringLiteral("2024-%1-%2T10:00:00.000").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                    i, g_warehouse});
+    }
+    for (int i = 1; i <= receipts; ++i) {
+        exec(ledger, {QStringLiteral("hl-%1").arg(i), org, branch, QStringLiteral("hc-%1").arg(1 + i % customers),
+                      QStringLiteral("hp-%1").arg(i), QStringLiteral("Zorv-%1").arg(i)});
+    }
+    tx.commit();
+    Sql::exec(d, QStringLiteral("ANALYZE"));
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::unique_ptr<SeededBenchDatabase> seeded;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<AccountingService> own;
+    if (!qEnvironmentVariableIsEmpty("RUZIDOV_BENCH_DATA_DIR")) {
+        seeded = std::make_unique<SeededBenchDatabase>();
+        g_service = &seeded->service();
+        g_session = g_service->context().requireSession();
+    } else {
+        dir = std::make_unique<QTemporaryDir>();
+        qputenv("LOCALAPPDATA", dir->path().toUtf8());
+        AppDataPaths::resetForTesting();
+        DatabaseService::instance().resetForTesting();
+        own = std::make_unique<AccountingService>(DatabaseService::instance());
+        g_session = AppUserSession{QStringLiteral("org-bench"), QStringLiteral("br-bench"), QStringLiteral("bench-user"),
+                                   QStringLiteral("owner"), QStringLiteral("owner")};
+        own->context().setSession(g_session);
+        g_service = own.get();
+        QSqlDatabase d = db();
+        PlainBenchCatalogue::build(d, g_session.organizationId, g_session.branchId, 100000);
+        g_warehouse = g_service->inventory().getDefaultWarehouseId();
+        Sql::exec(d, QStringLiteral("INSERT INTO product_stock (id, organizationId, branchId, productId, warehouseId, qty) "
+                                    "SELECT 'ps-' || id, organizationId, branchId, id, ?, 1000 FROM products"),
+                  {g_warehouse});
+        Sql::exec(d, QStringLiteral("UPDATE products SET stockQty = 1000"));
+        writeHistory(d, 10000, 200000, 20000);
+    }
+    QSqlDatabase d = db();
+    if (g_warehouse.isEmpty()) {
+        g_warehouse = g_service->inventory().getDefaultWarehouseId();
+    }
+    for (const QVariantMap& r :
+         Sql::rows(d, QStringLiteral("SELECT productId FROM product_stock WHERE warehouseId = ? AND qty > 100 LIMIT 2000"),
+                   {g_warehouse})) {
+        g_products << r.value(QStringLiteral("productId")).toString();
+    }
+    const auto customer = Sql::scalar(d, QStringLiteral("SELECT id FROM customers WHERE organizationId = ? AND branchId = ? "
+                                                         "AND customerNumber IS NOT NULL ORDER BY rowid DESC LIMIT 1"),
+                                      {g_session.organizationId, g_session.branchId});
+    if (g_products.size() < kLines || !customer) {
+        std::fprintf(stderr, "the store needs %d stocked products and a numbered customer\n", kLines);
+        return 1;
+    }
+    g_customer = customer->toString();
+    std::fprintf(stderr, "store: %lld invoices, %lld customers, %lld numbered ledger rows\n",
+                 static_cast<long long>(Sql::count(d, QStringLiteral("SELECT COUNT(*) FROM salesInvoices"))),
+                 static_cast<long long>(Sql::count(d, QStringLiteral("SELECT COUNT(*) FROM customers"))),
+                 static_cast<long long>(Sql::count(
+                     d, QStringLiteral("SELECT COUNT(*) FROM partnerLedger WHERE voucherNumber IS NOT NULL"))));
+    d = QSqlDatabase();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_service = nullptr;
+    own.reset();
+    seeded.reset();
+    DatabaseService::instance().closeDatabase();
+    return 0;
+}
