@@ -14,6 +14,7 @@
 #include "partners/ui/customer_screen.h"
 #include "partners/ui/partner_module_context.h"
 #include "partners/ui/partner_settlement_dialog.h"
+#include "partners/ui/partner_settlement_opener.h"
 #include "partners/ui/supplier_module.h"
 
 void HomeScreen::installModuleOpeners() {
@@ -25,11 +26,16 @@ void HomeScreen::installModuleOpeners() {
     const auto editor = [this](InvoiceEditorMode mode) {
         return [this, mode](const HomeModuleOpeners::Request& request) {
             QPointer<HomeScreen> self(this);
-            showInvoiceEditor(_service, mode, this, [self]() {
-                if (self) {
-                    self->_loadDashboard();
-                }
-            }, request.openArchiveOnStart);
+            AccountingService& service = _service;
+            showInvoiceEditor(
+                _service, mode, this,
+                [self]() {
+                    if (self) {
+                        self->_loadDashboard();
+                    }
+                },
+                request.openArchiveOnStart,
+                [&service](InvoiceEditorOpeners& o) { PartnerSettlementOpener::install(o, service); });
         };
     };
     // The sales tile's quote chip opens the price-quote desk, which makes

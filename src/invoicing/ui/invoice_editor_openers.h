@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
+#include <optional>
+#include <vector>
+
+struct PartnerRow;
 
 class InvoiceEditorScreen;
 
@@ -14,4 +20,10 @@ struct InvoiceEditorOpeners {
     std::function<void(InvoiceEditorScreen&)> openPriceQuoteDesk;
     std::function<void(InvoiceEditorScreen&)> openReturnsHub;
     std::function<void(InvoiceEditorScreen&)> loadInvoiceForEdit;
+    // Records a customer's or supplier's payment from the editor: given the
+    // partners on offer and the one chosen on the invoice, the amount
+    // recorded, or none when the user closed the dialog.
+    std::function<std::optional<double>(InvoiceEditorScreen&, const std::vector<PartnerRow>& partners,
+                                        const QString& initialPartnerId)>
+        settlePartner;
 };

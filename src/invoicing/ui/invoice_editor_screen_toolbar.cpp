@@ -252,5 +252,15 @@ void InvoiceEditorScreen::settlePartnerBalance() {
         showNotice(isSale() ? L::txNoCustomersPay() : L::txNoSuppliersPay());
         return;
     }
-    showNotice(L::txEditorSettleNotAvailable());
+    if (!_openers.settlePartner) {
+        showNotice(L::txEditorSettleNotAvailable());
+        return;
+    }
+    QPointer<InvoiceEditorScreen> self(this);
+    const std::optional<double> amount = _openers.settlePartner(
+        *this, _partnerPicker.offerablePartners(), _selectedPartnerId.value_or(QString()));
+    // The invoice being edited stays as it is.
+    if (self && amount) {
+        showNotice(L::paymentRecorded(_money.format(*amount)));
+    }
 }

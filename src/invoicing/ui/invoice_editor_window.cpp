@@ -54,18 +54,23 @@ void InvoiceEditorWindow::closeEvent(QCloseEvent* event) {
 namespace {
 // The screens the editor's toolbar and menu open, the same for every road
 // into the editor.
-void installOpeners(AccountingService& service, InvoiceEditorScreen& screen) {
+void installOpeners(AccountingService& service, InvoiceEditorScreen& screen,
+                    const std::function<void(InvoiceEditorOpeners&)>& moreOpeners) {
     InvoiceEditorOpeners openers;
     openers.openPriceQuoteDesk = [&service](InvoiceEditorScreen& s) {
         openPriceQuoteDeskWithStoreSettings(service, &s);
     };
     InvoiceArchiveOpeners::install(openers, service);
+    if (moreOpeners) {
+        moreOpeners(openers);
+    }
     screen.setOpeners(std::move(openers));
 }
 } // namespace
 
 void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidget* parent,
-                       std::function<void()> onAfterMutation, bool openArchiveOnStart) {
+                       std::function<void()> onAfterMutation, bool openArchiveOnStart,
+                       const std::function<void(InvoiceEditorOpeners&)>& moreOpeners) {
     PermissionGuard& permissions = service.context().permissions();
     const bool allowed = mode == InvoiceEditorMode::purchase ? permissions.canCreatePurchases()
                                                              : permissions.canCreateSales();
@@ -77,12 +82,13 @@ void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidg
     config.onAfterMutation = std::move(onAfterMutation);
     config.openArchiveOnStart = openArchiveOnStart;
     InvoiceEditorWindow window(service, std::move(config), parent);
-    installOpeners(service, *window.screen());
+    installOpeners(service, *window.screen(), moreOpeners);
     window.exec();
 }
 
 void showInvoiceEditorForInvoice(AccountingService& service, InvoiceEditorMode mode, const QString& invoiceId,
-                                 QWidget* parent, std::function<void()> onAfterMutation) {
+                                 QWidget* parent, std::function<void()> onAfterMutation,
+                                 const std::function<void(InvoiceEditorOpeners&)>& moreOpeners) {
     if (!service.context().permissions().canModifyInvoices()) {
         showNoPermissionDialog(parent);
         return;
@@ -96,6 +102,6 @@ void showInvoiceEditorForInvoice(AccountingService& service, InvoiceEditorMode m
     }
     config.onAfterMutation = std::move(onAfterMutation);
     InvoiceEditorWindow window(service, std::move(config), parent);
-    installOpeners(service, *window.screen());
+    installOpeners(service, *window.screen(), moreOpeners);
     window.exec();
 }

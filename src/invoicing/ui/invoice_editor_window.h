@@ -8,6 +8,7 @@
 
 class AccountingService;
 class InvoiceEditorScreen;
+struct InvoiceEditorOpeners;
 
 // The invoice editor as a window over the screen that opened it. Closing
 // it (the back button, Escape, the window's close button) goes through the
@@ -30,10 +31,14 @@ private:
 
 // Opens the editor of the mode when the signed-in role may create such
 // documents (else the no-permission notice) and returns when it is closed.
+// `moreOpeners` adds the screens of areas above the editor (the partner
+// settlement) to the ones every editor gets.
 void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidget* parent,
-                       std::function<void()> onAfterMutation = {}, bool openArchiveOnStart = false);
+                       std::function<void()> onAfterMutation = {}, bool openArchiveOnStart = false,
+                       const std::function<void(InvoiceEditorOpeners&)>& moreOpeners = {});
 // Opens a saved invoice of the mode for editing when the signed-in role may
 // modify invoices (else the no-permission notice) and returns when the
 // editor is closed.
 void showInvoiceEditorForInvoice(AccountingService& service, InvoiceEditorMode mode, const QString& invoiceId,
-                                 QWidget* parent, std::function<void()> onAfterMutation = {});
+                                 QWidget* parent, std::function<void()> onAfterMutation = {},
+                                 const std::function<void(InvoiceEditorOpeners&)>& moreOpeners = {});

@@ -1,3 +1,4 @@
+#include "partners/ui/partner_settlement_opener.h"
 #include "partners/ui/partner_invoices_edit_dialog.h"
 #include "partners/ui/partner_form_style.h"
 
@@ -98,7 +99,8 @@ PartnerInvoicesEditDialog::PartnerInvoicesEditDialog(PartnerModuleContext contex
         QWidget* host = parentWidget();
         AccountingService& service = *_ctx.service;
         const InvoiceEditorMode mode = _kind == PartnerKind::Customer ? InvoiceEditorMode::sale : InvoiceEditorMode::purchase;
-        showInvoiceEditorForInvoice(service, mode, id, host);
+        showInvoiceEditorForInvoice(service, mode, id, host, {},
+                                    [&service](InvoiceEditorOpeners& o) { PartnerSettlementOpener::install(o, service); });
     };
     DialogFit::fit(this, QSize(580, 560));
     load();

@@ -1,0 +1,95 @@
+// The invoice editor's settlement chip, menu entry and F8 record a payment
+// through the partners' settlement dialog, starting on the invoice's
+// partner, and leave the invoice being edited as it was.
+
+#include "domain/accounting_service.h"
+#include "invoicing/ui/invoice_editor_openers.h"
+#include "invoicing/ui/invoice_editor_screen.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
+#include "partners/customer_opening_balance_cash_effect.h"
+#include "partners/partner_service.h"
+#include "partners/ui/partner_settlement_dialog.h"
+#include "partners/ui/partner_settlement_opener.h"
+#include "support/catalog_test_scope.h"
+#include "support/invoice_editor_test_window.h"
+#include "support/modal_script.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QtTest>
+
+using L = AppLocalizations;
+
+class TstEditorSettlement : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { AppLocaleState::instance().setLanguage(AppLocaleState::Language::English); }
+
+    void settlingFromTheEditor_data() {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("F8") << QStringLiteral("key");
+        QTest::newRow("menu entry") << QStringLiteral("menu");
+    }
+    void settlingFromTheEditor() {
+        QFETCH(QString, road);
+        CatalogTestScope scope;
+        AccountingService& service = scope.service();
+        const QString rami = service.partners().upsertCustomerByName(QStringLiteral("Rami"));
+        service.partners().upsertCustomerByName(QStringLiteral("Sana"));
+        service.partners().addCustomerOpeningBalance(rami, 90, true, QDateTime::currentDateTime(), std::nullopt,
+                                                    CustomerOpeningBalanceCashEffect::none);
+        auto screen = openEditorForTest(service, editorTestConfig(InvoiceEditorMode::sale));
+        InvoiceEditorOpeners openers;
+        PartnerSettlementOpener::install(openers, service);
+        screen->setOpeners(std::move(openers));
+        const PartnerRow* row = screen->partnerPicker().partnerById(rami);
+        QVERIFY(row);
+        screen->applySelectedPartner(*row);
+
+        QString startedOn;
+        ModalScript script;
+        script.then(QStringLiteral("partnerSettlementDialog"), [&startedOn](QWidget* w) {
+            auto* d = static_cast<PartnerSettlementDialog*>(w);
+            startedOn = d->selectedId();
+            d->amountField()->setText(QStringLiteral("40"));
+            d->submit();
+        });
+        if (road == QLatin1String("key")) {
+            QTest::keyClick(screen.get(), Qt::Key_F8);
+        } else {
+            screen->runOverflowAction(QStringLiteral("settle"));
+        }
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(startedOn, rami);
+        QVERIFY2(screen->lastNotice().startsWith(L::paymentRecorded(QString())), qPrintable(screen->lastNotice()));
+        QVERIFY(screen->lastNotice().contains(QStringLiteral("40")));
+        QCOMPARE(service.partners().partnerBalance(PartnerKind::Customer, rami), 50.0);
+        // The invoice on the page is untouched: still Rami's, no line added.
+        QCOMPARE(screen->selectedPartnerId().value_or(QString()), rami);
+        QCOMPARE(screen->lineBook().count(), 0);
+    }
+
+    void closingTheDialogRecordsNothing() {
+        CatalogTestScope scope;
+        AccountingService& service = scope.service();
+        const QString rami = service.partners().upsertCustomerByName(QStringLiteral("Rami"));
+        service.partners().addCustomerOpeningBalance(rami, 90, true, QDateTime::currentDateTime(), std::nullopt,
+                                                    CustomerOpeningBalanceCashEffect::none);
+        auto screen = openEditorForTest(service, editorTestConfig(InvoiceEditorMode::sale));
+        InvoiceEditorOpeners openers;
+        PartnerSettlementOpener::install(openers, service);
+        screen->setOpeners(std::move(openers));
+        const QString before = screen->lastNotice();
+        ModalScript script;
+        script.then(QStringLiteral("partnerSettlementDialog"), [](QWidget* w) { w->close(); });
+        QTest::keyClick(screen.get(), Qt::Key_F8);
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(screen->lastNotice(), before);
+        QCOMPARE(service.partners().partnerBalance(PartnerKind::Customer, rami), 90.0);
+    }
+};
+
+QTEST_MAIN(TstEditorSettlement)
+#include "tst_editor_settlement.moc"
