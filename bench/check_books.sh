@@ -85,8 +85,14 @@ FROM products p JOIN product_stock s ON s.productId = p.id
 WHERE COALESCE(p.isService, 0) = 0
 GROUP BY p.id HAVING ABS(p.stockQty - SUM(s.qty)) > 1e-6;"
 
+# A product made a service later keeps the history of its stocked days
+# (its opening stock, its adjustments, the write-off of the switch); one
+# that never held stock has no movement at all.
 rule "services have no stock movements" "
-SELECT m.id, m.productId FROM stockMovements m JOIN products p ON p.id = m.productId WHERE p.isService = 1;"
+SELECT m.id, m.productId FROM stockMovements m JOIN products p ON p.id = m.productId
+WHERE p.isService = 1
+  AND NOT EXISTS (SELECT 1 FROM stockMovements h WHERE h.productId = p.id
+                  AND h.referenceType IN ('opening_stock', 'inventory_adjustment'));"
 
 rule "the cash box is in less out" "
 SELECT total FROM (SELECT SUM(CASE WHEN transactionType = 'in' THEN amount
