@@ -172,10 +172,11 @@ QString MoneyAmountWords::format(bool arabic, const QString& currencyLabel, doub
                                : wholeText + QLatin1Char(' ') + label + QStringLiteral(" فقط");
     }
     if (cents != 0) {
-        const QString c = englishWords(cents);
-        return label.isEmpty() ? wholeText + QStringLiteral(" point ") + c + QStringLiteral(" cents")
-                               : wholeText + QLatin1Char(' ') + label + QStringLiteral(" and ") + c +
-                                     QStringLiteral(" cents");
+        // "twelve and fifty cents": English names the hundredths as cents
+        // after "and", with or without a currency word.
+        const QString c = englishWords(cents) + (cents == 1 ? QStringLiteral(" cent") : QStringLiteral(" cents"));
+        return label.isEmpty() ? wholeText + QStringLiteral(" and ") + c
+                               : wholeText + QLatin1Char(' ') + label + QStringLiteral(" and ") + c;
     }
     return label.isEmpty() ? wholeText + QStringLiteral(" only")
                            : wholeText + QLatin1Char(' ') + label + QStringLiteral(" only");

@@ -5,6 +5,8 @@
 // A money amount spelled in Arabic or English words, for the amount-in-words
 // line of printed invoices, quotes and vouchers. Amounts are rounded to
 // cents first; from one billion on the whole part is written in digits.
+// English reads "twelve USD and fifty cents" ("twelve and fifty cents"
+// without a currency word).
 class MoneyAmountWords {
 public:
     static QString format(bool arabic, const QString& currencyLabel, double amount);

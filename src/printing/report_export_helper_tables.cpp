@@ -2,6 +2,7 @@
 
 #include "printing/pdf_column_block.h"
 #include "printing/pdf_flow_document.h"
+#include "printing/pdf_label_value_block.h"
 #include "printing/pdf_row_block.h"
 #include "printing/pdf_rule_block.h"
 #include "printing/pdf_text_block.h"
@@ -175,17 +176,13 @@ PdfBlockPtr ReportExportHelper::buildPdfReceiptStyleTotals(const PdfFont& bold, 
     children << PdfRuleBlock::rule(0.9, kRule) << PdfRuleBlock::space(8);
     for (const ReportTotalsLine& line : lines) {
         const QString label = pdfText(rtl ? line.label + QStringLiteral(" :") : line.label + QStringLiteral(":"));
-        PdfRowBlock::Cell labelCell;
-        labelCell.content = text(label, style(regular, 9.5, false, kInk), rtl);
-        labelCell.flex = 3;
-        PdfRowBlock::Cell valueCell;
-        valueCell.content = text(pdfText(line.value),
-                                 line.emphasize ? style(bold, 10, true, kInk) : style(regular, 9.5, false, kInk), rtl,
-                                 PdfTextBlock::Align::End);
-        valueCell.flex = 2;
-        QList<PdfRowBlock::Cell> cells = rtl ? QList<PdfRowBlock::Cell>{valueCell, labelCell}
-                                             : QList<PdfRowBlock::Cell>{labelCell, valueCell};
-        children << std::make_shared<PdfRowBlock>(cells, PdfRowBlock::VAlign::Top) << PdfRuleBlock::space(5);
+        auto labelText = std::make_shared<PdfTextBlock>(label, style(regular, 9.5, false, kInk),
+                                                        PdfTextBlock::direction(rtl));
+        // The amount is laid out on one line: it is never broken inside.
+        auto valueText = std::make_shared<PdfTextBlock>(
+            pdfText(line.value), line.emphasize ? style(bold, 10, true, kInk) : style(regular, 9.5, false, kInk),
+            PdfTextBlock::direction(rtl), PdfTextBlock::Align::End, false);
+        children << std::make_shared<PdfLabelValueBlock>(labelText, valueText, rtl) << PdfRuleBlock::space(5);
     }
     PdfColumnBlock::Box box;
     box.width = width;

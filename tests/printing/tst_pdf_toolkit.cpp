@@ -16,6 +16,7 @@
 #include "printing/pdf_rule_block.h"
 #include "printing/preferred_printer_printing.h"
 #include "printing/report_export_helper.h"
+#include "printing/report_totals_line.h"
 #include "platform/url_opener.h"
 #include "settings/store_settings_store.h"
 #include "support/test_app_data.h"
@@ -152,14 +153,15 @@ private Q_SLOTS:
         QTest::newRow("en 1250.75 USD") << false << "USD" << 1250.75
                                         << "one thousand two hundred fifty USD and seventy-five cents";
         QTest::newRow("en zero") << false << "" << 0.0 << "zero only";
-        QTest::newRow("en half cent") << false << "" << 0.005 << "zero point one cents";
+        QTest::newRow("en half cent") << false << "" << 0.005 << "zero and one cent";
         QTest::newRow("en 19.999") << false << "" << 19.999 << "twenty only";
         QTest::newRow("en billion digits") << false << "" << 1000000000.0 << "1000000000 only";
         QTest::newRow("en 207 USD") << false << "USD" << 207.0 << "two hundred seven USD only";
         QTest::newRow("en 105") << false << "" << 105.0 << "one hundred five only";
         QTest::newRow("en 42") << false << "" << 42.0 << "forty-two only";
         QTest::newRow("en million and rest") << false << "" << 1002003.0 << "one million two thousand three only";
-        QTest::newRow("en negative") << false << "" << -12.5 << "negative twelve point fifty cents";
+        QTest::newRow("en negative") << false << "" << -12.5 << "negative twelve and fifty cents";
+        QTest::newRow("en 99 cents") << false << "" << 227.99 << "two hundred twenty-seven and ninety-nine cents";
     }
     void amountInWords() {
         QFETCH(bool, arabic);
@@ -333,6 +335,51 @@ private Q_SLOTS:
         } else {
             QVERIFY2(first.xMax < 211 && last.xMin > 384, qPrintable(QString::number(last.xMin)));
         }
+    }
+
+    // A totals amount is never broken inside, whatever the paper: on a
+    // narrow roll the label gives way or the amount goes under it, and the
+    // amount stays on the page.
+    void receiptTotalsKeepAmountsWhole_data() {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<bool>("rtl");
+        QTest::addColumn<QString>("amount");
+        const QList<std::pair<const char*, InvoicePaperFormat>> papers = {
+            {"58 mm", InvoicePaperFormat::thermal58}, {"80 mm", InvoicePaperFormat::thermal80},
+            {"A4", InvoicePaperFormat::a4}};
+        for (const auto& [name, paper] : papers) {
+            for (const char* amount : {"999.99", "1,000,000.00", "-1,000,000.00", "123,456,789.12"}) {
+                for (bool rtl : {true, false}) {
+                    QTest::addRow("%s %s %s", name, amount, rtl ? "ar" : "en") << int(paper) << rtl << amount;
+                }
+            }
+        }
+    }
+    void receiptTotalsKeepAmountsWhole() {
+        QFETCH(int, paper);
+        QFETCH(bool, rtl);
+        QFETCH(QString, amount);
+        const InvoicePaperFormat format = InvoicePaperFormat(paper);
+        const PdfFontPair fonts = H::pdfExportFonts();
+        const QString label = rtl ? QStringLiteral("الإجمالي بعد الخصم والضريبة") : QStringLiteral("Total after discount and tax");
+        const QList<ReportTotalsLine> lines = {{true, label, amount},
+                                               {false, rtl ? QStringLiteral("المدفوع") : QStringLiteral("Paid"), amount}};
+        const PdfPageSpec page = InvoicePdfPaper::pageFormat(format);
+        PdfFlowDocument doc(page);
+        doc.add(H::buildPdfReceiptStyleTotals(fonts.bold, fonts.regular, lines, rtl,
+                                              InvoicePdfPaper::contentWidthPt(format)));
+        PdfProbe probe(doc.render(QStringLiteral("totals")));
+        QVERIFY(probe.isValid());
+        QCOMPARE(probe.countOf(amount), 2);
+        int whole = 0;
+        for (const PdfProbe::Word& w : probe.words()) {
+            if (w.text == amount) {
+                ++whole;
+                QVERIFY2(w.xMin >= page.leftPt - 0.5 && w.xMax <= page.widthPt - page.rightPt + 0.5,
+                         qPrintable(QStringLiteral("%1 .. %2").arg(w.xMin).arg(w.xMax)));
+            }
+        }
+        QCOMPARE(whole, 2);
     }
 
     void emptyReportAndStructured() {
