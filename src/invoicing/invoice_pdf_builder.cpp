@@ -34,6 +34,9 @@ const QColor kBox(0xF5, 0xF5, 0xF5);
 const QColor kInk(0x21, 0x21, 0x21);
 const QColor kSoft(0x42, 0x42, 0x42);
 const QColor kGrey(0x61, 0x61, 0x61);
+// Table rows that go to the next page with the totals when the totals do not
+// fit under the table.
+constexpr int kLinesKeptWithTotals = 2;
 
 struct Ctx {
     bool rtl = true;
@@ -259,13 +262,24 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
             if (start > 0) {
                 doc.add(PdfRuleBlock::space(8));
             }
-            doc.add(H::buildPdfDataTable(c.fonts.bold, chunk, c.fonts.regular, headers, c.rtl));
+            const QList<PdfBlockPtr> table = H::buildPdfDataTable(c.fonts.bold, chunk, c.fonts.regular, headers, c.rtl);
             start += kRowsPerTable;
+            const bool lastChunk = start >= rows.size();
+            for (int i = 0; i < table.size(); ++i) {
+                doc.add(table[i]);
+                // The totals never stand alone on a page: the last lines
+                // (with the column titles when the table is that short)
+                // move with them to the next page when they do not fit.
+                if (lastChunk && i >= table.size() - kLinesKeptWithTotals) {
+                    doc.keepWithNext();
+                }
+            }
         } while (start < rows.size());
     }
     doc.add(PdfRuleBlock::space(10));
+    doc.keepWithNext();
 
-    // Totals.
+    // Totals, kept on one page with what follows them.
     doc.add(H::buildPdfReceiptStyleTotals(c.fonts.bold, c.fonts.regular, totals.rows(isSale, money), c.rtl,
                                           InvoicePdfPaper::contentWidthPt(request.paper)));
     if (totals.taxPercent > 1e-9) {
@@ -281,10 +295,13 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
             }
             line = HL::pdfInvoiceAppliedTaxesDetail(parts.join(QStringLiteral(" + ")));
         }
+        doc.keepWithNext();
         doc.add(c.text(line, 8.5, false, kGrey));
     }
     if (!c.roll) {
+        doc.keepWithNext();
         doc.add(PdfRuleBlock::space(8));
+        doc.keepWithNext();
         const QString words = MoneyAmountWords::format(arabic, request.store.baseCurrencyCode, totals.net);
         doc.add(c.text(HL::pdfInvoiceAmountInWordsLabel() + QStringLiteral(": ") + words, 9.5, false, kInk,
                        PdfTextBlock::Align::Start, true));

@@ -48,6 +48,12 @@ void PdfFlowDocument::setPageHeader(QList<PdfBlockPtr> blocks) {
 
 void PdfFlowDocument::addPageBreak() { _breaksBefore << _blocks.size(); }
 
+void PdfFlowDocument::keepWithNext() {
+    if (!_blocks.isEmpty()) {
+        _keptWithNext << _blocks.size() - 1;
+    }
+}
+
 QByteArray PdfFlowDocument::render(const QString& title) const {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -102,17 +108,35 @@ QByteArray PdfFlowDocument::render(const QString& title) const {
             return hy;
         };
         const double bodyTop = paintHeader();
+        // The height of block i with the blocks kept with it on its page.
+        const auto keptHeight = [&](int i) {
+            double sum = heights[i];
+            for (int j = i; _keptWithNext.contains(j) && j + 1 < _blocks.size() && !_breaksBefore.contains(j + 1);
+                 ++j) {
+                sum += heights[j + 1];
+            }
+            return sum;
+        };
         double y = bodyTop;
+        bool keptFromAbove = false;
         for (int i = 0; i < _blocks.size(); ++i) {
-            const double h = heights[i];
+            double h = heights[i];
+            if (!keptFromAbove && _keptWithNext.contains(i)) {
+                // A group starts here: it moves whole when it fits a page.
+                const double group = keptHeight(i);
+                if (group <= bottomLimit - bodyTop) {
+                    h = group;
+                }
+            }
+            keptFromAbove = _keptWithNext.contains(i);
             const bool breakHere = _breaksBefore.contains(i);
             if (!_page.growsWithContent() && (y + h > bottomLimit || breakHere) && y > bodyTop + 0.01) {
                 writer.newPage();
                 _lastHeights << pageHeight;
                 y = paintHeader();
             }
-            _blocks[i]->paint(painter, QRectF(_page.leftPt, y, contentWidth, h));
-            y += h;
+            _blocks[i]->paint(painter, QRectF(_page.leftPt, y, contentWidth, heights[i]));
+            y += heights[i];
         }
         _lastHeights << pageHeight;
     }

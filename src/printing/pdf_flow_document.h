@@ -26,6 +26,11 @@ public:
     // The next block starts a new page (unless the page is still empty).
     // A roll page ignores it.
     void addPageBreak();
+    // The last block added stays on the page of the block added after it:
+    // when the two (and whatever is kept with them) do not fit on what is
+    // left of the page, they start the next page together. A group taller
+    // than a page body flows block by block.
+    void keepWithNext();
 
     // The finished document; `title` goes into the file's information.
     QByteArray render(const QString& title) const;
@@ -45,5 +50,6 @@ private:
     QList<PdfBlockPtr> _pageHeader;
     bool _refuseOversize = false;
     QList<qsizetype> _breaksBefore;
+    QList<qsizetype> _keptWithNext;
     mutable QList<double> _lastHeights;
 };

@@ -27,11 +27,13 @@ double layoutText(QTextLayout& layout, double width, double lineFactor, double l
 // Every run of digits with its separators (a date,
 // a time, an amount, a phone number) is isolated left to right, so
 // 05-03-2026 and 15.00% read as written instead of being reordered piece by
-// piece around the separators. Digits that continue a word (NIF-778)
-// stay with it.
+// piece around the separators. A date and its time joined by " - " are one
+// run, so the date comes first in a right-to-left line too. Digits that
+// continue a word (NIF-778) stay with it.
 QString embedNumberRuns(const QString& text, Qt::LayoutDirection direction) {
     Q_UNUSED(direction); // Arabic words in a left-to-right line turn digits around too
-    static const QRegularExpression run(QStringLiteral(R"((?<![\p{L}\p{N}.,+-])[-+]?\d(?:[\d.,:%-]| (?=\d))*)"));
+    static const QRegularExpression run(
+        QStringLiteral(R"((?<![\p{L}\p{N}.,+-])[-+]?\d(?:[\d.,:%-]| (?=\d)| - (?=\d))*)"));
     QString out;
     qsizetype from = 0;
     for (auto it = run.globalMatch(text); it.hasNext();) {
