@@ -59,6 +59,19 @@ DialCodePickerField::DialCodePickerField(const QString& value, std::function<voi
     row->addWidget(more);
 }
 
+void DialCodePickerField::setValue(const QString& value) {
+    _value = value;
+    if (_name) {
+        const auto option = InternationalDial::optionForCode(value);
+        if (option) {
+            _name->setText(_english ? option->nameEn : option->nameAr);
+        }
+        _code->setText(value);
+    } else {
+        _code->setText(value.trimmed().isEmpty() ? DialCodeTable::defaultDialCode() : value);
+    }
+}
+
 QString DialCodePickerField::shownCode() const { return _code->text(); }
 
 QString DialCodePickerField::shownName() const { return _name ? _name->text() : QString(); }

@@ -14,6 +14,8 @@ public:
     DialCodePickerField(const QString& value, std::function<void(const QString&)> onChanged, const QString& labelText,
                         bool enabled, bool englishNames, bool showCountryName, QWidget* parent = nullptr);
 
+    // Shows another code (and its country's name), after a pick.
+    void setValue(const QString& value);
     QString shownCode() const;
     QString shownName() const;
     static void showPicker(QWidget* context, const QString& currentCode, bool englishNames,

@@ -5,6 +5,12 @@
 #include "platform/url_opener.h"
 #include "shell/ui/developer_feedback_dialog.h"
 #include "support/test_app_data.h"
+#include "ui_kit/dial_code_bottom_sheet.h"
+#include "ui_kit/dial_code_picker_field.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTimer>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -98,6 +104,58 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("واتساب: +970 599123\n")));
         QVERIFY(text.contains(QStringLiteral("Session: guest")));
         QVERIFY(d.lastNotice().startsWith(QStringLiteral("WhatsApp opened with your message ready. Press \"Send\"")));
+    }
+
+    // The calling code is picked from the countries' list; a code typed by
+    // hand is cleaned ("00 44" reads "+44") before it reaches the message.
+    void dialCodeFromThePicker_data() {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("custom");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("picked from the list") << QStringLiteral("+962") << QString() << QStringLiteral("+962");
+        QTest::newRow("typed by hand") << QString() << QStringLiteral("00 44") << QStringLiteral("+44");
+    }
+    void dialCodeFromThePicker() {
+        QFETCH(QString, search);
+        QFETCH(QString, custom);
+        QFETCH(QString, expected);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        RecordingOpener opener;
+        DeveloperFeedbackDialog d(opener, QString());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        fill(d, QStringLiteral("599123"));
+        auto* field = d.findChild<DialCodePickerField*>();
+        QVERIFY(field);
+        QCOMPARE(field->shownCode(), QStringLiteral("+970"));
+        bool sheetSeen = false;
+        QTimer::singleShot(50, [&] {
+            auto* sheet = qobject_cast<DialCodeBottomSheet*>(QApplication::activeModalWidget());
+            QVERIFY(sheet);
+            sheetSeen = true;
+            if (!custom.isEmpty()) {
+                sheet->customBox()->setText(custom);
+                sheet->applyCustom();
+            } else {
+                for (int i = 0; i < sheet->list()->count(); ++i) {
+                    QListWidgetItem* item = sheet->list()->item(i);
+                    if (item->data(Qt::UserRole).toString() == search) {
+                        Q_EMIT sheet->list()->itemClicked(item);
+                        return;
+                    }
+                }
+                QFAIL("code not in the list");
+            }
+        });
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        QVERIFY(sheetSeen);
+        QCOMPARE(field->shownCode(), expected);
+        QSignalSpy finished(&d, &DeveloperFeedbackDialog::sendFinished);
+        d.findChild<QPushButton*>("feedbackSend")->click();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(opener.opened.size(), 1);
+        const QString text = QUrlQuery(opener.opened.first()).queryItemValue("text", QUrl::FullyDecoded);
+        QVERIFY2(text.contains(QStringLiteral("واتساب: ") + expected + QStringLiteral(" 599123\n")), qPrintable(text));
     }
 
     void failuresKeepFormOpen() {

@@ -3,9 +3,11 @@
 #include "shell/maker_endpoints.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
+#include "l10n/international_dial.h"
 #include "platform/url_opener.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dial_code_picker_field.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 
@@ -81,14 +83,19 @@ DeveloperFeedbackDialog::DeveloperFeedbackDialog(UrlOpener& opener, QString cont
     _nameError = errorLabel(body, "feedbackNameError");
     addField(L::feedbackFullNameLabel(), _name, _nameError);
 
-    _dialCode = new QComboBox(body);
-    _dialCode->setObjectName(QStringLiteral("feedbackDialCode"));
-    _dialCode->setEditable(true);
-    _dialCode->addItems({QStringLiteral("+970"), QStringLiteral("+972"), QStringLiteral("+962"),
-                         QStringLiteral("+20"), QStringLiteral("+966"), QStringLiteral("+971"),
-                         QStringLiteral("+964"), QStringLiteral("+963"), QStringLiteral("+961"),
-                         QStringLiteral("+90"), QStringLiteral("+1"), QStringLiteral("+44")});
-    _dialCode->setCurrentText(QStringLiteral("+970"));
+    // The calling code comes from the picker of every country the program
+    // knows (search, flags); whatever it hands back is cleaned to "+digits".
+    _dialValue = QStringLiteral("+970");
+    _dialCode = new DialCodePickerField(
+        _dialValue,
+        [this](const QString& code) {
+            const QString cleaned = InternationalDial::normalize(code);
+            if (!cleaned.isEmpty()) {
+                _dialValue = cleaned;
+                _dialCode->setValue(cleaned);
+            }
+        },
+        L::feedbackDialCodeLabel(), true, !AppLocaleState::instance().isArabic(), true, body);
     addField(L::feedbackDialCodeLabel(), _dialCode, nullptr);
 
     _number = new QLineEdit(body);
@@ -192,7 +199,7 @@ void DeveloperFeedbackDialog::submit() {
     DeveloperFeedbackRequest request;
     request.contextBlock = _contextBlock;
     request.replyEmail = _replyEmail->text().trimmed();
-    request.dialCode = _dialCode->currentText().trimmed();
+    request.dialCode = InternationalDial::normalize(_dialValue);
     request.message = _message->toPlainText().trimmed();
     request.name = _name->text().trimmed();
     request.subject = _subject->text().trimmed();

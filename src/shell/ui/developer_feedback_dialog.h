@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <optional>
 
+class DialCodePickerField;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -61,7 +62,8 @@ private:
 
     QLineEdit* _name = nullptr;
     QLabel* _nameError = nullptr;
-    QComboBox* _dialCode = nullptr;
+    DialCodePickerField* _dialCode = nullptr;
+    QString _dialValue;
     QLineEdit* _number = nullptr;
     QLabel* _numberError = nullptr;
     QLineEdit* _replyEmail = nullptr;
