@@ -82,7 +82,11 @@ HomeFigures HomeFiguresService::readFigures(QSqlDatabase& db, const QString& org
     f.sales = sum(db, kSales + QStringLiteral(" AND invoiceDate >= ? AND invoiceDate <= ?"), binds);
     f.purchases = sum(db, kPurchases + QStringLiteral(" AND invoiceDate >= ? AND invoiceDate <= ?"), binds);
     f.expenses = sum(db, kExpenses + QStringLiteral(" AND expenseDate >= ? AND expenseDate <= ?"), binds);
-    f.cashBalance = sum(db, kCash + QStringLiteral(" AND transactionDate >= ? AND transactionDate <= ?"), binds);
+    // The cash figure is the box's balance, not the period's movement: what
+    // was in the box at the period's end, which for a period that runs to
+    // today is the balance the box holds now.
+    f.cashBalance = sum(db, kCash + QStringLiteral(" AND transactionDate <= ?"),
+                        {organizationId, branchId, PartnerService::isoDayEnd(days->to)});
     f.stockValue = sum(db, kStockValue, scope);
     return f;
 }

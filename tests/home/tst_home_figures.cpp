@@ -151,7 +151,9 @@ private slots:
         QCOMPARE(today.sales, 100.0);
         QCOMPARE(today.purchases, 40.0);
         QCOMPARE(today.expenses, 5.0);
-        QCOMPARE(today.cashBalance, 75.0);
+        // The cash box holds what came in less what went out, whatever the
+        // period: not the day's movement of 75.
+        QCOMPARE(today.cashBalance, 275.0);
         // 100 bought, 2 + 1 + 1 + 1 + 1 + 1 + 1 sold (the quote and the
         // voided sale moved nothing back or did not post stock): the present
         // value whatever the period.
@@ -171,7 +173,50 @@ private slots:
 
         // A range that ends before it starts matches nothing.
         const HomeFigures none = shop.figures.kpiTotalsBetween(QDate(2026, 12, 16), QDate(2026, 12, 1));
-        QCOMPARE(none.sales + none.purchases + none.expenses + none.cashBalance, 0.0);
+        QCOMPARE(none.sales + none.purchases + none.expenses, 0.0);
+        // The box at the range's end (1 December) held the October receipt.
+        QCOMPARE(none.cashBalance, 200.0);
+    }
+
+    // The home's cash figure is the cash box balance (sum in less sum out of
+    // the cash rows) in every period, read after sales, purchases and
+    // receipts on several days; the net of the greeting stays sales less
+    // purchases less expenses.
+    void cashFigureIsTheBoxBalance_data() {
+        QTest::addColumn<DashboardKpiPeriod>("period");
+        QTest::newRow("all time") << DashboardKpiPeriod::allTime;
+        QTest::newRow("today") << DashboardKpiPeriod::today;
+        QTest::newRow("week") << DashboardKpiPeriod::week;
+        QTest::newRow("month") << DashboardKpiPeriod::month;
+        QTest::newRow("30 days") << DashboardKpiPeriod::last30Days;
+    }
+    void cashFigureIsTheBoxBalance() {
+        QFETCH(DashboardKpiPeriod, period);
+        Shop shop;
+        for (const QDate& day : {QDate(2026, 12, 16), QDate(2026, 12, 10), QDate(2026, 11, 2)}) {
+            InvoiceCreateInput in;
+            in.invoiceDate = QDateTime(day, QTime(10, 0));
+            InvoiceLineInput l;
+            l.productId = shop.product;
+            l.quantity = 3;
+            l.unitPrice = 12.5;
+            in.lines = {l};
+            in.paymentType = QStringLiteral("cash");
+            shop.scope.service().invoicing().createSale(in);
+            in.lines[0].unitPrice = 4;
+            shop.scope.service().invoicing().createPurchase(in);
+        }
+        shop.cash("2026-12-01T08:00:00.000", "in", 60);
+        shop.cash("2026-12-16T09:00:00.000", "out", 7.25);
+        QSqlDatabase db = shop.scope.db();
+        const double box =
+            Sql::scalar(db, "SELECT COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount ELSE -amount END), 0) "
+                            "FROM cashTransactions")
+                ->toDouble();
+        QCOMPARE(box, 3 * (37.5 - 12) + 60 - 7.25);
+        const HomeFigures figures = shop.figures.figuresForPeriod(period);
+        QCOMPARE(figures.cashBalance, box);
+        QCOMPARE(figures.net(), figures.sales - figures.purchases - figures.expenses);
     }
 
     void cacheLastsFortyFiveSecondsAndASaleEmptiesIt() {

@@ -803,7 +803,7 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         // history indexes
         break;
     case 90:
-        // stored passwords
+        IdentitySchema::hashPlainPasswords(db);
         break;
     case 91:
         // money rows
