@@ -803,7 +803,7 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         // history indexes
         break;
     case 90:
-        IdentitySchema::hashPlainPasswords(db);
+        // stored passwords
         break;
     case 91:
         // money rows
