@@ -28,10 +28,14 @@ std::optional<qint64> wholeNumber(const QVariant& v) {
 }
 
 // The parts of the balance-list queries that only differ by partner kind.
+// A list reads the ledger and the invoices once each, grouped by partner
+// (through the partner indexes, without the tables); a single partner's
+// figures are correlated lookups on the same indexes.
 struct Sqls {
     QString balance;   // correlated sum, alias c
-    QString invoices;  // correlated count of the counted invoices
     QString lastDate;  // correlated MAX(invoiceDate)
+    QString ledger;    // grouped ledger g (partnerId, due, debit, credit); binds org, branch, kind
+    QString invoices;  // grouped counted invoices v (partnerId, counted, lastDate); binds org, branch
     QString walkIn;    // " AND c.id <> ? AND TRIM(IFNULL(c.name, '')) <> ?"
     QString live;      // walk-in exclusion and not archived
 };
@@ -41,11 +45,18 @@ Sqls sqlsFor(const PartnerKindInfo& k) {
     s.balance = QStringLiteral("(SELECT IFNULL(SUM(l.amountSigned), 0) FROM partnerLedger l WHERE l.organizationId = "
                                "c.organizationId AND l.branchId = c.branchId AND l.partnerKind = '%1' AND l.partnerId = c.id)")
                     .arg(k.ledgerKind);
-    const QString counted = QStringLiteral("FROM %1 %2 WHERE %2.organizationId = c.organizationId AND %2.branchId = "
-                                           "c.branchId AND %2.%3 = c.id AND IFNULL(%2.invoiceStatus,'posted') <> 'voided'")
-                                .arg(k.invoiceTable, k.invoiceAlias, k.invoiceColumn);
-    s.invoices = QStringLiteral("(SELECT COUNT(*) ") + counted + QLatin1Char(')');
-    s.lastDate = QStringLiteral("(SELECT MAX(%1.invoiceDate) ").arg(k.invoiceAlias) + counted + QLatin1Char(')');
+    s.lastDate = QStringLiteral("(SELECT MAX(%1.invoiceDate) FROM %2 %1 WHERE %1.organizationId = c.organizationId AND "
+                                "%1.branchId = c.branchId AND %1.%3 = c.id AND IFNULL(%1.invoiceStatus,'posted') <> "
+                                "'voided')")
+                     .arg(k.invoiceAlias, k.invoiceTable, k.invoiceColumn);
+    s.ledger = QStringLiteral("(SELECT partnerId, SUM(amountSigned) AS due, SUM(CASE WHEN amountSigned > 0 THEN "
+                              "amountSigned ELSE 0 END) AS debit, SUM(CASE WHEN amountSigned < 0 THEN -amountSigned "
+                              "ELSE 0 END) AS credit FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
+                              "partnerKind = ? GROUP BY partnerId) g");
+    s.invoices = QStringLiteral("(SELECT %1 AS partnerId, COUNT(*) AS counted, MAX(invoiceDate) AS lastDate FROM %2 "
+                                "WHERE organizationId = ? AND branchId = ? AND %1 IS NOT NULL AND "
+                                "IFNULL(invoiceStatus,'posted') <> 'voided' GROUP BY %1) v")
+                     .arg(k.invoiceColumn, k.invoiceTable);
     s.walkIn = QStringLiteral(" AND c.id <> ? AND TRIM(IFNULL(c.name, '')) <> ?");
     s.live = s.walkIn + QStringLiteral(" AND IFNULL(TRIM(c.archivedAt), '') = ''");
     return s;
@@ -187,11 +198,13 @@ std::vector<PartnerBalanceRow> PartnerService::balancesReport(PartnerKind kind) 
     const Sqls s = sqlsFor(k);
     std::vector<PartnerBalanceRow> out;
     for (const QVariantMap& r : Sql::rows(db,
-                                          QStringLiteral("SELECT c.id, c.name, %1 AS balanceDue FROM %2 c WHERE "
-                                                         "c.organizationId = ? AND c.branchId = ?")
-                                                  .arg(s.balance, k.table) +
+                                          QStringLiteral("SELECT c.id, c.name, IFNULL(g.due, 0) AS balanceDue FROM %1 c "
+                                                         "LEFT JOIN %2 ON g.partnerId = c.id WHERE c.organizationId = ? "
+                                                         "AND c.branchId = ?")
+                                                  .arg(k.table, s.ledger) +
                                               s.walkIn + QStringLiteral(" ORDER BY c.name"),
-                                          {session.organizationId, session.branchId, k.walkInId(session.organizationId),
+                                          {session.organizationId, session.branchId, k.ledgerKind,
+                                           session.organizationId, session.branchId, k.walkInId(session.organizationId),
                                            k.walkInName})) {
         out.push_back(balanceRow(r, k));
     }
@@ -209,12 +222,14 @@ std::vector<PartnerBalanceRow> PartnerService::outstandingReport(PartnerKind kin
     std::vector<PartnerBalanceRow> out;
     for (const QVariantMap& r :
          Sql::rows(db,
-                   QStringLiteral("SELECT * FROM (SELECT c.id, c.%1, c.name, c.phone, c.address, %2 AS balanceDue, %3 AS "
-                                  "invoicesCount, %4 AS lastInvoiceDate FROM %5 c WHERE c.organizationId = ? AND "
-                                  "c.branchId = ?")
-                           .arg(k.numberColumn, s.balance, s.invoices, s.lastDate, k.table) +
+                   QStringLiteral("SELECT * FROM (SELECT c.id, c.%1, c.name, c.phone, c.address, IFNULL(g.due, 0) AS "
+                                  "balanceDue, IFNULL(v.counted, 0) AS invoicesCount, v.lastDate AS lastInvoiceDate FROM "
+                                  "%2 c LEFT JOIN %3 ON g.partnerId = c.id LEFT JOIN %4 ON v.partnerId = c.id WHERE "
+                                  "c.organizationId = ? AND c.branchId = ?")
+                           .arg(k.numberColumn, k.table, s.ledger, s.invoices) +
                        s.live + QStringLiteral(") WHERE balanceDue > ? ORDER BY balanceDue DESC"),
-                   {session.organizationId, session.branchId, k.walkInId(session.organizationId), k.walkInName,
+                   {session.organizationId, session.branchId, k.ledgerKind, session.organizationId, session.branchId,
+                    session.organizationId, session.branchId, k.walkInId(session.organizationId), k.walkInName,
                     kZeroTolerance})) {
         out.push_back(balanceRow(r, k));
     }
@@ -234,16 +249,13 @@ std::vector<PartnerBalanceRow> PartnerService::balancesCheckReport(PartnerKind k
          Sql::rows(db,
                    QStringLiteral("SELECT c.id, c.%1, c.name, c.phone, c.address, c.creditLimit, c.overdueAlertDays, c.notes, "
                                   "c.createdAt, IFNULL(g.due, 0) AS balanceDue, IFNULL(g.debit, 0) AS balanceDebit, "
-                                  "IFNULL(g.credit, 0) AS balanceCredit, %2 AS lastInvoiceDate FROM %3 c LEFT JOIN "
-                                  "(SELECT partnerId, SUM(amountSigned) AS due, SUM(CASE WHEN amountSigned > 0 THEN "
-                                  "amountSigned ELSE 0 END) AS debit, SUM(CASE WHEN amountSigned < 0 THEN -amountSigned "
-                                  "ELSE 0 END) AS credit FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
-                                  "partnerKind = ? GROUP BY partnerId) g ON g.partnerId = c.id WHERE c.organizationId = ? "
-                                  "AND c.branchId = ?")
-                           .arg(k.numberColumn, s.lastDate, k.table) +
+                                  "IFNULL(g.credit, 0) AS balanceCredit, IFNULL(v.counted, 0) AS invoicesCount, "
+                                  "v.lastDate AS lastInvoiceDate FROM %2 c LEFT JOIN %3 ON g.partnerId = c.id LEFT JOIN "
+                                  "%4 ON v.partnerId = c.id WHERE c.organizationId = ? AND c.branchId = ?")
+                           .arg(k.numberColumn, k.table, s.ledger, s.invoices) +
                        s.live + QStringLiteral(" ORDER BY c.name COLLATE NOCASE"),
                    {session.organizationId, session.branchId, k.ledgerKind, session.organizationId, session.branchId,
-                    k.walkInId(session.organizationId), k.walkInName})) {
+                    session.organizationId, session.branchId, k.walkInId(session.organizationId), k.walkInName})) {
         out.push_back(balanceRow(r, k));
     }
     return out;
@@ -256,21 +268,26 @@ std::vector<ReceivablesSplitRow> PartnerService::customersReceivablesDebtsSplitR
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     const PartnerKindInfo& k = info(PartnerKind::Customer);
-    const QString invoiceSum =
-        QStringLiteral("(SELECT IFNULL(SUM(l.amountSigned), 0) FROM partnerLedger l JOIN salesInvoices si ON si.id = "
-                       "l.referenceId AND si.organizationId = l.organizationId AND si.branchId = l.branchId WHERE "
-                       "l.organizationId = c.organizationId AND l.branchId = c.branchId AND l.partnerKind = 'customer' AND "
-                       "l.partnerId = c.id AND l.referenceType = 'sale' AND si.paymentType = 'deferred' AND "
-                       "IFNULL(si.invoiceStatus,'posted') <> 'voided' AND %1 EXISTS (SELECT 1 FROM salesInvoiceItems it "
-                       "WHERE it.invoiceId = si.id))");
+    const Sqls s = sqlsFor(k);
+    // The deferred sales' part of each balance, split by whether the sale
+    // has lines (an invoice) or not (an opening amount kept as a sale).
+    const QString split = QStringLiteral(
+        "(SELECT l.partnerId, SUM(CASE WHEN EXISTS (SELECT 1 FROM salesInvoiceItems it WHERE it.invoiceId = si.id) THEN "
+        "l.amountSigned ELSE 0 END) AS d, SUM(CASE WHEN EXISTS (SELECT 1 FROM salesInvoiceItems it WHERE it.invoiceId = "
+        "si.id) THEN 0 ELSE l.amountSigned END) AS o FROM partnerLedger l JOIN salesInvoices si ON si.id = l.referenceId "
+        "AND si.organizationId = l.organizationId AND si.branchId = l.branchId WHERE l.organizationId = ? AND l.branchId = "
+        "? AND l.partnerKind = 'customer' AND l.referenceType = 'sale' AND si.paymentType = 'deferred' AND "
+        "IFNULL(si.invoiceStatus,'posted') <> 'voided' GROUP BY l.partnerId) x");
     std::vector<ReceivablesSplitRow> out;
     for (const QVariantMap& r :
          Sql::rows(db,
-                   QStringLiteral("SELECT * FROM (SELECT c.id, c.name, %1 AS d, %2 AS o, %3 AS t FROM customers c WHERE "
-                                  "c.organizationId = ? AND c.branchId = ?")
-                           .arg(invoiceSum.arg(QString()), invoiceSum.arg(QStringLiteral("NOT")), sqlsFor(k).balance) +
-                       sqlsFor(k).walkIn + QStringLiteral(") WHERE t > ? ORDER BY t DESC"),
-                   {session.organizationId, session.branchId, k.walkInId(session.organizationId), k.walkInName,
+                   QStringLiteral("SELECT * FROM (SELECT c.id, c.name, IFNULL(x.d, 0) AS d, IFNULL(x.o, 0) AS o, "
+                                  "IFNULL(g.due, 0) AS t FROM customers c LEFT JOIN %1 ON g.partnerId = c.id LEFT JOIN "
+                                  "%2 ON x.partnerId = c.id WHERE c.organizationId = ? AND c.branchId = ?")
+                           .arg(s.ledger, split) +
+                       s.walkIn + QStringLiteral(") WHERE t > ? ORDER BY t DESC"),
+                   {session.organizationId, session.branchId, k.ledgerKind, session.organizationId, session.branchId,
+                    session.organizationId, session.branchId, k.walkInId(session.organizationId), k.walkInName,
                     kZeroTolerance})) {
         ReceivablesSplitRow row;
         row.id = RowColumns::text(r, QStringLiteral("id"));

@@ -165,7 +165,9 @@ QHash<QString, QVariantMap> PartnerService::invoiceHeadersForStatement(PartnerKi
         }
         for (const QVariantMap& r :
              Sql::rows(db,
-                       QStringLiteral("SELECT * FROM %1 WHERE organizationId = ? AND branchId = ? AND id IN (%2)")
+                       // By the ids' own key: the scope only filters, or the
+                       // planner may walk the whole branch through a scope index.
+                       QStringLiteral("SELECT * FROM %1 WHERE +organizationId = ? AND +branchId = ? AND id IN (%2)")
                            .arg(info(kind).invoiceTable, placeholders(chunk.size())),
                        binds)) {
             const QString key = RowColumns::text(r, QStringLiteral("id")).trimmed();
@@ -202,7 +204,7 @@ QHash<QString, std::vector<StatementInvoiceItem>> PartnerService::invoiceItemsFo
                        QStringLiteral("SELECT it.invoiceId, it.productId, p.name AS productName, it.quantity, it.%1 AS "
                                       "unitPrice, it.lineTotal, it.entryUnitName, it.toBaseFactor, p.unitName AS "
                                       "productUnitName FROM %2 it JOIN %3 h ON h.id = it.invoiceId LEFT JOIN products p "
-                                      "ON p.id = it.productId WHERE h.organizationId = ? AND h.branchId = ? AND "
+                                      "ON p.id = it.productId WHERE +h.organizationId = ? AND +h.branchId = ? AND "
                                       "it.invoiceId IN (%4) ORDER BY it.invoiceId, it.rowid")
                            .arg(price, k.itemTable, k.invoiceTable, placeholders(chunk.size())),
                        binds)) {

@@ -5,11 +5,13 @@
 #include "platform/platform_environment.h"
 #include "storage/database_location.h"
 #include "storage/database_migrate_log.h"
+#include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "storage/schema/database_schema.h"
 #include "foundation/local_timestamp.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -37,6 +39,65 @@ DatabaseService::CreateStep& createOverride() {
 DatabaseService::UpgradeStep& upgradeOverride() {
     static DatabaseService::UpgradeStep f;
     return f;
+}
+
+// Statistics for the query planner. SQLite 3.40 (the system library) has no
+// "optimize on open" mask, so on opening, a table that holds rows but whose
+// indexes have no statistics yet (a new index, a file never analysed) is
+// analysed with a bounded sample; while the connection lives, PRAGMA
+// optimize runs at most once an hour outside a transaction and once more
+// before the connection closes, which re-analyses the tables it used whose
+// size has changed a lot since. Failures (a read-only file) leave the plans
+// as they were.
+constexpr int kDbStatsSampleRows = 400;
+constexpr qint64 kDbStatsOptimizeEveryMs = 3600 * 1000;
+
+bool dbStatsExec(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    return q.exec(sql);
+}
+
+void dbStatsAnalyseMissing(QSqlDatabase& db) {
+    if (!dbStatsExec(db, QStringLiteral("PRAGMA analysis_limit=%1").arg(kDbStatsSampleRows))) {
+        return;
+    }
+    QSqlQuery has(db);
+    const bool statTable = has.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = "
+                                                   "'sqlite_stat1'")) &&
+                           has.next();
+    QSqlQuery q(db);
+    const QString missing =
+        statTable ? QStringLiteral("SELECT DISTINCT m.tbl_name FROM sqlite_master m WHERE m.type = 'index' AND "
+                                   "m.tbl_name NOT LIKE 'sqlite_%' AND NOT EXISTS (SELECT 1 FROM sqlite_stat1 s WHERE "
+                                   "s.idx = m.name)")
+                  : QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type = 'index' AND tbl_name NOT "
+                                   "LIKE 'sqlite_%'");
+    if (!q.exec(missing)) {
+        return;
+    }
+    QStringList tables;
+    while (q.next()) {
+        tables << q.value(0).toString();
+    }
+    for (const QString& table : tables) {
+        const QString quoted = Sql::quoteIdentifier(table);
+        QSqlQuery any(db);
+        if (any.exec(QStringLiteral("SELECT 1 FROM ") + quoted + QStringLiteral(" LIMIT 1")) && any.next()) {
+            any.finish();
+            dbStatsExec(db, QStringLiteral("ANALYZE ") + quoted);
+        }
+    }
+}
+
+void dbStatsOptimize(QSqlDatabase& db) {
+    if (db.isOpen() && dbStatsExec(db, QStringLiteral("PRAGMA analysis_limit=%1").arg(kDbStatsSampleRows))) {
+        dbStatsExec(db, QStringLiteral("PRAGMA optimize"));
+    }
+}
+
+QElapsedTimer& dbStatsLastOptimize() {
+    static QElapsedTimer t;
+    return t;
 }
 
 QString upgradeFailedMessage(const QString& error) {
@@ -156,6 +217,10 @@ DatabaseOpenReport DatabaseService::openVersioned(QSqlDatabase& db, const QStrin
         }
     }
     applyPerformancePragmas(db);
+    if (report.outcome != DatabaseOpenReport::Outcome::NewerVersion &&
+        report.outcome != DatabaseOpenReport::Outcome::UpgradeFailed) {
+        dbStatsAnalyseMissing(db);
+    }
     return report;
 }
 
@@ -223,6 +288,12 @@ QSqlDatabase DatabaseService::database() {
         throw DatabaseUpgradeFailedException(upgradeFailedMessage(_report->error));
     }
     QSqlDatabase db = QSqlDatabase::database(kMain, false);
+    if (!dbStatsLastOptimize().isValid()) {
+        dbStatsLastOptimize().start();
+    } else if (dbStatsLastOptimize().elapsed() > kDbStatsOptimizeEveryMs && !SqlTransaction::isOpenOn(kMain)) {
+        dbStatsOptimize(db);
+        dbStatsLastOptimize().start();
+    }
     if (_runtime.runtimeOnceDone && _runtime.patchedSchemaVersion >= 0 && SqlTransaction::isOpenOn(kMain)) {
         // Inside a transaction of this connection the schema is the one the
         // transaction began with: patched when the transaction was opened.
@@ -281,6 +352,10 @@ void DatabaseService::closeDatabase() {
     _openPath.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(kMain, false);
+        if (!SqlTransaction::isOpenOn(kMain)) {
+            dbStatsOptimize(db);
+        }
+        dbStatsLastOptimize().invalidate();
         db.close();
     }
     QSqlDatabase::removeDatabase(kMain);

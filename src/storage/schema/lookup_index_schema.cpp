@@ -61,3 +61,18 @@ void LookupIndexSchema::createLookupIndexes(QSqlDatabase& db) {
                                  QString::fromLatin1(missingWarehouseCondition()));
     }
 }
+
+void LookupIndexSchema::createPartnerHistoryIndexes(QSqlDatabase& db) {
+    const QStringList status{QStringLiteral("organizationId"), QStringLiteral("branchId"), QStringLiteral("invoiceDate"),
+                             QStringLiteral("invoiceStatus")};
+    createIndexWhenReady(db, QStringLiteral("idx_salesInvoices_customer_date"), QStringLiteral("salesInvoices"),
+                         status + QStringList{QStringLiteral("customerId")},
+                         QStringLiteral("(organizationId, branchId, customerId, invoiceDate, invoiceStatus)"));
+    createIndexWhenReady(db, QStringLiteral("idx_purchaseInvoices_supplier_date"), QStringLiteral("purchaseInvoices"),
+                         status + QStringList{QStringLiteral("supplierId")},
+                         QStringLiteral("(organizationId, branchId, supplierId, invoiceDate, invoiceStatus)"));
+    createIndexWhenReady(db, QStringLiteral("idx_partnerLedger_partner_date"), QStringLiteral("partnerLedger"),
+                         {QStringLiteral("organizationId"), QStringLiteral("branchId"), QStringLiteral("partnerKind"),
+                          QStringLiteral("partnerId"), QStringLiteral("entryDate"), QStringLiteral("amountSigned")},
+                         QStringLiteral("(organizationId, branchId, partnerKind, partnerId, entryDate, amountSigned)"));
+}

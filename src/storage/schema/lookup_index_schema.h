@@ -11,6 +11,11 @@
 class LookupIndexSchema {
 public:
     static void createLookupIndexes(QSqlDatabase& db);
+    // What a partner's history is read by: the invoices of a customer or a
+    // supplier by date (with their status, so counting them and finding the
+    // last one reads only the index), and the ledger of a partner by date
+    // with its amounts (balances and statements without the table).
+    static void createPartnerHistoryIndexes(QSqlDatabase& db);
 
     // The tables whose rows from before warehouses may lack one.
     static const char* const* tablesWithWarehouseBackfill();

@@ -800,10 +800,10 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         PartnerSchema::createNumberSequences(db);
         break;
     case 89:
-        // history indexes
+        LookupIndexSchema::createPartnerHistoryIndexes(db);
         break;
     case 90:
-        // stored passwords
+        IdentitySchema::hashPlainPasswords(db);
         break;
     case 91:
         // money rows
