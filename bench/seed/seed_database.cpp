@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <stdexcept>
 
@@ -26,6 +28,13 @@ SeedDatabase::SeedDatabase(const QString& localAppData) {
         throw std::runtime_error(("the database this folder points to lies outside it: " + databasePath() +
                                   " (remove RuziDov/active_database_path.txt)")
                                      .toStdString());
+    }
+    // A seeding run writes far more than the program's page cache holds:
+    // random keys then cost a read from the file for nearly every row.
+    {
+        QSqlDatabase db = _service->context().database();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA cache_size=-524288"));
     }
     _service->identity().bootstrapDefaults();
     _service->context().ensureWorkingSession();

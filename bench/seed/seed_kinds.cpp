@@ -19,8 +19,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <stdexcept>
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 // Work is committed in groups of this many items: the services still nest
@@ -117,10 +118,27 @@ void ensureCatalogBase(SeedRun& run) {
     catalog.listProductUnits(); // the branch's default units
 }
 
+// The planner's statistics, sampled: a seeding run starts on empty tables
+// and keeps its one connection, so without this every plan of the run would
+// be chosen without knowing the sizes.
+void refreshSeedStatistics(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA analysis_limit=400"));
+    q.exec(QStringLiteral("ANALYZE"));
+}
+
+// After the 1st, 2nd, 4th, 8th, ... committed group of a kind.
+void refreshSeedStatisticsAfterGroup(QSqlDatabase& db, qint64 groupsDone) {
+    if (groupsDone > 0 && (groupsDone & (groupsDone - 1)) == 0) {
+        refreshSeedStatistics(db);
+    }
+}
+
 // Runs make(i) for i in [0, count) in committed groups.
 template <typename Make>
 void inGroups(SeedRun& run, const QString& label, qint64 count, Make make) {
     QSqlDatabase db = run.service().context().database();
+    qint64 groups = 0;
     for (qint64 start = 0; start < count; start += kGroup) {
         const qint64 end = std::min(count, start + kGroup);
         SqlTransaction tx(db);
@@ -128,6 +146,7 @@ void inGroups(SeedRun& run, const QString& label, qint64 count, Make make) {
             make(i);
         }
         tx.commit();
+        refreshSeedStatisticsAfterGroup(db, ++groups);
         run.progress(label, end, count);
     }
 }
@@ -146,9 +165,11 @@ const std::vector<SeedKind>& SeedKinds::all() {
          QStringLiteral("stock adjustments copied from one gain and one loss posted through the service (the fast "
                         "way to a million movements)"),
          &SeedKinds::copiedMovements},
+        {QStringLiteral("suppliers"),
+         QStringLiteral("suppliers with credit limits, every second with an opening balance"), &SeedKinds::suppliers},
         {QStringLiteral("customers"),
-         QStringLiteral("customers, and a supplier for every four, with credit limits; a third of them with an opening "
-                        "balance (owed or in credit, some with cash)"),
+         QStringLiteral("customers, and a supplier for every four when the folder has no suppliers yet, with credit "
+                        "limits; a third of them with an opening balance (owed or in credit, some with cash)"),
          &SeedKinds::customers},
         {QStringLiteral("sales"),
          QStringLiteral("sales invoices over the seeded products: cash, card, split and deferred, some edited, every "
@@ -433,11 +454,28 @@ QStringList ensureSeedPartners(SeedRun& run, bool customers) {
 }
 } // namespace
 
+void SeedKinds::suppliers(SeedRun& run, qint64 count) {
+    loadPartners(run);
+    PartnerService& partners = run.service().partners();
+    const qint64 first = run.supplierIds.size();
+    const QDateTime opened(QDate(2025, 12, 31), QTime(18, 0));
+    inGroups(run, QStringLiteral("suppliers"), count, [&](qint64 n) {
+        const QString s = addSeedPartner(run, PartnerKind::Supplier, first + n);
+        run.supplierIds << s;
+        if (n % 2 == 0) {
+            partners.addSupplierOpeningBalance(s, money(50 + run.random().bounded(1000000) / 100.0),
+                                               run.random().bounded(4) != 0, opened, std::nullopt);
+        }
+    });
+}
+
 void SeedKinds::customers(SeedRun& run, qint64 count) {
     loadPartners(run);
     PartnerService& partners = run.service().partners();
     const qint64 firstCustomer = run.customerIds.size();
     const qint64 firstSupplier = run.supplierIds.size();
+    // Suppliers seeded on their own (before the customers) are enough.
+    const bool withSuppliers = run.supplierIds.isEmpty();
     const QDateTime opened(QDate(2025, 12, 31), QTime(18, 0));
     qint64 suppliers = 0;
     inGroups(run, QStringLiteral("customers"), count, [&](qint64 n) {
@@ -452,7 +490,7 @@ void SeedKinds::customers(SeedRun& run, qint64 count) {
                            : CustomerOpeningBalanceCashEffect::none;
             partners.addCustomerOpeningBalance(c, amount, owes, opened, QStringLiteral("رصيد مرحّل"), cashEffect);
         }
-        if (n % 4 == 0) {
+        if (withSuppliers && n % 4 == 0) {
             const QString s = addSeedPartner(run, PartnerKind::Supplier, firstSupplier + suppliers++);
             run.supplierIds << s;
             if (suppliers % 2 == 1) {
@@ -471,8 +509,8 @@ void SeedKinds::payments(SeedRun& run, qint64 count) {
     PartnerService& partners = run.service().partners();
     // Receipts and payments alternate; every third goes by bank (no cash-box
     // row) and every seventh is cancelled again, so the archive and the
-    // cash book hold both kinds. Not grouped: a cancel commits on its own.
-    for (qint64 i = 0; i < count; ++i) {
+    // cash book hold both kinds.
+    inGroups(run, QStringLiteral("payments"), count, [&](qint64 i) {
         const bool customer = i % 2 == 0;
         const QStringList& ids = customer ? run.customerIds : run.supplierIds;
         const QString& partner = ids.at(static_cast<qsizetype>((i / 2) % ids.size()));
@@ -485,8 +523,7 @@ void SeedKinds::payments(SeedRun& run, qint64 count) {
         if (i % 7 == 6) {
             partners.cancelPartnerPayment(customer ? QStringLiteral("customer") : QStringLiteral("supplier"), id);
         }
-        run.progress(QStringLiteral("payments"), i + 1, count);
-    }
+    });
 }
 
 namespace {
@@ -505,7 +542,7 @@ void seedInvoices(SeedRun& run, qint64 count, bool sale) {
     const QStringList partners = ensureSeedPartners(run, sale);
     InvoicingService& invoices = run.service().invoicing();
     const QString label = sale ? QStringLiteral("sales") : QStringLiteral("purchases");
-    for (qint64 i = 0; i < count; ++i) {
+    inGroups(run, label, count, [&](qint64 i) {
         InvoiceCreateInput in;
         in.invoiceDate = QDateTime(QDate(2026, 1, 1).addDays(static_cast<int>(i % 300)), QTime(9, 0).addSecs(static_cast<int>(i % 30000)));
         const int lines = run.between(1, 6);
@@ -568,8 +605,7 @@ void seedInvoices(SeedRun& run, qint64 count, bool sale) {
         if (i % 10 == 9) {
             sale ? invoices.voidSaleInvoice(id) : invoices.voidPurchaseInvoice(id);
         }
-        run.progress(label, i + 1, count);
-    }
+    });
 }
 } // namespace
 
@@ -611,7 +647,7 @@ void SeedKinds::finance(SeedRun& run, qint64 count) {
     InvoicingService& invoices = run.service().invoicing();
     const QDate today = LocalTimestamp::currentDateTime().date();
     const qint64 first = bank.recentCheques().size();
-    for (qint64 i = 0; i < count; ++i) {
+    inGroups(run, QStringLiteral("finance"), count, [&](qint64 i) {
         const bool sale = i % 3 != 2;
         InvoiceCreateInput in;
         in.invoiceDate = LocalTimestamp::currentDateTime().addSecs(-3600 * (count - i));
@@ -682,8 +718,7 @@ void SeedKinds::finance(SeedRun& run, qint64 count) {
                 bank.setChequeStatus(mine.front().id, QStringLiteral("bounced"));
             }
         }
-        run.progress(QStringLiteral("finance"), i + 1, count);
-    }
+    });
 }
 
 void SeedKinds::returns(SeedRun& run, qint64 count) {
@@ -710,8 +745,23 @@ void SeedKinds::returns(SeedRun& run, qint64 count) {
     qint64 made = 0;
     qint64 tried = 0;
     // Part of one line of each invoice comes back; a purchase return that
-    // finds too little stock left is refused and the next invoice is tried.
+    // finds too little stock left is refused (its own savepoint undone) and
+    // the next invoice is tried. Committed in groups like the other kinds.
+    QSqlDatabase groupDb = run.service().context().database();
+    std::optional<SqlTransaction> group;
+    qint64 groupStart = 0;
     while (made < count && tried < 4 * count + 8) {
+        if (!group) {
+            group.emplace(groupDb);
+            groupStart = made;
+        }
+        if (made - groupStart >= kGroup) {
+            group->commit();
+            group.reset();
+            refreshSeedStatisticsAfterGroup(groupDb, made / kGroup);
+            run.progress(QStringLiteral("returns"), made, count);
+            continue;
+        }
         const bool sale = purchases.isEmpty() || (!sales.isEmpty() && tried % 3 != 2);
         const QStringList& ids = sale ? sales : purchases;
         const QString invoiceId = ids.at(static_cast<qsizetype>((tried / 3) % ids.size()));
@@ -738,6 +788,9 @@ void SeedKinds::returns(SeedRun& run, qint64 count) {
             sale ? returns.voidSaleReturn(id) : returns.voidPurchaseReturn(id);
         }
         ++made;
-        run.progress(QStringLiteral("returns"), made, count);
     }
+    if (group) {
+        group->commit();
+    }
+    run.progress(QStringLiteral("returns"), made, count);
 }

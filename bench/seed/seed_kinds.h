@@ -25,6 +25,7 @@ public:
     static void products(SeedRun& run, qint64 count);
     static void movements(SeedRun& run, qint64 count);
     static void copiedMovements(SeedRun& run, qint64 count);
+    static void suppliers(SeedRun& run, qint64 count);
     static void customers(SeedRun& run, qint64 count);
     static void sales(SeedRun& run, qint64 count);
     static void purchases(SeedRun& run, qint64 count);

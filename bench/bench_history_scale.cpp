@@ -1,0 +1,189 @@
+// A store with years of history, on the seeded database (RUZIDOV_BENCH_DATA_DIR
+// names a folder built with ruzidov-seed, copied first). Each benchmark runs
+// the program's reads and, in the same iteration on the same connection, the
+// bare statements that read the same rows, and reports both:
+//   median_ms / p99_ms         the program's call
+//   bare_median_ms / bare_p99  the bare statements
+//   ratio                      program median / bare median
+// The reads: the customer directory (every customer with its balance, its
+// posted invoices and the date of the last one) and the statement of the
+// busiest customer over its whole history (opening balance, movements, the
+// invoices they point to and their lines). The query plans of the
+// statements the program ran go to standard error first.
+#include "support/bare_statement.h"
+#include "support/seeded_bench_database.h"
+#include "support/statement_profile.h"
+
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "partners/partner_service.h"
+#include "partners/partner_statement_table.h"
+#include "storage/sql.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+SeededBenchDatabase* g_db = nullptr;
+AppUserSession g_session;
+QString g_busiest;
+const QDate kFrom(2000, 1, 1);
+const QDate kTo(2099, 12, 31);
+
+AccountingService& app() { return g_db->service(); }
+QSqlDatabase db() { return app().context().database(); }
+
+qint64 timed(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed();
+}
+
+void report(benchmark::State& state, CallTimes& program, CallTimes& bare) {
+    state.counters["median_ms"] = program.medianMs();
+    state.counters["p99_ms"] = program.percentileMs(99);
+    state.counters["bare_median_ms"] = bare.medianMs();
+    state.counters["bare_p99_ms"] = bare.percentileMs(99);
+    state.counters["ratio"] = bare.medianMs() > 0 ? program.medianMs() / bare.medianMs() : 0.0;
+}
+
+// What the customer directory loads.
+void directory() {
+    benchmark::DoNotOptimize(app().partners().customerBalancesCheckReport());
+    benchmark::DoNotOptimize(app().partners().customersOutstandingReport());
+}
+
+// What a statement of a customer reads before it is laid out.
+void statement(const QString& customerId) {
+    PartnerService& partners = app().partners();
+    benchmark::DoNotOptimize(partners.partnerLedgerSumBeforePeriodStart(PartnerKind::Customer, customerId, kFrom));
+    const auto movements = partners.settlementMovementBetween(PartnerKind::Customer, customerId, kFrom, kTo);
+    const QStringList ids = PartnerStatementTable::invoiceIdsOf(PartnerKind::Customer, movements);
+    benchmark::DoNotOptimize(partners.invoiceHeadersForStatement(PartnerKind::Customer, ids));
+    benchmark::DoNotOptimize(partners.invoiceItemsForStatement(PartnerKind::Customer, ids));
+}
+
+void BM_CustomerDirectory(benchmark::State& state) {
+    CallTimes program, bare;
+    // One grouped pass over the customers, their ledger and their invoices.
+    BareStatement pass(db(), QStringLiteral(
+        "SELECT c.id, c.customerNumber, c.name, c.phone, c.creditLimit, g.due, v.n, v.last FROM customers c LEFT JOIN "
+        "(SELECT partnerId, SUM(amountSigned) AS due FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
+        "partnerKind = 'customer' GROUP BY partnerId) g ON g.partnerId = c.id LEFT JOIN (SELECT customerId, COUNT(*) AS "
+        "n, MAX(invoiceDate) AS last FROM salesInvoices WHERE organizationId = ? AND branchId = ? AND "
+        "IFNULL(invoiceStatus, 'posted') <> 'voided' GROUP BY customerId) v ON v.customerId = c.id WHERE "
+        "c.organizationId = ? AND c.branchId = ?"));
+    const QString& o = g_session.organizationId;
+    const QString& b = g_session.branchId;
+    for (auto _ : state) {
+        const qint64 ns = timed(directory);
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] { pass.run({o, b, o, b, o, b}); }));
+    }
+    report(state, program, bare);
+}
+BENCHMARK(BM_CustomerDirectory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_BusiestCustomerStatement(benchmark::State& state) {
+    CallTimes program, bare;
+    const QString& o = g_session.organizationId;
+    const QString& b = g_session.branchId;
+    BareStatement opening(db(), QStringLiteral("SELECT SUM(amountSigned) FROM partnerLedger WHERE organizationId = ? AND "
+                                               "branchId = ? AND partnerKind = 'customer' AND partnerId = ? AND entryDate < ?"));
+    BareStatement rows(db(), QStringLiteral("SELECT entryDate, entryType, referenceType, referenceId, amountSigned, notes, "
+                                            "voucherNumber FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
+                                            "partnerKind = 'customer' AND partnerId = ? AND entryDate >= ? AND entryDate <= ? "
+                                            "ORDER BY entryDate DESC"));
+    BareStatement headers(db(), QStringLiteral("SELECT * FROM salesInvoices WHERE organizationId = ? AND branchId = ? AND "
+                                               "customerId = ?"));
+    BareStatement items(db(), QStringLiteral("SELECT it.invoiceId, it.productId, p.name, it.quantity, it.unitPrice, "
+                                             "it.lineTotal FROM salesInvoices h JOIN salesInvoiceItems it ON it.invoiceId = "
+                                             "h.id LEFT JOIN products p ON p.id = it.productId WHERE h.organizationId = ? "
+                                             "AND h.branchId = ? AND h.customerId = ?"));
+    const QString from = PartnerService::isoDayStart(kFrom);
+    const QString to = PartnerService::isoDayEnd(kTo);
+    for (auto _ : state) {
+        const qint64 ns = timed([] { statement(g_busiest); });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] {
+            opening.run({o, b, g_busiest, from});
+            rows.run({o, b, g_busiest, from, to});
+            headers.run({o, b, g_busiest});
+            items.run({o, b, g_busiest});
+        }));
+    }
+    report(state, program, bare);
+}
+BENCHMARK(BM_BusiestCustomerStatement)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The plan of every statement the call ran, unbound values read as NULL
+// (the plan does not depend on them).
+void printPlans(const char* title, const std::function<void()>& call) {
+    QSqlDatabase d = db();
+    std::vector<StatementProfile::Entry> entries;
+    {
+        StatementProfile profile(d);
+        call();
+        entries = profile.entries();
+    }
+    std::fprintf(stderr, "-- %s\n", title);
+    for (const StatementProfile::Entry& e : entries) {
+        std::fprintf(stderr, "%9.2f ms  %s\n", static_cast<double>(e.totalNs) / 1e6, qPrintable(e.sql.simplified()));
+        QSqlQuery q(d);
+        if (!q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + e.sql)) {
+            continue;
+        }
+        while (q.next()) {
+            std::fprintf(stderr, "      %s\n", qPrintable(q.value(3).toString()));
+        }
+    }
+}
+
+void loadFixtures() {
+    QSqlDatabase d = db();
+    g_session = app().context().requireSession();
+    const auto busiest = Sql::row(d,
+                                  QStringLiteral("SELECT partnerId, COUNT(*) AS n FROM partnerLedger WHERE organizationId = ? "
+                                                 "AND branchId = ? AND partnerKind = 'customer' GROUP BY partnerId ORDER BY "
+                                                 "n DESC LIMIT 1"),
+                                  {g_session.organizationId, g_session.branchId});
+    if (!busiest) {
+        throw std::runtime_error("the seeded database has no customer ledger: seed --customers and --sales");
+    }
+    g_busiest = busiest->value(QStringLiteral("partnerId")).toString();
+    std::fprintf(stderr, "customers %lld, sales %lld, ledger rows %lld, busiest customer's rows %lld\n",
+                 Sql::count(d, QStringLiteral("SELECT COUNT(*) FROM customers")),
+                 Sql::count(d, QStringLiteral("SELECT COUNT(*) FROM salesInvoices")),
+                 Sql::count(d, QStringLiteral("SELECT COUNT(*) FROM partnerLedger")),
+                 busiest->value(QStringLiteral("n")).toLongLong());
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    try {
+        SeededBenchDatabase database;
+        g_db = &database;
+        std::fprintf(stderr, "database: %s\n", qPrintable(database.source()));
+        loadFixtures();
+        printPlans("customer directory", directory);
+        printPlans("statement of the busiest customer", [] { statement(g_busiest); });
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        g_db = nullptr;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_history_scale: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
