@@ -3,8 +3,10 @@
 #include <QString>
 
 // The refusal and failure texts of backups, restores and data resets, as
-// the screens show them. They read the same in both interface languages;
-// arguments (paths, table names, system error texts) are inserted as given.
+// the screens show them. The texts of archives, writing the file, the rights
+// and clearing read in the interface language and never carry a library's or
+// the system's words (those go to the log); the others read the same in both
+// languages, their arguments inserted as given.
 class BackupMessages {
 public:
     // Another backup, restore, clear or reset holds the operation guard.

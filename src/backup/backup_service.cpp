@@ -7,6 +7,7 @@
 #include "identity/identity_service.h"
 #include "backup/backup_file_names.h"
 #include "backup/backup_json_writer.h"
+#include "backup/backup_leftover_sweeper.h"
 #include "backup/backup_operation_guard.h"
 #include "backup/backup_table_restorer.h"
 #include "backup/backup_zip_extractor.h"
@@ -65,6 +66,12 @@ BackupService::BackupService(DomainContext& context, IdentityService& identity)
     : _context(context), _identity(identity) {}
 
 BackupService::BackupPlan BackupService::prepareBackup(const QString& path) {
+    _context.requireSession();
+    _context.permissions().requireAccessBackup();
+    return planBackup(path);
+}
+
+BackupService::BackupPlan BackupService::planBackup(const QString& path) {
     const AppUserSession session = _context.requireSession();
     _context.database();
     BackupPlan plan;
@@ -79,6 +86,8 @@ BackupService::BackupPlan BackupService::prepareBackup(const QString& path) {
 }
 
 void BackupService::writeBackup(QSqlDatabase& db, const BackupPlan& plan, const BackupProgressCallback& progress) {
+    // What an interrupted backup left in this folder goes first.
+    BackupLeftoverSweeper::sweep(QFileInfo(plan.path).absolutePath());
     // Refused before the file is written: a backup never replaces a folder
     // it did not make, nor writes beside the live photos.
     ProductImageStorage::checkBackupTarget(plan.path);
@@ -92,10 +101,19 @@ void BackupService::recordBackup(const BackupPlan& plan) {
 }
 
 QString BackupService::backupToJson(const QString& path, const BackupProgressCallback& progress) {
-    BackupOperationGuard::Lease lease;
     const BackupPlan plan = prepareBackup(path);
+    BackupOperationGuard::Lease lease;
     QSqlDatabase db = _context.database();
     writeBackup(db, plan, progress);
+    recordBackup(plan);
+    return path;
+}
+
+QString BackupService::programBackupToJson(const QString& path) {
+    BackupOperationGuard::Lease lease;
+    const BackupPlan plan = planBackup(path);
+    QSqlDatabase db = _context.database();
+    writeBackup(db, plan);
     recordBackup(plan);
     return path;
 }
@@ -115,6 +133,7 @@ std::optional<QDateTime> BackupService::lastBackupAuditTime() {
 
 void BackupService::prepareRestore() {
     _context.requireSession();
+    _context.permissions().requireAccessBackup();
     _context.databaseService().prepareSchemaForBackupRestore();
 }
 

@@ -43,7 +43,8 @@ public:
         OrderedJson metadata;
         QString auditStamp; // yyyyMMdd_HHmmss, the audit row's entity id
     };
-    // Session and metadata (organization, branch, exportedAt, version 2).
+    // Session, the backup right and metadata (organization, branch,
+    // exportedAt, version 2).
     BackupPlan prepareBackup(const QString& path);
     // The file (one read snapshot, written to a temporary file renamed over
     // the target) and the photos beside it. Safe on any thread's connection.
@@ -53,6 +54,9 @@ public:
     // All three on the shared connection; returns the path. Refused while
     // another backup or restore runs.
     QString backupToJson(const QString& path, const BackupProgressCallback& progress = {});
+    // The program's own backup (before an update, at exit): taken for
+    // whoever is signed in, so it asks no right.
+    QString programBackupToJson(const QString& path);
     // Time of the newest "backup" audit row of the working branch.
     std::optional<QDateTime> lastBackupAuditTime();
 
@@ -62,7 +66,8 @@ public:
         BackupRestoreReport report;
         QString restoredFile; // the finished database, beside the working file
     };
-    // Session, and the users columns that newer backups carry.
+    // Session, the backup right, and the users columns that newer backups
+    // carry.
     void prepareRestore();
     // Reads the backup (a ZIP is unpacked into a temporary folder that is
     // deleted afterwards) and builds the restored database in a new file
@@ -82,6 +87,8 @@ public:
     static constexpr int kBackupSchemaVersion = 2;
 
 private:
+    BackupPlan planBackup(const QString& path);
+
     DomainContext& _context;
     IdentityService& _identity;
 };

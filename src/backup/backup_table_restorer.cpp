@@ -1,5 +1,7 @@
 #include "backup/backup_table_restorer.h"
 
+#include "storage/schema/identity_schema.h"
+
 #include "backup/backup_messages.h"
 #include "backup/backup_row_pipeline.h"
 #include "backup/backup_stream_reader.h"
@@ -490,6 +492,27 @@ BackupTableRestorer::Outcome BackupTableRestorer::restoreFile(QSqlDatabase& db, 
     return outcome;
 }
 
+namespace {
+// A backup of an older version holds no inventory adjustments, yet its stock
+// movements name them. The working file's adjustments those movements name
+// are kept, so no restored movement lacks its document; the rest of the
+// table stays empty, as the backup had it.
+void keepDocumentsOfRestoredMovements(QSqlDatabase& fresh, const QString& workingFile,
+                                      const BackupStreamReader::Tables& local, const QStringList& inFile) {
+    const QString adjustments = QStringLiteral("inventoryAdjustments");
+    const auto movements = local.constFind(QStringLiteral("stockMovements"));
+    if (!local.contains(adjustments) || inFile.contains(adjustments) || movements == local.constEnd() ||
+        !movements->index.count("referenceType") || !movements->index.count("referenceId")) {
+        return;
+    }
+    AttachedSource source(fresh, workingFile);
+    Sql::exec(fresh, QStringLiteral("INSERT OR IGNORE INTO main.inventoryAdjustments "
+                                    "SELECT * FROM restore_source.inventoryAdjustments WHERE id IN "
+                                    "(SELECT referenceId FROM main.stockMovements "
+                                    "WHERE referenceType = 'inventory_adjustment')"));
+}
+} // namespace
+
 BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase& db, const QString& path,
                                                                     const QString& targetFile,
                                                                     const BackupProgressCallback& progress) {
@@ -527,6 +550,7 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
     QSqlDatabase fresh = file.db();
     std::vector<std::pair<QString, qint64>> sequences;
     TableIndexes indexes(fresh, schema);
+    QStringList tablesInFile;
     {
         // The working file is attached only while its kept rows are copied,
         // and nothing else runs meanwhile: a statement that names no schema
@@ -602,6 +626,7 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
         insert.tableEnd = [&](const QString& table) { indexes.build(table); };
         const BackupStreamReader::Summary summary = BackupRowPipeline::read(path, tables, insert);
         outcome.metadata = summary.metadata;
+        tablesInFile = summary.tablesPresent;
         for (const QString& table : replacedInOrder) {
             outcome.rowCounts.insert(table, summary.rows.value(table, 0));
         }
@@ -616,6 +641,9 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
             throw ServiceException(AppLocalizations::backupRestoreRowRefused(
                 BackupMessages::tableLabel(QStringLiteral("products")), DatabaseErrorMessages::unexpectedSaveError()));
         }
+        // A backup of an older version may hold plain passwords; none
+        // reaches the working file.
+        IdentitySchema::hashPlainPasswords(fresh);
         // The triggers last, so no restored row paid for their work.
         for (const SchemaObject& o : schema) {
             if ((o.type == QLatin1String("trigger") || o.type == QLatin1String("view")) &&
@@ -626,6 +654,7 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
         carryOverSequences(fresh, sequences);
         tx.commit();
     }
+    keepDocumentsOfRestoredMovements(fresh, db.databaseName(), tables, tablesInFile);
     fresh = QSqlDatabase();
     file.finish(userVersion, applicationId);
     if (progress) {

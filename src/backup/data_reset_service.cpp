@@ -11,6 +11,8 @@
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/uuid_text.h"
 
 #include <QDebug>
 
@@ -32,6 +34,28 @@ void deleteScope(QSqlDatabase& db, const QString& table, const QString& organiza
               QStringLiteral("DELETE FROM ") + Sql::quoteIdentifier(table) +
                   QStringLiteral(" WHERE organizationId = ? AND branchId = ?"),
               {organizationId, branchId});
+}
+
+// The stock quantities stay when the movements go, so each quantity of the
+// scope gets one opening movement: afterwards every product's stock in each
+// warehouse is again the sum of its movements.
+void carryStockForward(QSqlDatabase& db, const AppUserSession& session) {
+    const auto rows = Sql::rows(db,
+                                QStringLiteral("SELECT productId, warehouseId, qty FROM product_stock "
+                                               "WHERE organizationId = ? AND branchId = ? AND ABS(qty) > 1e-9 "
+                                               "ORDER BY productId, warehouseId"),
+                                {session.organizationId, session.branchId});
+    const QString now = LocalTimestamp::now();
+    for (const QVariantMap& row : rows) {
+        const double qty = row.value(QStringLiteral("qty")).toDouble();
+        Sql::exec(db,
+                  QStringLiteral("INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, "
+                                 "movementType, quantity, referenceType, referenceId, movementDate, createdBy) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {UuidText::v4(), session.organizationId, session.branchId, row.value(QStringLiteral("productId")),
+                   row.value(QStringLiteral("warehouseId")), qty < 0 ? QStringLiteral("out") : QStringLiteral("in"),
+                   qAbs(qty), DataResetService::carriedStockReference(), session.branchId, now, session.userId});
+    }
 }
 } // namespace
 
@@ -72,6 +96,8 @@ void DataResetService::clearOperationalData() {
     if (_context.effectiveRole() == QLatin1String("guest")) {
         throw ServiceException(BackupMessages::signInRequired());
     }
+    // Clearing is reached from the store settings and needs their right.
+    _context.permissions().requireAccessStoreSettings();
     BackupOperationGuard::Lease lease;
     const QString org = session.organizationId;
     const QString branch = session.branchId;
@@ -93,6 +119,7 @@ void DataResetService::clearOperationalData() {
                     QStringLiteral("purchaseInvoiceItems"));
         deleteScope(db, QStringLiteral("purchaseInvoices"), org, branch);
         deleteScope(db, QStringLiteral("stockMovements"), org, branch);
+        carryStockForward(db, session);
         deleteScope(db, QStringLiteral("cashTransactions"), org, branch);
         deleteScope(db, QStringLiteral("expenses"), org, branch);
         deleteScope(db, QStringLiteral("auditLogs"), org, branch);
@@ -102,6 +129,8 @@ void DataResetService::clearOperationalData() {
                        QStringLiteral("Cleared operational data"));
     _context.changes().notify(ChangeNotices::allData());
 }
+
+QString DataResetService::carriedStockReference() { return QStringLiteral("opening_balance"); }
 
 FactoryResetReport DataResetService::factoryResetAllData() {
     const QString role = _context.effectiveRole();

@@ -24,9 +24,13 @@ public:
 
     // Deletes the working branch's invoices, returns, payment splits,
     // partner ledger, stock movements, cash rows, expenses and audit rows in
-    // one transaction, keeping master data and stock quantities; then writes
-    // the "Cleared operational data" audit row. Refused for a guest.
+    // one transaction, keeping master data and stock quantities: each
+    // quantity kept gets one opening movement (carriedStockReference, the
+    // branch's id as reference), so stock stays the sum of its movements.
+    // Then writes the "Cleared operational data" audit row. Refused for a
+    // guest and without the store-settings right.
     void clearOperationalData();
+    static QString carriedStockReference();
 
     // Deletes the rows of table whose column is one of ids, in statements of
     // at most kIdsPerStatement bound ids; nothing for an empty list.

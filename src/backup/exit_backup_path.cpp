@@ -26,5 +26,5 @@ QString ExitBackupPath::writeExitBackup(BackupService& backup, const QString& ba
     if (backupFolderPath.trimmed().isEmpty()) {
         QDir().mkpath(AppDataPaths::appBackupsDirectoryPath());
     }
-    return backup.backupToJson(path);
+    return backup.programBackupToJson(path);
 }

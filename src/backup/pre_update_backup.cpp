@@ -14,7 +14,7 @@ QString PreUpdateBackup::path(const QDateTime& when) {
 
 bool PreUpdateBackup::run(BackupService& backup) {
     try {
-        backup.backupToJson(path(LocalTimestamp::currentDateTime()));
+        backup.programBackupToJson(path(LocalTimestamp::currentDateTime()));
         return true;
     } catch (const std::exception& e) {
         qDebug().noquote() << "backup before update failed:" << e.what();

@@ -1,5 +1,13 @@
 #include "core/core_messages.h"
 
+#include "l10n/app_text_table.h"
+
+namespace {
+QString coreMessageIn(const char* arabic, const char* english) {
+    return QString::fromUtf8(AppTextTable::isEnglish() ? english : arabic);
+}
+} // namespace
+
 namespace CoreMessages {
 QString workingSessionUnavailable() {
     return QStringLiteral("تعذّر تهيئة جلسة العمل. أعد تشغيل التطبيق أو سجّل الدخول.");
@@ -16,4 +24,18 @@ QString noRightProductTrash() { return QStringLiteral("ليس لديك صلاح�
 QString noRightDeleteProducts() { return QStringLiteral("ليس لديك صلاحية حذف المنتجات."); }
 QString noRightBulkImport() { return QStringLiteral("ليس لديك صلاحية استيراد أو تحديث أصناف بالجملة."); }
 QString noRightManageStaff() { return QStringLiteral("غير مصرح بإدارة فريق العمل."); }
+QString noRightCreateSales() {
+    return coreMessageIn("ليس لديك صلاحية إنشاء فواتير البيع.", "You do not have permission to create sales invoices.");
+}
+QString noRightCreatePurchases() {
+    return coreMessageIn("ليس لديك صلاحية إنشاء فواتير الشراء.", "You do not have permission to create purchase invoices.");
+}
+QString noRightBackup() {
+    return coreMessageIn("ليس لديك صلاحية النسخ الاحتياطي والاستعادة.",
+                         "You do not have permission for backup and restore.");
+}
+QString noRightStoreSettings() {
+    return coreMessageIn("ليس لديك صلاحية تعديل إعدادات المتجر أو مسح بياناته.",
+                         "You do not have permission to change the store settings or clear its data.");
+}
 } // namespace CoreMessages

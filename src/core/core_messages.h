@@ -16,4 +16,9 @@ QString noRightProductTrash();
 QString noRightDeleteProducts();
 QString noRightBulkImport();
 QString noRightManageStaff();
+// These read in the interface language.
+QString noRightCreateSales();
+QString noRightCreatePurchases();
+QString noRightBackup();
+QString noRightStoreSettings();
 } // namespace CoreMessages

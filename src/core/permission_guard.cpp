@@ -80,3 +80,11 @@ void PermissionGuard::requireBulkImportProducts() const {
     refuseUnless(canBulkImportProducts(), CoreMessages::noRightBulkImport());
 }
 void PermissionGuard::requireStaffAdminRole() const { refuseUnless(canManageUsers(), CoreMessages::noRightManageStaff()); }
+void PermissionGuard::requireCreateSales() const { refuseUnless(canCreateSales(), CoreMessages::noRightCreateSales()); }
+void PermissionGuard::requireCreatePurchases() const {
+    refuseUnless(canCreatePurchases(), CoreMessages::noRightCreatePurchases());
+}
+void PermissionGuard::requireAccessBackup() const { refuseUnless(canAccessBackup(), CoreMessages::noRightBackup()); }
+void PermissionGuard::requireAccessStoreSettings() const {
+    refuseUnless(canAccessStoreSettings(), CoreMessages::noRightStoreSettings());
+}

@@ -36,6 +36,10 @@ public:
     void requireDeleteProducts() const;
     void requireBulkImportProducts() const;
     void requireStaffAdminRole() const;
+    void requireCreateSales() const;
+    void requireCreatePurchases() const;
+    void requireAccessBackup() const;
+    void requireAccessStoreSettings() const;
 
 private:
     bool lookup(const char* key) const;

@@ -1,8 +1,15 @@
 #include "identity/identity_messages.h"
 
+#include "l10n/app_text_table.h"
+
 namespace IdentityMessages {
 QString ownerBoundToSubscriptionEmail(const QString& canonicalEmail) {
     return QStringLiteral("دور المالك مربوط ببريد الاشتراك/التفعيل (") + canonicalEmail + QStringLiteral(") فقط.");
+}
+QString passwordTooLong() {
+    return QString::fromUtf8(AppTextTable::isEnglish()
+                                 ? "The password is too long: at most 72 bytes (72 Latin or 36 Arabic letters)."
+                                 : "كلمة المرور طويلة جداً: الحد الأقصى 72 بايت (72 حرفاً لاتينياً أو 36 حرفاً عربياً).");
 }
 QString guestUserNotReady() { return QStringLiteral("مستخدم الزائر غير جاهز."); }
 QString programPasswordOwnerOnly() { return QStringLiteral("تعيين كلمة مرور البرنامج متاح من حساب المالك فقط."); }

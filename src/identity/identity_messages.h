@@ -24,4 +24,6 @@ QString guestAccountNoPicture();
 QString newPasswordNotAsked();
 QString passwordsDiffer();
 QString newPasswordSameAsFirst();
+// Longer than bcrypt can hold; in the interface language.
+QString passwordTooLong();
 } // namespace IdentityMessages

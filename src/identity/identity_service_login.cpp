@@ -5,6 +5,7 @@
 #include "core/domain_context.h"
 
 #include "foundation/password_crypto.h"
+#include "identity/identity_messages.h"
 #include "identity/identity_row_text.h"
 #include "identity/initial_owner_password.h"
 #include "cloud/cloud_account_link.h"
@@ -13,6 +14,7 @@
 #include "cloud/voucher_offline_exception.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
+#include "storage/storage_messages.h"
 
 #include <QRandomGenerator>
 
@@ -25,12 +27,14 @@ constexpr int kResetHealthTimeoutMs = 5000;
 
 QString IdentityService::hashOrRefuse(const QString& password) const {
     if (PasswordCrypto::isPasswordTooLong(password)) {
-        throw ServiceException(PasswordCrypto::tooLongMessage());
+        throw ServiceException(IdentityMessages::passwordTooLong());
     }
     try {
         return PasswordCrypto::hash(password);
     } catch (const PasswordCrypto::Error& e) {
-        throw ServiceException(e.message());
+        // The library's words go to the log; the user reads the program's.
+        qWarning().noquote() << "password hashing failed:" << e.message();
+        throw ServiceException(StorageMessages::unexpectedError());
     }
 }
 
@@ -76,7 +80,7 @@ std::optional<AppUserSession> IdentityService::login(const QString& identifier, 
     // bcrypt looks at 72 bytes only; a longer password could never be told
     // apart from its first 72 bytes, so it is refused outright.
     if (PasswordCrypto::isPasswordTooLong(password)) {
-        throw ServiceException(PasswordCrypto::tooLongMessage());
+        throw ServiceException(IdentityMessages::passwordTooLong());
     }
     _lastLoginOffline = false;
     _initialPasswordUserId.clear();

@@ -190,6 +190,7 @@ InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(bool isSale, 
 }
 
 QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& input) {
+    isSale ? _context.permissions().requireCreateSales() : _context.permissions().requireCreatePurchases();
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     const InvoicePostingKind& kind = InvoicePostingKind::forSale(isSale);

@@ -3,10 +3,9 @@
 #include <QString>
 
 // The refusal and failure texts of the database layer, as the screens show
-// them. The opening texts read the same in both interface languages, with
-// paths and the driver's error texts inserted as given; the texts of a
-// refused save are in the interface language and never carry the driver's
-// words.
+// them, in the interface language. None carries the driver's or the system's
+// words: those go to the log, and where the engine names the cause (a full
+// disk, a read-only file) its sentence follows the opening texts.
 class StorageMessages {
 public:
     // Opening, preparing and replacing the database file.

@@ -393,9 +393,10 @@ private Q_SLOTS:
         QCOMPARE(orgName(), QStringLiteral("Kept"));
         QVERIFY(_flows->lastNotice().isEmpty());
         // A missing file is reported without the "Exception: " prefix.
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
         script.click("restoreConfirmDialog", "choice_yes");
         _flows->restoreBackupFromPickedFile(_app->path("gone.json"));
-        QCOMPARE(_flows->lastNotice(), QStringLiteral("Backup file not found"));
+        QCOMPARE(_flows->lastNotice(), QStringLiteral("ملف النسخة الاحتياطية غير موجود."));
         QVERIFY(_flows->lastNoticeWasError());
         QCOMPARE(orgName(), QStringLiteral("Kept"));
     }

@@ -24,6 +24,7 @@
 #include "storage/sql_transaction.h"
 #include "support/test_app_data.h"
 #include "foundation/local_timestamp.h"
+#include "foundation/password_crypto.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -85,6 +86,11 @@ void populate(const QString& org, const QString& branch, int rowsPerTable, const
                     v = tag + "-" + table + "-" + QString::number(i);
                 } else if (n == QLatin1String("createdAt") || n == QLatin1String("updatedAt")) {
                     v = QStringLiteral("2026-05-01T10:00:%1.000").arg(i % 60, 2, 10, QLatin1Char('0'));
+                } else if (n == QLatin1String("password")) {
+                    // Stored hashed, as the program keeps passwords (a plain
+                    // one would be hashed on the way back in).
+                    static const QString hashed = PasswordCrypto::hash("populated");
+                    v = hashed;
                 } else {
                     v = QStringLiteral("%1 «%2» %3\n\t\"q\" %4").arg(n, table, tag).arg(i);
                 }
@@ -280,14 +286,15 @@ private Q_SLOTS:
         backups.backupToJson(path);
         QCOMPARE(TestAppData::readFile(_app->path("out/b_images/nested/p2.png")), QByteArray("photo two"));
 
-        // A new database and no photos; a staff member is signed in.
+        // A new database and no photos; a staff member with the backup right
+        // is signed in.
         DatabaseService::instance().wipeAndRecreateDatabase();
         _acc->identity().bootstrapDefaults();
         _acc->identity().enterGuestMode();
         QVERIFY(_acc->context().session()->organizationId != _org);
         QDir(images()).removeRecursively();
         TestAppData::writeFile(images() + "/local-only.jpg", "stays");
-        _acc->context().setSession(staffSession("cashier"));
+        _acc->context().setSession(staffSession("accountant"));
 
         const QString schemaSql = "SELECT type, name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') ORDER BY name";
         QSqlDatabase fresh = mainDb();
@@ -412,9 +419,9 @@ private Q_SLOTS:
     void restoreErrorsLeaveTheDataAlone_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << "missing" << "Backup file not found";
-        QTest::newRow("missing zip") << "missing.zip" << "Backup file not found";
-        QTest::newRow("zip without backup.json") << "nojson" << "Invalid backup zip: missing backup.json";
+        QTest::newRow("missing file") << "missing" << QStringLiteral("ملف النسخة الاحتياطية غير موجود.");
+        QTest::newRow("missing zip") << "missing.zip" << QStringLiteral("ملف النسخة الاحتياطية غير موجود.");
+        QTest::newRow("zip without backup.json") << "nojson" << QStringLiteral("الملف المضغوط لا يحوي backup.json، فليس نسخة احتياطية من البرنامج.");
         QTest::newRow("zip named json") << "zipjson" << "";
         QTest::newRow("not an object") << "list" << "";
         QTest::newRow("table not a list") << "badtable" << "";
@@ -601,6 +608,41 @@ private Q_SLOTS:
         QCOMPARE(names, QStringList({"Tea", QStringLiteral("tea (ب)"), QStringLiteral("TEA (ج)")}));
     }
 
+    // A backup of the older 40-table format has no adjustments, though its
+    // stock movements name them: restored over data that holds them, the
+    // documents those movements name stay, the others go.
+    void olderBackupKeepsTheDocumentsOfItsMovements() {
+        QSqlDatabase db = mainDb();
+        for (const char* id : {"adj-named", "adj-other"}) {
+            Sql::exec(db,
+                      "INSERT INTO inventoryAdjustments (id, organizationId, branchId, productId, quantityDelta, "
+                      "adjustmentReason, adjustmentDate, createdBy, adjustmentStatus) "
+                      "VALUES (?, ?, ?, 'p1', 2, 'count', '2026-01-02', 'u', 'posted')",
+                      {id, _org, _branch});
+        }
+        Sql::exec(db,
+                  "INSERT INTO stockMovements (id, organizationId, branchId, productId, movementType, quantity, "
+                  "referenceType, referenceId, movementDate, createdBy) "
+                  "VALUES ('m-1', ?, ?, 'p1', 'in', 2, 'inventory_adjustment', 'adj-named', '2026-01-02', 'u')",
+                  {_org, _branch});
+        const QString path = _app->path("older.json");
+        _acc->backup().backupToJson(path);
+        auto json = OrderedJson::parse(TestAppData::readFile(path).toStdString());
+        for (const QString& table : BackupTableRegistry::trailingTables()) {
+            json.erase(table.toStdString());
+        }
+        TestAppData::writeFile(path, JsonText::dumpCompact(json));
+
+        _acc->backup().restoreFromJson(path);
+        db = mainDb();
+        QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM stockMovements WHERE referenceType = 'inventory_adjustment'"), 1);
+        QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM stockMovements m WHERE m.referenceType = 'inventory_adjustment' "
+                                "AND NOT EXISTS (SELECT 1 FROM inventoryAdjustments a WHERE a.id = m.referenceId)"),
+                 0);
+        QCOMPARE(Sql::scalar(db, "SELECT group_concat(id) FROM inventoryAdjustments")->toString(),
+                 QStringLiteral("adj-named"));
+    }
+
     void photosFailAfterTheDataWereRestored() {
         populate(_org, _branch, 1, "a");
         TestAppData::writeFile(images() + "/p.jpg", "p");
@@ -648,7 +690,9 @@ private Q_SLOTS:
         const QVariantList scope{_org, _branch};
         for (const char* t : {"salesReturns", "purchaseReturns", "partnerLedger", "salesInvoices", "invoice_payment_splits",
                               "purchaseInvoices", "stockMovements", "cashTransactions", "expenses"}) {
-            QCOMPARE(Sql::count(db, QString("SELECT COUNT(*) FROM %1 WHERE organizationId = ? AND branchId = ?").arg(t),
+            const QString kept = QString(t) == "stockMovements" ? " AND referenceType <> 'opening_balance'" : "";
+            QCOMPARE(Sql::count(db, QString("SELECT COUNT(*) FROM %1 WHERE organizationId = ? AND branchId = ?%2")
+                                        .arg(t, kept),
                                 scope),
                      0);
             // The other branch keeps its history.
@@ -660,6 +704,19 @@ private Q_SLOTS:
         }
         QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM products"), products);
         QCOMPARE(Sql::scalar(db, "SELECT group_concat(qty) FROM product_stock")->toString(), stock);
+        // The stock kept is carried forward as one opening movement per
+        // product and warehouse, so stock is still the sum of its movements.
+        QVERIFY(Sql::count(db, "SELECT COUNT(*) FROM product_stock WHERE branchId = ? AND ABS(qty) > 0", {_branch}) > 0);
+        QCOMPARE(Sql::count(db,
+                            "SELECT COUNT(*) FROM product_stock ps WHERE ps.organizationId = ? AND ps.branchId = ? "
+                            "AND ABS(ps.qty - (SELECT COALESCE(SUM(CASE WHEN m.movementType = 'out' THEN -m.quantity "
+                            "ELSE m.quantity END), 0) FROM stockMovements m WHERE m.productId = ps.productId "
+                            "AND m.warehouseId = ps.warehouseId)) > 1e-9",
+                            scope),
+                 0);
+        QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM stockMovements WHERE branchId = ? AND referenceId <> ?",
+                            {_branch, _branch}),
+                 0);
         QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM customerPayments WHERE branchId = ?", {_branch}), 3);
         const auto audit = Sql::rows(db, "SELECT * FROM auditLogs WHERE organizationId = ? AND branchId = ?", scope);
         QCOMPARE(int(audit.size()), 1);
@@ -817,7 +874,7 @@ private Q_SLOTS:
         QSignalSpy failed(&runner, &BackupTaskRunner::failed);
         QVERIFY(runner.startRestore(_app->path("none.json")));
         QVERIFY(failed.wait(10000));
-        QCOMPARE(failed.first().first().toString(), QStringLiteral("Backup file not found"));
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("ملف النسخة الاحتياطية غير موجود."));
         QVERIFY(!BackupOperationGuard::isBusy());
         // A folder that does not exist: the writer does not create it.
         QVERIFY(runner.startBackup(_app->path("no/such/folder/b.json")));

@@ -191,14 +191,14 @@ private Q_SLOTS:
         const QString none = app.path("none.zip");
         makeZip(none, {{"product_images/p1.jpg", "one"}});
         QCOMPARE(errorOf([&] { BackupTableRestorer::restoreFile(dst.db(), none); }),
-                 QStringLiteral("Invalid backup zip: missing backup.json"));
+                 QStringLiteral("الملف المضغوط لا يحوي backup.json، فليس نسخة احتياطية من البرنامج."));
         const QString cut = app.path("cut.zip");
         makeZip(cut, {{"backup.json", backup.left(backup.size() - 8)}});
         QCOMPARE(errorOf([&] { BackupTableRestorer::restoreFile(dst.db(), cut); }),
                  QStringLiteral("ملف النسخة غير صالح."));
         const QString broken = app.path("broken.zip");
         TestAppData::writeFile(broken, "PK\x03\x04 this is not a zip archive at all");
-        QVERIFY(errorOf([&] { BackupTableRestorer::restoreFile(dst.db(), broken); }).startsWith("Invalid backup zip: "));
+        QVERIFY(errorOf([&] { BackupTableRestorer::restoreFile(dst.db(), broken); })== QStringLiteral("ملف النسخة الاحتياطية المضغوط تالف أو ليس ملف ZIP صالحاً."));
         QCOMPARE(dst.count("customers"), 2);
     }
 
@@ -206,15 +206,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("message");
         QTest::newRow("no backup.json") << QStringList{"product_images/a.jpg"}
-                                        << "Invalid backup zip: missing backup.json";
+                                        << QStringLiteral("الملف المضغوط لا يحوي backup.json، فليس نسخة احتياطية من البرنامج.");
         QTest::newRow("json only in a folder") << QStringList{"x/backup.json"}
-                                               << "Invalid backup zip: missing backup.json";
+                                               << QStringLiteral("الملف المضغوط لا يحوي backup.json، فليس نسخة احتياطية من البرنامج.");
         QTest::newRow("climbing entry") << QStringList{"backup.json", "product_images/../../../evil.jpg"}
-                                        << "Invalid backup zip: unsafe entry product_images/../../../evil.jpg";
+                                        << QStringLiteral("ملف النسخة المضغوط يحوي مساراً غير آمن، فلم يُستخرج منه شيء: product_images/../../../evil.jpg");
         QTest::newRow("absolute entry") << QStringList{"/tmp/evil", "backup.json"}
-                                        << "Invalid backup zip: unsafe entry /tmp/evil";
+                                        << QStringLiteral("ملف النسخة المضغوط يحوي مساراً غير آمن، فلم يُستخرج منه شيء: /tmp/evil");
         QTest::newRow("drive entry") << QStringList{"backup.json", "D:/evil.jpg"}
-                                     << "Invalid backup zip: unsafe entry D:/evil.jpg";
+                                     << QStringLiteral("ملف النسخة المضغوط يحوي مساراً غير آمن، فلم يُستخرج منه شيء: D:/evil.jpg");
     }
     void refusals() {
         QFETCH(QStringList, names);
@@ -242,15 +242,15 @@ private Q_SLOTS:
         BackupZipExtractor::Limits limits;
         limits.maxImageBytes = 100000;
         QCOMPARE(errorOf([&] { BackupZipExtractor::extract(zip, app.path("t1"), limits); }),
-                 QStringLiteral("Invalid backup zip: entry too large product_images/huge.jpg"));
+                 QStringLiteral("ملف في النسخة المضغوطة أكبر مما يقبله البرنامج: product_images/huge.jpg"));
         limits = {};
         limits.maxTotalBytes = 1000;
         QVERIFY(errorOf([&] { BackupZipExtractor::extract(zip, app.path("t2"), limits); })
-                    .startsWith("Invalid backup zip: entry too large"));
+                    .startsWith(QStringLiteral("ملف في النسخة المضغوطة أكبر مما يقبله البرنامج: ")));
         limits = {};
         limits.maxEntries = 1;
         QCOMPARE(errorOf([&] { BackupZipExtractor::extract(zip, app.path("t3"), limits); }),
-                 QStringLiteral("Invalid backup zip: too many entries"));
+                 QStringLiteral("ملف النسخة المضغوط يحوي ملفات أكثر مما يقبله البرنامج."));
         // Within the caps it extracts.
         QCOMPARE(BackupZipExtractor::extract(zip, app.path("t4")).imageFiles, 1);
     }
@@ -287,7 +287,7 @@ private Q_SLOTS:
         TestAppData app;
         const QString zip = app.path("broken.zip");
         TestAppData::writeFile(zip, "PK\x03\x04 this is not a zip archive at all");
-        QVERIFY(errorOf([&] { BackupZipExtractor::extract(zip, app.path("t")); }).startsWith("Invalid backup zip: "));
+        QCOMPARE(errorOf([&] { BackupZipExtractor::extract(zip, app.path("t")); }), QStringLiteral("ملف النسخة الاحتياطية المضغوط تالف أو ليس ملف ZIP صالحاً."));
     }
 
     void readingErrors() {
@@ -295,7 +295,7 @@ private Q_SLOTS:
         FixtureDb dst(app.path("dst.db"));
         dst.createSchema();
         auto restore = [&](const char* name) { BackupTableRestorer::restoreFile(dst.db(), app.path(name)); };
-        QCOMPARE(errorOf([&] { restore("missing.json"); }), QStringLiteral("Backup file not found"));
+        QCOMPARE(errorOf([&] { restore("missing.json"); }), QStringLiteral("ملف النسخة الاحتياطية غير موجود."));
         TestAppData::writeFile(app.path("list.json"), "[1,2]");
         QCOMPARE(errorOf([&] { restore("list.json"); }), QStringLiteral("ملف النسخة غير صالح."));
         TestAppData::writeFile(app.path("bad.json"), "{\"metadata\": {\"backupSchemaVersion\": 2}, \"a\": ");

@@ -14,6 +14,7 @@
 #include "support/test_app_data.h"
 #include "support/test_rows.h"
 #include "foundation/local_timestamp.h"
+#include "l10n/app_locale_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,7 +158,7 @@ private slots:
         QTest::newRow("the first password again") << "7205" << "7205"
                                                   << QStringLiteral("اختر كلمة مرور غير كلمة المرور الأولى.");
         QTest::newRow("too long for bcrypt") << QString(80, 'x') << QString(80, 'x')
-                                             << PasswordCrypto::tooLongMessage();
+                                             << QStringLiteral("كلمة المرور طويلة جداً: الحد الأقصى 72 بايت (72 حرفاً لاتينياً أو 36 حرفاً عربياً).");
     }
     void firstOwnerPasswordIsReplaced() {
         QFETCH(QString, password);
@@ -343,13 +344,19 @@ private slots:
         _service->identity().bootstrapDefaults();
         const QString longPw(73, 'x');
         insertUser("longplain", longPw, "cashier");
-        const QString expected("Password is too long (The length should be less than or equal to 72)");
+        const QString expected =
+            QStringLiteral("كلمة المرور طويلة جداً: الحد الأقصى 72 بايت (72 حرفاً لاتينياً أو 36 حرفاً عربياً).");
         QCOMPARE(refusal([&] { _service->identity().login("longplain", longPw); }), expected);
         _service->identity().login("owner", "7205");
         QCOMPARE(refusal([&] {
                      _service->identity().addUser({std::nullopt, branchId(), "N", QString(37, QChar(0x0628)), "", "cashier", "n1"});
                  }),
                  expected);
+        // In English it reads in English, without the library's words.
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        const QString english = refusal([&] { _service->identity().login("longplain", longPw); });
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QCOMPARE(english, QStringLiteral("The password is too long: at most 72 bytes (72 Latin or 36 Arabic letters)."));
         QSqlDatabase d = db();
         QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM users WHERE username = 'n1'"), 0);
     }

@@ -64,15 +64,15 @@ private Q_SLOTS:
         TestAppData env;
         const QString path = env.path("newer/ruzidov.db");
         SqliteFixture::makeScoredDatabase(path, 1, 1, 20000);
-        SqliteFixture::run(path, {"PRAGMA user_version = 90"});
+        SqliteFixture::run(path, {"PRAGMA user_version = 99"});
         pointTo(env, path);
         QSqlDatabase db = DatabaseService::instance().database();
-        QCOMPARE(DatabaseService::userVersion(db), 90);
+        QCOMPARE(DatabaseService::userVersion(db), 99);
         const auto report = DatabaseService::instance().lastOpenReport();
         QCOMPARE(report->outcome, DatabaseOpenReport::Outcome::NewerVersion);
-        QCOMPARE(report->foundVersion, 90);
+        QCOMPARE(report->foundVersion, 99);
         DatabaseService::instance().closeDatabase();
-        QCOMPARE(SqliteFixture::userVersion(path), 90);
+        QCOMPARE(SqliteFixture::userVersion(path), 99);
     }
 
     void failedUpgradeBlocksAndLeavesFileUntouched() {

@@ -7,6 +7,8 @@
 #include "storage/sql.h"
 #include "foundation/local_timestamp.h"
 
+#include <QDebug>
+
 
 
 void IdentitySchema::createOrganizations(QSqlDatabase& db) {
@@ -86,4 +88,35 @@ bool IdentitySchema::ensureGuestUserRow(QSqlDatabase& db) {
                PasswordCrypto::unusablePasswordValue(), QStringLiteral("guest"), QStringLiteral("active"),
                LocalTimestamp::now()});
     return true;
+}
+
+int IdentitySchema::hashPlainPasswords(QSqlDatabase& db) {
+    if (!SchemaColumns::hasColumn(db, QStringLiteral("users"), QStringLiteral("password"))) {
+        return 0;
+    }
+    const auto rows = Sql::rows(db, QStringLiteral("SELECT id, password FROM users"));
+    int changed = 0;
+    for (const QVariantMap& row : rows) {
+        const QString id = row.value(QStringLiteral("id")).toString();
+        const QString stored = row.value(QStringLiteral("password")).toString();
+        if (stored.trimmed().isEmpty() || PasswordCrypto::looksLikeBcrypt(stored)) {
+            continue;
+        }
+        QString value;
+        if (id == guestUserId()) {
+            // The guest never signs in with a password.
+            value = PasswordCrypto::unusablePasswordValue();
+        } else if (PasswordCrypto::isPasswordTooLong(stored)) {
+            // bcrypt cannot hold it whole, and no password that long can be
+            // typed at the sign-in any more: the owner sets a new one.
+            qWarning().noquote() << "stored password of user" << id << "is too long to hash; it is disabled";
+            value = PasswordCrypto::unusablePasswordValue();
+        } else {
+            // The exact text, as the sign-in compared it.
+            value = PasswordCrypto::hash(stored);
+        }
+        Sql::exec(db, QStringLiteral("UPDATE users SET password = ? WHERE id = ?"), {value, id});
+        ++changed;
+    }
+    return changed;
 }

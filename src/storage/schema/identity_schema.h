@@ -28,4 +28,11 @@ public:
     // typed password matches. A unique-index conflict
     // reaches the caller. Returns true when a row was inserted.
     static bool ensureGuestUserRow(QSqlDatabase& db);
+
+    // Replaces every password still stored as plain text (older versions,
+    // restored backups) by its bcrypt hash, so the same password still
+    // signs in. The guest row and a text too long for bcrypt get the
+    // unusable value. Blank values and hashes are left alone. Returns the
+    // number of rows changed.
+    static int hashPlainPasswords(QSqlDatabase& db);
 };
