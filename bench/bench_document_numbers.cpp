@@ -88,6 +88,32 @@ void bareTransaction(const std::function<void()>& f) {
     tx.commit();
 }
 
+// The rows every such operation stores beside its document: its audit row and
+// its outbox rows (a payload of the size the program writes).
+class BareBookkeeping {
+public:
+    BareBookkeeping()
+        : _audit(QStringLiteral("INSERT INTO auditLogs (id, organizationId, branchId, userId, action, entityType, entityId, "
+                                "details, createdAt) VALUES (?, ?, ?, ?, 'create', 'bare', ?, 'bare', ?)")),
+          _outbox(QStringLiteral("INSERT INTO sync_outbox (id, organization_id, branch_id, entity_type, entity_id, "
+                                 "operation, sync_state, payload_json, client_row_version, idempotency_key, "
+                                 "installation_id, created_at, updated_at) VALUES (?, ?, ?, 'bare', ?, ?, 'pending', ?, "
+                                 "1, ?, 'bare', ?, ?)")) {}
+    void run(const QString& entityId, int outboxRows, int payloadBytes) {
+        const QString now = LocalTimestamp::now();
+        _audit.run({UuidText::v4(), g_session.organizationId, g_session.branchId, g_session.userId, entityId, now});
+        const QString payload = QStringLiteral("{\"p\":\"%1\"}").arg(QString(payloadBytes, QLatin1Char('x')));
+        for (int i = 0; i < outboxRows; ++i) {
+            _outbox.run({UuidText::v4(), g_session.organizationId, g_session.branchId, entityId,
+                         i == 0 ? QStringLiteral("create") : QStringLiteral("post"), payload, UuidText::v4(), now, now});
+        }
+    }
+
+private:
+    Bare _audit;
+    Bare _outbox;
+};
+
 void report(benchmark::State& state, CallTimes& program, CallTimes& bare) {
     state.counters["median_ms"] = program.medianMs();
     state.counters["p99_ms"] = program.percentileMs(99);
@@ -118,6 +144,9 @@ void BM_CustomerPaymentCash(benchmark::State& state) {
     Bare cash(QStringLiteral("INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, "
                              "description, referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, 'in', "
                              "1, 'd', 'customer_payment', ?, ?, ?)"));
+    Bare counter(QStringLiteral("UPDATE partnerVoucherSequences SET lastNumber = lastNumber WHERE organizationId = ? AND "
+                                "branchId = ? AND partnerKind = 'customer'"));
+    BareBookkeeping bookkeeping;
     for (auto _ : state) {
         const qint64 ns = program("customer payment", [&] {
             g_service->partners().recordCustomerPayment(g_customer, {}, QDateTime::currentDateTime(),
@@ -135,6 +164,8 @@ void BM_CustomerPaymentCash(benchmark::State& state) {
                 ledger.run({UuidText::v4(), g_session.organizationId, g_session.branchId, g_customer, id, voucher, now,
                             g_session.userId});
                 cash.run({UuidText::v4(), g_session.organizationId, g_session.branchId, id, now, g_session.userId});
+                counter.run({g_session.organizationId, g_session.branchId});
+                bookkeeping.run(id, 2, 600);
             });
         }));
     }
@@ -146,6 +177,7 @@ void BM_AddCustomer(benchmark::State& state) {
     CallTimes times, bare;
     Bare customer(QStringLiteral("INSERT INTO customers (id, organizationId, branchId, name, customerNumber, creditLimit, "
                                  "createdAt) VALUES (?, ?, ?, ?, ?, 0, ?)"));
+    BareBookkeeping bookkeeping;
     for (auto _ : state) {
         const qint64 n = ++g_serial;
         MasterEntity e;
@@ -156,8 +188,10 @@ void BM_AddCustomer(benchmark::State& state) {
         state.SetIterationTime(double(ns) / 1e9);
         bare.add(timed([&] {
             bareTransaction([&] {
-                customer.run({UuidText::v4(), g_session.organizationId, g_session.branchId,
-                              QStringLiteral("bare %1").arg(n), QStringLiteral("B-%1").arg(n), LocalTimestamp::now()});
+                const QString id = UuidText::v4();
+                customer.run({id, g_session.organizationId, g_session.branchId, QStringLiteral("bare %1").arg(n),
+                              QStringLiteral("B-%1").arg(n), LocalTimestamp::now()});
+                bookkeeping.run(id, 1, 300);
             });
         }));
     }
@@ -206,6 +240,7 @@ void createSale(benchmark::State& state, const QString& type) {
                              "description, referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, 'in', "
                              "200, 'd', 'sale', ?, ?, ?)"));
     Bare posted(QStringLiteral("UPDATE salesInvoices SET invoiceStatus = 'posted' WHERE id = ?"));
+    BareBookkeeping bookkeeping;
     const std::string name = ("createSale " + type).toStdString();
     int n = 0;
     for (auto _ : state) {
@@ -218,7 +253,7 @@ void createSale(benchmark::State& state, const QString& type) {
         bare.add(timed([&] {
             bareTransaction([&] {
                 header.run({id, g_session.organizationId, g_session.branchId, g_customer, now, type, g_session.userId,
-                            10'000'000 + (++g_serial), g_warehouse});
+                            -(++g_serial), g_warehouse});
                 for (const InvoiceLineInput& line : in.lines) {
                     item.run({UuidText::v4(), id, line.productId});
                     stock.run({line.productId, g_warehouse});
@@ -234,6 +269,7 @@ void createSale(benchmark::State& state, const QString& type) {
                     cash.run({UuidText::v4(), g_session.organizationId, g_session.branchId, id, now, g_session.userId});
                 }
                 posted.run({id});
+                bookkeeping.run(id, 2, 6000);
             });
         }));
         ++n;

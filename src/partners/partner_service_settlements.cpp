@@ -88,14 +88,13 @@ QString PartnerService::recordPayment(PartnerKind kind, const QString& partnerId
     }
     QSqlDatabase db = _context.database();
     QString voucher = voucherNumber.trimmed();
-    {
-        SqlTransaction tx(db);
-        if (voucher.isEmpty()) {
-            voucher = nextVoucherNumber(db, kind, true);
-        } else {
-            noteVoucherNumber(db, kind, voucher);
-        }
-        tx.commit();
+    // The voucher number, the payment and its posting share one write
+    // transaction: another program on the same file waits for it.
+    SqlTransaction tx(db);
+    if (voucher.isEmpty()) {
+        voucher = nextVoucherNumber(db, kind, true);
+    } else {
+        noteVoucherNumber(db, kind, voucher);
     }
     const QString method = settlementMethod && !settlementMethod->trimmed().isEmpty()
                                ? settlementMethod->trimmed().toLower()
@@ -121,12 +120,16 @@ QString PartnerService::recordPayment(PartnerKind kind, const QString& partnerId
     TransactionPaymentSyncService payments(_context.databaseService());
     const PostingResult result = customer ? payments.createCustomerPaymentDraftAndPost(input)
                                           : payments.createSupplierPaymentDraftAndPost(input);
+    if (result.success()) {
+        _context.audit().record(QStringLiteral("create"), info(kind).paymentReference, input.paymentId,
+                                (customer ? QStringLiteral("Customer payment ") : QStringLiteral("Supplier payment ")) +
+                                    DoubleText::toQString(amount));
+    }
+    // A failed posting keeps its draft payment and its number, as before.
+    tx.commit();
     if (!result.success()) {
         throw ServiceException(failureText(result));
     }
-    _context.audit().record(QStringLiteral("create"), info(kind).paymentReference, input.paymentId,
-                            (customer ? QStringLiteral("Customer payment ") : QStringLiteral("Supplier payment ")) +
-                                DoubleText::toQString(amount));
     _context.changes().notify(QStringLiteral("partners"));
     return input.paymentId;
 }
