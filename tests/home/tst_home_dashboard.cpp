@@ -191,6 +191,33 @@ private slots:
         }
     }
 
+    // A press anywhere on a tile opens it: its title (one line or wrapped
+    // on two), its subtitle and its badge do not swallow the click.
+    void wholeTileTakesTheClick_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("wrapped title") << 230 << QStringLiteral("tileTitle");
+        QTest::newRow("one-line title") << 520 << QStringLiteral("tileTitle");
+        QTest::newRow("subtitle") << 520 << QStringLiteral("tileSubtitle");
+        QTest::newRow("badge") << 230 << QStringLiteral("tileBadge");
+    }
+    void wholeTileTakesTheClick() {
+        QFETCH(int, width);
+        QFETCH(QString, part);
+        HomeTileCard card({"inventory", QStringLiteral("Inventory management"), "Products, warehouses and stock counts",
+                           "box", QColor(Qt::blue), {}, {}});
+        card.resize(width, 150);
+        card.setTileHeight(150, false);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        auto* label = card.findChild<QLabel*>(part);
+        QVERIFY(label && label->isVisible());
+        QStringList taps;
+        connect(&card, &HomeTileCard::tapped, this, [&taps](const QString& key) { taps << key; });
+        QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+        QCOMPARE(taps, QStringList{QStringLiteral("inventory")});
+    }
+
     // A tile opens its module through its opener; without one it says the
     // module is not available yet. Either way the figures reload.
     void tilesOpenTheirModules() {

@@ -46,6 +46,9 @@ HomeTileCard::HomeTileCard(const Config& config, QWidget* parent) : QWidget(pare
     _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _title->setMinimumWidth(0);
     ShellFonts::apply(_title, 1.15, true);
+    // A wrapped title is rich text, which would keep the press to itself;
+    // the whole tile takes the click.
+    _title->setTextInteractionFlags(Qt::NoTextInteraction);
     _subtitle = new QLabel(config.subtitle, _body);
     _subtitle->setObjectName(QStringLiteral("tileSubtitle"));
     _subtitle->setWordWrap(true);
