@@ -197,6 +197,12 @@ public:
     void quickAddBySearch(const QString& text, bool fromScanner);
     // One entry unit of the product; false when a rule refused it.
     bool addProductQuick(const ProductRow& row);
+    // The add-line dialog: the unit, the quantity and the price; true when
+    // a line was added or merged.
+    bool addProductWithDialog(const ProductRow& row);
+    // A picked or matched product goes in at once, or through the add-line
+    // dialog, as the store chose.
+    bool addProductAsChosen(const ProductRow& row);
     void applyLineEntryQuantityText(int index, const QString& text);
     void applyLineEntryPriceText(int index, const QString& text);
     void stepLine(int index, bool price, int direction, const QString& typedText = {});

@@ -9,6 +9,8 @@
 #include "invoicing/line_entry_step.h"
 #include "invoicing/line_field_text.h"
 #include "invoicing/quick_add_resolver.h"
+#include "invoicing/sale_unit_rules.h"
+#include "invoicing/ui/add_line_dialog.h"
 #include "invoicing/ui/editor_suggestion_list.h"
 #include "invoicing/ui/invoice_editor_footer_bar.h"
 #include "invoicing/ui/invoice_footer_summary.h"
@@ -20,7 +22,10 @@
 #include "ui_kit/product_pick_sound.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
+
+#include <cmath>
 
 using L = AppLocalizations;
 
@@ -45,10 +50,19 @@ void InvoiceEditorScreen::quickAddBySearch(const QString& text, bool fromScanner
     case QuickAddResolver::Outcome::nothing:
         return;
     case QuickAddResolver::Outcome::add:
-    case QuickAddResolver::Outcome::quickAdd:
+    case QuickAddResolver::Outcome::quickAdd: {
         // A refusal shows its own message; the field is cleared either way.
-        addProductQuick(*decision.row);
+        QPointer<InvoiceEditorScreen> self(this);
+        if (decision.outcome == QuickAddResolver::Outcome::add) {
+            addProductAsChosen(*decision.row);
+        } else {
+            addProductQuick(*decision.row);
+        }
+        if (!self) {
+            return;
+        }
         break;
+    }
     case QuickAddResolver::Outcome::ambiguous:
     case QuickAddResolver::Outcome::noMatch:
         showNotice(QuickAddResolver::noticeText(decision.outcome));
@@ -71,6 +85,62 @@ bool InvoiceEditorScreen::addProductQuick(const ProductRow& source) {
     const LineChangeResult result = _book.quickAdd(row);
     if (!result.accepted()) {
         handleRefusal(result, true);
+        return false;
+    }
+    afterLineAdded(result, row.id);
+    return true;
+}
+
+bool InvoiceEditorScreen::addProductAsChosen(const ProductRow& row) {
+    return _config.uiPrefs.barcodeQuickAddInTransaction() ? addProductQuick(row) : addProductWithDialog(row);
+}
+
+bool InvoiceEditorScreen::addProductWithDialog(const ProductRow& source) {
+    ProductRow row = source;
+    if (_selectedWarehouseId) {
+        row.stockQty = _warehouseQty.value(row.id, 0.0);
+    }
+    const std::optional<QString> matched = row.matchedSaleUnit;
+    ensureProductSaleUnits(row);
+    row.matchedSaleUnit = matched;
+    AddLineDialog::Setup setup;
+    setup.productName = row.name;
+    setup.choices = QStringList{InvoiceLineDraft::kBaseUnit};
+    if (row.saleUnits) {
+        for (const ProductSaleUnitRow& u : *row.saleUnits) {
+            const QString n = u.unitName.trimmed();
+            if (!n.isEmpty() && !setup.choices.contains(n)) {
+                setup.choices.push_back(n);
+            }
+        }
+    }
+    setup.baseUnitName = row.unitName.value_or(QString()).trimmed();
+    setup.baseChoiceLabel = setup.baseUnitName.isEmpty() ? L::txSaleUnitBaseFallback() : setup.baseUnitName;
+    setup.current = SaleUnitRules::preferredChoice(row);
+    setup.priceLabel = isSale() ? L::colPrice() : L::txPurchaseUnitPrice();
+    setup.priceEditable = !isSale() || _config.uiPrefs.editPriceInSales();
+    setup.basePriceOf = [this, row](const QString& choice) { return _book.saleUnitBasePrice(row, choice); };
+    QPointer<InvoiceEditorScreen> self(this);
+    AddLineDialog dialog(std::move(setup), this);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (!self || !accepted) {
+        return false;
+    }
+    bool okQuantity = false;
+    const double quantity = dialog.quantityText().toDouble(&okQuantity);
+    if (!okQuantity || !std::isfinite(quantity) || quantity <= 0) {
+        showNotice(L::txEnterQuantityAboveZero());
+        return false;
+    }
+    bool okPrice = false;
+    const double price = dialog.priceText().toDouble(&okPrice);
+    if (!okPrice || !std::isfinite(price) || price < 0) {
+        showNotice(L::txEnterValidPrice());
+        return false;
+    }
+    const LineChangeResult result = _book.addWithQuantity(row, dialog.choice(), quantity, price);
+    if (!result.accepted()) {
+        handleRefusal(result, false);
         return false;
     }
     afterLineAdded(result, row.id);

@@ -86,8 +86,11 @@ void InvoiceEditorScreen::pickSuggestion(const QString& productId) {
         return;
     }
     const ProductRow copy = *row;
-    addProductQuick(copy);
-    clearSearchAndRefocus();
+    QPointer<InvoiceEditorScreen> self(this);
+    addProductAsChosen(copy);
+    if (self) {
+        clearSearchAndRefocus();
+    }
 }
 
 bool InvoiceEditorScreen::eventFilter(QObject* watched, QEvent* event) {
