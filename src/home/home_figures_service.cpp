@@ -171,21 +171,47 @@ std::vector<LowStockRow> HomeFiguresService::lowStockProducts(int limit, double 
 std::vector<LowStockRow> HomeFiguresService::readLowStock(QSqlDatabase& db, const QString& organizationId,
                                                           const QString& branchId, const QString& warehouse,
                                                           int limit, double maxStockQty) {
-    const auto rows = Sql::rows(
-        db,
-        QStringLiteral("SELECT p.id, p.name, COALESCE(s.qty, 0) AS q, COALESCE(p.salePrice, 0) AS salePrice, "
-                       "COALESCE(p.costPrice, 0) AS costPrice FROM products p "
-                       "LEFT JOIN product_stock s ON s.productId = p.id AND s.warehouseId = ? "
-                       "WHERE p.organizationId = ? AND p.branchId = ? AND COALESCE(p.isHidden, 0) = 0 "
-                       "AND COALESCE(p.isFrozen, 0) = 0 AND COALESCE(p.isService, 0) = 0 AND COALESCE(s.qty, 0) <= ? "
-                       "ORDER BY q ASC, p.name COLLATE NOCASE ASC LIMIT ?"),
-        {warehouse, organizationId, branchId, maxStockQty, qMax(0, limit)});
+    // Lowest quantity first, then by name: the negative quantities, then
+    // the products with none (a zero row, or no row in the warehouse), then
+    // the positive ones up to the threshold. The stock rows come through
+    // the warehouse's quantity index and the products without stock through
+    // the name index, so the list reads about as many rows as it shows,
+    // however large the catalogue.
+    const QString product = QStringLiteral(
+        "COALESCE(p.salePrice, 0) AS salePrice, COALESCE(p.costPrice, 0) AS costPrice FROM ");
+    const QString shown = QStringLiteral(
+        "p.organizationId = ? AND p.branchId = ? AND COALESCE(p.isHidden, 0) = 0 AND COALESCE(p.isFrozen, 0) = 0 "
+        "AND COALESCE(p.isService, 0) = 0");
+    const QString stocked = QStringLiteral("SELECT p.id, p.name, s.qty AS q, ") + product +
+                            QStringLiteral("product_stock s INDEXED BY idx_product_stock_warehouse_qty "
+                                           "JOIN products p ON p.id = s.productId WHERE s.warehouseId = ? AND ") +
+                            QStringLiteral("%1 AND ") + shown +
+                            QStringLiteral(" ORDER BY s.qty ASC, p.name COLLATE NOCASE ASC LIMIT ?");
     std::vector<LowStockRow> out;
-    out.reserve(rows.size());
-    for (const QVariantMap& r : rows) {
-        out.push_back({r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("name")).toString(),
-                       r.value(QStringLiteral("q")).toDouble(), r.value(QStringLiteral("salePrice")).toDouble(),
-                       r.value(QStringLiteral("costPrice")).toDouble()});
+    const auto take = [&](const std::vector<QVariantMap>& rows) {
+        for (const QVariantMap& r : rows) {
+            out.push_back({r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("name")).toString(),
+                           r.value(QStringLiteral("q")).toDouble(), r.value(QStringLiteral("salePrice")).toDouble(),
+                           r.value(QStringLiteral("costPrice")).toDouble()});
+        }
+    };
+    const auto left = [&]() { return qMax(0, limit - int(out.size())); };
+    if (left() > 0) {
+        take(Sql::rows(db, stocked.arg(QStringLiteral("s.qty < 0 AND s.qty <= ?")),
+                       {warehouse, maxStockQty, organizationId, branchId, left()}));
+    }
+    if (left() > 0 && maxStockQty >= 0) {
+        take(Sql::rows(db,
+                       QStringLiteral("SELECT p.id, p.name, 0 AS q, ") + product +
+                           QStringLiteral("products p INDEXED BY uq_products_scope_name_nocase WHERE ") + shown +
+                           QStringLiteral(" AND COALESCE((SELECT s.qty FROM product_stock s WHERE s.productId = p.id "
+                                          "AND s.warehouseId = ?), 0) = 0 "
+                                          "ORDER BY p.name COLLATE NOCASE ASC LIMIT ?"),
+                       {organizationId, branchId, warehouse, left()}));
+    }
+    if (left() > 0 && maxStockQty > 0) {
+        take(Sql::rows(db, stocked.arg(QStringLiteral("s.qty > 0 AND s.qty <= ?")),
+                       {warehouse, maxStockQty, organizationId, branchId, left()}));
     }
     return out;
 }

@@ -13,10 +13,12 @@
 #include "home/home_figures_service.h"
 #include "home/home_money_format.h"
 #include "home/home_quick_search.h"
+#include "inventory/inventory_service.h"
 #include "invoicing/invoicing_service.h"
 #include "l10n/app_locale_state.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
+#include "support/sqlite_work_count.h"
 #include "support/test_rows.h"
 
 #include <QtTest>
@@ -275,6 +277,41 @@ private slots:
         // Tea holds 100: only a threshold of 100 lists it.
         QCOMPARE(int(shop.figures.lowStockProducts(40, 99).size()), 18);
         QCOMPARE(int(shop.figures.lowStockProducts(40, 100).size()), 19);
+    }
+
+    // The low-stock list reads about as many rows as it shows: the steps
+    // SQLite takes stay the same for 400 products as for 4,000 (a quarter
+    // of them stocked above the threshold, the rest without stock).
+    void lowStockWorkDoesNotGrowWithTheCatalogue() {
+        Shop shop;
+        QSqlDatabase db = shop.scope.db();
+        const QString warehouse = shop.scope.service().inventory().getDefaultWarehouseId();
+        qint64 steps[2] = {0, 0};
+        for (const int round : {0, 1}) {
+            QVERIFY(db.transaction());
+            for (int i = round == 0 ? 0 : 400; i < (round == 0 ? 400 : 4000); ++i) {
+                const QString id = QStringLiteral("ls-%1").arg(i);
+                TestRows::insert(db, "products",
+                                 {{"id", id}, {"organizationId", kOrg}, {"branchId", kBranch},
+                                  {"name", QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0'))},
+                                  {"salePrice", 1.0}, {"costPrice", 1.0}, {"createdAt", "2026-01-01T00:00:00.000"}});
+                if (i % 4 == 0) {
+                    TestRows::insert(db, "product_stock",
+                                     {{"id", QStringLiteral("st-%1").arg(i)}, {"organizationId", kOrg},
+                                      {"branchId", kBranch}, {"productId", id}, {"warehouseId", warehouse},
+                                      {"qty", 50.0}});
+                }
+            }
+            QVERIFY(db.commit());
+            SqliteWorkCount work(db);
+            const auto rows = shop.figures.lowStockProducts(16, 5);
+            steps[round] = work.steps();
+            QCOMPARE(int(rows.size()), 16);
+            QCOMPARE(rows.front().name, QStringLiteral("Item 00001"));
+            QCOMPARE(rows.back().name, QStringLiteral("Item 00021"));
+        }
+        QVERIFY2(steps[1] <= 2 * steps[0],
+                 qPrintable(QStringLiteral("steps: %1 for 400 products, %2 for 4000").arg(steps[0]).arg(steps[1])));
     }
 
     void quickSearch() {

@@ -5,7 +5,7 @@
 #include <sqlite3.h>
 
 namespace {
-int sqliteWorkCountEvent(unsigned type, void* context, void*, void* x) {
+int sqliteWorkCountEvent(unsigned type, void* context, void* p, void* x) {
     auto* self = static_cast<SqliteWorkCount*>(context);
     if (type == SQLITE_TRACE_STMT) {
         // A trigger's sub-program reports itself as a "-- " comment.
@@ -15,6 +15,8 @@ int sqliteWorkCountEvent(unsigned type, void* context, void*, void* x) {
         }
     } else if (type == SQLITE_TRACE_ROW) {
         self->countRow();
+    } else if (type == SQLITE_TRACE_PROFILE) {
+        self->countSteps(sqlite3_stmt_status(static_cast<sqlite3_stmt*>(p), SQLITE_STMTSTATUS_VM_STEP, 1));
     }
     return 0;
 }
@@ -24,7 +26,7 @@ SqliteWorkCount::SqliteWorkCount(QSqlDatabase db) {
     sqlite3* handle = Sql::sqliteHandle(db);
     _handle = handle;
     if (handle) {
-        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, sqliteWorkCountEvent, this);
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, sqliteWorkCountEvent, this);
     }
 }
 

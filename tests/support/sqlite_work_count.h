@@ -16,11 +16,15 @@ public:
 
     qint64 statements() const { return _statements; }
     qint64 rows() const { return _rows; }
+    // Virtual-machine steps of the finished statements: the rows SQLite
+    // visited, in index and table, not only those it handed back.
+    qint64 steps() const { return _steps; }
     // The text of each statement started, in order.
     const QStringList& statementTexts() const { return _texts; }
     void reset() {
         _statements = 0;
         _rows = 0;
+        _steps = 0;
         _texts.clear();
     }
 
@@ -30,10 +34,12 @@ public:
         _texts << QString::fromUtf8(text);
     }
     void countRow() { ++_rows; }
+    void countSteps(qint64 steps) { _steps += steps; }
 
 private:
     void* _handle = nullptr;
     qint64 _statements = 0;
     qint64 _rows = 0;
+    qint64 _steps = 0;
     QStringList _texts;
 };
