@@ -10,6 +10,7 @@
 #include "core/domain_context.h"
 #include "storage/database_service.h"
 #include "settings/shell_store_settings.h"
+#include "home/startup_step_times.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -88,6 +89,7 @@ QString AccountingApp::readStoreDisplayNameFromSettings() { return ShellStoreSet
 void AccountingApp::_runStartup() {
     _storeDisplayName = readStoreDisplayNameFromSettings();
     _sinceStart.start();
+    StartupStepTimes::mark(QStringLiteral("database open started"));
     // Migrations run on a worker with a connection of its own; the window
     // stays responsive behind the splash.
     _prepareWatcher.setFuture(QtConcurrent::run([this]() { return _service.databaseService().prepareOnCurrentThread(); }));
@@ -107,9 +109,10 @@ void AccountingApp::_onDatabasePrepared() {
     if (_started) {
         return;
     }
+    StartupStepTimes::mark(QStringLiteral("database prepared"));
     try {
         _service.ensureLocalDatabaseReady();
-        _service.logDatabaseStartupDiagnostics();
+        StartupStepTimes::mark(QStringLiteral("database ready"));
     } catch (const std::exception& e) {
         _startupProblem = QString::fromUtf8(e.what());
         qWarning().noquote() << "_runStartup: " + _startupProblem;
@@ -119,6 +122,16 @@ void AccountingApp::_onDatabasePrepared() {
     }
     const qint64 left = kMinSplashMs - _sinceStart.elapsed();
     QTimer::singleShot(std::max<qint64>(0, left), this, &AccountingApp::_finishStartup);
+    // The diagnostics are not waited for: they fill what is left of the
+    // splash's minimum, or follow the home screen when none is left.
+    QTimer::singleShot(0, this, [this]() {
+        try {
+            _service.logDatabaseStartupDiagnostics();
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "RuziDov deferred DB startup: " + QString::fromUtf8(e.what());
+        }
+        StartupStepTimes::mark(QStringLiteral("database diagnostics written"));
+    });
 }
 
 void AccountingApp::_finishStartup() {
@@ -135,6 +148,7 @@ void AccountingApp::_finishStartup() {
     }
     _stack->addWidget(_home);
     _stack->setCurrentWidget(_home);
+    StartupStepTimes::mark(QStringLiteral("home screen created"));
     Q_EMIT startupFinished();
 
     const auto report = _service.databaseService().lastOpenReport();

@@ -15,6 +15,7 @@
 #include "shell/cloud_startup.h"
 #include "storage/database_service.h"
 #include "desk/local_notifications_service.h"
+#include "home/startup_step_times.h"
 
 #include <QDebug>
 #include <QFont>
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    StartupStepTimes::mark(QStringLiteral("process"));
     RuziDovApplication app(argc, argv);
     RuziDovApplication::installGlobalErrorHandlers();
     AppDataPaths::initAppDataDirectory();
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
         window->show();
     }
 
+    StartupStepTimes::mark(QStringLiteral("window configured"));
     DatabaseService& databaseService = DatabaseService::instance();
     StartupSettingsApplier::applyFromDisk();
     app.setLayoutDirection(AppLocaleState::instance().layoutDirection());
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
     auto* root = new AccountingApp(service, window);
     root->homeOptions().exitBackupWriter = std::shared_ptr<ExitBackupWriter>(&exitBackupWriter, [](ExitBackupWriter*) {});
     window->setRoot(root);
+    StartupStepTimes::mark(QStringLiteral("root view created"));
 
     QTimer::singleShot(CloudStartup::kDelayMs, &app,
                        [&service, &databaseService]() { CloudStartup::deferredBootstrap(service, databaseService); });
