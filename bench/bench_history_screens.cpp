@@ -1,0 +1,270 @@
+// The screens a store with history opens often, on the seeded database (see
+// ruzidov-seed; RUZIDOV_BENCH_DATA_DIR names a seeded folder, which is
+// copied first, else products are seeded here). Each benchmark runs the
+// program's operation and, in the same iteration on the same connection,
+// the bare SQLite work of the same answer, and reports both:
+//   median_ms / p99_ms         the program's call
+//   bare_median_ms / bare_p99  the bare statements
+//   ratio                      program median / bare median
+// The operations: the first keystroke of a search after a product was
+// renamed and after one was added, the home's reload (what it keeps the
+// interface thread for, and until its figures and low-stock list are
+// shown), and the first page of the inventory browse.
+#include "support/seeded_bench_database.h"
+#include "support/statement_profile.h"
+
+#include "catalog/catalog_service.h"
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "foundation/uuid_text.h"
+#include "home/home_figures_service.h"
+#include "home/ui/home_dashboard.h"
+#include "inventory/browse/product_browse_session.h"
+#include "inventory/inventory_service.h"
+#include "storage/sql.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+SeededBenchDatabase* g_db = nullptr;
+AppUserSession g_session;
+QString g_warehouse;
+QStringList g_products;
+qint64 g_serial = 0;
+
+AccountingService& app() { return g_db->service(); }
+QSqlDatabase db() { return app().context().database(); }
+
+qint64 timed(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed();
+}
+
+class Bare {
+public:
+    explicit Bare(const QString& sql) : _q(db()) {
+        if (!_q.prepare(sql)) {
+            throw std::runtime_error(_q.lastError().text().toStdString() + " in " + sql.toStdString());
+        }
+    }
+    void run(const QVariantList& binds) {
+        for (int i = 0; i < binds.size(); ++i) {
+            _q.bindValue(i, binds.at(i));
+        }
+        if (!_q.exec()) {
+            throw std::runtime_error(_q.lastError().text().toStdString());
+        }
+        while (_q.isSelect() && _q.next()) {
+            for (int c = 0; c < 3; ++c) {
+                benchmark::DoNotOptimize(_q.value(c));
+            }
+        }
+    }
+
+private:
+    QSqlQuery _q;
+};
+
+void report(benchmark::State& state, CallTimes& program, CallTimes& bare) {
+    state.counters["median_ms"] = program.medianMs();
+    state.counters["p99_ms"] = program.percentileMs(99);
+    state.counters["bare_median_ms"] = bare.medianMs();
+    state.counters["bare_p99_ms"] = bare.percentileMs(99);
+    state.counters["ratio"] = bare.medianMs() > 0 ? program.medianMs() / bare.medianMs() : 0.0;
+}
+
+// The floor of a keystroke: the full-text query of the typed prefix.
+const QString kFullText = QStringLiteral(
+    "SELECT p.id, p.name, p.barcode FROM products_fts f JOIN products p ON p.id = f.productId "
+    "WHERE p.organizationId = ? AND p.branchId = ? AND products_fts MATCH ? "
+    "ORDER BY p.sortOrder ASC, p.name COLLATE NOCASE ASC LIMIT 80");
+
+void keystroke(benchmark::State& state, const std::function<void(qint64)>& change) {
+    CallTimes program, bare;
+    Bare query(kFullText);
+    const QString typed = QStringLiteral("حل");
+    const QString match = CatalogService::productsFtsMatchQuery(typed);
+    benchmark::DoNotOptimize(app().catalog().searchProducts(typed, 80).size()); // the index is built
+    for (auto _ : state) {
+        change(++g_serial);
+        const qint64 ns =
+            timed([&] { benchmark::DoNotOptimize(app().catalog().searchProducts(typed, 80).size()); });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] { query.run({g_session.organizationId, g_session.branchId, match}); }));
+    }
+    report(state, program, bare);
+}
+
+void BM_FirstKeystrokeAfterRename(benchmark::State& state) {
+    keystroke(state, [](qint64 n) {
+        QSqlDatabase d = db();
+        Sql::exec(d, QStringLiteral("UPDATE products SET name = ? WHERE id = ?"),
+                  {QStringLiteral("حليب معاد تسميته %1").arg(n), g_products.at(int(n % g_products.size()))});
+    });
+}
+BENCHMARK(BM_FirstKeystrokeAfterRename)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_FirstKeystrokeAfterAdd(benchmark::State& state) {
+    keystroke(state, [](qint64 n) {
+        ProductEntity p;
+        p.id = UuidText::v4();
+        p.organizationId = g_session.organizationId;
+        p.branchId = g_session.branchId;
+        p.name = QStringLiteral("حليب جديد %1").arg(n);
+        p.salePrice = 4;
+        p.costPrice = 3;
+        p.barcode = QStringLiteral("997%1").arg(n, 10, 10, QLatin1Char('0'));
+        app().catalog().addProduct(p);
+    });
+}
+BENCHMARK(BM_FirstKeystrokeAfterAdd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The home's reload: "interface" is what reload() itself holds the thread
+// for, "shown" until its figures and low-stock list are on screen. The
+// floor is the same figure and low-stock statements run bare.
+void BM_HomeReload(benchmark::State& state) {
+    CallTimes program, shown, bare;
+    HomeDashboard dashboard(app());
+    dashboard.reloadSettings();
+    for (auto _ : state) {
+        dashboard.figures().invalidateDashboardCaches();
+        QEventLoop loop;
+        QObject::connect(&dashboard, &HomeDashboard::reloaded, &loop, &QEventLoop::quit);
+        QElapsedTimer all;
+        all.start();
+        const qint64 ns = timed([&] { dashboard.reload(); });
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        shown.add(all.nsecsElapsed());
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        QSqlDatabase d = db();
+        bare.add(timed([&] {
+            benchmark::DoNotOptimize(HomeFiguresService::readFigures(d, g_session.organizationId, g_session.branchId,
+                                                                     std::nullopt));
+            benchmark::DoNotOptimize(HomeFiguresService::readLowStock(d, g_session.organizationId, g_session.branchId,
+                                                                      g_warehouse, 16, 5));
+        }));
+    }
+    report(state, program, bare);
+    state.counters["shown_median_ms"] = shown.medianMs();
+    state.counters["shown_ratio"] = bare.medianMs() > 0 ? shown.medianMs() / bare.medianMs() : 0.0;
+}
+BENCHMARK(BM_HomeReload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The low-stock list alone on this connection, beside a bare read of as
+// many stock rows through the quantity index.
+void BM_LowStockList(benchmark::State& state) {
+    CallTimes program, bare;
+    Bare floor(QStringLiteral("SELECT productId, qty FROM product_stock WHERE warehouseId = ? ORDER BY qty LIMIT 16"));
+    for (auto _ : state) {
+        QSqlDatabase d = db();
+        const qint64 ns = timed([&] {
+            benchmark::DoNotOptimize(HomeFiguresService::readLowStock(d, g_session.organizationId, g_session.branchId,
+                                                                      g_warehouse, 16, 5));
+        });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] { floor.run({g_warehouse}); }));
+    }
+    report(state, program, bare);
+}
+BENCHMARK(BM_LowStockList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The inventory browse's first page: the count, categories, warehouses,
+// 80 products and their quantities; the floor reads the same page and the
+// same quantities bare.
+void BM_InventoryFirstPage(benchmark::State& state) {
+    CallTimes program, bare;
+    Bare page(QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ? "
+                             "ORDER BY p.sortOrder ASC, p.name COLLATE NOCASE ASC LIMIT 80"));
+    for (auto _ : state) {
+        ProductBrowseSession session(app().catalog(), app().inventory());
+        const qint64 ns = timed([&] { session.fullLoad(); });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        QStringList ids;
+        for (const ProductRow& r : session.products()) {
+            ids << r.id;
+        }
+        QString marks;
+        for (int i = 0; i < ids.size(); ++i) {
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        }
+        QVariantList binds{g_warehouse};
+        for (const QString& id : ids) {
+            binds << id;
+        }
+        Bare stock(QStringLiteral("SELECT productId, qty FROM product_stock WHERE warehouseId = ? AND productId IN (") +
+                   marks + QLatin1Char(')'));
+        bare.add(timed([&] {
+            page.run({g_session.organizationId, g_session.branchId});
+            stock.run(binds);
+        }));
+    }
+    report(state, program, bare);
+}
+BENCHMARK(BM_InventoryFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void loadFixtures() {
+    QSqlDatabase d = db();
+    g_session = app().context().requireSession();
+    g_warehouse = app().inventory().getDefaultWarehouseId();
+    for (const QVariantMap& r :
+         Sql::rows(d, QStringLiteral("SELECT id FROM products WHERE organizationId = ? AND branchId = ? "
+                                     "ORDER BY rowid LIMIT 200"),
+                   {g_session.organizationId, g_session.branchId})) {
+        g_products << r.value(QStringLiteral("id")).toString();
+    }
+    g_serial = Sql::count(d, QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM products"));
+    if (g_products.isEmpty()) {
+        throw std::runtime_error("the seeded database has no products");
+    }
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    try {
+        SeededBenchDatabase database;
+        g_db = &database;
+        std::fprintf(stderr, "database: %s\n", qPrintable(database.source()));
+        loadFixtures();
+        if (qEnvironmentVariableIsSet("RUZIDOV_BENCH_PROFILE")) {
+            StatementProfile profile(db());
+            ProductBrowseSession session(app().catalog(), app().inventory());
+            session.fullLoad();
+            std::fputs("-- inventory first page\n", stderr);
+            std::fputs(profile.report(30).toUtf8().constData(), stderr);
+            profile.clear();
+            QSqlDatabase d = db();
+            HomeFiguresService::readLowStock(d, g_session.organizationId, g_session.branchId, g_warehouse, 16, 5);
+            std::fputs("-- low-stock list\n", stderr);
+            std::fputs(profile.report(10).toUtf8().constData(), stderr);
+        }
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        g_db = nullptr;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_history_screens: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
