@@ -184,8 +184,10 @@ private Q_SLOTS:
         sweep(&dialog, 2);
     }
     void developerMessage() {
+        // The calling code is a picker now, not a drop-down: the form holds
+        // no field the wheel could change, and any it gains must be guarded.
         DeveloperFeedbackDialog dialog(DesktopUrlOpener::instance(), QString());
-        sweep(&dialog, 1);
+        sweep(&dialog, 0);
     }
 };
 
