@@ -55,10 +55,7 @@ void report(benchmark::State& state, CallTimes& program, CallTimes& bare) {
 }
 
 // What the customer directory loads.
-void directory() {
-    benchmark::DoNotOptimize(app().partners().customerBalancesCheckReport());
-    benchmark::DoNotOptimize(app().partners().customersOutstandingReport());
-}
+void directory() { benchmark::DoNotOptimize(app().partners().customerBalancesCheckReport()); }
 
 // What a statement of a customer reads before it is laid out.
 void statement(const QString& customerId) {

@@ -169,7 +169,7 @@ private slots:
         writeHistory(s.db(), 2000);
         DatabaseService::instance().closeDatabase();
         QSqlDatabase db = s.db();
-        for (const char* index : {"idx_partnerLedger_partner_date", "idx_salesInvoices_customer_date"}) {
+        for (const char* index : {"idx_partnerLedger_partner_date", "idx_salesInvoices_customer_history"}) {
             QVERIFY2(s.count(QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE idx = ?"), {QString::fromLatin1(index)}) == 1,
                      index);
         }

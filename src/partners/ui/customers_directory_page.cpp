@@ -72,20 +72,15 @@ CustomersDirectoryPage::Sides CustomersDirectoryPage::customerSides(const Partne
 }
 
 std::vector<PartnerDirectoryRow> CustomersDirectoryPage::loadRows() {
+    // One pass: the balances list carries the posted-invoice count, shown
+    // for the customers with a balance due (those the outstanding list holds).
     const std::vector<PartnerBalanceRow> balances = context().service->partners().customerBalancesCheckReport();
-    const std::vector<PartnerBalanceRow> outstanding = context().service->partners().customersOutstandingReport();
-    QHash<QString, qint64> counts;
-    for (const PartnerBalanceRow& r : outstanding) {
-        if (!r.id.trimmed().isEmpty()) {
-            counts.insert(r.id, r.invoicesCount);
-        }
-    }
     std::vector<PartnerDirectoryRow> rows;
     rows.reserve(balances.size());
     for (const PartnerBalanceRow& b : balances) {
         PartnerDirectoryRow row = PartnerDirectoryRow::fromBalanceRow(b);
-        if (counts.contains(b.id)) {
-            row.postedInvoicesCount = counts.value(b.id);
+        if (!b.id.trimmed().isEmpty() && b.balanceDue > PartnerService::kZeroTolerance) {
+            row.postedInvoicesCount = b.invoicesCount;
         }
         rows.push_back(std::move(row));
     }

@@ -63,14 +63,20 @@ void LookupIndexSchema::createLookupIndexes(QSqlDatabase& db) {
 }
 
 void LookupIndexSchema::createPartnerHistoryIndexes(QSqlDatabase& db) {
+    // The partner comes first: an index led by the scope columns would also
+    // answer scope-only lookups (the warehouse back-fill, say) and could be
+    // preferred there over the small index made for them.
+    for (const char* early : {"idx_salesInvoices_customer_date", "idx_purchaseInvoices_supplier_date"}) {
+        Sql::exec(db, QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(early));
+    }
     const QStringList status{QStringLiteral("organizationId"), QStringLiteral("branchId"), QStringLiteral("invoiceDate"),
                              QStringLiteral("invoiceStatus")};
-    createIndexWhenReady(db, QStringLiteral("idx_salesInvoices_customer_date"), QStringLiteral("salesInvoices"),
+    createIndexWhenReady(db, QStringLiteral("idx_salesInvoices_customer_history"), QStringLiteral("salesInvoices"),
                          status + QStringList{QStringLiteral("customerId")},
-                         QStringLiteral("(organizationId, branchId, customerId, invoiceDate, invoiceStatus)"));
-    createIndexWhenReady(db, QStringLiteral("idx_purchaseInvoices_supplier_date"), QStringLiteral("purchaseInvoices"),
+                         QStringLiteral("(customerId, organizationId, branchId, invoiceDate, invoiceStatus)"));
+    createIndexWhenReady(db, QStringLiteral("idx_purchaseInvoices_supplier_history"), QStringLiteral("purchaseInvoices"),
                          status + QStringList{QStringLiteral("supplierId")},
-                         QStringLiteral("(organizationId, branchId, supplierId, invoiceDate, invoiceStatus)"));
+                         QStringLiteral("(supplierId, organizationId, branchId, invoiceDate, invoiceStatus)"));
     createIndexWhenReady(db, QStringLiteral("idx_partnerLedger_partner_date"), QStringLiteral("partnerLedger"),
                          {QStringLiteral("organizationId"), QStringLiteral("branchId"), QStringLiteral("partnerKind"),
                           QStringLiteral("partnerId"), QStringLiteral("entryDate"), QStringLiteral("amountSigned")},
