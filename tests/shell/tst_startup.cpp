@@ -198,7 +198,7 @@ private Q_SLOTS:
         AppDataPaths::initAppDataDirectory();
         const QString path = env.path("newer/ruzidov.db");
         SqliteFixture::makeScoredDatabase(path, 1, 1);
-        SqliteFixture::run(path, {"PRAGMA user_version = 90"});
+        SqliteFixture::run(path, {"PRAGMA user_version = 999"});
         TestAppData::writeFile(env.appDataFolder() + "/active_database_path.txt", path.toUtf8());
         AccountingService service(DatabaseService::instance());
         AccountingApp root(service);
@@ -206,7 +206,7 @@ private Q_SLOTS:
         root.show();
         QVERIFY(finished.wait(15000));
         QCOMPARE(root.startupProblem(),
-                 QStringLiteral("ملف قاعدة البيانات هذا من إصدار أحدث من البرنامج (إصدار المخطط 90). "
+                 QStringLiteral("ملف قاعدة البيانات هذا من إصدار أحدث من البرنامج (إصدار المخطط 999). "
                                 "حدّث البرنامج قبل العمل عليه حتى لا تُفقد بيانات."));
         DatabaseService::instance().closeDatabase();
     }
