@@ -4,6 +4,7 @@
 #include "foundation/zorv_payment_types.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -151,4 +152,22 @@ double InvoiceAmounts::openAmountOfHeader(const QVariantMap& header) {
     }
     return invoiceRemainingForDisplay(storedNumber(header.value(QStringLiteral("total"))),
                                       storedNumber(header.value(QStringLiteral("paidAmount"))));
+}
+
+InvoiceHeaderAmounts InvoiceAmounts::storedTotals(const QVariantMap& header) {
+    InvoiceHeaderAmounts out;
+    const double percent = std::max(0.0, storedNumber(header.value(QStringLiteral("taxPercent"))));
+    const double total = storedNumber(header.value(QStringLiteral("total")));
+    const double lines = storedNumber(header.value(QStringLiteral("lineSubtotal")));
+    const QVariant format = header.value(QStringLiteral("totalsFormat"));
+    out.grandTotal = total;
+    if (storedNumber(format) == 1 && lines > kZero) {
+        out.lineSubtotal = lines;
+        out.discount = std::clamp(storedNumber(header.value(QStringLiteral("discountAmount"))), 0.0, lines);
+        out.taxAmount = MoneyRounding::round(std::max(0.0, lines - out.discount) * percent / 100.0);
+        return out;
+    }
+    out.taxAmount = percent > 0 ? MoneyRounding::round(total * percent / (100.0 + percent)) : 0.0;
+    out.lineSubtotal = total - out.taxAmount;
+    return out;
 }

@@ -54,6 +54,15 @@ public:
     // paymentType): total minus paid, not below 0, for a deferred or split
     // invoice; 0 for any other.
     static double openAmountOfHeader(const QVariantMap& header);
+    // The figures a stored invoice header shows, one rule for the PDF, the
+    // partner statement and the reports. A header in the current format
+    // (totalsFormat 1 with a lines subtotal) shows its subtotal, discount
+    // and the tax of its own percent on the rest. Any other header holds in
+    // its total what was charged, tax included: its own percent is taken out
+    // of the total, the store's present rate never added on top (rows saved
+    // before discounts and taxes were stored have a percent of 0 and a
+    // subtotal equal to the total). The net is the stored total either way.
+    static InvoiceHeaderAmounts storedTotals(const QVariantMap& header);
     // A stored number: text is read in the C locale; none, unreadable or
     // not finite gives the fallback.
     static double storedNumber(const QVariant& value, double fallback = 0);

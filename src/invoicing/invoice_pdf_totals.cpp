@@ -15,25 +15,15 @@ double number(const QVariant& v) { return InvoiceAmounts::storedNumber(v); }
 InvoicePdfTotals InvoicePdfTotals::compute(const QVariantMap& invoice, const QList<InvoicePaymentSplitInput>& splits,
                                            double storeTaxPercent, std::optional<double> previousBalance) {
     InvoicePdfTotals t;
-    double p = number(invoice.value(QStringLiteral("taxPercent")));
-    const double total = number(invoice.value(QStringLiteral("total")));
-    const double d = number(invoice.value(QStringLiteral("discountAmount")));
-    const QVariant format = invoice.value(QStringLiteral("totalsFormat"));
-    const QVariant s = invoice.value(QStringLiteral("lineSubtotal"));
-    const bool hasS = s.isValid() && !s.isNull() && number(s) > 0;
-    if (format.isValid() && !format.isNull() && format.toLongLong() == 1 && hasS) {
-        const double sub = number(s);
-        t.discount = std::clamp(d, 0.0, sub);
-        t.taxAmount = std::max(0.0, sub - t.discount) * p / 100.0;
-        t.subtotal = sub;
-        t.net = total;
-    } else {
-        p = storeTaxPercent;
-        t.taxAmount = p > 0 ? total * p / 100.0 : 0;
-        t.subtotal = total;
-        t.net = total + t.taxAmount;
-        t.discount = 0;
-    }
+    // The stored figures, as the statement and the reports show them: the
+    // store's present rate is not added to an invoice saved long ago.
+    Q_UNUSED(storeTaxPercent);
+    const InvoiceHeaderAmounts stored = InvoiceAmounts::storedTotals(invoice);
+    const double p = number(invoice.value(QStringLiteral("taxPercent")));
+    t.subtotal = stored.lineSubtotal;
+    t.discount = stored.discount;
+    t.taxAmount = stored.taxAmount;
+    t.net = stored.grandTotal;
     t.taxPercent = p;
     t.paid = InvoiceAmounts::invoicePaidAmountForDisplay(invoice, t.net);
     t.remaining = std::max(0.0, t.net - t.paid);

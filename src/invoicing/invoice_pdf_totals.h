@@ -26,8 +26,9 @@ struct InvoicePdfTotals {
     double leftAfterSplits = 0;
     std::optional<double> previousBalance;
 
-    // Invoices saved with totalsFormat 1 and a lines subtotal print the
-    // stored amounts; older ones add the store tax on top of the total.
+    // The stored amounts by InvoiceAmounts::storedTotals: an older invoice
+    // prints the total it was charged, its own tax taken out of it. The
+    // store's rate is no longer used.
     static InvoicePdfTotals compute(const QVariantMap& invoice, const QList<InvoicePaymentSplitInput>& splits,
                                     double storeTaxPercent, std::optional<double> previousBalance);
     // Paid and split details follow InvoiceAmounts, as on the screens.

@@ -2,6 +2,7 @@
 
 #include "foundation/local_timestamp.h"
 #include "foundation/zorv_payment_types.h"
+#include "invoicing/invoice_amounts.h"
 #include "l10n/app_text_table.h"
 
 #include <QDateTime>
@@ -20,23 +21,14 @@ double number(const QVariant& v) {
 } // namespace
 
 CustomerInvoiceReportFigures::Totals CustomerInvoiceReportFigures::totals(const QVariantMap& invoice) {
+    // One rule with the invoice PDF and the partner statement.
+    const InvoiceHeaderAmounts stored = InvoiceAmounts::storedTotals(invoice);
     Totals t;
     t.taxPercent = number(invoice.value(QStringLiteral("taxPercent")));
-    const double total = number(invoice.value(QStringLiteral("total")));
-    const QVariant format = invoice.value(QStringLiteral("totalsFormat"));
-    const QVariant lines = invoice.value(QStringLiteral("lineSubtotal"));
-    const bool hasLines = lines.isValid() && !lines.isNull() && number(lines) > 0;
-    if (format.isValid() && !format.isNull() && format.toLongLong() == 1 && hasLines) {
-        t.subtotal = number(lines);
-        t.discount = std::clamp(number(invoice.value(QStringLiteral("discountAmount"))), 0.0, t.subtotal);
-        t.tax = std::max(0.0, t.subtotal - t.discount) * t.taxPercent / 100.0;
-        t.net = total;
-        return t;
-    }
-    t.net = total;
-    t.tax = t.taxPercent > 0 ? total * t.taxPercent / (100.0 + t.taxPercent) : 0;
-    t.subtotal = total - t.tax;
-    t.discount = 0;
+    t.subtotal = stored.lineSubtotal;
+    t.discount = stored.discount;
+    t.tax = stored.taxAmount;
+    t.net = stored.grandTotal;
     return t;
 }
 

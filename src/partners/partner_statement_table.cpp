@@ -71,24 +71,13 @@ QStringList PartnerStatementTable::invoiceIdsOf(PartnerKind kind, const std::vec
 }
 
 PartnerStatementTable::DisplayAmounts PartnerStatementTable::invoiceAmounts(const QVariantMap& header) {
+    // One rule with the invoice PDF and the reports.
+    const InvoiceHeaderAmounts stored = InvoiceAmounts::storedTotals(header);
     DisplayAmounts a;
-    const QVariant format = header.value(QStringLiteral("totalsFormat"));
-    const QVariant lines = header.value(QStringLiteral("lineSubtotal"));
-    const double percent = numberOf(header.value(QStringLiteral("taxPercent")));
-    const double total = numberOf(header.value(QStringLiteral("total")));
-    const bool hasLines = lines.isValid() && !lines.isNull() && numberOf(lines) > 0;
-    if (numberOf(format) == 1 && hasLines) {
-        a.subtotal = numberOf(lines);
-        a.discount = std::clamp(numberOf(header.value(QStringLiteral("discountAmount"))), 0.0, a.subtotal);
-        a.tax = std::max(0.0, a.subtotal - a.discount) * percent / 100.0;
-        a.net = total;
-        return a;
-    }
-    // The invoice services and posting store the total with the tax in it;
-    // adding the percentage on top would count the tax twice.
-    a.tax = percent > 0 ? total * percent / (100.0 + percent) : 0;
-    a.subtotal = total - a.tax;
-    a.net = total;
+    a.subtotal = stored.lineSubtotal;
+    a.discount = stored.discount;
+    a.tax = stored.taxAmount;
+    a.net = stored.grandTotal;
     return a;
 }
 

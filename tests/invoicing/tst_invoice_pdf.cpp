@@ -110,10 +110,11 @@ private Q_SLOTS:
             << QStringList{"Subtotal=100.00", "Discount=100.00", "*Net=0.00", "Paid amount=0.00", "Remaining due=0.00"};
         QVariantMap old = header(0, 0, 0, 100, "cash", std::nullopt);
         old.remove("totalsFormat");
-        QTest::newRow("old invoice takes the store tax")
+        // An old invoice prints what it was charged: the store's present
+        // rate (15 % here) is not added on top.
+        QTest::newRow("old invoice prints what was charged")
             << old << 1 << qQNaN()
-            << QStringList{"Subtotal=100.00", "Tax (15.00%)=15.00", "*Net=115.00", "Paid amount=115.00",
-                           "Remaining due=0.00"};
+            << QStringList{"Subtotal=100.00", "*Net=100.00", "Paid amount=100.00", "Remaining due=0.00"};
         QTest::newRow("deferred without paid")
             << header(100, 0, 0, 100, "deferred", std::nullopt) << 0 << qQNaN()
             << QStringList{"Subtotal=100.00", "*Net=100.00", "Paid amount=0.00", "*Remaining due=100.00"};
