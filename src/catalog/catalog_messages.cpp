@@ -43,6 +43,15 @@ QString CatalogMessages::productNotFound() { return InventoryMessages::productNo
 QString CatalogMessages::productNameRequired() { return QStringLiteral("اسم الصنف مطلوب."); }
 QString CatalogMessages::productNameTaken() { return QStringLiteral("اسم الصنف موجود بالفعل."); }
 QString CatalogMessages::negativeQuantity() { return QStringLiteral("الكمية لا يمكن أن تكون سالبة."); }
+QString CatalogMessages::importedTextTooLong(int maxLength) {
+    return QStringLiteral("اسم الصنف أو باركوده أو وحدته أطول من %1 حرفاً.").arg(maxLength);
+}
+QString CatalogMessages::importedPriceOutOfRange() {
+    return QStringLiteral("سعر الصنف يجب أن يكون رقماً من 0 إلى 1000000000000.");
+}
+QString CatalogMessages::importedQuantityOutOfRange() {
+    return QStringLiteral("كمية الصنف يجب ألا تتجاوز 1000000000 في أي اتجاه.");
+}
 QString CatalogMessages::warehouseNotFound() { return InventoryMessages::warehouseNotFound(); }
 QString CatalogMessages::serviceProductHoldsNoStock() {
     return InventoryMessages::serviceProductHoldsNoStock();

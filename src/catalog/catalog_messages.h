@@ -29,6 +29,10 @@ public:
     static QString productNameRequired();
     static QString productNameTaken();
     static QString negativeQuantity();
+    // Refusals of a product written by name (the spreadsheet import).
+    static QString importedTextTooLong(int maxLength);
+    static QString importedPriceOutOfRange();
+    static QString importedQuantityOutOfRange();
     static QString warehouseNotFound();
     static QString serviceProductHoldsNoStock();
     static QString categoryNotInBranch();

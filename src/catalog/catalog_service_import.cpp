@@ -1,5 +1,8 @@
 #include "catalog/catalog_service.h"
 
+#include "catalog/catalog_messages.h"
+#include "foundation/service_exception.h"
+
 #include "core/catalog_text.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
@@ -12,6 +15,35 @@
 
 #include <cmath>
 
+namespace {
+// The bounds of a product written by name: texts no longer than a name
+// field holds, prices from 0 to a trillion, a stock change within a billion.
+constexpr int kImportMaxNameLength = 200;
+constexpr int kImportMaxCodeLength = 64;
+constexpr double kImportMaxPrice = 1e12;
+constexpr double kImportMaxQuantity = 1e9;
+
+void requireImportableProduct(const QString& name, double costPrice, double salePrice, double quantity,
+                              const std::optional<QString>& code, const std::optional<QString>& unit) {
+    if (name.trimmed().isEmpty()) {
+        throw ServiceException(CatalogMessages::productNameRequired());
+    }
+    if (name.size() > kImportMaxNameLength || (code && code->size() > kImportMaxCodeLength) ||
+        (unit && unit->size() > kImportMaxCodeLength)) {
+        throw ServiceException(CatalogMessages::importedTextTooLong(
+            name.size() > kImportMaxNameLength ? kImportMaxNameLength : kImportMaxCodeLength));
+    }
+    for (const double price : {costPrice, salePrice}) {
+        if (!std::isfinite(price) || price < 0 || price > kImportMaxPrice) {
+            throw ServiceException(CatalogMessages::importedPriceOutOfRange());
+        }
+    }
+    if (!std::isfinite(quantity) || std::abs(quantity) > kImportMaxQuantity) {
+        throw ServiceException(CatalogMessages::importedQuantityOutOfRange());
+    }
+}
+} // namespace
+
 void CatalogService::upsertProductByName(const QString& name, double costPrice, double salePrice, double quantity,
                                          const std::optional<QString>& barcode,
                                          const std::optional<QString>& unitName) {
@@ -19,6 +51,7 @@ void CatalogService::upsertProductByName(const QString& name, double costPrice, 
     const AppUserSession s = _context.requireSession();
     const auto code = CatalogText::trimmedOrNone(barcode);
     const auto unit = CatalogText::trimmedOrNone(unitName);
+    requireImportableProduct(name, costPrice, salePrice, quantity, code, unit);
     QSqlDatabase db = _context.database();
     // Names are unique per branch without regard to ASCII case; the lookup
     // goes through that index.

@@ -6,13 +6,20 @@
 #include <cmath>
 
 QString ExcelCellReading::cellText(const XlsxSheet::Row& row, int column) {
-    if (column < 0 || column >= int(row.size()) || !row[size_t(column)]) {
-        return {};
-    }
-    return row[size_t(column)]->displayText().trimmed();
+    const XlsxCellValue* cell = row.cell(column);
+    return cell ? cell->displayText().trimmed() : QString();
 }
 
 double ExcelCellReading::cellNumber(const XlsxSheet::Row& row, int column) {
+    // A number cell is taken as it is stored; its text form would read the same.
+    if (const XlsxCellValue* cell = row.cell(column)) {
+        if (cell->kind == XlsxCellValue::Kind::Integer) {
+            return double(cell->integer);
+        }
+        if (cell->kind == XlsxCellValue::Kind::Real) {
+            return cell->real;
+        }
+    }
     return parseNumber(cellText(row, column));
 }
 
@@ -27,8 +34,13 @@ double ExcelCellReading::parseNumber(const QString& text) {
     if (!number.match(t).hasMatch()) {
         return 0;
     }
+    // A number too large for a double reads as infinite, for the bounds of
+    // its field to refuse; it is not taken as 0.
     const double v = t.toDouble();
-    return std::isfinite(v) ? v : 0;
+    if (std::isfinite(v)) {
+        return v;
+    }
+    return t.startsWith(QLatin1Char('-')) ? -HUGE_VAL : HUGE_VAL;
 }
 
 namespace {
@@ -111,6 +123,15 @@ std::optional<QDateTime> ExcelCellReading::parseDate(const QString& text) {
         return std::nullopt;
     }
     return QDateTime(*date, QTime(0, 0), Qt::LocalTime);
+}
+
+std::optional<QDateTime> ExcelCellReading::cellDate(const XlsxSheet::Row& row, int column) {
+    const XlsxCellValue* cell = row.cell(column);
+    if (cell && (cell->kind == XlsxCellValue::Kind::Date || cell->kind == XlsxCellValue::Kind::DateTime) &&
+        cell->dateTime.isValid()) {
+        return QDateTime(cell->dateTime.date(), QTime(0, 0), Qt::LocalTime);
+    }
+    return parseDate(cellText(row, column));
 }
 
 QString ExcelCellReading::parsePaymentType(const QString& text) {

@@ -12,6 +12,46 @@ std::optional<QString> nonEmpty(const QString& text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+// The checks of one row: the first value past its bounds gives the row's
+// refusal; later checks of the same row are passed over.
+class PlanRowCheck {
+public:
+    explicit PlanRowCheck(int rowNumber) : _row(rowNumber) {}
+
+    void text(const QString& value, int maxLength, const QString& field) {
+        if (!_error && value.size() > maxLength) {
+            _error = ImportingMessages::rowTextTooLong(_row, field, maxLength);
+        }
+    }
+    void range(double value, double min, double max, const QString& field) {
+        if (!_error && !(value >= min && value <= max)) {
+            _error = ImportingMessages::rowNumberOutOfRange(_row, field, min, max);
+        }
+    }
+    void date(const std::optional<QDateTime>& value) {
+        if (_error || !value) {
+            return;
+        }
+        const int year = value->date().year();
+        if (year < ExcelImportPlan::kMinYear || year > ExcelImportPlan::kMaxYear) {
+            _error = ImportingMessages::rowDateOutOfRange(_row, ExcelImportPlan::kMinYear, ExcelImportPlan::kMaxYear);
+        }
+    }
+    // True (and the refusal added) when a check failed.
+    bool refused(std::vector<ExcelImportItem>& out) const {
+        if (_error) {
+            out.emplace_back(ExcelImportRowError{*_error});
+        }
+        return _error.has_value();
+    }
+
+private:
+    int _row;
+    std::optional<QString> _error;
+};
+
+using Plan = ExcelImportPlan;
+
 void planProducts(const XlsxSheet& sheet, const ExcelColumnLayout& layout, std::vector<ExcelImportItem>& out) {
     for (int r = layout.firstDataRow(); r < sheet.rowCount(); ++r) {
         const XlsxSheet::Row& row = sheet.rows[size_t(r)];
@@ -27,6 +67,17 @@ void planProducts(const XlsxSheet& sheet, const ExcelColumnLayout& layout, std::
         p.salePrice = ExcelCellReading::cellNumber(row, layout.column(QStringLiteral("sale")));
         p.costPrice = ExcelCellReading::cellNumber(row, layout.column(QStringLiteral("cost")));
         p.quantity = ExcelCellReading::cellNumber(row, layout.column(QStringLiteral("qty")));
+        PlanRowCheck check(p.rowNumber);
+        check.text(p.name, Plan::kMaxNameLength, QStringLiteral("name"));
+        check.text(p.barcode.value_or(QString()), Plan::kMaxBarcodeLength, QStringLiteral("barcode"));
+        check.text(p.unitName.value_or(QString()), Plan::kMaxUnitLength, QStringLiteral("unit"));
+        check.range(p.salePrice, 0, Plan::kMaxAmount, QStringLiteral("sale"));
+        check.range(p.costPrice, 0, Plan::kMaxAmount, QStringLiteral("cost"));
+        // A quantity below zero corrects the stock of a product already there.
+        check.range(p.quantity, -Plan::kMaxQuantity, Plan::kMaxQuantity, QStringLiteral("qty"));
+        if (check.refused(out)) {
+            continue;
+        }
         out.emplace_back(std::move(p));
     }
 }
@@ -45,6 +96,15 @@ void planPartners(const XlsxSheet& sheet, const ExcelColumnLayout& layout, std::
         p.address = ExcelCellReading::cellText(row, layout.column(QStringLiteral("address")));
         p.partnerNumber = ExcelCellReading::cellText(row, layout.column(QStringLiteral("number")));
         p.creditLimit = ExcelCellReading::cellNumber(row, layout.column(QStringLiteral("credit")));
+        PlanRowCheck check(p.rowNumber);
+        check.text(p.name, Plan::kMaxNameLength, QStringLiteral("name"));
+        check.text(p.phone, Plan::kMaxPhoneLength, QStringLiteral("phone"));
+        check.text(p.address, Plan::kMaxAddressLength, QStringLiteral("address"));
+        check.text(p.partnerNumber, Plan::kMaxNumberLength, QStringLiteral("number"));
+        check.range(p.creditLimit, 0, Plan::kMaxAmount, QStringLiteral("credit"));
+        if (check.refused(out)) {
+            continue;
+        }
         out.emplace_back(std::move(p));
     }
 }
@@ -65,7 +125,15 @@ void planExpenses(const XlsxSheet& sheet, const ExcelColumnLayout& layout, std::
             continue;
         }
         e.notes = ExcelCellReading::cellText(row, layout.column(QStringLiteral("notes")));
-        e.date = ExcelCellReading::parseDate(ExcelCellReading::cellText(row, layout.column(QStringLiteral("date"))));
+        e.date = ExcelCellReading::cellDate(row, layout.column(QStringLiteral("date")));
+        PlanRowCheck check(e.rowNumber);
+        check.text(e.title, Plan::kMaxNameLength, QStringLiteral("title"));
+        check.range(e.amount, 0, Plan::kMaxAmount, QStringLiteral("amount"));
+        check.text(e.notes, Plan::kMaxNotesLength, QStringLiteral("notes"));
+        check.date(e.date);
+        if (check.refused(out)) {
+            continue;
+        }
         out.emplace_back(std::move(e));
     }
 }
@@ -90,10 +158,20 @@ void planInvoices(const XlsxSheet& sheet, const ExcelColumnLayout& layout, bool 
             continue;
         }
         const QString number = ExcelCellReading::cellText(row, layout.column(QStringLiteral("invoice")));
-        const QString dateText = ExcelCellReading::cellText(row, layout.column(QStringLiteral("date")));
+        const std::optional<QDateTime> cellDate = ExcelCellReading::cellDate(row, layout.column(QStringLiteral("date")));
         const QString partner = ExcelCellReading::cellText(row, layout.column(partnerKey));
         const QString payment = ExcelCellReading::cellText(row, layout.column(QStringLiteral("payment")));
-        const QDateTime date = ExcelCellReading::parseDate(dateText).value_or(now);
+        PlanRowCheck check(rowNumber);
+        check.text(product, Plan::kMaxNameLength, QStringLiteral("product"));
+        check.range(qty, 0, Plan::kMaxQuantity, QStringLiteral("qty"));
+        check.range(price, 0, Plan::kMaxAmount, QStringLiteral("price"));
+        check.text(number, Plan::kMaxNumberLength, QStringLiteral("invoice"));
+        check.text(partner, Plan::kMaxNameLength, partnerKey);
+        check.date(cellDate);
+        if (check.refused(out)) {
+            continue;
+        }
+        const QDateTime date = cellDate.value_or(now);
         const QString key = !number.isEmpty()
                                 ? QStringLiteral("inv:") + number
                                 : QStringLiteral("d:") + date.toString(QStringLiteral("yyyy-MM-dd")) +

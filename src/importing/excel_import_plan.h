@@ -11,8 +11,26 @@
 // order a run meets them: sheets in workbook order, rows in order, and for
 // invoices each sheet's rows first, then its invoices in the order their
 // first rows came. Nothing is written here.
+//
+// Every value is checked against its bounds before anything is written: a
+// text longer than its field's cap, a price or amount that is negative or
+// past kMaxAmount, a quantity past kMaxQuantity (below zero only where a
+// product's stock is corrected), or a date outside kMinYear..kMaxYear
+// refuses its row with the row number and the reason; the other rows go on.
 class ExcelImportPlan {
 public:
+    static constexpr int kMaxNameLength = 200;
+    static constexpr int kMaxUnitLength = 50;
+    static constexpr int kMaxBarcodeLength = 64;
+    static constexpr int kMaxPhoneLength = 40;
+    static constexpr int kMaxAddressLength = 300;
+    static constexpr int kMaxNumberLength = 50;
+    static constexpr int kMaxNotesLength = 1000;
+    static constexpr double kMaxAmount = 1e12;
+    static constexpr double kMaxQuantity = 1e9;
+    static constexpr int kMinYear = 1900;
+    static constexpr int kMaxYear = 2100;
+
     // now dates the invoice rows without a readable date.
     static std::vector<ExcelImportItem> build(const XlsxWorkbook& workbook, ExcelImportKind kind,
                                               const QDateTime& now = QDateTime::currentDateTime());

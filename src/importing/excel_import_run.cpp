@@ -10,6 +10,8 @@
 #include "partners/partner_service.h"
 #include "storage/user_error_text.h"
 
+#include <QHash>
+
 namespace {
 
 template <class... Ts>
@@ -21,6 +23,34 @@ Visitor(Ts...) -> Visitor<Ts...>;
 
 std::optional<QString> noneIfEmpty(const QString& text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+// The sentence a row or invoice error gives for a failure: the posting's
+// codes ("insufficient_stock:<id>", "line subtotal below zero", …) become
+// the program's words naming the product; a refusal shows its own message
+// and an engine failure the program's sentence for it.
+// productNames maps the product ids of the record to their names.
+QString importFailureText(const std::exception& e, const QHash<QString, QString>& productNames,
+                          const QString& negativeLineProduct) {
+    QString code;
+    if (const auto* refusal = dynamic_cast<const ServiceException*>(&e)) {
+        code = refusal->message();
+    } else {
+        code = QString::fromUtf8(e.what());
+    }
+    code = code.trimmed();
+    const auto nameOf = [&](const QString& id) { return productNames.value(id.trimmed(), id.trimmed()); };
+    for (const QLatin1String prefix : {QLatin1String("insufficient_stock:"), QLatin1String("product_not_found:")}) {
+        if (code.startsWith(prefix)) {
+            const QString name = nameOf(code.mid(prefix.size()));
+            return prefix == QLatin1String("insufficient_stock:") ? ImportingMessages::insufficientStock(name)
+                                                                  : ImportingMessages::productMissing(name);
+        }
+    }
+    if (code.endsWith(QLatin1String("line subtotal below zero"))) {
+        return ImportingMessages::lineTotalBelowZero(negativeLineProduct);
+    }
+    return UserErrorText::of(e);
 }
 
 } // namespace
@@ -60,7 +90,15 @@ void ExcelImportRun::writeProduct(const ExcelProductRow& row) {
         ++_result.imported;
     } catch (const std::exception& e) {
         ++_result.skipped;
-        _result.errors << ImportingMessages::rowFailed(row.rowNumber, UserErrorText::printable(e));
+        QHash<QString, QString> names;
+        try {
+            if (const auto id = _service.catalog().productIdByName(row.name)) {
+                names.insert(*id, row.name);
+            }
+        } catch (const std::exception&) {
+            // Only the naming of the product is lost; the row's error stands.
+        }
+        _result.errors << ImportingMessages::rowFailed(row.rowNumber, importFailureText(e, names, row.name));
     }
 }
 
@@ -77,7 +115,7 @@ void ExcelImportRun::writePartner(const ExcelPartnerRow& row) {
         ++_result.imported;
     } catch (const std::exception& e) {
         ++_result.skipped;
-        _result.errors << ImportingMessages::rowFailed(row.rowNumber, UserErrorText::printable(e));
+        _result.errors << ImportingMessages::rowFailed(row.rowNumber, importFailureText(e, {}, QString()));
     }
 }
 
@@ -94,12 +132,20 @@ void ExcelImportRun::writeExpense(const ExcelExpenseRow& row) {
         ++_result.imported;
     } catch (const std::exception& e) {
         ++_result.skipped;
-        _result.errors << ImportingMessages::rowFailed(row.rowNumber, UserErrorText::printable(e));
+        _result.errors << ImportingMessages::rowFailed(row.rowNumber, importFailureText(e, {}, QString()));
     }
 }
 
 void ExcelImportRun::writeInvoice(const ExcelInvoiceDraft& draft) {
     const bool purchase = _kind == ExcelImportKind::Purchases;
+    QHash<QString, QString> productNames;
+    QString negativeLineProduct = draft.lines.empty() ? QString() : draft.lines.front().productName;
+    for (const ExcelInvoiceLineDraft& line : draft.lines) {
+        if (line.quantity * line.unitPrice < 0) {
+            negativeLineProduct = line.productName;
+            break;
+        }
+    }
     try {
         CatalogService& catalog = _service.catalog();
         InvoiceCreateInput input;
@@ -112,6 +158,7 @@ void ExcelImportRun::writeInvoice(const ExcelInvoiceDraft& draft) {
             if (!productId) {
                 throw ServiceException(ImportingMessages::productCreateFailed(line.productName));
             }
+            productNames.insert(*productId, line.productName);
             InvoiceLineInput l;
             l.productId = *productId;
             l.quantity = line.quantity;
@@ -140,6 +187,6 @@ void ExcelImportRun::writeInvoice(const ExcelInvoiceDraft& draft) {
     } catch (const std::exception& e) {
         ++_result.skipped;
         const QString label = draft.invoiceNumber.isEmpty() ? draft.partnerName : draft.invoiceNumber;
-        _result.errors << ImportingMessages::invoiceFailed(label, UserErrorText::printable(e));
+        _result.errors << ImportingMessages::invoiceFailed(label, importFailureText(e, productNames, negativeLineProduct));
     }
 }

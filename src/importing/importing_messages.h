@@ -3,8 +3,9 @@
 #include <QString>
 
 // The texts of the spreadsheet import: its refusals and the row and invoice
-// errors of a run (Arabic in both interface languages, as the result card
-// lists them).
+// errors of a run. The fixed texts of the import are Arabic in both
+// interface languages, as the result card lists them; the reasons a value
+// or a posting is refused are sentences in the interface language.
 class ImportingMessages {
 public:
     static QString noImportPermission();
@@ -18,4 +19,13 @@ public:
     static QString rowFailed(int rowNumber, const QString& failure);
     static QString invoiceFailed(const QString& label, const QString& failure);
     static QString productCreateFailed(const QString& productName);
+    // What a column holds, as the reasons below name it ("name", "qty", …).
+    static QString fieldLabel(const QString& key);
+    static QString rowTextTooLong(int rowNumber, const QString& key, int maxLength);
+    static QString rowNumberOutOfRange(int rowNumber, const QString& key, double min, double max);
+    static QString rowDateOutOfRange(int rowNumber, int minYear, int maxYear);
+    // The posting's refusals of an invoice line, naming the product.
+    static QString insufficientStock(const QString& productName);
+    static QString lineTotalBelowZero(const QString& productName);
+    static QString productMissing(const QString& productName);
 };

@@ -2,10 +2,11 @@
 
 #include "foundation/service_exception.h"
 #include "importing/importing_messages.h"
+#include "importing/xlsx_zip_entry_device.h"
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <zip.h>
 
@@ -14,11 +15,20 @@
 
 namespace {
 
-// An entry larger than this is not read: a real workbook part stays far
-// below it, a crafted archive does not.
-constexpr zip_uint64_t kMaxEntryBytes = zip_uint64_t(512) * 1024 * 1024;
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
+// What one workbook may take, whatever its archive claims: inflated bytes
+// over all parts read, cells with a value, characters of text kept, the rows
+// a sheet spans and the nesting of its markup. Real workbooks stay far
+// below these; crafted ones are refused before they exhaust memory.
+constexpr qint64 kMaxUnpackedBytes = qint64(256) * 1024 * 1024;
+constexpr qint64 kMaxCells = 1000000;
+constexpr qint64 kMaxTextChars = qint64(32) * 1024 * 1024;
+constexpr int kMaxRows = 250000;
+constexpr int kMaxColumns = 16384;   // column XFD, the last a workbook has
+constexpr int kMaxRowNumber = 1048576; // the last row a workbook has
+constexpr int kMaxDepth = 64;
+// The longest text a cell holds in a spreadsheet program. A longer one is
+// kept cut one character past it, so that it still reads as too long.
+constexpr int kMaxCellTextChars = 32767;
 
 struct Archive {
     zip_t* zip = nullptr;
@@ -29,52 +39,97 @@ struct Archive {
     }
 };
 
-std::optional<QByteArray> readEntry(zip_t* zip, QString name) {
+struct ReadBudget {
+    qint64 bytes = kMaxUnpackedBytes;
+    qint64 cells = kMaxCells;
+    qint64 textChars = kMaxTextChars;
+};
+
+[[noreturn]] void refuseTooLarge() { throw ServiceException(ImportingMessages::workbookTooLarge()); }
+[[noreturn]] void refuseDamaged() { throw ServiceException(ImportingMessages::workbookDamaged()); }
+
+// A text as it is kept: cut past the longest cell text, counted against the
+// workbook's text budget.
+QString keptText(QString text, ReadBudget& budget) {
+    if (text.size() > kMaxCellTextChars + 1) {
+        text.truncate(kMaxCellTextChars + 1);
+        text.squeeze();
+    }
+    budget.textChars -= text.size();
+    if (budget.textChars < 0) {
+        refuseTooLarge();
+    }
+    return text;
+}
+
+// The markup of one part, read token by token with its depth bounded.
+class XlsxPartXml {
+public:
+    explicit XlsxPartXml(QIODevice* device) : _xml(device) {}
+
+    bool atEnd() const { return _xml.atEnd(); }
+    QStringView name() const { return _xml.name(); }
+    const QXmlStreamReader& reader() const { return _xml; }
+    QXmlStreamReader::TokenType next() {
+        const auto token = _xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++_depth > kMaxDepth) {
+                refuseDamaged();
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --_depth;
+        }
+        return token;
+    }
+    // The text of the element just started, up to its end.
+    QString text() {
+        QString out = _xml.readElementText();
+        --_depth;
+        return out;
+    }
+
+private:
+    QXmlStreamReader _xml;
+    int _depth = 0;
+};
+
+std::optional<zip_uint64_t> entryIndex(zip_t* zip, QString name) {
     while (name.startsWith(QLatin1Char('/'))) {
         name.remove(0, 1);
     }
     const QByteArray utf8 = name.toUtf8();
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(zip, utf8.constData(), ZIP_FL_NOCASE, &st) != 0) {
+    const zip_int64_t index = zip_name_locate(zip, utf8.constData(), ZIP_FL_NOCASE);
+    if (index < 0) {
         return std::nullopt;
     }
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > kMaxEntryBytes) {
-        throw ServiceException(ImportingMessages::workbookTooLarge());
-    }
-    zip_file_t* file = zip_fopen_index(zip, st.index, 0);
-    if (!file) {
-        throw ServiceException(ImportingMessages::workbookDamaged());
-    }
-    QByteArray out;
-    char buffer[65536];
-    for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-        if (n < 0) {
-            zip_fclose(file);
-            throw ServiceException(ImportingMessages::workbookDamaged());
-        }
-        if (n == 0) {
-            break;
-        }
-        if (zip_uint64_t(out.size()) + zip_uint64_t(n) > kMaxEntryBytes) {
-            zip_fclose(file);
-            throw ServiceException(ImportingMessages::workbookTooLarge());
-        }
-        out.append(buffer, int(n));
-    }
-    zip_fclose(file);
-    return out;
+    return zip_uint64_t(index);
 }
 
-void failOnXmlError(const QXmlStreamReader& xml) {
-    if (xml.hasError()) {
-        throw ServiceException(ImportingMessages::workbookDamaged());
+// Streams one part through body(XlsxPartXml&). False when the archive has
+// no such part; a part that is damaged or past the budget is refused.
+template <class Body>
+bool readPart(zip_t* zip, const QString& name, ReadBudget& budget, Body&& body) {
+    const auto index = entryIndex(zip, name);
+    if (!index) {
+        return false;
     }
+    XlsxZipEntryDevice device(zip, qint64(*index), budget.bytes);
+    if (device.failed()) {
+        refuseDamaged();
+    }
+    XlsxPartXml xml(&device);
+    body(xml);
+    if (device.tooLarge()) {
+        refuseTooLarge();
+    }
+    if (device.failed() || xml.reader().hasError()) {
+        refuseDamaged();
+    }
+    return true;
 }
 
-QString attribute(const QXmlStreamReader& xml, QStringView localName) {
-    for (const QXmlStreamAttribute& a : xml.attributes()) {
+QString attribute(const XlsxPartXml& xml, QStringView localName) {
+    for (const QXmlStreamAttribute& a : xml.reader().attributes()) {
         if (a.name() == localName) {
             return a.value().toString();
         }
@@ -107,57 +162,54 @@ QString resolveTarget(const QString& baseFolder, const QString& target) {
     return out.join(QLatin1Char('/'));
 }
 
-QHash<QString, QString> readRelationships(zip_t* zip, const QString& relsPart, const QString& baseFolder) {
+QHash<QString, QString> readRelationships(zip_t* zip, const QString& relsPart, const QString& baseFolder,
+                                          ReadBudget& budget) {
     QHash<QString, QString> out;
-    const auto bytes = readEntry(zip, relsPart);
-    if (!bytes) {
-        return out;
-    }
-    QXmlStreamReader xml(*bytes);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("Relationship")) {
-            out.insert(attribute(xml, u"Id"), resolveTarget(baseFolder, attribute(xml, u"Target")));
+    readPart(zip, relsPart, budget, [&](XlsxPartXml& xml) {
+        while (!xml.atEnd()) {
+            if (xml.next() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("Relationship")) {
+                out.insert(attribute(xml, u"Id"), resolveTarget(baseFolder, attribute(xml, u"Target")));
+            }
         }
-    }
-    failOnXmlError(xml);
+    });
     return out;
 }
 
 // The text of a shared string: its runs joined, phonetic hints left out.
-QStringList readSharedStrings(zip_t* zip, const QString& part) {
+QStringList readSharedStrings(zip_t* zip, const QString& part, ReadBudget& budget) {
     QStringList out;
     if (part.isEmpty()) {
         return out;
     }
-    const auto bytes = readEntry(zip, part);
-    if (!bytes) {
-        return out;
-    }
-    QXmlStreamReader xml(*bytes);
-    QString current;
-    bool inItem = false;
-    int phoneticDepth = 0;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == QStringLiteral("si")) {
-                inItem = true;
-                current.clear();
-            } else if (xml.name() == QStringLiteral("rPh")) {
-                ++phoneticDepth;
-            } else if (xml.name() == QStringLiteral("t") && inItem && phoneticDepth == 0) {
-                current += xml.readElementText();
-            }
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (xml.name() == QStringLiteral("si")) {
-                out << current;
-                inItem = false;
-            } else if (xml.name() == QStringLiteral("rPh")) {
-                --phoneticDepth;
+    readPart(zip, part, budget, [&](XlsxPartXml& xml) {
+        QString current;
+        bool inItem = false;
+        int phoneticDepth = 0;
+        while (!xml.atEnd()) {
+            const auto token = xml.next();
+            if (token == QXmlStreamReader::StartElement) {
+                if (xml.name() == QStringLiteral("si")) {
+                    inItem = true;
+                    current.clear();
+                } else if (xml.name() == QStringLiteral("rPh")) {
+                    ++phoneticDepth;
+                } else if (xml.name() == QStringLiteral("t") && inItem && phoneticDepth == 0) {
+                    current += xml.text();
+                    if (current.size() > kMaxCellTextChars + 1) {
+                        current.truncate(kMaxCellTextChars + 1);
+                    }
+                }
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (xml.name() == QStringLiteral("si")) {
+                    out << keptText(current, budget);
+                    current = QString();
+                    inItem = false;
+                } else if (xml.name() == QStringLiteral("rPh")) {
+                    --phoneticDepth;
+                }
             }
         }
-    }
-    failOnXmlError(xml);
+    });
     return out;
 }
 
@@ -235,34 +287,33 @@ StyleKind builtInFormatKind(int id) {
     return StyleKind::Plain;
 }
 
-std::vector<StyleKind> readCellStyles(zip_t* zip, const QString& part) {
+std::vector<StyleKind> readCellStyles(zip_t* zip, const QString& part, ReadBudget& budget) {
     std::vector<StyleKind> out;
     if (part.isEmpty()) {
         return out;
     }
-    const auto bytes = readEntry(zip, part);
-    if (!bytes) {
-        return out;
-    }
-    QHash<int, StyleKind> custom;
-    QXmlStreamReader xml(*bytes);
-    bool inCellXfs = false;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == QStringLiteral("numFmt")) {
-                custom.insert(attribute(xml, u"numFmtId").toInt(), formatCodeKind(attribute(xml, u"formatCode")));
-            } else if (xml.name() == QStringLiteral("cellXfs")) {
-                inCellXfs = true;
-            } else if (inCellXfs && xml.name() == QStringLiteral("xf")) {
-                const int id = attribute(xml, u"numFmtId").toInt();
-                out.push_back(custom.contains(id) ? custom.value(id) : builtInFormatKind(id));
+    readPart(zip, part, budget, [&](XlsxPartXml& xml) {
+        QHash<int, StyleKind> custom;
+        bool inCellXfs = false;
+        while (!xml.atEnd()) {
+            const auto token = xml.next();
+            if (token == QXmlStreamReader::StartElement) {
+                if (xml.name() == QStringLiteral("numFmt")) {
+                    custom.insert(attribute(xml, u"numFmtId").toInt(), formatCodeKind(attribute(xml, u"formatCode")));
+                } else if (xml.name() == QStringLiteral("cellXfs")) {
+                    inCellXfs = true;
+                } else if (inCellXfs && xml.name() == QStringLiteral("xf")) {
+                    if (out.size() >= size_t(kMaxCells)) {
+                        refuseTooLarge();
+                    }
+                    const int id = attribute(xml, u"numFmtId").toInt();
+                    out.push_back(custom.contains(id) ? custom.value(id) : builtInFormatKind(id));
+                }
+            } else if (token == QXmlStreamReader::EndElement && xml.name() == QStringLiteral("cellXfs")) {
+                inCellXfs = false;
             }
-        } else if (token == QXmlStreamReader::EndElement && xml.name() == QStringLiteral("cellXfs")) {
-            inCellXfs = false;
         }
-    }
-    failOnXmlError(xml);
+    });
     return out;
 }
 
@@ -305,7 +356,7 @@ bool parseCellReference(QStringView ref, int& column, int& row) {
     }
     bool ok = false;
     const int r = ref.mid(i).toInt(&ok);
-    if (!ok || r < 1 || r > kMaxRows) {
+    if (!ok || r < 1 || r > kMaxRowNumber) {
         return false;
     }
     column = col - 1;
@@ -325,7 +376,9 @@ std::optional<XlsxCellValue> numberCell(const QString& value, int styleIndex, co
         return v;
     }
     const double serial = v.kind == XlsxCellValue::Kind::Integer ? double(v.integer) : v.real;
-    if (serial < 0) {
+    // A day number this far out names no calendar date; nearer ones past
+    // the year 9999 stay dates, for the importers to refuse by their year.
+    if (serial < 0 || serial >= 1e9) {
         return v;
     }
     if (style == StyleKind::Time && serial < 1) {
@@ -360,23 +413,27 @@ std::optional<XlsxCellValue> isoCell(const QString& value) {
     return v;
 }
 
-void readSheet(XlsxSheet& sheet, const QByteArray& bytes, const QStringList& shared,
-               const std::vector<StyleKind>& styles, bool system1904) {
-    QXmlStreamReader xml(bytes);
+void readSheetXml(XlsxSheet& sheet, XlsxPartXml& xml, const QStringList& shared,
+                  const std::vector<StyleKind>& styles, bool system1904, ReadBudget& budget) {
     int rowIndex = -1;
     int nextColumn = 0;
-    int lastFilledRow = -1;
     while (!xml.atEnd()) {
-        const auto token = xml.readNext();
+        const auto token = xml.next();
+        if (token == QXmlStreamReader::EndElement && xml.name() == QStringLiteral("row")) {
+            if (rowIndex >= 0 && rowIndex < sheet.rowCount()) {
+                sheet.rows[size_t(rowIndex)].shrinkToFit();
+            }
+            continue;
+        }
         if (token != QXmlStreamReader::StartElement) {
             continue;
         }
         if (xml.name() == QStringLiteral("row")) {
             bool ok = false;
             const int r = attribute(xml, u"r").toInt(&ok);
-            rowIndex = ok && r >= 1 && r <= kMaxRows ? r - 1 : rowIndex + 1;
-            if (rowIndex >= kMaxRows) {
-                throw ServiceException(ImportingMessages::workbookTooLarge());
+            rowIndex = ok && r >= 1 && r <= kMaxRowNumber ? r - 1 : rowIndex + 1;
+            if (rowIndex >= kMaxRowNumber) {
+                refuseDamaged();
             }
             nextColumn = 0;
             continue;
@@ -391,7 +448,10 @@ void readSheet(XlsxSheet& sheet, const QByteArray& bytes, const QStringList& sha
         int row = rowIndex;
         const QString ref = attribute(xml, u"r");
         if (!ref.isEmpty() && !parseCellReference(ref, column, row)) {
-            throw ServiceException(ImportingMessages::workbookDamaged());
+            refuseDamaged();
+        }
+        if (column >= kMaxColumns) {
+            refuseDamaged();
         }
         nextColumn = column + 1;
         const QString type = attribute(xml, u"t");
@@ -403,7 +463,7 @@ void readSheet(XlsxSheet& sheet, const QByteArray& bytes, const QStringList& sha
         bool hasInline = false;
         // Read the cell's children up to its end.
         while (!xml.atEnd()) {
-            const auto t = xml.readNext();
+            const auto t = xml.next();
             if (t == QXmlStreamReader::EndElement && xml.name() == QStringLiteral("c")) {
                 break;
             }
@@ -411,13 +471,16 @@ void readSheet(XlsxSheet& sheet, const QByteArray& bytes, const QStringList& sha
                 continue;
             }
             if (xml.name() == QStringLiteral("v")) {
-                value = xml.readElementText();
+                value = xml.text();
+                if (value.size() > kMaxCellTextChars + 1) {
+                    value.truncate(kMaxCellTextChars + 1);
+                }
                 hasValue = true;
             } else if (xml.name() == QStringLiteral("is")) {
                 hasInline = true;
                 int phonetic = 0;
                 while (!xml.atEnd()) {
-                    const auto it = xml.readNext();
+                    const auto it = xml.next();
                     if (it == QXmlStreamReader::EndElement && xml.name() == QStringLiteral("is")) {
                         break;
                     }
@@ -427,7 +490,10 @@ void readSheet(XlsxSheet& sheet, const QByteArray& bytes, const QStringList& sha
                         --phonetic;
                     } else if (it == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("t") &&
                                phonetic == 0) {
-                        inlineText += xml.readElementText();
+                        inlineText += xml.text();
+                        if (inlineText.size() > kMaxCellTextChars + 1) {
+                            inlineText.truncate(kMaxCellTextChars + 1);
+                        }
                     }
                 }
             }
@@ -435,9 +501,9 @@ void readSheet(XlsxSheet& sheet, const QByteArray& bytes, const QStringList& sha
         std::optional<XlsxCellValue> cell;
         if (type == QStringLiteral("inlineStr")) {
             if (hasInline) {
-                cell = XlsxCellValue::ofText(inlineText);
+                cell = XlsxCellValue::ofText(keptText(inlineText, budget));
             } else if (hasValue) {
-                cell = XlsxCellValue::ofText(value);
+                cell = XlsxCellValue::ofText(keptText(value, budget));
             }
         } else if (!hasValue) {
             cell.reset();
@@ -445,61 +511,72 @@ void readSheet(XlsxSheet& sheet, const QByteArray& bytes, const QStringList& sha
             bool ok = false;
             const int index = value.trimmed().toInt(&ok);
             if (!ok || index < 0 || index >= shared.size()) {
-                throw ServiceException(ImportingMessages::workbookDamaged());
+                refuseDamaged();
             }
             cell = XlsxCellValue::ofText(shared.at(index));
         } else if (type == QStringLiteral("str")) {
-            cell = XlsxCellValue::ofText(value);
+            cell = XlsxCellValue::ofText(keptText(value, budget));
         } else if (type == QStringLiteral("b")) {
             cell = XlsxCellValue::ofBoolean(value.trimmed() == QStringLiteral("1") ||
                                             value.trimmed().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0);
         } else if (type == QStringLiteral("e")) {
             cell.reset();
         } else if (type == QStringLiteral("d")) {
-            cell = isoCell(value.trimmed());
+            cell = isoCell(keptText(value.trimmed(), budget));
         } else {
-            cell = numberCell(value, styleOk ? styleIndex : -1, styles, system1904);
+            cell = numberCell(keptText(value, budget), styleOk ? styleIndex : -1, styles, system1904);
         }
         if (!cell) {
             continue;
         }
+        if (row >= kMaxRows || --budget.cells < 0) {
+            refuseTooLarge();
+        }
         if (int(sheet.rows.size()) <= row) {
             sheet.rows.resize(size_t(row) + 1);
         }
-        XlsxSheet::Row& cells = sheet.rows[size_t(row)];
-        if (int(cells.size()) <= column) {
-            cells.resize(size_t(column) + 1);
-        }
-        cells[size_t(column)] = std::move(cell);
-        lastFilledRow = std::max(lastFilledRow, row);
+        sheet.rows[size_t(row)].set(column, std::move(*cell));
     }
-    failOnXmlError(xml);
-    sheet.rows.resize(size_t(lastFilledRow + 1));
 }
 
 XlsxWorkbook readArchive(zip_t* zip) {
+    ReadBudget budget;
     // The workbook part: named by the package relationships, else the usual place.
     QString workbookPart;
-    if (const auto bytes = readEntry(zip, QStringLiteral("_rels/.rels"))) {
-        QXmlStreamReader xml(*bytes);
+    readPart(zip, QStringLiteral("_rels/.rels"), budget, [&](XlsxPartXml& xml) {
         while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("Relationship") &&
+            if (xml.next() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("Relationship") &&
                 attribute(xml, u"Type").endsWith(QStringLiteral("/officeDocument"))) {
                 workbookPart = resolveTarget(QString(), attribute(xml, u"Target"));
                 break;
             }
         }
-    }
+    });
     if (workbookPart.isEmpty()) {
         workbookPart = QStringLiteral("xl/workbook.xml");
     }
-    const auto workbookBytes = readEntry(zip, workbookPart);
-    if (!workbookBytes) {
+    if (!entryIndex(zip, workbookPart)) {
         throw ServiceException(ImportingMessages::notXlsxWorkbook());
     }
     const QString base = folderOf(workbookPart);
     const QString relsPart = base + QStringLiteral("_rels/") + workbookPart.mid(base.size()) + QStringLiteral(".rels");
-    const QHash<QString, QString> rels = readRelationships(zip, relsPart, base);
+    QString sharedPart;
+    QString stylesPart;
+    QHash<QString, QString> rels;
+    readPart(zip, relsPart, budget, [&](XlsxPartXml& xml) {
+        while (!xml.atEnd()) {
+            if (xml.next() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("Relationship")) {
+                const QString type = attribute(xml, u"Type");
+                const QString target = resolveTarget(base, attribute(xml, u"Target"));
+                rels.insert(attribute(xml, u"Id"), target);
+                if (type.endsWith(QStringLiteral("/sharedStrings"))) {
+                    sharedPart = target;
+                } else if (type.endsWith(QStringLiteral("/styles"))) {
+                    stylesPart = target;
+                }
+            }
+        }
+    });
 
     bool system1904 = false;
     struct SheetRef {
@@ -507,55 +584,40 @@ XlsxWorkbook readArchive(zip_t* zip) {
         QString part;
     };
     std::vector<SheetRef> sheetRefs;
-    {
-        QXmlStreamReader xml(*workbookBytes);
+    // Each sheet part is read once, however many sheet entries name it.
+    QSet<QString> seenParts;
+    readPart(zip, workbookPart, budget, [&](XlsxPartXml& xml) {
         while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement) {
+            if (xml.next() != QXmlStreamReader::StartElement) {
                 continue;
             }
             if (xml.name() == QStringLiteral("workbookPr")) {
                 const QString v = attribute(xml, u"date1904").trimmed().toLower();
                 system1904 = v == QStringLiteral("1") || v == QStringLiteral("true");
             } else if (xml.name() == QStringLiteral("sheet")) {
-                const QString relId = attribute(xml, u"id");
-                const QString part = rels.value(relId);
-                if (!part.isEmpty()) {
+                const QString part = rels.value(attribute(xml, u"id"));
+                const QString key = part.toLower();
+                if (!part.isEmpty() && !seenParts.contains(key)) {
+                    seenParts.insert(key);
                     sheetRefs.push_back({attribute(xml, u"name"), part});
                 }
             }
         }
-        failOnXmlError(xml);
-    }
+    });
 
-    QString sharedPart;
-    QString stylesPart;
-    if (const auto bytes = readEntry(zip, relsPart)) {
-        QXmlStreamReader xml(*bytes);
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("Relationship")) {
-                const QString type = attribute(xml, u"Type");
-                if (type.endsWith(QStringLiteral("/sharedStrings"))) {
-                    sharedPart = resolveTarget(base, attribute(xml, u"Target"));
-                } else if (type.endsWith(QStringLiteral("/styles"))) {
-                    stylesPart = resolveTarget(base, attribute(xml, u"Target"));
-                }
-            }
-        }
-    }
-    const QStringList shared = readSharedStrings(zip, sharedPart);
-    const std::vector<StyleKind> styles = readCellStyles(zip, stylesPart);
+    const QStringList shared = readSharedStrings(zip, sharedPart, budget);
+    const std::vector<StyleKind> styles = readCellStyles(zip, stylesPart, budget);
 
     XlsxWorkbook book;
     for (const SheetRef& ref : sheetRefs) {
-        const auto bytes = readEntry(zip, ref.part);
-        if (!bytes) {
-            // A chart sheet or a missing part holds no rows to import.
-            continue;
-        }
         XlsxSheet sheet;
         sheet.name = ref.name;
-        readSheet(sheet, *bytes, shared, styles, system1904);
-        book.sheets.push_back(std::move(sheet));
+        // A chart sheet or a missing part holds no rows to import.
+        if (readPart(zip, ref.part, budget, [&](XlsxPartXml& xml) {
+                readSheetXml(sheet, xml, shared, styles, system1904, budget);
+            })) {
+            book.sheets.push_back(std::move(sheet));
+        }
     }
     return book;
 }
@@ -563,14 +625,21 @@ XlsxWorkbook readArchive(zip_t* zip) {
 } // namespace
 
 XlsxWorkbook XlsxWorkbookReader::readFile(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFile::exists(path)) {
         throw ServiceException(ImportingMessages::fileMissing());
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ServiceException(ImportingMessages::workbookDamaged());
+    // Read from the file itself: only the directory and the parts being
+    // inflated are in memory, never the whole file.
+    int error = 0;
+    Archive archive;
+    archive.zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive.zip) {
+        if (error == ZIP_ER_OPEN || error == ZIP_ER_READ) {
+            throw ServiceException(ImportingMessages::workbookDamaged());
+        }
+        throw ServiceException(ImportingMessages::notXlsxWorkbook());
     }
-    return readBytes(file.readAll());
+    return readArchive(archive.zip);
 }
 
 XlsxWorkbook XlsxWorkbookReader::readBytes(const QByteArray& bytes) {
