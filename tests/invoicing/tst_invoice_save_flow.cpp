@@ -635,6 +635,49 @@ private Q_SLOTS:
         QCOMPARE(payment.paymentType(), QStringLiteral("deferred"));
     }
 
+    // The confirmation takes the keys of a checkout: Enter from the paid
+    // field or after picking a payment chip confirms, Esc goes back.
+    void confirmationByKeyboard_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        QTest::newRow("enter in the paid field") << QStringLiteral("paid") << int(Qt::Key_Return) << int(QDialog::Accepted);
+        QTest::newRow("keypad enter on a chip") << QStringLiteral("chip") << int(Qt::Key_Enter) << int(QDialog::Accepted);
+        QTest::newRow("esc in the paid field") << QStringLiteral("paid") << int(Qt::Key_Escape) << int(QDialog::Rejected);
+    }
+    void confirmationByKeyboard() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        InvoiceLineBook book;
+        InvoiceLineDraft l;
+        l.productId = QStringLiteral("p");
+        l.quantity = 2;
+        l.unitPrice = 25;
+        book.setLines({l});
+        InvoicePaymentState payment(book, true);
+        payment.syncPaidToGrand();
+        SaveInvoiceConfirmScope scope;
+        scope.payment = &payment;
+        scope.invoiceLineCount = 1;
+        scope.partnerCaption = L::walkInCustomer();
+        scope.money = EditorMoneyFormat(QStringLiteral("USD"), 2);
+        QWidget host;
+        host.resize(1200, 800);
+        SaveInvoiceConfirmDialog dialog(&host, scope);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QWidget* target = dialog.paidField();
+        if (focus == QStringLiteral("chip")) {
+            QPushButton* chip = dialog.paymentChip(QStringLiteral("bank"));
+            chip->click();
+            target = chip;
+        }
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QTRY_VERIFY(!dialog.isVisible());
+        QTEST(dialog.result(), "result");
+    }
+
     void paymentChoicesEditTheScreensState() {
         InvoiceLineBook book;
         InvoiceLineDraft l;

@@ -208,7 +208,9 @@ SaveInvoiceConfirmDialog::SaveInvoiceConfirmDialog(QWidget* parent, SaveInvoiceC
     _continue->setObjectName(QStringLiteral("confirmContinue"));
     _continue->setIcon(KitIcons::icon(QStringLiteral("check"), colors.onAccent, 18, layoutDirection()));
     _continue->setMinimumHeight(44);
+    // Enter confirms from anywhere in the dialog, Esc goes back.
     _continue->setAutoDefault(false);
+    _continue->setDefault(true);
     _continue->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:10px;"
                                             "font-weight:700;padding:6px 18px;}QPushButton:disabled{background:%3;}")
                                  .arg(AppDesign::css(accent()))
@@ -288,6 +290,7 @@ QWidget* SaveInvoiceConfirmDialog::buildPaymentSection() {
     }
     for (const QString& code : codes) {
         auto* chip = new QPushButton(L::invoicePaymentMethodLabel(code), _chipsBox);
+        chip->setAutoDefault(false);
         chip->setObjectName(QStringLiteral("confirmPayment_") + code);
         chip->setCheckable(true);
         chip->setAutoDefault(false);
@@ -401,6 +404,7 @@ QWidget* SaveInvoiceConfirmDialog::buildTaxesSection() {
         auto* chip = new QPushButton(tax.name + QStringLiteral(" (") + QString::number(tax.percent, 'f', 2) +
                                          QStringLiteral("%)"),
                                      chips);
+        chip->setAutoDefault(false);
         chip->setObjectName(QStringLiteral("confirmTax"));
         chip->setCheckable(true);
         chip->setAutoDefault(false);
