@@ -173,17 +173,17 @@ std::vector<LowStockRow> HomeFiguresService::readLowStock(QSqlDatabase& db, cons
                                                           int limit, double maxStockQty) {
     // Lowest quantity first, then by name: the negative quantities, then
     // the products with none (a zero row, or no row in the warehouse), then
-    // the positive ones up to the threshold. The stock rows come through
-    // the warehouse's quantity index and the products without stock through
-    // the name index, so the list reads about as many rows as it shows,
-    // however large the catalogue.
+    // the positive ones up to the threshold. The products without stock come
+    // through the name index; the stock rows through an index on
+    // (warehouseId, qty) where the file has one, so the list reads about as
+    // many rows as it shows, however large the catalogue.
     const QString product = QStringLiteral(
         "COALESCE(p.salePrice, 0) AS salePrice, COALESCE(p.costPrice, 0) AS costPrice FROM ");
     const QString shown = QStringLiteral(
         "p.organizationId = ? AND p.branchId = ? AND COALESCE(p.isHidden, 0) = 0 AND COALESCE(p.isFrozen, 0) = 0 "
         "AND COALESCE(p.isService, 0) = 0");
     const QString stocked = QStringLiteral("SELECT p.id, p.name, s.qty AS q, ") + product +
-                            QStringLiteral("product_stock s INDEXED BY idx_product_stock_warehouse_qty "
+                            QStringLiteral("product_stock s "
                                            "JOIN products p ON p.id = s.productId WHERE s.warehouseId = ? AND ") +
                             QStringLiteral("%1 AND ") + shown +
                             QStringLiteral(" ORDER BY s.qty ASC, p.name COLLATE NOCASE ASC LIMIT ?");

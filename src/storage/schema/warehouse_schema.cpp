@@ -107,8 +107,6 @@ void WarehouseSchema::ensureMultiWarehouseTables(QSqlDatabase& db, QHash<QString
                             "qty REAL NOT NULL DEFAULT 0)");
     SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_product_stock_scope ON product_stock(organizationId, branchId)");
     SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_product_stock_warehouse ON product_stock(warehouseId)");
-    // The lowest quantities of a warehouse first (the home's low-stock list).
-    SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_product_stock_warehouse_qty ON product_stock(warehouseId, qty)");
     SchemaColumns::exec(db, "CREATE UNIQUE INDEX IF NOT EXISTS uq_product_stock_product_warehouse "
                             "ON product_stock(productId, warehouseId)");
     SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS warehouseTransfers ("
