@@ -468,8 +468,8 @@ void TstDatabaseSchema::writePathLookupsUseTheirIndex_data() {
         << "idx_product_sale_units_barcode_nocase";
     for (const char* t : {"stockMovements", "openingStocks", "inventoryAdjustments", "salesInvoices", "purchaseInvoices"}) {
         QTest::newRow(qPrintable(QStringLiteral("%1 without a warehouse").arg(QString::fromLatin1(t))))
-            << QStringLiteral("UPDATE %1 SET warehouseId = ? WHERE organizationId = ? AND branchId = ? AND "
-                              "(warehouseId IS NULL OR TRIM(warehouseId) = '')")
+            << QStringLiteral("UPDATE %1 INDEXED BY idx_%1_no_warehouse SET warehouseId = ? WHERE organizationId = ? "
+                              "AND branchId = ? AND (warehouseId IS NULL OR TRIM(warehouseId) = '')")
                    .arg(QString::fromLatin1(t))
             << QStringLiteral("idx_%1_no_warehouse").arg(QString::fromLatin1(t));
     }

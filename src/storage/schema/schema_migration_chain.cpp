@@ -2,6 +2,7 @@
 
 #include "foundation/placeholder_email.h"
 #include "storage/schema/bank_schema.h"
+#include "storage/schema/database_schema.h"
 #include "storage/schema/cash_audit_schema.h"
 #include "storage/schema/catalog_schema.h"
 #include "storage/schema/cloud_exchange_schema.h"
@@ -477,6 +478,10 @@ void SchemaMigrationChain::backfillInvoiceNumbers(QSqlDatabase& db, const QStrin
         }
     }
 }
+
+// A file is stamped with the schema version once every step up to it has
+// run: a step past the version would never run.
+static_assert(SchemaMigrationChain::kLastStep == DatabaseSchema::kVersion);
 
 void SchemaMigrationChain::upgrade(QSqlDatabase& db, int oldVersion) {
     if (oldVersion < 2) {

@@ -15,9 +15,16 @@ namespace {
 void tryBackfillWarehouseId(QSqlDatabase& db, const QString& table, const QString& warehouseId,
                             const QString& organizationId, const QString& branchId) {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE ") + Sql::quoteIdentifier(table) +
-              QStringLiteral(" SET warehouseId = ? WHERE organizationId = ? AND branchId = ? AND ") +
-              QString::fromLatin1(LookupIndexSchema::missingWarehouseCondition()));
+    const QString rest = QStringLiteral(" SET warehouseId = ? WHERE organizationId = ? AND branchId = ? AND ") +
+                         QString::fromLatin1(LookupIndexSchema::missingWarehouseCondition());
+    // The few rows without a warehouse are found through their own index,
+    // never by walking every document of the branch through another index
+    // that also starts with the branch; a file without that index yet takes
+    // the plain statement.
+    if (!q.prepare(QStringLiteral("UPDATE ") + Sql::quoteIdentifier(table) + QStringLiteral(" INDEXED BY ") +
+                   Sql::quoteIdentifier(QStringLiteral("idx_%1_no_warehouse").arg(table)) + rest)) {
+        q.prepare(QStringLiteral("UPDATE ") + Sql::quoteIdentifier(table) + rest);
+    }
     q.addBindValue(warehouseId);
     q.addBindValue(organizationId);
     q.addBindValue(branchId);
