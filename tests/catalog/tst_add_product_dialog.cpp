@@ -220,6 +220,30 @@ private slots:
         QTRY_VERIFY(field(*d, "productName")->hasFocus());
     }
 
+    // The form opened from a sale takes the keyboard: Enter in a filled
+    // field saves the product, Esc closes the form without one.
+    void keysSubmitAndCancel_data() {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("enter in the name") << "productName" << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad enter in the quantity") << "quantity" << int(Qt::Key_Enter) << true;
+        QTest::newRow("esc in the sale price") << "salePrice" << int(Qt::Key_Escape) << false;
+    }
+    void keysSubmitAndCancel() {
+        QFETCH(QString, fieldName);
+        QFETCH(int, key);
+        QFETCH(bool, saved);
+        auto d = open(AddProductDialogVariant::saleInvoice);
+        QApplication::setActiveWindow(d.get());
+        fillEssentials(*d);
+        field(*d, fieldName)->setFocus();
+        QTest::keyClick(field(*d, fieldName), Qt::Key(key));
+        QTRY_VERIFY(!d->isVisible());
+        QCOMPARE(bool(d->submittedResult()), saved);
+        QCOMPARE(d->result(), int(saved ? QDialog::Accepted : QDialog::Rejected));
+    }
+
     void warehousePickerFirstChoice_data() {
         QTest::addColumn<QString>("initial"); // "second", "unknown"
         QTest::addColumn<bool>("expectSecond");

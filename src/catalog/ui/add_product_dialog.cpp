@@ -1,5 +1,7 @@
 #include "catalog/ui/add_product_dialog.h"
 
+#include <utility>
+
 #include "catalog/catalog_service.h"
 #include "catalog/product_editor_field_values.h"
 #include "catalog/product_editor_rules.h"
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <utility>
 
 // The fields are built in add_product_dialog_fields.cpp, arranged in
 // add_product_dialog_layout.cpp (the image box and panel in
@@ -113,9 +116,14 @@ void AddProductDialog::_setNumericField(QLineEdit* field, double value) {
 }
 
 void AddProductDialog::keyPressEvent(QKeyEvent* event) {
-    // Enter (a scanner's last key among them) never submits or closes.
+    // Enter in the barcode field (a scanner's last key among them) moves on
+    // to the name; Enter anywhere else saves the product.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
+        if (std::exchange(_barcodeEnterTaken, false)) {
+            return;
+        }
+        submit();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -149,6 +149,7 @@ private:
     QTimer _previewTimer;
     bool _closed = false;
     bool _submitted = false;
+    bool _barcodeEnterTaken = false;
     std::optional<AddProductDialogResult> _result;
     bool _compact = true;
     bool _arranged = false;

@@ -59,6 +59,7 @@ void AddProductDialog::_buildFields() {
     });
     connect(_barcode, &QLineEdit::returnPressed, this, [this] {
         if (!_closed) {
+            _barcodeEnterTaken = true;
             _name->setFocus();
         }
     });
