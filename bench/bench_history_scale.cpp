@@ -74,8 +74,8 @@ void BM_CustomerDirectory(benchmark::State& state) {
         "SELECT c.id, c.customerNumber, c.name, c.phone, c.creditLimit, g.due, v.n, v.last FROM customers c LEFT JOIN "
         "(SELECT partnerId, SUM(amountSigned) AS due FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
         "partnerKind = 'customer' GROUP BY partnerId) g ON g.partnerId = c.id LEFT JOIN (SELECT customerId, COUNT(*) AS "
-        "n, MAX(invoiceDate) AS last FROM salesInvoices WHERE organizationId = ? AND branchId = ? AND "
-        "IFNULL(invoiceStatus, 'posted') <> 'voided' GROUP BY customerId) v ON v.customerId = c.id WHERE "
+        "n, MAX(invoiceDate) AS last FROM salesInvoices WHERE +organizationId = ? AND +branchId = ? AND customerId >= '' "
+        "AND IFNULL(invoiceStatus, 'posted') <> 'voided' GROUP BY customerId) v ON v.customerId = c.id WHERE "
         "c.organizationId = ? AND c.branchId = ?"));
     const QString& o = g_session.organizationId;
     const QString& b = g_session.branchId;

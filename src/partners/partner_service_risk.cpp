@@ -53,8 +53,10 @@ Sqls sqlsFor(const PartnerKindInfo& k) {
                               "amountSigned ELSE 0 END) AS debit, SUM(CASE WHEN amountSigned < 0 THEN -amountSigned "
                               "ELSE 0 END) AS credit FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
                               "partnerKind = ? GROUP BY partnerId) g");
+    // Read in partner order from the partner index alone (the scope is only
+    // checked there), so the grouping needs no sort and no table rows.
     s.invoices = QStringLiteral("(SELECT %1 AS partnerId, COUNT(*) AS counted, MAX(invoiceDate) AS lastDate FROM %2 "
-                                "WHERE organizationId = ? AND branchId = ? AND %1 IS NOT NULL AND "
+                                "WHERE +organizationId = ? AND +branchId = ? AND %1 >= '' AND "
                                 "IFNULL(invoiceStatus,'posted') <> 'voided' GROUP BY %1) v")
                      .arg(k.invoiceColumn, k.invoiceTable);
     s.walkIn = QStringLiteral(" AND c.id <> ? AND TRIM(IFNULL(c.name, '')) <> ?");
