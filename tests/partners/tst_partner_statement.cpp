@@ -425,6 +425,21 @@ private slots:
         QCOMPARE(PartnerService::ledgerMovementKindLabel(PartnerKind::Customer, "sale_return"), QString("إلغاء مرتجع بيع"));
     }
 
+    // The period's days read in Western digits in both languages.
+    void periodDaysInWesternDigits_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("arabic") << false;
+        QTest::newRow("english") << true;
+    }
+    void periodDaysInWesternDigits() {
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        const QString shown = PartnerStatementSetupDialog::dayText(QDate(2024, 3, 9));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QCOMPARE(shown, QStringLiteral("2024/03/09"));
+    }
+
     void fileNames_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("id");

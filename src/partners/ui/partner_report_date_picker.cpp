@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -19,6 +20,8 @@ std::optional<QDate> pickPartnerReportDate(QWidget* parent, const QString& title
     auto* layout = new QVBoxLayout(&picker);
     auto* calendar = new QCalendarWidget(&picker);
     calendar->setObjectName(QStringLiteral("partnerReportCalendar"));
+    // Arabic month names with Western digits.
+    calendar->setLocale(L::isEnglish() ? QLocale(QLocale::English) : QLocale(QLocale::Arabic, QLocale::Libya));
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(initial.isValid() ? std::clamp(initial, first, last) : first);
     layout->addWidget(calendar);

@@ -129,7 +129,8 @@ std::optional<PartnerStatementSetupDialog::Choice> PartnerStatementSetupDialog::
 }
 
 QString PartnerStatementSetupDialog::dayText(const QDate& day) {
-    return QLocale(L::isEnglish() ? QStringLiteral("en") : QStringLiteral("ar")).toString(day, QStringLiteral("yyyy/MM/dd"));
+    // Western digits in both languages, as everywhere else in the program.
+    return QLocale::c().toString(day, QStringLiteral("yyyy/MM/dd"));
 }
 
 void PartnerStatementSetupDialog::refreshDates() {
@@ -171,6 +172,8 @@ void PartnerStatementSetupDialog::pickDateSafe(bool isFrom) {
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(current);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Arabic month names with Western digits.
+    calendar->setLocale(L::isEnglish() ? QLocale(QLocale::English) : QLocale(QLocale::Arabic, QLocale::Libya));
     v->addWidget(calendar);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
