@@ -1,8 +1,6 @@
 #include "cash/cash_service.h"
 
 #include "cash/cash_messages.h"
-#include "cloud/outbox/master_data_cloud_payloads.h"
-#include "cloud/outbox/master_data_sync_outbox.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
@@ -15,7 +13,8 @@
 #include <cmath>
 
 CashService::CashService(DomainContext& context)
-    : _context(context), _preferencesLoader([] { return StoreSettingsStore().loadStoreUiPreferences(); }) {}
+    : _context(context), _preferencesLoader([] { return StoreSettingsStore().loadStoreUiPreferences(); }),
+      _book(context) {}
 
 void CashService::setPreferencesLoader(std::function<StoreUiPreferences()> loader) {
     _preferencesLoader = std::move(loader);
@@ -36,7 +35,7 @@ QString CashService::addExpense(const ExpenseInput& input) {
                              : LocalTimestamp::now();
     const QString notes = input.notes.trimmed();
     const bool cashOut = input.recordCash && _preferencesLoader().recordsCashBoxForPaymentType(input.paymentType);
-    CashPayloadInput cash;
+    std::optional<CashPayloadInput> cash;
     QSqlDatabase db = _context.database();
     try {
         SqlTransaction tx(db);
@@ -46,32 +45,24 @@ QString CashService::addExpense(const ExpenseInput& input) {
                   {id, s.organizationId, s.branchId, title, input.amount, date,
                    notes.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(notes), s.userId});
         if (cashOut) {
-            cash.id = UuidText::v4();
-            cash.organizationId = s.organizationId;
-            cash.branchId = s.branchId;
-            cash.transactionType = QStringLiteral("out");
-            cash.amount = input.amount;
-            cash.description = QStringLiteral("مصروف: ") + title;
-            cash.referenceType = QStringLiteral("expense");
-            cash.referenceId = id;
-            cash.transactionDate = date;
-            cash.createdByUserId = s.userId;
-            Sql::exec(db,
-                      QStringLiteral("INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, "
-                                     "amount, description, referenceType, referenceId, transactionDate, createdBy) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {cash.id, cash.organizationId, cash.branchId, cash.transactionType, cash.amount,
-                       cash.description, cash.referenceType, cash.referenceId, cash.transactionDate,
-                       cash.createdByUserId});
+            CashTransactionInput row;
+            row.transactionType = QStringLiteral("out");
+            row.amount = input.amount;
+            row.description = QStringLiteral("مصروف: ") + title;
+            row.referenceType = QStringLiteral("expense");
+            row.referenceId = id;
+            row.transactionDate = LocalTimestamp::parse(date);
+            cash = CashBook::insertCash(db, s, row);
         }
         tx.commit();
+    } catch (const DatabaseException&) {
+        DatabaseErrorMessages::rethrowAsServiceError();
+    } catch (const ServiceException&) {
+        throw;
     } catch (...) {
         DatabaseErrorMessages::rethrowAsServiceError();
     }
-    if (cashOut) {
-        MasterDataSyncOutbox::recordForSession(_context, cash.id, QStringLiteral("cash_transaction"),
-                                               QStringLiteral("create"), cashEntityCloudPayload(cash));
-    }
+    _book.recordOutbox(cash);
     _context.audit().record(QStringLiteral("create"), QStringLiteral("expense"), id,
                             QStringLiteral("Created expense ") + title);
     _context.changes().notify(QStringLiteral("cash"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cash/cash_book.h"
 #include "cash/expense_input.h"
 #include "settings/store_ui_preferences.h"
 
@@ -22,7 +23,11 @@ public:
 
     void setPreferencesLoader(std::function<StoreUiPreferences()> loader);
 
+    // The cash book: its one writer, the manual movements and the reads.
+    CashBook& book() { return _book; }
+
 private:
     DomainContext& _context;
     std::function<StoreUiPreferences()> _preferencesLoader;
+    CashBook _book;
 };

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "cash/cash_period_summary.h"
+#include "cash/cash_transaction_input.h"
+#include "cloud/outbox/master_data_cloud_payloads.h"
+#include "core/app_user_session.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+class DomainContext;
+
+// The cash book of the working branch: the table cashTransactions, one row
+// per movement into ("in") or out of ("out") the cash box. The balance is
+// the sum of the "in" amounts less the sum of the "out" amounts; nothing is
+// stored beside the rows. Every read is bound to the session's organization
+// and branch and compares the stored local ISO texts (milliseconds, no zone).
+class CashBook {
+public:
+    explicit CashBook(DomainContext& context);
+    CashBook(const CashBook&) = delete;
+    CashBook& operator=(const CashBook&) = delete;
+
+    // The one writer of a cash row, inside the caller's open transaction.
+    // Refuses (ServiceException) an amount that is not finite or not above
+    // zero and a type other than exactly "in" or "out", so every balance,
+    // running balance and report total agrees. With a non-blank id an
+    // existing row of that id makes it a no-op. Returns the outbox payload
+    // to record once the caller has committed (none when skipped or for a
+    // reference type that is not sent).
+    static std::optional<CashPayloadInput> insertCash(QSqlDatabase& db, const AppUserSession& session,
+                                                      const CashTransactionInput& input);
+    static bool movementExistsForRef(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                     const QString& referenceType, const QString& referenceId);
+    // Records the outbox row of a committed cash row; never throws.
+    void recordOutbox(const std::optional<CashPayloadInput>& payload);
+
+    // A manual deposit or withdrawal in a transaction of its own, then its
+    // audit row (naming the reference id). Needs the cash permission.
+    void addCashTransaction(const CashTransactionInput& input);
+    // True when the description of a manual row of the branch changed.
+    bool updateManualCashDescription(const QString& id, const QString& description);
+    // True when a manual row of the branch was deleted.
+    bool cancelManualCashTransactionById(const QString& id);
+
+    // Manual rows, newest first; direction "in" / "out" narrows, anything
+    // else lists both; the query looks in the row and reference ids.
+    std::vector<QVariantMap> listManualCashTransactions(const QString& direction, const QString& movementQuery = {},
+                                                        int limit = 150);
+    // Every row of the branch, newest first.
+    std::vector<QVariantMap> cashMovementReport();
+    // The rows of the calendar days from..to, both whole, newest first.
+    std::vector<QVariantMap> cashMovementBetween(const QDate& from, const QDate& to);
+    // The balance of the rows dated before the day.
+    double cashBalanceBefore(const QDate& day);
+    // The all-time balance of the branch.
+    double cashBalance();
+    // Rows at or after `from` and before `to`; at most `limit` recent rows.
+    CashPeriodSummary cashPeriodSummary(const QDateTime& from, int limit, const QDateTime& to);
+    // The calendar day of the earliest row.
+    std::optional<QDate> cashFirstEntryDay();
+
+    // Day bounds as stored texts: YYYY-MM-DDT00:00:00.000 and …T23:59:59.999.
+    static QString isoDayStart(const QDate& day);
+    static QString isoDayEnd(const QDate& day);
+
+private:
+    DomainContext& _context;
+};
