@@ -1,12 +1,18 @@
 #include "shell/remote_update_config.h"
 #include "home/ui/home_admin_menu.h"
 #include "domain/accounting_service.h"
+#include "core/app_user_session.h"
+#include "core/domain_context.h"
+#include "core/permission_guard.h"
+#include "identity/identity_service.h"
+#include "l10n/app_locale_state.h"
 #include "storage/database_service.h"
 #include "shell/update_check_controller.h"
 #include "support/local_http_test_server.h"
 #include "support/test_app_data.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
@@ -36,6 +42,53 @@ private Q_SLOTS:
         QCOMPARE(entries.first(), AppLocalizations::myAccountTitle());
         // Without a configured update source no check is ever made.
         QVERIFY(menu.updateChecks() == nullptr);
+    }
+
+    // A role without the settings right is told so in the settings' own
+    // dialog, in the interface language; nothing else opens.
+    void settingsRefusedToARoleWithoutTheRight_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("arabic") << false << QStringLiteral("إعدادات المتجر")
+                                << QStringLiteral("هذه الشاشة غير متاحة في وضع الزائر. سجّل الدخول بحساب موظف للوصول إليها.");
+        QTest::newRow("english") << true << QStringLiteral("Store settings")
+                                 << QStringLiteral("This screen is not available in guest mode. Sign in with a staff "
+                                                   "account to access it.");
+    }
+    void settingsRefusedToARoleWithoutTheRight() {
+        QFETCH(bool, english);
+        QFETCH(QString, title);
+        QFETCH(QString, body);
+        TestAppData env;
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        AccountingService service(DatabaseService::instance());
+        service.identity().bootstrapDefaults();
+        service.identity().enterGuestMode();
+        const auto s = *service.context().session();
+        service.context().setSession(AppUserSession{s.organizationId, s.branchId, "staff-user", "cashier", "staff"});
+        QVERIFY(!service.context().permissions().canAccessStoreSettings());
+        QWidget host;
+        HomeAdminMenu menu(service, &host);
+        QStringList seen;
+        QString name;
+        QTimer::singleShot(50, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            QVERIFY(w);
+            name = w->objectName();
+            for (QLabel* l : w->findChildren<QLabel*>()) {
+                if (!l->text().isEmpty()) {
+                    seen << l->text();
+                }
+            }
+            w->close();
+        });
+        menu.openStoreSettings();
+        QCOMPARE(name, QStringLiteral("settingsRefusedDialog"));
+        QVERIFY2(seen.contains(title), qPrintable(seen.join(QLatin1Char('|'))));
+        QVERIFY(seen.contains(body));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
     }
 
     void configuredSourceMarksAFoundUpdate() {

@@ -1,3 +1,4 @@
+#include "home/ui/settings_refused_dialog.h"
 #include "home/ui/home_admin_menu.h"
 #include "ui_kit/menu_placement.h"
 #include "storage/user_error_text.h"
@@ -161,7 +162,7 @@ void HomeAdminMenu::openInventory() {
 
 void HomeAdminMenu::openStoreSettings() {
     if (!_service.context().permissions().canAccessStoreSettings()) {
-        showNoPermissionDialog(_host);
+        SettingsRefusedDialog::show(_host);
         return;
     }
     StoreSettingsStore store;
