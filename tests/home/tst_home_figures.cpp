@@ -286,8 +286,6 @@ private slots:
         Shop shop;
         QSqlDatabase db = shop.scope.db();
         const QString warehouse = shop.scope.service().inventory().getDefaultWarehouseId();
-        // The quantity index the list reads the stock rows through.
-        Sql::exec(db, "CREATE INDEX IF NOT EXISTS idx_product_stock_warehouse_qty ON product_stock(warehouseId, qty)");
         qint64 steps[2] = {0, 0};
         for (const int round : {0, 1}) {
             QVERIFY(db.transaction());

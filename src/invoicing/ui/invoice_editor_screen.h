@@ -343,6 +343,9 @@ private:
     // False (nothing changed) when the prices could not be read.
     bool loadPriceListPrices(const std::optional<QString>& priceListId);
     void ensureProductSaleUnits(ProductRow& row);
+    // The row as an add takes it: the selected warehouse's stock, its sale
+    // units, the scanned unit kept.
+    ProductRow rowForAdding(const ProductRow& source);
     void onSearchTextChanged();
     void afterLineAdded(const LineChangeResult& result, const QString& productId);
     void markLineAdded(int index);

@@ -71,7 +71,7 @@ void InvoiceEditorScreen::quickAddBySearch(const QString& text, bool fromScanner
     clearSearchAndRefocus();
 }
 
-bool InvoiceEditorScreen::addProductQuick(const ProductRow& source) {
+ProductRow InvoiceEditorScreen::rowForAdding(const ProductRow& source) {
     ProductRow row = source;
     // What the selected warehouse holds counts, not the product's total.
     if (_selectedWarehouseId) {
@@ -82,6 +82,11 @@ bool InvoiceEditorScreen::addProductQuick(const ProductRow& source) {
     const std::optional<QString> matched = row.matchedSaleUnit;
     ensureProductSaleUnits(row);
     row.matchedSaleUnit = matched;
+    return row;
+}
+
+bool InvoiceEditorScreen::addProductQuick(const ProductRow& source) {
+    const ProductRow row = rowForAdding(source);
     const LineChangeResult result = _book.quickAdd(row);
     if (!result.accepted()) {
         handleRefusal(result, true);
@@ -96,13 +101,7 @@ bool InvoiceEditorScreen::addProductAsChosen(const ProductRow& row) {
 }
 
 bool InvoiceEditorScreen::addProductWithDialog(const ProductRow& source) {
-    ProductRow row = source;
-    if (_selectedWarehouseId) {
-        row.stockQty = _warehouseQty.value(row.id, 0.0);
-    }
-    const std::optional<QString> matched = row.matchedSaleUnit;
-    ensureProductSaleUnits(row);
-    row.matchedSaleUnit = matched;
+    const ProductRow row = rowForAdding(source);
     AddLineDialog::Setup setup;
     setup.productName = row.name;
     setup.choices = QStringList{InvoiceLineDraft::kBaseUnit};

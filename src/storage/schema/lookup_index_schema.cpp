@@ -26,6 +26,12 @@ const char* const kWarehouseBackfillTables[] = {"stockMovements", "openingStocks
 
 const char* const* LookupIndexSchema::tablesWithWarehouseBackfill() { return kWarehouseBackfillTables; }
 
+void LookupIndexSchema::createStockQuantityIndex(QSqlDatabase& db) {
+    createIndexWhenReady(db, QStringLiteral("idx_product_stock_warehouse_qty"), QStringLiteral("product_stock"),
+                         {QStringLiteral("warehouseId"), QStringLiteral("qty")},
+                         QStringLiteral("(warehouseId, qty)"));
+}
+
 void LookupIndexSchema::createLookupIndexes(QSqlDatabase& db) {
     const QStringList reference{QStringLiteral("referenceType"), QStringLiteral("referenceId")};
     // What a posting wrote for a document, found again by its verifier and

@@ -16,6 +16,9 @@ public:
     // last one reads only the index), and the ledger of a partner by date
     // with its amounts (balances and statements without the table).
     static void createPartnerHistoryIndexes(QSqlDatabase& db);
+    // A warehouse's quantities in order: the home's low-stock list reads the
+    // lowest ones without walking the catalogue.
+    static void createStockQuantityIndex(QSqlDatabase& db);
 
     // The tables whose rows from before warehouses may lack one.
     static const char* const* tablesWithWarehouseBackfill();

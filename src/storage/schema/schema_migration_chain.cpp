@@ -811,7 +811,7 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         IdentitySchema::hashPlainPasswords(db);
         break;
     case 91:
-        // money rows
+        LookupIndexSchema::createStockQuantityIndex(db);
         break;
     case 92:
         // spare
