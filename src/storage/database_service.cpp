@@ -45,10 +45,10 @@ DatabaseService::UpgradeStep& upgradeOverride() {
 // "optimize on open" mask, so on opening, a table that holds rows but whose
 // indexes have no statistics yet (a new index, a file never analysed) is
 // analysed with a bounded sample; while the connection lives, PRAGMA
-// optimize runs at most once an hour outside a transaction and once more
-// before the connection closes, which re-analyses the tables it used whose
-// size has changed a lot since. Failures (a read-only file) leave the plans
-// as they were.
+// optimize runs at most once an hour outside a transaction, which
+// re-analyses the tables it used whose size has changed a lot since. Not on
+// closing: a file closed after a refused restore must be the file it was.
+// Failures (a read-only file) leave the plans as they were.
 constexpr int kDbStatsSampleRows = 400;
 constexpr qint64 kDbStatsOptimizeEveryMs = 3600 * 1000;
 
@@ -352,9 +352,6 @@ void DatabaseService::closeDatabase() {
     _openPath.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(kMain, false);
-        if (!SqlTransaction::isOpenOn(kMain)) {
-            dbStatsOptimize(db);
-        }
         dbStatsLastOptimize().invalidate();
         db.close();
     }
