@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -116,6 +117,31 @@ private Q_SLOTS:
             QVERIFY2(!AppTextTable::rawText(key, AppLocaleState::Language::Arabic).isEmpty(), appTextKeyName(key));
             QVERIFY2(!AppTextTable::rawText(key, AppLocaleState::Language::English).isEmpty(), appTextKeyName(key));
         }
+    }
+
+    // A text the program words itself reads in English in English. Arabic
+    // stays in an English column only where the wording is the program's
+    // fixed one, or on the screens that show their fixed Arabic wording in
+    // both languages (the quote desk, the finance hub and its forms, the
+    // transfer and supplier screens), so they do not mix languages.
+    void writtenTextsFollowTheLanguage() {
+        static const QStringList arabicScreens{"qd", "frm", "set", "hub", "fin", "whTransfer", "supplierForm",
+                                               "warehouseDelete"};
+        const QRegularExpression arabic(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
+        QStringList mixed;
+        for (const Row& row : readRows(QStringLiteral(":/l10n/app_texts.tsv"))) {
+            if (row.cols.size() < 6 || row.cols.at(3) == QStringLiteral("quoted") || !row.cols.at(5).contains(arabic)) {
+                continue;
+            }
+            const QString& key = row.cols.at(0);
+            const bool fixedScreen = std::any_of(arabicScreens.begin(), arabicScreens.end(), [&key](const QString& p) {
+                return key.startsWith(p) && key.size() > p.size() && key.at(p.size()).isUpper();
+            });
+            if (!fixedScreen) {
+                mixed << key;
+            }
+        }
+        QVERIFY2(mixed.isEmpty(), qPrintable(mixed.join(QStringLiteral(", "))));
     }
 
     void commonWords_data() {

@@ -3,6 +3,7 @@
 // sending to apps through the share service, printing through the print
 // service, and the fitted page widths.
 #include "l10n/app_locale_state.h"
+#include "l10n/app_localizations_home.h"
 #include "platform/app_data_paths.h"
 #include "printing/desktop_pdf_share.h"
 #include "printing/invoice_pdf_fitted_pages.h"
@@ -36,7 +37,8 @@ public:
 };
 class NoOpener : public UrlOpener {
 public:
-    bool openUrl(const QUrl&) override { return true; }
+    bool openUrl(const QUrl&) override { return opens; }
+    bool opens = true;
 };
 
 QByteArray twoPagePdf() {
@@ -103,7 +105,14 @@ private Q_SLOTS:
         dialog.findChild<QToolButton*>("shareToApps")->click();
         const QString saved = QDir(AppDataPaths::appExportsDirectoryPath()).filePath("report_1.pdf");
         QCOMPARE(TestAppData::readFile(saved), pdf);
-        QVERIFY(dialog.findChild<QLabel*>("previewStatus")->text().contains(saved));
+        QCOMPARE(dialog.findChild<QLabel*>("previewStatus")->text(), AppLocalizationsHome::reportPreviewSharedTo(saved));
+        // Without a file manager the status says where the file is, and no
+        // more than that.
+        opener.opens = false;
+        dialog.findChild<QToolButton*>("shareToApps")->click();
+        QCOMPARE(dialog.findChild<QLabel*>("previewStatus")->text(),
+                 AppLocalizationsHome::reportPreviewSavedFolderNotOpened(saved));
+        opener.opens = true;
 
         dialog.findChild<QToolButton*>("print")->click();
         QCOMPARE(print.dialogs, 1);

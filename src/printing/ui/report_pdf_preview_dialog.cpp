@@ -183,7 +183,8 @@ void ReportPdfPreviewDialog::savePdf() {
 void ReportPdfPreviewDialog::sharePdf() {
     try {
         const auto result = _share.share(_pdf, QStringLiteral("application/pdf"), _fileName, _options.shareText);
-        const QString text = HL::reportPreviewSharedTo(result.savedPath);
+        const QString text = result.opened ? HL::reportPreviewSharedTo(result.savedPath)
+                                           : HL::reportPreviewSavedFolderNotOpened(result.savedPath);
         _status->setText(text);
         _status->show();
         Q_EMIT notice(text);
