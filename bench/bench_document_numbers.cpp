@@ -11,6 +11,8 @@
 //   bare_median_ms / bare_p99  the bare transaction
 //   ratio                      program median / bare median
 // RUZIDOV_BENCH_PROFILE=1 prints the heaviest statements of each program run.
+#include "support/bench_call_report.h"
+#include "support/bare_statement.h"
 #include "support/plain_bench_catalogue.h"
 #include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
@@ -50,35 +52,11 @@ qint64 g_serial = 0;
 
 QSqlDatabase db() { return g_service->context().database(); }
 
-qint64 timed(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed();
-}
 
-// A statement prepared once for the bare side.
-class Bare {
+// The bare side: a statement prepared once on the benchmark's connection.
+class Bare : public BareStatement {
 public:
-    explicit Bare(const QString& sql) : _q(db()) {
-        if (!_q.prepare(sql)) {
-            throw std::runtime_error(_q.lastError().text().toStdString() + " in " + sql.toStdString());
-        }
-    }
-    void run(const QVariantList& binds) {
-        for (int i = 0; i < binds.size(); ++i) {
-            _q.bindValue(i, binds.at(i));
-        }
-        if (!_q.exec()) {
-            throw std::runtime_error(_q.lastError().text().toStdString());
-        }
-        while (_q.isSelect() && _q.next()) {
-            benchmark::DoNotOptimize(_q.value(0));
-        }
-    }
-
-private:
-    QSqlQuery _q;
+    explicit Bare(const QString& sql) : BareStatement(db(), sql, 1) {}
 };
 
 void bareTransaction(const std::function<void()>& f) {
@@ -114,13 +92,6 @@ private:
     Bare _outbox;
 };
 
-void report(benchmark::State& state, CallTimes& program, CallTimes& bare) {
-    state.counters["median_ms"] = program.medianMs();
-    state.counters["p99_ms"] = program.percentileMs(99);
-    state.counters["bare_median_ms"] = bare.medianMs();
-    state.counters["bare_p99_ms"] = bare.percentileMs(99);
-    state.counters["ratio"] = bare.medianMs() > 0 ? program.medianMs() / bare.medianMs() : 0.0;
-}
 
 // The program's call, with its statements printed when asked.
 qint64 program(const char* name, const std::function<void()>& f) {

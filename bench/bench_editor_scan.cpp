@@ -12,6 +12,7 @@
 //   bare_median_ms / bare_p99  the bare barcode statements
 //   ratio                      program median / bare median
 // One frame is 16 ms: p99_ms is to stay below it.
+#include "support/bench_call_report.h"
 #include "support/bare_statement.h"
 #include "support/seeded_bench_database.h"
 
@@ -47,12 +48,6 @@ constexpr int kLinesPerInvoice = 40;
 AccountingService& app() { return g_db->service(); }
 QSqlDatabase db() { return app().context().database(); }
 
-qint64 timed(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed();
-}
 
 void key(int code, const QString& text) {
     QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : g_screen;

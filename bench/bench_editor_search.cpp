@@ -14,6 +14,7 @@
 //   bare_median_ms / bare_p99  the bare full-text statement
 //   ratio                      program median / bare median
 // The editor's keystroke is to stay below 5 ms at p99.
+#include "support/bench_call_report.h"
 #include "support/bare_statement.h"
 #include "support/seeded_bench_database.h"
 
@@ -46,12 +47,6 @@ QStringList g_barcodes;
 AccountingService& app() { return g_db->service(); }
 QSqlDatabase db() { return app().context().database(); }
 
-qint64 timed(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed();
-}
 
 
 // The field gets one typed character, the way a key press delivers it.

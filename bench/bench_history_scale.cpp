@@ -10,6 +10,7 @@
 // busiest customer over its whole history (opening balance, movements, the
 // invoices they point to and their lines). The query plans of the
 // statements the program ran go to standard error first.
+#include "support/bench_call_report.h"
 #include "support/bare_statement.h"
 #include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
@@ -39,20 +40,7 @@ const QDate kTo(2099, 12, 31);
 AccountingService& app() { return g_db->service(); }
 QSqlDatabase db() { return app().context().database(); }
 
-qint64 timed(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed();
-}
 
-void report(benchmark::State& state, CallTimes& program, CallTimes& bare) {
-    state.counters["median_ms"] = program.medianMs();
-    state.counters["p99_ms"] = program.percentileMs(99);
-    state.counters["bare_median_ms"] = bare.medianMs();
-    state.counters["bare_p99_ms"] = bare.percentileMs(99);
-    state.counters["ratio"] = bare.medianMs() > 0 ? program.medianMs() / bare.medianMs() : 0.0;
-}
 
 // What the customer directory loads.
 void directory() { benchmark::DoNotOptimize(app().partners().customerBalancesCheckReport()); }

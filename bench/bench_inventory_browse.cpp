@@ -23,6 +23,7 @@
 //                               QTableView of as many text rows and columns,
 //                               same size, told of 80 more rows (or of new
 //                               rows), processed and grabbed the same way
+#include "support/bench_call_report.h"
 #include "support/seeded_bench_database.h"
 
 #include "catalog/catalog_service.h"
@@ -53,12 +54,6 @@ QStringList g_words;
 
 AccountingService& app() { return g_db->service(); }
 
-qint64 timed(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed();
-}
 
 void report(benchmark::State& state, CallTimes& step, CallTimes& service, CallTimes& beyond, CallTimes& bareQt,
             CallTimes& frame) {

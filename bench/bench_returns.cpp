@@ -9,6 +9,8 @@
 // invoices with the quantities their posted returns took), and a one-line
 // sales return created and voided again (stock, ledger, refund cash and
 // status, twice).
+#include "support/bench_call_report.h"
+#include "support/bare_statement.h"
 #include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
 
@@ -43,45 +45,13 @@ QString g_product;
 AccountingService& app() { return g_db->service(); }
 QSqlDatabase db() { return app().context().database(); }
 
-qint64 timed(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed();
-}
 
-class Bare {
+// The bare side: a statement prepared once on the benchmark's connection.
+class Bare : public BareStatement {
 public:
-    explicit Bare(const QString& sql) : _q(db()) {
-        if (!_q.prepare(sql)) {
-            throw std::runtime_error(_q.lastError().text().toStdString() + " in " + sql.toStdString());
-        }
-    }
-    void run(const QVariantList& binds) {
-        for (int i = 0; i < binds.size(); ++i) {
-            _q.bindValue(i, binds.at(i));
-        }
-        if (!_q.exec()) {
-            throw std::runtime_error(_q.lastError().text().toStdString());
-        }
-        while (_q.isSelect() && _q.next()) {
-            for (int c = 0; c < 4; ++c) {
-                benchmark::DoNotOptimize(_q.value(c));
-            }
-        }
-    }
-
-private:
-    QSqlQuery _q;
+    explicit Bare(const QString& sql) : BareStatement(db(), sql, 4) {}
 };
 
-void report(benchmark::State& state, CallTimes& program, CallTimes& bare) {
-    state.counters["median_ms"] = program.medianMs();
-    state.counters["p99_ms"] = program.percentileMs(99);
-    state.counters["bare_median_ms"] = bare.medianMs();
-    state.counters["bare_p99_ms"] = bare.percentileMs(99);
-    state.counters["ratio"] = bare.medianMs() > 0 ? program.medianMs() / bare.medianMs() : 0.0;
-}
 
 void BM_ReturnableLinesForCustomer(benchmark::State& state) {
     CallTimes program, bare;

@@ -10,6 +10,8 @@
 // adjustment, a three-line warehouse transfer, the scanner's exact barcode
 // lookup, and search-as-you-type (one search per typed prefix) for an
 // Arabic name, an English name and a barcode prefix.
+#include "support/bench_call_report.h"
+#include "support/bare_statement.h"
 #include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
 
@@ -44,38 +46,11 @@ qint64 g_serial = 0;
 AccountingService& app() { return g_db->service(); }
 QSqlDatabase db() { return app().context().database(); }
 
-qint64 timed(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed();
-}
 
-// A prepared statement kept for the bare side: prepared once, like the best
-// a hand-written writer could do.
-class Bare {
+// The bare side: a statement prepared once on the benchmark's connection.
+class Bare : public BareStatement {
 public:
-    explicit Bare(const QString& sql) : _q(db()) {
-        if (!_q.prepare(sql)) {
-            throw std::runtime_error(_q.lastError().text().toStdString() + " in " + sql.toStdString());
-        }
-    }
-    void run(const QVariantList& binds) {
-        for (int i = 0; i < binds.size(); ++i) {
-            _q.bindValue(i, binds.at(i));
-        }
-        if (!_q.exec()) {
-            throw std::runtime_error(_q.lastError().text().toStdString());
-        }
-        while (_q.isSelect() && _q.next()) {
-            for (int c = 0; c < 4; ++c) {
-                benchmark::DoNotOptimize(_q.value(c));
-            }
-        }
-    }
-
-private:
-    QSqlQuery _q;
+    explicit Bare(const QString& sql) : BareStatement(db(), sql, 4) {}
 };
 
 void bareTransaction(const std::function<void()>& f) {
@@ -85,13 +60,6 @@ void bareTransaction(const std::function<void()>& f) {
     d.commit();
 }
 
-void report(benchmark::State& state, CallTimes& program, CallTimes& bare) {
-    state.counters["median_ms"] = program.medianMs();
-    state.counters["p99_ms"] = program.percentileMs(99);
-    state.counters["bare_median_ms"] = bare.medianMs();
-    state.counters["bare_p99_ms"] = bare.percentileMs(99);
-    state.counters["ratio"] = bare.medianMs() > 0 ? program.medianMs() / bare.medianMs() : 0.0;
-}
 
 void BM_AddProductWithOpeningStock(benchmark::State& state) {
     CallTimes program, bare;

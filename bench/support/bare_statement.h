@@ -10,10 +10,10 @@
 
 // One prepared statement run alone on the benchmark's connection: the bare
 // SQLite work a program call is compared with. Every row is stepped through
-// and its first column read.
+// and its first `columns` columns read.
 class BareStatement {
 public:
-    BareStatement(const QSqlDatabase& db, const QString& sql) : _q(db) {
+    BareStatement(const QSqlDatabase& db, const QString& sql, int columns = 1) : _q(db), _columns(columns) {
         if (!_q.prepare(sql)) {
             throw std::runtime_error(_q.lastError().text().toStdString() + " in " + sql.toStdString());
         }
@@ -26,10 +26,13 @@ public:
             throw std::runtime_error(_q.lastError().text().toStdString());
         }
         while (_q.isSelect() && _q.next()) {
-            benchmark::DoNotOptimize(_q.value(0));
+            for (int c = 0; c < _columns; ++c) {
+                benchmark::DoNotOptimize(_q.value(c));
+            }
         }
     }
 
 private:
     QSqlQuery _q;
+    int _columns;
 };
