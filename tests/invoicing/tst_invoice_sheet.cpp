@@ -10,8 +10,10 @@
 #include "invoicing/ui/invoice_sheet_dialog.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
+#include "l10n/app_localizations_home.h"
 #include "printing/pdf_print_service.h"
 #include "printing/pdf_share_service.h"
+#include "settings/store_settings_store.h"
 #include "support/catalog_test_scope.h"
 #include "support/pdf_probe.h"
 #include "ui_kit/snack_bar.h"
@@ -52,6 +54,7 @@ public:
     QByteArray bytes;
     QString mediaType, fileName, message;
     bool fail = false;
+    QString savedPath; // a share that wrote a file but could not open its folder
     Result share(const QByteArray& b, const QString& type, const QString& name, const QString& text) override {
         if (fail) {
             throw std::runtime_error("the share sheet is gone");
@@ -61,7 +64,9 @@ public:
         mediaType = type;
         fileName = name;
         message = text;
-        return {};
+        Result r;
+        r.savedPath = savedPath;
+        return r;
     }
 };
 } // namespace
@@ -153,6 +158,27 @@ private Q_SLOTS:
         sheet->shareButton()->click();
         QVERIFY(!sheet->lastNotice().isEmpty());
         QVERIFY(sheet->isVisible());
+    }
+
+    // A recent invoice prints on the store's chosen paper, not on the A4 the
+    // sheet shows; a share whose folder cannot be opened says where the file is.
+    void printsOnTheStoresPaperAndSaysWhereTheSharedFileIs() {
+        StoreSettingsStore().patchStoreUiPreferences(
+            [](const StoreUiPreferences& p) { return p.copyWith({.invoicePaperFormat = InvoicePaperFormat::thermal80}); });
+        const QString id = sale(std::nullopt, 2);
+        QPointer<InvoiceSheetDialog> sheet = InvoiceSheetDialog::open(service(), &_host, id, true, options());
+        QVERIFY(sheet);
+        QTRY_COMPARE(sheet->documentState(), State::ready);
+        sheet->printButton()->click();
+        QCOMPARE(_print->jobs, 1);
+        PdfProbe probe(_print->bytes);
+        QVERIFY(probe.isValid());
+        const double width = probe.pageSizes().value(0).width();
+        QVERIFY2(qAbs(width - 80 / 25.4 * 72) < 3, qPrintable(probe.info()));
+
+        _share->savedPath = QStringLiteral("/exports/invoice_0001.pdf");
+        sheet->shareButton()->click();
+        QCOMPARE(sheet->lastNotice(), AppLocalizationsHome::reportPreviewSavedFolderNotOpened(_share->savedPath));
     }
 
     // However the document fails, the sheet shows the summary without its

@@ -6,6 +6,7 @@
 #include "invoicing/invoice_pdf_request.h"
 #include "invoicing/ui/invoice_saved_result_dialog.h"
 #include "l10n/app_localizations.h"
+#include "l10n/app_localizations_home.h"
 #include "partners/partner_kind.h"
 #include "partners/partner_service.h"
 #include "platform/desktop_url_opener.h"
@@ -35,7 +36,11 @@ InvoiceSavedResultDialog* InvoiceSavedResultActions::makeDialog(QWidget* parent,
         return InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), settings, id, sale, paper);
     };
     auto shareFile = [fileName, message](const QByteArray& pdf) {
-        DesktopPdfShare(DesktopUrlOpener::instance()).shareInvoicePdfToSocial(pdf, fileName, message);
+        const auto shared = DesktopPdfShare(DesktopUrlOpener::instance()).shareInvoicePdfToSocial(pdf, fileName, message);
+        if (!shared.opened) {
+            // Without a file manager the file is still written: say where.
+            throw ServiceException(AppLocalizationsHome::reportPreviewSavedFolderNotOpened(shared.savedPath));
+        }
     };
     InvoiceSavedResultDialog::Actions actions;
     actions.previewPdf = [pdfOn] { return pdfOn(InvoicePaperFormat::a4); };

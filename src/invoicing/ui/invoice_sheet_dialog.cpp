@@ -3,6 +3,7 @@
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
+#include "foundation/service_exception.h"
 #include "invoicing/invoice_pdf_request.h"
 #include "invoicing/invoicing_service.h"
 #include "invoicing/ui/invoice_editor_config.h"
@@ -402,14 +403,26 @@ void InvoiceSheetDialog::withDocument(const std::function<void(const QByteArray&
 
 void InvoiceSheetDialog::shareDocument() {
     withDocument([this](const QByteArray& bytes) {
-        _options.share->share(bytes, QStringLiteral("application/pdf"), fileName(), shareMessage());
+        const auto shared = _options.share->share(bytes, QStringLiteral("application/pdf"), fileName(), shareMessage());
+        if (!shared.savedPath.isEmpty() && !shared.opened) {
+            // Without a file manager the file is still written: say where.
+            notice(AppLocalizationsHome::reportPreviewSavedFolderNotOpened(shared.savedPath), false);
+        }
     });
 }
 
 void InvoiceSheetDialog::printDocument() {
-    withDocument([this](const QByteArray& bytes) {
-        PreferredPrinterPrinting::print(*_options.printer, StoreSettingsStore(), true,
-                                        InvoicePdfPaper::pageFormat(InvoicePaperFormat::a4),
+    withDocument([this](const QByteArray& shown) {
+        // Printed on the store's chosen paper, like a freshly saved invoice;
+        // the sheet shows the A4 document.
+        const StoreSettingsStore store;
+        const InvoicePaperFormat paper = store.loadSettings().bundle.uiPrefs.invoicePaperFormat();
+        const QByteArray bytes = paper == InvoicePaperFormat::a4 ? shown : _options.buildPdf(_row.id, _sale, paper);
+        if (bytes.isEmpty()) {
+            throw ServiceException(L::txRecentInvoicePreviewFailed());
+        }
+        PreferredPrinterPrinting::print(*_options.printer, store, paper == InvoicePaperFormat::a4,
+                                        InvoicePdfPaper::pageFormat(paper),
                                         [bytes](const PdfPageSpec&) { return bytes; });
     });
 }
