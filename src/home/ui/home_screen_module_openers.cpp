@@ -6,6 +6,7 @@
 
 #include "banking/ui/banks_screen.h"
 #include "banking/ui/cheques_screen.h"
+#include "cash/ui/cash_screen.h"
 #include "domain/accounting_service.h"
 #include "home/ui/home_admin_menu.h"
 #include "home/ui/home_dashboard.h"
@@ -87,6 +88,22 @@ void HomeScreen::installModuleOpeners() {
     openers.set(QStringLiteral("customers"), [this](const HomeModuleOpeners::Request& request) {
         QPointer<HomeScreen> self(this);
         CustomerScreen::open(_service, this, request.shortcut == QLatin1String("customers_add"));
+        if (self) {
+            self->_loadDashboard();
+        }
+    });
+    // The cash tile, its shortcuts and the "Cash" start-up screen open the
+    // cash box; the receipt shortcut starts a deposit, the payment shortcut
+    // a withdrawal.
+    openers.set(QStringLiteral("cash"), [this](const HomeModuleOpeners::Request& request) {
+        QPointer<HomeScreen> self(this);
+        std::optional<CashScreen::Direction> direction;
+        if (request.shortcut == QLatin1String("cash_receipt")) {
+            direction = CashScreen::Direction::Deposit;
+        } else if (request.shortcut == QLatin1String("cash_payment")) {
+            direction = CashScreen::Direction::Withdrawal;
+        }
+        CashScreen::open(_service, this, direction);
         if (self) {
             self->_loadDashboard();
         }

@@ -1,0 +1,536 @@
+#include "cash/ui/cash_screen.h"
+
+#include "cash/cash_book.h"
+#include "cash/cash_service.h"
+#include "core/domain_context.h"
+#include "core/permission_guard.h"
+#include "domain/accounting_service.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/service_exception.h"
+#include "foundation/uuid_text.h"
+#include "home/home_figures_service.h"
+#include "l10n/app_localizations.h"
+#include "partners/ui/partner_module_context.h"
+#include "settings/store_settings_store.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/snack_bar.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+
+using L = AppLocalizations;
+
+namespace {
+QLabel* cashScreenLabel(const QString& text, QWidget* parent, bool bold = false, double scale = 1.0) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    QFont f = l->font();
+    f.setBold(bold);
+    f.setPointSizeF(f.pointSizeF() * scale);
+    l->setFont(f);
+    return l;
+}
+QFrame* cashScreenCard(QWidget* parent) {
+    auto* f = new QFrame(parent);
+    const AppThemeData t = AppTheme::instance().themeData();
+    f->setObjectName(QStringLiteral("cashCard"));
+    f->setStyleSheet(QStringLiteral("QFrame#cashCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                         .arg(t.scheme.surfaceContainerLowest.name(), t.scheme.outlineVariant.name()));
+    return f;
+}
+} // namespace
+
+CashScreen::CashScreen(AccountingService& service, std::optional<Direction> initialDirection, QWidget* parent)
+    : QDialog(parent), _service(service), _initialDirection(initialDirection),
+      _money(PartnerModuleContext::fromStoreSettings(service).money) {
+    const QDate today = LocalTimestamp::currentDateTime().date();
+    _customFrom = QDate(today.year(), today.month(), 1);
+    _customTo = today;
+    if (_initialDirection) {
+        _lastDeposit = *_initialDirection == Direction::Deposit;
+    }
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowTitle(L::cashBoxScreenTitle());
+    resize(1100, 760);
+    build();
+    reload();
+    if (_initialDirection) {
+        QTimer::singleShot(0, this, [this] { openNewMovement(); });
+    }
+}
+
+void CashScreen::open(AccountingService& service, QWidget* parent, std::optional<Direction> initialDirection) {
+    CashScreen screen(service, initialDirection, parent);
+    screen.exec();
+}
+
+std::pair<QDateTime, QDateTime> CashScreen::periodRange(Period period, const QDate& today, const QDate& customFrom,
+                                                        const QDate& customTo) {
+    // Calendar days, so a day with a clock change still counts as one day.
+    const QDateTime end(today.addDays(1), QTime(0, 0));
+    switch (period) {
+    case Period::All:
+        return {QDateTime(QDate(2020, 1, 1), QTime(0, 0)), end};
+    case Period::Today:
+        return {QDateTime(today, QTime(0, 0)), end};
+    case Period::Week:
+        return {QDateTime(today.addDays(-6), QTime(0, 0)), end};
+    case Period::Month:
+        return {QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0)), end};
+    case Period::Custom:
+        return {QDateTime(customFrom, QTime(0, 0)), QDateTime(customTo.addDays(1), QTime(0, 0))};
+    }
+    return {end, end};
+}
+
+void CashScreen::build() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    const AppThemeData theme = AppTheme::instance().themeData();
+    auto* band = new QFrame(this);
+    band->setObjectName(QStringLiteral("cashBand"));
+    band->setStyleSheet(QStringLiteral("QFrame#cashBand { background: %1; } QLabel { color: %2; }")
+                            .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
+    auto* bandRow = new QHBoxLayout(band);
+    bandRow->addWidget(cashScreenLabel(L::cashBoxScreenTitle(), band, true, 1.3));
+    bandRow->addStretch();
+    auto* close = new QPushButton(L::close(), band);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    bandRow->addWidget(close);
+    outer->addWidget(band);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    auto* v = new QVBoxLayout(body);
+    v->setContentsMargins(16, 12, 16, 16);
+    v->setSpacing(12);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+
+    auto* toolbar = new QHBoxLayout;
+    toolbar->addStretch();
+    auto* newMove = new QPushButton(L::cashBoxNewMovement(), body);
+    newMove->setObjectName(QStringLiteral("cashNewMovement"));
+    connect(newMove, &QPushButton::clicked, this, &CashScreen::openNewMovement);
+    toolbar->addWidget(newMove);
+    toolbar->addStretch();
+    v->addLayout(toolbar);
+
+    _errorLine = new QWidget(body);
+    auto* err = new QHBoxLayout(_errorLine);
+    _errorLabel = cashScreenLabel({}, _errorLine);
+    _errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.error.name()));
+    auto* retry = new QPushButton(L::cashBoxRetry(), _errorLine);
+    retry->setObjectName(QStringLiteral("cashRetry"));
+    connect(retry, &QPushButton::clicked, this, &CashScreen::reload);
+    err->addWidget(_errorLabel, 1);
+    err->addWidget(retry);
+    _errorLine->hide();
+    v->addWidget(_errorLine);
+
+    // Balance band: the period cards and the balance block.
+    auto* bandBox = new QHBoxLayout;
+    auto* cards = new QHBoxLayout;
+    const QString names[5] = {{}, L::cashBoxPeriodToday(), L::cashBoxPeriodWeek(), L::cashBoxPeriodMonth(),
+                              L::cashBoxPeriodCustom()};
+    for (int i = 1; i < 5; ++i) {
+        auto* b = new QPushButton(names[i], body);
+        b->setCheckable(true);
+        b->setMinimumSize(96, 96);
+        b->setMaximumSize(160, 128);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        const Period p = Period(i);
+        connect(b, &QPushButton::clicked, this, [this, p] { selectPeriod(p); });
+        _cards[i] = b;
+        cards->addWidget(b);
+    }
+    bandBox->addLayout(cards, 1);
+    auto* balance = cashScreenCard(body);
+    auto* bv = new QVBoxLayout(balance);
+    bv->addWidget(cashScreenLabel(L::cashFormBalanceTitle(), balance));
+    _balanceValue = cashScreenLabel({}, balance, true, 1.6);
+    _balanceValue->setObjectName(QStringLiteral("cashBalanceValue"));
+    bv->addWidget(_balanceValue);
+    bv->addWidget(cashScreenLabel(L::cashBoxNetCashbox(), balance));
+    _netValue = cashScreenLabel({}, balance, true, 1.2);
+    bv->addWidget(_netValue);
+    _countLabel = cashScreenLabel({}, balance);
+    bv->addWidget(_countLabel);
+    bandBox->addWidget(balance, 1);
+    v->addLayout(bandBox);
+
+    auto* explain = cashScreenCard(body);
+    auto* ev = new QVBoxLayout(explain);
+    ev->addWidget(cashScreenLabel(L::cashBoxVsTitle(), explain, true));
+    ev->addWidget(cashScreenLabel(L::cashBoxVsBody(), explain));
+    v->addWidget(explain);
+
+    v->addWidget(cashScreenLabel(L::cashBoxRecentHeading(), body, true, 1.1));
+    auto* recent = new QWidget(body);
+    _recentBox = new QVBoxLayout(recent);
+    _recentBox->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(recent);
+
+    v->addWidget(cashScreenLabel(L::cashBoxRulesHeading(), body, true, 1.1));
+    v->addWidget(cashScreenLabel(L::cashBoxRulesLine(), body));
+    _rulesRow = new QWidget(body);
+    new QHBoxLayout(_rulesRow);
+    v->addWidget(_rulesRow);
+    v->addStretch();
+}
+
+void CashScreen::reload() {
+    const int number = ++_loadNumber;
+    QPointer<CashScreen> self(this);
+    QTimer::singleShot(0, this, [self, number] {
+        if (self) {
+            self->runLoad(number);
+        }
+    });
+}
+
+void CashScreen::runLoad(int number) {
+    if (number != _loadNumber) {
+        return; // a newer load is on its way
+    }
+    CashBook& book = _service.cash().book();
+    const QDate today = LocalTimestamp::currentDateTime().date();
+    double nets[5] = {0, 0, 0, 0, 0};
+    double balance = 0;
+    double net = 0;
+    qint64 count = 0;
+    std::vector<QVariantMap> recent;
+    StoreUiPreferences prefs = _prefs;
+    QString error;
+    try {
+        HomeFiguresService home(_service);
+        const HomeFigures figures = home.kpiSummary();
+        balance = figures.cashBalance;
+        net = figures.net();
+        for (int i = 0; i < 5; ++i) {
+            const auto [from, to] = periodRange(Period(i), today, _customFrom, _customTo);
+            const CashPeriodSummary s = book.cashPeriodSummary(from, i == 0 ? 5 : 1, to);
+            nets[i] = s.cashNet;
+            if (i == 0) {
+                count = s.count;
+                recent = s.recent;
+            }
+        }
+        prefs = StoreSettingsStore().loadStoreUiPreferences();
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (_afterReadHook) {
+        _afterReadHook();
+    }
+    if (number != _loadNumber) {
+        return; // superseded while it read: its figures may be of another period
+    }
+    ++_appliedLoads;
+    _error = error;
+    if (error.isEmpty()) {
+        _balance = balance;
+        _netCashbox = net;
+        _count = count;
+        std::copy(std::begin(nets), std::end(nets), std::begin(_nets));
+        _recent = recent;
+        _prefs = prefs;
+    }
+    render();
+}
+
+void CashScreen::render() {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    const AppThemeData theme = AppTheme::instance().themeData();
+    _errorLabel->setText(_error.isEmpty() ? QString() : L::cashBoxLoadFailed(_error));
+    _errorLine->setVisible(!_error.isEmpty());
+    _balanceValue->setText(_money.format(_balance));
+    _netValue->setText(_money.format(_netCashbox));
+    _netValue->setStyleSheet(QStringLiteral("color: %1;").arg((_netCashbox >= 0 ? c.success : c.reportToneRed).name()));
+    _countLabel->setText(L::cashBoxMovesCount(int(_count)));
+    const QString names[5] = {{}, L::cashBoxPeriodToday(), L::cashBoxPeriodWeek(), L::cashBoxPeriodMonth(),
+                              L::cashBoxPeriodCustom()};
+    for (int i = 1; i < 5; ++i) {
+        QString text = names[i] + QLatin1Char('\n') + _money.format(_nets[i]);
+        if (Period(i) == Period::Custom) {
+            text += QLatin1Char('\n') + _customFrom.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" → ") +
+                    _customTo.toString(QStringLiteral("yyyy/MM/dd"));
+        }
+        _cards[i]->setText(text);
+        const bool on = _period == Period(i);
+        _cards[i]->setChecked(on);
+        _cards[i]->setStyleSheet(
+            on ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 12px; }")
+                     .arg(c.reportToneRed.name(), theme.scheme.onPrimary.name())
+               : QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                     .arg(theme.scheme.surfaceContainerLowest.name(), theme.scheme.outlineVariant.name()));
+    }
+    while (QLayoutItem* item = _recentBox->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (_recent.empty()) {
+        _recentBox->addWidget(cashScreenLabel(L::cashBoxRecentEmpty(), this));
+    }
+    for (const QVariantMap& row : _recent) {
+        _recentBox->addWidget(recentRowWidget(row));
+    }
+    QLayout* rules = _rulesRow->layout();
+    while (QLayoutItem* item = rules->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    rules->addWidget(ruleTile(QStringLiteral("cash"), L::cashBoxRuleCash()));
+    rules->addWidget(ruleTile(QStringLiteral("bank"), L::cashBoxRuleBank()));
+    rules->addWidget(ruleTile(QStringLiteral("card"), L::cashBoxRuleCard()));
+    rules->addWidget(ruleTile(QStringLiteral("wallet"), L::cashBoxRuleWallet()));
+    rules->addWidget(ruleTile(QStringLiteral("check"), L::cashBoxRuleCheck()));
+}
+
+QWidget* CashScreen::recentRowWidget(const QVariantMap& row) {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    auto* card = cashScreenCard(this);
+    card->setProperty("cashRowId", row.value(QStringLiteral("id")));
+    auto* h = new QHBoxLayout(card);
+    const bool in = row.value(QStringLiteral("transactionType")).toString() == QLatin1String("in");
+    const QColor tone = in ? c.success : c.reportToneRed;
+    QString description = row.value(QStringLiteral("description")).toString().trimmed();
+    if (description.isEmpty()) {
+        description = L::cashMovementDefault();
+    }
+    auto* text = new QVBoxLayout;
+    text->addWidget(cashScreenLabel(description, card, true));
+    const QDateTime when = LocalTimestamp::parse(row.value(QStringLiteral("transactionDate")).toString());
+    text->addWidget(cashScreenLabel(when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : QString(), card));
+    h->addLayout(text, 1);
+    auto* badge = cashScreenLabel(in ? L::cashBoxBadgeIn() : L::cashBoxBadgeOut(), card);
+    badge->setWordWrap(false);
+    badge->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 8px; padding: 2px 8px;")
+                             .arg(tone.name()));
+    h->addWidget(badge);
+    auto* amount = cashScreenLabel(_money.format(row.value(QStringLiteral("amount")).toDouble()), card, true);
+    amount->setWordWrap(false);
+    amount->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
+    h->addWidget(amount);
+    if (row.value(QStringLiteral("referenceType")).toString() == QLatin1String("manual")) {
+        auto* edit = new QPushButton(L::cashBoxEditTip(), card);
+        edit->setObjectName(QStringLiteral("cashEditRow"));
+        edit->setToolTip(L::cashBoxEditTip());
+        auto* cancel = new QPushButton(L::cashBoxCancelTip(), card);
+        cancel->setObjectName(QStringLiteral("cashCancelRow"));
+        cancel->setToolTip(L::cashBoxCancelTip());
+        connect(edit, &QPushButton::clicked, this, [this, row] { openEditMovement(row); });
+        connect(cancel, &QPushButton::clicked, this, [this, row] { cancelMovement(row); });
+        h->addWidget(edit);
+        h->addWidget(cancel);
+    }
+    return card;
+}
+
+QWidget* CashScreen::ruleTile(const QString& key, const QString& label) {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    bool on = true;
+    if (key == QLatin1String("bank")) {
+        on = _prefs.postBankAccountPaymentsToCashBox();
+    } else if (key == QLatin1String("card")) {
+        on = _prefs.postBankPaymentsToCashBox();
+    } else if (key == QLatin1String("wallet")) {
+        on = _prefs.postWalletPaymentsToCashBox();
+    } else if (key == QLatin1String("check")) {
+        on = _prefs.postCheckPaymentsToCashBox();
+    }
+    const bool fixed = key == QLatin1String("cash");
+    auto* tile = new QPushButton(_rulesRow);
+    tile->setObjectName(QStringLiteral("cashRule_") + key);
+    tile->setText(label + QLatin1Char('\n') +
+                  (fixed ? QStringLiteral("🔒 ") + L::cashBoxRuleAlways() : on ? L::cashBoxRuleOn() : L::cashBoxRuleOff()));
+    tile->setMinimumHeight(64);
+    tile->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 12px; }")
+                            .arg((fixed || on ? c.success : c.amber600).name()));
+    if (!fixed) {
+        connect(tile, &QPushButton::clicked, this, [this, key] { toggleRule(key); });
+    }
+    return tile;
+}
+
+void CashScreen::selectPeriod(Period period) {
+    _period = period;
+    render();
+    reload();
+}
+
+void CashScreen::toggleRule(const QString& key) {
+    if (!_service.context().permissions().canAccessStoreSettings()) {
+        SnackBar::show(this, L::cashBoxRuleRefused());
+        return;
+    }
+    const auto flip = [key](const StoreUiPreferences& p) {
+        StoreUiPreferences::Changes ch;
+        if (key == QLatin1String("bank")) {
+            ch.postBankAccountPaymentsToCashBox = !p.postBankAccountPaymentsToCashBox();
+        } else if (key == QLatin1String("card")) {
+            ch.postBankPaymentsToCashBox = !p.postBankPaymentsToCashBox();
+        } else if (key == QLatin1String("wallet")) {
+            ch.postWalletPaymentsToCashBox = !p.postWalletPaymentsToCashBox();
+        } else if (key == QLatin1String("check")) {
+            ch.postCheckPaymentsToCashBox = !p.postCheckPaymentsToCashBox();
+        }
+        return p.copyWith(ch);
+    };
+    const StoreUiPreferences previous = _prefs;
+    _prefs = flip(_prefs);
+    render();
+    try {
+        // The stored record is read again and only this switch changes, so a
+        // stale copy held by another screen cannot undo it.
+        StoreUiPreferences stored;
+        StoreSettingsStore().patchStoreUiPreferences([&](const StoreUiPreferences& p) {
+            stored = flip(p);
+            return stored;
+        });
+        _prefs = stored;
+        render();
+    } catch (const std::exception& e) {
+        _prefs = previous;
+        render();
+        SnackBar::show(this, QString::fromUtf8(e.what()));
+    }
+}
+
+void CashScreen::openNewMovement() {
+    if (_initialDirection) {
+        _lastDeposit = *_initialDirection == Direction::Deposit;
+    }
+    CashMovementForm::Values v;
+    v.amountText = QStringLiteral("0");
+    v.deposit = _lastDeposit;
+    v.day = LocalTimestamp::currentDateTime().date();
+    CashMovementForm form(v, {}, [this](const CashMovementForm::Values& values) { return saveNew(values); }, this);
+    _form = &form;
+    form.exec();
+    _form = nullptr;
+}
+
+bool CashScreen::saveNew(const CashMovementForm::Values& v) {
+    _lastDeposit = v.deposit;
+    bool ok = false;
+    const double amount = v.amountText.trimmed().toDouble(&ok);
+    if (!ok || !(amount > 0)) {
+        SnackBar::show(_form ? static_cast<QWidget*>(_form) : this, L::cashInvalidAmount());
+        return false;
+    }
+    if (!_service.context().permissions().canManageCash()) {
+        SnackBar::show(_form ? static_cast<QWidget*>(_form) : this, L::cashManageRefused());
+        return false;
+    }
+    CashTransactionInput in;
+    in.transactionType = v.deposit ? QStringLiteral("in") : QStringLiteral("out");
+    in.amount = amount;
+    const QString description = v.description.trimmed();
+    in.description = description.isEmpty() ? L::cashMovementDefault() : description;
+    in.referenceType = QStringLiteral("manual");
+    in.referenceId = UuidText::v4();
+    const QDateTime now = LocalTimestamp::currentDateTime();
+    in.transactionDate = v.day == now.date() ? now : QDateTime(v.day, QTime(0, 0));
+    try {
+        _service.cash().book().addCashTransaction(in);
+    } catch (const std::exception& e) {
+        SnackBar::show(_form ? static_cast<QWidget*>(_form) : this, QString::fromUtf8(e.what()));
+        return false;
+    }
+    reload();
+    SnackBar::show(this, v.deposit ? L::cashSavedDeposit() : L::cashSavedWithdraw());
+    return true;
+}
+
+void CashScreen::openEditMovement(const QVariantMap& row) {
+    if (!_service.context().permissions().canManageCash()) {
+        SnackBar::show(this, L::cashBoxEditRefused());
+        return;
+    }
+    if (row.value(QStringLiteral("referenceType")).toString() != QLatin1String("manual")) {
+        SnackBar::show(this, L::cashBoxEditManualOnly());
+        return;
+    }
+    const bool in = row.value(QStringLiteral("transactionType")).toString() == QLatin1String("in");
+    const QDateTime when = LocalTimestamp::parse(row.value(QStringLiteral("transactionDate")).toString());
+    const QString line = (in ? L::cashBoxEditDeposit() : L::cashBoxEditWithdraw()) + QStringLiteral(" · ") +
+                         _money.format(row.value(QStringLiteral("amount")).toDouble()) + QStringLiteral(" · ") +
+                         (when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    CashMovementForm::Values v;
+    v.description = row.value(QStringLiteral("description")).toString();
+    v.deposit = in;
+    const QString id = row.value(QStringLiteral("id")).toString();
+    CashMovementForm form(v, line, [this, id](const CashMovementForm::Values& values) { return saveEdit(id, values); },
+                          this);
+    _form = &form;
+    form.exec();
+    _form = nullptr;
+}
+
+bool CashScreen::saveEdit(const QString& id, const CashMovementForm::Values& v) {
+    QWidget* where = _form ? static_cast<QWidget*>(_form) : this;
+    if (v.description.trimmed().isEmpty()) {
+        SnackBar::show(where, L::cashFormDescription());
+        return false;
+    }
+    try {
+        if (!_service.cash().book().updateManualCashDescription(id, v.description)) {
+            SnackBar::show(where, L::cashBoxEditFailed());
+            return false;
+        }
+    } catch (const std::exception& e) {
+        SnackBar::show(where, QString::fromUtf8(e.what()));
+        return false;
+    }
+    reload();
+    SnackBar::show(this, L::cashBoxEditSaved());
+    return true;
+}
+
+void CashScreen::cancelMovement(const QVariantMap& row) {
+    if (!_service.context().permissions().canManageCash()) {
+        SnackBar::show(this, L::cashBoxCancelRefused());
+        return;
+    }
+    if (row.value(QStringLiteral("referenceType")).toString() != QLatin1String("manual")) {
+        SnackBar::show(this, L::cashBoxCancelManualOnly());
+        return;
+    }
+    QString description = row.value(QStringLiteral("description")).toString().trimmed();
+    if (description.isEmpty()) {
+        description = QStringLiteral("حركة");
+    }
+    const QString body = L::cashBoxCancelBody(description);
+    bool yes = false;
+    if (_confirm) {
+        yes = _confirm(body);
+    } else {
+        QMessageBox box(QMessageBox::Warning, L::cashBoxCancelTitle(), body, QMessageBox::NoButton, this);
+        box.setLayoutDirection(Qt::RightToLeft);
+        auto* no = box.addButton(L::cashBoxCancelKeep(), QMessageBox::RejectRole);
+        auto* ok = box.addButton(L::cashBoxCancelTip(), QMessageBox::DestructiveRole);
+        box.setDefaultButton(no);
+        box.exec();
+        yes = box.clickedButton() == ok;
+    }
+    if (!yes) {
+        return;
+    }
+    try {
+        const bool done = _service.cash().book().cancelManualCashTransactionById(row.value(QStringLiteral("id")).toString());
+        reload();
+        SnackBar::show(this, done ? L::cashBoxCancelled() : L::cashBoxCancelNotFound());
+    } catch (const std::exception& e) {
+        SnackBar::show(this, QString::fromUtf8(e.what()));
+    }
+}

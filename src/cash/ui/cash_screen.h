@@ -1,0 +1,105 @@
+#pragma once
+
+#include "banking/finance_money_format.h"
+#include "cash/cash_period_summary.h"
+#include "cash/ui/cash_movement_form.h"
+#include "settings/store_ui_preferences.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AccountingService;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+// The cash-box module screen: the cash book's balance beside the business
+// result (sales less purchases less expenses), the net movement of today,
+// the last seven days, this month and a chosen period, the last five
+// movements with edit and cancel on manual ones, the manual movement form
+// and the per-payment-method cash-box rules. Laid out right to left in both
+// languages. Each load is numbered; a superseded load's result is dropped,
+// and a failed load shows an error line with a retry.
+class CashScreen : public QDialog {
+    Q_OBJECT
+public:
+    enum class Direction { Deposit, Withdrawal };
+    enum class Period { All, Today, Week, Month, Custom };
+
+    CashScreen(AccountingService& service, std::optional<Direction> initialDirection, QWidget* parent);
+    static void open(AccountingService& service, QWidget* parent, std::optional<Direction> initialDirection = {});
+
+    // The instant range of a period by today's date: from its first midnight
+    // to the midnight after today (the custom one to the midnight after its
+    // last day), counted in calendar days.
+    static std::pair<QDateTime, QDateTime> periodRange(Period period, const QDate& today, const QDate& customFrom,
+                                                       const QDate& customTo);
+
+    // Starts a numbered load; it runs once control returns to the event loop.
+    void reload();
+    void selectPeriod(Period period);
+    void openNewMovement();
+    // The open movement form, if any.
+    CashMovementForm* movementForm() const { return _form; }
+    void openEditMovement(const QVariantMap& row);
+    void cancelMovement(const QVariantMap& row);
+    // Flips one rule: "bank", "card", "wallet" or "check".
+    void toggleRule(const QString& key);
+
+    // What the screen shows, for its checks.
+    double shownBalance() const { return _balance; }
+    double shownNetCashbox() const { return _netCashbox; }
+    double periodNet(Period p) const { return _nets[int(p)]; }
+    const std::vector<QVariantMap>& recentRows() const { return _recent; }
+    const StoreUiPreferences& shownPreferences() const { return _prefs; }
+    QString errorText() const { return _error; }
+    int appliedLoads() const { return _appliedLoads; }
+    // Runs between a load's reads and their showing.
+    void setAfterReadHook(std::function<void()> hook) { _afterReadHook = std::move(hook); }
+    // The confirmation of a cancel; the default asks the user.
+    void setConfirmForTesting(std::function<bool(const QString&)> confirm) { _confirm = std::move(confirm); }
+
+private:
+    void build();
+    void runLoad(int number);
+    void render();
+    bool saveNew(const CashMovementForm::Values& v);
+    bool saveEdit(const QString& id, const CashMovementForm::Values& v);
+    QWidget* recentRowWidget(const QVariantMap& row);
+    QWidget* ruleTile(const QString& key, const QString& label);
+
+    AccountingService& _service;
+    std::optional<Direction> _initialDirection;
+    FinanceMoneyFormat _money;
+    Period _period = Period::All;
+    QDate _customFrom;
+    QDate _customTo;
+    bool _lastDeposit = true;
+
+    double _balance = 0;
+    double _netCashbox = 0;
+    qint64 _count = 0;
+    double _nets[5] = {0, 0, 0, 0, 0};
+    std::vector<QVariantMap> _recent;
+    StoreUiPreferences _prefs;
+    QString _error;
+    int _loadNumber = 0;
+    int _appliedLoads = 0;
+    std::function<void()> _afterReadHook;
+    std::function<bool(const QString&)> _confirm;
+
+    QLabel* _balanceValue = nullptr;
+    QLabel* _netValue = nullptr;
+    QLabel* _countLabel = nullptr;
+    QPushButton* _cards[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    QWidget* _errorLine = nullptr;
+    QLabel* _errorLabel = nullptr;
+    QVBoxLayout* _recentBox = nullptr;
+    QWidget* _rulesRow = nullptr;
+    CashMovementForm* _form = nullptr;
+};
