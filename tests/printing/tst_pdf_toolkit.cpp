@@ -162,6 +162,12 @@ private Q_SLOTS:
         QTest::newRow("en million and rest") << false << "" << 1002003.0 << "one million two thousand three only";
         QTest::newRow("en negative") << false << "" << -12.5 << "negative twelve and fifty cents";
         QTest::newRow("en 99 cents") << false << "" << 227.99 << "two hundred twenty-seven and ninety-nine cents";
+        // An Arabic currency word reads in English as its English name, or
+        // is left out when it has none.
+        QTest::newRow("en arabic dollar") << false << QStringLiteral("دولار") << 16.75
+                                          << "sixteen dollars and seventy-five cents";
+        QTest::newRow("en arabic riyal") << false << QStringLiteral(" ريال ") << 3.0 << "three riyals only";
+        QTest::newRow("en unknown arabic word") << false << QStringLiteral("قرش") << 3.0 << "three only";
     }
     void amountInWords() {
         QFETCH(bool, arabic);
