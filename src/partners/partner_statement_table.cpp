@@ -5,6 +5,7 @@
 #include "foundation/zorv_payment_types.h"
 #include "invoicing/invoice_amounts.h"
 #include "l10n/app_text_table.h"
+#include "printing/invoice_display_number.h"
 #include "printing/report_export_helper.h"
 #include "storage/row_columns.h"
 
@@ -117,7 +118,11 @@ QString plainDescription(const PartnerLedgerMovement& m, Lang lang) {
         first += QStringLiteral(" — ") + m.referenceLabel;
     }
     QStringList lines{first};
-    if (!m.referenceId.isEmpty()) {
+    // A voucher is known by its printed number; the stored id only stands
+    // in for a movement that has none.
+    if (!m.voucherNumber.trimmed().isEmpty()) {
+        lines << AppTextTable::format(AppTextKey::stmtRefLine, lang, {m.voucherNumber.trimmed()});
+    } else if (!m.referenceId.isEmpty()) {
         lines << AppTextTable::format(AppTextKey::stmtRefLine, lang, {PartnerStatementTable::shortRef(m.referenceId)});
     }
     if (!m.notes.trimmed().isEmpty()) {
@@ -133,7 +138,9 @@ QString invoiceDescription(PartnerKind kind, const QVariantMap& header, const st
     QStringList lines;
     lines << AppTextTable::format(AppTextKey::stmtInvoiceTitleLine, lang,
                                   {PartnerStatementTable::invoiceTitle(kind, paymentType, english),
-                                   PartnerStatementTable::shortRef(RowColumns::text(header, QStringLiteral("id")))});
+                                   header.value(QStringLiteral("invoiceNumber")).isNull()
+                                       ? PartnerStatementTable::shortRef(RowColumns::text(header, QStringLiteral("id")))
+                                       : InvoiceDisplayNumber::fromRow(header)});
     const QString notes = RowColumns::text(header, QStringLiteral("notes")).trimmed();
     if (!notes.isEmpty()) {
         lines << AppTextTable::format(AppTextKey::stmtNoteLine, lang, {notes});

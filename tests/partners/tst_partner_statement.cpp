@@ -426,6 +426,25 @@ private slots:
     }
 
     // The period's days read in Western digits in both languages.
+    // The statement names an invoice and a voucher by the numbers printed
+    // on them, not by their stored ids.
+    void documentsByTheirNumbers() {
+        PartnerLedgerMovement pay = move(-4, "2024-03-07T10:00:00.000", "customer_payment", "customer_payment",
+                                         "5f0c2d9e-aaaa-bbbb");
+        pay.voucherNumber = QStringLiteral("RV-0007");
+        PartnerStatementTable::Input in =
+            input(PartnerKind::Customer, 0, {pay, move(10, "2024-03-06T10:00:00.000", "sale_ar", "sale", "9a7b6c5d-1111")});
+        in.invoiceHeaders.insert("9a7b6c5d-1111", QVariantMap{{"id", "9a7b6c5d-1111"}, {"invoiceNumber", 42},
+                                                              {"paymentType", "deferred"}, {"total", 10.0}});
+        const PartnerStatementTable t = PartnerStatementTable::build(in);
+        const QString invoice = t.lines()[2].description;
+        const QString voucher = t.lines()[3].description;
+        QVERIFY2(invoice.contains(QStringLiteral("no. 0042")) && !invoice.contains(QStringLiteral("9A7B6C5D")),
+                 qPrintable(invoice));
+        QVERIFY2(voucher.contains(QStringLiteral("Ref: RV-0007")) && !voucher.contains(QStringLiteral("5F0C2D9E")),
+                 qPrintable(voucher));
+    }
+
     void periodDaysInWesternDigits_data() {
         QTest::addColumn<bool>("english");
         QTest::newRow("arabic") << false;
