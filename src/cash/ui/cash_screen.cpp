@@ -2,6 +2,7 @@
 
 #include "cash/cash_book.h"
 #include "cash/cash_service.h"
+#include "cash/ui/cash_movement_dialog.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
@@ -122,6 +123,17 @@ void CashScreen::build() {
     newMove->setObjectName(QStringLiteral("cashNewMovement"));
     connect(newMove, &QPushButton::clicked, this, &CashScreen::openNewMovement);
     toolbar->addWidget(newMove);
+    auto* flow = new QPushButton(L::cashBoxFlowChip(), body);
+    flow->setObjectName(QStringLiteral("cashFlowChip"));
+    flow->setToolTip(L::cashBoxFlowChipTip());
+    connect(flow, &QPushButton::clicked, this, [this] {
+        QPointer<CashScreen> self(this);
+        CashMovementDialog::open(_service, _money, this);
+        if (self) {
+            reload();
+        }
+    });
+    toolbar->addWidget(flow);
     toolbar->addStretch();
     v->addLayout(toolbar);
 

@@ -1,0 +1,328 @@
+#include "cash/ui/cash_movement_dialog.h"
+
+#include "cash/cash_book.h"
+#include "cash/cash_service.h"
+#include "domain/accounting_service.h"
+#include "foundation/local_timestamp.h"
+#include "home/home_figures_service.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
+#include "ui_kit/app_theme.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <cmath>
+
+using L = AppLocalizations;
+
+namespace {
+QString cashDialogText(const char* ar, const char* en) {
+    return AppLocaleState::instance().isArabic() ? QString::fromUtf8(ar) : QString::fromUtf8(en);
+}
+} // namespace
+
+CashMovementDialog::CashMovementDialog(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent)
+    : QDialog(parent), _service(service), _money(money) {
+    setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    setWindowTitle(L::cashBoxFlowChip());
+    const QDate today = LocalTimestamp::currentDateTime().date();
+    _from = QDate(today.year(), today.month(), 1);
+    _to = today;
+    resize(860, 720);
+    const AppThemeData theme = AppTheme::instance().themeData();
+    const AppStyleColors& c = AppTheme::instance().colors();
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 12);
+    auto* band = new QWidget(this);
+    band->setObjectName(QStringLiteral("cashDialogBand"));
+    band->setAttribute(Qt::WA_StyledBackground);
+    band->setStyleSheet(QStringLiteral("QWidget#cashDialogBand { background: %1; } QLabel { color: %2; }")
+                            .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
+    auto* bv = new QVBoxLayout(band);
+    auto* title = new QLabel(L::cashBoxFlowChip(), band);
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.25);
+    title->setFont(f);
+    bv->addWidget(title);
+    _header = new QLabel(band);
+    bv->addWidget(_header);
+    v->addWidget(band);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(12, 0, 12, 0);
+    v->addLayout(body, 1);
+    const auto chipRow = [this, body](const std::vector<std::pair<QString, std::function<void()>>>& chips) {
+        auto* row = new QHBoxLayout;
+        auto* group = new QButtonGroup(this);
+        for (const auto& [text, action] : chips) {
+            auto* b = new QPushButton(text, this);
+            b->setCheckable(true);
+            group->addButton(b);
+            connect(b, &QPushButton::clicked, this, action);
+            row->addWidget(b);
+        }
+        group->buttons().first()->setChecked(true);
+        row->addStretch();
+        body->addLayout(row);
+    };
+    chipRow({{cashDialogText("هذا الشهر", "This month"), [this] { applyPreset(Preset::Month); }},
+             {cashDialogText("الشهر الماضي", "Last month"), [this] { applyPreset(Preset::LastMonth); }},
+             {cashDialogText("هذه السنة", "This year"), [this] { applyPreset(Preset::Year); }},
+             {cashDialogText("الكل", "All"), [this] { applyPreset(Preset::All); }}});
+    chipRow({{cashDialogText("الكل", "All"), [this] { setDirection(Direction::All); }},
+             {cashDialogText("وارد", "In"), [this] { setDirection(Direction::Inward); }},
+             {cashDialogText("صادر", "Out"), [this] { setDirection(Direction::Outward); }}});
+    chipRow({{cashDialogText("كل المصادر", "All sources"), [this] { setSource(Source::All); }},
+             {cashDialogText("مبيعات", "Sales"), [this] { setSource(Source::Sales); }},
+             {cashDialogText("مشتريات", "Purchases"), [this] { setSource(Source::Purchases); }},
+             {cashDialogText("مصروفات", "Expenses"), [this] { setSource(Source::Expenses); }},
+             {cashDialogText("سندات", "Vouchers"), [this] { setSource(Source::Vouchers); }},
+             {cashDialogText("يدوي", "Manual"), [this] { setSource(Source::Manual); }},
+             {cashDialogText("افتتاحي", "Opening"), [this] { setSource(Source::Opening); }}});
+    auto* grid = new QGridLayout;
+    const QString labels[6] = {cashDialogText("أول المدة", "Opening"), cashDialogText("وارد", "In"),
+                               cashDialogText("صادر", "Out"),       cashDialogText("صافي الفترة", "Net"),
+                               cashDialogText("آخر المدة", "Closing"), cashDialogText("الرصيد الحالي", "Now")};
+    const QColor tones[6] = {theme.mutedText(), c.success, c.reportToneRed, c.partnerCredit, c.reportTonePurple,
+                             c.amber600};
+    for (int i = 0; i < 6; ++i) {
+        auto* card = new QLabel(this);
+        card->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; color: %1; border-radius: 10px; "
+                                           "padding: 6px; }")
+                                .arg(tones[i].name()));
+        card->setProperty("cardLabel", labels[i]);
+        _cards[i] = card;
+        grid->addWidget(card, i / 3, i % 3);
+    }
+    body->addLayout(grid);
+    auto* search = new QLineEdit(this);
+    search->setPlaceholderText(cashDialogText("بحث في البيان أو المصدر أو المرجع…", "Search description, source, ref…"));
+    connect(search, &QLineEdit::textChanged, this, &CashMovementDialog::setSearch);
+    body->addWidget(search);
+    auto* stateRow = new QHBoxLayout;
+    _state = new QLabel(this);
+    _state->setWordWrap(true);
+    _retry = new QPushButton(L::cashBoxRetry(), this);
+    _retry->setObjectName(QStringLiteral("cashDialogRetry"));
+    connect(_retry, &QPushButton::clicked, this, &CashMovementDialog::reload);
+    stateRow->addWidget(_state, 1);
+    stateRow->addWidget(_retry);
+    body->addLayout(stateRow);
+    _list = new QListWidget(this);
+    body->addWidget(_list, 1);
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(12, 0, 12, 0);
+    footer->addStretch();
+    auto* close = new QPushButton(L::close(), this);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    footer->addWidget(close);
+    v->addLayout(footer);
+    render();
+    reload();
+}
+
+void CashMovementDialog::open(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent) {
+    CashMovementDialog d(service, money, parent);
+    d.exec();
+}
+
+std::vector<CashMovementDialog::Line> CashMovementDialog::linesFor(const std::vector<QVariantMap>& newestFirst,
+                                                                   double opening) {
+    std::vector<Line> out(newestFirst.size());
+    double running = opening;
+    for (size_t k = newestFirst.size(); k-- > 0;) {
+        const QVariantMap& r = newestFirst[k];
+        Line& l = out[k];
+        l.row = r;
+        l.inward = r.value(QStringLiteral("transactionType")).toString().trimmed().toLower() == QLatin1String("in");
+        l.amount = std::fabs(r.value(QStringLiteral("amount")).toDouble());
+        running += l.inward ? l.amount : -l.amount;
+        l.balanceAfter = running;
+        l.referenceKey = r.value(QStringLiteral("referenceType")).toString().trimmed().toLower();
+        l.searchText = (r.value(QStringLiteral("description")).toString() + QLatin1Char(' ') + l.referenceKey +
+                        QLatin1Char(' ') + r.value(QStringLiteral("referenceId")).toString().left(8) +
+                        QLatin1Char(' ') + r.value(QStringLiteral("transactionDate")).toString())
+                           .toLower();
+    }
+    return out;
+}
+
+bool CashMovementDialog::sourcePasses(Source source, const QString& k) {
+    switch (source) {
+    case Source::All:
+        return true;
+    case Source::Sales:
+        return k == QLatin1String("sale") || k == QLatin1String("sale_void") || k == QLatin1String("sale_return");
+    case Source::Purchases:
+        return k == QLatin1String("purchase") || k == QLatin1String("purchase_void") ||
+               k == QLatin1String("purchase_return");
+    case Source::Expenses:
+        return k == QLatin1String("expense");
+    case Source::Vouchers:
+        return k == QLatin1String("customer_payment") || k == QLatin1String("supplier_payment");
+    case Source::Manual:
+        return k == QLatin1String("manual");
+    case Source::Opening:
+        return k == QLatin1String("opening_balance") || k == QLatin1String("supplier_opening_balance") ||
+               k == QLatin1String("customer_opening_balance");
+    }
+    return false;
+}
+
+std::pair<QDate, QDate> CashMovementDialog::presetDays(Preset preset, const QDate& today,
+                                                       const std::optional<QDate>& firstDay) {
+    switch (preset) {
+    case Preset::LastMonth: {
+        const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
+        return {first, first.addDays(first.daysInMonth() - 1)};
+    }
+    case Preset::Year:
+        return {QDate(today.year(), 1, 1), today};
+    case Preset::All:
+        return {firstDay.value_or(QDate(today.year() - 10, 1, 1)), today};
+    case Preset::Month:
+    case Preset::Custom:
+        break;
+    }
+    return {QDate(today.year(), today.month(), 1), today};
+}
+
+void CashMovementDialog::applyPreset(Preset preset) {
+    const QDate today = LocalTimestamp::currentDateTime().date();
+    std::optional<QDate> first;
+    if (preset == Preset::All) {
+        try {
+            first = _service.cash().book().cashFirstEntryDay();
+        } catch (const std::exception& e) {
+            _error = QString::fromUtf8(e.what());
+            render();
+            return;
+        }
+    }
+    const auto [from, to] = presetDays(preset, today, first);
+    _preset = preset;
+    _from = from;
+    _to = to;
+    reload();
+}
+
+void CashMovementDialog::setDirection(Direction d) {
+    _direction = d;
+    render();
+}
+void CashMovementDialog::setSource(Source s) {
+    _source = s;
+    render();
+}
+void CashMovementDialog::setSearch(const QString& text) {
+    _search = text;
+    render();
+}
+
+void CashMovementDialog::reload() {
+    const int number = ++_loadNumber;
+    _loading = true;
+    _error.clear();
+    render();
+    QPointer<CashMovementDialog> self(this);
+    QTimer::singleShot(0, this, [self, number] {
+        if (self) {
+            self->runLoad(number);
+        }
+    });
+}
+
+void CashMovementDialog::runLoad(int number) {
+    if (number != _loadNumber) {
+        return;
+    }
+    try {
+        CashBook& book = _service.cash().book();
+        const double opening = book.cashBalanceBefore(_from);
+        const auto rows = book.cashMovementBetween(_from, _to);
+        HomeFiguresService home(_service);
+        const double current = home.kpiSummary().cashBalance;
+        if (number != _loadNumber) {
+            return;
+        }
+        _opening = opening;
+        _lines = linesFor(rows, opening);
+        _closing = _lines.empty() ? opening : _lines.front().balanceAfter;
+        _current = current;
+    } catch (const std::exception& e) {
+        _error = QString::fromUtf8(e.what());
+    }
+    _loading = false;
+    render();
+}
+
+std::vector<CashMovementDialog::Line> CashMovementDialog::filtered() const {
+    std::vector<Line> out;
+    const QString q = _search.trimmed().toLower();
+    for (const Line& l : _lines) {
+        if ((_direction == Direction::Inward && !l.inward) || (_direction == Direction::Outward && l.inward)) {
+            continue;
+        }
+        if (!sourcePasses(_source, l.referenceKey)) {
+            continue;
+        }
+        if (!q.isEmpty() && !l.searchText.contains(q)) {
+            continue;
+        }
+        out.push_back(l);
+    }
+    return out;
+}
+
+void CashMovementDialog::render() {
+    const std::vector<Line> shown = filtered();
+    const QString from = _from.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString to = _to.toString(QStringLiteral("yyyy-MM-dd"));
+    const int n = int(shown.size());
+    _header->setText(AppLocaleState::instance().isArabic()
+                         ? QStringLiteral("حركات: %1  ·  من %2 إلى %3").arg(n).arg(from, to)
+                         : QStringLiteral("%1 → %2 · moves: %3").arg(from, to).arg(n));
+    double in = 0;
+    double out = 0;
+    for (const Line& l : shown) {
+        (l.inward ? in : out) += l.amount;
+    }
+    const double values[6] = {_opening, in, out, in - out, _closing, _current};
+    for (int i = 0; i < 6; ++i) {
+        _cards[i]->setText(_cards[i]->property("cardLabel").toString() + QLatin1Char('\n') + _money.format(values[i]));
+    }
+    _retry->setVisible(!_loading && !_error.isEmpty());
+    _list->clear();
+    if (_loading) {
+        _state->setText(QStringLiteral("…"));
+    } else if (!_error.isEmpty()) {
+        _state->setText(L::cashBoxLoadFailed(_error));
+    } else if (shown.empty()) {
+        _state->setText(cashDialogText("لا توجد بيانات في هذه الفترة.", "No data in this period."));
+    } else {
+        _state->clear();
+    }
+    _list->setVisible(!_loading && _error.isEmpty() && !shown.empty());
+    const AppStyleColors& c = AppTheme::instance().colors();
+    for (const Line& l : shown) {
+        QString description = l.row.value(QStringLiteral("description")).toString().trimmed();
+        const QString when = LocalTimestamp::parse(l.row.value(QStringLiteral("transactionDate")).toString())
+                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        auto* item = new QListWidgetItem(description + QStringLiteral("\n") + when + QStringLiteral(" · ") +
+                                             (l.inward ? QStringLiteral("وارد للصندوق") : QStringLiteral("صادر من الصندوق")) +
+                                             QStringLiteral(" · ") + l.referenceKey + QStringLiteral("\t") +
+                                             (l.inward ? QStringLiteral("+") : QStringLiteral("-")) +
+                                             _money.format(l.amount) + QStringLiteral("  (") +
+                                             _money.format(l.balanceAfter) + QStringLiteral(")"),
+                                         _list);
+        item->setForeground(l.inward ? c.success : c.reportToneRed);
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "banking/finance_money_format.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QVariantMap>
+#include <vector>
+
+class AccountingService;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The cash-book movements of the branch for a period, newest first, each
+// with the balance after it; narrowed by period presets, direction, source
+// and a search; six cards: opening, in, out, net, closing and the current
+// balance. Follows the interface language's direction. Loads are numbered
+// and a superseded one is dropped; a failed load shows its text with a retry.
+class CashMovementDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum class Preset { Month, LastMonth, Year, All, Custom };
+    enum class Direction { All, Inward, Outward };
+    enum class Source { All, Sales, Purchases, Expenses, Vouchers, Manual, Opening };
+
+    struct Line {
+        QVariantMap row;
+        bool inward = false;
+        double amount = 0;
+        double balanceAfter = 0;
+        QString referenceKey;
+        QString searchText;
+    };
+
+    CashMovementDialog(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent);
+    static void open(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent);
+
+    // The lines of rows given newest first, walked oldest first from opening.
+    static std::vector<Line> linesFor(const std::vector<QVariantMap>& newestFirst, double opening);
+    static bool sourcePasses(Source source, const QString& referenceKey);
+    // Days of a preset by today (All: from the first entry or ten years back).
+    static std::pair<QDate, QDate> presetDays(Preset preset, const QDate& today, const std::optional<QDate>& firstDay);
+
+    void applyPreset(Preset preset);
+    void setDirection(Direction d);
+    void setSource(Source s);
+    void setSearch(const QString& text);
+    void reload();
+
+    std::vector<Line> filtered() const;
+    double opening() const { return _opening; }
+    double closing() const { return _closing; }
+    double current() const { return _current; }
+    QDate fromDay() const { return _from; }
+    QDate toDay() const { return _to; }
+    QString errorText() const { return _error; }
+
+private:
+    void runLoad(int number);
+    void render();
+
+    AccountingService& _service;
+    FinanceMoneyFormat _money;
+    Preset _preset = Preset::Month;
+    Direction _direction = Direction::All;
+    Source _source = Source::All;
+    QString _search;
+    QDate _from;
+    QDate _to;
+    double _opening = 0;
+    double _closing = 0;
+    double _current = 0;
+    std::vector<Line> _lines;
+    QString _error;
+    bool _loading = true;
+    int _loadNumber = 0;
+
+    QLabel* _header = nullptr;
+    QLabel* _cards[6] = {};
+    QListWidget* _list = nullptr;
+    QLabel* _state = nullptr;
+    QPushButton* _retry = nullptr;
+};

@@ -1,0 +1,123 @@
+// The cash movement dialog on a real database file: period presets, the
+// running balance over the whole period whatever the filters, the source
+// and direction filters, the cards, and a failed load with its retry.
+#include "cash/ui/cash_movement_dialog.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/uuid_text.h"
+#include "storage/sql.h"
+#include "support/catalog_test_scope.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+void cashDialogRow(CatalogTestScope& scope, const QString& type, double amount, const QString& reference,
+                   const QDateTime& when) {
+    QSqlDatabase db = scope.db();
+    Sql::exec(db,
+              "INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, description, "
+              "referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              {UuidText::v4(), CatalogTestScope::kOrg, CatalogTestScope::kBranch, type, amount, reference,
+               reference, UuidText::v4(), LocalTimestamp::format(when), "user-1"});
+}
+void cashDialogSettle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+QDateTime on(int m, int d, int h = 10) { return QDateTime(QDate(2026, m, d), QTime(h, 0)); }
+} // namespace
+
+class TestCashMovementDialog : public QObject {
+    Q_OBJECT
+    std::unique_ptr<CatalogTestScope> _scope;
+
+private slots:
+    void init() {
+        _scope = std::make_unique<CatalogTestScope>();
+        LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 3, 15), QTime(12, 0)); });
+    }
+    void cleanup() {
+        LocalTimestamp::resetClock();
+        _scope.reset();
+    }
+
+    void presets_data() {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<int>("preset");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        using P = CashMovementDialog::Preset;
+        QTest::newRow("this month") << QDate(2026, 3, 15) << int(P::Month) << QDate(2026, 3, 1) << QDate(2026, 3, 15);
+        QTest::newRow("last month") << QDate(2026, 3, 15) << int(P::LastMonth) << QDate(2026, 2, 1)
+                                    << QDate(2026, 2, 28);
+        QTest::newRow("last month in January") << QDate(2026, 1, 9) << int(P::LastMonth) << QDate(2025, 12, 1)
+                                               << QDate(2025, 12, 31);
+        QTest::newRow("this year") << QDate(2026, 3, 15) << int(P::Year) << QDate(2026, 1, 1) << QDate(2026, 3, 15);
+        QTest::newRow("all without rows") << QDate(2026, 3, 15) << int(P::All) << QDate(2016, 1, 1)
+                                          << QDate(2026, 3, 15);
+    }
+    void presets() {
+        QFETCH(QDate, today);
+        QFETCH(int, preset);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        const auto days = CashMovementDialog::presetDays(CashMovementDialog::Preset(preset), today, std::nullopt);
+        QCOMPARE(days.first, from);
+        QCOMPARE(days.second, to);
+    }
+
+    // Opening, closing and now ignore the filters; a filtered list keeps the
+    // balances of the whole period.
+    void runningBalanceAndFilters() {
+        cashDialogRow(*_scope, "in", 100, "sale", on(2, 20));
+        cashDialogRow(*_scope, "out", 30, "expense", on(3, 2));
+        cashDialogRow(*_scope, "in", 50, "manual", on(3, 3));
+        cashDialogRow(*_scope, "out", 5, "damage", on(3, 4));
+        CashMovementDialog d(_scope->service(), FinanceMoneyFormat(), nullptr);
+        cashDialogSettle();
+        QCOMPARE(d.fromDay(), QDate(2026, 3, 1));
+        QCOMPARE(d.opening(), 100.0);
+        QCOMPARE(d.closing(), 115.0);
+        QCOMPARE(d.current(), 115.0);
+        auto lines = d.filtered();
+        QCOMPARE(lines.size(), size_t(3));
+        QCOMPARE(lines[0].balanceAfter, 115.0);
+        QCOMPARE(lines[2].balanceAfter, 70.0);
+        d.setSource(CashMovementDialog::Source::Manual);
+        lines = d.filtered();
+        QCOMPARE(lines.size(), size_t(1));
+        QCOMPARE(lines[0].balanceAfter, 120.0);
+        d.setSource(CashMovementDialog::Source::Expenses);
+        d.setDirection(CashMovementDialog::Direction::Inward);
+        QVERIFY(d.filtered().empty());
+        d.setSource(CashMovementDialog::Source::All);
+        d.setDirection(CashMovementDialog::Direction::Outward);
+        QCOMPARE(d.filtered().size(), size_t(2)); // the damage row only passes under all sources
+        QCOMPARE(d.opening(), 100.0);
+        QCOMPARE(d.closing(), 115.0);
+        d.setDirection(CashMovementDialog::Direction::All);
+        d.setSearch("  MANUAL ");
+        QCOMPARE(d.filtered().size(), size_t(1));
+    }
+
+    void failedLoadOffersRetry() {
+        cashDialogRow(*_scope, "in", 10, "sale", on(3, 10));
+        QSqlDatabase db = _scope->db();
+        Sql::exec(db, "ALTER TABLE cashTransactions RENAME TO cashAside");
+        CashMovementDialog d(_scope->service(), FinanceMoneyFormat(), nullptr);
+        cashDialogSettle();
+        QVERIFY(!d.errorText().isEmpty());
+        auto* retry = d.findChild<QPushButton*>("cashDialogRetry");
+        QVERIFY(retry && retry->isVisibleTo(&d));
+        Sql::exec(db, "ALTER TABLE cashAside RENAME TO cashTransactions");
+        retry->click();
+        cashDialogSettle();
+        QVERIFY(d.errorText().isEmpty());
+        QCOMPARE(d.filtered().size(), size_t(1));
+    }
+};
+
+QTEST_MAIN(TestCashMovementDialog)
+#include "tst_cash_movement_dialog.moc"
