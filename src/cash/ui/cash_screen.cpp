@@ -103,6 +103,9 @@ void CashScreen::build() {
     bandRow->addWidget(cashScreenLabel(L::cashBoxScreenTitle(), band, true, 1.3));
     bandRow->addStretch();
     auto* close = new QPushButton(L::close(), band);
+    close->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; "
+                                        "border-radius: 8px; padding: 6px 14px; }")
+                             .arg(theme.scheme.onPrimary.name()));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     bandRow->addWidget(close);
     outer->addWidget(band);
@@ -157,15 +160,15 @@ void CashScreen::build() {
     for (int i = 1; i < 5; ++i) {
         auto* b = new QPushButton(names[i], body);
         b->setCheckable(true);
-        b->setMinimumSize(96, 96);
-        b->setMaximumSize(160, 128);
+        b->setMinimumSize(128, 96);
+        b->setMaximumSize(200, 128);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         const Period p = Period(i);
         connect(b, &QPushButton::clicked, this, [this, p] { selectPeriod(p); });
         _cards[i] = b;
         cards->addWidget(b);
     }
-    bandBox->addLayout(cards, 1);
+    bandBox->addLayout(cards, 2);
     auto* balance = cashScreenCard(body);
     auto* bv = new QVBoxLayout(balance);
     bv->addWidget(cashScreenLabel(L::cashFormBalanceTitle(), balance));
@@ -274,7 +277,7 @@ void CashScreen::render() {
     for (int i = 1; i < 5; ++i) {
         QString text = names[i] + QLatin1Char('\n') + _money.format(_nets[i]);
         if (Period(i) == Period::Custom) {
-            text += QLatin1Char('\n') + _customFrom.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" → ") +
+            text += QLatin1Char('\n') + _customFrom.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" →\n") +
                     _customTo.toString(QStringLiteral("yyyy/MM/dd"));
         }
         _cards[i]->setText(text);
