@@ -505,6 +505,10 @@ private slots:
         service.invoicing().createSale(in);
         QTRY_COMPARE_WITH_TIMEOUT(home.dashboard()->currentFigures()->sales, 40.0, 5000);
         QCOMPARE(home.dashboard()->previousFigures()->sales, 0.0);
+        // The net cash box beside the cash card says what it is.
+        auto* net = home.dashboard()->greetingHeader()->findChild<QLabel*>("homeNetLine");
+        QVERIFY(net);
+        QVERIFY(net->toolTip().contains(AppLocalizations::cashBoxVsBody()));
         // Tea is down to 2, under the threshold of 5: one row on the bell.
         QTRY_COMPARE_WITH_TIMEOUT(home.badgeText(), QStringLiteral("1"), 5000);
 

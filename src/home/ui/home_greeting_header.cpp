@@ -124,6 +124,9 @@ void HomeGreetingHeader::rebuild() {
     _greeting->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textStrong)));
     const double net = _current.value_or(HomeFigures{}).net();
     _net->setText(AppLocalizations::netCashLabel() + QStringLiteral(": ") + _money.format(net));
+    // The net cash box stands beside the cash balance card: it says what it
+    // is, as the cash screen's explanation card does.
+    _net->setToolTip(AppLocalizations::cashBoxVsTitle() + QStringLiteral("\n") + AppLocalizations::cashBoxVsBody());
     _net->setStyleSheet(QStringLiteral("color: %1;")
                             .arg(AppDesign::css(net >= 0 ? colors.homeNetPositive : colors.homeNetNegative)));
 
