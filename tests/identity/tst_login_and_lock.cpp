@@ -20,7 +20,10 @@
 #include "ui_kit/app_theme.h"
 #include "foundation/local_timestamp.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QTimer>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -399,6 +402,15 @@ private Q_SLOTS:
         TestAppData::writeFile(_env->appDataFolder() + "/store_settings.json",
                                R"({"security":{"requireStaffLoginOnLaunch":true},"uiPrefs":{"startupScreen":"cash",)"
                                R"("rememberLoginUsername":true}})");
+        // The cash start-up screen is a real modal screen now; it is closed
+        // as soon as it shows.
+        QTimer closeStartupScreen;
+        connect(&closeStartupScreen, &QTimer::timeout, [] {
+            if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget()); w && w->inherits("CashScreen")) {
+                w->reject();
+            }
+        });
+        closeStartupScreen.start(20);
         auto home = startHome();
         QVERIFY(home->loginBarrierShown());
         StaffLoginGateBarrier* barrier = home->loginBarrier();
