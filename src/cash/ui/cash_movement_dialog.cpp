@@ -22,12 +22,6 @@
 
 using L = AppLocalizations;
 
-namespace {
-QString cashDialogText(const char* ar, const char* en) {
-    return AppLocaleState::instance().isArabic() ? QString::fromUtf8(ar) : QString::fromUtf8(en);
-}
-} // namespace
-
 CashMovementDialog::CashMovementDialog(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent)
     : QDialog(parent), _service(service), _money(money) {
     setLayoutDirection(AppLocaleState::instance().layoutDirection());
@@ -73,24 +67,24 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
         row->addStretch();
         body->addLayout(row);
     };
-    chipRow({{cashDialogText("هذا الشهر", "This month"), [this] { applyPreset(Preset::Month); }},
-             {cashDialogText("الشهر الماضي", "Last month"), [this] { applyPreset(Preset::LastMonth); }},
-             {cashDialogText("هذه السنة", "This year"), [this] { applyPreset(Preset::Year); }},
-             {cashDialogText("الكل", "All"), [this] { applyPreset(Preset::All); }}});
-    chipRow({{cashDialogText("الكل", "All"), [this] { setDirection(Direction::All); }},
-             {cashDialogText("وارد", "In"), [this] { setDirection(Direction::Inward); }},
-             {cashDialogText("صادر", "Out"), [this] { setDirection(Direction::Outward); }}});
-    chipRow({{cashDialogText("كل المصادر", "All sources"), [this] { setSource(Source::All); }},
-             {cashDialogText("مبيعات", "Sales"), [this] { setSource(Source::Sales); }},
-             {cashDialogText("مشتريات", "Purchases"), [this] { setSource(Source::Purchases); }},
-             {cashDialogText("مصروفات", "Expenses"), [this] { setSource(Source::Expenses); }},
-             {cashDialogText("سندات", "Vouchers"), [this] { setSource(Source::Vouchers); }},
-             {cashDialogText("يدوي", "Manual"), [this] { setSource(Source::Manual); }},
-             {cashDialogText("افتتاحي", "Opening"), [this] { setSource(Source::Opening); }}});
+    chipRow({{L::cashBoxPresetMonth(), [this] { applyPreset(Preset::Month); }},
+             {L::cashBoxPresetLastMonth(), [this] { applyPreset(Preset::LastMonth); }},
+             {L::cashBoxPresetYear(), [this] { applyPreset(Preset::Year); }},
+             {L::cashBoxFilterAll(), [this] { applyPreset(Preset::All); }}});
+    chipRow({{L::cashBoxFilterAll(), [this] { setDirection(Direction::All); }},
+             {L::cashBoxFilterIn(), [this] { setDirection(Direction::Inward); }},
+             {L::cashBoxFilterOut(), [this] { setDirection(Direction::Outward); }}});
+    chipRow({{L::cashBoxSourceAll(), [this] { setSource(Source::All); }},
+             {L::cashBoxSourceSales(), [this] { setSource(Source::Sales); }},
+             {L::cashBoxSourcePurchases(), [this] { setSource(Source::Purchases); }},
+             {L::cashBoxSourceExpenses(), [this] { setSource(Source::Expenses); }},
+             {L::cashBoxSourceVouchers(), [this] { setSource(Source::Vouchers); }},
+             {L::cashBoxSourceManual(), [this] { setSource(Source::Manual); }},
+             {L::cashBoxSourceOpening(), [this] { setSource(Source::Opening); }}});
     auto* grid = new QGridLayout;
-    const QString labels[6] = {cashDialogText("أول المدة", "Opening"), cashDialogText("وارد", "In"),
-                               cashDialogText("صادر", "Out"),       cashDialogText("صافي الفترة", "Net"),
-                               cashDialogText("آخر المدة", "Closing"), cashDialogText("الرصيد الحالي", "Now")};
+    const QString labels[6] = {L::cashBoxCardOpening(), L::cashBoxFilterIn(),
+                               L::cashBoxFilterOut(),       L::cashBoxCardNet(),
+                               L::cashBoxCardClosing(), L::cashBoxCardNow()};
     const QColor tones[6] = {theme.mutedText(), c.success, c.reportToneRed, c.partnerCredit, c.reportTonePurple,
                              c.amber600};
     for (int i = 0; i < 6; ++i) {
@@ -104,7 +98,7 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     }
     body->addLayout(grid);
     auto* search = new QLineEdit(this);
-    search->setPlaceholderText(cashDialogText("بحث في البيان أو المصدر أو المرجع…", "Search description, source, ref…"));
+    search->setPlaceholderText(L::cashBoxSearchHint());
     connect(search, &QLineEdit::textChanged, this, &CashMovementDialog::setSearch);
     body->addWidget(search);
     auto* stateRow = new QHBoxLayout;
@@ -306,7 +300,7 @@ void CashMovementDialog::render() {
     } else if (!_error.isEmpty()) {
         _state->setText(L::cashBoxLoadFailed(_error));
     } else if (shown.empty()) {
-        _state->setText(cashDialogText("لا توجد بيانات في هذه الفترة.", "No data in this period."));
+        _state->setText(L::cashBoxNoData());
     } else {
         _state->clear();
     }
@@ -317,7 +311,7 @@ void CashMovementDialog::render() {
         const QString when = LocalTimestamp::parse(l.row.value(QStringLiteral("transactionDate")).toString())
                                  .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
         auto* item = new QListWidgetItem(description + QStringLiteral("\n") + when + QStringLiteral(" · ") +
-                                             (l.inward ? QStringLiteral("وارد للصندوق") : QStringLiteral("صادر من الصندوق")) +
+                                             (l.inward ? L::cashBoxLineIn() : L::cashBoxLineOut()) +
                                              QStringLiteral(" · ") + l.referenceKey + QStringLiteral("\t") +
                                              (l.inward ? QStringLiteral("+") : QStringLiteral("-")) +
                                              _money.format(l.amount) + QStringLiteral("  (") +
