@@ -12,6 +12,7 @@
 #include "storage/database_service.h"
 #include "storage/sql.h"
 #include "storage/user_error_text.h"
+#include "support/file_size_limit.h"
 #include "support/test_app_data.h"
 
 #include <QRegularExpression>
@@ -22,25 +23,6 @@
 #include <zip.h>
 
 namespace {
-// While alive, no file of this process may grow past the given size.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &_saved);
-        _previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = _saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &_saved);
-        std::signal(SIGXFSZ, _previousHandler);
-    }
-
-private:
-    rlimit _saved{};
-    void (*_previousHandler)(int) = nullptr;
-};
 
 QString shownFor(const std::function<void()>& f) {
     try {

@@ -5,6 +5,7 @@
 #include "foundation/service_exception.h"
 #include "settings/store_settings_store.h"
 #include "l10n/app_localizations.h"
+#include "support/file_size_limit.h"
 #include "support/test_app_data.h"
 #include "foundation/ordered_json.h"
 
@@ -31,22 +32,6 @@ QStringList corruptCopies(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("store_settings.json.corrupt-*")}, QDir::Files);
 }
 
-// Files of this process may not grow past `bytes` while it lives: writes
-// beyond fail as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &_old);
-        rlimit limit = _old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &_old); }
-
-private:
-    rlimit _old{};
-};
 
 const char* kHash = "$2a$10$abcdefghijklmnopqrstuuRwzKGgJe1Zwq9Y5g1qf5B8J5mPOLqK2";
 QByteArray withHash(const char* text) { return QByteArray(text).replace("HASH", kHash); }

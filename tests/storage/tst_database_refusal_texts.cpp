@@ -8,6 +8,7 @@
 #include "storage/schema/database_schema.h"
 #include "storage/sql.h"
 #include "storage/user_error_text.h"
+#include "support/file_size_limit.h"
 #include "support/test_app_data.h"
 
 #include <QDir>
@@ -18,24 +19,6 @@
 #include <sys/resource.h>
 
 namespace {
-class DbFileSizeLimit {
-public:
-    explicit DbFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &_saved);
-        _previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = _saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~DbFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &_saved);
-        std::signal(SIGXFSZ, _previousHandler);
-    }
-
-private:
-    rlimit _saved{};
-    void (*_previousHandler)(int) = nullptr;
-};
 
 QString shownFor(const std::function<void()>& f) {
     try {
@@ -124,7 +107,7 @@ private Q_SLOTS:
             }
             QSqlDatabase::removeDatabase("older");
             QVERIFY(QFileInfo(path).size() > 80 * 1024);
-            DbFileSizeLimit full(48 * 1024);
+            FileSizeLimit full(48 * 1024);
             shown = shownFor([&] { DatabaseService::instance().database(); });
         }
         QVERIFY2(shown.startsWith(opening), qPrintable(shown.isEmpty() ? QStringLiteral("nothing refused") : shown));

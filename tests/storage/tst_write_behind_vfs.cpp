@@ -2,6 +2,7 @@
 // SQLite wrote, read back right while pages are still queued, and a write
 // the disk refuses must fail the work instead of leaving a partial file.
 #include "storage/write_behind_vfs.h"
+#include "support/file_size_limit.h"
 #include "support/sqlite_fixture.h"
 
 #include <QCryptographicHash>
@@ -57,28 +58,6 @@ QString integrity(QSqlDatabase& db) {
     return q.value(0).toString();
 }
 
-// Caps the size of any file this process writes while it lives; SQLite then
-// meets a write the system refuses.
-class FileSizeCap {
-public:
-    explicit FileSizeCap(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &_old);
-        _oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit capped = _old;
-        capped.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~FileSizeCap() {
-        setrlimit(RLIMIT_FSIZE, &_old);
-        std::signal(SIGXFSZ, _oldHandler);
-    }
-    FileSizeCap(const FileSizeCap&) = delete;
-    FileSizeCap& operator=(const FileSizeCap&) = delete;
-
-private:
-    rlimit _old{};
-    void (*_oldHandler)(int) = nullptr;
-};
 } // namespace
 
 class TstWriteBehindVfs : public QObject {
@@ -183,7 +162,7 @@ private slots:
         QVERIFY(run(db, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, data BLOB)")));
         bool failed = false;
         {
-            FileSizeCap cap(256 * 1024);
+            FileSizeLimit cap(256 * 1024);
             QVERIFY(run(db, QStringLiteral("BEGIN")));
             QSqlQuery insert(db);
             QVERIFY(insert.prepare(QStringLiteral("INSERT INTO t (id, data) VALUES (?, ?)")));
