@@ -77,6 +77,11 @@ private Q_SLOTS:
             QWidget* w = QApplication::activeModalWidget();
             QVERIFY(w);
             name = w->objectName();
+            const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+            if (!dir.isEmpty()) {
+                w->grab().save(QStringLiteral("%1/settings_refused_%2.png")
+                                   .arg(dir, english ? QStringLiteral("en") : QStringLiteral("ar")));
+            }
             for (QLabel* l : w->findChildren<QLabel*>()) {
                 if (!l->text().isEmpty()) {
                     seen << l->text();

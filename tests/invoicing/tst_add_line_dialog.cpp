@@ -154,6 +154,44 @@ private Q_SLOTS:
         QCOMPARE(screen->lineBook().count(), 1);
     }
 
+    // Pictures of the dialog in both languages, over an editor at both
+    // window sizes, when RUZIDOV_SCREENSHOT_DIR names a folder.
+    void pictures_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("ar 1600") << false << QSize(1600, 1000);
+        QTest::newRow("en 1600") << true << QSize(1600, 1000);
+        QTest::newRow("ar 1024") << false << QSize(1024, 700);
+        QTest::newRow("en 1024") << true << QSize(1024, 700);
+    }
+    void pictures() {
+        const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) {
+            QSKIP("RUZIDOV_SCREENSHOT_DIR is not set");
+        }
+        QFETCH(bool, english);
+        QFETCH(QSize, size);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        StoreUiPreferences::Changes changes;
+        changes.barcodeQuickAddInTransaction = false;
+        auto screen = openEditorForTest(_scope->service(), editorTestConfig(InvoiceEditorMode::sale, changes), size);
+        ModalScript script;
+        script.then(QStringLiteral("addLineDialog"), [&](QWidget* w) {
+            auto* d = static_cast<AddLineDialog*>(w);
+            d->chooseUnit(QStringLiteral("Box"));
+            QTest::qWait(30);
+            const QString name = QStringLiteral("%1/add_line_%2_%3.png")
+                                     .arg(dir, english ? QStringLiteral("en") : QStringLiteral("ar"))
+                                     .arg(size.width());
+            d->grab().save(name);
+            screen->grab().save(QString(name).replace(QStringLiteral(".png"), QStringLiteral("_editor.png")));
+            d->reject();
+        });
+        screen->quickAddBySearch(QStringLiteral("MILK-1"), false);
+        QTRY_VERIFY(script.finished());
+    }
+
     // With the setting on, a scan adds one unit and asks nothing.
     void instantAddAsksNothing() {
         auto screen = editor(true);
