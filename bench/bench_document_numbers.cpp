@@ -52,7 +52,6 @@ qint64 g_serial = 0;
 
 QSqlDatabase db() { return g_service->context().database(); }
 
-
 // The bare side: a statement prepared once on the benchmark's connection.
 class Bare : public BareStatement {
 public:
@@ -91,7 +90,6 @@ private:
     Bare _audit;
     Bare _outbox;
 };
-
 
 // The program's call, with its statements printed when asked.
 qint64 program(const char* name, const std::function<void()>& f) {

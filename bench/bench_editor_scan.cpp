@@ -48,7 +48,6 @@ constexpr int kLinesPerInvoice = 40;
 AccountingService& app() { return g_db->service(); }
 QSqlDatabase db() { return app().context().database(); }
 
-
 void key(int code, const QString& text) {
     QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : g_screen;
     QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
@@ -76,7 +75,6 @@ void settle(int ms) {
     }
 }
 constexpr int kSettleMs = 400;
-
 
 void BM_ScanEnterToLinePainted(benchmark::State& state) {
     CallTimes program, bare;

@@ -47,8 +47,6 @@ QStringList g_barcodes;
 AccountingService& app() { return g_db->service(); }
 QSqlDatabase db() { return app().context().database(); }
 
-
-
 // The field gets one typed character, the way a key press delivers it.
 void typeChar(QLineEdit* field, QChar c) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));

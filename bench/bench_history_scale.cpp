@@ -40,8 +40,6 @@ const QDate kTo(2099, 12, 31);
 AccountingService& app() { return g_db->service(); }
 QSqlDatabase db() { return app().context().database(); }
 
-
-
 // What the customer directory loads.
 void directory() { benchmark::DoNotOptimize(app().partners().customerBalancesCheckReport()); }
 

@@ -47,13 +47,11 @@ qint64 g_serial = 0;
 AccountingService& app() { return g_db->service(); }
 QSqlDatabase db() { return app().context().database(); }
 
-
 // The bare side: a statement prepared once on the benchmark's connection.
 class Bare : public BareStatement {
 public:
     explicit Bare(const QString& sql) : BareStatement(db(), sql, 3) {}
 };
-
 
 // The floor of a keystroke: the full-text query of the typed prefix.
 const QString kFullText = QStringLiteral(

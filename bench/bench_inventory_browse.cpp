@@ -54,7 +54,6 @@ QStringList g_words;
 
 AccountingService& app() { return g_db->service(); }
 
-
 void report(benchmark::State& state, CallTimes& step, CallTimes& service, CallTimes& beyond, CallTimes& bareQt,
             CallTimes& frame) {
     state.counters["frame_beyond_median_ms"] = frame.medianMs();
@@ -69,7 +68,6 @@ void report(benchmark::State& state, CallTimes& step, CallTimes& service, CallTi
     state.counters["beyond_p99_ms"] = beyond.percentileMs(99);
     state.counters["ratio"] = service.medianMs() > 0 ? step.medianMs() / service.medianMs() : 0.0;
 }
-
 
 // The bare Qt table the step is compared with: rows of eight texts.
 class BareModel : public QAbstractTableModel {

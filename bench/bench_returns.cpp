@@ -45,13 +45,11 @@ QString g_product;
 AccountingService& app() { return g_db->service(); }
 QSqlDatabase db() { return app().context().database(); }
 
-
 // The bare side: a statement prepared once on the benchmark's connection.
 class Bare : public BareStatement {
 public:
     explicit Bare(const QString& sql) : BareStatement(db(), sql, 4) {}
 };
-
 
 void BM_ReturnableLinesForCustomer(benchmark::State& state) {
     CallTimes program, bare;

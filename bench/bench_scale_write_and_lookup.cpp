@@ -46,7 +46,6 @@ qint64 g_serial = 0;
 AccountingService& app() { return g_db->service(); }
 QSqlDatabase db() { return app().context().database(); }
 
-
 // The bare side: a statement prepared once on the benchmark's connection.
 class Bare : public BareStatement {
 public:
@@ -59,7 +58,6 @@ void bareTransaction(const std::function<void()>& f) {
     f();
     d.commit();
 }
-
 
 void BM_AddProductWithOpeningStock(benchmark::State& state) {
     CallTimes program, bare;
