@@ -410,8 +410,11 @@ void HomeDashboard::deskTool(const QString& key) {
         Q_EMIT backupRequested();
         return;
     }
-    // The calendar, clock, converter, calculator and notepad come with the
-    // desk tools.
+    // The calendar, clock, converter, calculator and notepad open through
+    // the "desk" opener, the tool's key as the shortcut.
+    if (_openers.open({QStringLiteral("desk"), key, false})) {
+        return;
+    }
     Q_EMIT notice(AppLocalizations::homeModuleNotAvailable(), false);
 }
 

@@ -167,6 +167,11 @@ private:
     void applyWindowClass();
     void updateBadge(int count);
     void installModuleOpeners();
+    // Each opener family lives in its own file: the expenses tile and its
+    // chips, the queries tile and the audit log, the desk tools footer.
+    void installExpenseOpeners();
+    void installReportOpeners();
+    void installDeskToolOpeners();
     void showLoginBarrier(bool show);
     void showIdleLock(bool show);
     void stackOverlays();

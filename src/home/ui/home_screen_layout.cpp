@@ -98,6 +98,9 @@ void HomeScreen::buildDashboard() {
     });
     connect(_dashboard, &HomeDashboard::backupRequested, this, &HomeScreen::_interactiveBackup);
     installModuleOpeners();
+    installExpenseOpeners();
+    installReportOpeners();
+    installDeskToolOpeners();
 }
 
 // Compact windows: sale, purchase and backup at the bottom.

@@ -814,6 +814,12 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         LookupIndexSchema::createStockQuantityIndex(db);
         break;
     case 92:
+    case 93:
+    case 94:
+    case 95:
+    case 96:
+    case 97:
+    case 98:
         // spare
         break;
     default:
