@@ -32,6 +32,15 @@ bool PostEffectWriter::productIsService(QSqlDatabase& db, const QString& product
                   productId);
 }
 
+std::optional<bool> PostEffectWriter::productServiceFlag(QSqlDatabase& db, const QString& productId) {
+    const auto v = Sql::scalar(db, QStringLiteral("SELECT COALESCE(isService, 0) = 1 FROM products WHERE id = ? LIMIT 1"),
+                               {productId});
+    if (!v) {
+        return std::nullopt;
+    }
+    return v->toInt() == 1;
+}
+
 bool PostEffectWriter::insertStockMovement(QSqlDatabase& db, const PostInventoryEffect& e,
                                            const QString& organizationId, const QString& branchId,
                                            const QString& warehouseId) {

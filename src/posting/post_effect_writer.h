@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 class PostInventoryEffect;
 class PostAccountingEffect;
@@ -18,6 +19,9 @@ public:
     static bool productExists(QSqlDatabase& db, const QString& productId);
     // A service holds no stock, so no document writes it a movement.
     static bool productIsService(QSqlDatabase& db, const QString& productId);
+    // Both answers in one read: whether the product is a service, none when
+    // there is no such product.
+    static std::optional<bool> productServiceFlag(QSqlDatabase& db, const QString& productId);
 
     // True when the row was inserted, false when its id was already there.
     static bool insertStockMovement(QSqlDatabase& db, const PostInventoryEffect& effect,

@@ -10,6 +10,9 @@
 #include "storage/sql.h"
 #include "foundation/local_timestamp.h"
 
+#include <QHash>
+#include <optional>
+
 namespace {
 bool isCodedStateError(const QString& text) {
     return text.startsWith(QLatin1String("product_not_found:")) || text.startsWith(QLatin1String("insufficient_stock:"));
@@ -119,19 +122,30 @@ PostingStageResult PostingStageSteps::runInventory(PostingContext& context, bool
     const auto& header = context.aggregate().header;
     // Lines of services are planned with the document but move no stock
     // and get no movement.
+    // Each product is read once, however many lines name it: whether it is
+    // a service, and whether it exists at all (an unknown product is stocked
+    // here and refused below unless its movement is already written).
     std::vector<PostInventoryEffect> stocked;
+    std::vector<bool> known;
+    QHash<QString, std::optional<bool>> serviceFlags;
     for (const auto& e : *effects) {
-        if (!PostEffectWriter::productIsService(db, e.productId)) {
+        auto flag = serviceFlags.constFind(e.productId);
+        if (flag == serviceFlags.constEnd()) {
+            flag = serviceFlags.insert(e.productId, PostEffectWriter::productServiceFlag(db, e.productId));
+        }
+        if (!flag->value_or(false)) {
             stocked.push_back(e);
+            known.push_back(flag->has_value());
         }
     }
     if (!(skipOnReplay && context.isReplay())) {
         try {
-            for (const auto& e : stocked) {
+            for (std::size_t i = 0; i < stocked.size(); ++i) {
+                const PostInventoryEffect& e = stocked[i];
                 if (PostEffectWriter::stockMovementExists(db, e.id)) {
                     continue;
                 }
-                if (!PostEffectWriter::productExists(db, e.productId)) {
+                if (!known[i]) {
                     throw PostingStateError(QStringLiteral("product_not_found:") + e.productId);
                 }
                 const QString warehouseId = applyStock ? applyStock(db, e) : QString();

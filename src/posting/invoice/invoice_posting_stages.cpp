@@ -13,6 +13,8 @@
 #include "posting/posting_values.h"
 #include "posting/posting_version_rules.h"
 
+#include <QHash>
+
 namespace {
 PostingStageResult fail(const char* code, const QString& message) {
     return PostingStageResult::failure(QString::fromLatin1(code), message);
@@ -140,9 +142,16 @@ void InvoiceValidationStage::loadPlannedEffects(PostingContext& context) const {
 PostingStageResult InvoiceInventoryStage::run(PostingContext& context) const {
     const MapTransactionHeader& header = context.aggregate().header;
     const InvoicePostingKind& kind = _kind;
+    // The lines of one invoice share its warehouse: read once per document.
+    QHash<QString, std::optional<QString>> warehouses;
     return PostingStageSteps::runInventory(context, true, [&](QSqlDatabase& db, const PostInventoryEffect& effect) {
-        const std::optional<QString> warehouse =
-            WarehouseStockMutator::warehouseIdFromStockDocument(db, effect.referenceId, effect.referenceType);
+        const QString document = effect.referenceType + QLatin1Char('\n') + effect.referenceId;
+        auto found = warehouses.constFind(document);
+        if (found == warehouses.constEnd()) {
+            found = warehouses.insert(document, WarehouseStockMutator::warehouseIdFromStockDocument(
+                                                    db, effect.referenceId, effect.referenceType));
+        }
+        const std::optional<QString> warehouse = *found;
         const double delta = kind.sale ? -effect.quantity : effect.quantity;
         return WarehouseStockMutator::applyDelta(db, header.branchId, header.companyId, effect.productId, delta,
                                                  warehouse, true)

@@ -129,7 +129,7 @@ PostingResult TransactionInvoiceSyncService::createDraftAndPost(const InvoicePos
         for (int i = 0; i < columns.size(); ++i) {
             marks << QStringLiteral("?");
         }
-        Sql::exec(db,
+        Sql::run(db,
                   QStringLiteral("INSERT INTO ") + kind.table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
                       QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
                   values);
@@ -137,7 +137,7 @@ PostingResult TransactionInvoiceSyncService::createDraftAndPost(const InvoicePos
                                 QStringLiteral(" (id, invoiceId, productId, quantity, ") + kind.priceColumn +
                                 QStringLiteral(", lineTotal, entryUnitName, toBaseFactor) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         for (const InvoiceDraftLine& line : input.lines) {
-            Sql::exec(db, itemSql,
+            Sql::run(db, itemSql,
                       {line.lineId, input.invoiceId, line.productId, line.quantity, line.unitPrice,
                        MoneyRounding::round(line.quantity * line.unitPrice),
                        line.entryUnitName ? QVariant(*line.entryUnitName) : QVariant(),

@@ -156,7 +156,7 @@ PostingStageResult PaymentAccountingPostingStage::run(PostingContext& context) c
     OrderedJson cashList = OrderedJson::array();
     if (cash) {
         if (!exists(db, QStringLiteral("SELECT id FROM cashTransactions WHERE id = ? LIMIT 1"), {cash->id})) {
-            Sql::exec(db,
+            Sql::run(db,
                       QStringLiteral("INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, "
                                      "description, referenceType, referenceId, transactionDate, createdBy, paymentMethod) "
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -167,7 +167,7 @@ PostingStageResult PaymentAccountingPostingStage::run(PostingContext& context) c
         cashList.push_back(cash->toJson());
     }
     if (!exists(db, QStringLiteral("SELECT id FROM partnerLedger WHERE id = ? LIMIT 1"), {ledger->id})) {
-        Sql::exec(db,
+        Sql::run(db,
                   QStringLiteral("INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, "
                                  "entryType, referenceType, referenceId, amountSigned, notes, voucherNumber, entryDate, "
                                  "createdBy, paymentMethod) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -140,7 +140,7 @@ PostingResult TransactionPaymentSyncService::createDraftAndPost(const PaymentPos
     DocumentPostingService::DraftSpec draft;
     draft.entityType = kind.entityType;
     draft.writeDraft = [&](QSqlDatabase& db) {
-        Sql::exec(db,
+        Sql::run(db,
                   QStringLiteral("INSERT INTO %1 (id, organizationId, branchId, %2, amount, paymentDate, paymentMethod, "
                                  "voucherNumber, notes, paymentStatus, createdBy, transactionVersion, rowVersion, "
                                  "settlementMethod) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'draft', ?, 0, 1, ?)")

@@ -92,7 +92,7 @@ PostingResult TransactionReturnSyncService::createDraftAndPost(const ReturnPosti
         } else {
             TransactionWalkInPartners::ensureSupplier(db, input.branchId, input.organizationId, store);
         }
-        Sql::exec(db,
+        Sql::run(db,
                   QStringLiteral("INSERT INTO ") + kind.table + QStringLiteral(" (id, organizationId, branchId, ") +
                       kind.partnerColumn +
                       QStringLiteral(", originalInvoiceId, returnDate, total, refundPaymentType, returnStatus, "
@@ -108,7 +108,7 @@ PostingResult TransactionReturnSyncService::createDraftAndPost(const ReturnPosti
                                 QStringLiteral(" (id, returnId, productId, quantity, ") + kind.priceColumn +
                                 QStringLiteral(", lineTotal) VALUES (?, ?, ?, ?, ?, ?)");
         for (const ReturnDraftLine& line : input.lines) {
-            Sql::exec(db, itemSql,
+            Sql::run(db, itemSql,
                       {line.lineId, input.returnId, line.productId, line.quantity, line.unitPrice,
                        MoneyRounding::round(line.quantity * line.unitPrice)});
         }
