@@ -177,6 +177,11 @@ struct AppColorScheme {
     X(financeSupplier, 0xFF4C6A9A, 0xFF4C6A9A)    /* settling with a supplier */                                  \
     X(financeImageViewer, 0xFF000000, 0xFF000000) /* behind a cheque picture shown whole */                       \
     X(financeCash, 0xFF15803D, 0xFF15803D)        /* paying in cash */                                            \
+    /* Capital snapshot */                                                                                         \
+    X(capitalCashShare, 0xFF93C5FD, 0xFF93C5FD)   /* cash part of the capital split bar and legend */             \
+    X(capitalStockShare, 0xFFFDE68A, 0xFFFDE68A)  /* stock part of the capital split bar and legend */            \
+    X(capitalNetRising, 0xFF15803D, 0xFF15803D)   /* operating net at or above zero */                            \
+    X(capitalNetFalling, 0xFFB91C1C, 0xFFB91C1C)  /* operating net below zero */                                  \
     /* Home */                                                                                                     \
     X(homeNetPositive, 0xFF1B5E20, 0xFF1B5E20)    /* net cash at or above zero, rising net */                     \
     X(homeNetNegative, 0xFFB71C1C, 0xFFB71C1C)    /* net cash below zero, falling net */                          \
