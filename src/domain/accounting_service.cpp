@@ -11,6 +11,7 @@
 #include "inventory/inventory_service.h"
 #include "invoicing/invoicing_service.h"
 #include "partners/partner_service.h"
+#include "reports/reports_service.h"
 #include "returns/returns_service.h"
 #include "storage/database_service.h"
 
@@ -25,7 +26,8 @@ AccountingService::AccountingService(DatabaseService& databaseService)
       _partners(std::make_unique<PartnerService>(*_context, *_banking)),
       _returns(std::make_unique<ReturnsService>(*_context, *_catalog)),
       _dataReset(std::make_unique<DataResetService>(*_context, *_identity)),
-      _cash(std::make_unique<CashService>(*_context)) {
+      _cash(std::make_unique<CashService>(*_context)),
+      _reports(std::make_unique<ReportsService>(*_context, *_partners, *_inventory)) {
     // The context asks the identity area for a guest session when an
     // operation needs one and nobody is signed in, and whether a cloud
     // account is signed in (the staff right of a guest depends on it).

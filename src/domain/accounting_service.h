@@ -16,6 +16,7 @@ class IdentityService;
 class InventoryService;
 class InvoicingService;
 class PartnerService;
+class ReportsService;
 class ReturnsService;
 
 // The root of the domain: one per run, created on the one DatabaseService.
@@ -49,6 +50,8 @@ public:
     DataResetService& dataReset() { return *_dataReset; }
     // The cash box and the expenses.
     CashService& cash() { return *_cash; }
+    // The report queries and the store-movement summary.
+    ReportsService& reports() { return *_reports; }
 
     // Opens the database (migrations included). Throws on failure.
     void ensureLocalDatabaseReady();
@@ -67,4 +70,5 @@ private:
     std::unique_ptr<ReturnsService> _returns;
     std::unique_ptr<DataResetService> _dataReset;
     std::unique_ptr<CashService> _cash;
+    std::unique_ptr<ReportsService> _reports;
 };

@@ -6,6 +6,9 @@
 #include "foundation/local_timestamp.h"
 #include "inventory/inventory_service.h"
 #include "partners/partner_service.h"
+#include "reports/period_figures_reader.h"
+#include "reports/report_period.h"
+#include "reports/reports_service.h"
 #include "storage/sql.h"
 
 namespace {
@@ -34,17 +37,22 @@ QString scopeKey(const AppUserSession& session) { return session.organizationId 
 } // namespace
 
 HomeFiguresService::HomeFiguresService(AccountingService& service, Clock clock)
-    : _service(service), _clock(std::move(clock)) {}
+    : _service(service), _clock(std::move(clock)),
+      _policy(std::make_unique<DashboardCachePolicy>(service.context(), [this] {
+          _allTime.clear();
+          _ranges.clear();
+      })) {
+    if (_clock) {
+        // A test's clock gives the ages too.
+        _policy->setTicks([this] { return _clock().toMSecsSinceEpoch(); });
+    }
+}
+
+HomeFiguresService::~HomeFiguresService() = default;
 
 QDateTime HomeFiguresService::now() const { return _clock ? _clock() : LocalTimestamp::currentDateTime(); }
 
-bool HomeFiguresService::cacheFresh(const QDateTime& storedAt) const {
-    if (!storedAt.isValid()) {
-        return false;
-    }
-    const qint64 age = storedAt.msecsTo(now());
-    return age >= 0 && age < kCacheLifetimeMs;
-}
+bool HomeFiguresService::cacheFresh(qint64 storedTick) const { return _policy->fresh(storedTick); }
 
 double HomeFiguresService::stockValue() {
     const AppUserSession session = _service.context().requireSession();
@@ -54,13 +62,14 @@ double HomeFiguresService::stockValue() {
 
 HomeFigures HomeFiguresService::kpiSummary() {
     const AppUserSession session = _service.context().requireSession();
+    _policy->checkSession(session);
     const QString key = scopeKey(session);
-    if (const auto it = _allTime.constFind(key); it != _allTime.constEnd() && cacheFresh(it->storedAt)) {
+    if (const auto it = _allTime.constFind(key); it != _allTime.constEnd() && cacheFresh(it->storedTick)) {
         return it->figures;
     }
     QSqlDatabase db = _service.context().database();
     const HomeFigures f = readFigures(db, session.organizationId, session.branchId, std::nullopt);
-    _allTime.insert(key, Entry{f, now()});
+    _allTime.insert(key, Entry{f, _policy->tick()});
     return f;
 }
 
@@ -101,9 +110,10 @@ HomeFigures HomeFiguresService::kpiTotalsBetween(const QDate& from, const QDate&
 
 HomeFigures HomeFiguresService::kpiSummaryForRange(const QDate& from, const QDate& to) {
     const AppUserSession session = _service.context().requireSession();
+    _policy->checkSession(session);
     const QString key = scopeKey(session) + QLatin1Char('|') + PartnerService::isoDayStart(from) + QLatin1Char('|') +
                         PartnerService::isoDayEnd(to);
-    if (const auto it = _ranges.constFind(key); it != _ranges.constEnd() && cacheFresh(it->storedAt)) {
+    if (const auto it = _ranges.constFind(key); it != _ranges.constEnd() && cacheFresh(it->storedTick)) {
         return it->figures;
     }
     QSqlDatabase db = _service.context().database();
@@ -116,9 +126,14 @@ void HomeFiguresService::storeRange(const QString& key, const HomeFigures& figur
     // Stale entries go when a new one is stored, so the map holds no more
     // than the ranges asked for within the last 45 seconds.
     for (auto it = _ranges.begin(); it != _ranges.end();) {
-        it = cacheFresh(it->storedAt) ? std::next(it) : _ranges.erase(it);
+        it = cacheFresh(it->storedTick) ? std::next(it) : _ranges.erase(it);
     }
-    _ranges.insert(key, Entry{figures, now()});
+    // However many ranges are asked for at once, the map stays small.
+    constexpr int kMaxRanges = 64;
+    if (_ranges.size() >= kMaxRanges) {
+        _ranges.clear();
+    }
+    _ranges.insert(key, Entry{figures, _policy->tick()});
 }
 
 std::optional<DashboardPeriodBounds::Days> HomeFiguresService::daysOf(DashboardKpiPeriod period) const {
@@ -136,20 +151,22 @@ QString HomeFiguresService::cacheKey(DashboardKpiPeriod period) const {
 }
 
 std::optional<HomeFigures> HomeFiguresService::cachedFigures(DashboardKpiPeriod period) const {
+    _policy->checkSession(_service.context().requireSession());
     const QString key = cacheKey(period);
     const QHash<QString, Entry>& entries = daysOf(period) ? _ranges : _allTime;
-    if (const auto it = entries.constFind(key); it != entries.constEnd() && cacheFresh(it->storedAt)) {
+    if (const auto it = entries.constFind(key); it != entries.constEnd() && cacheFresh(it->storedTick)) {
         return it->figures;
     }
     return std::nullopt;
 }
 
 void HomeFiguresService::storeFigures(DashboardKpiPeriod period, const HomeFigures& figures) {
+    _policy->checkSession(_service.context().requireSession());
     const QString key = cacheKey(period);
     if (daysOf(period)) {
         storeRange(key, figures);
     } else {
-        _allTime.insert(key, Entry{figures, now()});
+        _allTime.insert(key, Entry{figures, _policy->tick()});
     }
 }
 
@@ -171,52 +188,32 @@ std::vector<LowStockRow> HomeFiguresService::lowStockProducts(int limit, double 
 std::vector<LowStockRow> HomeFiguresService::readLowStock(QSqlDatabase& db, const QString& organizationId,
                                                           const QString& branchId, const QString& warehouse,
                                                           int limit, double maxStockQty) {
-    // Lowest quantity first, then by name: the negative quantities, then
-    // the products with none (a zero row, or no row in the warehouse), then
-    // the positive ones up to the threshold. The products without stock come
-    // through the name index; the stock rows through an index on
-    // (warehouseId, qty) where the file has one, so the list reads about as
-    // many rows as it shows, however large the catalogue.
-    const QString product = QStringLiteral(
-        "COALESCE(p.salePrice, 0) AS salePrice, COALESCE(p.costPrice, 0) AS costPrice FROM ");
-    const QString shown = QStringLiteral(
-        "p.organizationId = ? AND p.branchId = ? AND COALESCE(p.isHidden, 0) = 0 AND COALESCE(p.isFrozen, 0) = 0 "
-        "AND COALESCE(p.isService, 0) = 0");
-    const QString stocked = QStringLiteral("SELECT p.id, p.name, s.qty AS q, ") + product +
-                            QStringLiteral("product_stock s "
-                                           "JOIN products p ON p.id = s.productId WHERE s.warehouseId = ? AND ") +
-                            QStringLiteral("%1 AND ") + shown +
-                            QStringLiteral(" ORDER BY s.qty ASC, p.name COLLATE NOCASE ASC LIMIT ?");
-    std::vector<LowStockRow> out;
-    const auto take = [&](const std::vector<QVariantMap>& rows) {
-        for (const QVariantMap& r : rows) {
-            out.push_back({r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("name")).toString(),
-                           r.value(QStringLiteral("q")).toDouble(), r.value(QStringLiteral("salePrice")).toDouble(),
-                           r.value(QStringLiteral("costPrice")).toDouble()});
-        }
-    };
-    const auto left = [&]() { return qMax(0, limit - int(out.size())); };
-    if (left() > 0) {
-        take(Sql::rows(db, stocked.arg(QStringLiteral("s.qty < 0 AND s.qty <= ?")),
-                       {warehouse, maxStockQty, organizationId, branchId, left()}));
-    }
-    if (left() > 0 && maxStockQty >= 0) {
-        take(Sql::rows(db,
-                       QStringLiteral("SELECT p.id, p.name, 0 AS q, ") + product +
-                           QStringLiteral("products p INDEXED BY uq_products_scope_name_nocase WHERE ") + shown +
-                           QStringLiteral(" AND COALESCE((SELECT s.qty FROM product_stock s WHERE s.productId = p.id "
-                                          "AND s.warehouseId = ?), 0) = 0 "
-                                          "ORDER BY p.name COLLATE NOCASE ASC LIMIT ?"),
-                       {organizationId, branchId, warehouse, left()}));
-    }
-    if (left() > 0 && maxStockQty > 0) {
-        take(Sql::rows(db, stocked.arg(QStringLiteral("s.qty > 0 AND s.qty <= ?")),
-                       {warehouse, maxStockQty, organizationId, branchId, left()}));
-    }
-    return out;
+    return PeriodFiguresReader(db, organizationId, branchId).lowStock(warehouse, limit, maxStockQty);
+}
+
+DocumentCounts HomeFiguresService::kpiDocumentCountsBetween(const QDate& from, const QDate& to) {
+    const AppUserSession session = _service.context().requireSession();
+    return PeriodFiguresReader(_service.context().database(), session.organizationId, session.branchId)
+        .documentCountsBetween(ReportPeriod(from, to));
+}
+
+MonthOverMonth HomeFiguresService::dashboardMonthOverMonth() {
+    const AppUserSession session = _service.context().requireSession();
+    PeriodFiguresReader reader(_service.context().database(), session.organizationId, session.branchId);
+    const QDate today = now().date();
+    const QDate first(today.year(), today.month(), 1);
+    const QDate previousLast = first.addDays(-1);
+    const QDate previousFirst(previousLast.year(), previousLast.month(), 1);
+    return {reader.totalsBetween(ReportPeriod(first, today)),
+            reader.totalsBetween(ReportPeriod(previousFirst, previousLast))};
+}
+
+bool HomeFiguresService::datesSameCalendarDay(const QDateTime& a, const QDateTime& b) {
+    return ReportPeriod::datesSameCalendarDay(a, b);
 }
 
 void HomeFiguresService::invalidateDashboardCaches() {
     _allTime.clear();
     _ranges.clear();
+    _service.reports().invalidateDashboardCaches();
 }

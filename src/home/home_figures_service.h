@@ -4,6 +4,9 @@
 #include "home/dashboard_period_bounds.h"
 #include "home/home_figures.h"
 #include "home/low_stock_row.h"
+#include "home/month_over_month.h"
+#include "reports/dashboard_cache_policy.h"
+#include "reports/document_counts.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,21 +29,33 @@ class AccountingService;
 // The all-time and period figures are kept for 45 seconds (per
 // organization and branch, and per first and last day), so repeated reloads
 // of the home screen do not re-read the database; invalidateDashboardCaches
-// empties them after a change. The clock is injectable: it gives both
-// "today" and the age of a cached entry, and an entry whose time lies in the
-// future (the clock was set back) counts as stale.
+// empties them after a change, and they are emptied on their own when the
+// working session changes (sign-in, sign-out) and after a restore or a data
+// reset. The age of an entry runs
+// on a monotonic clock, so setting the wall clock changes nothing. The clock
+// is injectable for tests: it then gives both "today" and the age of a
+// cached entry, and an entry whose time lies in the future (the clock was
+// set back) counts as stale.
 class HomeFiguresService {
 public:
     using Clock = std::function<QDateTime()>;
     static constexpr qint64 kCacheLifetimeMs = 45000;
 
     explicit HomeFiguresService(AccountingService& service, Clock clock = {});
+    ~HomeFiguresService();
 
     HomeFigures kpiSummary();
     // Not cached. cashBalance is the period's net (in less out).
     HomeFigures kpiTotalsBetween(const QDate& from, const QDate& to);
     // The period's totals with the present stock value; cached per range.
     HomeFigures kpiSummaryForRange(const QDate& from, const QDate& to);
+    // Not cached: the sales invoices, purchase invoices and expenses of the
+    // period.
+    DocumentCounts kpiDocumentCountsBetween(const QDate& from, const QDate& to);
+    // Not cached: this month up to today against the whole previous month.
+    MonthOverMonth dashboardMonthOverMonth();
+    // Same year, month and day, each in its own zone; times ignored.
+    static bool datesSameCalendarDay(const QDateTime& a, const QDateTime& b);
     // allTime through kpiSummary, the other periods through
     // kpiSummaryForRange with the days up to the clock's today.
     HomeFigures figuresForPeriod(DashboardKpiPeriod period);
@@ -49,6 +65,7 @@ public:
     // by name without regard to case; at most limit rows.
     std::vector<LowStockRow> lowStockProducts(int limit, double maxStockQty);
 
+    // Empties the figures caches and the store-movement summary's.
     void invalidateDashboardCaches();
 
     // The same reads on a given connection (a worker's own), for the
@@ -67,13 +84,13 @@ public:
     void storeFigures(DashboardKpiPeriod period, const HomeFigures& figures);
 
     QDateTime now() const;
-    // Whether an entry stored at `storedAt` is still fresh now.
-    bool cacheFresh(const QDateTime& storedAt) const;
+    // Whether an entry stored at the tick `storedTick` is still fresh now.
+    bool cacheFresh(qint64 storedTick) const;
 
 private:
     struct Entry {
         HomeFigures figures;
-        QDateTime storedAt;
+        qint64 storedTick = 0;
     };
     double stockValue();
     QString cacheKey(DashboardKpiPeriod period) const;
@@ -81,6 +98,7 @@ private:
 
     AccountingService& _service;
     Clock _clock;
+    std::unique_ptr<DashboardCachePolicy> _policy;
     QHash<QString, Entry> _allTime; // by organization|branch
     QHash<QString, Entry> _ranges;  // by organization|branch|first day|last day
 };

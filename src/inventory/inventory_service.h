@@ -60,6 +60,12 @@ public:
     QString createOpeningStock(const QString& productId, double quantity,
                                const std::optional<QString>& warehouseId = std::nullopt);
 
+    // The damaged stock of the period, both days included, newest first.
+    std::vector<QVariantMap> damagedStockBetween(const QDate& from, const QDate& to,
+                                                 const std::optional<QString>& warehouseId = std::nullopt) {
+        return _queryDamagedStockRows(warehouseId, from, to);
+    }
+
 private:
     std::vector<QVariantMap> _queryDamagedStockRows(const std::optional<QString>& warehouseId = std::nullopt,
                                                     const std::optional<QDate>& from = std::nullopt,

@@ -1,0 +1,114 @@
+#include "reports/period_figures_reader.h"
+
+#include "reports/report_sql.h"
+#include "storage/sql.h"
+
+PeriodFiguresReader::PeriodFiguresReader(QSqlDatabase db, QString organizationId, QString branchId)
+    : _db(std::move(db)), _org(std::move(organizationId)), _branch(std::move(branchId)) {}
+
+QString PeriodFiguresReader::reportableSale(const QString& alias) {
+    return QStringLiteral("COALESCE(%1.invoiceStatus, 'posted') NOT IN ('voided', 'quote')").arg(alias);
+}
+
+QString PeriodFiguresReader::countedPurchase(const QString& alias) {
+    return QStringLiteral("COALESCE(%1.invoiceStatus, 'posted') <> 'voided'").arg(alias);
+}
+
+PeriodTotals PeriodFiguresReader::totalsBetween(const ReportPeriod& period) {
+    const QVariantList binds{_org, _branch, period.start(), period.end()};
+    PeriodTotals t;
+    t.sales = ReportSql::number(_db,
+                                QStringLiteral("SELECT SUM(s.total) FROM salesInvoices s WHERE s.organizationId = ? "
+                                               "AND s.branchId = ? AND s.invoiceDate >= ? AND s.invoiceDate <= ? AND ") +
+                                    reportableSale(QStringLiteral("s")),
+                                binds);
+    t.purchases = ReportSql::number(
+        _db,
+        QStringLiteral("SELECT SUM(p.total) FROM purchaseInvoices p WHERE p.organizationId = ? AND p.branchId = ? "
+                       "AND p.invoiceDate >= ? AND p.invoiceDate <= ? AND ") +
+            countedPurchase(QStringLiteral("p")),
+        binds);
+    t.expenses = ReportSql::number(_db,
+                                   QStringLiteral("SELECT SUM(amount) FROM expenses WHERE organizationId = ? AND "
+                                                  "branchId = ? AND expenseDate >= ? AND expenseDate <= ?"),
+                                   binds);
+    const QString cash = QStringLiteral(
+        "SELECT SUM(amount) FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND transactionDate >= ? "
+        "AND transactionDate <= ? AND transactionType = ?");
+    t.cashNet = ReportSql::number(_db, cash, binds + QVariantList{QStringLiteral("in")}) -
+                ReportSql::number(_db, cash, binds + QVariantList{QStringLiteral("out")});
+    return t;
+}
+
+DocumentCounts PeriodFiguresReader::documentCountsBetween(const ReportPeriod& period) {
+    const QVariantList binds{_org, _branch, period.start(), period.end()};
+    DocumentCounts c;
+    c.sales = Sql::count(_db,
+                         QStringLiteral("SELECT COUNT(*) FROM salesInvoices s WHERE s.organizationId = ? AND "
+                                        "s.branchId = ? AND s.invoiceDate >= ? AND s.invoiceDate <= ? AND ") +
+                             reportableSale(QStringLiteral("s")),
+                         binds);
+    c.purchases = Sql::count(_db,
+                             QStringLiteral("SELECT COUNT(*) FROM purchaseInvoices p WHERE p.organizationId = ? AND "
+                                            "p.branchId = ? AND p.invoiceDate >= ? AND p.invoiceDate <= ? AND ") +
+                                 countedPurchase(QStringLiteral("p")),
+                             binds);
+    c.expenses = Sql::count(_db,
+                            QStringLiteral("SELECT COUNT(*) FROM expenses WHERE organizationId = ? AND branchId = ? "
+                                           "AND expenseDate >= ? AND expenseDate <= ?"),
+                            binds);
+    return c;
+}
+
+double PeriodFiguresReader::cashBalance() {
+    const QString cash = QStringLiteral(
+        "SELECT SUM(amount) FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND transactionType = ?");
+    return ReportSql::number(_db, cash, {_org, _branch, QStringLiteral("in")}) -
+           ReportSql::number(_db, cash, {_org, _branch, QStringLiteral("out")});
+}
+
+std::vector<LowStockRow> PeriodFiguresReader::lowStock(const QString& warehouse, int limit, double maxStockQty) {
+    // Lowest quantity first, then by name: the negative quantities, then
+    // the products with none (a zero row, or no row in the warehouse), then
+    // the positive ones up to the threshold. The products without stock come
+    // through the name index; the stock rows through an index on
+    // (warehouseId, qty) where the file has one, so the list reads about as
+    // many rows as it shows, however large the catalogue.
+    const QString product = QStringLiteral(
+        "COALESCE(p.salePrice, 0) AS salePrice, COALESCE(p.costPrice, 0) AS costPrice FROM ");
+    const QString shown = QStringLiteral(
+        "p.organizationId = ? AND p.branchId = ? AND COALESCE(p.isHidden, 0) = 0 AND COALESCE(p.isFrozen, 0) = 0 "
+        "AND COALESCE(p.isService, 0) = 0");
+    const QString stocked = QStringLiteral("SELECT p.id, p.name, s.qty AS q, ") + product +
+                            QStringLiteral("product_stock s "
+                                           "JOIN products p ON p.id = s.productId WHERE s.warehouseId = ? AND ") +
+                            QStringLiteral("%1 AND ") + shown +
+                            QStringLiteral(" ORDER BY s.qty ASC, p.name COLLATE NOCASE ASC LIMIT ?");
+    std::vector<LowStockRow> out;
+    const auto take = [&](const std::vector<QVariantMap>& rows) {
+        for (const QVariantMap& r : rows) {
+            out.push_back({r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("name")).toString(),
+                           r.value(QStringLiteral("q")).toDouble(), r.value(QStringLiteral("salePrice")).toDouble(),
+                           r.value(QStringLiteral("costPrice")).toDouble()});
+        }
+    };
+    const auto left = [&]() { return qMax(0, limit - int(out.size())); };
+    if (left() > 0) {
+        take(Sql::rows(_db, stocked.arg(QStringLiteral("s.qty < 0 AND s.qty <= ?")),
+                       {warehouse, maxStockQty, _org, _branch, left()}));
+    }
+    if (left() > 0 && maxStockQty >= 0) {
+        take(Sql::rows(_db,
+                       QStringLiteral("SELECT p.id, p.name, 0 AS q, ") + product +
+                           QStringLiteral("products p INDEXED BY uq_products_scope_name_nocase WHERE ") + shown +
+                           QStringLiteral(" AND COALESCE((SELECT s.qty FROM product_stock s WHERE s.productId = p.id "
+                                          "AND s.warehouseId = ?), 0) = 0 "
+                                          "ORDER BY p.name COLLATE NOCASE ASC LIMIT ?"),
+                       {_org, _branch, warehouse, left()}));
+    }
+    if (left() > 0 && maxStockQty > 0) {
+        take(Sql::rows(_db, stocked.arg(QStringLiteral("s.qty > 0 AND s.qty <= ?")),
+                       {warehouse, maxStockQty, _org, _branch, left()}));
+    }
+    return out;
+}

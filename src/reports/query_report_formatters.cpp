@@ -1,0 +1,448 @@
+#include "reports/query_report_formatters.h"
+
+#include "foundation/money_rounding.h"
+#include "l10n/app_localizations.h"
+#include "l10n/ui_date_time_format.h"
+#include "reports/report_sql.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+QString text(const ReportRow& row, const QString& key) { return ReportSql::value(row, key).toString(); }
+double number(const ReportRow& row, const QString& key) { return ReportSql::value(row, key).toDouble(); }
+
+QString grouped(const QString& digits) {
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) {
+            out += QLatin1Char(',');
+        }
+        out += digits.at(i);
+    }
+    return out;
+}
+
+QString signedText(bool negative, const QString& body) {
+    return negative ? QString(QueryReportFormatters::kLeftToRightMark) + QLatin1Char('-') + body : body;
+}
+
+std::optional<QDateTime> parsedMoment(const QVariant& value) {
+    if (value.metaType().id() == QMetaType::QDateTime) {
+        return value.toDateTime();
+    }
+    if (value.metaType().id() == QMetaType::QDate) {
+        return QDateTime(value.toDate(), QTime(0, 0));
+    }
+    const QString t = value.toString().trimmed();
+    for (const auto format : {Qt::ISODateWithMs, Qt::ISODate}) {
+        const QDateTime dt = QDateTime::fromString(t, format);
+        if (dt.isValid()) {
+            return dt;
+        }
+    }
+    const QDate d = QDate::fromString(t, Qt::ISODate);
+    if (d.isValid()) {
+        return QDateTime(d, QTime(0, 0));
+    }
+    return std::nullopt;
+}
+
+QString dateText(const QVariant& value, const QString& pattern) {
+    if (!value.isValid() || value.isNull() || value.toString().trimmed().isEmpty()) {
+        if (value.metaType().id() != QMetaType::QDateTime && value.metaType().id() != QMetaType::QDate) {
+            return QStringLiteral("-");
+        }
+    }
+    if (const auto m = parsedMoment(value)) {
+        return UiDateTimeFormat::formatCalendarDate(*m, pattern);
+    }
+    return value.toString();
+}
+
+QString orDash(const QString& t, const QString& dash) { return t.trimmed().isEmpty() ? dash : t.trimmed(); }
+
+QList<ReportRow> localizeReturns(const QList<ReportRow>& rows, const QString& partnerKey) {
+    QList<ReportRow> out;
+    for (const ReportRow& r : rows) {
+        const QVariant partner = ReportSql::value(r, partnerKey);
+        const QVariant refund = ReportSql::value(r, QStringLiteral("refundPaymentType"));
+        const QVariant status = ReportSql::value(r, QStringLiteral("returnStatus"));
+        out.append({{QStringLiteral("returnCode"), QueryReportFormatters::shortId(ReportSql::value(r, QStringLiteral("id")))},
+                    {QStringLiteral("returnDate"),
+                     QueryReportFormatters::formatDateTime(ReportSql::value(r, QStringLiteral("returnDate")))},
+                    {partnerKey, partner.isNull() ? QStringLiteral("—") : partner.toString()},
+                    {QStringLiteral("total"), QueryReportFormatters::formatMoney(number(r, QStringLiteral("total")))},
+                    {QStringLiteral("refundType"), (refund.isNull() ? QStringLiteral("cash") : refund.toString()) ==
+                                                           QLatin1String("credit")
+                                                       ? QStringLiteral("على الحساب")
+                                                       : QStringLiteral("نقدي")},
+                    {QStringLiteral("originalInvoice"),
+                     QueryReportFormatters::shortId(ReportSql::value(r, QStringLiteral("originalInvoiceId")))},
+                    {QStringLiteral("status"), (status.isNull() ? QStringLiteral("posted") : status.toString()) ==
+                                                       QLatin1String("voided")
+                                                   ? QStringLiteral("ملغى")
+                                                   : QStringLiteral("مسجّل")}});
+    }
+    return out;
+}
+
+QString effect(const ReportRow& r) {
+    const bool out = text(r, QStringLiteral("movementType")).toLower() == QLatin1String("out");
+    return (out ? QStringLiteral("−") : QStringLiteral("+")) +
+           QueryReportFormatters::formatQty(number(r, QStringLiteral("quantity")));
+}
+} // namespace
+
+QString QueryReportFormatters::wholeNumber(qint64 value) {
+    const bool negative = value < 0;
+    return signedText(negative, grouped(QString::number(negative ? -value : value)));
+}
+
+QString QueryReportFormatters::twoDecimals(double value) {
+    if (!std::isfinite(value)) {
+        return QStringLiteral("-");
+    }
+    const double r = MoneyRounding::round(value, 2);
+    const bool negative = r < 0;
+    const QString body = QString::number(std::abs(r), 'f', 2);
+    const qsizetype dot = body.indexOf(QLatin1Char('.'));
+    return signedText(negative, grouped(body.left(dot)) + body.mid(dot));
+}
+
+QString QueryReportFormatters::formatQty(double value) {
+    if (std::isfinite(value) && value == std::round(value)) {
+        return wholeNumber(qint64(std::llround(value)));
+    }
+    return twoDecimals(value);
+}
+
+QString QueryReportFormatters::formatMoney(double value) { return twoDecimals(value); }
+
+QString QueryReportFormatters::formatDate(const QVariant& value) {
+    return dateText(value, QStringLiteral("yyyy-MM-dd"));
+}
+
+QString QueryReportFormatters::formatDateTime(const QVariant& value) {
+    return dateText(value, QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QString QueryReportFormatters::shortId(const QVariant& value) {
+    const QString t = value.isNull() ? QString() : value.toString().trimmed();
+    if (t.isEmpty()) {
+        return QStringLiteral("-");
+    }
+    return t.left(8).toUpper();
+}
+
+QString QueryReportFormatters::invoiceCode(const ReportRow& row) {
+    const QVariant n = ReportSql::value(row, QStringLiteral("invoiceNumber"));
+    std::optional<qint64> number;
+    const int type = n.metaType().id();
+    if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
+        type == QMetaType::ULongLong) {
+        number = n.toLongLong();
+    } else if (n.isValid() && !n.isNull()) {
+        bool ok = false;
+        const qint64 v = n.toString().trimmed().toLongLong(&ok);
+        if (ok) {
+            number = v;
+        }
+    }
+    if (number && *number > 0) {
+        return QString::number(*number);
+    }
+    return shortId(ReportSql::value(row, QStringLiteral("id")));
+}
+
+QString QueryReportFormatters::formatCell(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) {
+        return QStringLiteral("-");
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return wholeNumber(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return twoDecimals(value.toDouble());
+    default:
+        break;
+    }
+    const QString t = value.toString();
+    return t.isEmpty() ? QStringLiteral("-") : t;
+}
+
+QString QueryReportFormatters::referenceTypeAr(const QString& code) {
+    static const QHash<QString, QString> labels{
+        {"sale", "فاتورة بيع"},
+        {"purchase", "فاتورة شراء"},
+        {"sale_void", "إلغاء فاتورة بيع"},
+        {"purchase_void", "إلغاء فاتورة شراء"},
+        {"sale_return", "مرتجع بيع"},
+        {"purchase_return", "مرتجع شراء"},
+        {"damage", "تالف مخزني"},
+        {"adjustment", "تسوية مخزون"},
+        {"opening_balance", "رصيد افتتاحي"},
+        {"customer_payment", "سند قبض"},
+        {"supplier_payment", "سند صرف"},
+        {"manual", "حركة يدوية"},
+        {"expense", "مصروف"}};
+    if (code.isEmpty()) {
+        return QStringLiteral("-");
+    }
+    return labels.value(code.trimmed().toLower(), code);
+}
+
+QString QueryReportFormatters::stockMovementTypeAr(const QString& type) {
+    const QString t = type.trimmed().toLower();
+    if (type.isEmpty()) {
+        return QStringLiteral("-");
+    }
+    if (t == QLatin1String("in")) {
+        return QStringLiteral("وارد للمخزون");
+    }
+    if (t == QLatin1String("out")) {
+        return QStringLiteral("صادر من المخزون");
+    }
+    return type;
+}
+
+QString QueryReportFormatters::cashTransactionTypeAr(const QString& type) {
+    const QString t = type.trimmed().toLower();
+    if (type.isEmpty()) {
+        return QStringLiteral("-");
+    }
+    if (t == QLatin1String("in")) {
+        return QStringLiteral("وارد للصندوق");
+    }
+    if (t == QLatin1String("out")) {
+        return QStringLiteral("صادر من الصندوق");
+    }
+    return type;
+}
+
+QString QueryReportFormatters::misdecoded(const QString& text) {
+    // Windows-1252 gives these characters to the bytes 0x80 to 0x9F; the
+    // five it leaves undefined stand for themselves.
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString out;
+    for (const char c : text.toUtf8()) {
+        const auto b = static_cast<unsigned char>(c);
+        out += (b >= 0x80 && b <= 0x9F) ? QChar(high[b - 0x80]) : QChar(char16_t(b));
+    }
+    return out;
+}
+
+QString QueryReportFormatters::cashDescriptionAr(const QString& description) {
+    const QString t = description.trimmed();
+    if (t.isEmpty()) {
+        return QStringLiteral("-");
+    }
+    for (const QString& known : {QStringLiteral("إلغاء فاتورة بيع نقدي"), QStringLiteral("إلغاء فاتورة شراء نقدي")}) {
+        if (t == known || t == misdecoded(known)) {
+            return known;
+        }
+    }
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    const QString n = t.toLower().replace(spaces, QStringLiteral(" "));
+    static const QHash<QString, QString> labels{
+        {"purchase invoice payment", "سداد فاتورة شراء"},
+        {"purchase invoice payment (updated)", "تعديل سداد فاتورة شراء"},
+        {"sales invoice payment", "تحصيل فاتورة بيع"},
+        {"sales invoice payment (updated)", "تعديل تحصيل فاتورة بيع"}};
+    return labels.value(n, t);
+}
+
+QString QueryReportFormatters::expensePaymentFromNotes(const QString& notes) {
+    const QString t = notes.trimmed();
+    if (t.isEmpty()) {
+        return QStringLiteral("-");
+    }
+    static const QRegularExpression method(QStringLiteral("(?:طريقة الدفع|Payment method)\\s*:\\s*([^—]+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto m = method.match(t);
+    return m.hasMatch() ? orDash(m.captured(1), QStringLiteral("-")) : QStringLiteral("-");
+}
+
+QString QueryReportFormatters::expenseNotesDisplay(const QString& notes) {
+    const QString t = notes.trimmed();
+    if (t.isEmpty()) {
+        return QStringLiteral("-");
+    }
+    static const QRegularExpression head(QStringLiteral("^(?:طريقة الدفع|Payment method)\\s*:"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (!head.match(t).hasMatch()) {
+        return t;
+    }
+    const qsizetype dash = t.indexOf(QStringLiteral(" — "));
+    return dash < 0 ? QStringLiteral("-") : orDash(t.mid(dash + 3), QStringLiteral("-"));
+}
+
+ReportRow QueryReportFormatters::cashMovementTotals(const QList<ReportRow>& rows) {
+    double in = 0.0, out = 0.0;
+    for (const ReportRow& r : rows) {
+        const QString type = text(r, QStringLiteral("transactionType"));
+        if (type == QLatin1String("in")) {
+            in += number(r, QStringLiteral("amount"));
+        } else if (type == QLatin1String("out")) {
+            out += number(r, QStringLiteral("amount"));
+        }
+    }
+    return {{QStringLiteral("عدد الحركات"), wholeNumber(rows.size())},
+            {QStringLiteral("إجمالي الوارد"), formatMoney(in)},
+            {QStringLiteral("إجمالي الصادر"), formatMoney(out)},
+            {QStringLiteral("صافي الحركة"), formatMoney(in - out)}};
+}
+
+ReportRow QueryReportFormatters::stockMovementTotals(const QList<ReportRow>& rows) {
+    double in = 0.0, out = 0.0;
+    for (const ReportRow& r : rows) {
+        const QString type = text(r, QStringLiteral("movementType")).toLower();
+        if (type == QLatin1String("in")) {
+            in += number(r, QStringLiteral("quantity"));
+        } else if (type == QLatin1String("out")) {
+            out += number(r, QStringLiteral("quantity"));
+        }
+    }
+    return {{QStringLiteral("عدد الحركات"), QString::number(rows.size())},
+            {QStringLiteral("إجمالي وارد"), formatQty(in)},
+            {QStringLiteral("إجمالي صادر"), formatQty(out)}};
+}
+
+ReportRow QueryReportFormatters::expenseTotals(const QList<ReportRow>& rows) {
+    double sum = 0.0;
+    for (const ReportRow& r : rows) {
+        sum += number(r, QStringLiteral("amount"));
+    }
+    return {{QStringLiteral("عدد المصروفات"), wholeNumber(rows.size())},
+            {QStringLiteral("إجمالي المبالغ"), formatMoney(sum)}};
+}
+
+ReportRow QueryReportFormatters::expenseGroupedTotals(const QList<ReportRow>& rows) {
+    qint64 entries = 0;
+    double sum = 0.0;
+    for (const ReportRow& r : rows) {
+        entries += qint64(number(r, QStringLiteral("entriesCount")));
+        sum += number(r, QStringLiteral("totalAmount"));
+    }
+    return {{QStringLiteral("عدد الحسابات"), wholeNumber(rows.size())},
+            {QStringLiteral("عدد القيود"), wholeNumber(entries)},
+            {QStringLiteral("إجمالي المبالغ"), formatMoney(sum)}};
+}
+
+QList<ReportRow> QueryReportFormatters::localizeCashMovementRows(const QList<ReportRow>& rows) {
+    QList<ReportRow> out;
+    for (const ReportRow& r : rows) {
+        out.append({{QStringLiteral("transactionDate"), formatDateTime(ReportSql::value(r, QStringLiteral("transactionDate")))},
+                    {QStringLiteral("transactionType"), cashTransactionTypeAr(text(r, QStringLiteral("transactionType")))},
+                    {QStringLiteral("amount"), ReportSql::value(r, QStringLiteral("amount"))},
+                    {QStringLiteral("description"), cashDescriptionAr(text(r, QStringLiteral("description")))},
+                    {QStringLiteral("referenceType"), referenceTypeAr(text(r, QStringLiteral("referenceType")))},
+                    {QStringLiteral("referenceId"), shortId(ReportSql::value(r, QStringLiteral("referenceId")))}});
+    }
+    return out;
+}
+
+QList<ReportRow> QueryReportFormatters::localizeStockMovements(const QList<ReportRow>& rows) {
+    QList<ReportRow> out;
+    for (const ReportRow& r : rows) {
+        const QVariant product = ReportSql::value(r, QStringLiteral("productName"));
+        out.append({{QStringLiteral("movementDate"), formatDateTime(ReportSql::value(r, QStringLiteral("movementDate")))},
+                    {QStringLiteral("productName"), product.isNull() ? QStringLiteral("-") : product.toString()},
+                    {QStringLiteral("movementType"), stockMovementTypeAr(text(r, QStringLiteral("movementType")))},
+                    {QStringLiteral("quantity"), formatQty(number(r, QStringLiteral("quantity")))},
+                    {QStringLiteral("quantityEffect"), effect(r)},
+                    {QStringLiteral("referenceType"), referenceTypeAr(text(r, QStringLiteral("referenceType")))},
+                    {QStringLiteral("referenceId"), shortId(ReportSql::value(r, QStringLiteral("referenceId")))}});
+    }
+    return out;
+}
+
+QList<ReportRow> QueryReportFormatters::localizeProductMovements(const QList<ReportRow>& rows) {
+    QList<ReportRow> out;
+    for (const ReportRow& r : rows) {
+        const double q = number(r, QStringLiteral("quantity"));
+        const bool outgoing = text(r, QStringLiteral("movementType")).toLower() == QLatin1String("out");
+        out.append({{QStringLiteral("movementDate"), formatDateTime(ReportSql::value(r, QStringLiteral("movementDate")))},
+                    {QStringLiteral("productName"), text(r, QStringLiteral("productName"))},
+                    {QStringLiteral("warehouseName"), orDash(text(r, QStringLiteral("warehouseName")), QStringLiteral("—"))},
+                    {QStringLiteral("movementType"), stockMovementTypeAr(text(r, QStringLiteral("movementType")))},
+                    {QStringLiteral("quantity"), outgoing ? -q : q},
+                    {QStringLiteral("quantityEffect"), effect(r)},
+                    {QStringLiteral("referenceType"), referenceTypeAr(text(r, QStringLiteral("referenceType")))},
+                    {QStringLiteral("referenceId"), shortId(ReportSql::value(r, QStringLiteral("referenceId")))}});
+    }
+    return out;
+}
+
+QList<ReportRow> QueryReportFormatters::localizeDamagedStock(const QList<ReportRow>& rows) {
+    QList<ReportRow> out;
+    for (const ReportRow& r : rows) {
+        out.append({{QStringLiteral("movementDate"), formatDateTime(ReportSql::value(r, QStringLiteral("movementDate")))},
+                    {QStringLiteral("productName"), text(r, QStringLiteral("productName"))},
+                    {QStringLiteral("warehouseName"), orDash(text(r, QStringLiteral("warehouseName")), QStringLiteral("—"))},
+                    {QStringLiteral("quantity"), std::abs(number(r, QStringLiteral("quantity")))},
+                    {QStringLiteral("reason"), orDash(text(r, QStringLiteral("reason")), QStringLiteral("—"))}});
+    }
+    return out;
+}
+
+QList<ReportRow> QueryReportFormatters::localizeSaleReturns(const QList<ReportRow>& rows) {
+    return localizeReturns(rows, QStringLiteral("customerName"));
+}
+
+QList<ReportRow> QueryReportFormatters::localizePurchaseReturns(const QList<ReportRow>& rows) {
+    return localizeReturns(rows, QStringLiteral("supplierName"));
+}
+
+QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<ReportRow>& rows) {
+    QList<ReportRow> out;
+    for (const ReportRow& r : rows) {
+        const QVariant customer = ReportSql::value(r, QStringLiteral("customerName"));
+        const QVariant type = ReportSql::value(r, QStringLiteral("paymentType"));
+        const double total = number(r, QStringLiteral("total"));
+        const double paid = number(r, QStringLiteral("paidAmount"));
+        out.append({{QStringLiteral("invoiceCode"), invoiceCode(r)},
+                    {QStringLiteral("invoiceDate"), formatDateTime(ReportSql::value(r, QStringLiteral("invoiceDate")))},
+                    {QStringLiteral("customerName"), customer.isNull() ? QStringLiteral("بدون عميل") : customer.toString()},
+                    {QStringLiteral("total"), formatMoney(total)},
+                    {QStringLiteral("paidAmount"), formatMoney(paid)},
+                    {QStringLiteral("remaining"), formatMoney(total - paid > 0 ? total - paid : 0.0)},
+                    {QStringLiteral("paymentType"), AppLocalizations::invoicePaymentMethodLabel(
+                                                        type.isNull() ? QStringLiteral("deferred") : type.toString())}});
+    }
+    return out;
+}
+
+QList<ReportRow> QueryReportFormatters::localizeExpenseRows(const QList<ReportRow>& rows) {
+    QList<ReportRow> out;
+    for (const ReportRow& r : rows) {
+        const QVariant title = ReportSql::value(r, QStringLiteral("title"));
+        const QString notes = text(r, QStringLiteral("notes"));
+        out.append({{QStringLiteral("expenseDate"), formatDateTime(ReportSql::value(r, QStringLiteral("expenseDate")))},
+                    {QStringLiteral("title"), title.isNull() ? QStringLiteral("-") : title.toString()},
+                    {QStringLiteral("amount"), formatMoney(number(r, QStringLiteral("amount")))},
+                    {QStringLiteral("paymentMethod"), expensePaymentFromNotes(notes)},
+                    {QStringLiteral("notes"), expenseNotesDisplay(notes)},
+                    {QStringLiteral("entryId"), shortId(ReportSql::value(r, QStringLiteral("id")))}});
+    }
+    return out;
+}
+
+QList<ReportRow> QueryReportFormatters::localizeExpenseGrouped(const QList<ReportRow>& rows) {
+    QList<ReportRow> out;
+    for (const ReportRow& r : rows) {
+        const QVariant title = ReportSql::value(r, QStringLiteral("expenseTitle"));
+        out.append({{QStringLiteral("expenseTitle"), title.isNull() ? QStringLiteral("-") : title.toString()},
+                    {QStringLiteral("entriesCount"), wholeNumber(qint64(number(r, QStringLiteral("entriesCount"))))},
+                    {QStringLiteral("totalAmount"), formatMoney(number(r, QStringLiteral("totalAmount")))}});
+    }
+    return out;
+}

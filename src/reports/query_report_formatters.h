@@ -1,0 +1,76 @@
+#pragma once
+
+#include "printing/report_row.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// Turns the raw rows of the report queries into display rows and summary
+// lines: number, money, quantity and date texts with Western digits, short
+// codes, Arabic labels for reference types, directions and stored cash-line
+// descriptions, the payment method read out of expense notes, and one row
+// localizer per report kind. Report tables are Arabic in both interface
+// languages. Pure: nothing here reads the database.
+//
+// Numbers use "," between thousands and "." before the decimals. A negative
+// number starts with a left-to-right mark before its "-", so the sign stays
+// at the number's left inside right-to-left text: the whole amount reads as
+// one left-to-right run in tables, and the PDF writer keeps a number with
+// its sign as one isolated run.
+class QueryReportFormatters {
+public:
+    static constexpr QChar kLeftToRightMark = QChar(0x200E);
+
+    // Grouped by three, no decimals: 2567890 gives 2,567,890.
+    static QString wholeNumber(qint64 value);
+    // Exactly two decimals, rounded half away from zero: 2567.5 gives
+    // 2,567.50, 0 gives 0.00.
+    static QString twoDecimals(double value);
+
+    // Whole quantities without decimals, others with two: 3 gives 3, 2.5
+    // gives 2.50, 1500 gives 1,500.
+    static QString formatQty(double value);
+    static QString formatMoney(double value);
+    // yyyy-MM-dd of a moment; the rule of formatDateTime otherwise.
+    static QString formatDate(const QVariant& value);
+    // No value or blank text: "-"; an ISO-8601 date or date-time:
+    // "yyyy-MM-dd HH:mm"; any other text unchanged.
+    static QString formatDateTime(const QVariant& value);
+    // The first 8 characters, trimmed and in capitals; "-" when empty.
+    static QString shortId(const QVariant& value);
+    // The invoice's number (plain digits) when above 0, else shortId of id.
+    static QString invoiceCode(const ReportRow& row);
+    // The cell rule of report tables: a whole number grouped, a real number
+    // with two decimals, a text unchanged, none or empty text "-".
+    static QString formatCell(const QVariant& value);
+
+    static QString referenceTypeAr(const QString& code);
+    static QString stockMovementTypeAr(const QString& type);
+    static QString cashTransactionTypeAr(const QString& type);
+    static QString cashDescriptionAr(const QString& description);
+    // What a text's UTF-8 bytes read as Windows-1252 characters give (how
+    // some stored cash rows carry their Arabic descriptions).
+    static QString misdecoded(const QString& text);
+
+    static QString expensePaymentFromNotes(const QString& notes);
+    static QString expenseNotesDisplay(const QString& notes);
+
+    // Summaries: label to ready text, in order.
+    static ReportRow cashMovementTotals(const QList<ReportRow>& rows);
+    static ReportRow stockMovementTotals(const QList<ReportRow>& rows);
+    static ReportRow expenseTotals(const QList<ReportRow>& rows);
+    static ReportRow expenseGroupedTotals(const QList<ReportRow>& rows);
+
+    // Row localizers.
+    static QList<ReportRow> localizeCashMovementRows(const QList<ReportRow>& rows);
+    static QList<ReportRow> localizeStockMovements(const QList<ReportRow>& rows);
+    static QList<ReportRow> localizeProductMovements(const QList<ReportRow>& rows);
+    static QList<ReportRow> localizeDamagedStock(const QList<ReportRow>& rows);
+    static QList<ReportRow> localizeSaleReturns(const QList<ReportRow>& rows);
+    static QList<ReportRow> localizePurchaseReturns(const QList<ReportRow>& rows);
+    static QList<ReportRow> localizeDeferredSales(const QList<ReportRow>& rows);
+    static QList<ReportRow> localizeExpenseRows(const QList<ReportRow>& rows);
+    static QList<ReportRow> localizeExpenseGrouped(const QList<ReportRow>& rows);
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "printing/report_row.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+// The report readers' bound statements: rows keep the columns in the order
+// the statement names them, so a report's rows carry their keys in column
+// order; sums read 0 when there is no row or the value is null.
+class ReportSql {
+public:
+    static QList<ReportRow> rows(QSqlDatabase& db, const QString& sql, const QVariantList& binds);
+    static double number(QSqlDatabase& db, const QString& sql, const QVariantList& binds);
+    // The value under a key of a row; an invalid QVariant when absent.
+    static QVariant value(const ReportRow& row, const QString& key);
+    // One placeholder per value, joined by commas ("?, ?, ?").
+    static QString placeholders(qsizetype count);
+};

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "printing/report_row.h"
+#include "reports/dashboard_cache_policy.h"
+#include "reports/invoice_count_sum.h"
+#include "reports/period_totals.h"
+#include "reports/report_period.h"
+#include "reports/store_movement_dashboard.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class DomainContext;
+class InventoryService;
+class PartnerService;
+class PeriodFiguresReader;
+
+// The report queries of the store: invoices, payments and partners of a
+// period, stock, inventory counts and profit, and the store-movement
+// summary. Every statement is bound and limited to the working session's
+// organization and branch, and needs the right to view financial reports.
+//
+// Sales count when their status (none reads "posted") is neither "voided"
+// nor "quote"; purchases when it is not "voided"; returns when their status
+// is not "voided". A period is two calendar days, both included. Report
+// rows carry their keys in column order. Lists read page by page are ordered
+// by their date and then by id, so a page never repeats or skips a row of
+// equal date.
+class ReportsService {
+public:
+    ReportsService(DomainContext& context, PartnerService& partners, InventoryService& inventory);
+    ~ReportsService();
+
+    // ---- Invoices, payments and partners ----
+    // Newest first. A payment-kind filter ("cash", "deferred", "card",
+    // "check"; empty: none) matches the stored type after normalisation
+    // ("card" takes wallet and bank, transfer and wire included); invoices
+    // paid by splits match when one of their splits does and come after the
+    // single-kind ones. Without a limit the whole period; with one a page of
+    // 1 to 200 rows from offset (0 at least).
+    QList<ReportRow> salesInvoicesBetween(const QDate& from, const QDate& to, const QString& paymentKind = {},
+                                          std::optional<int> limit = std::nullopt, int offset = 0);
+    QList<ReportRow> purchaseInvoicesBetween(const QDate& from, const QDate& to, const QString& paymentKind = {},
+                                             std::optional<int> limit = std::nullopt, int offset = 0);
+    QList<ReportRow> salesDeferredBetween(const QDate& from, const QDate& to);
+    // Invoices without any item: the opening balances.
+    QList<ReportRow> salesOpeningBalancesBetween(const QDate& from, const QDate& to);
+    QList<ReportRow> purchaseOpeningBalancesBetween(const QDate& from, const QDate& to);
+    InvoiceCountSum salesInvoicesBetweenSummary(const QDate& from, const QDate& to);
+    InvoiceCountSum purchaseInvoicesBetweenSummary(const QDate& from, const QDate& to);
+    ReportRow salesSummaryBetween(const QDate& from, const QDate& to);
+    ReportRow purchasesSummaryBetween(const QDate& from, const QDate& to);
+    QList<ReportRow> salesTotalsByPaymentTypeBetween(const QDate& from, const QDate& to);
+    QList<ReportRow> purchaseTotalsByPaymentTypeBetween(const QDate& from, const QDate& to);
+    QList<ReportRow> deferredSalesTotalsByCustomerBetween(const QDate& from, const QDate& to);
+    QList<ReportRow> deferredPurchasesTotalsBySupplierBetween(const QDate& from, const QDate& to);
+    ReportRow customerInvoiceTotalsBetween(const QString& customerId, const QDate& from, const QDate& to);
+    ReportRow supplierInvoiceTotalsBetween(const QString& supplierId, const QDate& from, const QDate& to);
+    QList<ReportRow> customerProductTotalsBetween(const QString& customerId, const QDate& from, const QDate& to);
+    QList<ReportRow> cashReceiptsFromCustomerSalesBetween(const QString& customerId, const QDate& from,
+                                                          const QDate& to);
+    QList<ReportRow> cashPaymentsToSupplierPurchasesBetween(const QString& supplierId, const QDate& from,
+                                                            const QDate& to);
+    // A flat percent of the items' line totals (the store's tax percent, not
+    // the invoices' own tax).
+    QList<ReportRow> estimatedSalesTaxByCustomerBetween(const QDate& from, const QDate& to, double taxPercent);
+    QList<ReportRow> estimatedSalesTaxByProductBetween(const QDate& from, const QDate& to, double taxPercent);
+
+    // ---- Stock, inventory and profit (frozen products are never listed) ----
+    // Revenue, cost at today's cost price and gross profit per product sold.
+    QList<ReportRow> profitByProductBetween(const QDate& from, const QDate& to,
+                                            const std::optional<QString>& warehouseId = std::nullopt);
+    QList<ReportRow> listWarehouseStockReport(const QString& warehouseId);
+    QList<ReportRow> inventoryReport(const std::optional<QString>& warehouseId = std::nullopt);
+    QList<ReportRow> stockMovementsBetween(const QDate& from, const QDate& to);
+    QList<ReportRow> stockMovementsForProductsBetween(const QStringList& productIds, const QDate& from,
+                                                      const QDate& to,
+                                                      const std::optional<QString>& warehouseId = std::nullopt);
+    QList<ReportRow> inventoryExpiryBetween(const QDate& from, const QDate& to,
+                                            const std::optional<QString>& warehouseId = std::nullopt);
+    QList<ReportRow> inventoryProductCountBetween(const QDate& from, const QDate& to, const QStringList& productIds,
+                                                  const std::optional<QString>& warehouseId);
+    QList<ReportRow> inventoryCategoryCountBetween(const QDate& from, const QDate& to,
+                                                   const std::optional<QString>& warehouseId);
+    QList<ReportRow> damagedStockBetween(const QDate& from, const QDate& to,
+                                         const std::optional<QString>& warehouseId = std::nullopt);
+
+    // ---- Store movement ----
+    // The period's dashboard; kept 45 seconds per organization, branch,
+    // period and tax percent. Callers get their own copy.
+    StoreMovementDashboard storeMovementSummaryBetween(const QDate& from, const QDate& to, double taxPercent);
+    // At most 5 customers by their sales in the period.
+    QList<ReportRow> topCustomersBySalesBetween(const QDate& from, const QDate& to);
+    // The store-movement cache's key: organization|branch|first day's start|
+    // last day's end|tax percent with at least one decimal ("15.0").
+    static QString storeMovementCacheKey(const QString& organizationId, const QString& branchId,
+                                         const QDate& from, const QDate& to, double taxPercent);
+    void invalidateDashboardCaches();
+    DashboardCachePolicy& cachePolicy() { return *_cache; }
+
+    // The normalised payment type of a column, written in SQL.
+    static QString normalizedPaymentTypeSql(const QString& column);
+
+private:
+    struct PeriodBundle {
+        StoreMovementAmounts amounts;
+        StoreMovementCounts counts;
+    };
+    struct StoredDashboard {
+        QString key;
+        StoreMovementDashboard dashboard;
+        qint64 storedTick = 0;
+    };
+    QSqlDatabase requireReports(QString& organizationId, QString& branchId);
+    QList<ReportRow> invoicesBetween(bool sales, const QDate& from, const QDate& to, const QString& paymentKind,
+                                     std::optional<int> limit, int offset);
+    QList<ReportRow> totalsByPaymentType(bool sales, const QDate& from, const QDate& to);
+    PeriodBundle periodBundle(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
+                              double taxPercent, double cashBalance, const StoreMovementAmounts& balances,
+                              const QList<ReportRow>& profit);
+    StoreMovementAmounts partnerBalances(QSqlDatabase& db, const QString& org, const QString& branch);
+    QList<ReportRow> profitRows(QSqlDatabase& db, const QString& org, const QString& branch,
+                                const ReportPeriod& period, const std::optional<QString>& warehouseId);
+    QList<ReportRow> countRows(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
+                               const std::optional<QStringList>& productIds, const std::optional<QString>& warehouseId);
+
+    DomainContext& _context;
+    PartnerService& _partners;
+    InventoryService& _inventory;
+    std::unique_ptr<DashboardCachePolicy> _cache;
+    std::optional<StoredDashboard> _storeMovement;
+};

@@ -1,0 +1,314 @@
+#include "reports/reports_service.h"
+
+#include "core/domain_context.h"
+#include "inventory/inventory_service.h"
+#include "reports/period_figures_reader.h"
+#include "reports/report_sql.h"
+#include "storage/database_service.h"
+#include "storage/schema/warehouse_schema.h"
+
+#include <QVariantList>
+
+namespace {
+std::optional<QString> activeWarehouse(const std::optional<QString>& warehouseId) {
+    if (!warehouseId || warehouseId->trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    return warehouseId->trimmed();
+}
+
+QStringList trimmedIds(const QStringList& ids) {
+    QStringList out;
+    for (const QString& id : ids) {
+        if (!id.trimmed().isEmpty()) {
+            out << id.trimmed();
+        }
+    }
+    return out;
+}
+} // namespace
+
+QList<ReportRow> ReportsService::profitRows(QSqlDatabase& db, const QString& org, const QString& branch,
+                                            const ReportPeriod& period, const std::optional<QString>& warehouseId) {
+    // Today's cost price of the product, not the cost at the time of sale.
+    // Items of a frozen product are left out; items whose product is gone
+    // stay under "?".
+    QString sql = QStringLiteral(
+        "SELECT COALESCE(p.name, '?') AS productName, COALESCE(SUM(it.quantity), 0) AS quantitySold, "
+        "COALESCE(SUM(it.lineTotal), 0) AS revenue, "
+        "COALESCE(SUM(it.quantity * COALESCE(p.costPrice, 0)), 0) AS costEstimate, "
+        "COALESCE(SUM(it.lineTotal - it.quantity * COALESCE(p.costPrice, 0)), 0) AS grossProfit "
+        "FROM salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId = i.id "
+        "LEFT JOIN products p ON p.id = it.productId AND p.organizationId = i.organizationId AND p.branchId = "
+        "i.branchId WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? "
+        "AND COALESCE(p.isFrozen, 0) = 0 AND ") +
+                  PeriodFiguresReader::reportableSale(QStringLiteral("i"));
+    QVariantList binds{org, branch, period.start(), period.end()};
+    if (const auto w = activeWarehouse(warehouseId)) {
+        sql += QStringLiteral(" AND i.warehouseId = ?");
+        binds << *w;
+    }
+    sql += QStringLiteral(" GROUP BY it.productId, p.name ORDER BY productName");
+    return ReportSql::rows(db, sql, binds);
+}
+
+QList<ReportRow> ReportsService::profitByProductBetween(const QDate& from, const QDate& to,
+                                                        const std::optional<QString>& warehouseId) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    return profitRows(db, org, branch, ReportPeriod(from, to), warehouseId);
+}
+
+QList<ReportRow> ReportsService::listWarehouseStockReport(const QString& warehouseId) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
+    const QString warehouse =
+        warehouseId.trimmed().isEmpty() ? _inventory.getDefaultWarehouseId() : warehouseId.trimmed();
+    const QList<ReportRow> found = ReportSql::rows(
+        db, QStringLiteral("SELECT name, code FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ? "
+                           "LIMIT 1"),
+        {warehouse, org, branch});
+    QString name = QStringLiteral("المستودع");
+    QString code;
+    if (!found.isEmpty()) {
+        const QVariant n = ReportSql::value(found.first(), QStringLiteral("name"));
+        if (!n.isNull()) {
+            name = n.toString();
+        }
+        code = ReportSql::value(found.first(), QStringLiteral("code")).toString();
+    }
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT p.id AS productId, p.name AS name, p.barcode AS barcode, p.unitName AS unitName, "
+                       "p.salePrice AS salePrice, p.costPrice AS costPrice, p.categoryId AS categoryId, p.description "
+                       "AS description, p.isService AS isService, p.isHidden AS isHidden, p.isFrozen AS isFrozen, "
+                       "COALESCE(s.qty, 0) AS stockQty, COALESCE(s.qty, 0) * COALESCE(p.costPrice, 0) AS stockValue, "
+                       "? AS warehouseId, ? AS warehouseName, ? AS warehouseCode FROM products p LEFT JOIN "
+                       "product_stock s ON s.productId = p.id AND s.warehouseId = ? WHERE p.organizationId = ? AND "
+                       "p.branchId = ? AND COALESCE(p.isFrozen, 0) = 0 ORDER BY p.name COLLATE NOCASE, p.id"),
+        {warehouse, name, code, warehouse, org, branch});
+}
+
+QList<ReportRow> ReportsService::inventoryReport(const std::optional<QString>& warehouseId) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    if (const auto w = activeWarehouse(warehouseId)) {
+        WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
+        return ReportSql::rows(
+            db,
+            QStringLiteral("SELECT p.name AS name, s.qty AS stockQty, p.costPrice AS costPrice, p.salePrice AS "
+                           "salePrice, s.qty * COALESCE(p.costPrice, 0) AS stockValue FROM product_stock s JOIN "
+                           "products p ON p.id = s.productId WHERE s.warehouseId = ? AND s.qty > 0 AND "
+                           "p.organizationId = ? AND p.branchId = ? AND COALESCE(p.isFrozen, 0) = 0 "
+                           "ORDER BY p.name COLLATE NOCASE, p.id"),
+            {*w, org, branch});
+    }
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT name, COALESCE(stockQty, 0) AS stockQty, costPrice, salePrice, COALESCE(stockQty, 0) * "
+                       "COALESCE(costPrice, 0) AS stockValue FROM products WHERE organizationId = ? AND branchId = ? "
+                       "AND COALESCE(isFrozen, 0) = 0 ORDER BY name, id"),
+        {org, branch});
+}
+
+QList<ReportRow> ReportsService::stockMovementsBetween(const QDate& from, const QDate& to) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT m.movementDate AS movementDate, m.movementType AS movementType, m.quantity AS quantity, "
+                       "m.referenceType AS referenceType, m.referenceId AS referenceId, COALESCE(p.name, '?') AS "
+                       "productName FROM stockMovements m LEFT JOIN products p ON p.id = m.productId AND "
+                       "p.organizationId = m.organizationId AND p.branchId = m.branchId WHERE m.organizationId = ? "
+                       "AND m.branchId = ? AND m.movementDate >= ? AND m.movementDate <= ? "
+                       "ORDER BY m.movementDate DESC, m.id DESC"),
+        {org, branch, period.start(), period.end()});
+}
+
+QList<ReportRow> ReportsService::stockMovementsForProductsBetween(const QStringList& productIds, const QDate& from,
+                                                                  const QDate& to,
+                                                                  const std::optional<QString>& warehouseId) {
+    const QStringList ids = trimmedIds(productIds);
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    if (ids.isEmpty()) {
+        return {};
+    }
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
+    const ReportPeriod period(from, to);
+    QString sql = QStringLiteral(
+        "SELECT m.movementDate AS movementDate, m.movementType AS movementType, m.quantity AS quantity, "
+        "m.referenceType AS referenceType, m.referenceId AS referenceId, COALESCE(p.name, '?') AS productName, "
+        "COALESCE(w.name, '') AS warehouseName FROM stockMovements m LEFT JOIN products p ON p.id = m.productId AND "
+        "p.organizationId = m.organizationId AND p.branchId = m.branchId LEFT JOIN warehouses w ON w.id = "
+        "m.warehouseId WHERE m.organizationId = ? AND m.branchId = ? AND m.movementDate >= ? AND m.movementDate <= ? "
+        "AND m.productId IN (%1)")
+                      .arg(ReportSql::placeholders(ids.size()));
+    QVariantList binds{org, branch, period.start(), period.end()};
+    for (const QString& id : ids) {
+        binds << id;
+    }
+    if (const auto w = activeWarehouse(warehouseId)) {
+        sql += QStringLiteral(" AND m.warehouseId = ?");
+        binds << *w;
+    }
+    sql += QStringLiteral(" ORDER BY m.movementDate DESC, m.id DESC");
+    return ReportSql::rows(db, sql, binds);
+}
+
+QList<ReportRow> ReportsService::inventoryExpiryBetween(const QDate& from, const QDate& to,
+                                                        const std::optional<QString>& warehouseId) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
+    QString sql = QStringLiteral(
+        "SELECT p.id AS productId, p.name AS name, w.id AS warehouseId, w.name AS warehouseName, p.expiryDate AS "
+        "expiryDate, COALESCE(s.qty, 0) AS stockQty, COALESCE(p.salePrice, 0) AS salePrice, COALESCE(p.costPrice, 0) "
+        "AS costPrice FROM products p JOIN product_stock s ON s.productId = p.id AND s.organizationId = "
+        "p.organizationId AND s.branchId = p.branchId AND s.qty > 0 JOIN warehouses w ON w.id = s.warehouseId AND "
+        "w.organizationId = p.organizationId AND w.branchId = p.branchId WHERE p.organizationId = ? AND p.branchId = "
+        "? AND COALESCE(p.isFrozen, 0) = 0 AND p.expiryDate IS NOT NULL AND TRIM(p.expiryDate) <> '' AND "
+        "date(p.expiryDate) >= ? AND date(p.expiryDate) <= ?");
+    QVariantList binds{org, branch, from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd"))};
+    if (const auto w = activeWarehouse(warehouseId)) {
+        sql += QStringLiteral(" AND s.warehouseId = ?");
+        binds << *w;
+    }
+    sql += QStringLiteral(" ORDER BY p.expiryDate, p.name COLLATE NOCASE, w.name COLLATE NOCASE, p.id, w.id");
+    return ReportSql::rows(db, sql, binds);
+}
+
+QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org, const QString& branch,
+                                           const ReportPeriod& period, const std::optional<QStringList>& productIds,
+                                           const std::optional<QString>& warehouseId) {
+    WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
+    const auto w = activeWarehouse(warehouseId);
+    // Three grouped sub-selects (stock, sold, returned) joined to the
+    // product list: one statement for the whole report.
+    QVariantList binds;
+    QString stock;
+    if (w) {
+        stock = QStringLiteral("SELECT productId, SUM(qty) AS q FROM product_stock WHERE organizationId = ? AND "
+                               "branchId = ? AND warehouseId = ? GROUP BY productId");
+        binds << org << branch << *w;
+    } else {
+        stock = QStringLiteral("SELECT productId, SUM(qty) AS q FROM product_stock WHERE organizationId = ? AND "
+                               "branchId = ? GROUP BY productId");
+        binds << org << branch;
+    }
+    QString sold = QStringLiteral("SELECT it.productId AS productId, SUM(it.quantity) AS q FROM salesInvoices i JOIN "
+                                  "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND "
+                                  "i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
+                   PeriodFiguresReader::reportableSale(QStringLiteral("i"));
+    binds << org << branch << period.start() << period.end();
+    if (w) {
+        sold += QStringLiteral(" AND i.warehouseId = ?");
+        binds << *w;
+    }
+    sold += QStringLiteral(" GROUP BY it.productId");
+    QString returned = QStringLiteral(
+        "SELECT ri.productId AS productId, SUM(ri.quantity) AS q FROM salesReturns r JOIN salesReturnItems ri ON "
+        "ri.returnId = r.id WHERE r.organizationId = ? AND r.branchId = ? AND r.returnDate >= ? AND r.returnDate <= ? "
+        "AND COALESCE(r.returnStatus, 'posted') <> 'voided'");
+    binds << org << branch << period.start() << period.end();
+    if (w) {
+        returned += QStringLiteral(" AND EXISTS (SELECT 1 FROM salesInvoices oi WHERE oi.id = r.originalInvoiceId AND "
+                                   "oi.warehouseId = ?)");
+        binds << *w;
+    }
+    returned += QStringLiteral(" GROUP BY ri.productId");
+    // Without a warehouse a product that has no stock row at all reads its
+    // own total quantity.
+    const QString stockQty = w ? QStringLiteral("COALESCE(st.q, 0)")
+                               : QStringLiteral("COALESCE(st.q, p.stockQty, 0)");
+    QString sql =
+        QStringLiteral("SELECT p.id AS productId, p.name AS name, COALESCE(c.name, '-') AS categoryName, "
+                       "%1 AS stockQty, COALESCE(so.q, 0) AS qtySold, COALESCE(re.q, 0) AS qtyReturned, "
+                       "%1 + COALESCE(so.q, 0) - COALESCE(re.q, 0) AS totalQty, %1 * COALESCE(p.costPrice, 0) AS "
+                       "totalCost FROM products p LEFT JOIN (%2) st ON st.productId = p.id LEFT JOIN (%3) so ON "
+                       "so.productId = p.id LEFT JOIN (%4) re ON re.productId = p.id LEFT JOIN product_categories c ON "
+                       "c.id = p.categoryId AND c.organizationId = p.organizationId AND c.branchId = p.branchId WHERE "
+                       "p.organizationId = ? AND p.branchId = ? AND COALESCE(p.isFrozen, 0) = 0")
+            .arg(stockQty, stock, sold, returned);
+    binds << org << branch;
+    if (productIds) {
+        sql += QStringLiteral(" AND p.id IN (%1)").arg(ReportSql::placeholders(productIds->size()));
+        for (const QString& id : *productIds) {
+            binds << id;
+        }
+    }
+    sql += QStringLiteral(" ORDER BY p.name COLLATE NOCASE, p.id");
+    return ReportSql::rows(db, sql, binds);
+}
+
+QList<ReportRow> ReportsService::inventoryProductCountBetween(const QDate& from, const QDate& to,
+                                                              const QStringList& productIds,
+                                                              const std::optional<QString>& warehouseId) {
+    const QStringList ids = trimmedIds(productIds);
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    if (ids.isEmpty()) {
+        return {};
+    }
+    return countRows(db, org, branch, ReportPeriod(from, to), ids, warehouseId);
+}
+
+QList<ReportRow> ReportsService::inventoryCategoryCountBetween(const QDate& from, const QDate& to,
+                                                               const std::optional<QString>& warehouseId) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const QList<ReportRow> products = countRows(db, org, branch, ReportPeriod(from, to), std::nullopt, warehouseId);
+    // Summed per category name: categories of the same name form one row.
+    struct Sums {
+        QString name;
+        double stock = 0, sold = 0, returned = 0, cost = 0;
+    };
+    QHash<QString, int> at;
+    QList<Sums> sums;
+    for (const ReportRow& r : products) {
+        const QString name = ReportSql::value(r, QStringLiteral("categoryName")).toString();
+        auto it = at.constFind(name);
+        if (it == at.constEnd()) {
+            it = at.insert(name, int(sums.size()));
+            sums.append(Sums{name});
+        }
+        Sums& s = sums[*it];
+        s.stock += ReportSql::value(r, QStringLiteral("stockQty")).toDouble();
+        s.sold += ReportSql::value(r, QStringLiteral("qtySold")).toDouble();
+        s.returned += ReportSql::value(r, QStringLiteral("qtyReturned")).toDouble();
+        s.cost += ReportSql::value(r, QStringLiteral("totalCost")).toDouble();
+    }
+    std::sort(sums.begin(), sums.end(), [](const Sums& a, const Sums& b) {
+        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    QList<ReportRow> out;
+    for (const Sums& s : sums) {
+        if (s.stock > 0 || s.sold > 0 || s.returned > 0) {
+            out.append({{QStringLiteral("categoryName"), s.name},
+                        {QStringLiteral("stockQty"), s.stock},
+                        {QStringLiteral("qtySold"), s.sold},
+                        {QStringLiteral("qtyReturned"), s.returned},
+                        {QStringLiteral("totalQty"), s.stock + s.sold - s.returned},
+                        {QStringLiteral("totalCost"), s.cost}});
+        }
+    }
+    return out;
+}
+
+QList<ReportRow> ReportsService::damagedStockBetween(const QDate& from, const QDate& to,
+                                                     const std::optional<QString>& warehouseId) {
+    QString org, branch;
+    requireReports(org, branch);
+    QList<ReportRow> out;
+    for (const QVariantMap& r : _inventory.damagedStockBetween(from, to, activeWarehouse(warehouseId))) {
+        ReportRow row;
+        for (const char* key : {"movementDate", "quantity", "productName", "warehouseName", "reason"}) {
+            row.append({QString::fromLatin1(key), r.value(QString::fromLatin1(key))});
+        }
+        out.append(row);
+    }
+    return out;
+}

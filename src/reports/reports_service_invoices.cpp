@@ -1,0 +1,348 @@
+#include "reports/reports_service.h"
+
+#include "partners/partner_service.h"
+#include "reports/period_figures_reader.h"
+#include "reports/report_sql.h"
+
+#include <QVariantList>
+
+namespace {
+struct InvoiceTables {
+    QString invoices;
+    QString items;
+    QString partners;
+    QString partnerColumn;
+    QString partnerIdKey;
+    QString partnerNameKey;
+    QString splitKind;
+    QString counted;
+};
+
+InvoiceTables invoiceTables(bool sales) {
+    if (sales) {
+        return {QStringLiteral("salesInvoices"),   QStringLiteral("salesInvoiceItems"), QStringLiteral("customers"),
+                QStringLiteral("customerId"),      QStringLiteral("customerId"),        QStringLiteral("customerName"),
+                QStringLiteral("sale"),            PeriodFiguresReader::reportableSale(QStringLiteral("i"))};
+    }
+    return {QStringLiteral("purchaseInvoices"), QStringLiteral("purchaseInvoiceItems"), QStringLiteral("suppliers"),
+            QStringLiteral("supplierId"),       QStringLiteral("supplierId"),           QStringLiteral("supplierName"),
+            QStringLiteral("purchase"),         PeriodFiguresReader::countedPurchase(QStringLiteral("i"))};
+}
+
+// The normalised stored types a payment-kind filter takes.
+QStringList kindsOfFilter(const QString& filter) {
+    if (filter == QLatin1String("card")) {
+        return {QStringLiteral("wallet"), QStringLiteral("bank")};
+    }
+    return {filter};
+}
+
+// FROM … WHERE of a table's invoices of the period, with the partner's name.
+QString invoicesOfPeriod(const InvoiceTables& t) {
+    return QStringLiteral(" FROM %1 i LEFT JOIN %2 pa ON pa.id = i.%3 AND pa.organizationId = i.organizationId AND "
+                          "pa.branchId = i.branchId WHERE i.organizationId = ? AND i.branchId = ? AND "
+                          "i.invoiceDate >= ? AND i.invoiceDate <= ? AND ")
+               .arg(t.invoices, t.partners, t.partnerColumn) +
+           t.counted;
+}
+
+ReportRow oneRow(const QList<ReportRow>& rows) { return rows.isEmpty() ? ReportRow{} : rows.first(); }
+} // namespace
+
+QList<ReportRow> ReportsService::invoicesBetween(bool sales, const QDate& from, const QDate& to,
+                                                 const QString& paymentKind, std::optional<int> limit, int offset) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const InvoiceTables t = invoiceTables(sales);
+    const ReportPeriod period(from, to);
+    const QString filter = paymentKind.trimmed().toLower();
+    QString sql = QStringLiteral("SELECT i.id AS id, i.invoiceNumber AS invoiceNumber, i.invoiceDate AS invoiceDate, "
+                                 "i.total AS total, i.paymentType AS paymentType, i.%1 AS %2, pa.name AS %3")
+                      .arg(t.partnerColumn, t.partnerIdKey, t.partnerNameKey) +
+                  invoicesOfPeriod(t);
+    QVariantList binds{org, branch, period.start(), period.end()};
+    const QString normalized = normalizedPaymentTypeSql(QStringLiteral("i.paymentType"));
+    if (!filter.isEmpty()) {
+        // The filter is decided by the database, splits included, so the
+        // database cuts the pages: the single-kind invoices first, then
+        // those paid by splits of which one matches.
+        const QStringList kinds = kindsOfFilter(filter);
+        const QString marks = ReportSql::placeholders(kinds.size());
+        sql += QStringLiteral(" AND ((%1 <> 'split' AND %1 IN (%2)) OR (%1 = 'split' AND TRIM(COALESCE(i.id, '')) "
+                              "<> '' AND EXISTS (SELECT 1 FROM invoice_payment_splits sp WHERE sp.invoiceKind = ? AND "
+                              "sp.invoiceId = i.id AND sp.organizationId = i.organizationId AND sp.branchId = "
+                              "i.branchId AND %3 IN (%2))))")
+                   .arg(normalized, marks, normalizedPaymentTypeSql(QStringLiteral("sp.paymentType")));
+        for (const QString& k : kinds) {
+            binds << k;
+        }
+        binds << t.splitKind;
+        for (const QString& k : kinds) {
+            binds << k;
+        }
+        sql += QStringLiteral(" ORDER BY (%1 = 'split') ASC, i.invoiceDate DESC, i.id DESC").arg(normalized);
+    } else {
+        sql += QStringLiteral(" ORDER BY i.invoiceDate DESC, i.id DESC");
+    }
+    if (limit) {
+        sql += QStringLiteral(" LIMIT ? OFFSET ?");
+        binds << qBound(1, *limit, 200) << qMax(0, offset);
+    }
+    return ReportSql::rows(db, sql, binds);
+}
+
+QList<ReportRow> ReportsService::salesInvoicesBetween(const QDate& from, const QDate& to, const QString& paymentKind,
+                                                      std::optional<int> limit, int offset) {
+    return invoicesBetween(true, from, to, paymentKind, limit, offset);
+}
+
+QList<ReportRow> ReportsService::purchaseInvoicesBetween(const QDate& from, const QDate& to,
+                                                         const QString& paymentKind, std::optional<int> limit,
+                                                         int offset) {
+    return invoicesBetween(false, from, to, paymentKind, limit, offset);
+}
+
+QList<ReportRow> ReportsService::salesDeferredBetween(const QDate& from, const QDate& to) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT i.id AS id, i.invoiceDate AS invoiceDate, i.total AS total, i.paidAmount AS paidAmount, "
+                       "i.discountAmount AS discountAmount, i.paymentType AS paymentType, i.customerId AS customerId, "
+                       "pa.name AS customerName") +
+            invoicesOfPeriod(invoiceTables(true)) +
+            QStringLiteral(" AND i.paymentType = 'deferred' ORDER BY i.invoiceDate DESC, i.id DESC"),
+        {org, branch, period.start(), period.end()});
+}
+
+QList<ReportRow> ReportsService::salesOpeningBalancesBetween(const QDate& from, const QDate& to) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT i.id AS id, i.invoiceDate AS invoiceDate, i.total AS total, i.paymentType AS "
+                       "paymentType, i.customerId AS customerId, pa.name AS customerName") +
+            invoicesOfPeriod(invoiceTables(true)) +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM salesInvoiceItems it WHERE it.invoiceId = i.id) "
+                           "ORDER BY i.invoiceDate DESC, i.id DESC"),
+        {org, branch, period.start(), period.end()});
+}
+
+QList<ReportRow> ReportsService::purchaseOpeningBalancesBetween(const QDate& from, const QDate& to) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT i.id AS id, i.invoiceDate AS invoiceDate, i.total AS total, i.paymentType AS "
+                       "paymentType, i.supplierId AS supplierId, pa.name AS supplierName") +
+            invoicesOfPeriod(invoiceTables(false)) +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM purchaseInvoiceItems it WHERE it.invoiceId = i.id) "
+                           "ORDER BY i.invoiceDate DESC, i.id DESC"),
+        {org, branch, period.start(), period.end()});
+}
+
+InvoiceCountSum ReportsService::salesInvoicesBetweenSummary(const QDate& from, const QDate& to) {
+    const ReportRow r = salesSummaryBetween(from, to);
+    return {ReportSql::value(r, QStringLiteral("invoicesCount")).toLongLong(),
+            ReportSql::value(r, QStringLiteral("totalSales")).toDouble()};
+}
+
+InvoiceCountSum ReportsService::purchaseInvoicesBetweenSummary(const QDate& from, const QDate& to) {
+    const ReportRow r = purchasesSummaryBetween(from, to);
+    return {ReportSql::value(r, QStringLiteral("invoicesCount")).toLongLong(),
+            ReportSql::value(r, QStringLiteral("totalPurchases")).toDouble()};
+}
+
+ReportRow ReportsService::salesSummaryBetween(const QDate& from, const QDate& to) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    return oneRow(ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS totalSales, "
+                       "COALESCE(AVG(i.total), 0) AS avgInvoice FROM salesInvoices i WHERE i.organizationId = ? AND "
+                       "i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
+            PeriodFiguresReader::reportableSale(QStringLiteral("i")),
+        {org, branch, period.start(), period.end()}));
+}
+
+ReportRow ReportsService::purchasesSummaryBetween(const QDate& from, const QDate& to) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    return oneRow(ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS totalPurchases, "
+                       "COALESCE(AVG(i.total), 0) AS avgInvoice FROM purchaseInvoices i WHERE i.organizationId = ? "
+                       "AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
+            PeriodFiguresReader::countedPurchase(QStringLiteral("i")),
+        {org, branch, period.start(), period.end()}));
+}
+
+QList<ReportRow> ReportsService::totalsByPaymentType(bool sales, const QDate& from, const QDate& to) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const InvoiceTables t = invoiceTables(sales);
+    const ReportPeriod period(from, to);
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT i.paymentType AS paymentType, COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS "
+                       "totalAmount FROM %1 i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? "
+                       "AND i.invoiceDate <= ? AND ")
+                .arg(t.invoices) +
+            t.counted + QStringLiteral(" GROUP BY i.paymentType ORDER BY i.paymentType"),
+        {org, branch, period.start(), period.end()});
+}
+
+QList<ReportRow> ReportsService::salesTotalsByPaymentTypeBetween(const QDate& from, const QDate& to) {
+    return totalsByPaymentType(true, from, to);
+}
+
+QList<ReportRow> ReportsService::purchaseTotalsByPaymentTypeBetween(const QDate& from, const QDate& to) {
+    return totalsByPaymentType(false, from, to);
+}
+
+QList<ReportRow> ReportsService::deferredSalesTotalsByCustomerBetween(const QDate& from, const QDate& to) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COALESCE(pa.name, '?') AS customerName, COUNT(*) AS invoicesCount, "
+                       "COALESCE(SUM(i.total), 0) AS deferredTotal") +
+            invoicesOfPeriod(invoiceTables(true)) +
+            QStringLiteral(" AND i.paymentType = 'deferred' GROUP BY i.customerId, pa.name "
+                           "ORDER BY deferredTotal DESC, customerName"),
+        {org, branch, period.start(), period.end()});
+}
+
+QList<ReportRow> ReportsService::deferredPurchasesTotalsBySupplierBetween(const QDate& from, const QDate& to) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COALESCE(pa.name, '?') AS supplierName, COUNT(*) AS invoicesCount, "
+                       "COALESCE(SUM(i.total), 0) AS deferredTotal") +
+            invoicesOfPeriod(invoiceTables(false)) +
+            QStringLiteral(" AND i.paymentType = 'deferred' GROUP BY i.supplierId, pa.name "
+                           "ORDER BY deferredTotal DESC, supplierName"),
+        {org, branch, period.start(), period.end()});
+}
+
+ReportRow ReportsService::customerInvoiceTotalsBetween(const QString& customerId, const QDate& from, const QDate& to) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    return oneRow(ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS totalAmount FROM salesInvoices "
+                       "i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? "
+                       "AND i.customerId = ? AND ") +
+            PeriodFiguresReader::reportableSale(QStringLiteral("i")),
+        {org, branch, period.start(), period.end(), customerId}));
+}
+
+ReportRow ReportsService::supplierInvoiceTotalsBetween(const QString& supplierId, const QDate& from, const QDate& to) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    return oneRow(ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS totalAmount FROM "
+                       "purchaseInvoices i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
+                       "i.invoiceDate <= ? AND i.supplierId = ? AND ") +
+            PeriodFiguresReader::countedPurchase(QStringLiteral("i")),
+        {org, branch, period.start(), period.end(), supplierId}));
+}
+
+QList<ReportRow> ReportsService::customerProductTotalsBetween(const QString& customerId, const QDate& from,
+                                                              const QDate& to) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, COALESCE(SUM(it.quantity), 0) AS quantitySold, "
+                       "COALESCE(SUM(it.lineTotal), 0) AS lineTotal FROM salesInvoices i JOIN salesInvoiceItems it "
+                       "ON it.invoiceId = i.id LEFT JOIN products p ON p.id = it.productId AND p.organizationId = "
+                       "i.organizationId AND p.branchId = i.branchId WHERE i.organizationId = ? AND i.branchId = ? "
+                       "AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND i.customerId = ? AND ") +
+            PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
+            QStringLiteral(" GROUP BY it.productId, p.name ORDER BY productName"),
+        {org, branch, period.start(), period.end(), customerId});
+}
+
+namespace {
+QString cashAgainstInvoices(const QString& invoices, const QString& partnerColumn, const QString& referenceType,
+                            const QString& direction, const QString& counted) {
+    return QStringLiteral("SELECT c.transactionDate AS transactionDate, c.amount AS amount, c.description AS "
+                          "description, c.referenceId AS invoiceId FROM cashTransactions c JOIN %1 i ON i.id = "
+                          "c.referenceId AND i.organizationId = c.organizationId AND i.branchId = c.branchId WHERE "
+                          "c.organizationId = ? AND c.branchId = ? AND c.referenceType = '%3' AND c.transactionType = "
+                          "'%4' AND c.transactionDate >= ? AND c.transactionDate <= ? AND i.%2 = ? AND ")
+               .arg(invoices, partnerColumn, referenceType, direction) +
+           counted + QStringLiteral(" ORDER BY c.transactionDate DESC, c.id DESC");
+}
+} // namespace
+
+QList<ReportRow> ReportsService::cashReceiptsFromCustomerSalesBetween(const QString& customerId, const QDate& from,
+                                                                      const QDate& to) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    return ReportSql::rows(db,
+                           cashAgainstInvoices(QStringLiteral("salesInvoices"), QStringLiteral("customerId"),
+                                               QStringLiteral("sale"), QStringLiteral("in"),
+                                               PeriodFiguresReader::reportableSale(QStringLiteral("i"))),
+                           {org, branch, period.start(), period.end(), customerId});
+}
+
+QList<ReportRow> ReportsService::cashPaymentsToSupplierPurchasesBetween(const QString& supplierId, const QDate& from,
+                                                                        const QDate& to) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    return ReportSql::rows(db,
+                           cashAgainstInvoices(QStringLiteral("purchaseInvoices"), QStringLiteral("supplierId"),
+                                               QStringLiteral("purchase"), QStringLiteral("out"),
+                                               PeriodFiguresReader::countedPurchase(QStringLiteral("i"))),
+                           {org, branch, period.start(), period.end(), supplierId});
+}
+
+QList<ReportRow> ReportsService::estimatedSalesTaxByCustomerBetween(const QDate& from, const QDate& to,
+                                                                    double taxPercent) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COALESCE(pa.name, 'بدون عميل') AS customerName, COALESCE(SUM(it.lineTotal), 0) * ? / "
+                       "100.0 AS estimatedTax FROM salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId = i.id "
+                       "LEFT JOIN customers pa ON pa.id = i.customerId AND pa.organizationId = i.organizationId AND "
+                       "pa.branchId = i.branchId WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? "
+                       "AND i.invoiceDate <= ? AND ") +
+            PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
+            QStringLiteral(" GROUP BY i.customerId, pa.name ORDER BY customerName"),
+        {taxPercent, org, branch, period.start(), period.end()});
+}
+
+QList<ReportRow> ReportsService::estimatedSalesTaxByProductBetween(const QDate& from, const QDate& to,
+                                                                   double taxPercent) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, COALESCE(SUM(it.lineTotal), 0) * ? / 100.0 AS "
+                       "estimatedTax FROM salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId = i.id LEFT JOIN "
+                       "products p ON p.id = it.productId AND p.organizationId = i.organizationId AND p.branchId = "
+                       "i.branchId WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
+                       "i.invoiceDate <= ? AND COALESCE(p.isFrozen, 0) = 0 AND ") +
+            PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
+            QStringLiteral(" GROUP BY it.productId, p.name ORDER BY productName"),
+        {taxPercent, org, branch, period.start(), period.end()});
+}

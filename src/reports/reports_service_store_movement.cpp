@@ -1,0 +1,327 @@
+#include "reports/reports_service.h"
+
+#include "core/domain_context.h"
+#include "foundation/zorv_payment_types.h"
+#include "inventory/inventory_service.h"
+#include "partners/partner_service.h"
+#include "posting/transactions/transaction_walk_in_partners.h"
+#include "reports/period_figures_reader.h"
+#include "reports/report_sql.h"
+
+#include <QVariantList>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QStringList& amountKeys() {
+    static const QStringList keys{
+        "cashBalance",       "cashBalancePeriod",         "totalSales",               "netSales",
+        "cashSales",         "deferredSales",             "cardSales",                "checkSales",
+        "salesReturns",      "salesDiscounts",            "salesTax",                 "customerRemainingInvoices",
+        "customerRemainingOpening", "customerPayments",   "grossProfit",              "netProfitAfterExpenses",
+        "totalPurchases",    "cashPurchases",             "deferredPurchases",        "cardPurchases",
+        "checkPurchases",    "purchaseReturns",           "supplierRemainingInvoices", "supplierRemainingOpening",
+        "supplierPayments",  "totalExpenses"};
+    return keys;
+}
+
+const QStringList& countKeys() {
+    static const QStringList keys{"salesInvoices", "purchaseInvoices", "cashSales",        "deferredSales",
+                                  "cardSales",     "checkSales",       "salesReturns",     "cashPurchases",
+                                  "deferredPurchases", "cardPurchases", "checkPurchases",  "purchaseReturns",
+                                  "customerPayments",  "supplierPayments", "totalExpenses"};
+    return keys;
+}
+
+// The bucket of a stored payment type: cash, deferred, check, or card for
+// wallet and bank; none for a split.
+QString bucketOf(const QString& storedType) {
+    const QString n = ZorvPaymentTypes::normalize(storedType);
+    if (n == ZorvPaymentTypes::wallet || n == ZorvPaymentTypes::bank) {
+        return QStringLiteral("card");
+    }
+    if (n == ZorvPaymentTypes::cash || n == ZorvPaymentTypes::deferred || n == ZorvPaymentTypes::check) {
+        return n;
+    }
+    return {};
+}
+
+QString bucketKey(const QString& bucket, bool sales) {
+    return bucket + (sales ? QStringLiteral("Sales") : QStringLiteral("Purchases"));
+}
+} // namespace
+
+ReportsService::PeriodBundle ReportsService::periodBundle(QSqlDatabase& db, const QString& org,
+                                                          const QString& branch, const ReportPeriod& period,
+                                                          double taxPercent, double cashBalance,
+                                                          const StoreMovementAmounts& balances,
+                                                          const QList<ReportRow>& profit) {
+    PeriodBundle b;
+    for (const QString& k : amountKeys()) {
+        b.amounts.set(k, 0.0);
+    }
+    for (const QString& k : countKeys()) {
+        b.counts.set(k, 0);
+    }
+    const QVariantList binds{org, branch, period.start(), period.end()};
+    const auto addPay = [&](bool sales, const QString& storedType, double amount, qint64 count) {
+        const QString bucket = bucketOf(storedType);
+        if (!bucket.isEmpty()) {
+            b.amounts.add(bucketKey(bucket, sales), amount);
+            b.counts.add(bucketKey(bucket, sales), count);
+        }
+    };
+    for (const bool sales : {true, false}) {
+        const QString table = sales ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
+        const QString counted = sales ? PeriodFiguresReader::reportableSale(QStringLiteral("i"))
+                                      : PeriodFiguresReader::countedPurchase(QStringLiteral("i"));
+        const QList<ReportRow> groups = ReportSql::rows(
+            db,
+            QStringLiteral("SELECT i.paymentType AS paymentType, COALESCE(SUM(i.total), 0) AS total, "
+                           "COALESCE(SUM(COALESCE(i.discountAmount, 0)), 0) AS discount, COUNT(*) AS n FROM %1 i "
+                           "WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= "
+                           "? AND ")
+                    .arg(table) +
+                counted + QStringLiteral(" GROUP BY i.paymentType"),
+            binds);
+        for (const ReportRow& g : groups) {
+            const QString type = ReportSql::value(g, QStringLiteral("paymentType")).toString();
+            const double total = ReportSql::value(g, QStringLiteral("total")).toDouble();
+            const qint64 n = ReportSql::value(g, QStringLiteral("n")).toLongLong();
+            b.counts.add(sales ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices"), n);
+            b.amounts.add(sales ? QStringLiteral("totalSales") : QStringLiteral("totalPurchases"), total);
+            if (sales) {
+                b.amounts.add(QStringLiteral("salesDiscounts"),
+                              ReportSql::value(g, QStringLiteral("discount")).toDouble());
+            }
+            if (!ZorvPaymentTypes::isSplit(type)) {
+                addPay(sales, type, total, n);
+            }
+        }
+        // An invoice paid by splits adds only its split amounts to the
+        // buckets, and no bucket count. Splits left on an invoice that is no
+        // longer paid by splits are not counted twice.
+        const QList<ReportRow> splits = ReportSql::rows(
+            db,
+            QStringLiteral("SELECT sp.paymentType AS paymentType, COALESCE(SUM(sp.amount), 0) AS amount FROM "
+                           "invoice_payment_splits sp JOIN %1 i ON i.id = sp.invoiceId AND i.organizationId = "
+                           "sp.organizationId AND i.branchId = sp.branchId WHERE i.organizationId = ? AND i.branchId "
+                           "= ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND sp.invoiceKind = ? AND %2 = 'split' "
+                           "AND ")
+                    .arg(table, normalizedPaymentTypeSql(QStringLiteral("i.paymentType"))) +
+                counted + QStringLiteral(" GROUP BY sp.paymentType"),
+            binds + QVariantList{sales ? QStringLiteral("sale") : QStringLiteral("purchase")});
+        for (const ReportRow& s : splits) {
+            addPay(sales, ReportSql::value(s, QStringLiteral("paymentType")).toString(),
+                   ReportSql::value(s, QStringLiteral("amount")).toDouble(), 0);
+        }
+    }
+    const auto sumAndCount = [&](const QString& from, const QString& sumOf, const QString& where,
+                                 const QVariantList& extra, const QString& amountKey, const QString& countKey) {
+        const QList<ReportRow> r =
+            ReportSql::rows(db, QStringLiteral("SELECT COALESCE(SUM(%1), 0) AS s, COUNT(*) AS n FROM %2 WHERE %3")
+                                    .arg(sumOf, from, where),
+                            binds + extra);
+        b.amounts.set(amountKey, r.isEmpty() ? 0.0 : ReportSql::value(r.first(), QStringLiteral("s")).toDouble());
+        b.counts.set(countKey,
+                     r.isEmpty() ? 0 : qRound64(ReportSql::value(r.first(), QStringLiteral("n")).toDouble()));
+    };
+    const QString returnsWhere = QStringLiteral(
+        "organizationId = ? AND branchId = ? AND returnDate >= ? AND returnDate <= ? AND COALESCE(returnStatus, "
+        "'posted') <> 'voided'");
+    sumAndCount(QStringLiteral("salesReturns"), QStringLiteral("total"), returnsWhere, {},
+                QStringLiteral("salesReturns"), QStringLiteral("salesReturns"));
+    sumAndCount(QStringLiteral("purchaseReturns"), QStringLiteral("total"), returnsWhere, {},
+                QStringLiteral("purchaseReturns"), QStringLiteral("purchaseReturns"));
+    sumAndCount(QStringLiteral("expenses"), QStringLiteral("amount"),
+                QStringLiteral("organizationId = ? AND branchId = ? AND expenseDate >= ? AND expenseDate <= ?"), {},
+                QStringLiteral("totalExpenses"), QStringLiteral("totalExpenses"));
+    const QString ledgerWhere = QStringLiteral(
+        "organizationId = ? AND branchId = ? AND entryDate >= ? AND entryDate <= ? AND partnerKind = ? AND entryType "
+        "= ?");
+    sumAndCount(QStringLiteral("partnerLedger"), QStringLiteral("ABS(amountSigned)"), ledgerWhere,
+                {QStringLiteral("customer"), QStringLiteral("customer_payment")}, QStringLiteral("customerPayments"),
+                QStringLiteral("customerPayments"));
+    sumAndCount(QStringLiteral("partnerLedger"), QStringLiteral("ABS(amountSigned)"), ledgerWhere,
+                {QStringLiteral("supplier"), QStringLiteral("supplier_payment")}, QStringLiteral("supplierPayments"),
+                QStringLiteral("supplierPayments"));
+    if (taxPercent > 0) {
+        const double lines = ReportSql::number(
+            db,
+            QStringLiteral("SELECT SUM(it.lineTotal) FROM salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId = "
+                           "i.id WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
+                           "i.invoiceDate <= ? AND ") +
+                PeriodFiguresReader::reportableSale(QStringLiteral("i")),
+            binds);
+        b.amounts.set(QStringLiteral("salesTax"), lines * taxPercent / 100.0);
+    }
+    // The partners' balances are today's, not the period's.
+    for (const auto& [k, v] : balances.entries()) {
+        b.amounts.set(k, v);
+    }
+    double gross = 0.0;
+    for (const ReportRow& r : profit) {
+        gross += ReportSql::value(r, QStringLiteral("grossProfit")).toDouble();
+    }
+    b.amounts.set(QStringLiteral("grossProfit"), gross);
+    b.amounts.set(QStringLiteral("cashBalance"), cashBalance);
+    b.amounts.set(QStringLiteral("cashBalancePeriod"), PeriodFiguresReader(db, org, branch).totalsBetween(period).cashNet);
+    b.amounts.set(QStringLiteral("netSales"), b.amounts.value(QStringLiteral("totalSales")) -
+                                                  b.amounts.value(QStringLiteral("salesReturns")) -
+                                                  b.amounts.value(QStringLiteral("salesDiscounts")));
+    b.amounts.set(QStringLiteral("netProfitAfterExpenses"),
+                  gross - b.amounts.value(QStringLiteral("totalExpenses")));
+    return b;
+}
+
+StoreMovementAmounts ReportsService::partnerBalances(QSqlDatabase& db, const QString& org, const QString& branch) {
+    StoreMovementAmounts out;
+    double invoices = 0.0, opening = 0.0;
+    for (const ReceivablesSplitRow& r : _partners.customersReceivablesDebtsSplitReport()) {
+        invoices += r.balanceDeferredInvoices;
+        opening += r.balanceOpeningCash;
+    }
+    out.set(QStringLiteral("customerRemainingInvoices"), invoices);
+    out.set(QStringLiteral("customerRemainingOpening"), opening);
+    // Each supplier but the walk-in one that is owed money: its balance t
+    // split between deferred invoices with items (d) and item-less opening
+    // invoices (o), payments and other entries shared in proportion.
+    const QString ledgerOf = QStringLiteral(
+        "SELECT COALESCE(SUM(l.amountSigned), 0) FROM partnerLedger l %1 WHERE l.organizationId = s.organizationId "
+        "AND l.branchId = s.branchId AND l.partnerKind = 'supplier' AND l.partnerId = s.id");
+    const QString deferredOf =
+        ledgerOf.arg(QStringLiteral(
+            "JOIN purchaseInvoices pi ON pi.id = l.referenceId AND pi.organizationId = l.organizationId AND "
+            "pi.branchId = l.branchId")) +
+        QStringLiteral(" AND l.referenceType = 'purchase' AND ") +
+        PeriodFiguresReader::countedPurchase(QStringLiteral("pi")) +
+        QStringLiteral(" AND pi.paymentType = 'deferred' AND %1 EXISTS (SELECT 1 FROM purchaseInvoiceItems it WHERE "
+                       "it.invoiceId = pi.id)");
+    const QList<ReportRow> rows = ReportSql::rows(
+        db,
+        QStringLiteral("SELECT t, d, o FROM (SELECT (%1) AS t, (%2) AS d, (%3) AS o FROM suppliers s WHERE "
+                       "s.organizationId = ? AND s.branchId = ? AND s.id <> ? AND TRIM(COALESCE(s.name, '')) <> ?) "
+                       "WHERE t > 0.0001")
+            .arg(ledgerOf.arg(QString()), deferredOf.arg(QString()), deferredOf.arg(QStringLiteral("NOT"))),
+        {org, branch, TransactionWalkInPartners::walkInSupplierId(org), TransactionWalkInPartners::walkInSupplierName()});
+    double sInvoices = 0.0, sOpening = 0.0;
+    for (const ReportRow& r : rows) {
+        const double t = ReportSql::value(r, QStringLiteral("t")).toDouble();
+        const double d = ReportSql::value(r, QStringLiteral("d")).toDouble();
+        const double o = ReportSql::value(r, QStringLiteral("o")).toDouble();
+        if (std::abs(d + o) < 0.0001) {
+            sOpening += t;
+        } else {
+            const double rest = t - d - o;
+            sInvoices += d + rest * d / (d + o);
+            sOpening += o + rest * o / (d + o);
+        }
+    }
+    out.set(QStringLiteral("supplierRemainingInvoices"), sInvoices);
+    out.set(QStringLiteral("supplierRemainingOpening"), sOpening);
+    return out;
+}
+
+QList<ReportRow> ReportsService::topCustomersBySalesBetween(const QDate& from, const QDate& to) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COALESCE(c.name, '-') AS customerName, COUNT(*) AS invoicesCount, "
+                       "COALESCE(SUM(i.total), 0) AS totalSales FROM salesInvoices i LEFT JOIN customers c ON c.id = "
+                       "i.customerId AND c.organizationId = i.organizationId AND c.branchId = i.branchId WHERE "
+                       "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
+            PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
+            QStringLiteral(" GROUP BY i.customerId, c.name ORDER BY totalSales DESC, customerName LIMIT 5"),
+        {org, branch, period.start(), period.end()});
+}
+
+StoreMovementDashboard ReportsService::storeMovementSummaryBetween(const QDate& from, const QDate& to,
+                                                                   double taxPercent) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const QString key = storeMovementCacheKey(org, branch, from, to, taxPercent);
+    if (_storeMovement && _storeMovement->key == key && _cache->fresh(_storeMovement->storedTick)) {
+        return _storeMovement->dashboard;
+    }
+    const ReportPeriod period(from, to);
+    const ReportPeriod previous = period.previous();
+    // The balances that are not limited to a period are read once for both.
+    const StoreMovementAmounts balances = partnerBalances(db, org, branch);
+    PeriodFiguresReader figures(db, org, branch);
+    const double cash = figures.cashBalance();
+    // The current period's profit rows give both its gross profit and its
+    // top products.
+    QList<ReportRow> products = profitRows(db, org, branch, period, std::nullopt);
+    const PeriodBundle current = periodBundle(db, org, branch, period, taxPercent, cash, balances, products);
+    const PeriodBundle before = periodBundle(db, org, branch, previous, taxPercent, cash, balances,
+                                             profitRows(db, org, branch, previous, std::nullopt));
+
+    StoreMovementDashboard out;
+    out.amounts = current.amounts;
+    out.counts = current.counts;
+    for (const QString& k : StoreMovementDashboard::previousKeys()) {
+        out.previousAmounts.set(k, before.amounts.value(k));
+    }
+    QHash<QString, double> byDay;
+    for (const ReportRow& r : ReportSql::rows(
+             db,
+             QStringLiteral("SELECT substr(i.invoiceDate, 1, 10) AS day, COALESCE(SUM(i.total), 0) AS total FROM "
+                            "salesInvoices i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
+                            "i.invoiceDate <= ? AND ") +
+                 PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
+                 QStringLiteral(" GROUP BY day ORDER BY day"),
+             {org, branch, period.start(), period.end()})) {
+        byDay.insert(ReportSql::value(r, QStringLiteral("day")).toString(),
+                     ReportSql::value(r, QStringLiteral("total")).toDouble());
+    }
+    for (const QDate& day : period.days()) {
+        out.dailySales.append({QDateTime(day, QTime(0, 0)), byDay.value(day.toString(QStringLiteral("yyyy-MM-dd")))});
+    }
+    std::stable_sort(products.begin(), products.end(), [](const ReportRow& a, const ReportRow& b) {
+        return ReportSql::value(a, QStringLiteral("revenue")).toDouble() >
+               ReportSql::value(b, QStringLiteral("revenue")).toDouble();
+    });
+    for (const ReportRow& r : products.mid(0, 5)) {
+        const QVariant name = ReportSql::value(r, QStringLiteral("productName"));
+        out.topProducts.append({name.isNull() ? QStringLiteral("—") : name.toString(),
+                                ReportSql::value(r, QStringLiteral("revenue")).toDouble(),
+                                qRound64(ReportSql::value(r, QStringLiteral("quantitySold")).toDouble())});
+    }
+    for (const ReportRow& r : topCustomersBySalesBetween(from, to)) {
+        const QVariant name = ReportSql::value(r, QStringLiteral("customerName"));
+        out.topCustomers.append({name.isNull() ? QStringLiteral("—") : name.toString(),
+                                 ReportSql::value(r, QStringLiteral("totalSales")).toDouble(),
+                                 ReportSql::value(r, QStringLiteral("invoicesCount")).toLongLong()});
+    }
+    // The alerts, in this order.
+    const double sales = out.amount(QStringLiteral("totalSales"));
+    if (sales > 0.0001 && out.amount(QStringLiteral("salesReturns")) / sales >= 0.15) {
+        const double pct = out.amount(QStringLiteral("salesReturns")) / sales * 100.0;
+        out.alerts.append({QStringLiteral("مرتجعات المبيعات مرتفعة (") + QString::number(pct, 'f', 1) +
+                               QStringLiteral("٪ من المبيعات)"),
+                           StoreMovementAlertSeverity::warning, QStringLiteral("تقرير بالفواتير المرتجع - مبيعات")});
+    }
+    const auto low = figures.lowStock(_inventory.getDefaultWarehouseId(), 5, 5.0);
+    if (!low.empty()) {
+        out.alerts.append({QStringLiteral("أصناف منخفضة المخزون: ") + QString::number(low.size()) + QLatin1Char('+'),
+                           StoreMovementAlertSeverity::danger, std::nullopt});
+    }
+    const auto reminders = _partners.supplierDeferredPaymentReminders(5);
+    if (!reminders.empty()) {
+        out.alerts.append({QStringLiteral("موردون بذمم متأخرة: ") + QString::number(reminders.size()),
+                           StoreMovementAlertSeverity::warning, QStringLiteral("تقرير بالمتبقي للموردين")});
+    }
+    const auto risky = _partners.customerIdsWithCreditOrOverdueRisk();
+    if (!risky.isEmpty()) {
+        out.alerts.append({QStringLiteral("عملاء بخطر ائتماني/تأخر: ") + QString::number(risky.size()),
+                           StoreMovementAlertSeverity::info, std::nullopt});
+    }
+    if (out.amount(QStringLiteral("netProfitAfterExpenses")) < 0) {
+        out.alerts.append({QStringLiteral("صافي الفترة سالب بعد خصم المصروفات"), StoreMovementAlertSeverity::danger,
+                           QStringLiteral("تقارير الأرباح")});
+    }
+    _storeMovement = StoredDashboard{key, out, _cache->tick()};
+    return out;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// How loud an alert of the store-movement summary is.
+enum class StoreMovementAlertSeverity { info, warning, danger };
+
+// One alert of the store-movement summary, with the report that tapping it
+// opens (its catalogue title), when there is one.
+struct StoreMovementAlert {
+    QString message;
+    StoreMovementAlertSeverity severity = StoreMovementAlertSeverity::info;
+    std::optional<QString> reportTitle;
+    bool operator==(const StoreMovementAlert&) const = default;
+};
