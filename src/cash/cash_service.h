@@ -2,10 +2,9 @@
 
 #include "cash/cash_book.h"
 #include "cash/expense_input.h"
-#include "settings/store_ui_preferences.h"
+#include "cash/expense_service.h"
 
 #include <QString>
-#include <functional>
 
 class DomainContext;
 
@@ -16,18 +15,18 @@ public:
     CashService(const CashService&) = delete;
     CashService& operator=(const CashService&) = delete;
 
-    // Stores an expense (title and an amount above 0 required) and, when it
-    // records cash and its payment type goes to the cash box, its cash "out"
-    // row, in one transaction. Returns the expense id.
-    QString addExpense(const ExpenseInput& input);
-
-    void setPreferencesLoader(std::function<StoreUiPreferences()> loader);
+    // Stores an expense and, when it records cash and its payment type moves
+    // money at once, its cash "out" row, in one transaction (see
+    // ExpenseService::addExpense). Returns the expense id.
+    QString addExpense(const ExpenseInput& input) { return _expenses.addExpense(input); }
 
     // The cash book: its one writer, the manual movements and the reads.
     CashBook& book() { return _book; }
+    // The expenses: recording, renaming, cancelling and their reads.
+    ExpenseService& expenses() { return _expenses; }
 
 private:
     DomainContext& _context;
-    std::function<StoreUiPreferences()> _preferencesLoader;
     CashBook _book;
+    ExpenseService _expenses;
 };

@@ -6,13 +6,17 @@
 
 // An expense as a screen or the spreadsheet import hands it over.
 struct ExpenseInput {
+    // Blank: a new id. A form passes the id it drew when it opened, so a
+    // second press of Save after a slow or failed first one cannot record
+    // the expense twice.
+    QString id;
     QString title;
     double amount = 0;
     // None: now.
     std::optional<QDateTime> expenseDate;
     QString notes;
-    // Whether the expense takes its amount out of the cash box (only when the
-    // payment type posts to the cash box by the store's rule).
+    // Whether the expense takes its amount out of the cash box (for the
+    // payment types that move money at once).
     bool recordCash = false;
     QString paymentType = QStringLiteral("cash");
 };

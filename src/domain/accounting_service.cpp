@@ -35,6 +35,7 @@ AccountingService::AccountingService(DatabaseService& databaseService)
     BankingService* banking = _banking.get();
     _invoicing->setInstrumentVoider(
         [banking](const QString& invoiceId, bool isSale) { banking->voidChequesForInvoice(invoiceId, isSale); });
+    _cash->expenses().setInstrumentVoider([banking](const QString& expenseId) { banking->voidExpenseInstruments(expenseId); });
     _context->setGuestSessionOpener([identity] { identity->enterGuestMode(); });
     _context->setCloudAccountProbe([identity] { return identity->cloudAccountSignedIn(); });
 }

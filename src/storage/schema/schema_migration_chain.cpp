@@ -813,8 +813,13 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
     case 91:
         LookupIndexSchema::createStockQuantityIndex(db);
         break;
-    case 92:
     case 93:
+        // The expense screen's period figures and the expense reports read a
+        // branch's expenses by date.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_expenses_scope_date "
+                                "ON expenses(organizationId, branchId, expenseDate)");
+        break;
+    case 92:
     case 94:
     case 95:
     case 96:

@@ -1,0 +1,80 @@
+#include "cash/expense_payment_method.h"
+
+QStringList ExpensePaymentMethod::codes() { return {cash, bankAccount, card, wallet, check}; }
+
+QString ExpensePaymentMethod::normalize(const QString& code) {
+    const QString c = code.trimmed();
+    return codes().contains(c) ? c : cash;
+}
+
+QString ExpensePaymentMethod::label(const QString& code) {
+    const QString c = normalize(code);
+    if (c == bankAccount) {
+        return QStringLiteral("بنك");
+    }
+    if (c == card) {
+        return QStringLiteral("بطاقة");
+    }
+    if (c == wallet) {
+        return QStringLiteral("محفظة");
+    }
+    if (c == check) {
+        return QStringLiteral("شيك");
+    }
+    return QStringLiteral("نقدي");
+}
+
+QString ExpensePaymentMethod::paymentType(const QString& code) {
+    const QString c = normalize(code);
+    if (c == bankAccount || c == card) {
+        return QStringLiteral("bank");
+    }
+    if (c == wallet) {
+        return QStringLiteral("wallet");
+    }
+    if (c == check) {
+        return QStringLiteral("check");
+    }
+    return QStringLiteral("cash");
+}
+
+bool ExpensePaymentMethod::recordsCash(const QString& code, const StoreUiPreferences& prefs) {
+    const QString c = normalize(code);
+    if (c == bankAccount) {
+        return prefs.postBankAccountPaymentsToCashBox();
+    }
+    if (c == card) {
+        return prefs.postBankPaymentsToCashBox();
+    }
+    if (c == wallet) {
+        return prefs.postWalletPaymentsToCashBox();
+    }
+    if (c == check) {
+        return prefs.postCheckPaymentsToCashBox();
+    }
+    return true;
+}
+
+QString ExpensePaymentMethod::composeNotes(const QString& code, bool english, const QString& captureNotes) {
+    QString notes = (english ? QStringLiteral("Payment method") : QStringLiteral("طريقة الدفع")) +
+                    QStringLiteral(": ") + label(code);
+    const QString extra = captureNotes.trimmed();
+    if (!extra.isEmpty()) {
+        notes += QStringLiteral(" — ") + extra;
+    }
+    return notes;
+}
+
+std::optional<QString> ExpensePaymentMethod::fromNotes(const QString& notes) {
+    static const std::pair<QString, QString> order[] = {{QStringLiteral("بطاقة"), card},
+                                                        {QStringLiteral("محفظة"), wallet},
+                                                        {QStringLiteral("شيك"), check},
+                                                        {QStringLiteral("بنك"), bankAccount},
+                                                        {QStringLiteral("نقدي"), cash}};
+    for (const auto& [word, code] : order) {
+        if (notes.contains(word)) {
+            return code;
+        }
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "settings/store_ui_preferences.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The five ways an expense is paid ("cash", "bank_acc", "card", "wallet",
+// "check"), the Arabic label each leaves in the expense's notes, the payment
+// type handed on, and the store rule that decides whether it also writes a
+// cash-box row. A missing or unknown code counts as "cash".
+class ExpensePaymentMethod {
+public:
+    static inline const QString cash = QStringLiteral("cash");
+    static inline const QString bankAccount = QStringLiteral("bank_acc");
+    static inline const QString card = QStringLiteral("card");
+    static inline const QString wallet = QStringLiteral("wallet");
+    static inline const QString check = QStringLiteral("check");
+
+    // In the order the form offers them.
+    static QStringList codes();
+    static QString normalize(const QString& code);
+    // "نقدي", "بنك", "بطاقة", "محفظة", "شيك" in both languages.
+    static QString label(const QString& code);
+    // "cash", "bank" (bank account and card), "wallet", "check".
+    static QString paymentType(const QString& code);
+    // Cash always; the others by their store rule.
+    static bool recordsCash(const QString& code, const StoreUiPreferences& prefs);
+
+    // "طريقة الدفع" / "Payment method", ": ", the Arabic label, and " — "
+    // with the capture notes when they are not blank.
+    static QString composeNotes(const QString& code, bool english, const QString& captureNotes = {});
+    // The first of the labels بطاقة, محفظة, شيك, بنك, نقدي found anywhere in
+    // the notes decides; none found gives nothing.
+    static std::optional<QString> fromNotes(const QString& notes);
+};

@@ -1,0 +1,317 @@
+#include "cash/expense_service.h"
+
+#include "cash/cash_book.h"
+#include "cash/cash_messages.h"
+#include "cloud/outbox/master_data_cloud_payloads.h"
+#include "cloud/outbox/master_data_sync_outbox.h"
+#include "core/domain_context.h"
+#include "core/permission_guard.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/money_rounding.h"
+#include "foundation/service_exception.h"
+#include "foundation/uuid_text.h"
+#include "foundation/zorv_payment_types.h"
+#include "storage/database_error_messages.h"
+#include "storage/row_columns.h"
+#include "storage/sql.h"
+#include "storage/sql_transaction.h"
+
+#include <cmath>
+
+namespace {
+const QString kColumns = QStringLiteral("id, organizationId, branchId, title, amount, expenseDate, notes, createdBy");
+
+ExpenseRow expenseRowOf(const QVariantMap& m) {
+    ExpenseRow r;
+    r.id = RowColumns::text(m, QStringLiteral("id"));
+    r.organizationId = RowColumns::text(m, QStringLiteral("organizationId"));
+    r.branchId = RowColumns::text(m, QStringLiteral("branchId"));
+    r.title = RowColumns::text(m, QStringLiteral("title"));
+    r.amount = RowColumns::real(m, QStringLiteral("amount"));
+    r.expenseDate = RowColumns::text(m, QStringLiteral("expenseDate"));
+    r.notes = RowColumns::text(m, QStringLiteral("notes"));
+    r.createdBy = RowColumns::text(m, QStringLiteral("createdBy"));
+    return r;
+}
+
+std::vector<ExpenseRow> expenseRowsOf(const std::vector<QVariantMap>& rows) {
+    std::vector<ExpenseRow> out;
+    out.reserve(rows.size());
+    for (const QVariantMap& m : rows) {
+        out.push_back(expenseRowOf(m));
+    }
+    return out;
+}
+
+ExpensePayloadInput expensePayload(const ExpenseRow& r) {
+    ExpensePayloadInput p;
+    p.id = r.id;
+    p.organizationId = r.organizationId;
+    p.branchId = r.branchId;
+    p.title = r.title;
+    p.amount = r.amount;
+    p.expenseDate = r.expenseDate;
+    if (!r.notes.isEmpty()) {
+        p.notes = r.notes;
+    }
+    p.createdByUserId = r.createdBy;
+    return p;
+}
+
+// Runs a write; database failures reach the screen as the user's message.
+template <class F> auto expenseWrite(F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const ServiceException&) {
+        throw;
+    } catch (...) {
+        DatabaseErrorMessages::rethrowAsServiceError();
+    }
+    throw ServiceException(DatabaseErrorMessages::unexpectedSaveError());
+}
+} // namespace
+
+ExpenseService::ExpenseService(DomainContext& context, CashBook& book) : _context(context), _book(book) {}
+
+QString ExpenseService::addExpense(const ExpenseInput& input, const InsideTransaction& settle) {
+    const AppUserSession s = _context.requireSession();
+    if (!_context.permissions().canManageExpenses()) {
+        throw ServiceException(CashMessages::expenseAddRefused());
+    }
+    const QString title = input.title.trimmed();
+    if (title.isEmpty()) {
+        throw ServiceException(CashMessages::expenseTitleRequired());
+    }
+    if (!std::isfinite(input.amount) || !(input.amount > 0)) {
+        throw ServiceException(CashMessages::expenseAmountInvalid());
+    }
+    const QString givenId = input.id.trimmed();
+    const QString id = givenId.isEmpty() ? UuidText::v4() : givenId;
+    const QString date = input.expenseDate && input.expenseDate->isValid() ? LocalTimestamp::format(*input.expenseDate)
+                                                                           : LocalTimestamp::now();
+    const QString notes = input.notes.trimmed();
+    const QString paymentType = ZorvPaymentTypes::normalize(input.paymentType);
+    const bool cashOut = input.recordCash && ZorvPaymentTypes::postsToCashBox(paymentType);
+    std::optional<CashPayloadInput> cash;
+    QSqlDatabase db = _context.database();
+    const bool written = expenseWrite([&] {
+        SqlTransaction tx(db);
+        if (!givenId.isEmpty() && Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM expenses WHERE id = ?"), {id}) > 0) {
+            return false; // already recorded by an earlier press of Save
+        }
+        Sql::exec(db,
+                  QStringLiteral("INSERT INTO expenses (id, organizationId, branchId, title, amount, expenseDate, notes, "
+                                 "createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {id, s.organizationId, s.branchId, title, input.amount, date,
+                   notes.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(notes), s.userId});
+        if (cashOut) {
+            // Dated now whatever the expense date: the money leaves the box
+            // when the expense is recorded.
+            CashTransactionInput row;
+            row.transactionType = QStringLiteral("out");
+            row.amount = input.amount;
+            row.description = title;
+            row.referenceType = QStringLiteral("expense");
+            row.referenceId = id;
+            cash = CashBook::insertCash(db, s, row);
+        }
+        if (settle) {
+            settle(id);
+        }
+        tx.commit();
+        return true;
+    });
+    if (!written) {
+        return id;
+    }
+    _book.recordOutbox(cash);
+    _context.audit().record(QStringLiteral("create"), QStringLiteral("expense"), id,
+                            QStringLiteral("Created expense ") + title);
+    ExpenseRow stored{id, s.organizationId, s.branchId, title, input.amount, date, notes, s.userId};
+    MasterDataSyncOutbox::recordForSession(_context, id, QStringLiteral("expense"), QStringLiteral("create"),
+                                           expenseEntityCloudPayload(expensePayload(stored)));
+    _context.changes().notify(QStringLiteral("cash"));
+    return id;
+}
+
+void ExpenseService::updateExpense(const QString& id, const QString& title) {
+    const AppUserSession s = _context.requireSession();
+    if (!_context.permissions().canManageExpenses()) {
+        throw ServiceException(CashMessages::expenseEditRefused());
+    }
+    const QString expenseId = id.trimmed();
+    const QString newTitle = title.trimmed();
+    if (expenseId.isEmpty()) {
+        throw ServiceException(CashMessages::expenseIdInvalid());
+    }
+    if (newTitle.isEmpty()) {
+        throw ServiceException(CashMessages::expenseTitleRequired());
+    }
+    std::optional<ExpenseRow> before = expenseById(expenseId);
+    if (!before) {
+        throw ServiceException(CashMessages::expenseNotFound());
+    }
+    QSqlDatabase db = _context.database();
+    expenseWrite([&] {
+        SqlTransaction tx(db);
+        Sql::exec(db, QStringLiteral("UPDATE expenses SET title = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
+                  {newTitle, expenseId, s.organizationId, s.branchId});
+        Sql::exec(db,
+                  QStringLiteral("UPDATE cashTransactions SET description = ? WHERE organizationId = ? AND branchId = ? "
+                                 "AND referenceType = 'expense' AND referenceId = ?"),
+                  {newTitle, s.organizationId, s.branchId, expenseId});
+        tx.commit();
+    });
+    _context.audit().record(QStringLiteral("update"), QStringLiteral("expense"), expenseId,
+                            QStringLiteral("Updated expense title ") + newTitle);
+    ExpenseRow after = *before;
+    after.title = newTitle;
+    if (after.expenseDate.isEmpty()) {
+        after.expenseDate = LocalTimestamp::now();
+    }
+    if (after.createdBy.isEmpty()) {
+        after.createdBy = s.userId;
+    }
+    MasterDataSyncOutbox::recordForSession(_context, expenseId, QStringLiteral("expense"), QStringLiteral("update"),
+                                           expenseEntityCloudPayload(expensePayload(after)));
+    _context.changes().notify(QStringLiteral("cash"));
+}
+
+bool ExpenseService::cancelExpenseWithCashById(const QString& id) {
+    const AppUserSession s = _context.requireSession();
+    if (!_context.permissions().canManageExpenses()) {
+        throw ServiceException(CashMessages::expenseCancelRefused());
+    }
+    const QString expenseId = id.trimmed();
+    if (expenseId.isEmpty()) {
+        return false;
+    }
+    QSqlDatabase db = _context.database();
+    const bool cancelled = expenseWrite([&] {
+        SqlTransaction tx(db);
+        const qint64 deleted =
+            Sql::exec(db, QStringLiteral("DELETE FROM expenses WHERE id = ? AND organizationId = ? AND branchId = ?"),
+                      {expenseId, s.organizationId, s.branchId})
+                .numRowsAffected();
+        if (deleted <= 0) {
+            return false;
+        }
+        Sql::exec(db,
+                  QStringLiteral("DELETE FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND "
+                                 "referenceType = 'expense' AND referenceId = ?"),
+                  {s.organizationId, s.branchId, expenseId});
+        // The bank, card, wallet and cheque effects are reversed in the same
+        // transaction: if that fails, the expense stays as it was.
+        if (_voider) {
+            _voider(expenseId);
+        }
+        tx.commit();
+        return true;
+    });
+    if (!cancelled) {
+        return false;
+    }
+    _context.audit().record(QStringLiteral("delete"), QStringLiteral("expense"), expenseId,
+                            QStringLiteral("Cancelled expense with cash impact"));
+    _context.changes().notify(QStringLiteral("cash"));
+    return true;
+}
+
+std::optional<ExpenseRow> ExpenseService::expenseById(const QString& id) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const auto row = Sql::row(db,
+                              QStringLiteral("SELECT %1 FROM expenses WHERE id = ? AND organizationId = ? AND "
+                                             "branchId = ? LIMIT 1")
+                                  .arg(kColumns),
+                              {id.trimmed(), s.organizationId, s.branchId});
+    if (!row) {
+        return std::nullopt;
+    }
+    return expenseRowOf(*row);
+}
+
+std::vector<ExpenseRow> ExpenseService::expensesBetween(const QDate& from, const QDate& to) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    return expenseRowsOf(Sql::rows(db,
+                                   QStringLiteral("SELECT %1 FROM expenses WHERE organizationId = ? AND branchId = ? AND "
+                                                  "expenseDate >= ? AND expenseDate <= ? ORDER BY expenseDate DESC, id DESC")
+                                       .arg(kColumns),
+                                   {s.organizationId, s.branchId, CashBook::isoDayStart(from), CashBook::isoDayEnd(to)}));
+}
+
+std::vector<ExpenseRow> ExpenseService::expensesForTitleBetween(const QString& title, const QDate& from,
+                                                                const QDate& to) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    return expenseRowsOf(Sql::rows(db,
+                                   QStringLiteral("SELECT %1 FROM expenses WHERE organizationId = ? AND branchId = ? AND "
+                                                  "title = ? AND expenseDate >= ? AND expenseDate <= ? "
+                                                  "ORDER BY expenseDate DESC, id DESC")
+                                       .arg(kColumns),
+                                   {s.organizationId, s.branchId, title, CashBook::isoDayStart(from),
+                                    CashBook::isoDayEnd(to)}));
+}
+
+std::vector<ExpenseAccountTotal> ExpenseService::expensesGroupedByTitleBetween(const QDate& from, const QDate& to) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const auto rows = Sql::rows(db,
+                                QStringLiteral("SELECT title AS expenseTitle, COUNT(*) AS entriesCount, "
+                                               "COALESCE(SUM(amount), 0) AS totalAmount FROM expenses "
+                                               "WHERE organizationId = ? AND branchId = ? AND expenseDate >= ? AND "
+                                               "expenseDate <= ? GROUP BY title ORDER BY totalAmount DESC"),
+                                {s.organizationId, s.branchId, CashBook::isoDayStart(from), CashBook::isoDayEnd(to)});
+    std::vector<ExpenseAccountTotal> out;
+    out.reserve(rows.size());
+    for (const QVariantMap& m : rows) {
+        out.push_back({RowColumns::text(m, QStringLiteral("expenseTitle")),
+                       RowColumns::integer(m, QStringLiteral("entriesCount")),
+                       MoneyRounding::round(RowColumns::real(m, QStringLiteral("totalAmount")))});
+    }
+    return out;
+}
+
+std::optional<QDate> ExpenseService::expenseFirstEntryDay() {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const auto v = Sql::scalar(db,
+                               QStringLiteral("SELECT MIN(expenseDate) FROM expenses WHERE organizationId = ? AND "
+                                              "branchId = ?"),
+                               {s.organizationId, s.branchId});
+    if (!v || v->isNull()) {
+        return std::nullopt;
+    }
+    const QDateTime when = LocalTimestamp::parse(v->toString());
+    if (!when.isValid()) {
+        return std::nullopt;
+    }
+    return when.date();
+}
+
+ExpensePeriodSummary ExpenseService::expensePeriodSummary(const QDateTime& from, int limit, const QDateTime& to) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const QString a = LocalTimestamp::format(from);
+    const QString b = LocalTimestamp::format(to);
+    ExpensePeriodSummary out;
+    const auto totals = Sql::row(db,
+                                 QStringLiteral("SELECT COALESCE(SUM(amount), 0) AS total, COUNT(*) AS n FROM expenses "
+                                                "WHERE organizationId = ? AND branchId = ? AND expenseDate >= ? AND "
+                                                "expenseDate < ?"),
+                                 {s.organizationId, s.branchId, a, b});
+    if (totals) {
+        out.total = MoneyRounding::round(RowColumns::real(*totals, QStringLiteral("total")));
+        out.count = RowColumns::integer(*totals, QStringLiteral("n"));
+    }
+    if (limit > 0) {
+        out.recent = expenseRowsOf(Sql::rows(db,
+                                             QStringLiteral("SELECT %1 FROM expenses WHERE organizationId = ? AND "
+                                                            "branchId = ? AND expenseDate >= ? AND expenseDate < ? "
+                                                            "ORDER BY expenseDate DESC, id DESC LIMIT ?")
+                                                 .arg(kColumns),
+                                             {s.organizationId, s.branchId, a, b, limit}));
+    }
+    return out;
+}
