@@ -11,6 +11,9 @@
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 
+#include <QHash>
+#include <QSqlQuery>
+
 #include <algorithm>
 #include <cmath>
 
@@ -246,19 +249,82 @@ std::vector<PartnerBalanceRow> PartnerService::balancesCheckReport(PartnerKind k
     QSqlDatabase db = _context.database();
     const PartnerKindInfo& k = info(kind);
     const Sqls s = sqlsFor(k);
+    const QString& o = session.organizationId;
+    const QString& b = session.branchId;
+    const QString walkInId = k.walkInId(o);
+    // Three reads joined here by partner id: the partners in name order, the
+    // ledger grouped by partner (its partner index alone) and the counted
+    // invoices grouped by partner (its partner index alone, read on both
+    // sides of the walk-in partner, whose many cash sales the list never
+    // shows). Joining the groups inside SQLite costs a temporary index on
+    // each and the rows pass through column maps; read by position they
+    // cost a fraction.
+    struct Figures {
+        double due = 0.0;
+        double debit = 0.0;
+        double credit = 0.0;
+        qint64 counted = 0;
+        QString lastDate;
+    };
+    QHash<QString, Figures> figures;
+    {
+        QSqlQuery q = Sql::exec(db,
+                                QStringLiteral("SELECT partnerId, SUM(amountSigned), SUM(CASE WHEN amountSigned > 0 THEN "
+                                               "amountSigned ELSE 0 END), SUM(CASE WHEN amountSigned < 0 THEN "
+                                               "-amountSigned ELSE 0 END) FROM partnerLedger WHERE organizationId = ? AND "
+                                               "branchId = ? AND partnerKind = ? GROUP BY partnerId"),
+                                {o, b, k.ledgerKind});
+        while (q.next()) {
+            Figures& f = figures[q.value(0).toString()];
+            f.due = q.value(1).toDouble();
+            f.debit = q.value(2).toDouble();
+            f.credit = q.value(3).toDouble();
+        }
+    }
+    {
+        const QString side = QStringLiteral("SELECT %1, COUNT(*), MAX(invoiceDate) FROM %2 WHERE +organizationId = ? AND "
+                                            "+branchId = ? AND %1 %3 AND IFNULL(invoiceStatus,'posted') <> 'voided' "
+                                            "GROUP BY %1")
+                                 .arg(k.invoiceColumn, k.invoiceTable);
+        QSqlQuery q = Sql::exec(db,
+                                side.arg(QStringLiteral(">= '' AND %1 < ?").arg(k.invoiceColumn)) +
+                                    QStringLiteral(" UNION ALL ") + side.arg(QStringLiteral("> ?")),
+                                {o, b, walkInId, o, b, walkInId});
+        while (q.next()) {
+            Figures& f = figures[q.value(0).toString()];
+            f.counted = q.value(1).toLongLong();
+            f.lastDate = q.value(2).toString();
+        }
+    }
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT c.id, c.%1, c.name, c.phone, c.address, c.creditLimit, "
+                                           "c.overdueAlertDays, c.notes, c.createdAt FROM %2 c WHERE c.organizationId = ? "
+                                           "AND c.branchId = ?")
+                                    .arg(k.numberColumn, k.table) +
+                                s.live + QStringLiteral(" ORDER BY c.name COLLATE NOCASE"),
+                            {o, b, walkInId, k.walkInName});
     std::vector<PartnerBalanceRow> out;
-    for (const QVariantMap& r :
-         Sql::rows(db,
-                   QStringLiteral("SELECT c.id, c.%1, c.name, c.phone, c.address, c.creditLimit, c.overdueAlertDays, c.notes, "
-                                  "c.createdAt, IFNULL(g.due, 0) AS balanceDue, IFNULL(g.debit, 0) AS balanceDebit, "
-                                  "IFNULL(g.credit, 0) AS balanceCredit, IFNULL(v.counted, 0) AS invoicesCount, "
-                                  "v.lastDate AS lastInvoiceDate FROM %2 c LEFT JOIN %3 ON g.partnerId = c.id LEFT JOIN "
-                                  "%4 ON v.partnerId = c.id WHERE c.organizationId = ? AND c.branchId = ?")
-                           .arg(k.numberColumn, k.table, s.ledger, s.invoices) +
-                       s.live + QStringLiteral(" ORDER BY c.name COLLATE NOCASE"),
-                   {session.organizationId, session.branchId, k.ledgerKind, session.organizationId, session.branchId,
-                    session.organizationId, session.branchId, k.walkInId(session.organizationId), k.walkInName})) {
-        out.push_back(balanceRow(r, k));
+    out.reserve(static_cast<std::size_t>(figures.size()));
+    const Figures none;
+    while (q.next()) {
+        PartnerBalanceRow row;
+        row.id = q.value(0).toString();
+        row.partnerNumber = q.value(1).toString();
+        row.name = q.value(2).toString();
+        row.phone = q.value(3).toString();
+        row.address = q.value(4).toString();
+        row.creditLimit = q.value(5).toDouble();
+        row.overdueAlertDays = wholeNumber(q.value(6));
+        row.notes = q.value(7).toString();
+        row.createdAt = q.value(8).toString();
+        const auto found = figures.constFind(row.id);
+        const Figures& f = found == figures.constEnd() ? none : *found;
+        row.balanceDue = f.due;
+        row.balanceDebit = f.debit;
+        row.balanceCredit = f.credit;
+        row.invoicesCount = f.counted;
+        row.lastInvoiceDate = f.lastDate;
+        out.push_back(std::move(row));
     }
     return out;
 }
