@@ -2,9 +2,11 @@
 
 #include "cash/cash_book.h"
 #include "cash/cash_service.h"
+#include "cash/ui/cash_movement_pdf_preview.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
 #include "home/home_figures_service.h"
+#include "storage/user_error_text.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
@@ -22,14 +24,15 @@
 
 using L = AppLocalizations;
 
-CashMovementDialog::CashMovementDialog(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent)
-    : QDialog(parent), _service(service), _money(money) {
+CashMovementDialog::CashMovementDialog(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent,
+                                       const QString& storeDisplayName, const QStringList& storeMetaLines)
+    : QDialog(parent), _service(service), _money(money), _storeName(storeDisplayName), _storeLines(storeMetaLines) {
     setLayoutDirection(AppLocaleState::instance().layoutDirection());
     setWindowTitle(L::cashBoxFlowChip());
     const QDate today = LocalTimestamp::currentDateTime().date();
     _from = QDate(today.year(), today.month(), 1);
     _to = today;
-    resize(860, 720);
+    resize(dialogSizeFor(parent && parent->window() ? parent->window()->size() : QSize(860, 760)));
     const AppThemeData theme = AppTheme::instance().themeData();
     const AppStyleColors& c = AppTheme::instance().colors();
     auto* v = new QVBoxLayout(this);
@@ -53,34 +56,57 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 0, 12, 0);
     v->addLayout(body, 1);
-    const auto chipRow = [this, body](const std::vector<std::pair<QString, std::function<void()>>>& chips) {
+    const auto chipRow = [this, body](const std::vector<std::pair<QString, std::function<void()>>>& chips,
+                                      bool exclusive = true) {
         auto* row = new QHBoxLayout;
         auto* group = new QButtonGroup(this);
+        group->setExclusive(exclusive);
+        QList<QPushButton*> made;
         for (const auto& [text, action] : chips) {
             auto* b = new QPushButton(text, this);
             b->setCheckable(true);
             group->addButton(b);
             connect(b, &QPushButton::clicked, this, action);
             row->addWidget(b);
+            made << b;
         }
-        group->buttons().first()->setChecked(true);
-        row->addStretch();
+        if (exclusive) {
+            made.first()->setChecked(true);
+        }
         body->addLayout(row);
+        return std::make_pair(row, made);
     };
-    chipRow({{L::cashBoxPresetMonth(), [this] { applyPreset(Preset::Month); }},
-             {L::cashBoxPresetLastMonth(), [this] { applyPreset(Preset::LastMonth); }},
-             {L::cashBoxPresetYear(), [this] { applyPreset(Preset::Year); }},
-             {L::cashBoxFilterAll(), [this] { applyPreset(Preset::All); }}});
+    // The presets are shown checked by the period itself (none for a custom
+    // range), so their group is not exclusive.
+    const auto [presetRow, presetButtons] =
+        chipRow({{L::cashBoxPresetMonth(), [this] { applyPreset(Preset::Month); }},
+                 {L::cashBoxPresetLastMonth(), [this] { applyPreset(Preset::LastMonth); }},
+                 {L::cashBoxPresetYear(), [this] { applyPreset(Preset::Year); }},
+                 {L::cashBoxFilterAll(), [this] { applyPreset(Preset::All); }}},
+                false);
+    for (int i = 0; i < 4; ++i) {
+        _presetChips[i] = presetButtons[i];
+        _presetChips[i]->setObjectName(QStringLiteral("cashDialogPreset%1").arg(i));
+    }
+    _fromChip = new QPushButton(this);
+    _fromChip->setObjectName(QStringLiteral("cashDialogFrom"));
+    connect(_fromChip, &QPushButton::clicked, this, &CashMovementDialog::pickFrom);
+    _toChip = new QPushButton(this);
+    _toChip->setObjectName(QStringLiteral("cashDialogTo"));
+    connect(_toChip, &QPushButton::clicked, this, &CashMovementDialog::pickTo);
+    presetRow->addWidget(_fromChip);
+    presetRow->addWidget(_toChip);
+    presetRow->addStretch();
     chipRow({{L::cashBoxFilterAll(), [this] { setDirection(Direction::All); }},
              {L::cashBoxFilterIn(), [this] { setDirection(Direction::Inward); }},
-             {L::cashBoxFilterOut(), [this] { setDirection(Direction::Outward); }}});
+             {L::cashBoxFilterOut(), [this] { setDirection(Direction::Outward); }}}).first->addStretch();
     chipRow({{L::cashBoxSourceAll(), [this] { setSource(Source::All); }},
              {L::cashBoxSourceSales(), [this] { setSource(Source::Sales); }},
              {L::cashBoxSourcePurchases(), [this] { setSource(Source::Purchases); }},
              {L::cashBoxSourceExpenses(), [this] { setSource(Source::Expenses); }},
              {L::cashBoxSourceVouchers(), [this] { setSource(Source::Vouchers); }},
              {L::cashBoxSourceManual(), [this] { setSource(Source::Manual); }},
-             {L::cashBoxSourceOpening(), [this] { setSource(Source::Opening); }}});
+             {L::cashBoxSourceOpening(), [this] { setSource(Source::Opening); }}}).first->addStretch();
     auto* grid = new QGridLayout;
     const QString labels[6] = {L::cashBoxCardOpening(), L::cashBoxFilterIn(),
                                L::cashBoxFilterOut(),       L::cashBoxCardNet(),
@@ -115,6 +141,10 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(12, 0, 12, 0);
     footer->addStretch();
+    _pdfButton = new QPushButton(L::cashChipPdfMovement(), this);
+    _pdfButton->setObjectName(QStringLiteral("cashDialogPdf"));
+    connect(_pdfButton, &QPushButton::clicked, this, &CashMovementDialog::printPdf);
+    footer->addWidget(_pdfButton);
     auto* close = new QPushButton(L::close(), this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     footer->addWidget(close);
@@ -123,9 +153,14 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     reload();
 }
 
-void CashMovementDialog::open(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent) {
-    CashMovementDialog d(service, money, parent);
+void CashMovementDialog::open(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent,
+                              const QString& storeDisplayName, const QStringList& storeMetaLines) {
+    CashMovementDialog d(service, money, parent, storeDisplayName, storeMetaLines);
     d.exec();
+}
+
+QSize CashMovementDialog::dialogSizeFor(const QSize& window) {
+    return {qBound(440, int(window.width() * 0.94), 860), qBound(480, int(window.height() * 0.90), 760)};
 }
 
 std::vector<CashMovementDialog::Line> CashMovementDialog::linesFor(const std::vector<QVariantMap>& newestFirst,
@@ -141,9 +176,14 @@ std::vector<CashMovementDialog::Line> CashMovementDialog::linesFor(const std::ve
         running += l.inward ? l.amount : -l.amount;
         l.balanceAfter = running;
         l.referenceKey = r.value(QStringLiteral("referenceType")).toString().trimmed().toLower();
-        l.searchText = (r.value(QStringLiteral("description")).toString() + QLatin1Char(' ') + l.referenceKey +
-                        QLatin1Char(' ') + r.value(QStringLiteral("referenceId")).toString().left(8) +
-                        QLatin1Char(' ') + r.value(QStringLiteral("transactionDate")).toString())
+        // The labels read in Arabic in both languages, as the reports do.
+        l.dateText = CashMovementReportPdf::dateTimeText(r.value(QStringLiteral("transactionDate")));
+        l.directionLabel = CashMovementReportPdf::typeText(r.value(QStringLiteral("transactionType")).toString(), false);
+        l.descriptionLabel = CashMovementReportPdf::descriptionText(r.value(QStringLiteral("description")).toString(), false);
+        l.referenceLabel = CashMovementReportPdf::referenceText(l.referenceKey, false);
+        l.shortReference = CashMovementReportPdf::shortId(r.value(QStringLiteral("referenceId")));
+        l.searchText = (l.descriptionLabel + QLatin1Char('\n') + l.referenceLabel + QLatin1Char('\n') +
+                        l.shortReference + QLatin1Char('\n') + l.dateText + QLatin1Char('\n') + l.directionLabel)
                            .toLower();
     }
     return out;
@@ -196,7 +236,7 @@ void CashMovementDialog::applyPreset(Preset preset) {
         try {
             first = _service.cash().book().cashFirstEntryDay();
         } catch (const std::exception& e) {
-            _error = QString::fromUtf8(e.what());
+            _error = UserErrorText::of(e);
             render();
             return;
         }
@@ -206,6 +246,76 @@ void CashMovementDialog::applyPreset(Preset preset) {
     _from = from;
     _to = to;
     reload();
+}
+
+void CashMovementDialog::setCustomFrom(const QDate& day) {
+    if (!day.isValid()) {
+        return;
+    }
+    _preset = Preset::Custom;
+    _from = day;
+    if (_from > _to) {
+        _to = _from;
+    }
+    reload();
+}
+
+void CashMovementDialog::setCustomTo(const QDate& day) {
+    if (!day.isValid()) {
+        return;
+    }
+    _preset = Preset::Custom;
+    _to = day;
+    if (_to < _from) {
+        _from = _to;
+    }
+    reload();
+}
+
+void CashMovementDialog::pickFrom() {
+    QPointer<CashMovementDialog> self(this);
+    const auto day = _pick(this, L::cashBoxPickFrom(), QDate(2000, 1, 1), QDate(2100, 1, 1), _from);
+    if (self && day) {
+        setCustomFrom(*day);
+    }
+}
+
+void CashMovementDialog::pickTo() {
+    QPointer<CashMovementDialog> self(this);
+    const auto day = _pick(this, L::cashBoxPickTo(), QDate(2000, 1, 1), QDate(2100, 1, 1), _to);
+    if (self && day) {
+        setCustomTo(*day);
+    }
+}
+
+bool CashMovementDialog::unfiltered() const {
+    return _direction == Direction::All && _source == Source::All && _search.trimmed().isEmpty();
+}
+
+CashMovementReportPdf::Input CashMovementDialog::pdfInput() const {
+    const std::vector<Line> shown = filtered();
+    std::vector<QVariantMap> rows;
+    std::vector<double> balances;
+    rows.reserve(shown.size());
+    balances.reserve(shown.size());
+    for (const Line& l : shown) {
+        rows.push_back(l.row);
+        balances.push_back(l.balanceAfter);
+    }
+    // Opening and closing are of the whole period: printed only when the
+    // list is the whole period.
+    const bool whole = unfiltered();
+    return CashMovementPdfPreview::inputFor(rows, balances, whole ? std::optional<double>(_opening) : std::nullopt,
+                                            whole ? std::optional<double>(_closing) : std::nullopt,
+                                            CashMovementPdfPreview::periodText(_from, _to), _money, _storeName,
+                                            _storeLines);
+}
+
+bool CashMovementDialog::printPdf() {
+    if (_loading) {
+        return false;
+    }
+    return CashMovementPdfPreview::show(this, pdfInput());
 }
 
 void CashMovementDialog::setDirection(Direction d) {
@@ -252,7 +362,7 @@ void CashMovementDialog::runLoad(int number) {
         _closing = _lines.empty() ? opening : _lines.front().balanceAfter;
         _current = current;
     } catch (const std::exception& e) {
-        _error = QString::fromUtf8(e.what());
+        _error = UserErrorText::of(e);
     }
     _loading = false;
     render();
@@ -293,6 +403,12 @@ void CashMovementDialog::render() {
     for (int i = 0; i < 6; ++i) {
         _cards[i]->setText(_cards[i]->property("cardLabel").toString() + QLatin1Char('\n') + _money.format(values[i]));
     }
+    for (int i = 0; i < 4; ++i) {
+        _presetChips[i]->setChecked(int(_preset) == i);
+    }
+    _fromChip->setText(L::cashBoxRangeFrom(_from.toString(QStringLiteral("MM/dd"))));
+    _toChip->setText(L::cashBoxRangeTo(_to.toString(QStringLiteral("MM/dd"))));
+    _pdfButton->setEnabled(!_loading);
     _retry->setVisible(!_loading && !_error.isEmpty());
     _list->clear();
     if (_loading) {
@@ -307,16 +423,18 @@ void CashMovementDialog::render() {
     _list->setVisible(!_loading && _error.isEmpty() && !shown.empty());
     const AppStyleColors& c = AppTheme::instance().colors();
     for (const Line& l : shown) {
-        QString description = l.row.value(QStringLiteral("description")).toString().trimmed();
-        const QString when = LocalTimestamp::parse(l.row.value(QStringLiteral("transactionDate")).toString())
-                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-        auto* item = new QListWidgetItem(description + QStringLiteral("\n") + when + QStringLiteral(" · ") +
-                                             (l.inward ? L::cashBoxLineIn() : L::cashBoxLineOut()) +
-                                             QStringLiteral(" · ") + l.referenceKey + QStringLiteral("\t") +
+        QString facts = l.dateText + QStringLiteral(" · ") + l.directionLabel + QStringLiteral(" · ") + l.referenceLabel;
+        if (l.shortReference != QLatin1String("-")) {
+            facts += QStringLiteral(" · ") + l.shortReference;
+        }
+        auto* item = new QListWidgetItem(l.descriptionLabel + QStringLiteral("\n") + facts + QStringLiteral("\n") +
                                              (l.inward ? QStringLiteral("+") : QStringLiteral("-")) +
                                              _money.format(l.amount) + QStringLiteral("  (") +
                                              _money.format(l.balanceAfter) + QStringLiteral(")"),
                                          _list);
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
         item->setForeground(l.inward ? c.success : c.reportToneRed);
     }
 }

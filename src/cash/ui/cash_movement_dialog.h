@@ -1,9 +1,13 @@
 #pragma once
 
 #include "banking/finance_money_format.h"
+#include "cash/ui/cash_date_picker.h"
+#include "printing/cash_movement_report_pdf.h"
 
 #include <QDate>
 #include <QDialog>
+#include <QSize>
+#include <QStringList>
 #include <QVariantMap>
 #include <vector>
 
@@ -16,7 +20,8 @@ class QPushButton;
 // The cash-book movements of the branch for a period, newest first, each
 // with the balance after it; narrowed by period presets, direction, source
 // and a search; six cards: opening, in, out, net, closing and the current
-// balance. Follows the interface language's direction. Loads are numbered
+// balance; a custom From/To range; the shown list as the cash movement
+// report PDF. Follows the interface language's direction. Loads are numbered
 // and a superseded one is dropped; a failed load shows its text with a retry.
 class CashMovementDialog : public QDialog {
     Q_OBJECT
@@ -31,11 +36,20 @@ public:
         double amount = 0;
         double balanceAfter = 0;
         QString referenceKey;
+        QString dateText;
+        QString directionLabel;
+        QString descriptionLabel;
+        QString referenceLabel;
+        QString shortReference;
         QString searchText;
     };
 
-    CashMovementDialog(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent);
-    static void open(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent);
+    CashMovementDialog(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent,
+                       const QString& storeDisplayName = {}, const QStringList& storeMetaLines = {});
+    static void open(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent,
+                     const QString& storeDisplayName = {}, const QStringList& storeMetaLines = {});
+    // 94 % × 90 % of the window, within 440..860 × 480..760.
+    static QSize dialogSizeFor(const QSize& window);
 
     // The lines of rows given newest first, walked oldest first from opening.
     static std::vector<Line> linesFor(const std::vector<QVariantMap>& newestFirst, double opening);
@@ -48,7 +62,21 @@ public:
     void setSource(Source s);
     void setSearch(const QString& text);
     void reload();
+    // The custom range: a From day after To moves To, a To day before From
+    // moves From; then it loads.
+    void setCustomFrom(const QDate& day);
+    void setCustomTo(const QDate& day);
+    void pickFrom();
+    void pickTo();
+    void setDatePickerForTesting(CashDatePicker::Picker picker) { _pick = std::move(picker); }
 
+    // The report of the shown list: the newest 800 lines, the balances
+    // before and after the period only when nothing narrows the list.
+    CashMovementReportPdf::Input pdfInput() const;
+    bool printPdf();
+
+    Preset preset() const { return _preset; }
+    bool isLoading() const { return _loading; }
     std::vector<Line> filtered() const;
     double opening() const { return _opening; }
     double closing() const { return _closing; }
@@ -60,9 +88,13 @@ public:
 private:
     void runLoad(int number);
     void render();
+    bool unfiltered() const;
 
     AccountingService& _service;
     FinanceMoneyFormat _money;
+    QString _storeName;
+    QStringList _storeLines;
+    CashDatePicker::Picker _pick = &CashDatePicker::pick;
     Preset _preset = Preset::Month;
     Direction _direction = Direction::All;
     Source _source = Source::All;
@@ -82,4 +114,8 @@ private:
     QListWidget* _list = nullptr;
     QLabel* _state = nullptr;
     QPushButton* _retry = nullptr;
+    QPushButton* _presetChips[4] = {};
+    QPushButton* _fromChip = nullptr;
+    QPushButton* _toChip = nullptr;
+    QPushButton* _pdfButton = nullptr;
 };

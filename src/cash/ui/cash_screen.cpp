@@ -2,7 +2,10 @@
 
 #include "cash/cash_book.h"
 #include "cash/cash_service.h"
+#include "banking/ui/finance_movement_detail_dialog.h"
+#include "cash/ui/capital_screen.h"
 #include "cash/ui/cash_movement_dialog.h"
+#include "cash/ui/cash_movement_pdf_preview.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
@@ -13,6 +16,7 @@
 #include "l10n/app_localizations.h"
 #include "partners/ui/partner_module_context.h"
 #include "settings/store_settings_store.h"
+#include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
 
@@ -51,6 +55,9 @@ QFrame* cashScreenCard(QWidget* parent) {
 CashScreen::CashScreen(AccountingService& service, std::optional<Direction> initialDirection, QWidget* parent)
     : QDialog(parent), _service(service), _initialDirection(initialDirection),
       _money(PartnerModuleContext::fromStoreSettings(service).money) {
+    const PartnerModuleContext store = PartnerModuleContext::fromStoreSettings(service);
+    _storeName = store.storeName;
+    _storeLines = store.storeLines;
     const QDate today = LocalTimestamp::currentDateTime().date();
     _customFrom = QDate(today.year(), today.month(), 1);
     _customTo = today;
@@ -124,19 +131,24 @@ void CashScreen::build() {
     toolbar->addStretch();
     auto* newMove = new QPushButton(L::cashBoxNewMovement(), body);
     newMove->setObjectName(QStringLiteral("cashNewMovement"));
+    newMove->setToolTip(L::cashBoxNewMovementTip());
     connect(newMove, &QPushButton::clicked, this, &CashScreen::openNewMovement);
     toolbar->addWidget(newMove);
     auto* flow = new QPushButton(L::cashBoxFlowChip(), body);
     flow->setObjectName(QStringLiteral("cashFlowChip"));
     flow->setToolTip(L::cashBoxFlowChipTip());
-    connect(flow, &QPushButton::clicked, this, [this] {
-        QPointer<CashScreen> self(this);
-        CashMovementDialog::open(_service, _money, this);
-        if (self) {
-            reload();
-        }
-    });
+    connect(flow, &QPushButton::clicked, this, &CashScreen::openMovementDialog);
     toolbar->addWidget(flow);
+    auto* capital = new QPushButton(L::cashBoxCapitalChip(), body);
+    capital->setObjectName(QStringLiteral("cashCapitalChip"));
+    capital->setToolTip(L::cashBoxCapitalChipTip());
+    connect(capital, &QPushButton::clicked, this, [this] { CapitalScreen::open(_service, this); });
+    toolbar->addWidget(capital);
+    auto* pdf = new QPushButton(L::cashChipPdfMovement(), body);
+    pdf->setObjectName(QStringLiteral("cashPdfChip"));
+    pdf->setToolTip(L::cashChipPdfMovement());
+    connect(pdf, &QPushButton::clicked, this, &CashScreen::openMonthPdf);
+    toolbar->addWidget(pdf);
     toolbar->addStretch();
     v->addLayout(toolbar);
 
@@ -164,12 +176,15 @@ void CashScreen::build() {
         b->setMaximumSize(200, 128);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         const Period p = Period(i);
-        connect(b, &QPushButton::clicked, this, [this, p] { selectPeriod(p); });
+        connect(b, &QPushButton::clicked, this, [this, p] { tapPeriodCard(p); });
         _cards[i] = b;
         cards->addWidget(b);
     }
     bandBox->addLayout(cards, 2);
     auto* balance = cashScreenCard(body);
+    balance->setCursor(Qt::PointingHandCursor);
+    balance->installEventFilter(this);
+    _balanceBlock = balance;
     auto* bv = new QVBoxLayout(balance);
     bv->addWidget(cashScreenLabel(L::cashFormBalanceTitle(), balance));
     _balanceValue = cashScreenLabel({}, balance, true, 1.6);
@@ -242,7 +257,7 @@ void CashScreen::runLoad(int number) {
         }
         prefs = StoreSettingsStore().loadStoreUiPreferences();
     } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
+        error = UserErrorText::of(e);
     }
     if (_afterReadHook) {
         _afterReadHook();
@@ -315,6 +330,13 @@ QWidget* CashScreen::recentRowWidget(const QVariantMap& row) {
     const AppStyleColors& c = AppTheme::instance().colors();
     auto* card = cashScreenCard(this);
     card->setProperty("cashRowId", row.value(QStringLiteral("id")));
+    card->setCursor(Qt::PointingHandCursor);
+    for (size_t i = 0; i < _recent.size(); ++i) {
+        if (_recent[i].value(QStringLiteral("id")) == row.value(QStringLiteral("id"))) {
+            card->setProperty("cashRowIndex", int(i));
+        }
+    }
+    card->installEventFilter(this);
     auto* h = new QHBoxLayout(card);
     const bool in = row.value(QStringLiteral("transactionType")).toString() == QLatin1String("in");
     const QColor tone = in ? c.success : c.reportToneRed;
@@ -381,6 +403,80 @@ void CashScreen::selectPeriod(Period period) {
     _period = period;
     render();
     reload();
+}
+
+void CashScreen::tapPeriodCard(Period period) {
+    if (period == Period::Custom && _period == Period::Custom) {
+        QPointer<CashScreen> self(this);
+        const auto from = _pick(this, L::cashBoxPickFrom(), QDate(2020, 1, 1), QDate(2100, 1, 1), _customFrom);
+        if (!self || !from) {
+            if (self) {
+                render(); // the card stays chosen
+            }
+            return;
+        }
+        const QDate start = _customTo < *from ? *from : _customTo;
+        const auto to = _pick(this, L::cashBoxPickTo(), *from, QDate(2100, 1, 1), start);
+        if (!self || !to) {
+            if (self) {
+                render();
+            }
+            return;
+        }
+        _customFrom = *from;
+        _customTo = *to;
+    }
+    selectPeriod(period);
+}
+
+void CashScreen::tapBalance() { selectPeriod(Period::All); }
+
+bool CashScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == _balanceBlock) {
+            tapBalance();
+            return true;
+        }
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->property("cashRowIndex").isValid()) {
+            const int i = w->property("cashRowIndex").toInt();
+            if (i >= 0 && i < int(_recent.size())) {
+                const QVariantMap row = _recent[size_t(i)];
+                showMovementDetail(row);
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+FinanceMovementRow CashScreen::detailRowFor(const QVariantMap& row) {
+    FinanceMovementRow m;
+    m.kind = FinanceAccountKind::Bank;
+    m.id = row.value(QStringLiteral("id")).toString();
+    m.movementType = row.value(QStringLiteral("transactionType")).toString();
+    m.amount = row.value(QStringLiteral("amount")).toDouble();
+    m.reason = row.value(QStringLiteral("description")).toString();
+    m.movementDate = row.value(QStringLiteral("transactionDate")).toString();
+    m.notes = row.value(QStringLiteral("description")).toString();
+    m.referenceType = row.value(QStringLiteral("referenceType")).toString();
+    m.referenceId = row.value(QStringLiteral("id")).toString();
+    return m;
+}
+
+void CashScreen::showMovementDetail(const QVariantMap& row) {
+    FinanceMovementDetailDialog::showFinanceMovementDetailDialog(this, _money, detailRowFor(row));
+}
+
+void CashScreen::openMovementDialog() {
+    QPointer<CashScreen> self(this);
+    CashMovementDialog::open(_service, _money, this, _storeName, _storeLines);
+    if (self) {
+        reload();
+    }
+}
+
+bool CashScreen::openMonthPdf() {
+    return CashMovementPdfPreview::openCashMovementPdfPreview(_service, this, _money, _storeName, _storeLines);
 }
 
 void CashScreen::toggleRule(const QString& key) {

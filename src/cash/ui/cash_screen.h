@@ -1,12 +1,15 @@
 #pragma once
 
 #include "banking/finance_money_format.h"
+#include "banking/finance_movement_row.h"
 #include "cash/cash_period_summary.h"
+#include "cash/ui/cash_date_picker.h"
 #include "cash/ui/cash_movement_form.h"
 #include "settings/store_ui_preferences.h"
 
 #include <QDateTime>
 #include <QDialog>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
@@ -43,6 +46,22 @@ public:
     // Starts a numbered load; it runs once control returns to the event loop.
     void reload();
     void selectPeriod(Period period);
+    // A tap on a period card: the custom card, tapped while chosen, first
+    // asks its range (From, then To); cancelling either keeps everything.
+    void tapPeriodCard(Period period);
+    // A tap on the balance block: every movement, no card chosen.
+    void tapBalance();
+    Period selectedPeriod() const { return _period; }
+    QDate customFrom() const { return _customFrom; }
+    QDate customTo() const { return _customTo; }
+    void setDatePickerForTesting(CashDatePicker::Picker picker) { _pick = std::move(picker); }
+    // The movement detail of a recent row.
+    void showMovementDetail(const QVariantMap& row);
+    // The movement a recent row shows in the detail dialog.
+    static FinanceMovementRow detailRowFor(const QVariantMap& row);
+    // The toolbar's reports: the movement dialog, this month's PDF.
+    void openMovementDialog();
+    bool openMonthPdf();
     void openNewMovement();
     // The open movement form, if any.
     CashMovementForm* movementForm() const { return _form; }
@@ -63,6 +82,9 @@ public:
     void setAfterReadHook(std::function<void()> hook) { _afterReadHook = std::move(hook); }
     // The confirmation of a cancel; the default asks the user.
     void setConfirmForTesting(std::function<bool(const QString&)> confirm) { _confirm = std::move(confirm); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -92,6 +114,9 @@ private:
     int _appliedLoads = 0;
     std::function<void()> _afterReadHook;
     std::function<bool(const QString&)> _confirm;
+    CashDatePicker::Picker _pick = &CashDatePicker::pick;
+    QString _storeName;
+    QStringList _storeLines;
 
     QLabel* _balanceValue = nullptr;
     QLabel* _netValue = nullptr;
@@ -101,5 +126,6 @@ private:
     QLabel* _errorLabel = nullptr;
     QVBoxLayout* _recentBox = nullptr;
     QWidget* _rulesRow = nullptr;
+    QWidget* _balanceBlock = nullptr;
     CashMovementForm* _form = nullptr;
 };
