@@ -21,11 +21,8 @@ void cashDialogRow(CatalogTestScope& scope, const QString& type, double amount, 
               {UuidText::v4(), CatalogTestScope::kOrg, CatalogTestScope::kBranch, type, amount, reference,
                reference, UuidText::v4(), LocalTimestamp::format(when), "user-1"});
 }
-void cashDialogSettle() {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-    }
-}
+// Waits for the dialog's load itself, however slow the machine is.
+#define CASH_DIALOG_LOADED(d) QTRY_VERIFY_WITH_TIMEOUT(!(d).isLoading(), 20000)
 QDateTime on(int m, int d, int h = 10) { return QDateTime(QDate(2026, m, d), QTime(h, 0)); }
 } // namespace
 
@@ -76,7 +73,7 @@ private slots:
         cashDialogRow(*_scope, "in", 50, "manual", on(3, 3));
         cashDialogRow(*_scope, "out", 5, "damage", on(3, 4));
         CashMovementDialog d(_scope->service(), FinanceMoneyFormat(), nullptr);
-        cashDialogSettle();
+        CASH_DIALOG_LOADED(d);
         QCOMPARE(d.fromDay(), QDate(2026, 3, 1));
         QCOMPARE(d.opening(), 100.0);
         QCOMPARE(d.closing(), 115.0);
@@ -102,18 +99,70 @@ private slots:
         QCOMPARE(d.filtered().size(), size_t(1));
     }
 
+    // The From and To chips: a From after To moves To, a To before From
+    // moves From, a cancelled pick changes nothing; each pick loads again.
+    void customRange_data() {
+        QTest::addColumn<bool>("fromChip");
+        QTest::addColumn<QDate>("picked");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("from earlier") << true << QDate(2026, 2, 15) << QDate(2026, 2, 15) << QDate(2026, 3, 15) << 4;
+        QTest::newRow("from after to") << true << QDate(2026, 4, 2) << QDate(2026, 4, 2) << QDate(2026, 4, 2) << 1;
+        QTest::newRow("to before from") << false << QDate(2026, 2, 10) << QDate(2026, 2, 10) << QDate(2026, 2, 10) << 0;
+        QTest::newRow("to later") << false << QDate(2026, 4, 30) << QDate(2026, 3, 1) << QDate(2026, 4, 30) << 4;
+        QTest::newRow("cancelled") << true << QDate() << QDate(2026, 3, 1) << QDate(2026, 3, 15) << 3;
+    }
+    void customRange() {
+        QFETCH(bool, fromChip);
+        QFETCH(QDate, picked);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(int, lines);
+        cashDialogRow(*_scope, "in", 100, "sale", on(2, 20));
+        cashDialogRow(*_scope, "out", 30, "expense", on(3, 2));
+        cashDialogRow(*_scope, "in", 50, "manual", on(3, 3));
+        cashDialogRow(*_scope, "in", 9, "manual", on(3, 12));
+        cashDialogRow(*_scope, "in", 7, "manual", on(4, 2));
+        CashMovementDialog d(_scope->service(), FinanceMoneyFormat(), nullptr);
+        CASH_DIALOG_LOADED(d);
+        QString help;
+        QDate offered;
+        d.setDatePickerForTesting([&](QWidget*, const QString& h, const QDate& first, const QDate& last,
+                                      const QDate& current) -> std::optional<QDate> {
+            help = h;
+            offered = current;
+            if (first != QDate(2000, 1, 1) || last != QDate(2100, 1, 1)) {
+                return std::nullopt;
+            }
+            return picked.isValid() ? std::optional<QDate>(picked) : std::nullopt;
+        });
+        d.findChild<QPushButton*>(fromChip ? "cashDialogFrom" : "cashDialogTo")->click();
+        CASH_DIALOG_LOADED(d);
+        QCOMPARE(help, fromChip ? QString("من تاريخ") : QString("إلى تاريخ"));
+        QCOMPARE(offered, fromChip ? QDate(2026, 3, 1) : QDate(2026, 3, 15));
+        QCOMPARE(d.fromDay(), from);
+        QCOMPARE(d.toDay(), to);
+        QCOMPARE(int(d.filtered().size()), lines);
+        QCOMPARE(d.preset(), picked.isValid() ? CashMovementDialog::Preset::Custom : CashMovementDialog::Preset::Month);
+        // No preset chip shows as chosen for a custom range.
+        QCOMPARE(d.findChild<QPushButton*>("cashDialogPreset0")->isChecked(), !picked.isValid());
+        QCOMPARE(d.findChild<QPushButton*>(fromChip ? "cashDialogFrom" : "cashDialogTo")->text(),
+                 (fromChip ? QString("من ") : QString("إلى ")) + (fromChip ? from : to).toString("MM/dd"));
+    }
+
     void failedLoadOffersRetry() {
         cashDialogRow(*_scope, "in", 10, "sale", on(3, 10));
         QSqlDatabase db = _scope->db();
         Sql::exec(db, "ALTER TABLE cashTransactions RENAME TO cashAside");
         CashMovementDialog d(_scope->service(), FinanceMoneyFormat(), nullptr);
-        cashDialogSettle();
+        CASH_DIALOG_LOADED(d);
         QVERIFY(!d.errorText().isEmpty());
         auto* retry = d.findChild<QPushButton*>("cashDialogRetry");
         QVERIFY(retry && retry->isVisibleTo(&d));
         Sql::exec(db, "ALTER TABLE cashAside RENAME TO cashTransactions");
         retry->click();
-        cashDialogSettle();
+        CASH_DIALOG_LOADED(d);
         QVERIFY(d.errorText().isEmpty());
         QCOMPARE(d.filtered().size(), size_t(1));
     }

@@ -4,7 +4,10 @@
 // file, superseded and failed loads, and weeks counted in calendar days.
 #include "cash/cash_book.h"
 #include "cash/cash_service.h"
+#include "banking/ui/finance_movement_detail_dialog.h"
+#include "cash/ui/cash_movement_pdf_preview.h"
 #include "cash/ui/cash_screen.h"
+#include "support/pdf_probe.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
 #include "home/home_figures_service.h"
@@ -14,6 +17,7 @@
 #include "ui_kit/snack_bar.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -32,12 +36,9 @@ void cashScreenRow(CatalogTestScope& scope, const QString& type, double amount, 
               {UuidText::v4(), CatalogTestScope::kOrg, CatalogTestScope::kBranch, type, amount, reference,
                reference, UuidText::v4(), LocalTimestamp::format(when), "user-1"});
 }
-void settle(CashScreen& screen) {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-    }
-    Q_UNUSED(screen);
-}
+// Waits for the screen's newest load itself (never a fixed number of event
+// rounds), so a busy machine only makes it slower.
+#define CASH_SCREEN_SETTLED(screen) QTRY_VERIFY_WITH_TIMEOUT(!(screen).isLoading(), 20000)
 } // namespace
 
 class TestCashScreen : public QObject {
@@ -71,7 +72,7 @@ private slots:
         cashScreenRow(*_scope, "in", 50, "manual", kNow.addDays(2));
         cashScreenRow(*_scope, "in", 5, "expense", QDateTime(QDate(2026, 2, 27), QTime(9, 0)));
         CashScreen screen(_scope->service(), std::nullopt, nullptr);
-        settle(screen);
+        CASH_SCREEN_SETTLED(screen);
         QCOMPARE(screen.shownBalance(), 125.0);
         HomeFiguresService home(_scope->service());
         QCOMPARE(screen.shownBalance(), home.kpiSummary().cashBalance);
@@ -98,9 +99,17 @@ private slots:
         QFETCH(bool, saved);
         CashScreen screen(_scope->service(), CashScreen::Direction::Withdrawal, nullptr);
         bool stayedOpen = false;
-        QTimer::singleShot(50, &screen, [&] {
+        bool filled = false;
+        // The form opens in its own loop: act once it is there, however long
+        // the screen took to get to it.
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, &screen, [&] {
             CashMovementForm* form = screen.movementForm();
-            QVERIFY(form);
+            if (!form || !form->isVisible() || filled) {
+                return;
+            }
+            filled = true;
             form->amountField()->setText(amount);
             form->saveButton()->click();
             stayedOpen = form->isVisible();
@@ -108,8 +117,11 @@ private slots:
                 form->reject();
             }
         });
-        settle(screen);
-        QTRY_VERIFY(!screen.movementForm());
+        poll.start();
+        QTRY_VERIFY_WITH_TIMEOUT(filled, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.movementForm(), 20000);
+        poll.stop();
+        CASH_SCREEN_SETTLED(screen);
         QCOMPARE(stayedOpen, !saved);
         QCOMPARE(_scope->count("SELECT COUNT(*) FROM cashTransactions"), saved ? 1 : 0);
         if (saved) {
@@ -124,7 +136,7 @@ private slots:
     // A switch flips only its own rule in the file as stored now.
     void ruleSwitchKeepsOtherWriters() {
         CashScreen screen(_scope->service(), std::nullopt, nullptr);
-        settle(screen);
+        CASH_SCREEN_SETTLED(screen);
         QVERIFY(screen.shownPreferences().postWalletPaymentsToCashBox());
         // Another screen turns the cheque rule on meanwhile.
         StoreSettingsStore().patchStoreUiPreferences(
@@ -145,7 +157,7 @@ private slots:
     void supersededAndFailedLoads() {
         cashScreenRow(*_scope, "in", 10, "sale", kNow.addSecs(-60));
         CashScreen screen(_scope->service(), std::nullopt, nullptr);
-        settle(screen);
+        CASH_SCREEN_SETTLED(screen);
         QCOMPARE(screen.appliedLoads(), 1);
         bool once = true;
         screen.setAfterReadHook([&] {
@@ -156,23 +168,170 @@ private slots:
             }
         });
         screen.reload();
-        settle(screen);
+        CASH_SCREEN_SETTLED(screen);
         QCOMPARE(screen.appliedLoads(), 2);
         QCOMPARE(screen.shownBalance(), 17.0);
 
         QSqlDatabase db = _scope->db();
         Sql::exec(db, "ALTER TABLE cashTransactions RENAME TO cashTransactionsAside");
         screen.reload();
-        settle(screen);
+        CASH_SCREEN_SETTLED(screen);
         QVERIFY(!screen.errorText().isEmpty());
         QWidget* retry = screen.findChild<QPushButton*>("cashRetry");
         QVERIFY(retry && retry->isVisibleTo(&screen));
         QCOMPARE(screen.shownBalance(), 17.0);
         Sql::exec(db, "ALTER TABLE cashTransactionsAside RENAME TO cashTransactions");
         static_cast<QPushButton*>(retry)->click();
-        settle(screen);
+        CASH_SCREEN_SETTLED(screen);
         QVERIFY(screen.errorText().isEmpty());
         QVERIFY(!retry->isVisibleTo(&screen));
+    }
+
+    // The custom card asks its range only when tapped while chosen: From
+    // (2020-01-01 … 2100-01-01 from the current first day), then To (from the
+    // chosen day); cancelling either keeps the range and the selection.
+    void customCardAsksRange_data() {
+        QTest::addColumn<QDate>("pickFrom");
+        QTest::addColumn<QDate>("pickTo");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<double>("net");
+        QTest::newRow("both picked") << QDate(2026, 3, 10) << QDate(2026, 3, 20) << QDate(2026, 3, 10)
+                                     << QDate(2026, 3, 20) << 110.0;
+        QTest::newRow("from cancelled") << QDate() << QDate(2026, 3, 20) << QDate(2026, 3, 1) << QDate(2026, 3, 18)
+                                        << 70.0;
+        QTest::newRow("to cancelled") << QDate(2026, 3, 10) << QDate() << QDate(2026, 3, 1) << QDate(2026, 3, 18)
+                                      << 70.0;
+    }
+    void customCardAsksRange() {
+        QFETCH(QDate, pickFrom);
+        QFETCH(QDate, pickTo);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(double, net);
+        cashScreenRow(*_scope, "in", 100, "sale", kNow.addSecs(-3600));
+        cashScreenRow(*_scope, "out", 30, "manual", kNow.addDays(-10));
+        cashScreenRow(*_scope, "in", 10, "manual", kNow.addDays(2));
+        CashScreen screen(_scope->service(), std::nullopt, nullptr);
+        CASH_SCREEN_SETTLED(screen);
+        QStringList asked;
+        QList<QDate> firstDays;
+        QList<QDate> startDays;
+        screen.setDatePickerForTesting([&](QWidget*, const QString& help, const QDate& first, const QDate& last,
+                                           const QDate& current) -> std::optional<QDate> {
+            asked << help;
+            firstDays << first;
+            startDays << current;
+            if (last != QDate(2100, 1, 1)) {
+                return std::nullopt;
+            }
+            const QDate d = asked.size() == 1 ? pickFrom : pickTo;
+            return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+        });
+        // First tap: chosen with the month so far, nothing asked.
+        screen.tapPeriodCard(CashScreen::Period::Custom);
+        CASH_SCREEN_SETTLED(screen);
+        QVERIFY(asked.isEmpty());
+        QCOMPARE(screen.selectedPeriod(), CashScreen::Period::Custom);
+        QCOMPARE(screen.periodNet(CashScreen::Period::Custom), 70.0);
+        screen.tapPeriodCard(CashScreen::Period::Custom);
+        CASH_SCREEN_SETTLED(screen);
+        QCOMPARE(asked.first(), QString("من تاريخ"));
+        QCOMPARE(firstDays.first(), QDate(2020, 1, 1));
+        QCOMPARE(startDays.first(), QDate(2026, 3, 1));
+        if (pickFrom.isValid()) {
+            QCOMPARE(asked.size(), 2);
+            QCOMPARE(asked[1], QString("إلى تاريخ"));
+            QCOMPARE(firstDays[1], pickFrom);
+            QCOMPARE(startDays[1], QDate(2026, 3, 18));
+        } else {
+            QCOMPARE(asked.size(), 1);
+        }
+        QCOMPARE(screen.selectedPeriod(), CashScreen::Period::Custom);
+        QCOMPARE(screen.customFrom(), from);
+        QCOMPARE(screen.customTo(), to);
+        QCOMPARE(screen.periodNet(CashScreen::Period::Custom), net);
+    }
+
+    // A tap on the balance block shows every movement with no card chosen.
+    void balanceTapSelectsAll() {
+        CashScreen screen(_scope->service(), std::nullopt, nullptr);
+        CASH_SCREEN_SETTLED(screen);
+        screen.tapPeriodCard(CashScreen::Period::Week);
+        CASH_SCREEN_SETTLED(screen);
+        QCOMPARE(screen.selectedPeriod(), CashScreen::Period::Week);
+        QLabel* balance = screen.findChild<QLabel*>("cashBalanceValue");
+        QVERIFY(balance);
+        QTest::mouseClick(balance, Qt::LeftButton);
+        CASH_SCREEN_SETTLED(screen);
+        QCOMPARE(screen.selectedPeriod(), CashScreen::Period::All);
+        for (QPushButton* b : screen.findChildren<QPushButton*>()) {
+            QVERIFY(!b->isChecked());
+        }
+    }
+
+    // A tap on a recent row opens its detail: the type, amount, reason,
+    // date and notes of the row, and the row's own id as its reference.
+    void recentRowOpensDetail() {
+        cashScreenRow(*_scope, "out", 42.5, "expense", kNow.addSecs(-600));
+        CashScreen screen(_scope->service(), std::nullopt, nullptr);
+        screen.show();
+        CASH_SCREEN_SETTLED(screen);
+        QCOMPARE(screen.recentRows().size(), size_t(1));
+        const QVariantMap row = screen.recentRows().front();
+        const FinanceMovementRow m = CashScreen::detailRowFor(row);
+        QCOMPARE(m.movementType, QString("out"));
+        QCOMPARE(m.amount, 42.5);
+        QCOMPARE(m.reason, QString("expense"));
+        QCOMPARE(m.notes.value_or(QString()), QString("expense"));
+        QCOMPARE(m.referenceType.value_or(QString()), QString("expense"));
+        QCOMPARE(m.referenceId.value_or(QString()), row.value("id").toString());
+        QCOMPARE(m.movementDate, row.value("transactionDate").toString());
+        QStringList shown;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, &screen, [&] {
+            if (auto* d = qobject_cast<FinanceMovementDetailDialog*>(QApplication::activeModalWidget())) {
+                for (const auto& line : d->shownLines()) {
+                    shown << line.value;
+                }
+                d->reject();
+            }
+        });
+        poll.start();
+        QWidget* card = nullptr;
+        for (QWidget* w : screen.findChildren<QWidget*>()) {
+            if (w->property("cashRowIndex").isValid()) {
+                card = w;
+            }
+        }
+        QVERIFY(card);
+        QTest::mouseClick(card, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 20000);
+        QVERIFY(shown.contains("expense"));
+    }
+
+    // The PDF chip previews this month's report; the capital chip is there.
+    void toolbarReports() {
+        cashScreenRow(*_scope, "in", 64, "sale", kNow.addSecs(-600));
+        cashScreenRow(*_scope, "in", 1000, "sale", QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
+        QByteArray pdf;
+        CashMovementPdfPreview::output() = [&](QWidget*, const QByteArray& bytes, const QString&, const QString&) {
+            pdf = bytes;
+        };
+        CashScreen screen(_scope->service(), std::nullopt, nullptr);
+        screen.show();
+        CASH_SCREEN_SETTLED(screen);
+        QPushButton* capital = screen.findChild<QPushButton*>("cashCapitalChip");
+        QVERIFY(capital);
+        QCOMPARE(capital->toolTip(), QString("تقرير رأس المال"));
+        screen.findChild<QPushButton*>("cashPdfChip")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!pdf.isEmpty(), 20000);
+        CashMovementPdfPreview::resetOutput();
+        const QString text = PdfProbe(pdf).text();
+        QVERIFY2(text.contains("2026-03-01 - 2026-03-18"), qPrintable(text));
+        QVERIFY(text.contains(PdfProbe::normalize("رصيد أول المدة")));
+        QCOMPARE(PdfProbe(pdf).countOf("1,064.00"), 2); // the closing line and the row's balance
     }
 
     void weeksInCalendarDays_data() {

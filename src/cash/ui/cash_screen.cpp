@@ -266,6 +266,7 @@ void CashScreen::runLoad(int number) {
         return; // superseded while it read: its figures may be of another period
     }
     ++_appliedLoads;
+    _finishedLoad = number;
     _error = error;
     if (error.isEmpty()) {
         _balance = balance;

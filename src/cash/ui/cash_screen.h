@@ -78,6 +78,8 @@ public:
     const StoreUiPreferences& shownPreferences() const { return _prefs; }
     QString errorText() const { return _error; }
     int appliedLoads() const { return _appliedLoads; }
+    // True until the newest load has run (shown, or failed).
+    bool isLoading() const { return _finishedLoad != _loadNumber; }
     // Runs between a load's reads and their showing.
     void setAfterReadHook(std::function<void()> hook) { _afterReadHook = std::move(hook); }
     // The confirmation of a cancel; the default asks the user.
@@ -112,6 +114,7 @@ private:
     QString _error;
     int _loadNumber = 0;
     int _appliedLoads = 0;
+    int _finishedLoad = 0;
     std::function<void()> _afterReadHook;
     std::function<bool(const QString&)> _confirm;
     CashDatePicker::Picker _pick = &CashDatePicker::pick;
