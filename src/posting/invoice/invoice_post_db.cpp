@@ -16,6 +16,14 @@ std::optional<QVariantMap> InvoicePostDb::loadInvoice(QSqlDatabase& db, const In
     return Sql::row(db, QStringLiteral("SELECT * FROM ") + kind.table + QStringLiteral(" WHERE id = ? LIMIT 1"), {id});
 }
 
+std::optional<QVariantMap> InvoicePostDb::loadInvoiceState(QSqlDatabase& db, const InvoicePostingKind& kind,
+                                                           const QString& id) {
+    return Sql::row(db,
+                    QStringLiteral("SELECT invoiceStatus, transactionVersion FROM ") + kind.table +
+                        QStringLiteral(" WHERE id = ? LIMIT 1"),
+                    {id});
+}
+
 std::vector<QVariantMap> InvoicePostDb::loadInvoiceLines(QSqlDatabase& db, const InvoicePostingKind& kind,
                                                          const QString& id) {
     return Sql::rows(db, QStringLiteral("SELECT * FROM ") + kind.itemTable + QStringLiteral(" WHERE invoiceId = ?"),

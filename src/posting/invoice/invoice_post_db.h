@@ -15,6 +15,10 @@ struct InvoicePostingKind;
 class InvoicePostDb {
 public:
     static std::optional<QVariantMap> loadInvoice(QSqlDatabase& db, const InvoicePostingKind& kind, const QString& id);
+    // Only the stored state a post checks: invoiceStatus and
+    // transactionVersion.
+    static std::optional<QVariantMap> loadInvoiceState(QSqlDatabase& db, const InvoicePostingKind& kind,
+                                                       const QString& id);
     static std::vector<QVariantMap> loadInvoiceLines(QSqlDatabase& db, const InvoicePostingKind& kind,
                                                      const QString& id);
     // The line payloads of stored items. Sales lines carry "line_id", "id",

@@ -42,7 +42,7 @@ PostingStageResult InvoiceValidationStage::run(PostingContext& context) const {
                           : fail("missing_supplier", QStringLiteral("supplier_id is required for post"));
     }
     QSqlDatabase& db = context.transaction();
-    const auto row = InvoicePostDb::loadInvoice(db, _kind, header.id);
+    const auto row = InvoicePostDb::loadInvoiceState(db, _kind, header.id);
     if (!row) {
         return fail("invoice_not_found", QStringLiteral("Invoice does not exist locally"));
     }
@@ -184,7 +184,7 @@ PostingStageResult InvoiceIntegrityStage::run(PostingContext& context) const {
         }
         PostIntegrityVerifier::verify(
             accountingViews, context, inventoryViews,
-            [&kind](QSqlDatabase& db, const QString& id) { return InvoicePostDb::loadInvoice(db, kind, id); },
+            [&kind](QSqlDatabase& db, const QString& id) { return InvoicePostDb::loadInvoiceState(db, kind, id); },
             kind.referenceType, QStringLiteral("invoiceStatus"));
     });
 }
