@@ -1,0 +1,185 @@
+#include "cash/ui/expense_form.h"
+
+#include "cash/expense_payment_method.h"
+#include "cash/ui/expense_method_style.h"
+#include "l10n/app_localizations.h"
+#include "partners/ui/partner_report_date_picker.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_fit.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <algorithm>
+
+using L = AppLocalizations;
+
+namespace {
+QLabel* formLabel(const QString& text, QWidget* parent, bool bold = false, double scale = 1.0) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    QFont f = l->font();
+    f.setBold(bold);
+    f.setPointSizeF(f.pointSizeF() * scale);
+    l->setFont(f);
+    return l;
+}
+} // namespace
+
+ExpenseForm::ExpenseForm(const Values& values, bool editing, Save save, QWidget* parent)
+    : QDialog(parent), _editing(editing), _save(std::move(save)), _method(values.method), _date(values.date) {
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowTitle(editing ? L::expenseFormEditTitle() : L::expenseFormNewTitle());
+    const AppThemeData theme = AppTheme::instance().themeData();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* band = new QFrame(this);
+    band->setObjectName(QStringLiteral("expenseFormBand"));
+    band->setStyleSheet(QStringLiteral("QFrame#expenseFormBand { background: %1; } QLabel { color: %2; }")
+                            .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
+    auto* bandRow = new QHBoxLayout(band);
+    auto* titles = new QVBoxLayout;
+    titles->addWidget(formLabel(editing ? L::expenseFormEditTitle() : L::expenseFormNewTitle(), band, true, 1.2));
+    titles->addWidget(formLabel(editing ? L::expenseFormEditSub() : L::expenseFormNewSub(), band));
+    bandRow->addLayout(titles, 1);
+    auto* close = new QPushButton(QStringLiteral("✕"), band);
+    close->setFlat(true);
+    close->setToolTip(L::expenseFormClose());
+    close->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.onPrimary.name()));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    bandRow->addWidget(close, 0, Qt::AlignTop);
+    outer->addWidget(band);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(16, 12, 16, 12);
+    body->setSpacing(8);
+    body->addWidget(formLabel(L::expenseFormTitleLabel(), this, true));
+    _title = new QLineEdit(values.title, this);
+    _title->setObjectName(QStringLiteral("expenseFormTitle"));
+    _title->setAlignment(Qt::AlignRight);
+    body->addWidget(_title);
+    if (!editing) {
+        body->addWidget(formLabel(L::expenseFormAmountLabel(), this, true));
+        _amount = new QLineEdit(values.amountText, this);
+        _amount->setObjectName(QStringLiteral("expenseFormAmount"));
+        _amount->setLayoutDirection(Qt::LeftToRight);
+        _amount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), _amount));
+        body->addWidget(_amount);
+        body->addWidget(formLabel(L::expenseFormMethodLabel(), this, true));
+        auto* chips = new QHBoxLayout;
+        for (const QString& code : ExpensePaymentMethod::codes()) {
+            auto* chip = new QPushButton(ExpenseMethodStyle::icon(code) + QLatin1Char(' ') +
+                                             ExpensePaymentMethod::label(code),
+                                         this);
+            chip->setObjectName(QStringLiteral("expenseMethod_") + code);
+            chip->setCheckable(true);
+            connect(chip, &QPushButton::clicked, this, [this, code] { chooseMethod(code); });
+            chips->addWidget(chip);
+            _chips.emplace_back(code, chip);
+        }
+        body->addLayout(chips);
+        _dateRow = new QPushButton(this);
+        _dateRow->setObjectName(QStringLiteral("expenseFormDate"));
+        connect(_dateRow, &QPushButton::clicked, this, &ExpenseForm::pickDay);
+        body->addWidget(_dateRow);
+    }
+    body->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(L::expenseFormCancel(), this);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    _saveButton = new QPushButton(editing ? L::expenseFormSaveEdit() : L::expenseFormSave(), this);
+    _saveButton->setObjectName(QStringLiteral("expenseFormSave"));
+    _saveButton->setDefault(true);
+    connect(_saveButton, &QPushButton::clicked, this, &ExpenseForm::pressSave);
+    buttons->addWidget(cancel);
+    buttons->addWidget(_saveButton);
+    body->addLayout(buttons);
+    outer->addLayout(body, 1);
+    refreshChips();
+    const QSize room = DialogFit::room(parent);
+    resize(std::min(460, room.width()), std::min(editing ? 300 : 470, int(room.height() * 0.86)));
+    if (editing) {
+        QTimer::singleShot(0, _title, [this] { _title->setFocus(); });
+    }
+}
+
+ExpenseForm::Values ExpenseForm::values() const {
+    Values v;
+    v.title = _title->text();
+    v.amountText = _amount ? _amount->text() : QString();
+    v.method = _method;
+    v.date = _date;
+    return v;
+}
+
+void ExpenseForm::setTitleText(const QString& text) { _title->setText(text); }
+void ExpenseForm::setAmountText(const QString& text) {
+    if (_amount) {
+        _amount->setText(text);
+    }
+}
+void ExpenseForm::chooseMethod(const QString& code) {
+    _method = ExpensePaymentMethod::normalize(code);
+    refreshChips();
+}
+void ExpenseForm::setDay(const QDate& day) {
+    _date = QDateTime(day, QTime(0, 0));
+    refreshChips();
+}
+
+bool ExpenseForm::saveEnabled() const { return _saveButton->isEnabled(); }
+
+void ExpenseForm::pressSave() {
+    if (_saving) {
+        return;
+    }
+    _saving = true;
+    _saveButton->setEnabled(false);
+    const QString label = _saveButton->text();
+    _saveButton->setText(L::expenseFormSaving());
+    QPointer<ExpenseForm> self(this);
+    const bool done = _save ? _save(values()) : true;
+    if (!self) {
+        return;
+    }
+    _saving = false;
+    _saveButton->setText(label);
+    _saveButton->setEnabled(true);
+    if (done) {
+        accept();
+    }
+}
+
+void ExpenseForm::pickDay() {
+    QPointer<ExpenseForm> self(this);
+    const auto day = pickPartnerReportDate(this, L::expenseFormDateLabel(), _date.date(), QDate(2020, 1, 1),
+                                           QDate(2100, 1, 1));
+    if (self && day) {
+        setDay(*day);
+    }
+}
+
+void ExpenseForm::refreshChips() {
+    const AppThemeData theme = AppTheme::instance().themeData();
+    for (auto& [code, chip] : _chips) {
+        const QColor tone = ExpenseMethodStyle::color(code);
+        const bool on = code == _method;
+        chip->setChecked(on);
+        chip->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 14px; "
+                                                "padding: 6px 10px; }")
+                                     .arg(tone.name(), theme.scheme.onPrimary.name())
+                               : QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 14px; "
+                                                "padding: 6px 10px; }")
+                                     .arg(tone.name()));
+    }
+    if (_dateRow) {
+        _dateRow->setText(L::expenseFormDateLabel() + QStringLiteral(": ") +
+                          _date.date().toString(QStringLiteral("yyyy-MM-dd")));
+    }
+}

@@ -1,0 +1,675 @@
+#include "cash/ui/expense_screen.h"
+
+#include "banking/banking_service.h"
+#include "banking/expense_settlement_input.h"
+#include "banking/finance_movement_row.h"
+#include "banking/ui/cheque_capture_dialog.h"
+#include "banking/ui/finance_movement_detail_dialog.h"
+#include "banking/ui/instrument_capture_dialog.h"
+#include "cash/cash_messages.h"
+#include "cash/cash_service.h"
+#include "cash/expense_payment_method.h"
+#include "cash/expense_service.h"
+#include "cash/ui/expense_method_style.h"
+#include "cash/ui/expense_smart_report_dialog.h"
+#include "core/domain_context.h"
+#include "core/permission_guard.h"
+#include "domain/accounting_service.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/uuid_text.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_home.h"
+#include "partners/ui/partner_report_date_picker.h"
+#include "settings/store_settings_store.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/layout_breakpoints.h"
+#include "ui_kit/layout_items.h"
+#include "ui_kit/snack_bar.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <cmath>
+
+using L = AppLocalizations;
+
+namespace {
+QLabel* expenseLabel(const QString& text, QWidget* parent, bool bold = false, double scale = 1.0) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    QFont f = l->font();
+    f.setBold(bold);
+    f.setPointSizeF(f.pointSizeF() * scale);
+    l->setFont(f);
+    return l;
+}
+QString expenseCardStyle(const QString& name, const QColor& bg, const QColor& border) {
+    return QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
+        .arg(name, bg.name(), border.name());
+}
+} // namespace
+
+ExpenseScreen::ExpenseScreen(AccountingService& service, const StoreUiPreferences& prefs, QWidget* parent)
+    : QDialog(parent), _service(service), _money(QString(), 2), _prefs(prefs) {
+    const QDate today = LocalTimestamp::currentDateTime().date();
+    _customFrom = QDate(today.year(), today.month(), 1);
+    _customTo = today;
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowTitle(L::expenseScreenTitle());
+    resize(1100, 760);
+    build();
+    render();
+    reload();
+}
+
+void ExpenseScreen::open(AccountingService& service, QWidget* parent, bool startNewExpense) {
+    StoreUiPreferences prefs;
+    try {
+        prefs = StoreSettingsStore().loadStoreUiPreferences();
+    } catch (const std::exception&) {
+    }
+    ExpenseScreen screen(service, prefs, parent);
+    if (startNewExpense) {
+        QTimer::singleShot(0, &screen, [&screen] { screen.openNewExpense(); });
+    }
+    screen.exec();
+}
+
+std::pair<QDateTime, QDateTime> ExpenseScreen::periodRange(Period period, const QDate& today, const QDate& customFrom,
+                                                           const QDate& customTo) {
+    // Calendar days, so a day with a clock change still counts as one day.
+    const QDateTime end(today.addDays(1), QTime(0, 0));
+    switch (period) {
+    case Period::All:
+        return {QDateTime(QDate(2020, 1, 1), QTime(0, 0)), end};
+    case Period::Today:
+        return {QDateTime(today, QTime(0, 0)), end};
+    case Period::Week:
+        return {QDateTime(today.addDays(-6), QTime(0, 0)), end};
+    case Period::Month:
+        return {QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0)), end};
+    case Period::Custom:
+        return {QDateTime(customFrom, QTime(0, 0)), QDateTime(customTo.addDays(1), QTime(0, 0))};
+    }
+    return {end, end};
+}
+
+void ExpenseScreen::build() {
+    const AppThemeData theme = AppTheme::instance().themeData();
+    const AppStyleColors& c = AppTheme::instance().colors();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* band = new QFrame(this);
+    band->setObjectName(QStringLiteral("expenseBand"));
+    band->setStyleSheet(QStringLiteral("QFrame#expenseBand { background: %1; } QLabel { color: %2; }")
+                            .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
+    auto* bandRow = new QHBoxLayout(band);
+    auto* back = new QPushButton(QStringLiteral("→"), band);
+    back->setFlat(true);
+    back->setToolTip(L::close());
+    back->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(theme.scheme.onPrimary.name()));
+    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    bandRow->addWidget(back);
+    bandRow->addWidget(expenseLabel(L::expenseScreenTitle(), band, true, 1.3), 1);
+    outer->addWidget(band);
+
+    auto* toolbarHost = new QWidget(this);
+    auto* toolbar = new KitFlowLayout(8, Qt::AlignHCenter, toolbarHost);
+    toolbar->setContentsMargins(12, 8, 12, 0);
+    auto* add = new QPushButton(QStringLiteral("＋ ") + L::expenseNewChip(), toolbarHost);
+    add->setObjectName(QStringLiteral("expenseNewChip"));
+    add->setToolTip(L::expenseNewChip());
+    connect(add, &QPushButton::clicked, this, &ExpenseScreen::openNewExpense);
+    toolbar->addWidget(add);
+    const std::pair<ExpenseSmartReport::Kind, QString> shortcuts[3] = {
+        {ExpenseSmartReport::Kind::Log, L::expenseShortcutLog()},
+        {ExpenseSmartReport::Kind::ByAccount, L::expenseShortcutByAccount()},
+        {ExpenseSmartReport::Kind::ForAccount, L::expenseShortcutForAccount()}};
+    int n = 0;
+    for (const auto& [kind, label] : shortcuts) {
+        auto* chip = new QPushButton(label, toolbarHost);
+        chip->setObjectName(QStringLiteral("expenseReportShortcut%1").arg(n++));
+        chip->setToolTip(ExpenseSmartReport::reportTitle(kind));
+        const ExpenseSmartReport::Kind k = kind;
+        connect(chip, &QPushButton::clicked, this, [this, k] { openReport(k); });
+        toolbar->addWidget(chip);
+    }
+    for (QPushButton* b : toolbarHost->findChildren<QPushButton*>()) {
+        b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 16px; padding: 6px 14px; }")
+                             .arg(theme.scheme.outlineVariant.name()));
+    }
+    outer->addWidget(toolbarHost);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    auto* v = new QVBoxLayout(body);
+    v->setContentsMargins(16, 12, 16, 16);
+    v->setSpacing(12);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+
+    _errorLine = new QWidget(body);
+    auto* err = new QHBoxLayout(_errorLine);
+    _errorLabel = expenseLabel({}, _errorLine);
+    _errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.error.name()));
+    auto* retry = new QPushButton(L::expenseRetry(), _errorLine);
+    retry->setObjectName(QStringLiteral("expenseRetry"));
+    connect(retry, &QPushButton::clicked, this, &ExpenseScreen::reload);
+    err->addWidget(_errorLabel, 1);
+    err->addWidget(retry);
+    _errorLine->hide();
+    v->addWidget(_errorLine);
+
+    auto* figures = new QHBoxLayout;
+    auto* cards = new QHBoxLayout;
+    const QString names[5] = {{}, L::expensePeriodToday(), L::expensePeriodWeek(), L::expensePeriodMonth(),
+                              L::expensePeriodCustom()};
+    for (int i = 1; i < 5; ++i) {
+        auto* b = new QPushButton(names[i], body);
+        b->setObjectName(QStringLiteral("expensePeriodCard%1").arg(i));
+        b->setCheckable(true);
+        b->setMinimumSize(96, 96);
+        b->setMaximumSize(180, 136);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        const Period p = Period(i);
+        connect(b, &QPushButton::clicked, this, [this, p] {
+            if (p == Period::Custom && _period == Period::Custom && !pickCustomRange()) {
+                return;
+            }
+            selectPeriod(p);
+        });
+        _cards[i] = b;
+        cards->addWidget(b);
+    }
+    figures->addLayout(cards, 7);
+    auto* all = new QPushButton(body);
+    all->setObjectName(QStringLiteral("expenseAllTile"));
+    all->setMinimumHeight(96);
+    all->setStyleSheet(expenseCardStyle(QStringLiteral("expenseAllTile"), theme.scheme.surfaceContainerLowest,
+                                        theme.scheme.outlineVariant));
+    auto* av = new QVBoxLayout(all);
+    av->addWidget(expenseLabel(L::expenseAllTotal(), all, true));
+    av->addWidget(expenseLabel(L::expenseAllPeriods(), all));
+    _allTotal = expenseLabel({}, all, true, 1.6);
+    _allTotal->setStyleSheet(QStringLiteral("color: %1;").arg(c.reportToneRed.name()));
+    av->addWidget(_allTotal);
+    _allLine = expenseLabel({}, all);
+    av->addWidget(_allLine);
+    for (QLabel* l : all->findChildren<QLabel*>()) {
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    connect(all, &QPushButton::clicked, this, [this] { selectPeriod(Period::All); });
+    _allTile = all;
+    figures->addWidget(all, 6);
+    v->addLayout(figures);
+
+    v->addWidget(expenseLabel(L::expenseRecentHeading(), body, true, 1.1));
+    auto* recent = new QWidget(body);
+    _recentBox = new QVBoxLayout(recent);
+    _recentBox->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(recent);
+
+    v->addWidget(expenseLabel(L::expenseRulesHeading(), body, true, 1.1));
+    v->addWidget(expenseLabel(L::expenseRulesNote(), body));
+    _rulesRow = new QWidget(body);
+    new QHBoxLayout(_rulesRow);
+    _rulesRow->layout()->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(_rulesRow);
+    v->addStretch();
+}
+
+void ExpenseScreen::reload() {
+    const int number = ++_loadNumber;
+    QPointer<ExpenseScreen> self(this);
+    QTimer::singleShot(0, this, [self, number] {
+        if (self) {
+            self->runLoad(number);
+        }
+    });
+}
+
+void ExpenseScreen::runLoad(int number) {
+    if (number != _loadNumber) {
+        return; // a newer load is on its way
+    }
+    ExpenseService& expenses = _service.cash().expenses();
+    const QDate today = LocalTimestamp::currentDateTime().date();
+    double totals[5] = {0, 0, 0, 0, 0};
+    qint64 count = 0;
+    std::vector<ExpenseRow> recent;
+    QString error;
+    try {
+        for (int i = 0; i < 5; ++i) {
+            const auto [from, to] = periodRange(Period(i), today, _customFrom, _customTo);
+            const ExpensePeriodSummary s = expenses.expensePeriodSummary(from, i == 0 ? 5 : 1, to);
+            totals[i] = s.total;
+            if (i == 0) {
+                count = s.count;
+                recent = s.recent;
+            }
+        }
+    } catch (const std::exception& e) {
+        error = UserErrorText::of(e);
+    }
+    if (_afterReadHook) {
+        _afterReadHook();
+    }
+    if (number != _loadNumber) {
+        return; // superseded while it read: its figures may be of another range
+    }
+    ++_appliedLoads;
+    _shownLoad = number;
+    _error = error;
+    if (error.isEmpty()) {
+        std::copy(std::begin(totals), std::end(totals), std::begin(_totals));
+        _allCount = count;
+        _recent = recent;
+    }
+    render();
+}
+
+void ExpenseScreen::render() {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    const AppThemeData theme = AppTheme::instance().themeData();
+    _errorLabel->setText(_error.isEmpty() ? QString() : L::expenseLoadFailed(_error));
+    _errorLine->setVisible(!_error.isEmpty());
+    const QString names[5] = {{}, L::expensePeriodToday(), L::expensePeriodWeek(), L::expensePeriodMonth(),
+                              L::expensePeriodCustom()};
+    for (int i = 1; i < 5; ++i) {
+        QString text = names[i] + QLatin1Char('\n') + _money.format(_totals[i]);
+        if (Period(i) == Period::Custom) {
+            text += QLatin1Char('\n') + _customFrom.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" →\n") +
+                    _customTo.toString(QStringLiteral("yyyy/MM/dd"));
+        }
+        _cards[i]->setText(text);
+        const bool on = _period == Period(i);
+        _cards[i]->setChecked(on);
+        _cards[i]->setStyleSheet(
+            on ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 12px; font-weight: bold; }")
+                     .arg(c.reportToneRed.name(), theme.scheme.onPrimary.name())
+               : QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; "
+                                "font-weight: bold; }")
+                     .arg(theme.scheme.surfaceContainerLowest.name(), c.reportToneRed.name(),
+                          theme.scheme.outlineVariant.name()));
+    }
+    _allTotal->setText(_money.format(_totals[0]));
+    const double average = _allCount > 0 ? _totals[0] / double(_allCount) : 0.0;
+    _allLine->setText(L::expenseCountAverage(_allCount, _money.format(average)));
+
+    LayoutItems::clear(_recentBox);
+    if (_recent.empty()) {
+        _recentBox->addWidget(expenseLabel(L::expenseRecentEmpty(), this));
+    }
+    for (const ExpenseRow& row : _recent) {
+        _recentBox->addWidget(recentTile(row));
+    }
+    LayoutItems::clear(_rulesRow->layout());
+    for (const QString& method : ExpensePaymentMethod::codes()) {
+        _rulesRow->layout()->addWidget(ruleTile(method));
+    }
+}
+
+QWidget* ExpenseScreen::recentTile(const ExpenseRow& row) {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    const AppThemeData theme = AppTheme::instance().themeData();
+    auto* tile = new QPushButton(this);
+    tile->setObjectName(QStringLiteral("expenseRecentTile"));
+    tile->setProperty("expenseId", row.id);
+    tile->setStyleSheet(expenseCardStyle(QStringLiteral("expenseRecentTile"), theme.scheme.surfaceContainerLowest,
+                                         theme.scheme.outlineVariant));
+    const std::optional<QString> method = ExpensePaymentMethod::fromNotes(row.notes);
+    const QString code = method.value_or(ExpensePaymentMethod::cash);
+    const QColor tone = ExpenseMethodStyle::color(code);
+    const bool compact = LayoutBreakpoints::isCompactLayout(this);
+    auto* outer = new QVBoxLayout(tile);
+    auto* h = new QHBoxLayout;
+    auto* text = new QVBoxLayout;
+    const QString title = row.title.trimmed().isEmpty() ? L::expenseDefaultTitle() : row.title;
+    text->addWidget(expenseLabel(title, tile, true));
+    const QDateTime when = LocalTimestamp::parse(row.expenseDate);
+    text->addWidget(expenseLabel(when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : QString(), tile));
+    h->addLayout(text, 1);
+    auto* badge = expenseLabel(ExpenseMethodStyle::icon(code) + QLatin1Char(' ') + ExpensePaymentMethod::label(code), tile);
+    badge->setObjectName(QStringLiteral("expenseMethodBadge"));
+    badge->setWordWrap(false);
+    badge->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 8px; padding: 2px 8px;")
+                             .arg(tone.name()));
+    h->addWidget(badge);
+    auto* amount = expenseLabel(_money.format(row.amount), tile, true);
+    amount->setWordWrap(false);
+    amount->setStyleSheet(QStringLiteral("color: %1;").arg(c.reportToneRed.name()));
+    h->addWidget(amount);
+    for (QLabel* l : tile->findChildren<QLabel*>()) {
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    auto* edit = new QPushButton(QStringLiteral("✎"), tile);
+    edit->setObjectName(QStringLiteral("expenseEditRow"));
+    edit->setToolTip(L::expenseEditTip());
+    auto* cancel = new QPushButton(QStringLiteral("🗑"), tile);
+    cancel->setObjectName(QStringLiteral("expenseCancelRow"));
+    cancel->setToolTip(L::expenseCancelTip());
+    connect(edit, &QPushButton::clicked, this, [this, row] { openEditExpense(row); });
+    connect(cancel, &QPushButton::clicked, this, [this, row] { cancelExpense(row); });
+    outer->addLayout(h);
+    if (compact) {
+        auto* second = new QHBoxLayout;
+        second->addStretch();
+        second->addWidget(edit);
+        second->addWidget(cancel);
+        outer->addLayout(second);
+    } else {
+        h->addWidget(edit);
+        h->addWidget(cancel);
+    }
+    tile->setMinimumHeight(tile->sizeHint().height());
+    connect(tile, &QPushButton::clicked, this, [this, row, method] {
+        FinanceMovementRow m;
+        m.movementType = QStringLiteral("out");
+        m.amount = row.amount;
+        m.reason = row.title;
+        m.movementDate = row.expenseDate;
+        if (!row.notes.isEmpty()) {
+            m.notes = row.notes;
+        }
+        m.referenceType = QStringLiteral("expense");
+        m.referenceId = row.id;
+        FinanceMovementDetailDialog::showFinanceMovementDetailDialog(
+            this, _money, m, method ? ExpensePaymentMethod::label(*method) : QString());
+    });
+    return tile;
+}
+
+QWidget* ExpenseScreen::ruleTile(const QString& method) {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    const bool fixed = method == ExpensePaymentMethod::cash;
+    const bool on = ExpensePaymentMethod::recordsCash(method, _prefs);
+    auto* tile = new QPushButton(_rulesRow);
+    tile->setObjectName(QStringLiteral("expenseRule_") + method);
+    tile->setText(ExpenseMethodStyle::icon(method) + QLatin1Char(' ') + ExpensePaymentMethod::label(method) +
+                  QLatin1Char('\n') +
+                  (fixed ? QStringLiteral("🔒 ") + L::expenseRuleAlways() : on ? L::expenseRuleOn() : L::expenseRuleOff()));
+    tile->setMinimumHeight(64);
+    tile->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 12px; }")
+                            .arg((fixed || on ? c.success : c.financeAttention).name(),
+                                 ExpenseMethodStyle::color(method).name()));
+    if (!fixed) {
+        connect(tile, &QPushButton::clicked, this, [this, method] { toggleRule(method); });
+    }
+    return tile;
+}
+
+QWidget* ExpenseScreen::feedbackWidget() const {
+    return _form ? static_cast<QWidget*>(_form) : const_cast<ExpenseScreen*>(this);
+}
+
+void ExpenseScreen::selectPeriod(Period period) {
+    _period = period;
+    render();
+    reload();
+}
+
+void ExpenseScreen::setCustomRange(const QDate& from, const QDate& to) {
+    _customFrom = from;
+    _customTo = to < from ? from : to;
+    render();
+    reload();
+}
+
+bool ExpenseScreen::pickCustomRange() {
+    QPointer<ExpenseScreen> self(this);
+    const auto from = pickPartnerReportDate(this, L::expenseRangeFromHelp(), _customFrom, QDate(2020, 1, 1),
+                                            QDate(2100, 1, 1));
+    if (!self || !from) {
+        return false;
+    }
+    const auto to = pickPartnerReportDate(this, L::expenseRangeToHelp(), _customTo < *from ? *from : _customTo, *from,
+                                          QDate(2100, 1, 1));
+    if (!self || !to) {
+        return false;
+    }
+    _customFrom = *from;
+    _customTo = *to;
+    return true;
+}
+
+void ExpenseScreen::toggleRule(const QString& method) {
+    if (method == ExpensePaymentMethod::cash) {
+        return;
+    }
+    if (!_service.context().permissions().canAccessStoreSettings()) {
+        SnackBar::show(this, L::expenseRuleRefused());
+        return;
+    }
+    const auto flip = [method](const StoreUiPreferences& p) {
+        StoreUiPreferences::Changes ch;
+        if (method == ExpensePaymentMethod::bankAccount) {
+            ch.postBankAccountPaymentsToCashBox = !p.postBankAccountPaymentsToCashBox();
+        } else if (method == ExpensePaymentMethod::card) {
+            ch.postBankPaymentsToCashBox = !p.postBankPaymentsToCashBox();
+        } else if (method == ExpensePaymentMethod::wallet) {
+            ch.postWalletPaymentsToCashBox = !p.postWalletPaymentsToCashBox();
+        } else if (method == ExpensePaymentMethod::check) {
+            ch.postCheckPaymentsToCashBox = !p.postCheckPaymentsToCashBox();
+        }
+        return p.copyWith(ch);
+    };
+    const StoreUiPreferences previous = _prefs;
+    _prefs = flip(_prefs);
+    render();
+    try {
+        // The stored record is read again and only this switch changes.
+        StoreUiPreferences stored;
+        StoreSettingsStore().patchStoreUiPreferences([&](const StoreUiPreferences& p) {
+            stored = flip(p);
+            return stored;
+        });
+        _prefs = stored;
+        render();
+    } catch (const std::exception& e) {
+        _prefs = previous;
+        render();
+        SnackBar::show(this, UserErrorText::of(e), SnackBar::Kind::Error);
+    }
+}
+
+void ExpenseScreen::openReport(ExpenseSmartReport::Kind kind) {
+    if (_reportOpener) {
+        _reportOpener(kind);
+        return;
+    }
+    QPointer<ExpenseScreen> self(this);
+    ExpenseSmartReportDialog::open(_service, this, kind, _money);
+    if (self) {
+        reload();
+    }
+}
+
+void ExpenseScreen::openNewExpense() {
+    _editId.clear();
+    _pendingId = UuidText::v4();
+    ExpenseForm::Values v;
+    v.date = LocalTimestamp::currentDateTime();
+    runForm(v, false, {});
+}
+
+void ExpenseScreen::openEditExpense(const ExpenseRow& row) {
+    if (!_service.context().permissions().canManageExpenses()) {
+        SnackBar::show(this, CashMessages::expenseEditRefused());
+        return;
+    }
+    ExpenseForm::Values v;
+    v.title = row.title;
+    v.amountText = QString::number(row.amount, 'f', 2);
+    v.method = ExpensePaymentMethod::fromNotes(row.notes).value_or(ExpensePaymentMethod::cash);
+    const QDateTime when = LocalTimestamp::parse(row.expenseDate);
+    v.date = when.isValid() ? when : LocalTimestamp::currentDateTime();
+    runForm(v, true, row.id);
+}
+
+void ExpenseScreen::runForm(const ExpenseForm::Values& values, bool editing, const QString& editId) {
+    _editId = editId;
+    ExpenseForm form(values, editing, [this](const ExpenseForm::Values& v) { return save(v); }, this);
+    _form = &form;
+    if (_formHook) {
+        QTimer::singleShot(0, &form, [this, &form] {
+            _formHook(form);
+            if (form.isVisible()) {
+                form.reject();
+            }
+        });
+    }
+    form.exec();
+    _form = nullptr;
+}
+
+std::optional<ExpenseScreen::Capture> ExpenseScreen::captureFor(const QString& method, const QString& title,
+                                                                double amount) {
+    if (_capture) {
+        return _capture(method, title, amount);
+    }
+    QWidget* where = feedbackWidget();
+    Capture c;
+    if (method == ExpensePaymentMethod::bankAccount) {
+        c.pick = InstrumentCaptureDialog::showBankCaptureDialog(where, _service, false, title, amount);
+    } else if (method == ExpensePaymentMethod::card) {
+        c.pick = InstrumentCaptureDialog::showCardCaptureDialog(where, _service, false, title, amount);
+    } else if (method == ExpensePaymentMethod::wallet) {
+        c.pick = InstrumentCaptureDialog::showWalletCaptureDialog(where, _service, false, title, amount);
+    } else if (method == ExpensePaymentMethod::check) {
+        c.cheque = ChequeCaptureDialog::showChequeCaptureDialog(_service, where, title, false, amount);
+    }
+    if (!c.pick && !c.cheque) {
+        return std::nullopt;
+    }
+    return c;
+}
+
+bool ExpenseScreen::save(const ExpenseForm::Values& values) {
+    QWidget* where = feedbackWidget();
+    const QString title = values.title.trimmed();
+    if (title.isEmpty()) {
+        SnackBar::show(where, CashMessages::expenseTitleRequired(), SnackBar::Kind::Error);
+        return false;
+    }
+    if (!_editId.isEmpty()) {
+        try {
+            _service.cash().expenses().updateExpense(_editId, title);
+        } catch (const std::exception& e) {
+            SnackBar::show(where, UserErrorText::of(e), SnackBar::Kind::Error);
+            return false;
+        }
+        _editId.clear();
+        reload();
+        SnackBar::show(this, L::expenseSaved(), SnackBar::Kind::Success);
+        return true;
+    }
+    if (!_service.context().permissions().canManageExpenses()) {
+        SnackBar::show(where, CashMessages::expenseAddRefused(), SnackBar::Kind::Error);
+        return false;
+    }
+    bool ok = false;
+    QString amountText = values.amountText.trimmed();
+    amountText.replace(QLatin1Char(','), QLatin1Char('.'));
+    const double amount = amountText.toDouble(&ok);
+    if (!ok || !std::isfinite(amount) || !(amount > 0)) {
+        SnackBar::show(where, CashMessages::expenseAmountInvalid(), SnackBar::Kind::Error);
+        return false;
+    }
+    const QString method = ExpensePaymentMethod::normalize(values.method);
+    std::optional<Capture> capture;
+    if (method != ExpensePaymentMethod::cash) {
+        QPointer<ExpenseScreen> self(this);
+        capture = captureFor(method, title, amount);
+        if (!self || !capture) {
+            return false; // the capture was left: nothing is recorded
+        }
+    }
+    const QString captureNotes = capture && capture->pick && capture->pick->notes ? *capture->pick->notes : QString();
+    ExpenseInput in;
+    if (_pendingId.isEmpty()) {
+        _pendingId = UuidText::v4();
+    }
+    in.id = _pendingId;
+    in.title = title;
+    in.amount = amount;
+    in.expenseDate = values.date.isValid() ? std::optional<QDateTime>(values.date) : std::nullopt;
+    in.notes = ExpensePaymentMethod::composeNotes(method, L::isEnglish(), captureNotes);
+    in.recordCash = ExpensePaymentMethod::recordsCash(method, _prefs);
+    in.paymentType = ExpensePaymentMethod::paymentType(method);
+    BankingService& banking = _service.banking();
+    try {
+        _service.cash().expenses().addExpense(in, [&](const QString& expenseId) {
+            if (method == ExpensePaymentMethod::cash) {
+                return;
+            }
+            ExpenseSettlementInput s;
+            s.expenseId = expenseId;
+            s.paymentType = in.paymentType;
+            s.amount = amount;
+            s.notes = in.notes;
+            s.partnerName = title;
+            if (capture->pick) {
+                s.referenceNumber = capture->pick->referenceNumber;
+                if (method == ExpensePaymentMethod::bankAccount) {
+                    s.bankId = capture->pick->accountId;
+                } else if (method == ExpensePaymentMethod::card) {
+                    s.cardId = capture->pick->accountId;
+                } else if (method == ExpensePaymentMethod::wallet) {
+                    s.walletId = capture->pick->accountId;
+                }
+            }
+            s.cheque = capture->cheque;
+            banking.attachExpenseSettlement(s);
+        });
+    } catch (const std::exception& e) {
+        SnackBar::show(where, UserErrorText::of(e), SnackBar::Kind::Error);
+        return false;
+    }
+    _pendingId.clear();
+    reload();
+    SnackBar::show(this, L::expenseSaved(), SnackBar::Kind::Success);
+    return true;
+}
+
+void ExpenseScreen::cancelExpense(const ExpenseRow& row) {
+    if (!_service.context().permissions().canManageExpenses()) {
+        SnackBar::show(this, CashMessages::expenseCancelRefused());
+        return;
+    }
+    const QString body = L::expenseCancelDialogBody(row.title);
+    bool yes = false;
+    if (_confirm) {
+        yes = _confirm(body);
+    } else {
+        QMessageBox box(QMessageBox::Warning, L::expenseCancelDialogTitle(), body, QMessageBox::NoButton, this);
+        box.setLayoutDirection(Qt::RightToLeft);
+        auto* no = box.addButton(L::expenseCancelKeep(), QMessageBox::RejectRole);
+        auto* ok = box.addButton(L::expenseCancelTip(), QMessageBox::DestructiveRole);
+        ok->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::instance().colors().reportToneRed.name()));
+        box.setDefaultButton(no);
+        box.exec();
+        yes = box.clickedButton() == ok;
+    }
+    if (!yes) {
+        return;
+    }
+    try {
+        const bool done = _service.cash().expenses().cancelExpenseWithCashById(row.id);
+        reload();
+        SnackBar::show(this, done ? L::expenseCancelled() : AppLocalizationsHome::cancelListNotFound(),
+                       done ? SnackBar::Kind::Success : SnackBar::Kind::Info);
+    } catch (const std::exception& e) {
+        // Nothing was cancelled: the reversal of the instrument failed.
+        reload();
+        SnackBar::show(this, UserErrorText::of(e), SnackBar::Kind::Error);
+    }
+}

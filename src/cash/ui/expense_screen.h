@@ -1,0 +1,122 @@
+#pragma once
+
+#include "banking/cheque_draft.h"
+#include "banking/finance_instrument_pick.h"
+#include "banking/finance_money_format.h"
+#include "cash/expense_row.h"
+#include "cash/ui/expense_form.h"
+#include "cash/ui/expense_smart_report.h"
+#include "settings/store_ui_preferences.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AccountingService;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+// The expenses module: what was spent today, in the last seven days, this
+// month, in a chosen period and in all, the five latest expenses with
+// rename and cancel, the new-expense form with its five payment methods and
+// their capture dialogs, the per-method cash-box rules and the three expense
+// reports. Laid out right to left in both languages. Each load is numbered;
+// a superseded load is dropped, and a failed one shows an error with a retry.
+class ExpenseScreen : public QDialog {
+    Q_OBJECT
+public:
+    enum class Period { All, Today, Week, Month, Custom };
+    // What a capture dialog handed back: the account pick, or the cheque.
+    struct Capture {
+        std::optional<FinanceInstrumentPick> pick;
+        std::optional<ChequeDraft> cheque;
+    };
+    using Capturer = std::function<std::optional<Capture>(const QString& method, const QString& title, double amount)>;
+
+    ExpenseScreen(AccountingService& service, const StoreUiPreferences& prefs, QWidget* parent);
+    static void open(AccountingService& service, QWidget* parent, bool startNewExpense = false);
+
+    // The half-open instant range of a period by today's date, in calendar days.
+    static std::pair<QDateTime, QDateTime> periodRange(Period period, const QDate& today, const QDate& customFrom,
+                                                       const QDate& customTo);
+
+    void reload();
+    void selectPeriod(Period period);
+    void setCustomRange(const QDate& from, const QDate& to);
+    void openNewExpense();
+    void openEditExpense(const ExpenseRow& row);
+    void cancelExpense(const ExpenseRow& row);
+    // Flips one rule: "bank_acc", "card", "wallet" or "check".
+    void toggleRule(const QString& method);
+    void openReport(ExpenseSmartReport::Kind kind);
+    // The save step of the open form (also the form's own Save).
+    bool save(const ExpenseForm::Values& values);
+
+    ExpenseForm* form() const { return _form; }
+    double periodTotal(Period p) const { return _totals[int(p)]; }
+    qint64 allCount() const { return _allCount; }
+    const std::vector<ExpenseRow>& recentRows() const { return _recent; }
+    const StoreUiPreferences& shownPreferences() const { return _prefs; }
+    Period selectedPeriod() const { return _period; }
+    QString errorText() const { return _error; }
+    int appliedLoads() const { return _appliedLoads; }
+    // A load is asked for and not yet shown.
+    bool isLoading() const { return _shownLoad != _loadNumber; }
+    const FinanceMoneyFormat& money() const { return _money; }
+
+    void setCapturerForTesting(Capturer capturer) { _capture = std::move(capturer); }
+    void setConfirmForTesting(std::function<bool(const QString&)> confirm) { _confirm = std::move(confirm); }
+    // Runs while the form is open (tests drive it there).
+    void setFormHookForTesting(std::function<void(ExpenseForm&)> hook) { _formHook = std::move(hook); }
+    void setAfterReadHook(std::function<void()> hook) { _afterReadHook = std::move(hook); }
+    void setReportOpenerForTesting(std::function<void(ExpenseSmartReport::Kind)> opener) {
+        _reportOpener = std::move(opener);
+    }
+
+private:
+    void build();
+    void runLoad(int number);
+    void render();
+    bool pickCustomRange();
+    void runForm(const ExpenseForm::Values& values, bool editing, const QString& editId);
+    QWidget* recentTile(const ExpenseRow& row);
+    QWidget* ruleTile(const QString& method);
+    QWidget* feedbackWidget() const;
+    std::optional<Capture> captureFor(const QString& method, const QString& title, double amount);
+
+    AccountingService& _service;
+    FinanceMoneyFormat _money;
+    StoreUiPreferences _prefs;
+    Period _period = Period::All;
+    QDate _customFrom;
+    QDate _customTo;
+    double _totals[5] = {0, 0, 0, 0, 0};
+    qint64 _allCount = 0;
+    std::vector<ExpenseRow> _recent;
+    QString _error;
+    int _loadNumber = 0;
+    int _appliedLoads = 0;
+    int _shownLoad = 0;
+    // The id a new expense is recorded under; drawn when its form opens.
+    QString _pendingId;
+    QString _editId;
+    Capturer _capture;
+    std::function<bool(const QString&)> _confirm;
+    std::function<void(ExpenseForm&)> _formHook;
+    std::function<void()> _afterReadHook;
+    std::function<void(ExpenseSmartReport::Kind)> _reportOpener;
+
+    ExpenseForm* _form = nullptr;
+    QPushButton* _cards[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    QLabel* _allTotal = nullptr;
+    QLabel* _allLine = nullptr;
+    QWidget* _allTile = nullptr;
+    QWidget* _errorLine = nullptr;
+    QLabel* _errorLabel = nullptr;
+    QVBoxLayout* _recentBox = nullptr;
+    QWidget* _rulesRow = nullptr;
+};

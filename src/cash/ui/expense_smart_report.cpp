@@ -1,0 +1,174 @@
+#include "cash/ui/expense_smart_report.h"
+
+#include "foundation/local_timestamp.h"
+#include "foundation/money_rounding.h"
+#include "l10n/app_localizations.h"
+#include "ui_kit/app_theme.h"
+
+using L = AppLocalizations;
+
+namespace {
+QString orDash(const QString& text) {
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QStringLiteral("-") : t;
+}
+QString reportDateTime(const QString& stored) {
+    const QDateTime when = LocalTimestamp::parse(stored);
+    return when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : orDash(stored);
+}
+} // namespace
+
+QString ExpenseSmartReport::reportTitle(Kind kind) {
+    switch (kind) {
+    case Kind::Log:
+        return QStringLiteral("تقرير بالمصروفات");
+    case Kind::ByAccount:
+        return QStringLiteral("تقرير بالمصروفات حسب الحساب");
+    case Kind::ForAccount:
+        return QStringLiteral("تقرير بالمصروفات لحساب");
+    }
+    return {};
+}
+
+std::optional<ExpenseSmartReport::Kind> ExpenseSmartReport::kindForReportTitle(const QString& title) {
+    for (Kind k : {Kind::Log, Kind::ByAccount, Kind::ForAccount}) {
+        if (reportTitle(k) == title) {
+            return k;
+        }
+    }
+    return std::nullopt;
+}
+
+QString ExpenseSmartReport::title(Kind kind) {
+    switch (kind) {
+    case Kind::Log:
+        return L::expenseReportTitleLog();
+    case Kind::ByAccount:
+        return L::expenseReportTitleByAccount();
+    case Kind::ForAccount:
+        return L::expenseReportTitleForAccount();
+    }
+    return {};
+}
+
+std::pair<QDate, QDate> ExpenseSmartReport::periodDays(Period period, const QDate& today,
+                                                       const std::optional<QDate>& firstDay) {
+    switch (period) {
+    case Period::Month:
+        return {QDate(today.year(), today.month(), 1), today};
+    case Period::LastMonth: {
+        const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
+        return {first, first.addDays(first.daysInMonth() - 1)};
+    }
+    case Period::Year:
+        return {QDate(today.year(), 1, 1), today};
+    case Period::All:
+        return {firstDay ? *firstDay : QDate(today.year() - 10, 1, 1), today};
+    case Period::Custom:
+        break;
+    }
+    return {today, today};
+}
+
+QString ExpenseSmartReport::share(double total, double grand) {
+    const double pct = grand > 0 ? total / grand * 100.0 : 0.0;
+    return QString::number(pct, 'f', 1) + QLatin1Char('%');
+}
+
+QString ExpenseSmartReport::paymentFromNotes(const QString& notes) {
+    const int colon = notes.indexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        return QStringLiteral("-");
+    }
+    QString rest = notes.mid(colon + 1);
+    const int dash = rest.indexOf(QChar(0x2014));
+    if (dash >= 0) {
+        rest = rest.left(dash);
+    }
+    return orDash(rest);
+}
+
+QString ExpenseSmartReport::notesDisplay(const QString& notes) {
+    const QString sep = QStringLiteral(" — ");
+    const int at = notes.indexOf(sep);
+    if (at < 0) {
+        return QStringLiteral("-");
+    }
+    return orDash(notes.mid(at + sep.size()));
+}
+
+ExpenseSmartReport::Content ExpenseSmartReport::fromRows(const std::vector<ExpenseRow>& rows,
+                                                         const FinanceMoneyFormat& money) {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    Content out;
+    double total = 0;
+    for (const ExpenseRow& r : rows) {
+        const QString payment = paymentFromNotes(r.notes);
+        const QString notes = notesDisplay(r.notes);
+        const QString date = reportDateTime(r.expenseDate);
+        Line line;
+        line.title = orDash(r.title);
+        line.accountKey = line.title;
+        QStringList detail{date};
+        if (payment != QLatin1String("-")) {
+            detail << payment;
+        }
+        if (notes != QLatin1String("-")) {
+            detail << notes;
+        }
+        line.detail = detail.join(QStringLiteral(" · "));
+        line.amountText = money.format(r.amount);
+        line.cells = {date, line.title, line.amountText, payment, notes};
+        out.lines << line;
+        total += r.amount;
+    }
+    out.summaries << Summary{L::expenseReportEntries(), QString::number(rows.size()), c.reportToneBlue}
+                  << Summary{L::expenseReportTotal(), money.format(MoneyRounding::round(total)), c.reportToneRed};
+    out.headers = {L::expenseReportColDate(), L::expenseReportColAccount(), L::expenseReportColAmount(),
+                   L::expenseReportColPayment(), L::expenseReportColNotes()};
+    return out;
+}
+
+ExpenseSmartReport::Content ExpenseSmartReport::fromGroups(const std::vector<ExpenseAccountTotal>& groups,
+                                                           const FinanceMoneyFormat& money) {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    Content out;
+    double grand = 0;
+    qint64 entries = 0;
+    for (const ExpenseAccountTotal& g : groups) {
+        grand += g.totalAmount;
+        entries += g.entriesCount;
+    }
+    grand = MoneyRounding::round(grand);
+    for (const ExpenseAccountTotal& g : groups) {
+        Line line;
+        line.title = orDash(g.expenseTitle);
+        line.accountKey = g.expenseTitle.trimmed().isEmpty() ? QString() : g.expenseTitle;
+        const QString pct = share(g.totalAmount, grand);
+        line.detail = L::expenseReportEntriesDetail() + QStringLiteral(": ") + QString::number(g.entriesCount) +
+                      QStringLiteral(" · ") + pct;
+        line.amountText = money.format(g.totalAmount);
+        line.cells = {line.title, QString::number(g.entriesCount), line.amountText, pct};
+        out.lines << line;
+    }
+    out.summaries << Summary{L::expenseReportAccounts(), QString::number(groups.size()), c.reportToneBlue}
+                  << Summary{L::expenseReportEntries(), QString::number(entries), c.reportTonePurple}
+                  << Summary{L::expenseReportTotal(), money.format(grand), c.reportToneRed};
+    out.headers = {L::expenseReportColAccount(), L::expenseReportColCount(), L::expenseReportColTotal(),
+                   L::expenseReportColShare()};
+    return out;
+}
+
+QList<ExpenseSmartReport::Line> ExpenseSmartReport::filtered(const QList<Line>& lines, const QString& search) {
+    const QString q = search.trimmed().toLower();
+    if (q.isEmpty()) {
+        return lines;
+    }
+    QList<Line> out;
+    for (const Line& l : lines) {
+        if (l.title.toLower().contains(q) || l.detail.toLower().contains(q) || l.amountText.toLower().contains(q)) {
+            out << l;
+        }
+    }
+    return out;
+}

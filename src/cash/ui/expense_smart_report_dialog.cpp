@@ -1,0 +1,483 @@
+#include "cash/ui/expense_smart_report_dialog.h"
+
+#include "cash/cash_service.h"
+#include "cash/expense_service.h"
+#include "cash/ui/expense_account_pick_dialog.h"
+#include "domain/accounting_service.h"
+#include "foundation/local_timestamp.h"
+#include "l10n/app_localizations.h"
+#include "partners/ui/partner_report_date_picker.h"
+#include "partners/ui/partner_voucher_printer.h"
+#include "printing/report_export_helper.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_fit.h"
+#include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/layout_items.h"
+#include "ui_kit/snack_bar.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <algorithm>
+
+using L = AppLocalizations;
+
+namespace {
+QLabel* reportLabel(const QString& text, QWidget* parent, bool bold = false, double scale = 1.0) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    QFont f = l->font();
+    f.setBold(bold);
+    f.setPointSizeF(f.pointSizeF() * scale);
+    l->setFont(f);
+    return l;
+}
+QString reportDay(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+} // namespace
+
+ExpenseSmartReportDialog::ExpenseSmartReportDialog(AccountingService& service, Kind kind,
+                                                   const FinanceMoneyFormat& money, QWidget* parent)
+    : QDialog(parent), _service(service), _kind(kind), _money(money) {
+    const QDate t = today();
+    _from = QDate(t.year(), t.month(), 1);
+    _to = t;
+    setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
+    setWindowTitle(ExpenseSmartReport::title(_kind));
+    _accountPicker = [this](QWidget* parent, const std::vector<ExpenseAccountTotal>& accounts, const QString& current) {
+        return ExpenseAccountPickDialog::pick(parent, accounts, _money, current);
+    };
+    _dayPicker = [](QWidget* parent, const QDate& initial) {
+        return pickPartnerReportDate(parent, QString(), initial, QDate(2000, 1, 1), QDate(2100, 1, 1));
+    };
+    build();
+    const QSize room = DialogFit::room(parent);
+    resize(std::min(std::clamp(int(room.width() * 0.94), 440, 820), room.width()),
+           std::min(std::clamp(int(room.height() * 0.90), 480, 760), room.height()));
+    render();
+}
+
+void ExpenseSmartReportDialog::open(AccountingService& service, QWidget* parent, Kind kind,
+                                    const FinanceMoneyFormat& money) {
+    ExpenseSmartReportDialog dialog(service, kind, money, parent);
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.start(); });
+    dialog.exec();
+}
+
+QDate ExpenseSmartReportDialog::today() const { return LocalTimestamp::currentDateTime().date(); }
+
+std::optional<QDate> ExpenseSmartReportDialog::firstDay() {
+    try {
+        return _service.cash().expenses().expenseFirstEntryDay();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void ExpenseSmartReportDialog::build() {
+    const AppThemeData theme = AppTheme::instance().themeData();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* band = new QFrame(this);
+    band->setObjectName(QStringLiteral("expenseReportBand"));
+    band->setStyleSheet(QStringLiteral("QFrame#expenseReportBand { background: %1; } QLabel { color: %2; }")
+                            .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
+    auto* bandRow = new QHBoxLayout(band);
+    auto* titles = new QVBoxLayout;
+    _title = reportLabel({}, band, true, 1.25);
+    _subtitle = reportLabel({}, band);
+    titles->addWidget(_title);
+    titles->addWidget(_subtitle);
+    bandRow->addLayout(titles, 1);
+    auto* close = new QPushButton(QStringLiteral("✕"), band);
+    close->setFlat(true);
+    close->setToolTip(L::expenseReportClose());
+    close->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.onPrimary.name()));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    bandRow->addWidget(close, 0, Qt::AlignTop);
+    outer->addWidget(band);
+
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(12, 8, 12, 8);
+    auto* chipsHost = new QWidget(this);
+    auto* chips = new KitFlowLayout(6, Qt::AlignLeading, chipsHost);
+    const QString names[4] = {L::expenseReportChipMonth(), L::expenseReportChipLastMonth(), L::expenseReportChipYear(),
+                              L::expenseReportChipAll()};
+    for (int i = 0; i < 4; ++i) {
+        _chips[i] = new QPushButton(names[i], chipsHost);
+        _chips[i]->setCheckable(true);
+        _chips[i]->setObjectName(QStringLiteral("expenseReportChip%1").arg(i));
+        connect(_chips[i], &QPushButton::clicked, this, [this, i] { applyPeriod(Period(i)); });
+        chips->addWidget(_chips[i]);
+    }
+    _fromChip = new QPushButton(chipsHost);
+    connect(_fromChip, &QPushButton::clicked, this, &ExpenseSmartReportDialog::pickFromDay);
+    chips->addWidget(_fromChip);
+    _toChip = new QPushButton(chipsHost);
+    connect(_toChip, &QPushButton::clicked, this, &ExpenseSmartReportDialog::pickToDay);
+    chips->addWidget(_toChip);
+    _changeAccount = new QPushButton(QStringLiteral("⇄ ") + L::expenseReportChangeAccount(), chipsHost);
+    _changeAccount->setObjectName(QStringLiteral("expenseReportChangeAccount"));
+    connect(_changeAccount, &QPushButton::clicked, this, [this] { pickAccount(false); });
+    chips->addWidget(_changeAccount);
+    content->addWidget(chipsHost);
+
+    _summaryRow = new QWidget(this);
+    new QHBoxLayout(_summaryRow);
+    _summaryRow->layout()->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(_summaryRow);
+
+    _searchField = new QLineEdit(this);
+    _searchField->setObjectName(QStringLiteral("expenseReportSearch"));
+    _searchField->setPlaceholderText(L::expenseReportSearch());
+    _searchField->setClearButtonEnabled(true);
+    connect(_searchField, &QLineEdit::textChanged, this, [this](const QString& t) {
+        _search = t;
+        renderLines();
+    });
+    content->addWidget(_searchField);
+
+    _body = new QStackedWidget(this);
+    _body->addWidget(reportLabel(L::expenseLoadingLine(), _body)); // 0: loading
+    auto* errorPage = new QWidget(_body);
+    auto* ev = new QVBoxLayout(errorPage);
+    _errorLabel = reportLabel({}, errorPage);
+    _errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.error.name()));
+    ev->addWidget(_errorLabel);
+    auto* retry = new QPushButton(L::expenseRetry(), errorPage);
+    retry->setObjectName(QStringLiteral("expenseReportRetry"));
+    connect(retry, &QPushButton::clicked, this, &ExpenseSmartReportDialog::reload);
+    ev->addWidget(retry, 0, Qt::AlignCenter);
+    ev->addStretch();
+    _body->addWidget(errorPage); // 1: error
+    _emptyLabel = reportLabel(L::expenseReportNoData(), _body);
+    _emptyLabel->setAlignment(Qt::AlignCenter);
+    _body->addWidget(_emptyLabel); // 2: empty
+    auto* scroll = new QScrollArea(_body);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* linesHost = new QWidget(scroll);
+    _linesBox = new QVBoxLayout(linesHost);
+    _linesBox->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(linesHost);
+    _body->addWidget(scroll); // 3: lines
+    content->addWidget(_body, 1);
+
+    auto* footer = new QHBoxLayout;
+    footer->addStretch();
+    _pdf = new QPushButton(L::expenseReportPdf(), this);
+    _pdf->setObjectName(QStringLiteral("expenseReportPdf"));
+    connect(_pdf, &QPushButton::clicked, this, &ExpenseSmartReportDialog::print);
+    auto* closeButton = new QPushButton(L::expenseReportClose(), this);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    footer->addWidget(_pdf);
+    footer->addWidget(closeButton);
+    content->addLayout(footer);
+    outer->addLayout(content, 1);
+}
+
+void ExpenseSmartReportDialog::start() {
+    if (_started) {
+        return;
+    }
+    _started = true;
+    if (_kind != Kind::ForAccount) {
+        reload();
+        return;
+    }
+    // One account's report starts over the whole history.
+    const auto [from, to] = ExpenseSmartReport::periodDays(Period::All, today(), firstDay());
+    _period = Period::All;
+    _from = from;
+    _to = to;
+    render();
+    pickAccount(true);
+}
+
+void ExpenseSmartReportDialog::applyPeriod(Period period) {
+    if (period != Period::Custom) {
+        const auto [from, to] = ExpenseSmartReport::periodDays(period, today(), firstDay());
+        _from = from;
+        _to = to;
+    }
+    _period = period;
+    reload();
+}
+
+void ExpenseSmartReportDialog::pickFromDay() {
+    QPointer<ExpenseSmartReportDialog> self(this);
+    const std::optional<QDate> day = _dayPicker(this, _from);
+    if (!self || !day) {
+        return;
+    }
+    _period = Period::Custom;
+    _from = *day;
+    if (_from > _to) {
+        _to = _from;
+    }
+    reload();
+}
+
+void ExpenseSmartReportDialog::pickToDay() {
+    QPointer<ExpenseSmartReportDialog> self(this);
+    const std::optional<QDate> day = _dayPicker(this, _to);
+    if (!self || !day) {
+        return;
+    }
+    _period = Period::Custom;
+    _to = *day;
+    if (_to < _from) {
+        _from = _to;
+    }
+    reload();
+}
+
+void ExpenseSmartReportDialog::pickAccount(bool required) {
+    std::vector<ExpenseAccountTotal> accounts;
+    try {
+        const auto [from, to] = ExpenseSmartReport::periodDays(Period::All, today(), firstDay());
+        accounts = _service.cash().expenses().expensesGroupedByTitleBetween(from, to);
+    } catch (const std::exception& e) {
+        SnackBar::show(this, UserErrorText::of(e), SnackBar::Kind::Error);
+        if (required) {
+            reject();
+        }
+        return;
+    }
+    QPointer<ExpenseSmartReportDialog> self(this);
+    if (accounts.empty()) {
+        if (required) {
+            if (_notice) {
+                _notice(L::expenseReportNoAccountsTitle(), L::expenseReportNoAccountsBody());
+            } else {
+                QMessageBox box(QMessageBox::Information, L::expenseReportNoAccountsTitle(),
+                                L::expenseReportNoAccountsBody(), QMessageBox::NoButton, this);
+                box.setLayoutDirection(layoutDirection());
+                box.addButton(L::expenseReportOk(), QMessageBox::AcceptRole);
+                box.exec();
+            }
+            if (self) {
+                reject();
+            }
+        }
+        return;
+    }
+    const std::optional<QString> picked = _accountPicker(this, accounts, _account);
+    if (!self) {
+        return;
+    }
+    if (!picked) {
+        if (required) {
+            reject();
+        }
+        return;
+    }
+    _kind = Kind::ForAccount;
+    _account = *picked;
+    reload();
+}
+
+void ExpenseSmartReportDialog::setSearchText(const QString& text) { _searchField->setText(text); }
+
+QList<ExpenseSmartReport::Line> ExpenseSmartReportDialog::shownLines() const {
+    return ExpenseSmartReport::filtered(_content.lines, _search);
+}
+
+void ExpenseSmartReportDialog::openLine(int shownIndex) {
+    if (_kind != Kind::ByAccount) {
+        return;
+    }
+    const auto lines = shownLines();
+    if (shownIndex < 0 || shownIndex >= lines.size() || lines[shownIndex].accountKey.isEmpty()) {
+        return;
+    }
+    _kind = Kind::ForAccount;
+    _account = lines[shownIndex].accountKey;
+    reload();
+}
+
+void ExpenseSmartReportDialog::reload() {
+    const int number = ++_loadNumber;
+    _loading = true;
+    _error.clear();
+    render();
+    QPointer<ExpenseSmartReportDialog> self(this);
+    QTimer::singleShot(0, this, [self, number] {
+        if (self) {
+            self->runLoad(number);
+        }
+    });
+}
+
+void ExpenseSmartReportDialog::runLoad(int number) {
+    if (number != _loadNumber) {
+        return; // a newer load is on its way
+    }
+    ExpenseService& expenses = _service.cash().expenses();
+    ExpenseSmartReport::Content content;
+    QString error;
+    try {
+        if (_kind == Kind::ByAccount) {
+            content = ExpenseSmartReport::fromGroups(expenses.expensesGroupedByTitleBetween(_from, _to), _money);
+        } else if (_kind == Kind::ForAccount) {
+            content = ExpenseSmartReport::fromRows(expenses.expensesForTitleBetween(_account, _from, _to), _money);
+        } else {
+            content = ExpenseSmartReport::fromRows(expenses.expensesBetween(_from, _to), _money);
+        }
+    } catch (const std::exception& e) {
+        error = UserErrorText::of(e);
+    }
+    if (_afterReadHook) {
+        _afterReadHook();
+    }
+    if (number != _loadNumber) {
+        return; // superseded while it read: it may be of another period
+    }
+    ++_appliedLoads;
+    _loading = false;
+    _error = error;
+    if (error.isEmpty()) {
+        _content = content;
+    }
+    render();
+}
+
+QString ExpenseSmartReportDialog::headerText() const {
+    const QString period = L::expenseReportPeriodLine(reportDay(_from), reportDay(_to));
+    return _account.isEmpty() ? period : _account + QStringLiteral(" · ") + period;
+}
+
+void ExpenseSmartReportDialog::render() {
+    const AppThemeData theme = AppTheme::instance().themeData();
+    const AppStyleColors& c = AppTheme::instance().colors();
+    setWindowTitle(ExpenseSmartReport::title(_kind));
+    _title->setText(ExpenseSmartReport::title(_kind));
+    _subtitle->setText(headerText());
+    for (int i = 0; i < 4; ++i) {
+        const bool on = _period == Period(i);
+        _chips[i]->setChecked(on);
+        _chips[i]->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 14px; "
+                                                     "padding: 6px 12px; }")
+                                          .arg(theme.scheme.primary.name(), theme.scheme.onPrimary.name())
+                                    : QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; "
+                                                     "padding: 6px 12px; }")
+                                          .arg(theme.scheme.outlineVariant.name()));
+    }
+    _fromChip->setText(L::expenseReportFromChip(_from.toString(QStringLiteral("MM/dd"))));
+    _toChip->setText(L::expenseReportToChip(_to.toString(QStringLiteral("MM/dd"))));
+    _changeAccount->setVisible(_kind == Kind::ForAccount);
+    LayoutItems::clear(_summaryRow->layout());
+    for (const ExpenseSmartReport::Summary& s : _content.summaries) {
+        auto* card = new QFrame(_summaryRow);
+        card->setObjectName(QStringLiteral("expenseReportSummary"));
+        card->setFixedWidth(150);
+        QColor soft = s.color;
+        soft.setAlpha(24);
+        card->setStyleSheet(QStringLiteral("QFrame#expenseReportSummary { background: %1; border: 1px solid %2; "
+                                           "border-radius: 12px; } QLabel { color: %2; }")
+                                .arg(soft.name(QColor::HexArgb), s.color.name()));
+        auto* v = new QVBoxLayout(card);
+        v->addWidget(reportLabel(s.caption, card));
+        auto* value = reportLabel(s.value, card, true, 1.15);
+        value->setWordWrap(false);
+        v->addWidget(value);
+        _summaryRow->layout()->addWidget(card);
+    }
+    static_cast<QHBoxLayout*>(_summaryRow->layout())->addStretch();
+    _summaryRow->setVisible(!_content.summaries.isEmpty());
+    _pdf->setEnabled(!_loading);
+    Q_UNUSED(c);
+    renderLines();
+}
+
+void ExpenseSmartReportDialog::renderLines() {
+    if (_loading) {
+        _body->setCurrentIndex(0);
+        return;
+    }
+    if (!_error.isEmpty()) {
+        _errorLabel->setText(_error);
+        _body->setCurrentIndex(1);
+        return;
+    }
+    const auto lines = shownLines();
+    if (lines.isEmpty()) {
+        _body->setCurrentIndex(2);
+        return;
+    }
+    const AppThemeData theme = AppTheme::instance().themeData();
+    const AppStyleColors& c = AppTheme::instance().colors();
+    LayoutItems::clear(_linesBox);
+    const bool drill = _kind == Kind::ByAccount;
+    for (int i = 0; i < lines.size(); ++i) {
+        const ExpenseSmartReport::Line& line = lines[i];
+        auto* card = new QPushButton(this);
+        card->setObjectName(QStringLiteral("expenseReportLine"));
+        card->setEnabled(true);
+        card->setStyleSheet(QStringLiteral("QPushButton#expenseReportLine { background: %1; border: 1px solid %2; "
+                                           "border-radius: 10px; text-align: left; }")
+                                .arg(theme.scheme.surfaceContainerLowest.name(), theme.scheme.outlineVariant.name()));
+        auto* h = new QHBoxLayout(card);
+        if (drill) {
+            h->addWidget(reportLabel(layoutDirection() == Qt::RightToLeft ? QStringLiteral("‹") : QStringLiteral("›"),
+                                     card, true, 1.2));
+        }
+        auto* text = new QVBoxLayout;
+        text->addWidget(reportLabel(line.title, card, true));
+        if (!line.detail.isEmpty()) {
+            auto* detail = reportLabel(line.detail, card);
+            detail->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.onSurfaceVariant.name()));
+            text->addWidget(detail);
+        }
+        h->addLayout(text, 1);
+        auto* amount = reportLabel(line.amountText, card, true);
+        amount->setWordWrap(false);
+        amount->setStyleSheet(QStringLiteral("color: %1;").arg(c.reportToneRed.name()));
+        h->addWidget(amount);
+        for (QLabel* l : card->findChildren<QLabel*>()) {
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        card->setMinimumHeight(card->sizeHint().height());
+        if (drill) {
+            connect(card, &QPushButton::clicked, this, [this, i] { openLine(i); });
+        }
+        _linesBox->addWidget(card);
+    }
+    _linesBox->addStretch();
+    _body->setCurrentIndex(3);
+}
+
+QByteArray ExpenseSmartReportDialog::pdfBytes() const {
+    QString title = ExpenseSmartReport::title(_kind);
+    if (!_account.isEmpty()) {
+        title += QStringLiteral(" — ") + _account;
+    }
+    QList<QStringList> rows;
+    for (const ExpenseSmartReport::Line& l : shownLines()) {
+        rows << l.cells;
+    }
+    return ReportExportHelper::buildStructuredPdfBytes(L::expenseReportNoData(), _content.headers,
+                                                       {L::expenseReportMeta(reportDay(_from), reportDay(_to))}, rows,
+                                                       !L::isEnglish(), title);
+}
+
+void ExpenseSmartReportDialog::print() {
+    if (_loading) {
+        return;
+    }
+    try {
+        const QString title = ExpenseSmartReport::title(_kind);
+        PartnerVoucherPrinter::preview(this, pdfBytes(),
+                                       ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("expenses")),
+                                       title);
+    } catch (const std::exception& e) {
+        SnackBar::show(this, UserErrorText::of(e), SnackBar::Kind::Error);
+    }
+}

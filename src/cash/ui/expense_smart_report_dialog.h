@@ -1,0 +1,112 @@
+#pragma once
+
+#include "banking/finance_money_format.h"
+#include "cash/ui/expense_smart_report.h"
+
+#include <QDate>
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class AccountingService;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class QWidget;
+
+// The three expense reports in one dialog: the log of a period, the totals
+// per account with each one's share, and the expenses of one account, with
+// period presets and a free range, a search over the lines, summary
+// figures, a drill-down from an account to its expenses and a PDF of what
+// is listed. Each load is numbered and a superseded one is dropped; a
+// failed load shows its error with a retry. Follows the interface language.
+class ExpenseSmartReportDialog : public QDialog {
+    Q_OBJECT
+public:
+    using Kind = ExpenseSmartReport::Kind;
+    using Period = ExpenseSmartReport::Period;
+    // The account picker: the accounts and the current title; the chosen one.
+    using AccountPicker = std::function<std::optional<QString>(QWidget*, const std::vector<ExpenseAccountTotal>&,
+                                                               const QString& current)>;
+    using DayPicker = std::function<std::optional<QDate>(QWidget*, const QDate& initial)>;
+
+    ExpenseSmartReportDialog(AccountingService& service, Kind kind, const FinanceMoneyFormat& money, QWidget* parent);
+
+    static void open(AccountingService& service, QWidget* parent, Kind kind, const FinanceMoneyFormat& money);
+
+    // Runs the opening step (a load, or for one account the account pick).
+    void start();
+    void applyPeriod(Period period);
+    void pickFromDay();
+    void pickToDay();
+    // Asks for another account; `required` closes the dialog when none is had.
+    void pickAccount(bool required = false);
+    void setSearchText(const QString& text);
+    // Opens the expenses of the account of a shown by-account line.
+    void openLine(int shownIndex);
+    void reload();
+    // The document of what is listed.
+    QByteArray pdfBytes() const;
+    void print();
+
+    Kind kind() const { return _kind; }
+    const QString& account() const { return _account; }
+    Period period() const { return _period; }
+    QDate fromDay() const { return _from; }
+    QDate toDay() const { return _to; }
+    const ExpenseSmartReport::Content& content() const { return _content; }
+    QList<ExpenseSmartReport::Line> shownLines() const;
+    QString errorText() const { return _error; }
+    bool loading() const { return _loading; }
+    QString headerText() const;
+    int appliedLoads() const { return _appliedLoads; }
+
+    void setAccountPickerForTesting(AccountPicker picker) { _accountPicker = std::move(picker); }
+    void setDayPickerForTesting(DayPicker picker) { _dayPicker = std::move(picker); }
+    void setNoticeForTesting(std::function<void(const QString&, const QString&)> notice) { _notice = std::move(notice); }
+    // Runs between a load's reads and their showing.
+    void setAfterReadHook(std::function<void()> hook) { _afterReadHook = std::move(hook); }
+
+private:
+    void build();
+    void runLoad(int number);
+    void render();
+    void renderLines();
+    QDate today() const;
+    std::optional<QDate> firstDay();
+
+    AccountingService& _service;
+    Kind _kind;
+    FinanceMoneyFormat _money;
+    QString _account;
+    Period _period = Period::Month;
+    QDate _from;
+    QDate _to;
+    bool _loading = true;
+    QString _error;
+    QString _search;
+    ExpenseSmartReport::Content _content;
+    int _loadNumber = 0;
+    int _appliedLoads = 0;
+    bool _started = false;
+    AccountPicker _accountPicker;
+    DayPicker _dayPicker;
+    std::function<void(const QString&, const QString&)> _notice;
+    std::function<void()> _afterReadHook;
+
+    QLabel* _title = nullptr;
+    QLabel* _subtitle = nullptr;
+    QPushButton* _chips[4] = {nullptr, nullptr, nullptr, nullptr};
+    QPushButton* _fromChip = nullptr;
+    QPushButton* _toChip = nullptr;
+    QPushButton* _changeAccount = nullptr;
+    QWidget* _summaryRow = nullptr;
+    QLineEdit* _searchField = nullptr;
+    QStackedWidget* _body = nullptr;
+    QLabel* _errorLabel = nullptr;
+    QLabel* _emptyLabel = nullptr;
+    QVBoxLayout* _linesBox = nullptr;
+    QPushButton* _pdf = nullptr;
+};

@@ -1,0 +1,377 @@
+// The expense screen on a real database file: the period figures in
+// calendar days, the form's refusals, the capture step of each method and
+// what it writes, a save that cannot record twice, rename and cancel with
+// their refusals, the cash-box rules written over the stored file, and
+// superseded and failed loads.
+#include "banking/banking_service.h"
+#include "cash/cash_book.h"
+#include "cash/cash_messages.h"
+#include "cash/cash_service.h"
+#include "cash/expense_payment_method.h"
+#include "cash/expense_service.h"
+#include "cash/ui/expense_form.h"
+#include "cash/ui/expense_screen.h"
+#include "core/domain_context.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/uuid_text.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_home.h"
+#include "l10n/app_locale_state.h"
+#include "foundation/service_exception.h"
+#include "settings/store_settings_store.h"
+#include "storage/sql.h"
+#include "support/banking_test_scope.h"
+#include "ui_kit/snack_bar.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+const QDateTime kNow(QDate(2026, 3, 18), QTime(12, 0)); // a Wednesday
+
+void storedExpense(BankingTestScope& scope, const QString& title, double amount, const QDateTime& when,
+                   const QString& notes = QStringLiteral("طريقة الدفع: نقدي")) {
+    QSqlDatabase db = scope.db();
+    Sql::exec(db,
+              "INSERT INTO expenses (id, organizationId, branchId, title, amount, expenseDate, notes, createdBy) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+              {UuidText::v4(), BankingTestScope::kOrg, BankingTestScope::kBranch, title, amount,
+               LocalTimestamp::format(when), notes, "user-1"});
+}
+#define EXPENSE_SCREEN_SETTLED(screen) QTRY_VERIFY_WITH_TIMEOUT(!(screen).isLoading(), 20000)
+} // namespace
+
+class TestExpenseScreen : public QObject {
+    Q_OBJECT
+    std::unique_ptr<BankingTestScope> _scope;
+
+    qint64 count(const QString& sql, const QVariantList& binds = {}) { return _scope->count(sql, binds); }
+    // Fills the form as a user would and presses Save once.
+    static std::function<void(ExpenseForm&)> fill(const QString& title, const QString& amount, const QString& method) {
+        return [=](ExpenseForm& f) {
+            f.setTitleText(title);
+            f.setAmountText(amount);
+            f.chooseMethod(method);
+            f.pressSave();
+        };
+    }
+
+private slots:
+    void init() {
+        _scope = std::make_unique<BankingTestScope>(kNow);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+    }
+    void cleanup() { _scope.reset(); }
+
+    // Calendar-day periods: an expense before 2020 counts nowhere, one after
+    // today only where a custom range reaches it.
+    void figuresByPeriod() {
+        storedExpense(*_scope, "Rent", 100, kNow.addSecs(-3600));
+        storedExpense(*_scope, "Fuel", 30, QDateTime(QDate(2026, 3, 12), QTime(0, 0))); // 6 days back
+        storedExpense(*_scope, "Fuel", 7, QDateTime(QDate(2026, 3, 11), QTime(23, 59))); // 7 days back
+        storedExpense(*_scope, "Old", 1000, QDateTime(QDate(2019, 12, 31), QTime(12, 0)));
+        storedExpense(*_scope, "Future", 50, kNow.addDays(3));
+        storedExpense(*_scope, "Feb", 5, QDateTime(QDate(2026, 2, 27), QTime(9, 0)));
+        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        EXPENSE_SCREEN_SETTLED(screen);
+        QCOMPARE(screen.periodTotal(ExpenseScreen::Period::Today), 100.0);
+        QCOMPARE(screen.periodTotal(ExpenseScreen::Period::Week), 130.0);
+        QCOMPARE(screen.periodTotal(ExpenseScreen::Period::Month), 137.0);
+        QCOMPARE(screen.periodTotal(ExpenseScreen::Period::All), 142.0);
+        QCOMPARE(screen.allCount(), qint64(4));
+        QCOMPARE(screen.recentRows().size(), size_t(4));
+        QCOMPARE(screen.recentRows().front().title, QString("Rent"));
+        screen.setCustomRange(QDate(2026, 3, 18), QDate(2026, 3, 31));
+        EXPENSE_SCREEN_SETTLED(screen);
+        QCOMPARE(screen.periodTotal(ExpenseScreen::Period::Custom), 150.0);
+        QCOMPARE(screen.periodTotal(ExpenseScreen::Period::All), 142.0);
+    }
+
+    void emptyStoreReadsZero() {
+        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        EXPENSE_SCREEN_SETTLED(screen);
+        QCOMPARE(screen.allCount(), qint64(0));
+        QCOMPARE(screen.money().format(screen.periodTotal(ExpenseScreen::Period::All)), QString("0.00"));
+        QVERIFY(screen.recentRows().empty());
+        QCOMPARE(AppLocalizations::expenseCountAverage(0, screen.money().format(0)), QString("0 حركة · متوسط 0.00"));
+    }
+
+    void formRefusals_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blank title") << "   " << "5" << CashMessages::expenseTitleRequired();
+        QTest::newRow("empty amount") << "Rent" << "" << CashMessages::expenseAmountInvalid();
+        QTest::newRow("zero") << "Rent" << "0" << CashMessages::expenseAmountInvalid();
+        QTest::newRow("lone point") << "Rent" << "." << CashMessages::expenseAmountInvalid();
+        QTest::newRow("two points") << "Rent" << "1.2.3" << CashMessages::expenseAmountInvalid();
+    }
+    void formRefusals() {
+        QFETCH(QString, title);
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        bool stillOpen = false;
+        screen.setFormHookForTesting([&](ExpenseForm& f) {
+            fill(title, amount, "cash")(f);
+            stillOpen = f.isVisible();
+        });
+        screen.openNewExpense();
+        QVERIFY(stillOpen);
+        QCOMPARE(SnackBar::lastMessage(), message);
+        QCOMPARE(count("SELECT COUNT(*) FROM expenses"), 0);
+    }
+
+    // A cash expense: one expense row with the Arabic notes and one cash row.
+    void cashExpenseIsSaved() {
+        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        screen.setFormHookForTesting(fill(" Rent ", "12,5", "cash"));
+        screen.openNewExpense();
+        QCOMPARE(SnackBar::lastMessage(), AppLocalizations::expenseSaved());
+        QSqlDatabase db = _scope->db();
+        const auto row = Sql::row(db, "SELECT title, amount, notes FROM expenses");
+        QVERIFY(row);
+        QCOMPARE(row->value("title").toString(), QString("Rent"));
+        QCOMPARE(row->value("amount").toDouble(), 12.5);
+        QCOMPARE(row->value("notes").toString(), QString("طريقة الدفع: نقدي"));
+        QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions WHERE referenceType = 'expense' AND amount = 12.5"), 1);
+        EXPENSE_SCREEN_SETTLED(screen);
+        QCOMPARE(screen.allCount(), qint64(1));
+    }
+
+    // Each method asks its capture; leaving it saves nothing. Under its rule
+    // the method writes or skips the cash row, and always its own movement.
+    void captureByMethod_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("ruleOn");
+        QTest::newRow("card off") << "card" << false;
+        QTest::newRow("card on") << "card" << true;
+        QTest::newRow("wallet on") << "wallet" << true;
+        QTest::newRow("bank off") << "bank_acc" << false;
+        QTest::newRow("cheque on") << "check" << true;
+    }
+    void captureByMethod() {
+        QFETCH(QString, method);
+        QFETCH(bool, ruleOn);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        const QString bank = _scope->addBank("Bank A", 500);
+        const QString card = _scope->addCard("Card A", 500);
+        const QString wallet = _scope->addWallet("Wallet A", 500);
+        StoreUiPreferences::Changes ch;
+        ch.postBankAccountPaymentsToCashBox = ruleOn;
+        ch.postBankPaymentsToCashBox = ruleOn;
+        ch.postWalletPaymentsToCashBox = ruleOn;
+        ch.postCheckPaymentsToCashBox = ruleOn;
+        ExpenseScreen screen(_scope->service(), StoreUiPreferences().copyWith(ch), nullptr);
+        int asked = 0;
+        bool give = false;
+        screen.setCapturerForTesting([&](const QString& m, const QString& title, double amount)
+                                         -> std::optional<ExpenseScreen::Capture> {
+            ++asked;
+            if (m != method || title != "Fuel" || amount != 40 || !give) {
+                return std::nullopt;
+            }
+            ExpenseScreen::Capture c;
+            if (m == "check") {
+                c.cheque = _scope->draft("C-77", 40, bank);
+            } else {
+                FinanceInstrumentPick p;
+                p.accountId = m == "card" ? card : m == "wallet" ? wallet : bank;
+                p.referenceNumber = QStringLiteral("R-1");
+                p.notes = QStringLiteral(" paid at pump ");
+                c.pick = p;
+            }
+            return c;
+        });
+        screen.setFormHookForTesting(fill("Fuel", "40", method));
+        screen.openNewExpense();
+        QCOMPARE(asked, 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM expenses"), 0);
+        give = true;
+        screen.setFormHookForTesting(fill("Fuel", "40", method));
+        screen.openNewExpense();
+        QCOMPARE(count("SELECT COUNT(*) FROM expenses"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions WHERE referenceType = 'expense'"), ruleOn ? 1 : 0);
+        BankingService& b = _scope->banking();
+        const double drop = 1500 - b.bankBalance(bank) - b.cardBalance(card) - b.walletBalance(wallet);
+        QCOMPARE(drop, method == "check" ? 0.0 : 40.0);
+        QCOMPARE(count("SELECT COUNT(*) FROM cheques WHERE invoiceKind = 'expense'"), method == "check" ? 1 : 0);
+        QSqlDatabase db = _scope->db();
+        const QString notes = Sql::scalar(db, "SELECT notes FROM expenses")->toString();
+        const QString label = ExpensePaymentMethod::label(method);
+        QCOMPARE(notes, method == "check" ? "Payment method: " + label : "Payment method: " + label + " — paid at pump");
+        QCOMPARE(ExpensePaymentMethod::fromNotes(notes).value_or("none"), method);
+    }
+
+    // A save whose instrument fails records nothing and keeps the form; Save
+    // is disabled while it works, so a second press records nothing twice,
+    // and the retry after the failure records once.
+    void failedSaveKeepsFormAndNeverRecordsTwice() {
+        const QString bank = _scope->addBank("Bank A", 500);
+        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        bool brokenCheque = true;
+        bool enabledDuringSave = true;
+        screen.setCapturerForTesting([&](const QString&, const QString&, double) -> std::optional<ExpenseScreen::Capture> {
+            enabledDuringSave = screen.form()->saveEnabled();
+            screen.form()->pressSave(); // a second press while the first works
+            ExpenseScreen::Capture c;
+            if (!brokenCheque) {
+                c.cheque = _scope->draft("C-9", 60, bank);
+            } else {
+                c.pick = FinanceInstrumentPick{}; // no cheque: the banking side refuses
+            }
+            return c;
+        });
+        bool openAfterFailure = false;
+        screen.setFormHookForTesting([&](ExpenseForm& f) {
+            fill("Supplies", "60", "check")(f);
+            openAfterFailure = f.isVisible();
+            QVERIFY(f.saveEnabled());
+            brokenCheque = false;
+            f.pressSave();
+        });
+        screen.openNewExpense();
+        QVERIFY(openAfterFailure);
+        QVERIFY(!enabledDuringSave);
+        QCOMPARE(count("SELECT COUNT(*) FROM expenses"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM cheques"), 1);
+        QCOMPARE(SnackBar::lastMessage(), AppLocalizations::expenseSaved());
+    }
+
+    void renameAndCancel() {
+        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        screen.setFormHookForTesting(fill("Rent", "90", "cash"));
+        screen.openNewExpense();
+        EXPENSE_SCREEN_SETTLED(screen);
+        const ExpenseRow row = screen.recentRows().front();
+        screen.setFormHookForTesting([](ExpenseForm& f) {
+            QVERIFY(f.editing());
+            f.setTitleText("Shop rent");
+            f.pressSave();
+        });
+        screen.openEditExpense(row);
+        QCOMPARE(count("SELECT COUNT(*) FROM expenses WHERE title = 'Shop rent' AND amount = 90"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions WHERE description = 'Shop rent'"), 1);
+        QString asked;
+        screen.setConfirmForTesting([&](const QString& body) {
+            asked = body;
+            return false;
+        });
+        screen.cancelExpense(row);
+        QCOMPARE(count("SELECT COUNT(*) FROM expenses"), 1);
+        QVERIFY(asked.contains("Rent"));
+        screen.setConfirmForTesting([](const QString&) { return true; });
+        screen.cancelExpense(row);
+        QCOMPARE(SnackBar::lastMessage(), AppLocalizations::expenseCancelled());
+        QCOMPARE(count("SELECT COUNT(*) FROM expenses"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions"), 0);
+        // Cancelled meanwhile from elsewhere.
+        screen.cancelExpense(row);
+        QCOMPARE(SnackBar::lastMessage(), AppLocalizationsHome::cancelListNotFound());
+        EXPENSE_SCREEN_SETTLED(screen);
+        QVERIFY(screen.recentRows().empty());
+    }
+
+    // A cancel whose reversal fails says so and cancels nothing.
+    void failedReversalIsShown() {
+        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        screen.setFormHookForTesting(fill("Rent", "90", "cash"));
+        screen.openNewExpense();
+        EXPENSE_SCREEN_SETTLED(screen);
+        _scope->service().cash().expenses().setInstrumentVoider(
+            [](const QString&) { throw ServiceException("the bank side could not be reversed"); });
+        screen.setConfirmForTesting([](const QString&) { return true; });
+        screen.cancelExpense(screen.recentRows().front());
+        QCOMPARE(SnackBar::lastMessage(), QString("the bank side could not be reversed"));
+        QCOMPARE(count("SELECT COUNT(*) FROM expenses"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions"), 1);
+    }
+
+    void refusalsWithoutTheRight() {
+        storedExpense(*_scope, "Rent", 10, kNow);
+        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        EXPENSE_SCREEN_SETTLED(screen);
+        _scope->service().context().setSession(AppUserSession{BankingTestScope::kOrg, BankingTestScope::kBranch,
+                                                              "user-1", "distributor", "distributor"});
+        screen.openEditExpense(screen.recentRows().front());
+        QCOMPARE(SnackBar::lastMessage(), CashMessages::expenseEditRefused());
+        screen.cancelExpense(screen.recentRows().front());
+        QCOMPARE(SnackBar::lastMessage(), CashMessages::expenseCancelRefused());
+        int captures = 0;
+        screen.setCapturerForTesting([&](const QString&, const QString&, double) {
+            ++captures;
+            return std::optional<ExpenseScreen::Capture>();
+        });
+        screen.setFormHookForTesting(fill("Fuel", "5", "wallet"));
+        screen.openNewExpense();
+        QCOMPARE(SnackBar::lastMessage(), CashMessages::expenseAddRefused());
+        QCOMPARE(captures, 0);
+        screen.toggleRule("card");
+        QCOMPARE(SnackBar::lastMessage(), AppLocalizations::expenseRuleRefused());
+        QVERIFY(screen.shownPreferences().postBankPaymentsToCashBox());
+        QCOMPARE(count("SELECT COUNT(*) FROM expenses"), 1);
+    }
+
+    // A switch changes only its flag in the stored file; the cash rule
+    // cannot be switched off.
+    void rulesAreStored() {
+        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        screen.toggleRule("check");
+        screen.toggleRule("wallet");
+        screen.toggleRule("cash");
+        const StoreUiPreferences stored = StoreSettingsStore().loadStoreUiPreferences();
+        QVERIFY(stored.postCheckPaymentsToCashBox());
+        QVERIFY(!stored.postWalletPaymentsToCashBox());
+        QVERIFY(stored.postBankPaymentsToCashBox());
+        QVERIFY(ExpensePaymentMethod::recordsCash("cash", screen.shownPreferences()));
+        QVERIFY(screen.shownPreferences().postCheckPaymentsToCashBox());
+    }
+
+    // A load overtaken by a newer one is never shown; a failed load keeps
+    // the previous figures and shows its error with a retry.
+    void supersededAndFailedLoads() {
+        storedExpense(*_scope, "Rent", 10, kNow);
+        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        EXPENSE_SCREEN_SETTLED(screen);
+        const int applied = screen.appliedLoads();
+        bool once = true;
+        screen.setAfterReadHook([&] {
+            if (once) {
+                once = false;
+                storedExpense(*_scope, "Fuel", 5, kNow);
+                screen.reload();
+            }
+        });
+        screen.reload();
+        EXPENSE_SCREEN_SETTLED(screen);
+        QCOMPARE(screen.appliedLoads(), applied + 1);
+        QCOMPARE(screen.periodTotal(ExpenseScreen::Period::All), 15.0);
+        screen.setAfterReadHook({});
+        QSqlDatabase db = _scope->db();
+        Sql::exec(db, "ALTER TABLE expenses RENAME TO expenses_away");
+        screen.reload();
+        EXPENSE_SCREEN_SETTLED(screen);
+        QVERIFY(!screen.errorText().isEmpty());
+        QCOMPARE(screen.periodTotal(ExpenseScreen::Period::All), 15.0);
+        Sql::exec(db, "ALTER TABLE expenses_away RENAME TO expenses");
+        screen.reload();
+        EXPENSE_SCREEN_SETTLED(screen);
+        QVERIFY(screen.errorText().isEmpty());
+    }
+
+    void periodRangesInCalendarDays() {
+        const QDate today(2026, 3, 18);
+        const auto week = ExpenseScreen::periodRange(ExpenseScreen::Period::Week, today, {}, {});
+        QCOMPARE(week.first, QDateTime(QDate(2026, 3, 12), QTime(0, 0)));
+        QCOMPARE(week.second, QDateTime(QDate(2026, 3, 19), QTime(0, 0)));
+        const auto all = ExpenseScreen::periodRange(ExpenseScreen::Period::All, today, {}, {});
+        QCOMPARE(all.first, QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+        const auto custom =
+            ExpenseScreen::periodRange(ExpenseScreen::Period::Custom, today, QDate(2026, 3, 1), QDate(2026, 3, 5));
+        QCOMPARE(custom.second, QDateTime(QDate(2026, 3, 6), QTime(0, 0)));
+    }
+};
+
+QTEST_MAIN(TestExpenseScreen)
+#include "tst_expense_screen.moc"
