@@ -9,6 +9,7 @@
 #include "cash/ui/capital_snapshot_page.h"
 #include "cash/ui/capital_snapshot_pdf.h"
 #include "core/domain_context.h"
+#include "foundation/bundled_fonts.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
 #include "foundation/whole_file_save.h"
@@ -17,6 +18,7 @@
 #include "support/catalog_test_scope.h"
 #include "support/pdf_probe.h"
 #include "support/test_rows.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QApplication>
@@ -62,6 +64,13 @@ class TestCapitalScreen : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        QVERIFY(BundledFonts::ensureLoaded());
+        QFont font(BundledFonts::arabicFamily());
+        font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
+        QApplication::setFont(font);
+        AppTheme::applyAndFollow(*qApp);
+    }
     void init() {
         _scope = std::make_unique<CatalogTestScope>();
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
@@ -276,6 +285,48 @@ private slots:
         QVERIFY2(SnackBar::lastMessage().startsWith(QStringLiteral("تعذّر إنشاء ملف PDF لتقرير رأس المال")),
                  qPrintable(SnackBar::lastMessage()));
         QCOMPARE(SnackBar::lastKind(), SnackBar::Kind::Error);
+    }
+
+    // Every text of the page lies inside the window at both sizes and in
+    // both languages (Arabic laid out right to left); pictures are kept when
+    // RUZIDOV_SCREENSHOT_DIR names a folder.
+    void fitsTheWindow_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QSize>("window");
+        for (const QSize window : {QSize(1600, 1000), QSize(1024, 700), QSize(520, 700)}) {
+            const QByteArray size = QByteArray::number(window.width()) + 'x' + QByteArray::number(window.height());
+            QTest::newRow("ar " + size) << false << window;
+            QTest::newRow("en " + size) << true << window;
+        }
+    }
+    void fitsTheWindow() {
+        QFETCH(bool, english);
+        QFETCH(QSize, window);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        seedShop();
+        capitalCashRow(*_scope, "in", 123456.789);
+        CapitalScreen screen(_scope->service(), nullptr);
+        screen.resize(window);
+        screen.show();
+        QVERIFY(settled(*screen.page()));
+        QCoreApplication::processEvents();
+        QCOMPARE(screen.layoutDirection(), english ? Qt::LeftToRight : Qt::RightToLeft);
+        for (QLabel* label : screen.findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(&screen) || label->text().isEmpty()) {
+                continue;
+            }
+            const QRect r(label->mapTo(&screen, QPoint(0, 0)), label->size());
+            QVERIFY2(r.left() >= 0 && r.right() < screen.width(), qPrintable(label->text()));
+            QVERIFY2(label->wordWrap() || label->sizeHint().width() <= label->width() + 1, qPrintable(label->text()));
+        }
+        const QString out = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+        if (!out.isEmpty()) {
+            screen.grab().save(out + QStringLiteral("/capital_%1_%2x%3.png")
+                                         .arg(english ? QStringLiteral("en") : QStringLiteral("ar"))
+                                         .arg(window.width())
+                                         .arg(window.height()));
+        }
     }
 
     void screenHoldsThePage() {

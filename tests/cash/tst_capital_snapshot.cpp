@@ -194,10 +194,15 @@ private slots:
         page.show();
         QTRY_VERIFY(!page.isLoading());
         const auto text = [&](const char* name) { return page.findChild<QLabel*>(QLatin1String(name))->text(); };
+        const auto plain = [&](const char* name) {
+            return text(name).remove(QChar(0x2066)).remove(QChar(0x2069)).remove(QChar(0x200E));
+        };
         QCOMPARE(text("capitalWorkingCapital"), QStringLiteral("1,500"));
-        QVERIFY2(text("capitalLegendCash").contains(QStringLiteral("(20%)")), qPrintable(text("capitalLegendCash")));
         QVERIFY(text("capitalLegendCash").contains(QString(QChar(0x200E)) + QStringLiteral("-500")));
-        QVERIFY(text("capitalLegendStock").contains(QStringLiteral("2,000  (80%)")));
+        QVERIFY2(plain("capitalLegendCash").endsWith(QStringLiteral("  -500  (20%)")),
+                 qPrintable(plain("capitalLegendCash")));
+        QVERIFY2(plain("capitalLegendStock").endsWith(QStringLiteral("  2,000  (80%)")),
+                 qPrintable(plain("capitalLegendStock")));
         QCOMPARE(text("capitalSales"), QStringLiteral("100"));
         QCOMPARE(text("capitalPurchases"), QStringLiteral("90"));
         QCOMPARE(text("capitalExpenses"), QStringLiteral("30"));

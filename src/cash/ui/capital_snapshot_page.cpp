@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/progress_ring.h"
@@ -77,6 +78,7 @@ QFrame* CapitalSnapshotPage::figureCard(const QString& title, QLabel** value) {
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(c.textSecondary.name()));
     v->addWidget(caption);
     *value = capitalPageLabel(QString(), frame);
+    (*value)->setAlignment(BidiText::startEdge(layoutDirection()));
     QFont f = (*value)->font();
     f.setPointSizeF(f.pointSizeF() * 1.35);
     f.setBold(true);
@@ -103,6 +105,7 @@ QFrame* CapitalSnapshotPage::insightCard(const QString& title, const QString& no
     top->addWidget(caption, 1);
     v->addLayout(top);
     *value = capitalPageLabel(QString(), frame);
+    (*value)->setAlignment(BidiText::startEdge(layoutDirection()));
     QFont f = (*value)->font();
     f.setPointSizeF(f.pointSizeF() * 1.5);
     f.setBold(true);
@@ -182,6 +185,9 @@ void CapitalSnapshotPage::build() {
     top->addWidget(_pdf);
     hv->addLayout(top);
     _workingCapital = capitalPageLabel(QString(), hero, QStringLiteral("capitalWorkingCapital"));
+    _workingCapital->setWordWrap(false);
+    // Amounts keep to the reading start, whatever their first character.
+    _workingCapital->setAlignment(BidiText::startEdge(layoutDirection()));
     QFont big = _workingCapital->font();
     big.setPointSizeF(big.pointSizeF() * 2.4);
     big.setBold(true);
@@ -350,10 +356,17 @@ void CapitalSnapshotPage::render() {
     _workingCapital->setText(CapitalSnapshot::figureText(s.workingCapital()));
     _bar->setStretch(0, s.cashBarWeight());
     _bar->setStretch(1, s.stockBarWeight());
-    _legendCash->setText(
-        L::capitalLegendEntry(L::capitalLegendCash(), CapitalSnapshot::figureText(s.cash), s.cashPercent()));
-    _legendStock->setText(
-        L::capitalLegendEntry(L::capitalLegendStock(), CapitalSnapshot::figureText(s.stock), s.stockPercent()));
+    // The figure and "(20%)" each read left to right inside an Arabic line
+    // and keep the line's order: isolated, so they do not merge into one run.
+    const auto isolated = [](const QString& t) {
+        return BidiText::kLeftToRightIsolate + t + BidiText::kPopDirectionalIsolate;
+    };
+    const auto legend = [&](const QString& label, double figure, int percent) {
+        return L::capitalLegendEntry(label, isolated(CapitalSnapshot::figureText(figure)),
+                                     isolated(QStringLiteral("(%1%)").arg(percent)));
+    };
+    _legendCash->setText(legend(L::capitalLegendCash(), s.cash, s.cashPercent()));
+    _legendStock->setText(legend(L::capitalLegendStock(), s.stock, s.stockPercent()));
     _sales->setText(CapitalSnapshot::figureText(s.sales));
     _purchases->setText(CapitalSnapshot::figureText(s.purchases));
     _expenses->setText(CapitalSnapshot::figureText(s.expenses));
