@@ -1,5 +1,8 @@
 #include "home/ui/settings_refused_dialog.h"
 #include "home/ui/home_admin_menu.h"
+
+#include "desk/ui/agents_dialog.h"
+#include "desk/ui/help_faq_dialog.h"
 #include "ui_kit/menu_placement.h"
 #include "storage/user_error_text.h"
 
@@ -132,9 +135,10 @@ void HomeAdminMenu::handleAction(const QString& key) {
         openProgramUpdate();
     } else if (key == QLatin1String("owner_feedback")) {
         openDeveloperFeedback();
-    } else if (key == QLatin1String("agents") || key == QLatin1String("help")) {
-        // The agents list and the help pages come with the desk tools.
-        Q_EMIT notAvailable();
+    } else if (key == QLatin1String("agents")) {
+        AgentsDialog::showAgentsDialog(_host);
+    } else if (key == QLatin1String("help")) {
+        HelpFaqDialog::showHelpFaqDialog(_host);
     }
     // Every entry ends with fresh figures, refused or cancelled ones too.
     if (self) {
