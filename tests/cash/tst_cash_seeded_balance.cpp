@@ -1,0 +1,117 @@
+// A store seeded by the seeding tool (sales, purchases, returns, receipts
+// and payments, voids and cancellations among them): the balance the cash
+// screen shows, the home's cash figure and the sum of "in" less "out" over
+// the branch's cash rows read by the sqlite3 program are one number, also
+// after a manual movement and its cancellation.
+#include "cash/cash_book.h"
+#include "cash/cash_service.h"
+#include "cash/ui/cash_screen.h"
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "home/home_figures_service.h"
+#include "identity/identity_service.h"
+#include "platform/app_data_paths.h"
+#include "storage/database_service.h"
+#include "support/test_app_data.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+// The sqlite3 program's answer to a statement with the branch bound.
+QString cashSeededSqlite(const QString& dbPath, const QString& org, const QString& branch, const QString& sql) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), dbPath});
+    if (!p.waitForStarted(20000)) {
+        return QStringLiteral("<no sqlite3>");
+    }
+    const QString quotedOrg = QString(org).replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QString quotedBranch = QString(branch).replace(QLatin1Char('\''), QStringLiteral("''"));
+    p.write(QStringLiteral(".param set :org '%1'\n.param set :branch '%2'\n%3;\n")
+                .arg(quotedOrg, quotedBranch, sql)
+                .toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+} // namespace
+
+class TestCashSeededBalance : public QObject {
+    Q_OBJECT
+
+private slots:
+    void screenHomeAndSqlAgree() {
+        TestAppData app;
+        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench/ruzidov-seed");
+        if (!QFileInfo::exists(tool)) {
+            QSKIP("the seeding tool is not built in this tree");
+        }
+        QProcess seed;
+        seed.setProcessChannelMode(QProcess::MergedChannels);
+        seed.start(tool, {"--data-dir", app.localAppData(), "--products", "60", "--customers", "16", "--suppliers", "6",
+                          "--sales", "120", "--purchases", "40", "--returns", "30", "--payments", "40"});
+        QVERIFY(seed.waitForFinished(600000));
+        QVERIFY2(seed.exitCode() == 0, seed.readAll().constData());
+
+        AppDataPaths::resetForTesting();
+        AppDataPaths::initAppDataDirectory();
+        DatabaseService::instance().resetForTesting();
+        auto service = std::make_unique<AccountingService>(DatabaseService::instance());
+        service->ensureLocalDatabaseReady();
+        service->identity().bootstrapDefaults();
+        service->context().ensureWorkingSession();
+        const AppUserSession s = service->context().requireSession();
+        const QString dbPath = DatabaseService::instance().databasePath();
+
+        // The seeded rows cover every kind of document that moves cash.
+        const QString kinds = cashSeededSqlite(
+            dbPath, s.organizationId, s.branchId,
+            "SELECT group_concat(referenceType, ',') FROM (SELECT DISTINCT referenceType FROM cashTransactions "
+            "WHERE organizationId = :org AND branchId = :branch ORDER BY referenceType)");
+        for (const char* kind : {"sale", "purchase", "sale_return", "customer_payment", "supplier_payment"}) {
+            QVERIFY2(kinds.split(',').contains(kind), qPrintable(kind + QStringLiteral(" missing in ") + kinds));
+        }
+
+        const auto check = [&](const char* when) {
+            CashScreen screen(*service, std::nullopt, nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(!screen.isLoading(), 60000);
+            QVERIFY2(screen.errorText().isEmpty(), qPrintable(screen.errorText()));
+            HomeFiguresService home(*service);
+            const double sql =
+                cashSeededSqlite(dbPath, s.organizationId, s.branchId,
+                                 "SELECT printf('%.6f', COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount "
+                                 "WHEN transactionType = 'out' THEN -amount END), 0)) FROM cashTransactions "
+                                 "WHERE organizationId = :org AND branchId = :branch")
+                    .toDouble();
+            const QString where = QStringLiteral("%1: screen %2, home %3, sqlite3 %4")
+                                      .arg(when)
+                                      .arg(screen.shownBalance(), 0, 'f', 6)
+                                      .arg(home.kpiSummary().cashBalance, 0, 'f', 6)
+                                      .arg(sql, 0, 'f', 6);
+            QVERIFY2(std::fabs(screen.shownBalance() - sql) < 1e-6, qPrintable(where));
+            QVERIFY2(std::fabs(home.kpiSummary().cashBalance - sql) < 1e-6, qPrintable(where));
+            QVERIFY2(std::fabs(sql) > 0.001, qPrintable(where)); // the seeded store moved cash
+        };
+        check("seeded");
+        CashTransactionInput in;
+        in.transactionType = QStringLiteral("out");
+        in.amount = 123.45;
+        in.description = QStringLiteral("till count");
+        in.referenceType = QStringLiteral("manual");
+        in.referenceId = QStringLiteral("seeded-check");
+        service->cash().book().addCashTransaction(in);
+        check("after a withdrawal");
+        const auto rows = service->cash().book().listManualCashTransactions(QStringLiteral("out"), "seeded-check");
+        QCOMPARE(rows.size(), size_t(1));
+        QVERIFY(service->cash().book().cancelManualCashTransactionById(rows.front().value("id").toString()));
+        check("after its cancellation");
+        service.reset();
+        DatabaseService::instance().closeDatabase();
+    }
+};
+
+QTEST_MAIN(TestCashSeededBalance)
+#include "tst_cash_seeded_balance.moc"
