@@ -254,6 +254,11 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("-500")) && text.contains(QStringLiteral("-20")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("9,")));
         if (!qEnvironmentVariableIsEmpty("RUZIDOV_SCREENSHOT_DIR")) {
+            QFile keep(qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR") + QStringLiteral("/capital_") +
+                       (english ? QStringLiteral("en") : QStringLiteral("ar")) + QStringLiteral(".pdf"));
+            if (keep.open(QIODevice::WriteOnly)) {
+                keep.write(pdf);
+            }
             probe.renderPng(qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR") + QStringLiteral("/capital_pdf_") +
                                 (english ? QStringLiteral("en") : QStringLiteral("ar")),
                             110);
