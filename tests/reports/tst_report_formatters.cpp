@@ -1,0 +1,250 @@
+// The report cell and row formatters as pure rules: numbers with the
+// left-to-right mark before a minus, dates, short codes, invoice codes,
+// Arabic labels, stored cash descriptions (their mis-decoded forms too),
+// expense notes, summaries and row localizers; the report records; and a
+// negative amount printed in a right-to-left report PDF as one run.
+#include "printing/report_export_helper.h"
+#include "reports/queries_embedded_chrome_reporter.h"
+#include "reports/query_report_formatters.h"
+#include "reports/query_report_spec.h"
+#include "reports/report_sql.h"
+#include "support/pdf_probe.h"
+#include "support/test_app_data.h"
+
+#include <QtTest>
+
+namespace {
+using F = QueryReportFormatters;
+const QString kLrm = QString(QChar(0x200E));
+
+QVariant at(const ReportRow& row, const char* key) { return ReportSql::value(row, QString::fromUtf8(key)); }
+} // namespace
+
+class TestReportFormatters : public QObject {
+    Q_OBJECT
+private slots:
+    void cells_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("int grouped") << QVariant(qint64(2567890)) << "2,567,890";
+        QTest::newRow("real 5.0") << QVariant(5.0) << "5.00";
+        QTest::newRow("negative real") << QVariant(-2567.5) << kLrm + "-2,567.50";
+        QTest::newRow("text digits stay") << QVariant(QStringLiteral("2500")) << "2500";
+        QTest::newRow("null") << QVariant() << "-";
+        QTest::newRow("empty text") << QVariant(QString()) << "-";
+        QTest::newRow("half cent away from zero") << QVariant(0.125) << "0.13";
+        QTest::newRow("negative that rounds to zero") << QVariant(-0.001) << "0.00";
+    }
+    void cells() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QCOMPARE(F::formatCell(value), text);
+    }
+
+    void numbers_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("money");
+        QTest::newRow("whole") << 3.0 << "3" << "3.00";
+        QTest::newRow("half") << 2.5 << "2.50" << "2.50";
+        QTest::newRow("thousands") << 1500.0 << "1,500" << "1,500.00";
+        QTest::newRow("negative whole") << -4.0 << kLrm + "-4" << kLrm + "-4.00";
+        QTest::newRow("zero") << 0.0 << "0" << "0.00";
+        QTest::newRow("millions") << 2567890.0 << "2,567,890" << "2,567,890.00";
+        QTest::newRow("small fraction") << 0.5 << "0.50" << "0.50";
+    }
+    void numbers() {
+        QFETCH(double, value);
+        QTEST(F::formatQty(value), "qty");
+        QTEST(F::formatMoney(value), "money");
+    }
+
+    void datesAndCodes() {
+        QCOMPARE(F::formatDateTime(QStringLiteral("2024-05-01T14:07:59.123")), QStringLiteral("2024-05-01 14:07"));
+        QCOMPARE(F::formatDateTime(QStringLiteral("2024-05-01")), QStringLiteral("2024-05-01 00:00"));
+        QCOMPARE(F::formatDateTime(QStringLiteral("no date")), QStringLiteral("no date"));
+        QCOMPARE(F::formatDateTime(QStringLiteral("   ")), QStringLiteral("-"));
+        QCOMPARE(F::formatDateTime(QVariant()), QStringLiteral("-"));
+        QCOMPARE(F::formatDate(QDateTime(QDate(2026, 3, 1), QTime(13, 5))), QStringLiteral("2026-03-01"));
+        QCOMPARE(F::shortId(QStringLiteral("3f2a9c1e-aaaa-4bbb-8ccc-123456789abc")), QStringLiteral("3F2A9C1E"));
+        QCOMPARE(F::shortId(QStringLiteral("  ab  ")), QStringLiteral("AB"));
+        QCOMPARE(F::shortId(QVariant()), QStringLiteral("-"));
+    }
+
+    void invoiceCodes_data() {
+        QTest::addColumn<QVariant>("number");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("no grouping") << QVariant(qint64(25678)) << "25678";
+        QTest::newRow("zero falls back") << QVariant(0) << "3F2A9C1E";
+        QTest::newRow("none falls back") << QVariant() << "3F2A9C1E";
+        QTest::newRow("text with blanks") << QVariant(QStringLiteral(" 17 ")) << "17";
+        QTest::newRow("text not a number") << QVariant(QStringLiteral("7a")) << "3F2A9C1E";
+        QTest::newRow("negative falls back") << QVariant(-3) << "3F2A9C1E";
+    }
+    void invoiceCodes() {
+        QFETCH(QVariant, number);
+        QFETCH(QString, code);
+        const ReportRow row{{"id", QStringLiteral("3f2a9c1e-0000")}, {"invoiceNumber", number}};
+        QCOMPARE(F::invoiceCode(row), code);
+    }
+
+    void labels_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("reference with blanks and capitals") << "ref" << " SALE " << "فاتورة بيع";
+        QTest::newRow("unknown reference kept with blanks") << "ref" << " odd " << " odd ";
+        QTest::newRow("empty reference") << "ref" << "" << "-";
+        QTest::newRow("expense reference") << "ref" << "expense" << "مصروف";
+        QTest::newRow("stock out in capitals") << "stock" << "OUT" << "صادر من المخزون";
+        QTest::newRow("stock other kept") << "stock" << "moved" << "moved";
+        QTest::newRow("cash in") << "cash" << " in" << "وارد للصندوق";
+        QTest::newRow("cash empty") << "cash" << "" << "-";
+        QTest::newRow("description capitals and blanks")
+            << "desc" << "Sales   Invoice  Payment" << "تحصيل فاتورة بيع";
+        QTest::newRow("description updated") << "desc" << "Sales invoice payment (Updated) " << "تعديل تحصيل فاتورة بيع";
+        QTest::newRow("description purchase") << "desc" << "purchase invoice payment" << "سداد فاتورة شراء";
+        QTest::newRow("description other") << "desc" << "Refund" << "Refund";
+        QTest::newRow("description empty") << "desc" << "  " << "-";
+        QTest::newRow("void description misdecoded")
+            << "desc" << F::misdecoded(QStringLiteral("إلغاء فاتورة بيع نقدي")) << "إلغاء فاتورة بيع نقدي";
+        QTest::newRow("purchase void misdecoded")
+            << "desc" << F::misdecoded(QStringLiteral("إلغاء فاتورة شراء نقدي")) << "إلغاء فاتورة شراء نقدي";
+    }
+    void labels() {
+        QFETCH(QString, kind);
+        QFETCH(QString, input);
+        QFETCH(QString, label);
+        const QString out = kind == "ref"     ? F::referenceTypeAr(input)
+                            : kind == "stock" ? F::stockMovementTypeAr(input)
+                            : kind == "cash"  ? F::cashTransactionTypeAr(input)
+                                              : F::cashDescriptionAr(input);
+        QCOMPARE(out, label);
+    }
+
+    // The mis-decoded form reads each UTF-8 byte as a Windows-1252
+    // character, 0x81 standing for itself.
+    void misdecodedForm() {
+        const QString m = F::misdecoded(QStringLiteral("إ"));
+        QCOMPARE(m, QString::fromUtf8("\xc3\x98\xc2\xa5")); // bytes D8 A5
+        QCOMPARE(F::misdecoded(QStringLiteral("ف")), QString(QChar(0xD9)) + QChar(0x81));
+    }
+
+    void expenseNotes_data() {
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("payment");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("arabic prefix only") << "طريقة الدفع: نقدي" << "نقدي" << "-";
+        QTest::newRow("english with notes") << "Payment method: بطاقة — rent for May" << "بطاقة" << "rent for May";
+        QTest::newRow("lower-case prefix") << "payment METHOD : محفظة" << "محفظة" << "-";
+        QTest::newRow("no prefix") << "paid by hand" << "-" << "paid by hand";
+        QTest::newRow("empty") << "  " << "-" << "-";
+        QTest::newRow("dash without notes") << "Payment method: شيك — " << "شيك" << "-";
+    }
+    void expenseNotes() {
+        QFETCH(QString, notes);
+        QTEST(F::expensePaymentFromNotes(notes), "payment");
+        QTEST(F::expenseNotesDisplay(notes), "shown");
+    }
+
+    void summaries() {
+        const ReportRow empty = F::cashMovementTotals({});
+        QCOMPARE(at(empty, "عدد الحركات").toString(), QStringLiteral("0"));
+        QCOMPARE(at(empty, "صافي الحركة").toString(), QStringLiteral("0.00"));
+        const QList<ReportRow> cash{{{"transactionType", "in"}, {"amount", 1500.0}},
+                                    {{"transactionType", "out"}, {"amount", 2000.0}},
+                                    {{"transactionType", "IN"}, {"amount", 99.0}}};
+        const ReportRow t = F::cashMovementTotals(cash);
+        QCOMPARE(at(t, "عدد الحركات").toString(), QStringLiteral("3"));
+        QCOMPARE(at(t, "إجمالي الوارد").toString(), QStringLiteral("1,500.00"));
+        QCOMPARE(at(t, "صافي الحركة").toString(), kLrm + "-500.00");
+        const ReportRow s = F::stockMovementTotals({{{"movementType", "IN"}, {"quantity", 2.5}},
+                                                    {{"movementType", "out"}, {"quantity", 1.0}}});
+        QCOMPARE(at(s, "إجمالي وارد").toString(), QStringLiteral("2.50"));
+        QCOMPARE(at(s, "إجمالي صادر").toString(), QStringLiteral("1"));
+        const ReportRow g = F::expenseGroupedTotals({{{"entriesCount", 2.9}, {"totalAmount", 10.0}},
+                                                     {{"entriesCount", 3}, {"totalAmount", 5.0}}});
+        QCOMPARE(at(g, "عدد القيود").toString(), QStringLiteral("5"));
+        QCOMPARE(at(g, "إجمالي المبالغ").toString(), QStringLiteral("15.00"));
+    }
+
+    void rowLocalizers() {
+        const QList<ReportRow> moves = F::localizeProductMovements(
+            {{{"movementDate", "2026-03-01T10:00:00.000"}, {"movementType", "OUT"}, {"quantity", 2.5},
+              {"referenceType", "sale"}, {"referenceId", "abcdefghij"}, {"productName", "Tea"}, {"warehouseName", " "}}});
+        QCOMPARE(at(moves.first(), "quantity").toDouble(), -2.5);
+        QCOMPARE(at(moves.first(), "quantityEffect").toString(), QStringLiteral("−2.50"));
+        QCOMPARE(at(moves.first(), "warehouseName").toString(), QStringLiteral("—"));
+        QCOMPARE(at(moves.first(), "referenceId").toString(), QStringLiteral("ABCDEFGH"));
+        const QList<ReportRow> deferred = F::localizeDeferredSales(
+            {{{"id", "x1"}, {"invoiceNumber", 12}, {"total", 100.0}, {"paidAmount", 130.0}, {"customerName", QVariant()}}});
+        QCOMPARE(at(deferred.first(), "remaining").toString(), QStringLiteral("0.00"));
+        QCOMPARE(at(deferred.first(), "customerName").toString(), QStringLiteral("بدون عميل"));
+        QCOMPARE(at(deferred.first(), "invoiceCode").toString(), QStringLiteral("12"));
+        const QList<ReportRow> returns = F::localizeSaleReturns(
+            {{{"id", "r1"}, {"total", 5.0}, {"refundPaymentType", "credit"}, {"returnStatus", QVariant()}}});
+        QCOMPARE(at(returns.first(), "refundType").toString(), QStringLiteral("على الحساب"));
+        QCOMPARE(at(returns.first(), "status").toString(), QStringLiteral("مسجّل"));
+        QCOMPARE(at(returns.first(), "customerName").toString(), QStringLiteral("—"));
+        QCOMPARE(F::localizeDamagedStock({{{"quantity", -3.0}}}).first().at(3).second.toDouble(), 3.0);
+    }
+
+    // The mark before the minus is dropped from PDF text, yet the amount
+    // with its sign prints as one left-to-right run in a right-to-left
+    // table: "-2,567.50", never "2,567.50-".
+    void negativeAmountPrintsAsOneRun() {
+        TestAppData app;
+        const QList<ReportRow> rows{{{QStringLiteral("البند"), QStringLiteral("صافي الحركة")},
+                                     {QStringLiteral("القيمة"), F::formatMoney(-2567.5)}},
+                                    {{QStringLiteral("البند"), QStringLiteral("الرصيد")},
+                                     {QStringLiteral("القيمة"), -40.25}}};
+        const QByteArray pdf = ReportExportHelper::buildPdfBytes(std::nullopt, &F::formatCell, {}, QStringLiteral("Shop"),
+                                                                 rows, true, QStringLiteral("تقرير الصندوق"));
+        PdfProbe probe(pdf);
+        QVERIFY(probe.isValid());
+        QVERIFY2(probe.text().contains(QStringLiteral("-2,567.50")), qPrintable(probe.text()));
+        QVERIFY(probe.text().contains(QStringLiteral("-40.25")));
+        QVERIFY(!probe.text().contains(QStringLiteral("2,567.50-")));
+        QVERIFY(!probe.text().contains(QStringLiteral("40.25-")));
+    }
+
+    void specShowsOnlyItsColumns() {
+        QueryReportSpec spec{QStringLiteral("تقرير"),
+                             {{"a", "أ"}, {"b", "ب"}},
+                             {{{"b", 2}, {"hidden", 9}, {"a", 1}}},
+                             QString(),
+                             std::nullopt};
+        const QList<ReportRow> shown = spec.shownRows();
+        QCOMPARE(shown.first().size(), 2);
+        QCOMPARE(shown.first().at(0).first, QStringLiteral("a"));
+        QCOMPARE(shown.first().at(1).second.toInt(), 2);
+    }
+
+    void chromeIsHandedOverOnlyWhenItChanges() {
+        QList<QueriesEmbeddedChrome> received;
+        QueriesEmbeddedChromeReporter reporter([&](const QueriesEmbeddedChrome& c) { received << c; });
+        int printed = 0;
+        QVERIFY(reporter.rebuilt({QStringLiteral("A"), true, [&] { ++printed; }}));
+        reporter.frameDrawn(true);
+        QCOMPARE(received.size(), 1);
+        // Only the action changed: nothing.
+        QVERIFY(!reporter.rebuilt({QStringLiteral("A"), true, [] {}}));
+        reporter.frameDrawn(true);
+        QCOMPARE(received.size(), 1);
+        // The print state changed: once.
+        QVERIFY(reporter.rebuilt({QStringLiteral("A"), false, {}}));
+        reporter.frameDrawn(true);
+        reporter.frameDrawn(true);
+        QCOMPARE(received.size(), 2);
+        QVERIFY(!received.last().canPrint);
+        // Removed before its frame was drawn: nothing.
+        QVERIFY(reporter.rebuilt({QStringLiteral("B"), false, {}}));
+        reporter.frameDrawn(false);
+        QCOMPARE(received.size(), 2);
+        received.first().onPrintPdf();
+        QCOMPARE(printed, 1);
+    }
+};
+
+QTEST_MAIN(TestReportFormatters)
+#include "tst_report_formatters.moc"

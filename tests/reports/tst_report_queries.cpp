@@ -1,0 +1,436 @@
+// The report queries on a real database file: statuses, day bounds, the
+// payment-kind filter with split invoices, paging, opening balances, cash
+// against invoices, estimated tax, profit by product, stock, expiry,
+// inventory counts and the refusal without the right.
+#include "core/change_notices.h"
+#include "core/domain_context.h"
+#include "core/security_preferences.h"
+#include "home/home_figures_service.h"
+#include "foundation/ordered_json.h"
+#include "reports/report_sql.h"
+#include "reports/reports_service.h"
+#include "storage/sql.h"
+#include "support/report_test_shop.h"
+
+#include <QTimeZone>
+#include <QtTest>
+
+namespace {
+using Item = ReportTestShop::Item;
+const QDate kFrom(2026, 3, 1);
+const QDate kTo(2026, 3, 31);
+
+QVariant at(const ReportRow& row, const char* key) { return ReportSql::value(row, QString::fromUtf8(key)); }
+
+QStringList column(const QList<ReportRow>& rows, const char* key) {
+    QStringList out;
+    for (const ReportRow& r : rows) {
+        out << at(r, key).toString();
+    }
+    return out;
+}
+
+QStringList keys(const ReportRow& row) {
+    QStringList out;
+    for (const auto& [k, v] : row) {
+        out << k;
+    }
+    return out;
+}
+} // namespace
+
+class TestReportQueries : public QObject {
+    Q_OBJECT
+private slots:
+    // Voided invoices and price quotes are in no list or total; an invoice
+    // without a status counts as posted; a voided purchase is in none.
+    void statusesDecideWhatCounts() {
+        ReportTestShop shop;
+        shop.sale("2026-03-05T10:00:00.000", 100, "cash", "posted");
+        shop.sale("2026-03-05T11:00:00.000", 50, "cash");
+        shop.sale("2026-03-05T12:00:00.000", 70, "cash", "voided");
+        shop.sale("2026-03-05T13:00:00.000", 30, "cash", "quote");
+        shop.purchase("2026-03-05T10:00:00.000", 40, "cash");
+        shop.purchase("2026-03-05T10:00:00.000", 400, "cash", "voided");
+        ReportsService& r = shop.service().reports();
+        QCOMPARE(r.salesInvoicesBetweenSummary(kFrom, kTo), (InvoiceCountSum{2, 150.0}));
+        QCOMPARE(r.salesInvoicesBetween(kFrom, kTo).size(), 2);
+        QCOMPARE(at(r.salesSummaryBetween(kFrom, kTo), "avgInvoice").toDouble(), 75.0);
+        QCOMPARE(r.purchaseInvoicesBetweenSummary(kFrom, kTo), (InvoiceCountSum{1, 40.0}));
+        QCOMPARE(at(r.purchasesSummaryBetween(kFrom, kTo), "totalPurchases").toDouble(), 40.0);
+        QCOMPARE(keys(r.salesSummaryBetween(kFrom, kTo)),
+                 (QStringList{"invoicesCount", "totalSales", "avgInvoice"}));
+        QCOMPARE(r.salesTotalsByPaymentTypeBetween(kFrom, kTo).size(), 1);
+    }
+
+    void dayBounds_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("first millisecond") << "2026-03-01T00:00:00.000" << true;
+        QTest::newRow("last millisecond") << "2026-03-31T23:59:59.999" << true;
+        // Three more digits than the bound: past the day's end.
+        QTest::newRow("microseconds past the end") << "2026-03-31T23:59:59.999500" << false;
+        QTest::newRow("day before") << "2026-02-28T23:59:59.999" << false;
+        QTest::newRow("day after") << "2026-04-01T00:00:00.000" << false;
+    }
+    void dayBounds() {
+        QFETCH(QString, stored);
+        QFETCH(bool, inside);
+        ReportTestShop shop;
+        shop.sale(stored, 10);
+        ReportsService& r = shop.service().reports();
+        QCOMPARE(r.salesInvoicesBetweenSummary(kFrom, kTo).count, inside ? 1 : 0);
+        // A period that ends before it starts matches nothing.
+        QCOMPARE(r.salesInvoicesBetweenSummary(kTo, kFrom).count, 0);
+        QCOMPARE(r.salesInvoicesBetween(kTo, kFrom).size(), 0);
+    }
+
+    // The filter matches the stored type after normalisation; invoices paid
+    // by splits match through their splits and come after the single-kind
+    // ones, each group newest first.
+    void paymentKindFilter_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("totals");
+        QTest::newRow("none") << "" << QStringList{"9", "8", "7", "6", "5", "4", "3", "2", "1"};
+        QTest::newRow("card") << "card" << QStringList{"8", "7", "6", "5", "4", "1"};
+        QTest::newRow("cash") << "cash" << QStringList{"9", "3", "2", "1"};
+        QTest::newRow("deferred") << "deferred" << QStringList{"2"};
+        QTest::newRow("check") << "check" << QStringList{};
+        QTest::newRow("filter with capitals and blanks") << " CARD " << QStringList{"8", "7", "6", "5", "4", "1"};
+    }
+    void paymentKindFilter() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, totals);
+        ReportTestShop shop;
+        // The total names the invoice; later days are newer.
+        const QString s1 = shop.sale("2026-03-01T10:00:00.000", 1, "split");
+        shop.split(s1, "sale", "cash", 0.5);
+        shop.split(s1, "sale", "wallet", 0.5);
+        const QString s2 = shop.sale("2026-03-02T10:00:00.000", 2, "split");
+        shop.split(s2, "sale", "cash", 1);
+        shop.split(s2, "sale", "deferred", 1);
+        shop.sale("2026-03-03T10:00:00.000", 3, QVariant());  // none reads cash
+        shop.sale("2026-03-04T10:00:00.000", 4, "wallet");
+        shop.sale("2026-03-05T10:00:00.000", 5, "bank");
+        shop.sale("2026-03-06T10:00:00.000", 6, "Card");
+        shop.sale("2026-03-07T10:00:00.000", 7, "transfer");
+        shop.sale("2026-03-08T10:00:00.000", 8, "wire");
+        shop.sale("2026-03-09T10:00:00.000", 9, "voucher"); // unknown reads cash
+        // A split kept on a purchase never answers for a sale.
+        shop.split(s2, "purchase", "check", 2);
+        const QList<ReportRow> rows = shop.service().reports().salesInvoicesBetween(kFrom, kTo, filter);
+        QCOMPARE(column(rows, "total"), totals);
+        // Paged through the database: the same rows, two at a time.
+        QStringList paged;
+        for (int offset = 0; offset < 20; offset += 2) {
+            paged += column(shop.service().reports().salesInvoicesBetween(kFrom, kTo, filter, 2, offset), "total");
+        }
+        QCOMPARE(paged, totals);
+        // An offset at the number of matching invoices gives an empty page.
+        QVERIFY(shop.service().reports().salesInvoicesBetween(kFrom, kTo, filter, 80, int(totals.size())).isEmpty());
+    }
+
+    void pageLimits_data() {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("limit 0 reads one row") << 0 << 0 << 1;
+        QTest::newRow("negative limit reads one row") << -5 << 0 << 1;
+        QTest::newRow("500 reads 200") << 500 << 0 << 200;
+        QTest::newRow("negative offset reads from the start") << 80 << -10 << 80;
+        QTest::newRow("last page") << 80 << 200 << 10;
+    }
+    void pageLimits() {
+        QFETCH(int, limit);
+        QFETCH(int, offset);
+        QFETCH(int, rows);
+        ReportTestShop shop;
+        QSqlDatabase db = shop.db();
+        db.transaction();
+        for (int i = 0; i < 210; ++i) {
+            shop.sale("2026-03-10T10:00:00.000", i); // one instant: the id decides
+        }
+        db.commit();
+        QCOMPARE(shop.service().reports().salesInvoicesBetween(kFrom, kTo, {}, limit, offset).size(), rows);
+    }
+
+    // Invoices of one instant page by their id: no page repeats or skips.
+    void pagesOfEqualDatesNeverRepeat() {
+        ReportTestShop shop;
+        QStringList stored;
+        for (int i = 0; i < 45; ++i) {
+            stored << shop.sale("2026-03-10T10:00:00.000", 1);
+        }
+        QStringList seen;
+        for (int offset = 0; offset < 45; offset += 10) {
+            seen += column(shop.service().reports().salesInvoicesBetween(kFrom, kTo, {}, 10, offset), "id");
+        }
+        QCOMPARE(seen.size(), 45);
+        std::sort(stored.begin(), stored.end(), std::greater<>());
+        QCOMPARE(seen, stored);
+    }
+
+    void openingBalancesAreInvoicesWithoutItems() {
+        ReportTestShop shop;
+        const QString tea = shop.product("Tea", 2);
+        const QString ali = shop.customer("Ali");
+        const QString opening = shop.sale("2026-03-02T09:00:00.000", 300, "deferred", {}, ali);
+        shop.sale("2026-03-03T09:00:00.000", 20, "deferred", {}, ali, {{tea, 2, 20}});
+        shop.purchase("2026-03-02T09:00:00.000", 500, "deferred");
+        shop.purchase("2026-03-02T09:00:00.000", 600, "deferred", "voided");
+        ReportsService& r = shop.service().reports();
+        const QList<ReportRow> openings = r.salesOpeningBalancesBetween(kFrom, kTo);
+        QCOMPARE(column(openings, "id"), QStringList{opening});
+        QCOMPARE(at(openings.first(), "customerName").toString(), QStringLiteral("Ali"));
+        QCOMPARE(column(r.purchaseOpeningBalancesBetween(kFrom, kTo), "total"), QStringList{"500"});
+        // An opening balance stays in the general lists and totals.
+        QCOMPARE(r.salesInvoicesBetweenSummary(kFrom, kTo).sum, 320.0);
+        QCOMPARE(column(r.salesDeferredBetween(kFrom, kTo), "total"), (QStringList{"20", "300"}));
+        const QList<ReportRow> byCustomer = r.deferredSalesTotalsByCustomerBetween(kFrom, kTo);
+        QCOMPARE(byCustomer.size(), 1);
+        QCOMPARE(at(byCustomer.first(), "deferredTotal").toDouble(), 320.0);
+        QCOMPARE(at(r.customerInvoiceTotalsBetween(ali, kFrom, kTo), "invoicesCount").toInt(), 2);
+        QCOMPARE(at(r.customerInvoiceTotalsBetween(QStringLiteral("nobody"), kFrom, kTo), "totalAmount").toDouble(),
+                 0.0);
+    }
+
+    void cashAgainstInvoicesFollowsTheInvoice() {
+        ReportTestShop shop;
+        const QString ali = shop.customer("Ali");
+        const QString other = shop.customer("Other");
+        const QString paid = shop.sale("2026-03-02T09:00:00.000", 100, "cash", {}, ali);
+        const QString voided = shop.sale("2026-03-02T09:00:00.000", 50, "cash", "voided", ali);
+        const QString foreign = shop.sale("2026-03-02T09:00:00.000", 70, "cash", {}, other);
+        shop.cash("2026-03-02T09:00:01.000", "in", 100, "sale", paid);
+        shop.cash("2026-03-02T09:00:01.000", "in", 50, "sale", voided);
+        shop.cash("2026-03-02T09:00:01.000", "in", 70, "sale", foreign);
+        shop.cash("2026-03-02T09:00:02.000", "out", 100, "sale_void", paid);
+        const QList<ReportRow> rows = shop.service().reports().cashReceiptsFromCustomerSalesBetween(ali, kFrom, kTo);
+        QCOMPARE(column(rows, "invoiceId"), QStringList{paid});
+        QCOMPARE(keys(rows.first()), (QStringList{"transactionDate", "amount", "description", "invoiceId"}));
+    }
+
+    void estimatedTax() {
+        ReportTestShop shop;
+        const QString tea = shop.product("Tea", 2);
+        const QString frozen = shop.product("Old", 2, 0, true);
+        const QString ali = shop.customer("Ali");
+        shop.sale("2026-03-02T09:00:00.000", 300, "cash", {}, ali, {{tea, 1, 100}, {frozen, 1, 200}});
+        shop.sale("2026-03-02T09:00:00.000", 50, "cash", {}, {}, {{tea, 1, 50}});
+        shop.sale("2026-03-02T09:00:00.000", 999, "cash", "quote", ali, {{tea, 1, 999}});
+        ReportsService& r = shop.service().reports();
+        const QList<ReportRow> byCustomer = r.estimatedSalesTaxByCustomerBetween(kFrom, kTo, 15);
+        QCOMPARE(column(byCustomer, "customerName"), (QStringList{"Ali", "بدون عميل"}));
+        QCOMPARE(at(byCustomer.at(0), "estimatedTax").toDouble(), 45.0); // frozen items stay here
+        QCOMPARE(at(byCustomer.at(1), "estimatedTax").toDouble(), 7.5);
+        const QList<ReportRow> byProduct = r.estimatedSalesTaxByProductBetween(kFrom, kTo, 15);
+        QCOMPARE(column(byProduct, "productName"), QStringList{"Tea"}); // and are left out here
+        QCOMPARE(at(byProduct.first(), "estimatedTax").toDouble(), 22.5);
+        const QList<ReportRow> none = r.estimatedSalesTaxByCustomerBetween(kFrom, kTo, 0);
+        QCOMPARE(none.size(), 2);
+        QCOMPARE(at(none.first(), "estimatedTax").toDouble(), 0.0);
+    }
+
+    // Revenue, cost at today's cost price and profit per product; a product
+    // sold under its cost loses; a deleted product stays under "?"; a frozen
+    // product is left out.
+    void profitByProduct() {
+        ReportTestShop shop;
+        const QString cheap = shop.product("Cheap", 10);
+        const QString tea = shop.product("Tea", 2);
+        const QString frozen = shop.product("Frozen", 1, 0, true);
+        const QString other = shop.scope().addWarehouse("W2");
+        shop.sale("2026-03-02T09:00:00.000", 8, "cash", {}, {}, {{cheap, 1, 8}});
+        shop.sale("2026-03-02T09:00:00.000", 30, "cash", {}, {}, {{tea, 3, 30}, {frozen, 1, 5}}, 0, other);
+        shop.sale("2026-03-02T09:00:00.000", 10, "cash", {}, {}, {{QStringLiteral("gone"), 2, 10}});
+        shop.sale("2026-03-02T09:00:00.000", 99, "cash", "voided", {}, {{tea, 9, 99}});
+        const QList<ReportRow> rows = shop.service().reports().profitByProductBetween(kFrom, kTo);
+        QCOMPARE(column(rows, "productName"), (QStringList{"?", "Cheap", "Tea"}));
+        QCOMPARE(keys(rows.first()),
+                 (QStringList{"productName", "quantitySold", "revenue", "costEstimate", "grossProfit"}));
+        QCOMPARE(at(rows.at(1), "grossProfit").toDouble(), -2.0);
+        QCOMPARE(at(rows.at(2), "costEstimate").toDouble(), 6.0);
+        QCOMPARE(at(rows.at(2), "grossProfit").toDouble(), 24.0);
+        QCOMPARE(at(rows.at(0), "grossProfit").toDouble(), 10.0);
+        // Today's cost decides.
+        QSqlDatabase db = shop.db();
+        Sql::exec(db, "UPDATE products SET costPrice = 5 WHERE id = ?", {tea});
+        QCOMPARE(at(shop.service().reports().profitByProductBetween(kFrom, kTo).at(2), "grossProfit").toDouble(), 15.0);
+        QCOMPARE(column(shop.service().reports().profitByProductBetween(kFrom, kTo, other), "productName"),
+                 QStringList{"Tea"});
+    }
+
+    void stockLists() {
+        ReportTestShop shop;
+        const QString main = shop.defaultWarehouse();
+        const QString w2 = shop.scope().addWarehouse("W2");
+        const QString a = shop.product("apple", 2, 5);
+        const QString b = shop.product("Banana", 3, -2);
+        const QString z = shop.product("zero", 1, 0);
+        shop.product("frozen", 1, 9, true);
+        shop.stock(a, main, 5);
+        shop.stock(b, w2, 4);
+        ReportsService& r = shop.service().reports();
+        // Without a warehouse every product that is not frozen, zero and
+        // negative included, in plain text order.
+        QCOMPARE(column(r.inventoryReport(), "name"), (QStringList{"Banana", "apple", "zero"}));
+        QCOMPARE(at(r.inventoryReport().first(), "stockValue").toDouble(), -6.0);
+        // With one only the quantities above 0 there.
+        QCOMPARE(column(r.inventoryReport(w2), "name"), QStringList{"Banana"});
+        const QList<ReportRow> list = r.listWarehouseStockReport({});
+        QCOMPARE(column(list, "name"), (QStringList{"apple", "Banana", "zero"}));
+        QCOMPARE(column(list, "stockQty"), (QStringList{"5", "0", "0"}));
+        QCOMPARE(column(r.listWarehouseStockReport(QStringLiteral("missing")), "warehouseName").first(),
+                 QStringLiteral("المستودع"));
+        Q_UNUSED(z);
+    }
+
+    void expiryPerWarehouse() {
+        ReportTestShop shop;
+        const QString main = shop.defaultWarehouse();
+        const QString w2 = shop.scope().addWarehouse("W2");
+        const QString w3 = shop.scope().addWarehouse("W3");
+        const QString milk = shop.product("Milk", 1);
+        const QString jam = shop.product("Jam", 1);
+        const QString late = shop.product("Late", 1);
+        QSqlDatabase db = shop.db();
+        Sql::exec(db, "UPDATE products SET expiryDate = '2026-03-10' WHERE id = ?", {milk});
+        Sql::exec(db, "UPDATE products SET expiryDate = '2026-03-05T08:00:00.000' WHERE id = ?", {jam});
+        Sql::exec(db, "UPDATE products SET expiryDate = '2026-04-05' WHERE id = ?", {late});
+        shop.stock(milk, main, 3);
+        shop.stock(milk, w2, 1);
+        shop.stock(jam, w3, 2);
+        shop.stock(late, main, 2);
+        ReportsService& r = shop.service().reports();
+        const QList<ReportRow> all = r.inventoryExpiryBetween(kFrom, kTo);
+        QCOMPARE(column(all, "name"), (QStringList{"Jam", "Milk", "Milk"})); // a time part still compares by date
+        QCOMPARE(column(r.inventoryExpiryBetween(kFrom, kTo, w2), "name"), QStringList{"Milk"});
+    }
+
+    // Stock + sold − returned: a sale of 5 and a return of 2 of a product
+    // that now has 10 gives 13.
+    void inventoryCounts() {
+        ReportTestShop shop;
+        const QString main = shop.defaultWarehouse();
+        const QString drinks = shop.category("Drinks");
+        const QString empty = shop.category("Empty");
+        const QString tea = shop.product("Tea", 2, 10, false, drinks);
+        const QString sold = shop.product("Sold out", 1, 0, false, drinks);
+        const QString bare = shop.product("No stock rows", 1, 7);
+        shop.product("Idle", 1, 0, false, empty);
+        shop.stock(tea, main, 10);
+        const QString sale = shop.sale("2026-03-02T09:00:00.000", 50, "cash", {}, {}, {{tea, 5, 50}, {sold, 1, 3}});
+        shop.salesReturn("2026-03-03T09:00:00.000", 20, {}, sale, {{tea, 2, 20}});
+        shop.salesReturn("2026-03-03T09:00:00.000", 20, "voided", sale, {{tea, 2, 20}});
+        ReportsService& r = shop.service().reports();
+        const QList<ReportRow> rows = r.inventoryProductCountBetween(kFrom, kTo, {QStringLiteral(" %1 ").arg(tea), bare}, {});
+        QCOMPARE(column(rows, "name"), (QStringList{"No stock rows", "Tea"}));
+        QCOMPARE(at(rows.at(1), "totalQty").toDouble(), 13.0);
+        QCOMPARE(at(rows.at(1), "totalCost").toDouble(), 20.0);
+        QCOMPARE(at(rows.at(1), "categoryName").toString(), QStringLiteral("Drinks"));
+        // A product without any stock row reads its own quantity.
+        QCOMPARE(at(rows.at(0), "stockQty").toDouble(), 7.0);
+        QVERIFY(r.inventoryProductCountBetween(kFrom, kTo, {QStringLiteral("  ")}, {}).isEmpty());
+        // A category with a sale but no stock is listed, an idle one is not.
+        const QList<ReportRow> categories = r.inventoryCategoryCountBetween(kFrom, kTo, {});
+        QCOMPARE(column(categories, "categoryName"), (QStringList{"-", "Drinks"}));
+        QCOMPARE(at(categories.at(1), "qtySold").toDouble(), 6.0);
+    }
+
+    void movementsOfChosenProducts() {
+        ReportTestShop shop;
+        const QString main = shop.defaultWarehouse();
+        const QString tea = shop.product("Tea", 2);
+        const QString jam = shop.product("Jam", 2);
+        shop.movement(tea, "2026-03-02T09:00:00.000", "out", 2, main);
+        shop.movement(tea, "2026-03-04T09:00:00.000", "in", 5, main);
+        shop.movement(jam, "2026-03-03T09:00:00.000", "in", 1, main);
+        ReportsService& r = shop.service().reports();
+        QCOMPARE(column(r.stockMovementsBetween(kFrom, kTo), "quantity"), (QStringList{"5", "1", "2"}));
+        QCOMPARE(column(r.stockMovementsForProductsBetween({tea}, kFrom, kTo), "movementType"),
+                 (QStringList{"in", "out"}));
+        QVERIFY(r.stockMovementsForProductsBetween({QStringLiteral(" ")}, kFrom, kTo).isEmpty());
+    }
+
+    // The home's counts and month comparison leave out quotes and voided
+    // invoices; on 1 March the previous month is the whole of February.
+    void homeCountsAndMonthOverMonth() {
+        ReportTestShop shop;
+        QDateTime now(QDate(2028, 3, 1), QTime(9, 0));
+        HomeFiguresService home(shop.service(), [&] { return now; });
+        shop.sale("2028-02-01T00:00:00.000", 10);
+        shop.sale("2028-02-29T23:59:59.999", 20);
+        shop.sale("2028-02-15T10:00:00.000", 40, "cash", "quote");
+        shop.sale("2028-02-15T10:00:00.000", 80, "cash", "voided");
+        shop.sale("2028-03-01T08:00:00.000", 5);
+        shop.sale("2028-01-31T23:59:59.999", 1000);
+        shop.purchase("2028-02-10T10:00:00.000", 7);
+        shop.expense("2028-02-10T10:00:00.000", 3);
+        shop.cash("2028-02-10T10:00:00.000", "in", 50);
+        shop.cash("2028-02-11T10:00:00.000", "out", 20);
+        const MonthOverMonth m = home.dashboardMonthOverMonth();
+        QCOMPARE(m.previousMonth, (PeriodTotals{30, 7, 3, 30}));
+        QCOMPARE(m.currentMonth, (PeriodTotals{5, 0, 0, 0}));
+        QCOMPARE(home.kpiDocumentCountsBetween(QDate(2028, 2, 1), QDate(2028, 2, 29)), (DocumentCounts{2, 1, 1}));
+        QCOMPARE(home.kpiDocumentCountsBetween(QDate(2028, 2, 29), QDate(2028, 2, 1)), (DocumentCounts{0, 0, 0}));
+        now = QDateTime(QDate(2027, 3, 1), QTime(0, 0)); // February of 28 days
+        QCOMPARE(home.dashboardMonthOverMonth().previousMonth.sales, 0.0);
+    }
+
+    void sameCalendarDay_data() {
+        QTest::addColumn<QDateTime>("a");
+        QTest::addColumn<QDateTime>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("times ignored") << QDateTime(QDate(2026, 3, 5), QTime(0, 0))
+                                       << QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59, 999)) << true;
+        QTest::newRow("next day") << QDateTime(QDate(2026, 3, 5), QTime(23, 59))
+                                  << QDateTime(QDate(2026, 3, 6), QTime(0, 0)) << false;
+        // Each in its own zone, never converted.
+        QTest::newRow("own zones") << QDateTime(QDate(2026, 3, 5), QTime(23, 0), QTimeZone(0))
+                                   << QDateTime(QDate(2026, 3, 5), QTime(1, 0), QTimeZone(3600 * 5)) << true;
+        QTest::newRow("another year") << QDateTime(QDate(2025, 3, 5), QTime(1, 0))
+                                      << QDateTime(QDate(2026, 3, 5), QTime(1, 0)) << false;
+    }
+    void sameCalendarDay() {
+        QFETCH(QDateTime, a);
+        QFETCH(QDateTime, b);
+        QTEST(HomeFiguresService::datesSameCalendarDay(a, b), "same");
+    }
+
+    // The home's figures caches: emptied when someone else signs in and
+    // after a restore or a data reset; the stock value leaves out frozen
+    // products.
+    void homeCachesFollowTheSession() {
+        ReportTestShop shop;
+        QDateTime now(QDate(2026, 3, 20), QTime(9, 0));
+        HomeFiguresService home(shop.service(), [&] { return now; });
+        shop.product("Tea", 2, 10);
+        shop.product("Ice", 5, 10, true);
+        QCOMPARE(home.kpiSummary().stockValue, 20.0);
+        shop.sale("2026-03-20T08:00:00.000", 10);
+        QCOMPARE(home.kpiSummary().sales, 0.0); // cached
+        shop.service().context().setSession(AppUserSession{CatalogTestScope::kOrg, CatalogTestScope::kBranch,
+                                                           QStringLiteral("user-2"), QStringLiteral("owner"),
+                                                           QStringLiteral("other")});
+        QCOMPARE(home.kpiSummary().sales, 10.0);
+        shop.sale("2026-03-20T08:00:00.000", 10);
+        QCOMPARE(home.kpiSummary().sales, 10.0);
+        shop.service().context().changes().notify(ChangeNotices::allData());
+        QCOMPARE(home.kpiSummary().sales, 20.0);
+    }
+
+    void refusedWithoutTheRight() {
+        ReportTestShop shop;
+        shop.service().context().setSecurity(SecurityPreferences::fromJson(
+            OrderedJson::parse(R"({"rolePermissions": {"cashier": {"viewFinancialReports": false}}})")));
+        shop.scope().signInAs("cashier");
+        QVERIFY(!shop.service().context().permissions().canViewFinancialReports());
+        const QString refusal = CatalogTestScope::refusal([&] { shop.service().reports().salesInvoicesBetween(kFrom, kTo); });
+        QCOMPARE(refusal, QStringLiteral("ليس لديك صلاحية عرض التقارير المالية."));
+        QCOMPARE(CatalogTestScope::refusal([&] { shop.service().reports().storeMovementSummaryBetween(kFrom, kTo, 0); }),
+                 refusal);
+    }
+};
+
+QTEST_MAIN(TestReportQueries)
+#include "tst_report_queries.moc"
