@@ -342,6 +342,9 @@ private slots:
         screen.show();
         QVERIFY(settled(*screen.page()));
         QVERIFY(screen.page()->errorText().isEmpty());
+        screen.findChild<QPushButton*>(QStringLiteral("capitalClose"))->click();
+        QVERIFY(!screen.isVisible());
+        QCOMPARE(screen.result(), int(QDialog::Rejected));
     }
 };
 

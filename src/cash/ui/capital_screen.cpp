@@ -2,8 +2,13 @@
 
 #include "cash/ui/capital_snapshot_page.h"
 #include "l10n/app_localizations.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using L = AppLocalizations;
@@ -14,8 +19,34 @@ CapitalScreen::CapitalScreen(AccountingService& service, QWidget* parent) : QDia
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    // The window's band: the page itself has no title bar of its own.
+    const AppThemeData theme = AppTheme::instance().themeData();
+    auto* band = new QFrame(this);
+    band->setObjectName(QStringLiteral("capitalBand"));
+    band->setStyleSheet(QStringLiteral("QFrame#capitalBand { background: %1; } QLabel { color: %2; }")
+                            .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
+    auto* row = new QHBoxLayout(band);
+    row->setContentsMargins(16, 10, 16, 10);
+    auto* title = new QLabel(L::capitalScreenTitle(), band);
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    title->setFont(f);
+    row->addWidget(title);
+    row->addStretch();
+    auto* close = new QPushButton(L::close(), band);
+    close->setObjectName(QStringLiteral("capitalClose"));
+    close->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; "
+                                        "border-radius: 8px; padding: 6px 14px; }")
+                             .arg(theme.scheme.onPrimary.name()));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    row->addWidget(close);
+    v->addWidget(band);
+
     _page = new CapitalSnapshotPage(service, this);
-    v->addWidget(_page);
+    v->addWidget(_page, 1);
     DialogFit::fit(this, QSize(960, 720));
 }
 
