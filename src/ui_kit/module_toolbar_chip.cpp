@@ -50,11 +50,8 @@ ModuleToolbarChip::ModuleToolbarChip(const QString& icon, const QColor& color, c
                       .arg(AppDesign::borderRadiusControl));
     setMinimumHeight(40);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    if (_options.labelMaxWidth) {
-        setMaximumWidth(*_options.labelMaxWidth + 44);
-    }
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 8, 12, 8);
+    row->setContentsMargins(kInsets / 2, 8, kInsets / 2, 8);
     row->setSpacing(7);
     auto* iconLabel = new QLabel(this);
     iconLabel->setPixmap(KitIcons::pixmap(icon, color, 20, 2.0));
@@ -76,6 +73,11 @@ ModuleToolbarChip::ModuleToolbarChip(const QString& icon, const QColor& color, c
     setLayoutDirection(Qt::LeftToRight);
     row->addWidget(iconLabel);
     row->addWidget(_label);
+    if (_options.labelMaxWidth) {
+        // As wide as the insets, the icon, the gap and the longest label
+        // with the border around them, so that label is never squeezed.
+        setMaximumWidth(*_options.labelMaxWidth + kInsets + 20 + row->spacing() + 2);
+    }
     if (!_options.tooltip.trimmed().isEmpty()) {
         setToolTip(_options.tooltip);
     }

@@ -20,6 +20,8 @@ public:
         std::function<void()> onTap;
         QString tooltip;
     };
+    // The chip's side insets together (12 at each side).
+    static constexpr int kInsets = 24;
     ModuleToolbarChip(const QString& icon, const QColor& color, const QString& label, Options options,
                       QWidget* parent = nullptr);
 

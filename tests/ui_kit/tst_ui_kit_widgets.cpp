@@ -360,7 +360,10 @@ private Q_SLOTS:
         o.tooltip = QStringLiteral("   ");
         ModuleToolbarChip chip(QStringLiteral("search"), Qt::blue,
                                QStringLiteral("A label far too long to fit inside one hundred and twenty pixels"), o);
-        QVERIFY(chip.maximumWidth() <= 164);
+        // Capped at the label's width plus the insets, the icon, the gap and
+        // the border, and never narrower than what it shows.
+        QVERIFY(chip.maximumWidth() <= 120 + ModuleToolbarChip::kInsets + 20 + 7 + 2);
+        QVERIFY(chip.maximumWidth() >= chip.sizeHint().width());
         QVERIFY(chip.shownLabel().endsWith(QChar(0x2026)));
         QVERIFY(!chip.shownLabel().contains(QLatin1Char('\n')));
         QVERIFY(chip.toolTip().isEmpty());

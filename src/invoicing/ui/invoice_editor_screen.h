@@ -72,6 +72,8 @@ public:
     static constexpr int kHighlightMs = 1600;
     static constexpr int kBrowseDebounceMs = 250;
     static constexpr int kMinTableWidth = InvoiceLinesPanel::kMinTableWidth;
+    // The narrowest products panel worth showing beside the lines.
+    static constexpr int kMinBrowseWidth = 200;
 
     InvoiceEditorScreen(AccountingService& service, InvoiceEditorMode mode, QWidget* parent = nullptr);
     InvoiceEditorScreen(AccountingService& service, InvoiceEditorConfig config, QWidget* parent = nullptr);
@@ -397,6 +399,9 @@ private:
     bool _compactDefaultsApplied = false;
     bool _showRecentInvoicesRibbon = true;
     bool _showInlineProductBrowse = true;
+    // The window leaves the products panel too little room beside the
+    // lines' full width: the panel folds away until the window widens.
+    bool _browseFolded = false;
     bool _browseGridView = false;
     bool _showZeroStockProducts = false;
     bool _sqlBrowseLoading = false;

@@ -291,14 +291,29 @@ void InvoiceEditorScreen::applyLayoutForWidth() {
         _suggestions->hide();
     }
     _bodyStack->setCurrentIndex(compact ? 1 : 0);
-    const bool panel = !compact && _showInlineProductBrowse;
+    // Beside the panel the lines keep the table's full width, so product,
+    // price, quantity and total stay in view; the panel takes what is left
+    // of the 4 : 6 share, and folds away when that is too little for it.
+    // Only the panel's largest width is set: the window keeps its own
+    // least size.
+    const int browseRoom = width() - 1 - _linesPanel->fullTableWidth();
+    const bool folded = browseRoom < kMinBrowseWidth;
+    const bool foldChanged = folded != _browseFolded;
+    _browseFolded = folded;
+    const bool panel = !compact && _showInlineProductBrowse && !folded;
+    _browse->setMinimumWidth(panel ? kMinBrowseWidth : 0);
+    _browse->setMaximumWidth(panel ? browseRoom : QWIDGETSIZE_MAX);
     _browse->setVisible(panel);
     _divider->setVisible(panel);
     if (panel && _browseStale) {
         refreshBrowse();
     }
     refreshBrowseToggle();
-    _linesPanel->setShowBrowseButtonVisible(!_showInlineProductBrowse);
+    _linesPanel->setShowBrowseButtonVisible(!_showInlineProductBrowse && !folded);
+    if (foldChanged) {
+        // The empty hint names the panel only while it is there.
+        refreshLines();
+    }
     _topBar->setCompactTitle(compact);
     _footerBar->summary()->setCompact(compact);
     _browse->setDense(dense);

@@ -346,8 +346,7 @@ void InvoiceEditorScreen::refreshLines() {
     model->refresh();
     // The units column shows whenever lines do: the empty hint covers the
     // table while there are none.
-    _linesPanel->setEmptyText(!_compact && _showInlineProductBrowse ? L::txLinesEmptyPickFromPanel()
-                                                                    : L::txLinesEmptySearchOrScan());
+    _linesPanel->setEmptyText(browseFiltersInPanel() ? L::txLinesEmptyPickFromPanel() : L::txLinesEmptySearchOrScan());
     _linesPanel->setEmptyHintVisible(_book.isEmpty());
     refreshCards();
     refreshFooter();

@@ -36,7 +36,9 @@ constexpr int kEditorSuggestionMaxHeight = 260;
 
 // ---------------------------------------------------------------- suggestions
 
-bool InvoiceEditorScreen::browseFiltersInPanel() const { return !_compact && _showInlineProductBrowse; }
+bool InvoiceEditorScreen::browseFiltersInPanel() const {
+    return !_compact && _showInlineProductBrowse && !_browseFolded;
+}
 
 QStringList InvoiceEditorScreen::productSuggestionIds(const QString& text) const {
     if (browseFiltersInPanel()) {
@@ -247,7 +249,7 @@ void InvoiceEditorScreen::refreshBrowseToggle() {
     if (!_searchBar) {
         return;
     }
-    _searchBar->setBrowseToggle(!_compact, _showInlineProductBrowse);
+    _searchBar->setBrowseToggle(!_compact && !_browseFolded, _showInlineProductBrowse);
 }
 
 void InvoiceEditorScreen::showAddProductDialog() {

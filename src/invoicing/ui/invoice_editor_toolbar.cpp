@@ -6,7 +6,6 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
-#include "ui_kit/mobile_toolbar_layout.h"
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/module_toolbar_chip.h"
 
@@ -160,21 +159,59 @@ QWidget* InvoiceEditorToolbar::makeControl(InvoiceEditorToolbarModel::Control co
     return nullptr;
 }
 
+QList<EditorToolbarFoldRow::Entry> InvoiceEditorToolbar::foldEntries(InvoiceEditorToolbarModel::Control control,
+                                                                     const Content& content) {
+    using C = ToolbarModel::Control;
+    using E = EditorToolbarFoldRow::Entry;
+    const ToolbarModel::Inputs& in = content.in;
+    switch (control) {
+    case C::date: {
+        const QString day = content.invoiceDate.toString(QStringLiteral("yyyy-MM-dd"));
+        return {E{QStringLiteral("calendar"),
+                  ToolbarModel::dateChipLabel(in.allowEditSaleDate, content.invoiceDate)
+                      .replace(day, BidiText::leftToRight(day)),
+                  [this] { Q_EMIT dateRequested(); }, in.allowEditSaleDate}};
+    }
+    case C::warehouse:
+        return {E{QStringLiteral("warehouse"), content.warehouseLabel, [this] { Q_EMIT warehouseRequested(); }}};
+    case C::drafts:
+        return {E{QStringLiteral("receipt"), content.draftsLabel, [this] { Q_EMIT draftsRequested(); }}};
+    case C::quotePair:
+        return {E{QStringLiteral("receipt"), L::txSaleInvoice(), [this] { Q_EMIT saleModeRequested(); },
+                  content.quoteModeOn},
+                E{QStringLiteral("description"), L::txPriceQuoteMode(), [this] { Q_EMIT quoteDeskRequested(); }}};
+    case C::priceList:
+        return {E{QStringLiteral("sell"), content.priceListLabel, [this] { Q_EMIT priceListRequested(); }}};
+    case C::archive:
+        return {E{QStringLiteral("books"), in.sale ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive(),
+                  [this] { Q_EMIT archiveRequested(); }}};
+    case C::ribbon:
+        return {E{in.ribbonShown ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
+                  ToolbarModel::ribbonMenuText(in), [this] { Q_EMIT ribbonToggleRequested(); }}};
+    case C::returns:
+        return {E{QStringLiteral("undo"),
+                  in.sale ? L::txEditorSaleReturnsCentre() : L::txEditorPurchaseReturnsCentre(),
+                  [this] { Q_EMIT returnsRequested(); }}};
+    case C::settlement:
+        return {E{QStringLiteral("payments"), in.sale ? L::txSettleCustomer() : L::txSettleSupplier(),
+                  [this] { Q_EMIT settlementRequested(); }}};
+    }
+    return {};
+}
+
 void InvoiceEditorToolbar::rebuild(const Content& content) {
     _shown = ToolbarModel::toolbarControls(content.in);
-    QList<QWidget*> items;
-    for (ToolbarModel::Control c : _shown) {
-        if (QWidget* w = makeControl(c, content)) {
-            items.push_back(w);
-        }
-    }
     if (_row) {
         // A chip's own tap may be what rebuilds the bar.
         _row->hide();
         _row->deleteLater();
     }
-    _row = new MobileToolbarLayout(items, Qt::AlignCenter, true, this);
-    _row->setObjectName(QStringLiteral("editorToolbarRow"));
+    _row = new EditorToolbarFoldRow(this);
+    for (ToolbarModel::Control c : _shown) {
+        if (QWidget* w = makeControl(c, content)) {
+            _row->addControl(w, foldEntries(c, content));
+        }
+    }
     layout()->addWidget(_row);
 }
 

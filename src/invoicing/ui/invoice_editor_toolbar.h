@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoicing/invoice_editor_toolbar_model.h"
+#include "invoicing/ui/editor_toolbar_fold_row.h"
 
 #include <QDate>
 #include <QFrame>
@@ -42,6 +43,9 @@ public:
     // The drafts chip's label, badge and tooltip, without a rebuild.
     void setDraftsIndicator(const QString& label, int badge, const QString& newInvoiceLabel, bool sale);
     void setDense(bool dense);
+    // The row of controls; the last ones fold into its "more" menu when the
+    // bar is too narrow for them all.
+    EditorToolbarFoldRow* row() const { return _row; }
 
 Q_SIGNALS:
     void dateRequested();
@@ -59,8 +63,11 @@ Q_SIGNALS:
 private:
     QWidget* makeControl(InvoiceEditorToolbarModel::Control control, const Content& content);
     static QString draftsTooltip(const QString& label, const QString& newInvoiceLabel, bool sale);
+    // What the control offers in the "more" menu once it is folded.
+    QList<EditorToolbarFoldRow::Entry> foldEntries(InvoiceEditorToolbarModel::Control control,
+                                                   const Content& content);
 
     std::vector<InvoiceEditorToolbarModel::Control> _shown;
-    QWidget* _row = nullptr;
+    EditorToolbarFoldRow* _row = nullptr;
     QPointer<EditorTopActionChip> _draftsChip;
 };

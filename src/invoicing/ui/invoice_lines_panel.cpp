@@ -137,14 +137,34 @@ void InvoiceLinesPanel::applyDense(bool dense) {
     QFont hf = h->font();
     hf.setPixelSize(dense ? 12 : 13);
     h->setFont(hf);
-    // The table keeps at least 760 pixels and scrolls sideways below that.
-    const int fixed = 36 + 88 + (dense ? 120 : 138) + (dense ? 128 : 148) + 88 + 44;
     h->setMinimumSectionSize(30);
-    h->setSectionResizeMode(InvoiceLinesTableModel::ColProduct,
-                            _table->viewport()->width() >= kMinTableWidth ? QHeaderView::Stretch : QHeaderView::Fixed);
-    if (_table->viewport()->width() < kMinTableWidth) {
+    _dense = dense;
+    fitProductColumn();
+}
+
+void InvoiceLinesPanel::fitProductColumn() {
+    // The table keeps at least 760 pixels and scrolls sideways below that.
+    // The room is the panel's own width, as the viewport follows it only
+    // once the table is laid out again.
+    const int fixed = 36 + 88 + (_dense ? 120 : 138) + (_dense ? 128 : 148) + 88 + 44;
+    const int room = width() - (fullTableWidth() - kMinTableWidth);
+    QHeaderView* h = _table->horizontalHeader();
+    const QHeaderView::ResizeMode mode = room >= kMinTableWidth ? QHeaderView::Stretch : QHeaderView::Fixed;
+    if (h->sectionResizeMode(InvoiceLinesTableModel::ColProduct) != mode) {
+        h->setSectionResizeMode(InvoiceLinesTableModel::ColProduct, mode);
+    }
+    if (mode == QHeaderView::Fixed) {
         h->resizeSection(InvoiceLinesTableModel::ColProduct, kMinTableWidth - fixed);
     }
+}
+
+int InvoiceLinesPanel::fullTableWidth() const {
+    return kMinTableWidth + _table->verticalScrollBar()->sizeHint().width() + 2 * _table->frameWidth();
+}
+
+void InvoiceLinesPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitProductColumn();
 }
 
 void InvoiceLinesPanel::scrollToRow(int row) {

@@ -42,6 +42,9 @@ public:
     void applyDense(bool dense);
     // Brings the row into view near the bottom, with a short animation.
     void scrollToRow(int row);
+    // The panel's width that shows the whole table (its least width, the
+    // vertical scroll bar and the frame) without scrolling sideways.
+    int fullTableWidth() const;
 
 Q_SIGNALS:
     void showBrowseRequested();
@@ -50,7 +53,15 @@ Q_SIGNALS:
     void deleteRequested(int row);
     void unitRequested(int row);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The product column fills the table's room, or keeps the table at its
+    // least width (scrolling sideways) when the room is narrower.
+    void fitProductColumn();
+
+    bool _dense = false;
     QPushButton* _showBrowseButton = nullptr;
     QWidget* _emptyPage = nullptr;
     QLabel* _emptyText = nullptr;

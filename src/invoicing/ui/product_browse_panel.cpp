@@ -1,5 +1,6 @@
 #include "invoicing/ui/product_browse_panel.h"
 
+#include "banking/ui/finance_line_label.h"
 #include "invoicing/ui/product_browse_list_row.h"
 #include "invoicing/ui/product_catalog_grid.h"
 #include "l10n/app_localizations.h"
@@ -39,7 +40,8 @@ ProductBrowsePanel::ProductBrowsePanel(QWidget* parent) : QWidget(parent) {
 
     auto* header = new QHBoxLayout;
     _icon = new QLabel(this);
-    _title = new QLabel(this);
+    // A narrow panel cuts its title with an ellipsis rather than clipping it.
+    _title = new FinanceLineLabel(QString(), this);
     _title->setObjectName(QStringLiteral("browseTitle"));
     QFont bold = _title->font();
     bold.setBold(true);
@@ -49,6 +51,7 @@ ProductBrowsePanel::ProductBrowsePanel(QWidget* parent) : QWidget(parent) {
     _favorites = headerButton(this, QStringLiteral("browseFavoritesToggle"));
     _close = headerButton(this, QStringLiteral("browseClose"));
     _close->setText(QStringLiteral("✕"));
+    _header = header;
     header->addWidget(_icon);
     header->addWidget(_title, 1);
     header->addWidget(_view);
@@ -124,7 +127,15 @@ void ProductBrowsePanel::tapRow(int row) {
 
 bool ProductBrowsePanel::gridShown() const { return _body->currentWidget() == _grid; }
 
-void ProductBrowsePanel::setDense(bool dense) { _grid->setDense(dense); }
+void ProductBrowsePanel::setDense(bool dense) {
+    _grid->setDense(dense);
+    // The dense header's buttons are smaller, leaving the title its room.
+    const int side = dense ? 30 : 34;
+    for (QToolButton* b : {_view, _favorites, _close}) {
+        b->setMinimumSize(side, side);
+    }
+    _header->setSpacing(dense ? 2 : 6);
+}
 
 void ProductBrowsePanel::setContent(Content c) {
     const AppStyleColors& colors = AppTheme::instance().colors();

@@ -8,6 +8,7 @@
 #include <utility>
 
 class ProductCatalogGrid;
+class QHBoxLayout;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -67,6 +68,7 @@ private:
     ProductBrowseModel* _model = nullptr;
     QLabel* _icon = nullptr;
     QLabel* _title = nullptr;
+    QHBoxLayout* _header = nullptr;
     QToolButton* _view = nullptr;
     QToolButton* _favorites = nullptr;
     QToolButton* _close = nullptr;
