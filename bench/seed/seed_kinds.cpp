@@ -192,6 +192,10 @@ const std::vector<SeedKind>& SeedKinds::all() {
                         "by cheque; cheques due from ten days ago to two months ahead, some collected or cashed, "
                         "some bounced"),
          &SeedKinds::finance},
+        {QStringLiteral("expenses"),
+         QStringLiteral("expenses over the last two years by cash, bank account, card, wallet and cheque, every "
+                        "seventh renamed, every eleventh cancelled"),
+         &SeedKinds::expenses},
     };
     return kinds;
 }

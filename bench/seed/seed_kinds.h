@@ -32,4 +32,5 @@ public:
     static void returns(SeedRun& run, qint64 count);
     static void payments(SeedRun& run, qint64 count);
     static void finance(SeedRun& run, qint64 count);
+    static void expenses(SeedRun& run, qint64 count); // seed_expenses.cpp
 };
