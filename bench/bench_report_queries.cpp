@@ -1,0 +1,320 @@
+// The report queries and the store-movement summary on the seeded store
+// (RUZIDOV_BENCH_DATA_DIR names a folder built with ruzidov-seed, copied
+// first). Each benchmark runs one query of the reports service for the last
+// month or the last year of the store's sales and, in the same iteration on
+// the same connection, the bare statement that reads the same rows, and
+// reports both:
+//   median_ms / p99_ms         the program's call
+//   bare_median_ms / bare_p99  the bare statement
+//   ratio                      program median / bare median
+// The query plans of the statements the slowest calls run go to standard
+// error first.
+#include "support/bench_call_report.h"
+#include "support/bare_statement.h"
+#include "support/seeded_bench_database.h"
+#include "support/statement_profile.h"
+
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "inventory/inventory_service.h"
+#include "reports/report_period.h"
+#include "reports/reports_service.h"
+#include "storage/sql.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+SeededBenchDatabase* g_db = nullptr;
+AppUserSession g_session;
+QString g_customer;
+QString g_supplier;
+QStringList g_products;
+QDate g_last;
+
+AccountingService& app() { return g_db->service(); }
+ReportsService& reports() { return app().reports(); }
+QSqlDatabase db() { return app().context().database(); }
+
+struct Span {
+    const char* name;
+    QDate from;
+    QDate to;
+};
+
+struct Case {
+    QString name;
+    std::function<void(const QDate&, const QDate&)> program;
+    QString bare;
+    // The bare statement's values: the scope pair, then the period's start
+    // and end, then these.
+    std::function<QVariantList()> extra;
+    bool periodFirst = true;
+};
+
+const QString kSale = QStringLiteral("COALESCE(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote')");
+const QString kPurchase = QStringLiteral("COALESCE(i.invoiceStatus, 'posted') <> 'voided'");
+
+QList<Case> cases() {
+    const auto none = [] { return QVariantList{}; };
+    const auto customer = [] { return QVariantList{g_customer}; };
+    const auto supplier = [] { return QVariantList{g_supplier}; };
+    const QString sales = QStringLiteral(" FROM salesInvoices i WHERE i.organizationId = ? AND i.branchId = ? AND "
+                                         "i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") + kSale;
+    const QString purchases = QStringLiteral(" FROM purchaseInvoices i WHERE i.organizationId = ? AND i.branchId = ? "
+                                             "AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") + kPurchase;
+    const QString items = QStringLiteral(" FROM salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId = i.id WHERE "
+                                         "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
+                                         "i.invoiceDate <= ? AND ") + kSale;
+    return {
+        {"salesInvoicesBetween page", [](auto f, auto t) { benchmark::DoNotOptimize(reports().salesInvoicesBetween(f, t, {}, 80, 0)); },
+         "SELECT i.id, i.invoiceNumber, i.invoiceDate, i.total, i.paymentType, i.customerId" + sales +
+             " ORDER BY i.invoiceDate DESC, i.id DESC LIMIT 80", none},
+        {"salesInvoicesBetween card page", [](auto f, auto t) { benchmark::DoNotOptimize(reports().salesInvoicesBetween(f, t, "card", 80, 0)); },
+         "SELECT i.id, i.invoiceNumber, i.invoiceDate, i.total, i.paymentType, i.customerId" + sales +
+             " AND i.paymentType IN ('wallet', 'bank', 'card') ORDER BY i.invoiceDate DESC, i.id DESC LIMIT 80", none},
+        {"purchaseInvoicesBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().purchaseInvoicesBetween(f, t)); },
+         "SELECT i.id, i.invoiceNumber, i.invoiceDate, i.total, i.paymentType, i.supplierId" + purchases +
+             " ORDER BY i.invoiceDate DESC, i.id DESC", none},
+        {"salesDeferredBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().salesDeferredBetween(f, t)); },
+         "SELECT i.id, i.invoiceDate, i.total, i.paidAmount" + sales + " AND i.paymentType = 'deferred'", none},
+        {"salesOpeningBalancesBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().salesOpeningBalancesBetween(f, t)); },
+         "SELECT i.id" + sales + " AND NOT EXISTS (SELECT 1 FROM salesInvoiceItems x WHERE x.invoiceId = i.id)", none},
+        {"purchaseOpeningBalancesBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().purchaseOpeningBalancesBetween(f, t)); },
+         "SELECT i.id" + purchases + " AND NOT EXISTS (SELECT 1 FROM purchaseInvoiceItems x WHERE x.invoiceId = i.id)", none},
+        {"salesSummaryBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().salesSummaryBetween(f, t)); },
+         "SELECT COUNT(*), SUM(i.total), AVG(i.total)" + sales, none},
+        {"purchasesSummaryBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().purchasesSummaryBetween(f, t)); },
+         "SELECT COUNT(*), SUM(i.total), AVG(i.total)" + purchases, none},
+        {"salesTotalsByPaymentTypeBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().salesTotalsByPaymentTypeBetween(f, t)); },
+         "SELECT i.paymentType, COUNT(*), SUM(i.total)" + sales + " GROUP BY i.paymentType", none},
+        {"purchaseTotalsByPaymentTypeBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().purchaseTotalsByPaymentTypeBetween(f, t)); },
+         "SELECT i.paymentType, COUNT(*), SUM(i.total)" + purchases + " GROUP BY i.paymentType", none},
+        {"deferredSalesTotalsByCustomerBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().deferredSalesTotalsByCustomerBetween(f, t)); },
+         "SELECT i.customerId, COUNT(*), SUM(i.total)" + sales + " AND i.paymentType = 'deferred' GROUP BY i.customerId", none},
+        {"deferredPurchasesTotalsBySupplierBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().deferredPurchasesTotalsBySupplierBetween(f, t)); },
+         "SELECT i.supplierId, COUNT(*), SUM(i.total)" + purchases + " AND i.paymentType = 'deferred' GROUP BY i.supplierId", none},
+        {"customerInvoiceTotalsBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().customerInvoiceTotalsBetween(g_customer, f, t)); },
+         "SELECT COUNT(*), SUM(i.total)" + sales + " AND i.customerId = ?", customer},
+        {"supplierInvoiceTotalsBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().supplierInvoiceTotalsBetween(g_supplier, f, t)); },
+         "SELECT COUNT(*), SUM(i.total)" + purchases + " AND i.supplierId = ?", supplier},
+        {"customerProductTotalsBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().customerProductTotalsBetween(g_customer, f, t)); },
+         "SELECT it.productId, SUM(it.quantity), SUM(it.lineTotal)" + items + " AND i.customerId = ? GROUP BY it.productId", customer},
+        {"cashReceiptsFromCustomerSalesBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().cashReceiptsFromCustomerSalesBetween(g_customer, f, t)); },
+         "SELECT c.transactionDate, c.amount FROM cashTransactions c JOIN salesInvoices i ON i.id = c.referenceId WHERE "
+         "c.organizationId = ? AND c.branchId = ? AND c.transactionDate >= ? AND c.transactionDate <= ? AND "
+         "c.referenceType = 'sale' AND c.transactionType = 'in' AND i.customerId = ?", customer},
+        {"cashPaymentsToSupplierPurchasesBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().cashPaymentsToSupplierPurchasesBetween(g_supplier, f, t)); },
+         "SELECT c.transactionDate, c.amount FROM cashTransactions c JOIN purchaseInvoices i ON i.id = c.referenceId WHERE "
+         "c.organizationId = ? AND c.branchId = ? AND c.transactionDate >= ? AND c.transactionDate <= ? AND "
+         "c.referenceType = 'purchase' AND c.transactionType = 'out' AND i.supplierId = ?", supplier},
+        {"estimatedSalesTaxByCustomerBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().estimatedSalesTaxByCustomerBetween(f, t, 15)); },
+         "SELECT i.customerId, SUM(it.lineTotal)" + items + " GROUP BY i.customerId", none},
+        {"estimatedSalesTaxByProductBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().estimatedSalesTaxByProductBetween(f, t, 15)); },
+         "SELECT it.productId, SUM(it.lineTotal)" + items + " GROUP BY it.productId", none},
+        {"profitByProductBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().profitByProductBetween(f, t)); },
+         "SELECT it.productId, SUM(it.quantity), SUM(it.lineTotal)" + items + " GROUP BY it.productId", none},
+        {"stockMovementsBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().stockMovementsBetween(f, t)); },
+         "SELECT m.movementDate, m.movementType, m.quantity, m.referenceType, m.referenceId, m.productId FROM "
+         "stockMovements m WHERE m.organizationId = ? AND m.branchId = ? AND m.movementDate >= ? AND m.movementDate <= ? "
+         "ORDER BY m.movementDate DESC, m.id DESC", none},
+        {"stockMovementsForProductsBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().stockMovementsForProductsBetween(g_products, f, t)); },
+         "SELECT m.movementDate, m.quantity FROM stockMovements m WHERE m.organizationId = ? AND m.branchId = ? AND "
+         "m.movementDate >= ? AND m.movementDate <= ? AND m.productId IN (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+         [] { QVariantList v; for (const QString& p : g_products) v << p; return v; }},
+        {"inventoryExpiryBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().inventoryExpiryBetween(f, t)); },
+         "SELECT p.id, s.qty FROM products p JOIN product_stock s ON s.productId = p.id WHERE p.organizationId = ? AND "
+         "p.branchId = ? AND p.expiryDate IS NOT NULL AND date(p.expiryDate) >= date(?) AND date(p.expiryDate) <= date(?) "
+         "AND s.qty > 0", none},
+        {"inventoryProductCountBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().inventoryProductCountBetween(f, t, g_products, {})); },
+         "SELECT it.productId, SUM(it.quantity)" + items + " AND it.productId IN (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) GROUP BY it.productId",
+         [] { QVariantList v; for (const QString& p : g_products) v << p; return v; }},
+        {"inventoryCategoryCountBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().inventoryCategoryCountBetween(f, t, {})); },
+         "SELECT it.productId, SUM(it.quantity)" + items + " GROUP BY it.productId", none},
+        {"damagedStockBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().damagedStockBetween(f, t)); },
+         "SELECT m.movementDate, m.quantity FROM stockMovements m WHERE m.organizationId = ? AND m.branchId = ? AND "
+         "m.movementDate >= ? AND m.movementDate <= ? AND m.referenceType = 'damage'", none},
+    };
+}
+
+// The queries without a period, read once per run beside their bare form.
+QList<Case> periodless() {
+    return {
+        {"inventoryReport", [](auto, auto) { benchmark::DoNotOptimize(reports().inventoryReport()); },
+         "SELECT name, stockQty, costPrice, salePrice FROM products WHERE organizationId = ? AND branchId = ? ORDER BY name",
+         [] { return QVariantList{}; }, false},
+        {"listWarehouseStockReport", [](auto, auto) { benchmark::DoNotOptimize(reports().listWarehouseStockReport({})); },
+         "SELECT p.id, p.name, s.qty FROM products p LEFT JOIN product_stock s ON s.productId = p.id AND s.warehouseId = ? "
+         "WHERE p.organizationId = ? AND p.branchId = ? ORDER BY p.name COLLATE NOCASE",
+         [] { return QVariantList{app().inventory().getDefaultWarehouseId()}; }, false},
+    };
+}
+
+void run(benchmark::State& state, const Case& c, const QDate& from, const QDate& to) {
+    CallTimes program, bare;
+    BareStatement statement(db(), c.bare, 2);
+    QVariantList binds;
+    if (c.periodFirst) {
+        binds = {g_session.organizationId, g_session.branchId, ReportPeriod::isoDayStart(from), ReportPeriod::isoDayEnd(to)};
+        binds += c.extra();
+    } else {
+        binds = c.extra();
+        binds += QVariantList{g_session.organizationId, g_session.branchId};
+    }
+    for (auto _ : state) {
+        const qint64 ns = timed([&] { c.program(from, to); });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] { statement.run(binds); }));
+    }
+    report(state, program, bare);
+}
+
+// The summary of a month, the cache emptied before each build; beside it
+// the bare sums of the same rows (the invoices, items, returns, expenses,
+// ledger and cash rows of both periods).
+void BM_StoreMovementMonth(benchmark::State& state) {
+    CallTimes program, bare;
+    const QDate from(g_last.year(), g_last.month(), 1);
+    const ReportPeriod period(from, g_last);
+    const ReportPeriod previous = period.previous();
+    BareStatement sales(db(), "SELECT i.paymentType, SUM(i.total), COUNT(*) FROM salesInvoices i WHERE i.organizationId = ? "
+                              "AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? GROUP BY i.paymentType", 3);
+    BareStatement lines(db(), "SELECT it.productId, SUM(it.lineTotal), SUM(it.quantity) FROM salesInvoices i JOIN "
+                              "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? "
+                              "AND i.invoiceDate >= ? AND i.invoiceDate <= ? GROUP BY it.productId", 3);
+    BareStatement purchases(db(), "SELECT paymentType, SUM(total), COUNT(*) FROM purchaseInvoices WHERE organizationId = ? "
+                                  "AND branchId = ? AND invoiceDate >= ? AND invoiceDate <= ? GROUP BY paymentType", 3);
+    BareStatement ledger(db(), "SELECT partnerKind, SUM(amountSigned) FROM partnerLedger WHERE organizationId = ? AND "
+                               "branchId = ? AND entryDate >= ? AND entryDate <= ? GROUP BY partnerKind", 2);
+    BareStatement cash(db(), "SELECT transactionType, SUM(amount) FROM cashTransactions WHERE organizationId = ? AND "
+                             "branchId = ? AND transactionDate >= ? AND transactionDate <= ? GROUP BY transactionType", 2);
+    BareStatement balances(db(), "SELECT partnerId, SUM(amountSigned) FROM partnerLedger WHERE organizationId = ? AND "
+                                 "branchId = ? GROUP BY partnerKind, partnerId", 2);
+    const QString& o = g_session.organizationId;
+    const QString& b = g_session.branchId;
+    for (auto _ : state) {
+        reports().invalidateDashboardCaches();
+        const qint64 ns = timed([&] { benchmark::DoNotOptimize(reports().storeMovementSummaryBetween(from, g_last, 15)); });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] {
+            for (const ReportPeriod& p : {period, previous}) {
+                const QVariantList binds{o, b, p.start(), p.end()};
+                sales.run(binds);
+                lines.run(binds);
+                purchases.run(binds);
+                ledger.run(binds);
+                cash.run(binds);
+            }
+            balances.run({o, b});
+        }));
+    }
+    report(state, program, bare);
+}
+
+void printPlans(const char* title, const std::function<void()>& call) {
+    QSqlDatabase d = db();
+    std::vector<StatementProfile::Entry> entries;
+    {
+        StatementProfile profile(d);
+        call();
+        entries = profile.entries();
+    }
+    std::fprintf(stderr, "-- %s\n", title);
+    int shown = 0;
+    for (const StatementProfile::Entry& e : entries) {
+        if (++shown > 6) {
+            break;
+        }
+        std::fprintf(stderr, "%9.2f ms  %s\n", static_cast<double>(e.totalNs) / 1e6, qPrintable(e.sql.simplified()));
+        QSqlQuery q(d);
+        if (!q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + e.sql)) {
+            continue;
+        }
+        while (q.next()) {
+            std::fprintf(stderr, "      %s\n", qPrintable(q.value(3).toString()));
+        }
+    }
+}
+
+void loadFixtures() {
+    QSqlDatabase d = db();
+    g_session = app().context().requireSession();
+    const QVariantList scope{g_session.organizationId, g_session.branchId};
+    const auto last = Sql::scalar(d, "SELECT MAX(invoiceDate) FROM salesInvoices WHERE organizationId = ? AND branchId = ?", scope);
+    if (!last || last->isNull()) {
+        throw std::runtime_error("the seeded database has no sales: seed --sales");
+    }
+    g_last = QDate::fromString(last->toString().left(10), Qt::ISODate);
+    g_customer = Sql::scalar(d, "SELECT customerId FROM salesInvoices WHERE organizationId = ? AND branchId = ? AND "
+                                "customerId IS NOT NULL GROUP BY customerId ORDER BY COUNT(*) DESC LIMIT 1", scope)
+                     .value_or(QVariant()).toString();
+    g_supplier = Sql::scalar(d, "SELECT supplierId FROM purchaseInvoices WHERE organizationId = ? AND branchId = ? AND "
+                                "supplierId IS NOT NULL GROUP BY supplierId ORDER BY COUNT(*) DESC LIMIT 1", scope)
+                     .value_or(QVariant()).toString();
+    for (const auto& r : Sql::rows(d, "SELECT productId FROM salesInvoiceItems GROUP BY productId ORDER BY COUNT(*) DESC "
+                                      "LIMIT 10")) {
+        g_products << r.value("productId").toString();
+    }
+    while (g_products.size() < 10) {
+        g_products << QStringLiteral("none");
+    }
+    std::fprintf(stderr, "sales %lld, items %lld, last sale day %s\n",
+                 Sql::count(d, "SELECT COUNT(*) FROM salesInvoices"), Sql::count(d, "SELECT COUNT(*) FROM salesInvoiceItems"),
+                 qPrintable(g_last.toString(Qt::ISODate)));
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    try {
+        SeededBenchDatabase database;
+        g_db = &database;
+        std::fprintf(stderr, "database: %s\n", qPrintable(database.source()));
+        loadFixtures();
+        const QList<Span> spans{{"month", g_last.addDays(-29), g_last}, {"year", g_last.addDays(-364), g_last}};
+        printPlans("store movement, month", [] {
+            reports().invalidateDashboardCaches();
+            reports().storeMovementSummaryBetween(QDate(g_last.year(), g_last.month(), 1), g_last, 15);
+        });
+        printPlans("category count, year", [&] { reports().inventoryCategoryCountBetween(spans[1].from, g_last, {}); });
+        printPlans("profit by product, year", [&] { reports().profitByProductBetween(spans[1].from, g_last); });
+        static QList<Case> all = cases();
+        static QList<Case> fixed = periodless();
+        for (const Span& span : spans) {
+            for (const Case& c : all) {
+                const QDate from = span.from;
+                const QDate to = span.to;
+                benchmark::RegisterBenchmark(qPrintable(c.name + "/" + span.name),
+                                             [&c, from, to](benchmark::State& s) { run(s, c, from, to); })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(span.name == QLatin1String("month") ? 15 : 7);
+            }
+        }
+        for (const Case& c : fixed) {
+            benchmark::RegisterBenchmark(qPrintable(c.name), [&c](benchmark::State& s) { run(s, c, {}, {}); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(7);
+        }
+        benchmark::RegisterBenchmark("storeMovementSummaryBetween/month", BM_StoreMovementMonth)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(7);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        g_db = nullptr;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_report_queries: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
