@@ -1,8 +1,8 @@
 #include "banking/finance_money_format.h"
 
+#include "l10n/amount_text.h"
 #include "settings/store_settings_bundle.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <cmath>
 
@@ -14,16 +14,8 @@ FinanceMoneyFormat FinanceMoneyFormat::fromStore(const StoreSettingsBundle& stor
 }
 
 QString FinanceMoneyFormat::format(double amount) const {
-    if (!std::isfinite(amount)) {
-        amount = 0;
-    }
-    // Rounded once here so that -0.001 does not come out as "-0.00".
-    const double scale = std::pow(10.0, _decimals);
-    double rounded = std::round(amount * scale) / scale;
-    if (rounded == 0) {
-        rounded = 0;
-    }
-    static const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const QString number = english.toString(rounded, 'f', _decimals);
-    return _currency.isEmpty() ? number : number + QLatin1Char(' ') + _currency;
+    // The one rule of amounts: rounded once (so -0.001 does not come out as
+    // "-0.00"), the currency after the number, a negative number kept as one
+    // left-to-right run.
+    return AmountText::money(amount, _currency, _decimals);
 }

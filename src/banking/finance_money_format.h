@@ -4,9 +4,10 @@
 
 struct StoreSettingsBundle;
 
-// How the finance screens write an amount of money: Western digits grouped
-// by thousands with ",", a fixed number of decimals and the store's currency
-// after a space ("1,500.00 دولار"). A plain value the screens are handed.
+// How the finance screens write an amount of money: the one rule of
+// AmountText (Western digits grouped by thousands with ",", a fixed number
+// of decimals and the store's currency after a space, "1,500.00 دولار") in
+// the interface's reading direction. A plain value the screens are handed.
 class FinanceMoneyFormat {
 public:
     explicit FinanceMoneyFormat(QString currency = QString(), int decimals = 2);

@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// Amounts as the home screen shows them: Western digits, "," between
-// thousands, the store's decimals and its currency code (before the number
-// in English, after it in Arabic).
+// Amounts as the home screen shows them: the one rule of AmountText
+// (Western digits, "," between thousands, the store's decimals, the
+// currency code after the number, a negative number kept as one
+// left-to-right run) in the screen's language.
 class HomeMoneyFormat {
 public:
     HomeMoneyFormat(QString currencyCode = QStringLiteral("دولار"), int decimals = 2, bool english = false);

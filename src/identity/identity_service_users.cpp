@@ -8,6 +8,7 @@
 #include "identity/identity_row_text.h"
 #include "platform/app_data_paths.h"
 #include "identity/user_account_constants.h"
+#include "l10n/built_in_name_text.h"
 #include "storage/database_error_messages.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
@@ -290,12 +291,15 @@ std::optional<QString> IdentityService::currentUserAvatarPath() {
 QString IdentityService::resolveStaffDisplayName(const QString& role, const QString& username,
                                                    const std::optional<QString>& fullName, const QString& ownerFallback) {
     const QString name = fullName ? fullName->trimmed() : QString();
+    const bool builtInOwner = isBootstrapOwnerAccount(role, username);
     if (!name.isEmpty()) {
-        return name;
+        // The first manager keeps the name the program gave him stored in
+        // Arabic; in English he is shown by its English form.
+        return builtInOwner ? BuiltInNameText::display(name) : name;
     }
-    if (isBootstrapOwnerAccount(role, username)) {
+    if (builtInOwner) {
         const QString fb = ownerFallback.trimmed();
-        return fb.isEmpty() ? QStringLiteral("المدير") : fb;
+        return BuiltInNameText::display(fb.isEmpty() ? defaultOwnerFullName() : fb);
     }
     return username.trimmed();
 }
@@ -330,7 +334,7 @@ QHash<QString, QString> IdentityService::userIdToDisplayLabel() {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
     QHash<QString, QString> out;
-    for (const auto& r : Sql::rows(db, QStringLiteral("SELECT id, fullName, username FROM users WHERE organizationId = ?"),
+    for (const auto& r : Sql::rows(db, QStringLiteral("SELECT id, fullName, username, role FROM users WHERE organizationId = ?"),
                                    {s.organizationId})) {
         const QString id = R::text(r, "id");
         if (id.isEmpty()) {
@@ -339,6 +343,8 @@ QHash<QString, QString> IdentityService::userIdToDisplayLabel() {
         QString label = R::text(r, "fullName").trimmed();
         if (label.isEmpty()) {
             label = R::text(r, "username").trimmed();
+        } else if (isBootstrapOwnerAccount(R::text(r, "role"), R::text(r, "username"))) {
+            label = BuiltInNameText::display(label);
         }
         out.insert(id, label.isEmpty() ? id : label);
     }

@@ -1,15 +1,12 @@
 #include "invoicing/editor_money_format.h"
 
-#include <QLocale>
+#include "l10n/amount_text.h"
+#include "l10n/app_locale_state.h"
+
 #include <algorithm>
 
-QString EditorMoneyFormat::number(double value) const {
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::DefaultNumberOptions);
-    return c.toString(value, 'f', std::clamp(_digits, 0, 5));
-}
+QString EditorMoneyFormat::number(double value) const { return AmountText::number(value, std::clamp(_digits, 0, 5)); }
 
-QString EditorMoneyFormat::format(double value) const {
-    const QString code = _code.trimmed();
-    return code.isEmpty() ? number(value) : code + QLatin1Char(' ') + number(value);
-}
+QString EditorMoneyFormat::format(double value) const { return AmountText::withCurrency(number(value), _code, direction()); }
+
+Qt::LayoutDirection EditorMoneyFormat::direction() { return AppLocaleState::instance().layoutDirection(); }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
-// Money amounts of the invoice editor: the store's currency code, a blank,
-// and the amount with Western digits, "," grouping and the store's
-// decimals, in both languages.
+// Money amounts of the invoice editor by the one rule of AmountText: the
+// amount with Western digits, "," grouping and the store's decimals, a
+// blank and the store's currency code, in the interface's reading
+// direction (a negative amount keeps its minus at the number's left).
 class EditorMoneyFormat {
 public:
     EditorMoneyFormat() = default;
@@ -16,6 +18,8 @@ public:
     int digits() const { return _digits; }
 
 private:
+    static Qt::LayoutDirection direction();
+
     QString _code;
     int _digits = 2;
 };

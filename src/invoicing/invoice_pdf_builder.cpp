@@ -4,6 +4,7 @@
 #include "foundation/zorv_payment_types.h"
 #include "invoicing/invoice_pdf_totals.h"
 #include "invoicing/invoice_print_line_units.h"
+#include "l10n/built_in_name_text.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "l10n/ui_date_time_format.h"
@@ -205,8 +206,11 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
                                                 : QList<PdfRowBlock::Cell>{numberCell, dateCell},
                                           PdfRowBlock::VAlign::Top));
     doc.add(PdfRuleBlock::space(8));
-    doc.add(c.text(HL::pdfInvoicePartnerLine(isSale, payload.partnerName.value_or(QString()).trimmed()), 10, false, kInk));
-    const QString warehouse = payload.warehouseName.value_or(QString()).trimmed();
+    // The walk-in partner and the main warehouse keep their built-in names
+    // stored in Arabic; an English invoice shows their English names.
+    doc.add(c.text(HL::pdfInvoicePartnerLine(isSale, BuiltInNameText::display(payload.partnerName.value_or(QString()).trimmed())),
+                   10, false, kInk));
+    const QString warehouse = BuiltInNameText::display(payload.warehouseName.value_or(QString()).trimmed());
     if (!quote && !warehouse.isEmpty()) {
         doc.add(c.text(HL::pdfInvoiceWarehouseLine(warehouse), 9.5, false, kSoft));
     }

@@ -112,10 +112,26 @@ QString PartnerStatementTable::invoiceTitle(PartnerKind kind, const QString& pay
 }
 
 namespace {
-QString plainDescription(const PartnerLedgerMovement& m, Lang lang) {
-    QString first = m.movementKind;
+// The kind of a ledger row and what it points to, in the statement's
+// language: the service labels rows in Arabic; an English statement reads
+// the same codes from the text table (an unknown code keeps its label).
+QString movementKindText(PartnerKind kind, const PartnerLedgerMovement& m, Lang lang) {
+    const QString map = kind == PartnerKind::Customer ? QStringLiteral("stmtCustomerMovement")
+                                                      : QStringLiteral("stmtSupplierMovement");
+    return m.entryType.isEmpty() ? m.movementKind : AppTextTable::lookup(map, m.entryType, lang).value_or(m.movementKind);
+}
+
+QString referenceText(const PartnerLedgerMovement& m, Lang lang) {
+    if (m.referenceType.isEmpty()) {
+        return m.referenceLabel;
+    }
+    return AppTextTable::lookup(QStringLiteral("stmtReference"), m.referenceType, lang).value_or(m.referenceLabel);
+}
+
+QString plainDescription(PartnerKind kind, const PartnerLedgerMovement& m, Lang lang) {
+    QString first = movementKindText(kind, m, lang);
     if (!m.referenceLabel.isEmpty() && m.referenceLabel != m.referenceId) {
-        first += QStringLiteral(" — ") + m.referenceLabel;
+        first += QStringLiteral(" — ") + referenceText(m, lang);
     }
     QStringList lines{first};
     // A voucher is known by its printed number; the stored id only stands
@@ -244,7 +260,7 @@ PartnerStatementTable PartnerStatementTable::build(const Input& in) {
             line.description = invoiceDescription(in.kind, head, in.invoiceItems.value(m.referenceId), in.money,
                                                   in.english);
         } else {
-            line.description = plainDescription(m, lang);
+            line.description = plainDescription(in.kind, m, lang);
         }
         t._lines << line;
     }

@@ -1,6 +1,7 @@
 #include "printing/warehouse_transfer_note_pdf.h"
 
 #include "l10n/app_text_table.h"
+#include "l10n/built_in_name_text.h"
 #include "printing/report_export_helper.h"
 
 #include <cmath>
@@ -9,6 +10,12 @@ namespace {
 using Lang = AppLocaleState::Language;
 
 QString orDash(const std::optional<QString>& value) { return value ? *value : QStringLiteral("-"); }
+
+// The main warehouse is stored under its built-in Arabic name; an English
+// note shows its English name.
+QString transferWarehouseName(const std::optional<QString>& name, AppLocaleState::Language language) {
+    return name ? BuiltInNameText::display(*name, language) : QStringLiteral("-");
+}
 } // namespace
 
 QString WarehouseTransferNotePdf::transferNumber(const std::optional<QString>& id) {
@@ -55,7 +62,8 @@ QByteArray WarehouseTransferNotePdf::build(bool english, const WarehouseTransfer
         total += line.quantity;
     }
     const QString firstBox =
-        f(AppTextKey::whNoteFromTo, {orDash(transfer.fromWarehouseName), orDash(transfer.toWarehouseName)});
+        f(AppTextKey::whNoteFromTo, {transferWarehouseName(transfer.fromWarehouseName, lang),
+                                     transferWarehouseName(transfer.toWarehouseName, lang)});
     QString secondBox = f(AppTextKey::whNoteDateNumber, {dateText(transfer.transferDate), transferNumber(transfer.id)});
     const QString notes = transfer.notes.value_or(QString()).trimmed();
     if (!notes.isEmpty()) {

@@ -1,6 +1,9 @@
 #include "ui_kit/bidi_text.h"
 
+#include "l10n/amount_text.h"
 #include "l10n/app_locale_state.h"
+
+#include <QRegularExpression>
 
 #include <QStringList>
 
@@ -46,3 +49,42 @@ QString BidiText::unbrokenPath(const QString& path) {
     out.append(kPopDirectionalIsolate);
     return out;
 }
+
+QString BidiText::amount(double value, const QString& currency, int decimals) {
+    return AmountText::money(value, currency, decimals);
+}
+
+QString BidiText::amount(double value, const QString& currency, int decimals, Qt::LayoutDirection direction) {
+    return AmountText::money(value, currency, decimals, direction);
+}
+
+QString BidiText::latinRuns(const QString& text, Qt::LayoutDirection direction) {
+    if (direction != Qt::RightToLeft || text.isEmpty()) {
+        return text;
+    }
+    // A number, then one or more Latin words after blanks.
+    static const QRegularExpression run(QStringLiteral("\\d+(?:[.,]\\d+)?(?:[ \\x{00A0}]+[A-Za-z][A-Za-z0-9]*)+"));
+    QString out;
+    out.reserve(text.size() + 8);
+    qsizetype last = 0;
+    auto it = run.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        const bool marked = m.capturedStart() > 0 && text.at(m.capturedStart() - 1) == kLeftToRightMark;
+        out += marked ? m.captured() : kLeftToRightMark + m.captured() + kLeftToRightMark;
+        last = m.capturedEnd();
+    }
+    out += text.mid(last);
+    return out;
+}
+
+QString BidiText::latinRuns(const QString& text) {
+    return latinRuns(text, AppLocaleState::instance().layoutDirection());
+}
+
+QString BidiText::forwardArrow(Qt::LayoutDirection direction) {
+    return direction == Qt::RightToLeft ? QStringLiteral("\u2190") : QStringLiteral("\u2192");
+}
+
+QString BidiText::forwardArrow() { return forwardArrow(AppLocaleState::instance().layoutDirection()); }

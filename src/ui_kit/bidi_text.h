@@ -26,6 +26,20 @@ public:
     // keeps its own order) and never broken across lines (spaces become
     // no-break spaces, separators are joined to what follows them).
     static QString unbrokenPath(const QString& path);
+    // An amount with its currency by the one rule of AmountText, in the
+    // interface's reading direction ("-80.70" keeps its minus at the left).
+    static QString amount(double value, const QString& currency, int decimals);
+    static QString amount(double value, const QString& currency, int decimals, Qt::LayoutDirection direction);
+    // A number and the Latin unit after it ("58 mm", "80 mm") inside
+    // right-to-left text read as one left-to-right run: "80 أو 58 mm" keeps
+    // "58 mm" together after "أو" instead of showing "mm" before the number.
+    // Left-to-right text is returned as it is.
+    static QString latinRuns(const QString& text, Qt::LayoutDirection direction);
+    static QString latinRuns(const QString& text);
+    // The arrow that points forward in the reading direction: "→" left to
+    // right, "←" right to left (arrows are not mirrored by the layout).
+    static QString forwardArrow(Qt::LayoutDirection direction);
+    static QString forwardArrow();
     // The start edge of a reading direction as an absolute alignment: a
     // label of names or amounts keeps to the screen's start side whatever
     // script its text begins with.

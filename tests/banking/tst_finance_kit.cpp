@@ -117,7 +117,7 @@ void TstFinanceKit::moneyTexts_data() {
     QTest::newRow("no decimals") << "دولار" << 0 << 99.6 << "100 دولار";
     QTest::newRow("three decimals") << "JOD" << 3 << 0.1 << "0.100 JOD";
     QTest::newRow("tiny negative is zero") << "" << 2 << -0.001 << "0.00";
-    QTest::newRow("negative") << "" << 2 << -450.25 << "-450.25";
+    QTest::newRow("negative") << "" << 2 << -450.25 << QString(QChar(0x200E)) + "-450.25" + QChar(0x200E);
     QTest::newRow("nan") << "" << 2 << qQNaN() << "0.00";
 }
 

@@ -253,6 +253,11 @@ private slots:
         }
         QVERIFY2(text.contains(QStringLiteral("-500")) && text.contains(QStringLiteral("-20")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("9,")));
+        // The zakat rate reads 2.5% in both languages, never "5,2".
+        QVERIFY2(text.contains(QStringLiteral("2.5%")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("5,2")) && !text.contains(QStringLiteral("5٫2")));
+        const QStringList exact = CapitalSnapshotPdf::rows(page.snapshot()).last()[0].second.toString().split(' ');
+        QCOMPARE(exact.last(), english ? QStringLiteral("2.5%") : QStringLiteral("٢٫٥٪"));
         if (!qEnvironmentVariableIsEmpty("RUZIDOV_SCREENSHOT_DIR")) {
             QFile keep(qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR") + QStringLiteral("/capital_") +
                        (english ? QStringLiteral("en") : QStringLiteral("ar")) + QStringLiteral(".pdf"));

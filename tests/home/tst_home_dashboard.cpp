@@ -273,8 +273,10 @@ private slots:
         QCOMPARE(strip->trendText("sales"), QStringLiteral("Up 25.0%"));
         QCOMPARE(strip->trendText("expenses"), QStringLiteral("Flat"));
         QCOMPARE(home.dashboard->greetingHeader()->changeChipText(), QStringLiteral("Up 25.0%"));
-        QVERIFY(home.dashboard->greetingHeader()->greetingLine().startsWith(QStringLiteral("محلات")));
-        QVERIFY(home.dashboard->greetingHeader()->greetingLine().endsWith(QStringLiteral("Good morning")));
+        // In English too the greeting comes first and the store name after it.
+        const QString greeting = home.dashboard->greetingHeader()->greetingLine();
+        QVERIFY2(greeting.startsWith(QStringLiteral("Good morning") + QChar(0x2004) + QStringLiteral("محلات")),
+                 qPrintable(greeting));
         // Another period: no previous load of it, so everything is flat.
         home.andWait([&] { home.dashboard->choosePeriod(DashboardKpiPeriod::today); });
         QCOMPARE(strip->trendText("sales"), QStringLiteral("Flat"));

@@ -452,8 +452,8 @@ private slots:
     }
 
     void moneyText() {
-        QCOMPARE(HomeMoneyFormat("USD", 2, true).format(1234567.5), QStringLiteral("USD 1,234,567.50"));
-        QCOMPARE(HomeMoneyFormat("دولار", 2, false).format(-100), QStringLiteral("-100.00 دولار"));
+        QCOMPARE(HomeMoneyFormat("USD", 2, true).format(1234567.5), QStringLiteral("1,234,567.50 USD"));
+        QCOMPARE(HomeMoneyFormat("دولار", 2, false).format(-100), QString(QChar(0x200E)) + "-100.00" + QChar(0x200E) + " دولار");
         QCOMPARE(HomeMoneyFormat("", 0, false).format(0.4), QStringLiteral("0"));
     }
 };

@@ -501,6 +501,32 @@ private slots:
         QCOMPARE(IdentityService::resolveStaffDisplayName("cashier", "sami", QString("Sami K")), QString("Sami K"));
     }
 
+    // The first manager is stored as "المدير"; in English he reads "Admin",
+    // whether that name is stored or only the fallback. Other names stay.
+    void displayNamesByLanguage_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("fullName");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("en stored manager name") << true << "owner" << "owner" << "المدير" << "Admin";
+        QTest::newRow("en no full name") << true << "owner" << " Owner " << "" << "Admin";
+        QTest::newRow("ar stored manager name") << false << "owner" << "owner" << " المدير " << "المدير";
+        QTest::newRow("en own name") << true << "owner" << "owner" << "Samir" << "Samir";
+        QTest::newRow("en cashier called manager") << true << "cashier" << "sami" << "المدير" << "المدير";
+    }
+    void displayNamesByLanguage() {
+        QFETCH(bool, english);
+        QFETCH(QString, role);
+        QFETCH(QString, username);
+        QFETCH(QString, fullName);
+        QFETCH(QString, expected);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English : AppLocaleState::Language::Arabic);
+        const QString shown = IdentityService::resolveStaffDisplayName(role, username, fullName);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QCOMPARE(shown, expected);
+    }
+
     void permissionChecks_data() {
         QTest::addColumn<QString>("who"); // "none", "guest", or a role to sign in as
         QTest::addColumn<QString>("expected");

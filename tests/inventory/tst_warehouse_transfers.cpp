@@ -128,7 +128,7 @@ private slots:
     void oneWarehouseOnlyExplains() {
         _s->addProduct("Apples", "A1", 5);
         auto s = screen();
-        QCOMPARE(s->statusText(), QString("يلزم مخزنان على الأقل.\nأضف مخزناً من الإعدادات → المخزون → المخازن."));
+        QCOMPARE(s->statusText(), QString("يلزم مخزنان على الأقل.\nأضف مخزناً من الإعدادات ← المخزون ← المخازن."));
         QVERIFY(s->viewButton()->isHidden());
         s->submitTransfer();
         QCOMPARE(SnackBar::lastMessage(), QString("أضف مخزناً ثانياً من الإعدادات أولاً."));
@@ -273,6 +273,36 @@ private slots:
                                                            "Total quantity", "4.50", "Line count"}
                                             << QStringList{"1b4e28ba-2fa1"};
     }
+    // The main warehouse keeps its built-in Arabic name in the database; the
+    // English note prints its English name, a renamed one as it is.
+    void noteWarehouseNames_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("hidden");
+        QTest::newRow("english main") << true << QString("المستودع الرئيسي") << QString("Main warehouse")
+                                      << QString("المستودع");
+        QTest::newRow("arabic main") << false << QString("المستودع الرئيسي") << QString("المستودع الرئيسي")
+                                     << QString("Main warehouse");
+        QTest::newRow("english renamed") << true << QString("مخزن الفرع") << QString("مخزن الفرع")
+                                         << QString("Main warehouse");
+    }
+    void noteWarehouseNames() {
+        QFETCH(bool, english);
+        QFETCH(QString, from);
+        QFETCH(QString, shown);
+        QFETCH(QString, hidden);
+        WarehouseTransferNoteInput in;
+        in.id = QString("1b4e28ba-2fa1-4d2a-8c3e-0123456789ab");
+        in.fromWarehouseName = from;
+        in.toWarehouseName = QString("Back");
+        in.transferDate = "2026-03-05T14:07:09.123";
+        in.lines << WarehouseTransferNoteInput::Line{QString("Apples"), QString("A1"), 2};
+        const QString text = PdfProbe(WarehouseTransferNotePdf::build(english, in, "Corner shop")).text();
+        QVERIFY2(text.contains(PdfProbe::normalize(shown)), qPrintable(shown + " missing in: " + text));
+        QVERIFY2(!text.contains(PdfProbe::normalize(hidden)), qPrintable(hidden + " shown in: " + text));
+    }
+
     void notePdfTexts() {
         QFETCH(bool, english);
         QFETCH(QString, notes);

@@ -310,6 +310,51 @@ private Q_SLOTS:
         QVERIFY2(p.contains("Purchase invoice") && p.contains("Supplier: Walk-in supplier"), qPrintable(p));
     }
 
+    // The walk-in customer and the main warehouse are stored under their
+    // built-in Arabic names; the English invoice prints their English names,
+    // the Arabic one the stored names, and a name the user gave stays.
+    void builtInNamesByLanguage_data() {
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<QString>("warehouse");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        const QString walkIn = QStringLiteral("عميل نقدي");
+        const QString walkInSupplier = QStringLiteral("مورد نقدي");
+        const QString main = QStringLiteral("المستودع الرئيسي");
+        QTest::newRow("en walk-in sale") << false << "sale" << walkIn << main
+                                         << QStringList{"Customer: Walk-in customer", "Warehouse: Main warehouse"}
+                                         << QStringList{walkIn, main, "المستودع"};
+        QTest::newRow("en walk-in purchase") << false << "purchase" << walkInSupplier << main
+                                             << QStringList{"Supplier: Walk-in supplier", "Main warehouse"}
+                                             << QStringList{walkInSupplier, "المستودع"};
+        QTest::newRow("ar walk-in sale") << true << "sale" << walkIn << main << QStringList{walkIn, main}
+                                         << QStringList{"Walk-in", "Main warehouse"};
+        QTest::newRow("en own names") << false << "sale" << "مؤسسة الأمل" << "مخزن الفرع"
+                                      << QStringList{"مؤسسة الأمل", "مخزن الفرع"} << QStringList{"Walk-in", "Main warehouse"};
+    }
+    void builtInNamesByLanguage() {
+        QFETCH(bool, arabic);
+        QFETCH(QString, type);
+        QFETCH(QString, partner);
+        QFETCH(QString, warehouse);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        setLanguage(arabic);
+        InvoicePdfBuilder::Request request = sampleSale(1, InvoicePaperFormat::a4);
+        request.payload.type = type;
+        request.payload.partnerName = partner;
+        request.payload.warehouseName = warehouse;
+        const QString t = PdfProbe(InvoicePdfBuilder::build(request)).text();
+        for (const QString& s : present) {
+            QVERIFY2(t.contains(PdfProbe::normalize(s)), qPrintable(s + " missing in " + t));
+        }
+        for (const QString& s : absent) {
+            QVERIFY2(!t.contains(PdfProbe::normalize(s)), qPrintable(s + " shown in " + t));
+        }
+    }
+
     // A roll is one page that grows with its lines.
     void rollGrowsWithContent() {
         setLanguage(true);

@@ -586,8 +586,8 @@ private Q_SLOTS:
         QStringList notices;
         dialog.setNoticeHandler([&notices](const QString& m) { notices << m; });
         QCOMPARE(dialog.creditPanel()->isVisibleTo(&dialog), panel);
-        QCOMPARE(dialog.summaryValue(QStringLiteral("summaryLimit")), QStringLiteral("USD 1,000.00"));
-        QCOMPARE(dialog.summaryValue(QStringLiteral("summaryPrevious")), QStringLiteral("USD 900.00"));
+        QCOMPARE(dialog.summaryValue(QStringLiteral("summaryLimit")), QStringLiteral("1,000.00 USD"));
+        QCOMPARE(dialog.summaryValue(QStringLiteral("summaryPrevious")), QStringLiteral("900.00 USD"));
         QCOMPARE(dialog.summaryValue(QStringLiteral("summaryNet")), EditorMoneyFormat(QStringLiteral("USD"), 2).format(900 + total));
         // On account: the paid field reads 0 and cannot be typed in.
         QCOMPARE(dialog.paidField()->text(), QStringLiteral("0.00"));
@@ -785,7 +785,7 @@ private Q_SLOTS:
         QVERIFY(ticked.contains(QStringLiteral("city")));
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("confirmCombinedRate"))->text(),
                  L::txInvoiceTaxCombinedRate(QStringLiteral("17.00")));
-        QCOMPARE(dialog.summaryValue(QStringLiteral("summaryTotal")), QStringLiteral("USD 117.00"));
+        QCOMPARE(dialog.summaryValue(QStringLiteral("summaryTotal")), QStringLiteral("117.00 USD"));
         QCOMPARE(dialog.paidField()->text(), QStringLiteral("117.00"));
     }
 };

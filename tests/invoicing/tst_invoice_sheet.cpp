@@ -151,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(_share->bytes, sheet->document());
         QCOMPARE(_share->mediaType, QStringLiteral("application/pdf"));
         QCOMPARE(_share->fileName, QStringLiteral("invoice_0001.pdf"));
-        QCOMPARE(_share->message, QStringLiteral("Invoice 0001 — total: USD 25.00"));
+        QCOMPARE(_share->message, QStringLiteral("Invoice 0001 — total: 25.00 USD"));
 
         // A share that fails says why and keeps the sheet.
         _share->fail = true;
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QWidget* card = sheet->summaryCard();
         QCOMPARE(card->findChild<QLabel*>(QStringLiteral("sheetKindTitle"))->text(), QStringLiteral("Saved invoice"));
         QCOMPARE(card->findChild<QLabel*>(QStringLiteral("sheetNumber"))->text(), QStringLiteral("#0001"));
-        QCOMPARE(card->findChild<QLabel*>(QStringLiteral("sheetTotal"))->text(), QStringLiteral("USD 50.00"));
+        QCOMPARE(card->findChild<QLabel*>(QStringLiteral("sheetTotal"))->text(), QStringLiteral("50.00 USD"));
         QCOMPARE(card->findChild<QLabel*>(QStringLiteral("sheetPartner"))->text().remove(QChar(0x200E)),
                  QStringLiteral("Walk-in customer"));
         QVERIFY(!sheet->failureLabel()->isVisible());

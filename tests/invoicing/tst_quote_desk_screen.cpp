@@ -192,14 +192,14 @@ private Q_SLOTS:
         d->lines().setQty(0, 3);
         d->applyBarcodeOrSearch(QStringLiteral("SALT-1"));
         d->pickCustomer(shop.customer, QStringLiteral("Huda"));
-        QCOMPARE(d->footerSummary()->text(), QStringLiteral("2 صنف · SAR 190.00"));
+        QCOMPARE(d->footerSummary()->text(), QStringLiteral("2 صنف · 190.00 SAR"));
         QCOMPARE(labelText(d.get(), "quoteDeskFooterTax"),
-                 QStringLiteral("الضريبة 15%: SAR 28.50 · الإجمالي شامل الضريبة: SAR 218.50"));
+                 QStringLiteral("الضريبة 15%: 28.50 SAR · الإجمالي شامل الضريبة: 218.50 SAR"));
         QCOMPARE(d->saveButton()->text(), QStringLiteral("حفظ عرض السعر"));
         d->saveQuote();
         QVERIFY(d->showsSuccess());
         QCOMPARE(labelText(d.get(), "quoteDeskSuccessNumber"), QStringLiteral("رقم العرض: 0001"));
-        QCOMPARE(labelText(d.get(), "quoteDeskSuccessTotal"), QStringLiteral("SAR 218.50"));
+        QCOMPARE(labelText(d.get(), "quoteDeskSuccessTotal"), QStringLiteral("218.50 SAR"));
         QCOMPARE(shop.count("SELECT COUNT(*) FROM salesInvoices WHERE invoiceStatus = 'quote'"), qint64(1));
         QCOMPARE(shop.count("SELECT COUNT(*) FROM salesInvoiceItems WHERE quantity = 36 AND unitPrice = 5"), qint64(1));
         QCOMPARE(d->lines().count(), 0);

@@ -189,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(cards.size(), 2);
         QCOMPARE(cards[0]->numberText(), QStringLiteral("#0042"));
         QCOMPARE(cards[0]->partnerShown(), QStringLiteral("Huda Traders"));
-        QCOMPARE(cards[0]->totalText(), QStringLiteral("USD 12.50"));
+        QCOMPARE(cards[0]->totalText(), QStringLiteral("12.50 USD"));
         QCOMPARE(cards[0]->paymentText(), L::invoicePaymentMethodLabel(QStringLiteral("cash")));
         QCOMPARE(cards[0]->dateShown(), QStringLiteral("2026-03-09 · 16:00"));
         QCOMPARE(cards[1]->numberText(), QStringLiteral("#-"));

@@ -5,6 +5,7 @@
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations_home.h"
 #include "settings/ui/printer_tools_screen.h"
+#include "ui_kit/bidi_text.h"
 #include "settings/store_settings_store.h"
 #include "support/test_app_data.h"
 
@@ -99,7 +100,7 @@ private Q_SLOTS:
                  std::string("thermal58"));
         PrinterToolsScreen reopened(platform(), nullptr);
         auto* dropdown = reopened.findChild<QComboBox*>("invoicePaperDropdown");
-        QCOMPARE(dropdown->currentText(), H::invoicePaperFormatLabel("thermal58"));
+        QCOMPARE(dropdown->currentText(), BidiText::latinRuns(H::invoicePaperFormatLabel("thermal58")));
     }
 
     void withoutPrintersItSaysSo() {

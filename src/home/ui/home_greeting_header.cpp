@@ -69,9 +69,11 @@ HomeGreetingHeader::HomeGreetingHeader(QWidget* parent) : QWidget(parent) {
     rebuild();
 }
 
-QString HomeGreetingHeader::greetingText(const QString& greeting, const QString& storeName, bool rightToLeft) {
+QString HomeGreetingHeader::greetingText(const QString& greeting, const QString& storeName, bool /*rightToLeft*/) {
+    // "Good morning  Amal Store" as "صباح الخير  متجر الأمل": the greeting
+    // starts the line in both languages, the store name follows it.
     const QChar gap(0x2004);
-    return rightToLeft ? greeting + gap + storeName : storeName + gap + greeting;
+    return greeting + gap + storeName;
 }
 
 QString HomeGreetingHeader::netChangeText(const std::optional<HomeFigures>& current,
@@ -117,8 +119,8 @@ void HomeGreetingHeader::rebuild() {
     layout()->setSpacing(_laptop ? 1 : 4);
     const bool rtl = AppLocaleState::instance().layoutDirection() == Qt::RightToLeft;
     const QString greeting = AppLocalizations::splashStartupGreeting(_now.isValid() ? _now.time().hour() : 12);
-    // The line starts with the store name in English, which may be Arabic:
-    // a direction mark keeps it on the reading side of the layout.
+    // The store name after the greeting may be in the other script: a
+    // direction mark keeps the line on the reading side of the layout.
     _greetingText = greetingText(greeting, _storeName, rtl);
     _greeting->setText((rtl ? QChar(0x200F) : QChar(0x200E)) + _greetingText);
     _greeting->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textStrong)));

@@ -49,7 +49,7 @@ QFrame* card(QVBoxLayout* into, const QString& heading, const QString& body) {
     h->setWordWrap(true);
     l->addWidget(h);
     if (!body.isEmpty()) {
-        auto* b = new QLabel(BidiText::paragraphs(body));
+        auto* b = new QLabel(BidiText::paragraphs(BidiText::latinRuns(body)));
         b->setWordWrap(true);
         b->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(AppTheme::instance().colors().textMuted)));
         l->addWidget(b);
@@ -195,7 +195,7 @@ PrinterToolsScreen::PrinterToolsScreen(Platform platform, QWidget* parent)
     _paper->setObjectName(QStringLiteral("invoicePaperDropdown"));
     _paper->setAccessibleName(H::printerInvoicePaperSectionTitle());
     for (InvoicePaperFormat f : InvoicePaperFormatCodec::all()) {
-        _paper->addItem(H::invoicePaperFormatLabel(InvoicePaperFormatCodec::storedCode(f)), int(f));
+        _paper->addItem(BidiText::latinRuns(H::invoicePaperFormatLabel(InvoicePaperFormatCodec::storedCode(f))), int(f));
     }
     connect(_paper, &QComboBox::activated, this,
             [this](int i) { choosePaper(static_cast<InvoicePaperFormat>(_paper->itemData(i).toInt())); });
