@@ -2,6 +2,7 @@
 // the program's window) and shows its own content: nothing wider or taller
 // than the window, nothing smaller than what it holds. The screen of this
 // test is 1600×1000, so a dialog that ignored its window would show it.
+#include "settings/ui/settings_rail_delegate.h"
 #include "settings/ui/store_settings_screen.h"
 #include "settings/ui/printer_tools_screen.h"
 #include "catalog/ui/manage_taxes_dialog.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -109,12 +111,18 @@ private Q_SLOTS:
     void settingsScreen_data() {
         QTest::addColumn<QSize>("window");
         QTest::addColumn<bool>("railLabels");
-        QTest::newRow("1024x700") << QSize(1024, 700) << false;
-        QTest::newRow("1600x1000") << QSize(1600, 1000) << true;
+        QTest::addColumn<bool>("english");
+        QTest::newRow("1024x700") << QSize(1024, 700) << false << false;
+        QTest::newRow("1600x1000") << QSize(1600, 1000) << true << false;
+        QTest::newRow("1024x700 en") << QSize(1024, 700) << false << true;
+        QTest::newRow("1600x1000 en") << QSize(1600, 1000) << true << true;
     }
     void settingsScreen() {
         QFETCH(QSize, window);
         QFETCH(bool, railLabels);
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
         StoreSettingsScreen screen(*_service, StoreSettingsBundle{}, StoreSettingsScreen::Inputs{}, host(window));
         show(&screen);
         checkFits(&screen, window);
@@ -123,6 +131,26 @@ private Q_SLOTS:
         checkOnScreen(&screen, screen.findChild<QWidget*>("settingsRail"));
         checkOnScreen(&screen, screen.findChild<QWidget*>("railBackButton"));
         checkOnScreen(&screen, screen.findChild<QWidget*>("saveSettingsButton"));
+        // Every section of the rail is named, the narrow rail too, and all
+        // of them are in view without scrolling.
+        auto* list = screen.findChild<QListWidget*>(QStringLiteral("settingsRailList"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), screen.sectionCount());
+        QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+        QFont labelFont = list->font();
+        labelFont.setPixelSize(SettingsRailDelegate::kLabelPixelSize);
+        for (int i = 0; i < list->count(); ++i) {
+            QCOMPARE(list->item(i)->text(), screen.sectionName(i));
+            QVERIFY(!list->item(i)->text().isEmpty());
+            const QRect row = list->visualItemRect(list->item(i));
+            QVERIFY2(list->viewport()->rect().contains(row), qPrintable(list->item(i)->text()));
+            if (!railLabels) {
+                const QRect label = SettingsRailDelegate::narrowLabelRect(row, list->iconSize());
+                QVERIFY2(label.height() >= QFontMetrics(labelFont).height(), qPrintable(list->item(i)->text()));
+                QVERIFY2(QFontMetrics(labelFont).horizontalAdvance(list->item(i)->text()) <= label.width(),
+                         qPrintable(list->item(i)->text()));
+            }
+        }
     }
     // The erase cards hold two lines each: in both languages every line
     // fits its button (a button narrower than its text cuts both ends).

@@ -4,6 +4,7 @@
 #include "platform/app_data_paths.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
+#include "settings/ui/settings_rail_delegate.h"
 #include "settings/ui/store_settings_screen.h"
 #include "settings/ui/store_settings_search.h"
 #include "foundation/password_crypto.h"
@@ -146,9 +147,13 @@ private Q_SLOTS:
         const auto differs = [](const QColor& a, const QColor& b, int by) {
             return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > by;
         };
-        // The highlight: anything unlike the rail behind it.
+        // The highlight: anything unlike the rail behind it, in the band of
+        // the icon (the section's name stands under it).
+        const QRectF band = SettingsRailDelegate::narrowHighlight(QRect(0, 0, shot.width(), shot.height()), list->iconSize());
+        const int bandTop = std::max(0, int(band.top()) - 2);
+        const int bandBottom = std::min(shot.height(), int(std::ceil(band.bottom())) + 2);
         int hLeft = shot.width(), hRight = -1, hTop = shot.height(), hBottom = -1;
-        for (int y = 0; y < shot.height(); ++y) {
+        for (int y = bandTop; y < bandBottom; ++y) {
             for (int x = 0; x < shot.width(); ++x) {
                 if (differs(QColor(shot.pixel(x, y)), rail, 6)) {
                     hLeft = std::min(hLeft, x);
@@ -168,7 +173,7 @@ private Q_SLOTS:
         // dot does (no box beside it), and it sits in the middle.
         const QColor highlight(shot.pixel((hLeft + hRight) / 2, hTop + 2));
         int left = shot.width(), right = -1;
-        for (int y = 0; y < shot.height(); ++y) {
+        for (int y = bandTop; y < bandBottom; ++y) {
             for (int x = 0; x < shot.width(); ++x) {
                 if (differs(QColor(shot.pixel(x, y)), highlight, 90)) {
                     left = std::min(left, x);

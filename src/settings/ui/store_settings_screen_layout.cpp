@@ -55,9 +55,13 @@ QIcon settingsSectionIcon(int index, bool selected) {
     painter.setPen(QPen(accent, 1.5));
     painter.setBrush(selected ? accent : pair.background);
     painter.drawRoundedRect(QRectF(1, 1, 26, 26), 8, 8);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(selected ? colors().onAccent : accent);
-    painter.drawEllipse(QRectF(9, 9, 10, 10));
+    // The section's own symbol in the tile.
+    static const char* const kSymbols[] = {"settings", "badge",     "wallet",    "notifications",
+                                           "point_of_sale", "warehouse", "bar_chart", "drive"};
+    const QString symbol = QString::fromLatin1(kSymbols[std::clamp(index, 0, 7)]);
+    const QPixmap glyph = KitIcons::pixmap(symbol, selected ? colors().onAccent : accent, 16, 2.0);
+    painter.drawPixmap(QRectF(6, 6, 16, 16), glyph, QRectF(glyph.rect()));
+    painter.end();
     return QIcon(pixmap);
 }
 
@@ -102,6 +106,7 @@ void StoreSettingsScreen::buildLayout() {
     _railDelegate = new SettingsRailDelegate(_railList);
     _railDelegate->setHighlight(AppDesign::withOpacity(colors().settingsRailSelected, 0.14),
                                 AppDesign::withOpacity(colors().settingsRailSelected, 0.06));
+    _railDelegate->setLabelColours(colors().settingsRailSelected, colors().textSecondary);
     _railList->setItemDelegate(_railDelegate);
     applyRailListStyle(10, 10);
     for (int i = 0; i < sectionCount(); ++i) {
@@ -318,13 +323,10 @@ void StoreSettingsScreen::applyLayout() {
     _rail->setVisible(_wide);
     _rail->setFixedWidth(_railExtended ? 236 : 84);
     _railTitle->setVisible(_railExtended);
-    // Without labels the rail's delegate draws each dot in the middle of its
-    // row, with the chosen row's highlight evenly around it.
-    _railDelegate->setIconsOnly(!_railExtended);
+    // The narrow rail's delegate stacks each section's icon over its name,
+    // the chosen row's highlight evenly around the icon.
+    _railDelegate->setNarrow(!_railExtended);
     applyRailListStyle(10, 10);
-    for (int i = 0; i < _railList->count(); ++i) {
-        _railList->item(i)->setText(_railExtended ? sectionName(i) : QString());
-    }
     _railList->doItemsLayout();
     _railList->viewport()->update();
     _wideHeader->setVisible(_wide);
