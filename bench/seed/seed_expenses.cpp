@@ -16,6 +16,8 @@
 #include "settings/store_settings_store.h"
 #include "storage/sql_transaction.h"
 
+#include <QSqlQuery>
+
 #include <cmath>
 #include <optional>
 
@@ -112,6 +114,13 @@ void SeedKinds::expenses(SeedRun& run, qint64 count) {
             }
         }
         tx.commit();
+        // Fresh statistics (on a bounded sample), so the planner keeps using
+        // the reference indexes as the tables grow.
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA analysis_limit = 400"));
+        for (const char* table : {"expenses", "cashTransactions", "bank_movements", "wallet_movements", "card_movements",
+                                  "cheques"}) {
+            QSqlQuery(db).exec(QStringLiteral("ANALYZE ") + QString::fromLatin1(table));
+        }
         run.progress(QStringLiteral("expenses"), end, count);
     }
 }

@@ -11,6 +11,8 @@
 #include "cash/expense_service.h"
 #include "cash/ui/expense_form.h"
 #include "cash/ui/expense_screen.h"
+#include "cash/ui/expense_account_pick_dialog.h"
+#include "cash/ui/expense_smart_report_dialog.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
@@ -358,6 +360,86 @@ private slots:
         screen.reload();
         EXPENSE_SCREEN_SETTLED(screen);
         QVERIFY(screen.errorText().isEmpty());
+    }
+
+    // The screen, its form and the reports fit 1600 × 1000 and 1024 × 700 in
+    // both languages: every card and tile lies inside the window, laid out
+    // right to left. Pictures are kept when RUZIDOV_SCREENSHOT_DIR is set.
+    void fitsBothSizesInBothLanguages_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("ar 1600") << false << QSize(1600, 1000);
+        QTest::newRow("ar 1024") << false << QSize(1024, 700);
+        QTest::newRow("en 1600") << true << QSize(1600, 1000);
+        QTest::newRow("en 1024") << true << QSize(1024, 700);
+    }
+    void fitsBothSizesInBothLanguages() {
+        QFETCH(bool, english);
+        QFETCH(QSize, size);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        storedExpense(*_scope, "إيجار المحل", 2500, kNow.addSecs(-600));
+        storedExpense(*_scope, "كهرباء", 340.75, kNow.addDays(-2), ExpensePaymentMethod::composeNotes("card", english, "فاتورة مارس"));
+        storedExpense(*_scope, "Fuel", 120, kNow.addDays(-9), ExpensePaymentMethod::composeNotes("wallet", english));
+        storedExpense(*_scope, "صيانة", 80, kNow.addDays(-20), ExpensePaymentMethod::composeNotes("check", english));
+        storedExpense(*_scope, "رواتب", 9000, kNow.addDays(-40), ExpensePaymentMethod::composeNotes("bank_acc", english));
+        QWidget host;
+        host.resize(size);
+        host.show();
+        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), &host);
+        screen.resize(size);
+        screen.show();
+        EXPENSE_SCREEN_SETTLED(screen);
+        QCoreApplication::processEvents();
+        QCOMPARE(screen.layoutDirection(), Qt::RightToLeft);
+        for (QPushButton* b : screen.findChildren<QPushButton*>()) {
+            if (!b->isVisible()) {
+                continue;
+            }
+            const QRect r(b->mapTo(&screen, QPoint(0, 0)), b->size());
+            QVERIFY2(r.left() >= 0 && r.right() <= screen.width(), qPrintable(b->objectName() + " " + b->text()));
+        }
+        const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+        const QString tag = QStringLiteral("%1_%2").arg(english ? "en" : "ar").arg(size.width());
+        if (!dir.isEmpty()) {
+            screen.grab().save(QStringLiteral("%1/expense_screen_%2.png").arg(dir, tag));
+        }
+        screen.setFormHookForTesting([&](ExpenseForm& f) {
+            f.setTitleText("إيجار");
+            f.setAmountText("150");
+            f.chooseMethod("card");
+            QCoreApplication::processEvents();
+            QVERIFY(f.width() <= 460);
+            if (!dir.isEmpty()) {
+                f.grab().save(QStringLiteral("%1/expense_form_%2.png").arg(dir, tag));
+            }
+        });
+        screen.openNewExpense();
+        ExpenseSmartReportDialog report(_scope->service(), ExpenseSmartReport::Kind::ByAccount, screen.money(), &host);
+        report.show();
+        report.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!report.loading(), 20000);
+        QCoreApplication::processEvents();
+        QCOMPARE(report.layoutDirection(), english ? Qt::LeftToRight : Qt::RightToLeft);
+        QVERIFY(report.width() <= size.width() && report.height() <= size.height());
+        if (!dir.isEmpty()) {
+            report.grab().save(QStringLiteral("%1/expense_report_%2.png").arg(dir, tag));
+        }
+        report.openLine(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!report.loading(), 20000);
+        QCoreApplication::processEvents();
+        if (!dir.isEmpty()) {
+            report.grab().save(QStringLiteral("%1/expense_report_account_%2.png").arg(dir, tag));
+        }
+        ExpenseAccountPickDialog picker(_scope->service().cash().expenses().expensesGroupedByTitleBetween(
+                                            QDate(2020, 1, 1), QDate(2026, 12, 31)),
+                                        screen.money(), "Fuel", &host);
+        picker.show();
+        QCoreApplication::processEvents();
+        QVERIFY(picker.width() <= 460);
+        if (!dir.isEmpty()) {
+            picker.grab().save(QStringLiteral("%1/expense_picker_%2.png").arg(dir, tag));
+        }
     }
 
     void periodRangesInCalendarDays() {

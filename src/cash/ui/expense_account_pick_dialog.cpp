@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_items.h"
 
 #include <QAction>
@@ -46,10 +47,14 @@ ExpenseAccountPickDialog::ExpenseAccountPickDialog(std::vector<ExpenseAccountTot
                             .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
     auto* bandRow = new QHBoxLayout(band);
     auto* titles = new QVBoxLayout;
-    titles->addWidget(pickLabel(QStringLiteral("👛 ") + L::expensePickTitle(), band, true, 1.2));
+    auto* icon = new QLabel(band);
+    icon->setPixmap(KitIcons::pixmap(QStringLiteral("wallet"), theme.scheme.onPrimary, 26));
+    bandRow->addWidget(icon, 0, Qt::AlignTop);
+    titles->addWidget(pickLabel(L::expensePickTitle(), band, true, 1.2));
     titles->addWidget(pickLabel(L::expensePickSubtitle(qint64(_accounts.size())), band));
     bandRow->addLayout(titles, 1);
-    auto* close = new QPushButton(QStringLiteral("✕"), band);
+    auto* close = new QPushButton(band);
+    close->setIcon(KitIcons::icon(QStringLiteral("close"), theme.scheme.onPrimary, 20));
     close->setToolTip(L::close());
     close->setFlat(true);
     close->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.onPrimary.name()));
@@ -252,6 +257,7 @@ QWidget* ExpenseAccountPickDialog::rowWidget(const Ranked& r, bool highest) {
         end->addWidget(badge);
     }
     h->addLayout(end);
+    row->setMinimumHeight(std::max(58, h->totalSizeHint().height()));
     for (QLabel* l : row->findChildren<QLabel*>()) {
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     }

@@ -6,6 +6,7 @@
 #include "partners/ui/partner_report_date_picker.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/kit_icons.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -47,7 +48,8 @@ ExpenseForm::ExpenseForm(const Values& values, bool editing, Save save, QWidget*
     titles->addWidget(formLabel(editing ? L::expenseFormEditTitle() : L::expenseFormNewTitle(), band, true, 1.2));
     titles->addWidget(formLabel(editing ? L::expenseFormEditSub() : L::expenseFormNewSub(), band));
     bandRow->addLayout(titles, 1);
-    auto* close = new QPushButton(QStringLiteral("✕"), band);
+    auto* close = new QPushButton(band);
+    close->setIcon(KitIcons::icon(QStringLiteral("close"), theme.scheme.onPrimary, 20));
     close->setFlat(true);
     close->setToolTip(L::expenseFormClose());
     close->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.onPrimary.name()));
@@ -73,9 +75,7 @@ ExpenseForm::ExpenseForm(const Values& values, bool editing, Save save, QWidget*
         body->addWidget(formLabel(L::expenseFormMethodLabel(), this, true));
         auto* chips = new QHBoxLayout;
         for (const QString& code : ExpensePaymentMethod::codes()) {
-            auto* chip = new QPushButton(ExpenseMethodStyle::icon(code) + QLatin1Char(' ') +
-                                             ExpensePaymentMethod::label(code),
-                                         this);
+            auto* chip = new QPushButton(ExpensePaymentMethod::label(code), this);
             chip->setObjectName(QStringLiteral("expenseMethod_") + code);
             chip->setCheckable(true);
             connect(chip, &QPushButton::clicked, this, [this, code] { chooseMethod(code); });
@@ -171,6 +171,7 @@ void ExpenseForm::refreshChips() {
         const QColor tone = ExpenseMethodStyle::color(code);
         const bool on = code == _method;
         chip->setChecked(on);
+        chip->setIcon(KitIcons::icon(ExpenseMethodStyle::iconName(code), on ? theme.scheme.onPrimary : tone, 18));
         chip->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 14px; "
                                                 "padding: 6px 10px; }")
                                      .arg(tone.name(), theme.scheme.onPrimary.name())

@@ -21,19 +21,19 @@ QColor ExpenseMethodStyle::color(const QString& code) {
     return c.financeCash;
 }
 
-QString ExpenseMethodStyle::icon(const QString& code) {
+QString ExpenseMethodStyle::iconName(const QString& code) {
     const QString m = ExpensePaymentMethod::normalize(code);
     if (m == ExpensePaymentMethod::bankAccount) {
-        return QStringLiteral("🏦");
+        return QStringLiteral("bank");
     }
     if (m == ExpensePaymentMethod::card) {
-        return QStringLiteral("💳");
+        return QStringLiteral("credit_card");
     }
     if (m == ExpensePaymentMethod::wallet) {
-        return QStringLiteral("👛");
+        return QStringLiteral("wallet");
     }
     if (m == ExpensePaymentMethod::check) {
-        return QStringLiteral("🧾");
+        return QStringLiteral("receipt");
     }
-    return QStringLiteral("💵");
+    return QStringLiteral("payments");
 }

@@ -8,5 +8,6 @@
 class ExpenseMethodStyle {
 public:
     static QColor color(const QString& code);
-    static QString icon(const QString& code);
+    // The name of its line icon (KitIcons).
+    static QString iconName(const QString& code);
 };

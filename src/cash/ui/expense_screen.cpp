@@ -24,6 +24,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/layout_items.h"
 #include "ui_kit/snack_bar.h"
@@ -336,9 +337,11 @@ QWidget* ExpenseScreen::recentTile(const ExpenseRow& row) {
     const QString title = row.title.trimmed().isEmpty() ? L::expenseDefaultTitle() : row.title;
     text->addWidget(expenseLabel(title, tile, true));
     const QDateTime when = LocalTimestamp::parse(row.expenseDate);
-    text->addWidget(expenseLabel(when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : QString(), tile));
+    auto* day = expenseLabel(when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : QString(), tile);
+    day->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    text->addWidget(day);
     h->addLayout(text, 1);
-    auto* badge = expenseLabel(ExpenseMethodStyle::icon(code) + QLatin1Char(' ') + ExpensePaymentMethod::label(code), tile);
+    auto* badge = expenseLabel(ExpensePaymentMethod::label(code), tile);
     badge->setObjectName(QStringLiteral("expenseMethodBadge"));
     badge->setWordWrap(false);
     badge->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 8px; padding: 2px 8px;")
@@ -351,10 +354,12 @@ QWidget* ExpenseScreen::recentTile(const ExpenseRow& row) {
     for (QLabel* l : tile->findChildren<QLabel*>()) {
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    auto* edit = new QPushButton(QStringLiteral("✎"), tile);
+    auto* edit = new QPushButton(tile);
+    edit->setIcon(KitIcons::icon(QStringLiteral("edit"), theme.scheme.primary, 18));
     edit->setObjectName(QStringLiteral("expenseEditRow"));
     edit->setToolTip(L::expenseEditTip());
-    auto* cancel = new QPushButton(QStringLiteral("🗑"), tile);
+    auto* cancel = new QPushButton(tile);
+    cancel->setIcon(KitIcons::icon(QStringLiteral("delete_outline"), c.reportToneRed, 18));
     cancel->setObjectName(QStringLiteral("expenseCancelRow"));
     cancel->setToolTip(L::expenseCancelTip());
     connect(edit, &QPushButton::clicked, this, [this, row] { openEditExpense(row); });
@@ -370,7 +375,7 @@ QWidget* ExpenseScreen::recentTile(const ExpenseRow& row) {
         h->addWidget(edit);
         h->addWidget(cancel);
     }
-    tile->setMinimumHeight(tile->sizeHint().height());
+    tile->setMinimumHeight(outer->totalSizeHint().height());
     connect(tile, &QPushButton::clicked, this, [this, row, method] {
         FinanceMovementRow m;
         m.movementType = QStringLiteral("out");
@@ -394,9 +399,11 @@ QWidget* ExpenseScreen::ruleTile(const QString& method) {
     const bool on = ExpensePaymentMethod::recordsCash(method, _prefs);
     auto* tile = new QPushButton(_rulesRow);
     tile->setObjectName(QStringLiteral("expenseRule_") + method);
-    tile->setText(ExpenseMethodStyle::icon(method) + QLatin1Char(' ') + ExpensePaymentMethod::label(method) +
-                  QLatin1Char('\n') +
-                  (fixed ? QStringLiteral("🔒 ") + L::expenseRuleAlways() : on ? L::expenseRuleOn() : L::expenseRuleOff()));
+    tile->setText(ExpensePaymentMethod::label(method) + QLatin1Char('\n') +
+                  (fixed ? L::expenseRuleAlways() : on ? L::expenseRuleOn() : L::expenseRuleOff()));
+    tile->setIcon(KitIcons::icon(fixed ? QStringLiteral("lock") : ExpenseMethodStyle::iconName(method),
+                                 ExpenseMethodStyle::color(method), 22));
+    tile->setIconSize(QSize(22, 22));
     tile->setMinimumHeight(64);
     tile->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 12px; }")
                             .arg((fixed || on ? c.success : c.financeAttention).name(),

@@ -13,6 +13,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_items.h"
 #include "ui_kit/snack_bar.h"
 
@@ -96,7 +97,8 @@ void ExpenseSmartReportDialog::build() {
     titles->addWidget(_title);
     titles->addWidget(_subtitle);
     bandRow->addLayout(titles, 1);
-    auto* close = new QPushButton(QStringLiteral("✕"), band);
+    auto* close = new QPushButton(band);
+    close->setIcon(KitIcons::icon(QStringLiteral("close"), theme.scheme.onPrimary, 20));
     close->setFlat(true);
     close->setToolTip(L::expenseReportClose());
     close->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.onPrimary.name()));
@@ -123,7 +125,8 @@ void ExpenseSmartReportDialog::build() {
     _toChip = new QPushButton(chipsHost);
     connect(_toChip, &QPushButton::clicked, this, &ExpenseSmartReportDialog::pickToDay);
     chips->addWidget(_toChip);
-    _changeAccount = new QPushButton(QStringLiteral("⇄ ") + L::expenseReportChangeAccount(), chipsHost);
+    _changeAccount = new QPushButton(L::expenseReportChangeAccount(), chipsHost);
+    _changeAccount->setIcon(KitIcons::icon(QStringLiteral("refresh"), theme.scheme.primary, 18));
     _changeAccount->setObjectName(QStringLiteral("expenseReportChangeAccount"));
     connect(_changeAccount, &QPushButton::clicked, this, [this] { pickAccount(false); });
     chips->addWidget(_changeAccount);
@@ -444,7 +447,7 @@ void ExpenseSmartReportDialog::renderLines() {
         for (QLabel* l : card->findChildren<QLabel*>()) {
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
-        card->setMinimumHeight(card->sizeHint().height());
+        card->setMinimumHeight(h->totalSizeHint().height());
         if (drill) {
             connect(card, &QPushButton::clicked, this, [this, i] { openLine(i); });
         }

@@ -818,9 +818,32 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         // branch's expenses by date.
         SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_expenses_scope_date "
                                 "ON expenses(organizationId, branchId, expenseDate)");
+        // Cancelling an expense finds its bank, wallet and card movements by
+        // reference.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_bank_movements_reference "
+                                "ON bank_movements(referenceType, referenceId)");
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_wallet_movements_reference "
+                                "ON wallet_movements(referenceType, referenceId)");
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_card_movements_reference "
+                                "ON card_movements(referenceType, referenceId)");
+        break;
+    case 94:
+        // The report queries and the store-movement summary: a period's
+        // invoices summed from the index alone, their items read with their
+        // product, quantity and amount, the cash box's balance by direction,
+        // the expiry report by date and a product's stock movements by date.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_sales_scope_report ON salesInvoices(organizationId, "
+                                "branchId, invoiceDate, invoiceStatus, paymentType, total, discountAmount, customerId, id)");
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_sales_invoice_items_report ON "
+                                "salesInvoiceItems(invoiceId, productId, quantity, lineTotal)");
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_cash_scope_type ON cashTransactions(organizationId, "
+                                "branchId, transactionType, amount)");
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_products_scope_expiry ON products(organizationId, "
+                                "branchId, expiryDate)");
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_stockMovements_product_date ON "
+                                "stockMovements(productId, movementDate)");
         break;
     case 92:
-    case 94:
     case 95:
     case 96:
     case 97:
