@@ -170,8 +170,13 @@ QList<ReportRow> ReportsService::inventoryExpiryBetween(const QDate& from, const
         "p.organizationId AND s.branchId = p.branchId AND s.qty > 0 JOIN warehouses w ON w.id = s.warehouseId AND "
         "w.organizationId = p.organizationId AND w.branchId = p.branchId WHERE p.organizationId = ? AND p.branchId = "
         "? AND COALESCE(p.isFrozen, 0) = 0 AND p.expiryDate IS NOT NULL AND TRIM(p.expiryDate) <> '' AND "
-        "date(p.expiryDate) >= ? AND date(p.expiryDate) <= ?");
-    QVariantList binds{org, branch, from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd"))};
+        "date(p.expiryDate) >= ? AND date(p.expiryDate) <= ? AND p.expiryDate >= ? AND p.expiryDate < ?");
+    // The date read by SQLite decides; the plain text bounds (a date written
+    // with or without its time sorts between them) let the scope's expiry
+    // index find the rows.
+    const QString first = from.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString last = to.toString(QStringLiteral("yyyy-MM-dd"));
+    QVariantList binds{org, branch, first, last, first, to.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))};
     if (const auto w = activeWarehouse(warehouseId)) {
         sql += QStringLiteral(" AND s.warehouseId = ?");
         binds << *w;
@@ -185,19 +190,31 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
                                            const std::optional<QString>& warehouseId) {
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     const auto w = activeWarehouse(warehouseId);
+    // The listed products, when there is a list, inside every sub-select.
+    QString only;
+    QVariantList onlyBinds;
+    if (productIds) {
+        only = QStringLiteral(" AND %2 IN (%1)").arg(ReportSql::placeholders(productIds->size()));
+        for (const QString& id : *productIds) {
+            onlyBinds << id;
+        }
+    }
+    const auto listed = [&](const QString& column) { return only.isEmpty() ? QString() : only.arg(column); };
     // Three grouped sub-selects (stock, sold, returned) joined to the
     // product list: one statement for the whole report.
     QVariantList binds;
     QString stock;
     if (w) {
         stock = QStringLiteral("SELECT productId, SUM(qty) AS q FROM product_stock WHERE organizationId = ? AND "
-                               "branchId = ? AND warehouseId = ? GROUP BY productId");
+                               "branchId = ? AND warehouseId = ?");
         binds << org << branch << *w;
     } else {
         stock = QStringLiteral("SELECT productId, SUM(qty) AS q FROM product_stock WHERE organizationId = ? AND "
-                               "branchId = ? GROUP BY productId");
+                               "branchId = ?");
         binds << org << branch;
     }
+    stock += listed(QStringLiteral("productId")) + QStringLiteral(" GROUP BY productId");
+    binds += onlyBinds;
     QString sold = QStringLiteral("SELECT it.productId AS productId, SUM(it.quantity) AS q FROM salesInvoices i JOIN "
                                   "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND "
                                   "i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
@@ -207,7 +224,8 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
         sold += QStringLiteral(" AND i.warehouseId = ?");
         binds << *w;
     }
-    sold += QStringLiteral(" GROUP BY it.productId");
+    sold += listed(QStringLiteral("it.productId")) + QStringLiteral(" GROUP BY it.productId");
+    binds += onlyBinds;
     QString returned = QStringLiteral(
         "SELECT ri.productId AS productId, SUM(ri.quantity) AS q FROM salesReturns r JOIN salesReturnItems ri ON "
         "ri.returnId = r.id WHERE r.organizationId = ? AND r.branchId = ? AND r.returnDate >= ? AND r.returnDate <= ? "
@@ -218,7 +236,8 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
                                    "oi.warehouseId = ?)");
         binds << *w;
     }
-    returned += QStringLiteral(" GROUP BY ri.productId");
+    returned += listed(QStringLiteral("ri.productId")) + QStringLiteral(" GROUP BY ri.productId");
+    binds += onlyBinds;
     // Without a warehouse a product that has no stock row at all reads its
     // own total quantity.
     const QString stockQty = w ? QStringLiteral("COALESCE(st.q, 0)")

@@ -3,6 +3,7 @@
 #include "partners/partner_service.h"
 #include "reports/period_figures_reader.h"
 #include "reports/report_sql.h"
+#include "storage/sql.h"
 
 #include <QVariantList>
 
@@ -62,33 +63,49 @@ QList<ReportRow> ReportsService::invoicesBetween(bool sales, const QDate& from, 
                   invoicesOfPeriod(t);
     QVariantList binds{org, branch, period.start(), period.end()};
     const QString normalized = normalizedPaymentTypeSql(QStringLiteral("i.paymentType"));
-    if (!filter.isEmpty()) {
-        // The filter is decided by the database, splits included, so the
-        // database cuts the pages: the single-kind invoices first, then
-        // those paid by splits of which one matches.
-        const QStringList kinds = kindsOfFilter(filter);
-        const QString marks = ReportSql::placeholders(kinds.size());
-        sql += QStringLiteral(" AND ((%1 <> 'split' AND %1 IN (%2)) OR (%1 = 'split' AND TRIM(COALESCE(i.id, '')) "
-                              "<> '' AND EXISTS (SELECT 1 FROM invoice_payment_splits sp WHERE sp.invoiceKind = ? AND "
-                              "sp.invoiceId = i.id AND sp.organizationId = i.organizationId AND sp.branchId = "
-                              "i.branchId AND %3 IN (%2))))")
-                   .arg(normalized, marks, normalizedPaymentTypeSql(QStringLiteral("sp.paymentType")));
-        for (const QString& k : kinds) {
-            binds << k;
+    const QString order = QStringLiteral(" ORDER BY i.invoiceDate DESC, i.id DESC");
+    if (filter.isEmpty()) {
+        sql += order;
+        if (limit) {
+            sql += QStringLiteral(" LIMIT ? OFFSET ?");
+            binds << qBound(1, *limit, 200) << qMax(0, offset);
         }
-        binds << t.splitKind;
-        for (const QString& k : kinds) {
-            binds << k;
-        }
-        sql += QStringLiteral(" ORDER BY (%1 = 'split') ASC, i.invoiceDate DESC, i.id DESC").arg(normalized);
-    } else {
-        sql += QStringLiteral(" ORDER BY i.invoiceDate DESC, i.id DESC");
+        return ReportSql::rows(db, sql, binds);
     }
-    if (limit) {
-        sql += QStringLiteral(" LIMIT ? OFFSET ?");
-        binds << qBound(1, *limit, 200) << qMax(0, offset);
+    // The filter is decided by the database, splits included, so the
+    // database cuts the pages: first the single-kind invoices, then those
+    // paid by splits of which one matches, each newest first. A page that
+    // ends among the single-kind ones reads no further.
+    const QStringList kinds = kindsOfFilter(filter);
+    const QString marks = ReportSql::placeholders(kinds.size());
+    QVariantList kindBinds;
+    for (const QString& k : kinds) {
+        kindBinds << k;
     }
-    return ReportSql::rows(db, sql, binds);
+    const QString single = sql + QStringLiteral(" AND %1 <> 'split' AND %1 IN (%2)").arg(normalized, marks);
+    const QVariantList singleBinds = binds + kindBinds;
+    const QString split =
+        sql + QStringLiteral(" AND %1 = 'split' AND TRIM(COALESCE(i.id, '')) <> '' AND EXISTS (SELECT 1 FROM "
+                             "invoice_payment_splits sp WHERE sp.invoiceKind = ? AND sp.invoiceId = i.id AND "
+                             "sp.organizationId = i.organizationId AND sp.branchId = i.branchId AND %3 IN (%2))")
+                  .arg(normalized, marks, normalizedPaymentTypeSql(QStringLiteral("sp.paymentType")));
+    const QVariantList splitBinds = binds + QVariantList{t.splitKind} + kindBinds;
+    if (!limit) {
+        return ReportSql::rows(db, single + order, singleBinds) + ReportSql::rows(db, split + order, splitBinds);
+    }
+    const int pageSize = qBound(1, *limit, 200);
+    const int start = qMax(0, offset);
+    QList<ReportRow> page =
+        ReportSql::rows(db, single + order + QStringLiteral(" LIMIT ? OFFSET ?"), singleBinds + QVariantList{pageSize, start});
+    if (page.size() == pageSize) {
+        return page;
+    }
+    const qint64 singles =
+        page.isEmpty() ? Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM (") + single + QLatin1Char(')'), singleBinds)
+                       : start + page.size();
+    page += ReportSql::rows(db, split + order + QStringLiteral(" LIMIT ? OFFSET ?"),
+                            splitBinds + QVariantList{pageSize - int(page.size()), qMax<qint64>(0, start - singles)});
+    return page;
 }
 
 QList<ReportRow> ReportsService::salesInvoicesBetween(const QDate& from, const QDate& to, const QString& paymentKind,
