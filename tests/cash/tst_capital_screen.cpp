@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QtTest>
 
@@ -149,14 +150,22 @@ private slots:
         QCOMPARE(page.snapshot().workingCapital(), 0.0);
     }
 
+    // The page is closed while its sums are still being read: the read ends
+    // on its worker and nothing is applied to the page that is gone.
     void pageClosedWhileReading() {
         seedShop();
-        auto* page = new CapitalSnapshotPage(_scope->service());
-        page->show();
-        page->setAfterReadHook([&] { delete page; });
-        QTest::qWait(50);
-        page = nullptr;
-        QTest::qWait(20); // nothing left to run against the deleted page
+        for (int i = 0; i < 5; ++i) {
+            auto* page = new CapitalSnapshotPage(_scope->service());
+            page->show();
+            QTest::qWait(i);
+            delete page;
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(20);
+        CapitalSnapshotPage page(_scope->service());
+        page.show();
+        QVERIFY(settled(page));
+        QCOMPARE(page.snapshot().workingCapital(), 1500.0);
     }
 
     void cardsFollowTheWidth_data() {

@@ -1,8 +1,9 @@
 #include "cash/ui/capital_snapshot_page.h"
 
 #include "cash/ui/capital_snapshot_pdf.h"
+#include "core/domain_context.h"
 #include "domain/accounting_service.h"
-#include "home/home_figures_service.h"
+#include "foundation/service_exception.h"
 #include "l10n/app_localizations.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
@@ -13,6 +14,7 @@
 #include "ui_kit/snack_bar.h"
 
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 using L = AppLocalizations;
 
@@ -301,31 +304,46 @@ void CapitalSnapshotPage::reload() {
     _loading = true;
     _error.clear();
     render();
+    // The all-time sums are read on a connection of the worker's own, so the
+    // page shows its progress while a large store is summed up.
+    HomeReloadReader::Request request;
+    request.lowStockLimit = 0; // the figures only
+    QSqlDatabase db;
+    QString refusal;
+    try {
+        const AppUserSession session = _service.context().requireSession();
+        request.organizationId = session.organizationId;
+        request.branchId = session.branchId;
+        db = _service.context().database();
+        request.databasePath = db.databaseName();
+    } catch (const std::exception& e) {
+        refusal = UserErrorText::of(e);
+    }
     QPointer<CapitalSnapshotPage> self(this);
-    QTimer::singleShot(0, this, [self, number] {
+    if (!refusal.isEmpty() || !HomeReloadReader::readableElsewhere(request.databasePath)) {
+        QTimer::singleShot(0, this, [self, number, request, db, refusal]() mutable {
+            if (!self) {
+                return;
+            }
+            HomeReloadReader::Result read;
+            if (refusal.isEmpty()) {
+                read = HomeReloadReader::readOn(db, request);
+            }
+            self->finishLoad(number, read, refusal);
+        });
+        return;
+    }
+    auto* watcher = new QFutureWatcher<HomeReloadReader::Result>(this);
+    connect(watcher, &QFutureWatcher<HomeReloadReader::Result>::finished, this, [self, watcher, number] {
+        watcher->deleteLater();
         if (self) {
-            self->runLoad(number);
+            self->finishLoad(number, watcher->result(), QString());
         }
     });
+    watcher->setFuture(QtConcurrent::run([request] { return HomeReloadReader::read(request); }));
 }
 
-void CapitalSnapshotPage::runLoad(int number) {
-    if (number != _loadNumber) {
-        return; // a newer load is on its way
-    }
-    CapitalSnapshot read;
-    QString error;
-    try {
-        HomeFiguresService figures(_service);
-        const HomeFigures all = figures.kpiSummary();
-        read.cash = all.cashBalance;
-        read.stock = all.stockValue;
-        read.sales = all.sales;
-        read.purchases = all.purchases;
-        read.expenses = all.expenses;
-    } catch (const std::exception& e) {
-        error = UserErrorText::of(e);
-    }
+void CapitalSnapshotPage::finishLoad(int number, const HomeReloadReader::Result& read, const QString& refusal) {
     QPointer<CapitalSnapshotPage> self(this);
     if (_afterReadHook) {
         _afterReadHook();
@@ -335,9 +353,18 @@ void CapitalSnapshotPage::runLoad(int number) {
     }
     ++_appliedLoads;
     _loading = false;
-    _error = error;
-    if (error.isEmpty()) {
-        _snapshot = read;
+    if (read.figures) {
+        _error.clear();
+        _snapshot.cash = read.figures->cashBalance;
+        _snapshot.stock = read.figures->stockValue;
+        _snapshot.sales = read.figures->sales;
+        _snapshot.purchases = read.figures->purchases;
+        _snapshot.expenses = read.figures->expenses;
+    } else if (!refusal.isEmpty()) {
+        _error = refusal;
+    } else {
+        // The engine's words go to the log; the page shows the program's.
+        _error = UserErrorText::of(DatabaseException(read.error));
     }
     render();
 }

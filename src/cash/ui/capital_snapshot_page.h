@@ -2,6 +2,7 @@
 
 #include "banking/ui/finance_table_pdf.h"
 #include "cash/capital_snapshot.h"
+#include "home/home_reload_reader.h"
 
 #include <QString>
 #include <QWidget>
@@ -32,13 +33,14 @@ class CapitalSnapshotPage : public QWidget {
 public:
     CapitalSnapshotPage(AccountingService& service, QWidget* parent = nullptr);
 
-    // Starts a numbered load; it runs once control returns to the event loop.
+    // Starts a numbered load: the sums are read on a worker thread (at once
+    // when the file cannot be opened twice) and shown when they arrive.
     void reload();
     // Builds the PDF of the figures on the page and hands it to the sink.
     void exportPdf();
     // Where the finished document goes; the report preview by default.
     void setPdfSink(FinanceTablePdf::Sink sink) { _pdfSink = std::move(sink); }
-    // Runs between a load's read and its showing.
+    // Runs between a load's read and its showing, on the page's thread.
     void setAfterReadHook(std::function<void()> hook) { _afterReadHook = std::move(hook); }
 
     // What the page shows, for its checks.
@@ -63,7 +65,7 @@ private:
     QFrame* card(const QString& objectName);
     QFrame* figureCard(const QString& title, QLabel** value);
     QFrame* insightCard(const QString& title, const QString& note, QLabel** value, QLabel** icon);
-    void runLoad(int number);
+    void finishLoad(int number, const HomeReloadReader::Result& read, const QString& refusal);
     void render();
     void relayout();
 
