@@ -178,7 +178,7 @@ private slots:
             QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("calculatorKey%1").arg(index)), Qt::LeftButton);
         }
         QCOMPARE(dialog.engine().display(), QStringLiteral("115"));
-        QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("calculatorKey2"))->text(), QStringLiteral("Tax 15%"));
+        QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("calculatorKey2"))->text().remove(QChar(0x200E)), QStringLiteral("Tax 15%"));
         for (const QString& s : {QStringLiteral("1+1"), QStringLiteral("2+2"), QStringLiteral("3+3"), QStringLiteral("4+4")}) {
             typeKeys(&dialog, s);
             QTest::keyClick(&dialog, Qt::Key_Return);

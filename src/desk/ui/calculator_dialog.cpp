@@ -115,17 +115,19 @@ CalculatorDialog::CalculatorDialog(double storeTaxPercent, QWidget* parent)
     _keys = _engine.keypadKeys();
     for (int i = 0; i < _keys.size(); ++i) {
         const CalculatorEngine::Key& key = _keys[i];
-        auto* b = new QPushButton(key.label, body);
+        // The mark keeps "M+" and "M−" reading left to right in Arabic too.
+        auto* b = new QPushButton(QChar(0x200E) + key.label + QChar(0x200E), body);
+        b->setLayoutDirection(Qt::LeftToRight);
         b->setObjectName(QStringLiteral("calculatorKey%1").arg(i));
         b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedSize(58, 36);
+        b->setFixedSize(64, 40);
         const CalcKeyLook look = calcKeyLook(key.kind);
         QFont f = b->font();
-        f.setPointSize(calcLabelPoints(key));
+        f.setPixelSize(calcLabelPoints(key));
         f.setBold(true);
         b->setFont(f);
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px; }"
-                                        "QPushButton:pressed { margin: 2px; }")
+                                        "QPushButton:pressed { margin: 2px; } QPushButton { padding: 0px; min-width: 64px; max-width: 64px; min-height: 40px; max-height: 40px; }")
                              .arg(DeskDialogParts::css(look.fill), DeskDialogParts::css(look.text),
                                   DeskDialogParts::css(colors.lineSoft)));
         connect(b, &QPushButton::clicked, this, [this, i, b]() { pressKey(i, b); });
@@ -135,8 +137,8 @@ CalculatorDialog::CalculatorDialog(double storeTaxPercent, QWidget* parent)
     outer->addWidget(body, 1);
     setFocusPolicy(Qt::StrongFocus);
     refresh();
+    // A compact card: 680 by 300 when the content fits, never cut.
     DialogFit::fit(this, QSize(680, 300));
-    setMaximumSize(QSize(680, 300).expandedTo(minimumSizeHint()));
 }
 
 void CalculatorDialog::showSimpleCalculatorDialog(QWidget* parent, double storeTaxPercent) {
@@ -198,25 +200,27 @@ void CalculatorDialog::refresh() {
     const AppStyleColors& colors = AppTheme::instance().colors();
     _memoryBadge->setVisible(_engine.memoryActive());
     const QString expression = _engine.expressionLine();
-    _expression->setText(expression.isEmpty() ? QStringLiteral(" ") : expression);
+    // Numbers and operators read left to right in both languages.
+    const QChar ltr(0x200E);
+    _expression->setText(expression.isEmpty() ? QStringLiteral(" ") : ltr + expression);
     const auto preview = _engine.livePreview();
     _preview->setVisible(preview.has_value());
-    _preview->setText(preview.value_or(QString()));
+    _preview->setText(preview ? ltr + *preview : QString());
     const QString display = _engine.display();
     QFont f = _value->font();
-    f.setPointSize(fontSizeFor(int(display.size())));
+    f.setPixelSize(fontSizeFor(int(display.size())));
     f.setWeight(QFont::ExtraBold);
     _value->setFont(f);
     const bool error = display == CalculatorEngine::kError;
     _value->setStyleSheet(QStringLiteral("color: %1;").arg(
         DeskDialogParts::css(error ? AppTheme::instance().themeData().scheme.error : colors.textStrong)));
-    _value->setText(_value->fontMetrics().elidedText(display, Qt::ElideLeft, qMax(120, _value->width())));
+    _value->setText(ltr + _value->fontMetrics().elidedText(display, Qt::ElideLeft, qMax(120, _value->width())));
     _value->setToolTip(display);
     LayoutItems::clear(_chips);
     const QStringList history = _engine.history();
     for (int i = 0; i < history.size() && i < 3; ++i) {
         const QString entry = history[i];
-        auto* chip = new QPushButton(entry.section(QLatin1Char('='), -1).trimmed(), this);
+        auto* chip = new QPushButton(ltr + entry.section(QLatin1Char('='), -1).trimmed(), this);
         chip->setObjectName(QStringLiteral("calculatorHistoryChip"));
         chip->setToolTip(entry);
         chip->setFocusPolicy(Qt::NoFocus);

@@ -23,7 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimeEdit>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,10 +64,10 @@ CalendarAppointmentsDialog::CalendarAppointmentsDialog(DeskPreferenceStore& stor
     next->setObjectName(QStringLiteral("calendarNextMonth"));
     next->setToolTip(AppLocalizations::deskCalendarNextMonth());
     next->setAutoRaise(true);
-    // The arrows point the way the months go in the reading direction.
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    prev->setIcon(KitIcons::icon(rtl ? QStringLiteral("chevron_right") : QStringLiteral("chevron_left"), colors.textStrong, 20));
-    next->setIcon(KitIcons::icon(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), colors.textStrong, 20));
+    // Drawn for left-to-right; the buttons turn them in Arabic, so the
+    // arrows point the way the months go in the reading direction.
+    prev->setIcon(KitIcons::icon(QStringLiteral("chevron_left"), colors.textStrong, 20));
+    next->setIcon(KitIcons::icon(QStringLiteral("chevron_right"), colors.textStrong, 20));
     connect(prev, &QToolButton::clicked, this, &CalendarAppointmentsDialog::prevMonth);
     connect(next, &QToolButton::clicked, this, &CalendarAppointmentsDialog::nextMonth);
     _monthLabel = new QLabel(monthPanel);
@@ -97,7 +97,7 @@ CalendarAppointmentsDialog::CalendarAppointmentsDialog(DeskPreferenceStore& stor
     scroll->setObjectName(QStringLiteral("calendarDayList"));
     scroll->setWidgetResizable(true);
     scroll->setWidget(listHolder);
-    scroll->setMinimumHeight(120);
+    scroll->setMinimumHeight(170);
     right->addWidget(scroll, 1);
     _title = new QLineEdit(this);
     _title->setObjectName(QStringLiteral("calendarTitleField"));
@@ -175,7 +175,7 @@ void CalendarAppointmentsDialog::rebuildGrid() {
         const QDate day(_focused.year(), _focused.month(), d);
         auto* cell = new QToolButton(this);
         cell->setObjectName(QStringLiteral("calendarDay%1").arg(d));
-        cell->setFixedSize(44, 40);
+        cell->setFixedSize(46, 46);
         const bool chosen = day == _selected;
         const bool isToday = day == _today;
         const bool marked = _book.hasEntries(day);
@@ -185,7 +185,7 @@ void CalendarAppointmentsDialog::rebuildGrid() {
         cell->setText(QString::number(d) + (marked ? QStringLiteral("\n•") : QString()));
         cell->setProperty("marked", marked);
         cell->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
-                                           " font-weight: bold; } QToolButton::menu-indicator { image: none; }")
+                                           " font-weight: bold; padding: 0px; } QToolButton::menu-indicator { image: none; }")
                                 .arg(DeskDialogParts::css(fill), DeskDialogParts::css(marked && !chosen ? dot : text),
                                      DeskDialogParts::css(colors.lineSoft)));
         connect(cell, &QToolButton::clicked, this, [this, day]() { selectDay(day); });
@@ -265,11 +265,25 @@ void CalendarAppointmentsDialog::pickTime() {
     picker.setLayoutDirection(layoutDirection());
     picker.setWindowTitle(AppLocalizations::homeCalendarPickTime());
     auto* layout = new QVBoxLayout(&picker);
-    auto* edit = new QTimeEdit(_newTime, &picker);
-    edit->setObjectName(QStringLiteral("calendarTimeEdit"));
-    edit->setDisplayFormat(QStringLiteral("hh:mm"));
-    edit->setLayoutDirection(Qt::LeftToRight);
-    layout->addWidget(edit);
+    // Hour and minute side by side, read left to right in both languages.
+    auto* fields = new QWidget(&picker);
+    fields->setLayoutDirection(Qt::LeftToRight);
+    auto* row = new QHBoxLayout(fields);
+    auto* hour = new QSpinBox(fields);
+    hour->setObjectName(QStringLiteral("calendarPickHour"));
+    hour->setRange(0, 23);
+    hour->setValue(_newTime.hour());
+    hour->setWrapping(true);
+    auto* minute = new QSpinBox(fields);
+    minute->setObjectName(QStringLiteral("calendarPickMinute"));
+    minute->setRange(0, 59);
+    minute->setValue(_newTime.minute());
+    minute->setWrapping(true);
+    minute->setDisplayIntegerBase(10);
+    row->addWidget(hour);
+    row->addWidget(new QLabel(QStringLiteral(":"), fields));
+    row->addWidget(minute);
+    layout->addWidget(fields);
     auto* buttons = new QDialogButtonBox(&picker);
     buttons->addButton(AppLocalizations::save(), QDialogButtonBox::AcceptRole);
     buttons->addButton(AppLocalizations::cancel(), QDialogButtonBox::RejectRole);
@@ -277,7 +291,7 @@ void CalendarAppointmentsDialog::pickTime() {
     connect(buttons, &QDialogButtonBox::rejected, &picker, &QDialog::reject);
     layout->addWidget(buttons);
     if (picker.exec() == QDialog::Accepted) {
-        setReminderTime(edit->time());
+        setReminderTime(QTime(hour->value(), minute->value()));
     }
 }
 
