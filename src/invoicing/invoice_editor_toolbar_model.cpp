@@ -1,4 +1,5 @@
 #include "invoicing/invoice_editor_toolbar_model.h"
+#include "l10n/built_in_name_text.h"
 
 #include "l10n/app_localizations.h"
 
@@ -101,7 +102,7 @@ QString InvoiceEditorToolbarModel::selectedWarehouseLabel(const std::vector<Ware
     const QString id = selected.value_or(QString());
     for (const WarehouseRow& w : warehouses) {
         if (w.id == id) {
-            const QString name = w.name.trimmed();
+            const QString name = BuiltInNameText::display(w.name.trimmed());
             return name.isEmpty() ? L::txEditorWarehouseWord() : name;
         }
     }

@@ -180,6 +180,23 @@ private Q_SLOTS:
         QTest::newRow("unknown id") << "gone" << "المخزن" << "" << "";
         QTest::newRow("dismissed") << "w1" << "Main" << "<none>" << "";
     }
+    // The main warehouse keeps its built-in Arabic name in the database; the
+    // chip shows its English name in English.
+    void builtInWarehouseLabel_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("english") << true << "Main warehouse";
+        QTest::newRow("arabic") << false << "المستودع الرئيسي";
+    }
+    void builtInWarehouseLabel() {
+        QFETCH(bool, english);
+        QFETCH(QString, label);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English : AppLocaleState::Language::Arabic);
+        const std::vector<WarehouseRow> rows{warehouse("w1", "المستودع الرئيسي", true)};
+        const QString shown = M::selectedWarehouseLabel(rows, "w1");
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QCOMPARE(shown, label);
+    }
     void warehouseLabelAndChange() {
         QFETCH(QString, selected);
         QFETCH(QString, label);

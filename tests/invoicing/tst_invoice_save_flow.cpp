@@ -25,10 +25,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QSqlQuery>
 #include <QtTest>
@@ -728,6 +730,83 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(payment.splitOn());
         QCOMPARE(payment.discountText(), QStringLiteral("10"));
+    }
+
+    // With split payment on, every text of the confirmation reads in the
+    // interface language: in English no Arabic letter is left (the dialog
+    // has no text the store fixes in Arabic), in Arabic the texts are
+    // Arabic. Pictures are kept when RUZIDOV_SCREENSHOT_DIR names a folder.
+    void splitPaymentTextsByLanguage_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("en 1600x1000") << true << QSize(1600, 1000);
+        QTest::newRow("en 1024x700") << true << QSize(1024, 700);
+        QTest::newRow("ar 1600x1000") << false << QSize(1600, 1000);
+        QTest::newRow("ar 1024x700") << false << QSize(1024, 700);
+    }
+    void splitPaymentTextsByLanguage() {
+        QFETCH(bool, english);
+        QFETCH(QSize, window);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        const Qt::LayoutDirection before = QApplication::layoutDirection();
+        QApplication::setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
+        InvoiceLineBook book;
+        InvoiceLineDraft l;
+        l.productId = QStringLiteral("p");
+        l.quantity = 4;
+        l.unitPrice = 25;
+        book.setLines({l});
+        InvoicePaymentState payment(book, true);
+        payment.syncPaidToGrand();
+        SaveInvoiceConfirmScope scope;
+        scope.payment = &payment;
+        scope.allowDeferredPayment = true;
+        scope.invoiceLineCount = 1;
+        scope.money = EditorMoneyFormat(QStringLiteral("USD"), 2);
+        QWidget host;
+        host.resize(window);
+        host.show();
+        SaveInvoiceConfirmDialog dialog(&host, scope);
+        dialog.splitToggle()->setChecked(true);
+        QLineEdit* first = dialog.splitEditor()->amountField(0);
+        first->selectAll();
+        QTest::keyClicks(first, QStringLiteral("60"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QStringList shown;
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->isVisible()) shown << label->text();
+        }
+        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+            if (button->isVisible()) shown << button->text() << button->toolTip();
+        }
+        for (QComboBox* box : dialog.findChildren<QComboBox*>()) {
+            for (int i = 0; box->isVisible() && i < box->count(); ++i) shown << box->itemText(i);
+        }
+        for (QLineEdit* field : dialog.findChildren<QLineEdit*>()) {
+            if (field->isVisible()) shown << field->placeholderText();
+        }
+        static const QRegularExpression arabic(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
+        static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{3,}"));
+        for (const QString& text : shown) {
+            if (english) {
+                QVERIFY2(!text.contains(arabic), qPrintable(QStringLiteral("Arabic in English: ") + text));
+            } else {
+                QString words = text;
+                words.remove(QStringLiteral("USD"));
+                QVERIFY2(!words.contains(latinWord), qPrintable(QStringLiteral("English in Arabic: ") + text));
+            }
+        }
+        const QString out = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+        if (!out.isEmpty()) {
+            dialog.grab().save(out + QStringLiteral("/split_payment_%1_%2x%3.png")
+                                         .arg(english ? QStringLiteral("en") : QStringLiteral("ar"))
+                                         .arg(window.width())
+                                         .arg(window.height()));
+        }
+        dialog.reject();
+        QApplication::setLayoutDirection(before);
     }
 
     // A walk-in cash sale: no balance or credit cells, no overpay box even

@@ -1,4 +1,5 @@
 #include "inventory/browse/product_browse_session.h"
+#include "l10n/built_in_name_text.h"
 
 #include "catalog/catalog_service.h"
 #include "inventory/inventory_service.h"
@@ -158,7 +159,7 @@ QString ProductBrowseSession::selectedWarehouseLabel() const {
     }
     for (const WarehouseRow& w : _warehouses) {
         if (w.id == _selectedWarehouseId) {
-            return w.name;
+            return BuiltInNameText::display(w.name);
         }
     }
     return {};

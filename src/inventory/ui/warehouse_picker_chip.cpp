@@ -1,4 +1,5 @@
 #include "inventory/ui/warehouse_picker_chip.h"
+#include "l10n/built_in_name_text.h"
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
@@ -41,7 +42,7 @@ QString WarehousePickerChip::selectedLabel(const std::vector<WarehouseRow>& ware
                                            const QString& fallback) {
     for (const WarehouseRow& w : warehouses) {
         if (w.id == selectedId) {
-            const QString name = w.name.trimmed();
+            const QString name = BuiltInNameText::display(w.name.trimmed());
             return name.isEmpty() ? fallback : name;
         }
     }
@@ -96,7 +97,7 @@ std::optional<QString> WarehousePickerChip::showWarehouseSelectionSheet(QWidget*
         int position = 0;
         for (const WarehouseRow& w : warehouses) {
             const QString id = w.id;
-            const QString name = w.name.isEmpty() ? QStringLiteral("-") : w.name;
+            const QString name = w.name.isEmpty() ? QStringLiteral("-") : BuiltInNameText::display(w.name);
             auto* tile = new VibrantOptionTile(tileStyle(position++), name, w.code.trimmed(), w.id == selectedId,
                                                [&dialog, id] { dialog.finish(id); });
             tile->setProperty("warehouseId", id);

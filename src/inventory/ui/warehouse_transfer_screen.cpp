@@ -1,4 +1,5 @@
 #include "inventory/ui/warehouse_transfer_screen.h"
+#include "l10n/built_in_name_text.h"
 
 #include "catalog/catalog_service.h"
 #include "domain/accounting_service.h"
@@ -104,7 +105,7 @@ void WarehouseTransferScreen::_msg(const QString& text, bool failure) {
 QString WarehouseTransferScreen::warehouseName(const QString& id) const {
     for (const WarehouseRow& w : _warehouses) {
         if (!id.isEmpty() && w.id == id) {
-            return w.name.isEmpty() ? QStringLiteral("—") : w.name;
+            return w.name.isEmpty() ? QStringLiteral("—") : BuiltInNameText::display(w.name);
         }
     }
     return QStringLiteral("—");

@@ -1,4 +1,5 @@
 #include "invoicing/ui/invoice_editor_pickers.h"
+#include "l10n/built_in_name_text.h"
 
 #include "invoicing/invoice_editor_toolbar_model.h"
 #include "l10n/app_localizations.h"
@@ -58,7 +59,7 @@ std::optional<QString> InvoiceEditorPickers::pickWarehouse(QWidget* context,
                                                            const std::optional<QString>& selected) {
     std::vector<Option> options;
     for (const WarehouseRow& w : warehouses) {
-        options.push_back({w.id, w.name, w.code.trimmed(), selected && *selected == w.id});
+        options.push_back({w.id, BuiltInNameText::display(w.name), w.code.trimmed(), selected && *selected == w.id});
     }
     return pickOption(context, QStringLiteral("editorWarehousePicker"),
                       {L::txEditorWarehouseWord(), L::txEditorWarehousePickerLine(),
