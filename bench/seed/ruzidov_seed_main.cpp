@@ -15,6 +15,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <cstdio>
 #include <exception>
@@ -23,6 +25,20 @@ namespace {
 int fail(const QString& message) {
     std::fputs((QStringLiteral("ruzidov-seed: ") + message + QLatin1Char('\n')).toUtf8().constData(), stderr);
     return 2;
+}
+} // namespace
+
+namespace {
+// A seeded folder is made again from its seed when a run breaks off, so the
+// run trades the program's power-loss care for speed on its own connection:
+// no sync to the disk, the write-ahead log copied back every 40 MB instead of
+// every 4 MB (the same index pages are then written once, not per group),
+// and the file read through memory mapping instead of a copy per page.
+void writeFastForSeeding(QSqlDatabase db) {
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
+    q.exec(QStringLiteral("PRAGMA mmap_size=17179869184"));
 }
 } // namespace
 
@@ -89,6 +105,7 @@ int main(int argc, char** argv) {
 
     try {
         SeedDatabase database(parser.value(dataDir));
+        writeFastForSeeding(database.service().context().database());
         std::fputs((QStringLiteral("database: ") + database.databasePath() + QLatin1Char('\n')).toUtf8().constData(),
                    stderr);
         SeedRun run(database.service(), seedNumber);

@@ -246,7 +246,7 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
         QSqlDatabase& tx = context.transaction();
         if (!isSale) {
             for (const InvoiceLineInput& line : lines) {
-                Sql::exec(tx, "UPDATE products SET costPrice = ? WHERE id = ?", {line.unitPrice, line.productId});
+                Sql::run(tx, "UPDATE products SET costPrice = ? WHERE id = ?", {line.unitPrice, line.productId});
             }
         }
         int order = 0;

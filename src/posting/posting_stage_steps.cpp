@@ -127,7 +127,8 @@ PostingStageResult PostingStageSteps::runInventory(PostingContext& context, bool
     // here and refused below unless its movement is already written).
     std::vector<PostInventoryEffect> stocked;
     std::vector<bool> known;
-    QHash<QString, std::optional<bool>> serviceFlags;
+    const auto* validated = context.scratch().get<ProductServiceFlags>(kProductServiceFlags);
+    ProductServiceFlags serviceFlags = validated ? *validated : ProductServiceFlags();
     for (const auto& e : *effects) {
         auto flag = serviceFlags.constFind(e.productId);
         if (flag == serviceFlags.constEnd()) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QHash>
+#include <QString>
+#include <optional>
+
 #include "posting/post_accounting_effect.h"
 #include "posting/post_cash_effect.h"
 #include "posting/post_inventory_effect.h"
@@ -24,6 +28,12 @@ public:
     // Moves the stock of one effect and returns the warehouse id to record
     // on the movement row. Throws PostingStateError to refuse.
     using StockApplier = std::function<QString(QSqlDatabase&, const PostInventoryEffect&)>;
+
+    // Products a validation stage has read, id -> whether it is a service
+    // (none: no such product), kept in the scratch under kProductServiceFlags
+    // so the inventory step reads none of them again.
+    using ProductServiceFlags = QHash<QString, std::optional<bool>>;
+    static inline const QString kProductServiceFlags = QStringLiteral("product_service_flags");
 
     static OrderedJson inventoryJson(const std::vector<PostInventoryEffect>& effects);
     static OrderedJson accountingJson(const std::vector<PostAccountingEffect>& effects);

@@ -7,6 +7,7 @@
 #include "posting/invoice/invoice_post_effects.h"
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/post_amounts.h"
+#include "posting/post_effect_writer.h"
 #include "posting/post_integrity_verifier.h"
 #include "posting/posting_context.h"
 #include "posting/posting_stage_steps.h"
@@ -68,6 +69,9 @@ PostingStageResult InvoiceValidationStage::run(PostingContext& context) const {
     if (lines.empty()) {
         return fail("missing_lines", QStringLiteral("At least one line is required"));
     }
+    // Each product read once: whether it exists, and whether it is a
+    // service for the inventory step.
+    PostingStageSteps::ProductServiceFlags products;
     for (const OrderedJson& line : lines) {
         const QString productId = PostingValues::textMember(line, "product_id");
         if (productId.isEmpty()) {
@@ -80,10 +84,15 @@ PostingStageResult InvoiceValidationStage::run(PostingContext& context) const {
             return _kind.sale ? fail("invalid_price", QStringLiteral("Line unit_price must be >= 0"))
                               : fail("invalid_price", QStringLiteral("Line unit_cost must be >= 0"));
         }
-        if (!InvoicePostDb::partnerExists(db, QStringLiteral("products"), productId)) {
+        auto product = products.constFind(productId);
+        if (product == products.constEnd()) {
+            product = products.insert(productId, PostEffectWriter::productServiceFlag(db, productId));
+        }
+        if (!product->has_value()) {
             return fail("product_not_found", QStringLiteral("Product ") + productId + QStringLiteral(" does not exist"));
         }
     }
+    context.scratch().set(PostingStageSteps::kProductServiceFlags, std::move(products));
     loadPlannedEffects(context);
     context.scratch().set(QStringLiteral("validated_at"), LocalTimestamp::now());
     return PostingStageResult::proceed();

@@ -1,0 +1,118 @@
+// What posting an invoice costs per line: every line past the first adds
+// the same few statements (its item, its stock row and the product total, its
+// movement), never a second read of what the whole document shares (its
+// warehouse) or of a product already read for an earlier line. And the
+// shared reads keep the books right: repeated products each move their
+// stock, a service moves none, a product unknown to the store is refused.
+#include "inventory/inventory_service.h"
+#include "invoicing/invoicing_service.h"
+#include "storage/sql.h"
+#include "support/catalog_test_scope.h"
+#include "support/sqlite_work_count.h"
+
+#include <QtTest>
+
+namespace {
+// Statements a line may add to a sale: its item, its movement (checked for
+// and written), one read of its product for the whole post, and the stock
+// writer's reads and writes of the warehouse row and of the product total.
+// A purchase also writes the product's new cost price.
+constexpr double kMostStatementsPerSaleLine = 9.0;
+constexpr double kMostStatementsPerPurchaseLine = 10.0;
+
+InvoiceCreateInput saleOf(const QStringList& products, const QString& warehouseId, bool purchase = false) {
+    InvoiceCreateInput in;
+    in.invoiceDate = QDateTime(QDate(2025, 3, 1), QTime(10, 0));
+    in.paymentType = QStringLiteral("cash");
+    in.warehouseId = warehouseId;
+    for (const QString& p : products) {
+        InvoiceLineInput line;
+        line.productId = p;
+        line.quantity = 1;
+        line.unitPrice = purchase ? 3 : 5;
+        in.lines.push_back(line);
+    }
+    return in;
+}
+
+QString post(CatalogTestScope& s, const InvoiceCreateInput& in, bool purchase) {
+    return purchase ? s.service().invoicing().createPurchase(in) : s.service().invoicing().createSale(in);
+}
+} // namespace
+
+class TestPostingLineReads : public QObject {
+    Q_OBJECT
+
+private slots:
+    void eachLineAddsTheSameFewStatements_data() {
+        QTest::addColumn<bool>("purchase");
+        QTest::addColumn<bool>("sameProduct");
+        QTest::newRow("sale of 20 products") << false << false;
+        QTest::newRow("sale of one product on 20 lines") << false << true;
+        QTest::newRow("purchase of 20 products") << true << false;
+    }
+
+    void eachLineAddsTheSameFewStatements() {
+        QFETCH(bool, purchase);
+        QFETCH(bool, sameProduct);
+        CatalogTestScope s;
+        const QString warehouse = s.addWarehouse(QStringLiteral("W2"));
+        QStringList products;
+        for (int i = 0; i < 20; ++i) {
+            products << s.addProduct(QStringLiteral("Item %1").arg(i), {}, 100);
+        }
+        const QStringList lines = sameProduct ? QStringList(20, products.front()) : products;
+        // First use: every product gets its row in the warehouse, statements are kept.
+        post(s, saleOf(products, warehouse, purchase), purchase);
+
+        SqliteWorkCount one(s.db());
+        post(s, saleOf(lines.mid(0, 1), warehouse, purchase), purchase);
+        const qint64 oneLine = one.statements();
+        SqliteWorkCount twenty(s.db());
+        post(s, saleOf(lines, warehouse, purchase), purchase);
+        const qint64 twentyLines = twenty.statements();
+
+        const double perLine = double(twentyLines - oneLine) / 19.0;
+        QVERIFY2(perLine <= (purchase ? kMostStatementsPerPurchaseLine : kMostStatementsPerSaleLine),
+                 qPrintable(QStringLiteral("1 line: %1 statements, 20 lines: %2 (%3 a line)")
+                                .arg(oneLine)
+                                .arg(twentyLines)
+                                .arg(perLine)));
+        // The warehouse the invoice names is read once for all its lines.
+        int warehouseReads = 0;
+        for (const QString& text : twenty.statementTexts()) {
+            if (text.simplified().startsWith(QLatin1String("SELECT warehouseId FROM"))) {
+                ++warehouseReads;
+            }
+        }
+        QCOMPARE(warehouseReads, 1);
+    }
+
+    void sharedReadsKeepTheBooks() {
+        CatalogTestScope s;
+        const QString warehouse = s.addWarehouse(QStringLiteral("W2"));
+        const QString item = s.addProduct(QStringLiteral("Item"), {}, 0);
+        const QString other = s.addProduct(QStringLiteral("Other"), {}, 0);
+        const QString service = s.addProduct(QStringLiteral("Delivery"), {}, 0, true);
+        post(s, saleOf({item, other, item}, warehouse, true), true); // bought into the warehouse
+
+        const QString sale = post(s, saleOf({item, service, item, other, item, service}, warehouse, false), false);
+        QCOMPARE(s.qty(item, warehouse), 2.0 - 3.0);
+        QCOMPARE(s.qty(other, warehouse), 0.0);
+        QCOMPARE(s.stockQty(item), -1.0);
+        QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM stockMovements WHERE referenceId = ?"), {sale}), 4);
+        QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM stockMovements WHERE productId = ?"), {service}), 0);
+        QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM stockMovements WHERE referenceId = ? AND warehouseId "
+                                        "= ?"),
+                         {sale, warehouse}),
+                 4);
+
+        const QString refused = CatalogTestScope::refusal(
+            [&] { post(s, saleOf({item, QStringLiteral("no-such-product")}, warehouse, false), false); });
+        QVERIFY2(refused != QLatin1String("<no refusal>"), qPrintable(refused));
+        QCOMPARE(s.stockQty(item), -1.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPostingLineReads)
+#include "tst_posting_line_reads.moc"
