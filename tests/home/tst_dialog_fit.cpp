@@ -2,6 +2,9 @@
 // the program's window) and shows its own content: nothing wider or taller
 // than the window, nothing smaller than what it holds. The screen of this
 // test is 1600×1000, so a dialog that ignored its window would show it.
+#include "banking/ui/banks_screen.h"
+#include "banking/ui/finance_hub_page.h"
+#include "banking/ui/finance_nav_tile.h"
 #include "settings/ui/settings_rail_delegate.h"
 #include "settings/ui/store_settings_screen.h"
 #include "settings/ui/printer_tools_screen.h"
@@ -22,6 +25,8 @@
 #include "core/domain_context.h"
 #include "identity/identity_service.h"
 #include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_home.h"
 #include "platform/app_data_paths.h"
 #include "storage/database_service.h"
 #include "support/local_http_test_server.h"
@@ -32,6 +37,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -179,10 +185,71 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1 %2 < %3").arg(name).arg(card->width()).arg(card->sizeHint().width())));
         }
     }
-    void printerTools() {
-        PrinterToolsScreen screen(host());
+    // The finance hub's tiles show their labels whole (the statement's
+    // two words too), and on a 1024-pixel window all of them are in view.
+    void financeHubTabs_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("english");
+        for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+            for (const bool english : {false, true}) {
+                QTest::addRow("%dx%d %s", size.width(), size.height(), english ? "en" : "ar") << size << english;
+            }
+        }
+    }
+    void financeHubTabs() {
+        QFETCH(QSize, window);
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        BanksScreen screen(*_service);
+        screen.setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
+        screen.resize(window);
         show(&screen);
-        checkFits(&screen, QSize(1024, 700));
+        auto* page = screen.findChild<FinanceHubPage*>();
+        QVERIFY(page);
+        QVERIFY(page->tiles().size() >= 9);
+        auto* strip = screen.findChild<QScrollArea*>(QStringLiteral("hubStrip"));
+        QVERIFY(strip);
+        QCOMPARE(strip->horizontalScrollBar()->maximum(), 0);
+        for (FinanceNavTile* tile : page->tiles()) {
+            const QString label = tile->tab().label;
+            const int needed = QFontMetrics(tile->labelFont(true)).horizontalAdvance(label);
+            QVERIFY2(needed <= tile->width() - 2 * FinanceNavTile::kLabelPad,
+                     qPrintable(QStringLiteral("%1: %2 > %3").arg(label).arg(needed).arg(tile->width())));
+            const QRect inStrip(tile->mapTo(strip->viewport(), QPoint(0, 0)), tile->size());
+            QVERIFY2(strip->viewport()->rect().contains(inStrip), qPrintable(label));
+        }
+    }
+
+    // The printer page names itself and closes from a button of its own
+    // that stands below its scrolling cards, in both languages.
+    void printerTools_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("english");
+        for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+            for (const bool english : {false, true}) {
+                QTest::addRow("%dx%d %s", size.width(), size.height(), english ? "en" : "ar") << size << english;
+            }
+        }
+    }
+    void printerTools() {
+        QFETCH(QSize, window);
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        PrinterToolsScreen screen(host(window));
+        show(&screen);
+        checkFits(&screen, window);
+        auto* title = screen.findChild<QLabel*>(QStringLiteral("printerToolsTitle"));
+        checkOnScreen(&screen, title);
+        QCOMPARE(title->text(), AppLocalizationsHome::printerToolsTitle());
+        auto* close = screen.findChild<QPushButton*>(QStringLiteral("printerToolsClose"));
+        checkOnScreen(&screen, close);
+        QCOMPARE(close->text(), AppLocalizations::close());
+        QVERIFY(!screen.findChild<QScrollArea*>()->isAncestorOf(close));
+        QVERIFY(close->width() >= close->sizeHint().width());
+        close->click();
+        QVERIFY(!screen.isVisible());
     }
     // 480 wide; the form shows whole where the window is tall enough, and
     // on a short window the dialog takes the height there is before its
@@ -287,6 +354,56 @@ private Q_SLOTS:
             QVERIFY2(viewport->rect().contains(inViewport), qPrintable(w->objectName()));
         }
     }
+    // Opened from a window at the bottom of the screen, the owner's sheet
+    // stands on the window's bottom edge, whole, once the accounts are in
+    // and it has grown to show them.
+    void roleSignInSheetStaysOnTheWindow_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("1024x700 at the bottom") << QSize(1024, 700) << QPoint(200, 300);
+        QTest::newRow("1024x700 at the top") << QSize(1024, 700) << QPoint(0, 0);
+        QTest::newRow("1600x1000") << QSize(1600, 1000) << QPoint(0, 0);
+    }
+    void roleSignInSheetStaysOnTheWindow() {
+        QFETCH(QSize, window);
+        QFETCH(QPoint, at);
+        _service->identity().enterGuestMode();
+        QWidget* h = host(window);
+        h->move(at);
+        QTest::qWait(20);
+        QPointer<RoleQuickLoginSheet> sheet =
+            showRoleQuickLoginSheet(*_service, h, QString(), {}, {}, {}, QStringLiteral("owner"), {});
+        QVERIFY(sheet);
+        QTRY_COMPARE(sheet->view(), RoleQuickLoginSheet::View::SignIn);
+        QCoreApplication::processEvents();
+        const QRect windowRect(h->mapToGlobal(QPoint(0, 0)), h->size());
+        const QRect placed = sheet->frameGeometry();
+        QVERIFY2(windowRect.contains(placed),
+                 qPrintable(QStringLiteral("sheet %1,%2 %3x%4 in window %5,%6 %7x%8")
+                                .arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())
+                                .arg(windowRect.x()).arg(windowRect.y()).arg(windowRect.width()).arg(windowRect.height())));
+        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(placed));
+        QCOMPARE(placed.bottom(), windowRect.bottom() - 12);
+        QVERIFY(std::abs(placed.center().x() - windowRect.center().x()) <= 1);
+        sheet->reject();
+        QTRY_VERIFY(!sheet);
+    }
+    // Placing a sheet: the bottom centre of the window, moved inside the
+    // screen when the window is partly off it.
+    void roleSheetPlacing_data() {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("expected");
+        const QSize sheet(440, 500);
+        QTest::newRow("inside") << QRect(0, 0, 1024, 700) << QRect(QPoint(292, 188), sheet);
+        QTest::newRow("below the screen") << QRect(0, 600, 1024, 700) << QRect(QPoint(292, 500), sheet);
+        QTest::newRow("left of the screen") << QRect(-900, 0, 1024, 700) << QRect(QPoint(0, 188), sheet);
+    }
+    void roleSheetPlacing() {
+        QFETCH(QRect, window);
+        QFETCH(QRect, expected);
+        QCOMPARE(RoleQuickLoginSheet::anchoredGeometry(window, QSize(440, 500), QRect(0, 0, 1600, 1000)), expected);
+    }
+
     // With release notes the update dialog's body shows them, not a strip.
     void updateDialog() {
         LocalHttpTestServer server;
@@ -365,6 +482,12 @@ private Q_SLOTS:
                 {
                     PrinterToolsScreen screen(host(window));
                     save(&screen, QStringLiteral("printer"));
+                }
+                {
+                    BanksScreen hub(*_service);
+                    hub.setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
+                    hub.resize(window);
+                    save(&hub, QStringLiteral("finance_hub"));
                 }
                 {
                     DeveloperFeedbackDialog dialog(DesktopUrlOpener::instance(), QString(), {}, host(window));

@@ -12,10 +12,14 @@
 #include "returns/ui/return_from_invoice_dialog.h"
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
+#include "foundation/bundled_fonts.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -133,6 +137,62 @@ private Q_SLOTS:
         const auto left = service().returns().returnableItemsForInvoice(id, sale);
         for (const ReturnableLine& line : left) {
             QCOMPARE(line.remainingQty, line.productId == _tea ? 2.0 : 2.0);
+        }
+    }
+
+    // Over a 1024×700 window and a 1600×1000 one, in both languages, every
+    // quantity field has the room it asks for and lies whole in the table.
+    void quantityFieldsShowWhole_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("english");
+        for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+            for (const bool english : {false, true}) {
+                QTest::addRow("%dx%d %s", size.width(), size.height(), english ? "en" : "ar") << size << english;
+            }
+        }
+    }
+    void quantityFieldsShowWhole() {
+        QFETCH(QSize, window);
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        // The program's fonts and theme, whose fields are taller than the
+        // plain style's.
+        QVERIFY(BundledFonts::ensureLoaded());
+        QFont font(BundledFonts::arabicFamily());
+        font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
+        QApplication::setFont(font);
+        AppTheme::applyAndFollow(*qApp);
+        QWidget host;
+        host.resize(window);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QString id = invoice(true, _customer);
+        ReturnFromInvoiceDialog dialog(service(), &host, id, true, service().returns().returnableItemsForInvoice(id, true),
+                                       QStringLiteral("0001"), _customer, EditorMoneyFormat(QStringLiteral("USD"), 2));
+        dialog.setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCoreApplication::processEvents();
+        QVERIFY(dialog.width() <= window.width() && dialog.height() <= window.height());
+        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("returnLines"));
+        QVERIFY(table);
+        const QList<QDoubleSpinBox*> fields = table->findChildren<QDoubleSpinBox*>(QStringLiteral("returnQty"));
+        QCOMPARE(fields.size(), 2);
+        for (QDoubleSpinBox* field : fields) {
+            QVERIFY2(field->width() >= field->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1 < %2").arg(field->width()).arg(field->sizeHint().width())));
+            QVERIFY2(field->height() >= field->minimumSizeHint().height(),
+                     qPrintable(QStringLiteral("%1 < %2").arg(field->height()).arg(field->minimumSizeHint().height())));
+            const QRect inView(field->mapTo(table->viewport(), QPoint(0, 0)), field->size());
+            QVERIFY(table->viewport()->rect().contains(inView));
+        }
+        const QString out = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+        if (!out.isEmpty()) {
+            dialog.grab().save(out + QStringLiteral("/return_dialog_%1_%2x%3.png")
+                                         .arg(english ? QStringLiteral("en") : QStringLiteral("ar"))
+                                         .arg(window.width())
+                                         .arg(window.height()));
         }
     }
 };

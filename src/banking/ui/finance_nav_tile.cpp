@@ -21,7 +21,7 @@ QColor mix(const QColor& a, const QColor& b, double t) {
 FinanceNavTile::FinanceNavTile(const FinanceHubTab& tab, bool selected, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), _tab(tab), _selected(selected), _onTap(std::move(onTap)), _look(selected ? 1 : 0) {
     setObjectName(QStringLiteral("financeNavTile"));
-    setFixedWidth(76);
+    setFixedWidth(tileWidth());
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setToolTip(tab.label);
@@ -51,7 +51,27 @@ void FinanceNavTile::tap() {
     }
 }
 
-QSize FinanceNavTile::sizeHint() const { return QSize(76, 40 + 8 + fontMetrics().height() + 4); }
+QFont FinanceNavTile::labelFont(bool bold) const {
+    QFont f = font();
+    f.setPointSizeF(std::max(7.0, f.pointSizeF() * 11.0 / 12.0));
+    f.setBold(bold);
+    return f;
+}
+
+int FinanceNavTile::tileWidth() const {
+    // 76 wide, wider where the label needs it: a label is never cut, in
+    // the bold of the chosen tile too.
+    return std::max(kMinWidth, QFontMetrics(labelFont(true)).horizontalAdvance(_tab.label) + 2 * kLabelPad);
+}
+
+void FinanceNavTile::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        setFixedWidth(tileWidth());
+    }
+}
+
+QSize FinanceNavTile::sizeHint() const { return QSize(tileWidth(), 40 + 8 + fontMetrics().height() + 4); }
 
 void FinanceNavTile::paintEvent(QPaintEvent*) {
     const AppStyleColors& colors = AppTheme::instance().colors();
@@ -70,14 +90,12 @@ void FinanceNavTile::paintEvent(QPaintEvent*) {
     }
     const QPixmap icon = KitIcons::pixmap(_tab.icon, iconColor, 22, devicePixelRatioF());
     p.drawPixmap(QPointF(square.center().x() - 11, square.center().y() - 11), icon);
-    QFont f = font();
-    f.setPointSizeF(std::max(7.0, f.pointSizeF() * 11.0 / 12.0));
-    f.setBold(_look > 0.5);
+    const QFont f = labelFont(_look > 0.5);
     p.setFont(f);
     p.setPen(mix(FinanceHubUi::mutedText(), FinanceHubUi::strongText(), _look));
     const QRect textBox(0, int(square.bottom()) + 6, width(), QFontMetrics(f).height() + 2);
     p.drawText(textBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-               QFontMetrics(f).elidedText(_tab.label, Qt::ElideRight, width() - 4));
+               QFontMetrics(f).elidedText(_tab.label, Qt::ElideRight, width() - kLabelPad));
 }
 
 void FinanceNavTile::mouseReleaseEvent(QMouseEvent* event) {

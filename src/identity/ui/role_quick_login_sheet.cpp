@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -270,7 +271,41 @@ void RoleQuickLoginSheet::redraw() {
         const QMargins m = layout()->contentsMargins();
         const int wanted = content->sizeHint().height() + m.top() + m.bottom();
         resize(width(), std::clamp(wanted, minimumHeight(), maximumHeight()));
+        // Grown from its top edge, it would run off the window's bottom.
+        placeOnAnchor();
     }
+}
+
+QRect RoleQuickLoginSheet::anchoredGeometry(const QRect& window, const QSize& sheet, const QRect& screen) {
+    QRect r(QPoint(0, 0), sheet);
+    r.moveLeft(window.center().x() + 1 - sheet.width() / 2);
+    r.moveBottom(window.bottom() - 12);
+    if (!screen.isEmpty()) {
+        // A window partly off the screen still gets its sheet whole.
+        r.moveRight(std::min(r.right(), screen.right()));
+        r.moveLeft(std::max(r.left(), screen.left()));
+        r.moveBottom(std::min(r.bottom(), screen.bottom()));
+        r.moveTop(std::max(r.top(), screen.top()));
+    }
+    return r;
+}
+
+void RoleQuickLoginSheet::anchorToBottomOf(QWidget* host) {
+    _anchor = host;
+    placeOnAnchor();
+}
+
+void RoleQuickLoginSheet::placeOnAnchor() {
+    if (!_anchor) {
+        return;
+    }
+    const QRect window(_anchor->mapToGlobal(QPoint(0, 0)), _anchor->size());
+    const QScreen* screen = _anchor->screen();
+    const QRect free = screen ? screen->availableGeometry() : QRect();
+    // The frame's own edges count as part of the sheet.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QRect placed = anchoredGeometry(window, size() + frame, free);
+    move(placed.topLeft());
 }
 
 void RoleQuickLoginSheet::buildNoAccounts() {
@@ -575,9 +610,8 @@ RoleQuickLoginSheet* showRoleQuickLoginSheet(AccountingService& service, QWidget
     sheet->open();
     if (QWidget* host = context ? context->window() : nullptr) {
         // Stands on the bottom edge of the window, centred.
-        const QPoint bottom = host->mapToGlobal(QPoint(host->width() / 2, host->height()));
         sheet->adjustSize();
-        sheet->move(bottom.x() - sheet->width() / 2, bottom.y() - sheet->height() - 12);
+        sheet->anchorToBottomOf(host);
     }
     return sheet;
 }

@@ -3,6 +3,7 @@
 #include "core/app_user_session.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QVariantMap>
 #include <functional>
 #include <vector>
@@ -47,8 +48,16 @@ public:
     static QString displayNameFor(const QVariantMap& row, const QString& role);
     // The sheet's width in a window of the given width.
     static int sheetWidth(int windowWidth);
+    // Stands the sheet on the bottom edge of the host's window, centred, 12
+    // pixels above it, and keeps it there (and on the screen) whenever it
+    // grows or shrinks to what it shows.
+    void anchorToBottomOf(QWidget* host);
+    // Where the sheet of the given size stands over that window: bottom
+    // centre, within the screen's free area.
+    static QRect anchoredGeometry(const QRect& window, const QSize& sheet, const QRect& screen);
 
 private:
+    void placeOnAnchor();
     void redraw();
     void clearBody();
     void addTopBar();
@@ -77,6 +86,7 @@ private:
 
     QVBoxLayout* _body = nullptr;
     QLineEdit* _password = nullptr;
+    QPointer<QWidget> _anchor;
 };
 
 RoleQuickLoginSheet* showRoleQuickLoginSheet(AccountingService& service, QWidget* context,

@@ -94,6 +94,15 @@ ReturnFromInvoiceDialog::ReturnFromInvoiceDialog(AccountingService& service, QWi
         _table->setCellWidget(i, ColQty, qty);
         _quantities.push_back(qty);
     }
+    // A field in a cell takes the cell's size: rows and the quantity column
+    // get the room the fields ask for, so none is squeezed.
+    if (!_quantities.empty()) {
+        const QSize field = _quantities.front()->sizeHint();
+        _table->verticalHeader()->setDefaultSectionSize(std::max(40, field.height() + 4));
+        QHeaderView* header = _table->horizontalHeader();
+        header->setSectionResizeMode(ColQty, QHeaderView::Fixed);
+        header->resizeSection(ColQty, std::max(header->sectionSizeHint(ColQty), field.width() + 8));
+    }
     root->addWidget(_table, 1);
 
     auto* allRow = new QHBoxLayout;

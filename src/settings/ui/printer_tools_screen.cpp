@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPainter>
@@ -161,6 +162,11 @@ PrinterToolsScreen::PrinterToolsScreen(Platform platform, QWidget* parent)
     setWindowTitle(AppLocalizationsHome::printerToolsTitle());
     setLayoutDirection(AppLocalizations::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     auto* outer = new QVBoxLayout(this);
+    // The page's own title: the window may have no title bar of its own.
+    auto* title = new QLabel(AppLocalizationsHome::printerToolsTitle());
+    title->setObjectName(QStringLiteral("printerToolsTitle"));
+    title->setStyleSheet(QStringLiteral("font-weight: 900; font-size: 18px;"));
+    outer->addWidget(title);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -224,6 +230,15 @@ PrinterToolsScreen::PrinterToolsScreen(Platform platform, QWidget* parent)
                                .arg(AppDesign::css(colors.toastBackground), AppDesign::css(colors.onAccent)));
     _notice->hide();
     outer->addWidget(_notice);
+    // Closing stays in reach below the scrolling cards, whatever the window.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* close = new QPushButton(AppLocalizations::close());
+    close->setObjectName(QStringLiteral("printerToolsClose"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(close);
+    outer->addLayout(buttons);
     DialogFit::fit(this, QSize(640, 760));
     bootstrap();
 }
