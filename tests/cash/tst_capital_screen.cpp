@@ -152,6 +152,27 @@ private slots:
 
     // The page is closed while its sums are still being read: the read ends
     // on its worker and nothing is applied to the page that is gone.
+    // A role without the financial-reports right sees the refusal, not the
+    // figures; the opener does not open the window at all.
+    void refusedWithoutTheReportsRight() {
+        seedShop();
+        _scope->signInAs(QStringLiteral("cashier"));
+        QVERIFY(!_scope->service().context().permissions().canViewFinancialReports());
+        CapitalSnapshotPage page(_scope->service());
+        page.show();
+        QVERIFY(settled(page));
+        QCOMPARE(page.errorText(), QStringLiteral("ليس لديك صلاحية عرض التقارير المالية."));
+        QCOMPARE(page.snapshot().workingCapital(), 0.0);
+        QWidget host;
+        host.show();
+        SnackBar::show(&host, QStringLiteral("-"));
+        CapitalScreen::open(_scope->service(), &host); // returns at once: no window to close
+        QCOMPARE(SnackBar::lastMessage(), QStringLiteral("ليس لديك صلاحية عرض التقارير المالية."));
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        QVERIFY(std::none_of(windows.begin(), windows.end(),
+                             [](QWidget* w) { return w->objectName() == QLatin1String("capitalScreen"); }));
+    }
+
     void pageClosedWhileReading() {
         seedShop();
         for (int i = 0; i < 5; ++i) {

@@ -1,9 +1,12 @@
 #include "cash/ui/capital_screen.h"
 
 #include "cash/ui/capital_snapshot_page.h"
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -51,6 +54,10 @@ CapitalScreen::CapitalScreen(AccountingService& service, QWidget* parent) : QDia
 }
 
 void CapitalScreen::open(AccountingService& service, QWidget* parent) {
+    if (!service.context().permissions().canViewFinancialReports()) {
+        SnackBar::show(parent, L::reportsFinancialRefused(), SnackBar::Kind::Error);
+        return;
+    }
     CapitalScreen screen(service, parent);
     screen.exec();
 }

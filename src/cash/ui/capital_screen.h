@@ -12,6 +12,8 @@ class CapitalScreen : public QDialog {
     Q_OBJECT
 public:
     CapitalScreen(AccountingService& service, QWidget* parent);
+    // Refused in a snack bar over the parent without the financial-reports
+    // right (a guest may look).
     static void open(AccountingService& service, QWidget* parent);
 
     CapitalSnapshotPage* page() const { return _page; }

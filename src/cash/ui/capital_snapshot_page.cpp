@@ -312,6 +312,10 @@ void CapitalSnapshotPage::reload() {
     QString refusal;
     try {
         const AppUserSession session = _service.context().requireSession();
+        // The capital figures are a financial report: refused without that right.
+        if (!_service.context().permissions().canViewFinancialReports()) {
+            throw ServiceException(L::reportsFinancialRefused());
+        }
         request.organizationId = session.organizationId;
         request.branchId = session.branchId;
         db = _service.context().database();
