@@ -182,12 +182,15 @@ void CalendarAppointmentsDialog::rebuildGrid() {
         const QColor fill = chosen ? scheme.primary : isToday ? scheme.primaryContainer : colors.surfaceCard;
         const QColor text = chosen ? scheme.onPrimary : colors.textStrong;
         const QColor dot = chosen ? scheme.onPrimary : colors.violet700;
-        cell->setText(QString::number(d) + (marked ? QStringLiteral("\n•") : QString()));
+        cell->setText(QString::number(d));
         cell->setProperty("marked", marked);
+        // A day with appointments carries a mark along its bottom edge.
         cell->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
-                                           " font-weight: bold; padding: 0px; } QToolButton::menu-indicator { image: none; }")
-                                .arg(DeskDialogParts::css(fill), DeskDialogParts::css(marked && !chosen ? dot : text),
-                                     DeskDialogParts::css(colors.lineSoft)));
+                                           " font-weight: bold; padding: 0px; border-bottom: %4px solid %5; }")
+                                .arg(DeskDialogParts::css(fill), DeskDialogParts::css(text),
+                                     DeskDialogParts::css(colors.lineSoft))
+                                .arg(marked ? 4 : 1)
+                                .arg(DeskDialogParts::css(marked ? dot : colors.lineSoft)));
         connect(cell, &QToolButton::clicked, this, [this, day]() { selectDay(day); });
         _grid->addWidget(cell, 1 + i / 7, i % 7);
     }

@@ -71,7 +71,7 @@ CurrencyConverterDialog::CurrencyConverterDialog(const QString& storeCurrencyCod
         chip->setObjectName(QStringLiteral("converterChip") + code);
         chip->setCheckable(true);
         chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 14px;"
-                                           " padding: 4px 12px; } QPushButton:checked { background: %4; color: %5; border-color: %5; }")
+                                           " padding: 4px 12px; min-height: 26px; max-height: 30px; min-width: 44px; } QPushButton:checked { background: %4; color: %5; border-color: %5; }")
                                 .arg(DeskDialogParts::css(colors.surfaceCard), DeskDialogParts::css(colors.textBody),
                                      DeskDialogParts::css(colors.chipLine), DeskDialogParts::css(colors.blue100),
                                      DeskDialogParts::css(colors.blue700)));
@@ -178,18 +178,22 @@ void CurrencyConverterDialog::recompute() {
         b->setChecked(b->text() == _foreign);
     }
     const auto out = CurrencyConverter::compute(_amount->text(), _rate->text());
-    _result->setText(out.result ? CurrencyConverter::formatNum(*out.result) + QLatin1Char(' ') + _storeCode
+    // The lines mix the store's currency word (often Arabic) with Latin codes
+    // and numbers: a leading mark keeps them in the interface's direction.
+    const QChar mark = layoutDirection() == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E);
+    const QString code = _storeCode + mark;
+    _result->setText(out.result ? mark + CurrencyConverter::formatNum(*out.result) + QLatin1Char(' ') + code
                                 : QString(QChar(0x2014)));
-    _pair->setText(_foreign + QStringLiteral(" → ") + _storeCode);
+    _pair->setText(mark + _foreign + QStringLiteral(" → ") + code);
     _inverseBlock->setVisible(out.inverse.has_value());
     if (out.inverse) {
-        _inverseCaption->setText(AppLocalizations::homeCurrencyInverse(_storeCode, _foreign));
-        _inverse->setText(QStringLiteral("1 ") + _storeCode + QStringLiteral(" = ") +
+        _inverseCaption->setText(mark + AppLocalizations::homeCurrencyInverse(code, _foreign));
+        _inverse->setText(mark + QStringLiteral("1 ") + code + QStringLiteral(" = ") +
                           CurrencyConverter::formatNum(*out.inverse) + QLatin1Char(' ') + _foreign);
     }
 }
 
-QString CurrencyConverterDialog::resultText() const { return _result->text(); }
-QString CurrencyConverterDialog::inverseText() const { return _inverse->text(); }
+QString CurrencyConverterDialog::resultText() const { return QString(_result->text()).remove(QChar(0x200E)).remove(QChar(0x200F)); }
+QString CurrencyConverterDialog::inverseText() const { return QString(_inverse->text()).remove(QChar(0x200E)).remove(QChar(0x200F)); }
 bool CurrencyConverterDialog::inverseShown() const { return !_inverseBlock->isHidden(); }
-QString CurrencyConverterDialog::pairText() const { return _pair->text(); }
+QString CurrencyConverterDialog::pairText() const { return QString(_pair->text()).remove(QChar(0x200E)).remove(QChar(0x200F)); }

@@ -191,6 +191,7 @@ QuickNotesDialog::QuickNotesDialog(const QString& storedBoard, QWidget* parent) 
         auto* quick = new QPushButton(tagLabel(tag), this);
         quick->setObjectName(QStringLiteral("quickNotesQuickAdd") + QuickNoteItem::tagWord(tag));
         quick->setIcon(KitIcons::icon(QStringLiteral("add"), noteTagColour(tag), 16));
+        quick->setStyleSheet(QStringLiteral("QPushButton { min-height: 28px; max-height: 32px; padding: 2px 12px; }"));
         connect(quick, &QPushButton::clicked, this, [this, tag]() { addNote(tag); });
         footer->addWidget(quick);
     }
@@ -436,7 +437,7 @@ void QuickNotesDialog::rebuildEditorChrome() {
         _tagChips[i]->setChecked(on);
         _tagChips[i]->setIcon(on ? KitIcons::icon(QStringLiteral("check"), c, 14) : QIcon());
         _tagChips[i]->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 14px;"
-                                                   " padding: 4px 12px; }")
+                                                   " padding: 4px 12px; min-height: 26px; max-height: 30px; min-width: 0px; }")
                                         .arg(on ? noteTint(c, 40) : DeskDialogParts::css(colors.surfaceCard),
                                              on ? DeskDialogParts::css(c) : DeskDialogParts::css(colors.textBody),
                                              on ? DeskDialogParts::css(c) : DeskDialogParts::css(colors.chipLine)));
