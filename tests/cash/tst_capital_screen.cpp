@@ -278,7 +278,7 @@ private slots:
         for (const QString& label : labels) {
             QVERIFY2(text.contains(label), qPrintable(label + QStringLiteral(" | ") + text));
         }
-        for (const QString& value : {"1,500", "2,000", "37.5"}) {
+        for (const char* value : {"1,500", "2,000", "37.5"}) {
             QCOMPARE(probe.countOf(value), 1);
         }
         QVERIFY2(text.contains(QStringLiteral("-500")) && text.contains(QStringLiteral("-20")), qPrintable(text));
