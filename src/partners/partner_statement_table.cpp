@@ -111,27 +111,29 @@ QString PartnerStatementTable::invoiceTitle(PartnerKind kind, const QString& pay
         .value_or(AppTextTable::lookup(map, ZorvPaymentTypes::split, lang).value_or(QString()));
 }
 
-namespace {
-// The kind of a ledger row and what it points to, in the statement's
-// language: the service labels rows in Arabic; an English statement reads
-// the same codes from the text table (an unknown code keeps its label).
-QString movementKindText(PartnerKind kind, const PartnerLedgerMovement& m, Lang lang) {
+// The service labels rows in Arabic; an English statement reads the same
+// codes from the text table.
+QString PartnerStatementTable::movementKindText(PartnerKind kind, const PartnerLedgerMovement& m, bool english) {
     const QString map = kind == PartnerKind::Customer ? QStringLiteral("stmtCustomerMovement")
                                                       : QStringLiteral("stmtSupplierMovement");
+    const Lang lang = english ? Lang::English : Lang::Arabic;
     return m.entryType.isEmpty() ? m.movementKind : AppTextTable::lookup(map, m.entryType, lang).value_or(m.movementKind);
 }
 
-QString referenceText(const PartnerLedgerMovement& m, Lang lang) {
+QString PartnerStatementTable::referenceText(const PartnerLedgerMovement& m, bool english) {
     if (m.referenceType.isEmpty()) {
         return m.referenceLabel;
     }
+    const Lang lang = english ? Lang::English : Lang::Arabic;
     return AppTextTable::lookup(QStringLiteral("stmtReference"), m.referenceType, lang).value_or(m.referenceLabel);
 }
 
+namespace {
 QString plainDescription(PartnerKind kind, const PartnerLedgerMovement& m, Lang lang) {
-    QString first = movementKindText(kind, m, lang);
+    const bool english = lang == Lang::English;
+    QString first = PartnerStatementTable::movementKindText(kind, m, english);
     if (!m.referenceLabel.isEmpty() && m.referenceLabel != m.referenceId) {
-        first += QStringLiteral(" — ") + referenceText(m, lang);
+        first += QStringLiteral(" — ") + PartnerStatementTable::referenceText(m, english);
     }
     QStringList lines{first};
     // A voucher is known by its printed number; the stored id only stands
