@@ -15,6 +15,7 @@
 #include "storage/sql.h"
 #include "support/banking_test_scope.h"
 #include "support/pdf_probe.h"
+#include "ui_kit/bidi_text.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -267,7 +268,7 @@ private slots:
         ExpenseSmartReportDialog d(_scope->service(), ExpenseSmartReport::Kind::ByAccount, kMoney, nullptr);
         QCOMPARE(d.layoutDirection(), Qt::LeftToRight);
         QCOMPARE(ExpenseSmartReport::title(d.kind()), QString("Expenses by account"));
-        QCOMPARE(d.headerText(), QString("2026-03-01 → 2026-03-18"));
+        QCOMPARE(QString(d.headerText()).remove(BidiText::kLeftToRightMark), QString("2026-03-01 → 2026-03-18"));
         QCOMPARE(ExpenseSmartReport::kindForReportTitle("تقرير بالمصروفات لحساب"), ExpenseSmartReport::Kind::ForAccount);
     }
 };

@@ -315,6 +315,15 @@ void CashScreen::render() {
     for (const QVariantMap& row : _recent) {
         _recentBox->addWidget(recentRowWidget(row));
     }
+    // The list asks for the height of its rows, so the body scrolls instead
+    // of drawing them over each other.
+    int rowsHeight = 0;
+    for (int i = 0; i < _recentBox->count(); ++i) {
+        if (QWidget* w = _recentBox->itemAt(i)->widget()) {
+            rowsHeight += std::max(w->minimumHeight(), w->sizeHint().height()) + (i > 0 ? _recentBox->spacing() : 0);
+        }
+    }
+    _recentBox->parentWidget()->setMinimumHeight(rowsHeight);
     QLayout* rules = _rulesRow->layout();
     while (QLayoutItem* item = rules->takeAt(0)) {
         delete item->widget();
@@ -346,9 +355,18 @@ QWidget* CashScreen::recentRowWidget(const QVariantMap& row) {
         description = L::cashMovementDefault();
     }
     auto* text = new QVBoxLayout;
-    text->addWidget(cashScreenLabel(description, card, true));
+    // One line each: a long description gives way (its whole text in the
+    // tooltip) rather than making the row taller than the list measures.
+    auto* title = cashScreenLabel(description, card, true);
+    title->setWordWrap(false);
+    title->setToolTip(description);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title->setMinimumWidth(40);
+    text->addWidget(title);
     const QDateTime when = LocalTimestamp::parse(row.value(QStringLiteral("transactionDate")).toString());
-    text->addWidget(cashScreenLabel(when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : QString(), card));
+    auto* day = cashScreenLabel(when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : QString(), card);
+    day->setWordWrap(false);
+    text->addWidget(day);
     h->addLayout(text, 1);
     auto* badge = cashScreenLabel(in ? L::cashBoxBadgeIn() : L::cashBoxBadgeOut(), card);
     badge->setWordWrap(false);
@@ -371,6 +389,14 @@ QWidget* CashScreen::recentRowWidget(const QVariantMap& row) {
         h->addWidget(edit);
         h->addWidget(cancel);
     }
+    // The body scrolls: a row keeps the height its texts need instead of
+    // being squeezed into the window (measured with its style applied).
+    card->ensurePolished();
+    for (QWidget* child : card->findChildren<QWidget*>()) {
+        child->ensurePolished();
+    }
+    card->layout()->activate();
+    card->setMinimumHeight(card->sizeHint().height());
     return card;
 }
 

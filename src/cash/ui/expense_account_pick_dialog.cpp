@@ -257,6 +257,7 @@ QWidget* ExpenseAccountPickDialog::rowWidget(const Ranked& r, bool highest) {
         end->addWidget(badge);
     }
     h->addLayout(end);
+    row->ensurePolished();
     row->setMinimumHeight(std::max(58, h->totalSizeHint().height()));
     for (QLabel* l : row->findChildren<QLabel*>()) {
         l->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "partners/ui/partner_report_date_picker.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 
@@ -181,6 +182,6 @@ void ExpenseForm::refreshChips() {
     }
     if (_dateRow) {
         _dateRow->setText(L::expenseFormDateLabel() + QStringLiteral(": ") +
-                          _date.date().toString(QStringLiteral("yyyy-MM-dd")));
+                          BidiText::leftToRight(_date.date().toString(QStringLiteral("yyyy-MM-dd"))));
     }
 }

@@ -23,6 +23,7 @@
 #include "settings/store_settings_store.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 using L = AppLocalizations;
@@ -64,8 +66,8 @@ ExpenseScreen::ExpenseScreen(AccountingService& service, const StoreUiPreference
     _customTo = today;
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(L::expenseScreenTitle());
-    resize(1100, 760);
     build();
+    DialogFit::fit(this, QSize(1100, 760));
     render();
     reload();
 }
@@ -208,6 +210,10 @@ void ExpenseScreen::build() {
     for (QLabel* l : all->findChildren<QLabel*>()) {
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    // Polished first: the program's button rules would reset the height.
+    all->ensurePolished();
+    all->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    all->setMinimumHeight(std::max(96, av->totalSizeHint().height()));
     connect(all, &QPushButton::clicked, this, [this] { selectPeriod(Period::All); });
     _allTile = all;
     figures->addWidget(all, 6);
@@ -335,7 +341,9 @@ QWidget* ExpenseScreen::recentTile(const ExpenseRow& row) {
     auto* h = new QHBoxLayout;
     auto* text = new QVBoxLayout;
     const QString title = row.title.trimmed().isEmpty() ? L::expenseDefaultTitle() : row.title;
-    text->addWidget(expenseLabel(title, tile, true));
+    auto* name = expenseLabel(title, tile, true);
+    name->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    text->addWidget(name);
     const QDateTime when = LocalTimestamp::parse(row.expenseDate);
     auto* day = expenseLabel(when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : QString(), tile);
     day->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
@@ -362,6 +370,13 @@ QWidget* ExpenseScreen::recentTile(const ExpenseRow& row) {
     cancel->setIcon(KitIcons::icon(QStringLiteral("delete_outline"), c.reportToneRed, 18));
     cancel->setObjectName(QStringLiteral("expenseCancelRow"));
     cancel->setToolTip(L::expenseCancelTip());
+    for (QPushButton* b : {edit, cancel}) {
+        b->setStyleSheet(QStringLiteral("QPushButton { min-width: 0px; min-height: 0px; padding: 4px; border: 1px solid %1; "
+                                        "border-radius: 8px; background: %2; }")
+                             .arg(theme.scheme.outlineVariant.name(), theme.scheme.surfaceContainerLowest.name()));
+        b->ensurePolished();
+        b->setFixedSize(36, 32);
+    }
     connect(edit, &QPushButton::clicked, this, [this, row] { openEditExpense(row); });
     connect(cancel, &QPushButton::clicked, this, [this, row] { cancelExpense(row); });
     outer->addLayout(h);
@@ -375,6 +390,7 @@ QWidget* ExpenseScreen::recentTile(const ExpenseRow& row) {
         h->addWidget(edit);
         h->addWidget(cancel);
     }
+    tile->ensurePolished();
     tile->setMinimumHeight(outer->totalSizeHint().height());
     connect(tile, &QPushButton::clicked, this, [this, row, method] {
         FinanceMovementRow m;
@@ -404,6 +420,7 @@ QWidget* ExpenseScreen::ruleTile(const QString& method) {
     tile->setIcon(KitIcons::icon(fixed ? QStringLiteral("lock") : ExpenseMethodStyle::iconName(method),
                                  ExpenseMethodStyle::color(method), 22));
     tile->setIconSize(QSize(22, 22));
+    tile->ensurePolished();
     tile->setMinimumHeight(64);
     tile->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 12px; }")
                             .arg((fixed || on ? c.success : c.financeAttention).name(),

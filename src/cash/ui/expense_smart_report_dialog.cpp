@@ -11,6 +11,7 @@
 #include "printing/report_export_helper.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
@@ -353,7 +354,8 @@ void ExpenseSmartReportDialog::runLoad(int number) {
 }
 
 QString ExpenseSmartReportDialog::headerText() const {
-    const QString period = L::expenseReportPeriodLine(reportDay(_from), reportDay(_to));
+    const QString period = L::expenseReportPeriodLine(BidiText::leftToRight(reportDay(_from)),
+                                                      BidiText::leftToRight(reportDay(_to)));
     return _account.isEmpty() ? period : _account + QStringLiteral(" · ") + period;
 }
 
@@ -447,6 +449,7 @@ void ExpenseSmartReportDialog::renderLines() {
         for (QLabel* l : card->findChildren<QLabel*>()) {
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
+        card->ensurePolished();
         card->setMinimumHeight(h->totalSizeHint().height());
         if (drill) {
             connect(card, &QPushButton::clicked, this, [this, i] { openLine(i); });
