@@ -103,6 +103,55 @@ private Q_SLOTS:
         QCOMPARE(dropdown->currentText(), BidiText::latinRuns(H::invoicePaperFormatLabel("thermal58")));
     }
 
+    // The paper card's "80 or 58 mm" and the thermal choices: in Arabic the
+    // number and its unit read as one run ("58 mm" after "أو", never
+    // "mm 58"); in English they are left as written. Pictures are kept when
+    // RUZIDOV_SCREENSHOT_DIR names a folder.
+    void paperTextsByLanguage_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("ar 1600x1000") << false << QSize(1600, 1000);
+        QTest::newRow("ar 1024x700") << false << QSize(1024, 700);
+        QTest::newRow("en 1600x1000") << true << QSize(1600, 1000);
+        QTest::newRow("en 1024x700") << true << QSize(1024, 700);
+    }
+    void paperTextsByLanguage() {
+        QFETCH(bool, english);
+        QFETCH(QSize, window);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        PrinterToolsScreen page(platform(), nullptr);
+        page.setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
+        page.resize(window);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QString mark(BidiText::kLeftToRightMark);
+        QString body;
+        for (QLabel* label : page.findChildren<QLabel*>()) {
+            if (label->text().contains(QStringLiteral("58"))) {
+                body = label->text();
+            }
+        }
+        QVERIFY(!body.isEmpty());
+        auto* dropdown = page.findChild<QComboBox*>("invoicePaperDropdown");
+        QCOMPARE(dropdown->count(), 3);
+        if (english) {
+            QVERIFY2(body.contains(QStringLiteral("80 or 58 mm")), qPrintable(body));
+            QCOMPARE(dropdown->itemText(1), QStringLiteral("Thermal 80 mm"));
+        } else {
+            QVERIFY2(body.contains(QStringLiteral("أو ") + mark + QStringLiteral("58 mm") + mark), qPrintable(body));
+            QCOMPARE(dropdown->itemText(1), QStringLiteral("حراري ") + mark + QStringLiteral("80 mm") + mark);
+            QCOMPARE(dropdown->itemText(2), QStringLiteral("حراري ") + mark + QStringLiteral("58 mm") + mark);
+        }
+        const QString out = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+        if (!out.isEmpty()) {
+            page.grab().save(out + QStringLiteral("/printer_tools_%1_%2x%3.png")
+                                       .arg(english ? QStringLiteral("en") : QStringLiteral("ar"))
+                                       .arg(window.width())
+                                       .arg(window.height()));
+        }
+    }
+
     void withoutPrintersItSaysSo() {
         _installed.clear();
         PrinterToolsScreen page(platform(), nullptr);
