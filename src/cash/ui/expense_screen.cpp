@@ -47,6 +47,8 @@ namespace {
 QLabel* expenseLabel(const QString& text, QWidget* parent, bool bold = false, double scale = 1.0) {
     auto* l = new QLabel(text, parent);
     l->setWordWrap(true);
+    // The screen reads right to left in both languages, English texts too.
+    l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     QFont f = l->font();
     f.setBold(bold);
     f.setPointSizeF(f.pointSizeF() * scale);
