@@ -12,6 +12,7 @@
 #include "catalog/ui/manage_product_categories_dialog.h"
 #include "shell/ui/developer_feedback_dialog.h"
 #include "shell/ui/program_update_dialog.h"
+#include "identity/ui/first_password_dialog.h"
 #include "identity/ui/role_quick_login_sheet.h"
 #include "home/ui/clear_operational_data_dialog.h"
 #include "home/ui/dashboard_tiles_reorder_dialog.h"
@@ -37,6 +38,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QListWidget>
 #include <QPushButton>
@@ -219,6 +221,52 @@ private Q_SLOTS:
             const QRect inStrip(tile->mapTo(strip->viewport(), QPoint(0, 0)), tile->size());
             QVERIFY2(strip->viewport()->rect().contains(inStrip), qPrintable(label));
         }
+    }
+
+    // The first-password dialog's wrapped explanation fits the dialog: no
+    // line is drawn up to a side of the label (where it would be cut), and
+    // the label is as tall as its lines.
+    void firstPasswordText_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("english");
+        for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+            for (const bool english : {false, true}) {
+                QTest::addRow("%dx%d %s", size.width(), size.height(), english ? "en" : "ar") << size << english;
+            }
+        }
+    }
+    void firstPasswordText() {
+        QFETCH(QSize, window);
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        BundledFonts::ensureLoaded();
+        const QFont before = QApplication::font();
+        QFont font(BundledFonts::arabicFamily());
+        font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
+        QApplication::setFont(font);
+        FirstPasswordDialog dialog(*_service, host(window));
+        show(&dialog);
+        QTest::qWait(20);
+        QVERIFY(dialog.width() <= window.width() && dialog.height() <= window.height());
+        QVERIFY(dialog.height() >= dialog.minimumSizeHint().height());
+        auto* body = dialog.findChild<QLabel*>(QStringLiteral("firstPasswordBody"));
+        checkOnScreen(&dialog, body);
+        QVERIFY(body->height() >= body->heightForWidth(body->width()));
+        // Lines end with slack on the far side of the reading direction; a
+        // line drawn up to that side runs past it.
+        const QImage shot = body->grab().toImage();
+        const QRgb paper = shot.pixel(shot.width() / 2, 0);
+        const QList<int> farSide = english ? QList<int>{shot.width() - 2, shot.width() - 1} : QList<int>{0, 1};
+        for (const int x : farSide) {
+            for (int y = 0; y < shot.height(); ++y) {
+                QVERIFY2(shot.pixel(x, y) == paper, qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+            }
+        }
+        for (const char* name : {"firstPasswordNew", "firstPasswordConfirm", "firstPasswordSave", "firstPasswordCancel"}) {
+            checkOnScreen(&dialog, dialog.findChild<QWidget*>(QString::fromLatin1(name)));
+        }
+        QApplication::setFont(before);
     }
 
     // The printer page names itself and closes from a button of its own
@@ -482,6 +530,26 @@ private Q_SLOTS:
                 {
                     PrinterToolsScreen screen(host(window));
                     save(&screen, QStringLiteral("printer"));
+                }
+                {
+                    FirstPasswordDialog first(*_service, host(window));
+                    save(&first, QStringLiteral("first_password"));
+                }
+                {
+                    _service->identity().enterGuestMode();
+                    QPointer<RoleQuickLoginSheet> sheet = showRoleQuickLoginSheet(
+                        *_service, host(window), QString(), {}, {}, {}, QStringLiteral("owner"), {});
+                    QTRY_COMPARE(sheet->view(), RoleQuickLoginSheet::View::SignIn);
+                    QTest::qWait(30);
+                    // The window with the sheet over it, as the user sees them.
+                    QPixmap shot = _host->grab();
+                    QPainter painter(&shot);
+                    painter.drawPixmap(sheet->mapTo(sheet, sheet->geometry().topLeft() - _host->geometry().topLeft()),
+                                       sheet->grab());
+                    painter.end();
+                    shot.save(out + QStringLiteral("/role_sheet_%1_%2.png").arg(lang, size));
+                    sheet->reject();
+                    _service->context().setSession(AppUserSession{"org-1", "branch-1", "user-1", "owner", "owner"});
                 }
                 {
                     BanksScreen hub(*_service);

@@ -9,6 +9,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_fit.h"
 #include "ui_kit/password_reveal_action.h"
 #include "ui_kit/shell_fonts.h"
 
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using L = AppLocalizations;
 
@@ -27,7 +29,9 @@ FirstPasswordDialog::FirstPasswordDialog(AccountingService& service, QWidget* pa
     setLayoutDirection(AppLocaleState::instance().layoutDirection());
     setWindowTitle(L::firstPasswordTitle());
     setModal(true);
-    setMinimumWidth(420);
+    // A set width: the wrapped explanation is laid out for the width it is
+    // shown at, so no line runs past the dialog's edge.
+    setFixedWidth(std::clamp(DialogFit::room(parent).width() - 32, 320, 460));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 18, 20, 16);
     col->setSpacing(10);
@@ -73,6 +77,7 @@ FirstPasswordDialog::FirstPasswordDialog(AccountingService& service, QWidget* pa
     connect(_password, &QLineEdit::returnPressed, _confirmation, [this]() { _confirmation->setFocus(); });
     connect(_confirmation, &QLineEdit::returnPressed, this, &FirstPasswordDialog::save);
     _password->setFocus();
+    DialogFit::fit(this);
 }
 
 void FirstPasswordDialog::save() {
