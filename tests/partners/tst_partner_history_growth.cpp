@@ -7,6 +7,7 @@
 // there once the database has been opened again.
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
+#include "partners/partner_kind.h"
 #include "partners/partner_service.h"
 #include "partners/partner_statement_table.h"
 #include "storage/database_service.h"
@@ -17,6 +18,7 @@
 #include <QtTest>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -160,6 +162,55 @@ private slots:
         const double largeWork = perCustomer ? double(large.steps) / double(large.customers) : double(large.steps);
         QVERIFY2(largeWork <= 2.0 * smallWork,
                  qPrintable(QStringLiteral("work %1 on 1,000 invoices, %2 on 50,000").arg(smallWork).arg(largeWork)));
+    }
+
+    // The walk-in customer takes most cash sales but is never listed: the
+    // directory's work does not grow with them, and its figures stay those
+    // of the listed customers.
+    void walkInSalesDoNotWeighOnTheDirectory() {
+        const auto measureWith = [](int walkInSales, qint64& steps) {
+            CatalogTestScope s;
+            writeHistory(s.db(), 1000);
+            const QString walkIn = PartnerKindInfo::of(PartnerKind::Customer).walkInId(CatalogTestScope::kOrg);
+            {
+                QSqlDatabase db = s.db();
+                SqlTransaction tx(db);
+                QSqlQuery sale(db);
+                QVERIFY(sale.prepare(QStringLiteral(
+                    "INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, "
+                    "paymentType, invoiceStatus, createdBy) VALUES (?, ?, ?, ?, '2024-02-01T10:00:00.000', 10, "
+                    "'cash', 'posted', 'u')")));
+                for (int i = 0; i < walkInSales; ++i) {
+                    sale.bindValue(0, QStringLiteral("walk-%1").arg(i));
+                    sale.bindValue(1, CatalogTestScope::kOrg);
+                    sale.bindValue(2, CatalogTestScope::kBranch);
+                    sale.bindValue(3, walkIn);
+                    QVERIFY2(sale.exec(), qPrintable(sale.lastError().text()));
+                }
+                tx.commit();
+            }
+            PartnerService& partners = s.service().partners();
+            partners.customerBalancesCheckReport(); // statements prepared, caches warm
+            std::vector<PartnerBalanceRow> rows;
+            steps = historySteps(s.db(), [&] { rows = partners.customerBalancesCheckReport(); });
+            const auto watched = std::find_if(rows.begin(), rows.end(), [](const PartnerBalanceRow& r) { return r.id == kWatched; });
+            QVERIFY(watched != rows.end());
+            QCOMPARE(watched->invoicesCount, qint64(kWatchedInvoices));
+            QCOMPARE(watched->balanceDue, 10.0 * kWatchedInvoices);
+            QCOMPARE(watched->balanceDebit, 10.0 * kWatchedInvoices);
+            QCOMPARE(watched->balanceCredit, 0.0);
+            QVERIFY(!watched->lastInvoiceDate.isEmpty());
+            QVERIFY(std::none_of(rows.begin(), rows.end(), [&](const PartnerBalanceRow& r) { return r.id == walkIn; }));
+            QCOMPARE(qint64(rows.size()), qint64(1000 / 5 + 1));
+        };
+        qint64 few = 0;
+        qint64 many = 0;
+        measureWith(1000, few);
+        measureWith(50000, many);
+        QVERIFY(few > 0);
+        QVERIFY2(many <= 2 * few, qPrintable(QStringLiteral("work %1 with 1,000 walk-in sales, %2 with 50,000")
+                                                 .arg(few)
+                                                 .arg(many)));
     }
 
     // A table filled since the last open has its statistics the next time
