@@ -122,20 +122,41 @@ QString CashMovementReportPdf::descriptionText(const QString& description, bool 
     if (trimmed.isEmpty()) {
         return QStringLiteral("-");
     }
-    // The two void texts, also in the mis-decoded form some rows carry.
-    for (const AppTextKey key : {AppTextKey::cashReportDescVoidSale, AppTextKey::cashReportDescVoidPurchase}) {
-        const QString arabic = AppTextTable::text(key, CashReportLang::Arabic);
-        if (trimmed == arabic || trimmed == misDecoded(arabic)) {
-            return cashReportText(key, english);
+    // The texts looked for, made once: the two void texts (also in the
+    // mis-decoded form some rows carry) and the four payment texts.
+    struct Known {
+        AppTextKey key;
+        QString arabic;
+        QString misDecodedArabic;
+        QString englishLower;
+    };
+    static const std::vector<Known> known = [] {
+        std::vector<Known> out;
+        for (const AppTextKey key : {AppTextKey::cashReportDescVoidSale, AppTextKey::cashReportDescVoidPurchase}) {
+            const QString arabic = AppTextTable::text(key, CashReportLang::Arabic);
+            out.push_back({key, arabic, misDecoded(arabic), QString()});
         }
-    }
+        for (const AppTextKey key : {AppTextKey::cashReportDescPurchasePay, AppTextKey::cashReportDescPurchasePayUpdated,
+                                     AppTextKey::cashReportDescSalesPay, AppTextKey::cashReportDescSalesPayUpdated}) {
+            out.push_back({key, AppTextTable::text(key, CashReportLang::Arabic), QString(),
+                           AppTextTable::text(key, CashReportLang::English).toLower()});
+        }
+        return out;
+    }();
     static const QRegularExpression spaces(QStringLiteral("\\s+"));
-    const QString normalized = trimmed.toLower().replace(spaces, QStringLiteral(" "));
-    for (const AppTextKey key : {AppTextKey::cashReportDescPurchasePay, AppTextKey::cashReportDescPurchasePayUpdated,
-                                 AppTextKey::cashReportDescSalesPay, AppTextKey::cashReportDescSalesPayUpdated}) {
-        if (normalized == AppTextTable::text(key, CashReportLang::English).toLower() ||
-            (english && trimmed == AppTextTable::text(key, CashReportLang::Arabic))) {
-            return cashReportText(key, english);
+    QString normalized;
+    for (const Known& k : known) {
+        if (!k.misDecodedArabic.isEmpty()) {
+            if (trimmed == k.arabic || trimmed == k.misDecodedArabic) {
+                return cashReportText(k.key, english);
+            }
+            continue;
+        }
+        if (normalized.isEmpty()) {
+            normalized = trimmed.toLower().replace(spaces, QStringLiteral(" "));
+        }
+        if (normalized == k.englishLower || (english && trimmed == k.arabic)) {
+            return cashReportText(k.key, english);
         }
     }
     return trimmed;

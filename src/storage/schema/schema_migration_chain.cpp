@@ -843,9 +843,14 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_stockMovements_product_date ON "
                                 "stockMovements(productId, movementDate)");
         break;
+    case 96:
+        // The cash screen's period cards and the movement dialog's opening
+        // balance sum a branch's cash rows by date from the index alone.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_cash_scope_date_amounts ON cashTransactions("
+                                "organizationId, branchId, transactionDate, transactionType, amount)");
+        break;
     case 92:
     case 95:
-    case 96:
     case 97:
     case 98:
         // spare

@@ -1,0 +1,205 @@
+// The cash box on the seeded database (see ruzidov-seed; RUZIDOV_BENCH_DATA_DIR
+// names a seeded folder, which is copied first). Each benchmark runs the
+// program's operation and, in the same iteration on the same connection,
+// the bare SQLite work of the same answer, and reports both:
+//   median_ms / p99_ms         the program's call
+//   bare_median_ms / bare_p99  the bare statements
+//   ratio                      program median / bare median
+// The operations: opening the cash screen (its window and every read until
+// its figures are shown), the screen's reload alone, and the movement
+// dialog's month (opening balance, the month's rows with their running
+// balances, the current balance).
+#include "support/bench_call_report.h"
+#include "support/bare_statement.h"
+#include "support/seeded_bench_database.h"
+#include "support/statement_profile.h"
+
+#include "cash/cash_book.h"
+#include "cash/cash_service.h"
+#include "cash/ui/cash_movement_dialog.h"
+#include "cash/ui/cash_screen.h"
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "foundation/local_timestamp.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+SeededBenchDatabase* g_db = nullptr;
+AppUserSession g_session;
+
+AccountingService& app() { return g_db->service(); }
+QSqlDatabase db() { return app().context().database(); }
+
+class Bare : public BareStatement {
+public:
+    explicit Bare(const QString& sql, int columns = 1) : BareStatement(db(), sql, columns) {}
+};
+
+// The home's all-time figures the screen shows beside the book.
+const char* const kFigures[] = {
+    "SELECT COALESCE(SUM(total), 0) FROM salesInvoices WHERE organizationId = ? AND branchId = ? "
+    "AND COALESCE(invoiceStatus, 'posted') NOT IN ('voided', 'quote')",
+    "SELECT COALESCE(SUM(total), 0) FROM purchaseInvoices WHERE organizationId = ? AND branchId = ? "
+    "AND COALESCE(invoiceStatus, 'posted') <> 'voided'",
+    "SELECT COALESCE(SUM(amount), 0) FROM expenses WHERE organizationId = ? AND branchId = ?",
+    "SELECT COALESCE(SUM(COALESCE(stockQty, 0) * COALESCE(costPrice, 0)), 0) FROM products "
+    "WHERE organizationId = ? AND branchId = ? AND COALESCE(isFrozen, 0) = 0",
+    "SELECT COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount ELSE 0 END), 0) - "
+    "COALESCE(SUM(CASE WHEN transactionType = 'out' THEN amount ELSE 0 END), 0) "
+    "FROM cashTransactions WHERE organizationId = ? AND branchId = ?",
+};
+const QString kPeriodSum = QStringLiteral(
+    "SELECT COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount END), 0), "
+    "COALESCE(SUM(CASE WHEN transactionType = 'out' THEN amount END), 0), COUNT(*) FROM cashTransactions "
+    "WHERE organizationId = ? AND branchId = ? AND transactionDate >= ? AND transactionDate < ? "
+    "AND transactionType IN ('in', 'out')");
+const QString kPeriodRecent = QStringLiteral(
+    "SELECT id, transactionType, amount, description, referenceType, referenceId, transactionDate "
+    "FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND transactionDate >= ? "
+    "AND transactionDate < ? ORDER BY transactionDate DESC LIMIT ?");
+const QString kBefore = QStringLiteral(
+    "SELECT COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount END), 0), "
+    "COALESCE(SUM(CASE WHEN transactionType = 'out' THEN amount END), 0) FROM cashTransactions "
+    "WHERE organizationId = ? AND branchId = ? AND transactionDate < ?");
+const QString kBetween = QStringLiteral(
+    "SELECT id, organizationId, branchId, transactionType, amount, description, referenceType, referenceId, "
+    "transactionDate, createdBy FROM cashTransactions WHERE organizationId = ? AND branchId = ? "
+    "AND transactionDate >= ? AND transactionDate <= ? ORDER BY transactionDate DESC");
+
+struct ScreenBare {
+    std::vector<std::unique_ptr<Bare>> figures;
+    Bare sum{kPeriodSum, 3};
+    Bare recent{kPeriodRecent, 7};
+    ScreenBare() {
+        for (const char* sql : kFigures) {
+            figures.push_back(std::make_unique<Bare>(QString::fromLatin1(sql)));
+        }
+    }
+    void run() {
+        const QVariantList scope{g_session.organizationId, g_session.branchId};
+        for (auto& f : figures) {
+            f->run(scope);
+        }
+        const QDate today = LocalTimestamp::currentDateTime().date();
+        const QDate from(today.year(), today.month(), 1);
+        for (int i = 0; i < 5; ++i) {
+            const auto [a, b] = CashScreen::periodRange(CashScreen::Period(i), today, from, today);
+            const QVariantList range{g_session.organizationId, g_session.branchId, LocalTimestamp::format(a),
+                                     LocalTimestamp::format(b)};
+            sum.run(range);
+            recent.run(range + QVariantList{i == 0 ? 5 : 1});
+        }
+    }
+};
+
+void waitFor(const std::function<bool()>& done) {
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+void BM_CashScreenOpen(benchmark::State& state) {
+    CallTimes program, bare;
+    ScreenBare floor;
+    for (auto _ : state) {
+        const qint64 ns = timed([&] {
+            CashScreen screen(app(), std::nullopt, nullptr);
+            waitFor([&] { return !screen.isLoading(); });
+            if (!screen.errorText().isEmpty()) {
+                throw std::runtime_error(screen.errorText().toStdString());
+            }
+        });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] { floor.run(); }));
+    }
+    report(state, program, bare);
+}
+BENCHMARK(BM_CashScreenOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_CashScreenReload(benchmark::State& state) {
+    CallTimes program, bare;
+    ScreenBare floor;
+    CashScreen screen(app(), std::nullopt, nullptr);
+    waitFor([&] { return !screen.isLoading(); });
+    for (auto _ : state) {
+        const qint64 ns = timed([&] {
+            screen.reload();
+            waitFor([&] { return !screen.isLoading(); });
+        });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] { floor.run(); }));
+    }
+    report(state, program, bare);
+}
+BENCHMARK(BM_CashScreenReload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void dialogPeriod(benchmark::State& state, CashMovementDialog::Preset preset) {
+    CallTimes program, bare;
+    Bare before(kBefore, 2);
+    Bare between(kBetween, 10);
+    Bare cash(QString::fromLatin1(kFigures[4]));
+    CashMovementDialog dialog(app(), FinanceMoneyFormat(QStringLiteral("USD"), 2), nullptr);
+    waitFor([&] { return !dialog.isLoading(); });
+    const QDate today = LocalTimestamp::currentDateTime().date();
+    const auto days = CashMovementDialog::presetDays(preset, today, app().cash().book().cashFirstEntryDay());
+    size_t rows = 0;
+    for (auto _ : state) {
+        const qint64 ns = timed([&] {
+            dialog.applyPreset(preset);
+            waitFor([&] { return !dialog.isLoading(); });
+        });
+        rows = dialog.filtered().size();
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] {
+            before.run(QVariantList{g_session.organizationId, g_session.branchId, CashBook::isoDayStart(days.first)});
+            between.run(QVariantList{g_session.organizationId, g_session.branchId, CashBook::isoDayStart(days.first),
+                                     CashBook::isoDayEnd(days.second)});
+            cash.run({g_session.organizationId, g_session.branchId});
+        }));
+    }
+    state.counters["rows"] = double(rows);
+    report(state, program, bare);
+}
+void BM_CashDialogMonth(benchmark::State& state) { dialogPeriod(state, CashMovementDialog::Preset::Month); }
+BENCHMARK(BM_CashDialogMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+void BM_CashDialogLastMonth(benchmark::State& state) { dialogPeriod(state, CashMovementDialog::Preset::LastMonth); }
+BENCHMARK(BM_CashDialogLastMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    try {
+        SeededBenchDatabase database;
+        g_db = &database;
+        std::fprintf(stderr, "database: %s\n", qPrintable(database.source()));
+        g_session = app().context().requireSession();
+        if (qEnvironmentVariableIsSet("RUZIDOV_BENCH_PROFILE")) {
+            StatementProfile profile(db());
+            {
+                CashScreen screen(app(), std::nullopt, nullptr);
+                waitFor([&] { return !screen.isLoading(); });
+            }
+            std::fputs("-- cash screen\n", stderr);
+            std::fputs(profile.report(20).toUtf8().constData(), stderr);
+        }
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_cash_box: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
