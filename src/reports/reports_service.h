@@ -124,7 +124,8 @@ private:
                               const QList<ReportRow>& profit);
     StoreMovementAmounts partnerBalances(QSqlDatabase& db, const QString& org, const QString& branch);
     QList<ReportRow> profitRows(QSqlDatabase& db, const QString& org, const QString& branch,
-                                const ReportPeriod& period, const std::optional<QString>& warehouseId);
+                                const ReportPeriod& period, const std::optional<QString>& warehouseId,
+                                bool withFrozen = false);
     QList<ReportRow> countRows(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
                                const std::optional<QStringList>& productIds, const std::optional<QString>& warehouseId);
 

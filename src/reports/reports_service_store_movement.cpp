@@ -145,23 +145,22 @@ ReportsService::PeriodBundle ReportsService::periodBundle(QSqlDatabase& db, cons
     sumAndCount(QStringLiteral("partnerLedger"), QStringLiteral("ABS(amountSigned)"), ledgerWhere,
                 {QStringLiteral("supplier"), QStringLiteral("supplier_payment")}, QStringLiteral("supplierPayments"),
                 QStringLiteral("supplierPayments"));
+    // The items of the period, frozen products marked: the tax counts every
+    // item, the gross profit and the top products leave frozen ones out.
+    double lines = 0.0;
+    double gross = 0.0;
+    for (const ReportRow& r : profit) {
+        lines += ReportSql::value(r, QStringLiteral("revenue")).toDouble();
+        if (ReportSql::value(r, QStringLiteral("frozen")).toInt() == 0) {
+            gross += ReportSql::value(r, QStringLiteral("grossProfit")).toDouble();
+        }
+    }
     if (taxPercent > 0) {
-        const double lines = ReportSql::number(
-            db,
-            QStringLiteral("SELECT SUM(it.lineTotal) FROM salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId = "
-                           "i.id WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
-                           "i.invoiceDate <= ? AND ") +
-                PeriodFiguresReader::reportableSale(QStringLiteral("i")),
-            binds);
         b.amounts.set(QStringLiteral("salesTax"), lines * taxPercent / 100.0);
     }
     // The partners' balances are today's, not the period's.
     for (const auto& [k, v] : balances.entries()) {
         b.amounts.set(k, v);
-    }
-    double gross = 0.0;
-    for (const ReportRow& r : profit) {
-        gross += ReportSql::value(r, QStringLiteral("grossProfit")).toDouble();
     }
     b.amounts.set(QStringLiteral("grossProfit"), gross);
     b.amounts.set(QStringLiteral("cashBalance"), cashBalance);
@@ -253,10 +252,10 @@ StoreMovementDashboard ReportsService::storeMovementSummaryBetween(const QDate& 
     const double cash = figures.cashBalance();
     // The current period's profit rows give both its gross profit and its
     // top products.
-    QList<ReportRow> products = profitRows(db, org, branch, period, std::nullopt);
-    const PeriodBundle current = periodBundle(db, org, branch, period, taxPercent, cash, balances, products);
+    const QList<ReportRow> items = profitRows(db, org, branch, period, std::nullopt, true);
+    const PeriodBundle current = periodBundle(db, org, branch, period, taxPercent, cash, balances, items);
     const PeriodBundle before = periodBundle(db, org, branch, previous, taxPercent, cash, balances,
-                                             profitRows(db, org, branch, previous, std::nullopt));
+                                             profitRows(db, org, branch, previous, std::nullopt, true));
 
     StoreMovementDashboard out;
     out.amounts = current.amounts;
@@ -278,6 +277,12 @@ StoreMovementDashboard ReportsService::storeMovementSummaryBetween(const QDate& 
     }
     for (const QDate& day : period.days()) {
         out.dailySales.append({QDateTime(day, QTime(0, 0)), byDay.value(day.toString(QStringLiteral("yyyy-MM-dd")))});
+    }
+    QList<ReportRow> products;
+    for (const ReportRow& r : items) {
+        if (ReportSql::value(r, QStringLiteral("frozen")).toInt() == 0) {
+            products.append(r);
+        }
     }
     std::stable_sort(products.begin(), products.end(), [](const ReportRow& a, const ReportRow& b) {
         return ReportSql::value(a, QStringLiteral("revenue")).toDouble() >

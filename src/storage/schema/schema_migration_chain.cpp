@@ -842,6 +842,10 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
                                 "branchId, expiryDate)");
         SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_stockMovements_product_date ON "
                                 "stockMovements(productId, movementDate)");
+        // Without statistics of their own the planner keeps to the older
+        // narrow indexes and reads every invoice and item row.
+        SchemaColumns::exec(db, "ANALYZE idx_sales_scope_report");
+        SchemaColumns::exec(db, "ANALYZE idx_sales_invoice_items_report");
         break;
     case 96:
         // The cash screen's period cards and the movement dialog's opening
