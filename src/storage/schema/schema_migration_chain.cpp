@@ -815,9 +815,9 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         break;
     case 93:
         // The expense screen's period figures and the expense reports read a
-        // branch's expenses by date.
+        // branch's expenses by date, their sums and titles from the index alone.
         SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_expenses_scope_date "
-                                "ON expenses(organizationId, branchId, expenseDate)");
+                                "ON expenses(organizationId, branchId, expenseDate, amount, title)");
         // Cancelling an expense finds its bank, wallet and card movements by
         // reference.
         SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_bank_movements_reference "
@@ -852,6 +852,11 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         // balance sum a branch's cash rows by date from the index alone.
         SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_cash_scope_date_amounts ON cashTransactions("
                                 "organizationId, branchId, transactionDate, transactionType, amount)");
+        // The stock value beside the cash balance, from the index alone.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_products_scope_stock_value ON products("
+                                "organizationId, branchId, isFrozen, stockQty, costPrice)");
+        SchemaColumns::exec(db, "ANALYZE idx_cash_scope_date_amounts");
+        SchemaColumns::exec(db, "ANALYZE idx_products_scope_stock_value");
         break;
     case 92:
     case 95:
