@@ -76,14 +76,14 @@ QList<ReportRow> localizeReturns(const QList<ReportRow>& rows, const QString& pa
                     {QStringLiteral("total"), QueryReportFormatters::formatMoney(number(r, QStringLiteral("total")))},
                     {QStringLiteral("refundType"), (refund.isNull() ? QStringLiteral("cash") : refund.toString()) ==
                                                            QLatin1String("credit")
-                                                       ? QStringLiteral("على الحساب")
-                                                       : QStringLiteral("نقدي")},
+                                                       ? AppLocalizations::reportsRefundOnAccount()
+                                                       : AppLocalizations::reportsRefundCash()},
                     {QStringLiteral("originalInvoice"),
                      QueryReportFormatters::shortId(ReportSql::value(r, QStringLiteral("originalInvoiceId")))},
                     {QStringLiteral("status"), (status.isNull() ? QStringLiteral("posted") : status.toString()) ==
                                                        QLatin1String("voided")
-                                                   ? QStringLiteral("ملغى")
-                                                   : QStringLiteral("مسجّل")}});
+                                                   ? AppLocalizations::reportsReturnVoided()
+                                                   : AppLocalizations::reportsReturnPosted()}});
     }
     return out;
 }
@@ -178,19 +178,19 @@ QString QueryReportFormatters::formatCell(const QVariant& value) {
 
 QString QueryReportFormatters::referenceTypeAr(const QString& code) {
     static const QHash<QString, QString> labels{
-        {"sale", "فاتورة بيع"},
-        {"purchase", "فاتورة شراء"},
-        {"sale_void", "إلغاء فاتورة بيع"},
-        {"purchase_void", "إلغاء فاتورة شراء"},
-        {"sale_return", "مرتجع بيع"},
-        {"purchase_return", "مرتجع شراء"},
-        {"damage", "تالف مخزني"},
-        {"adjustment", "تسوية مخزون"},
-        {"opening_balance", "رصيد افتتاحي"},
-        {"customer_payment", "سند قبض"},
-        {"supplier_payment", "سند صرف"},
-        {"manual", "حركة يدوية"},
-        {"expense", "مصروف"}};
+        {"sale", AppLocalizations::reportsRefSale()},
+        {"purchase", AppLocalizations::reportsRefPurchase()},
+        {"sale_void", AppLocalizations::reportsRefSaleVoid()},
+        {"purchase_void", AppLocalizations::reportsRefPurchaseVoid()},
+        {"sale_return", AppLocalizations::reportsRefSaleReturn()},
+        {"purchase_return", AppLocalizations::reportsRefPurchaseReturn()},
+        {"damage", AppLocalizations::reportsRefDamage()},
+        {"adjustment", AppLocalizations::reportsRefAdjustment()},
+        {"opening_balance", AppLocalizations::reportsRefOpeningBalance()},
+        {"customer_payment", AppLocalizations::reportsRefCustomerPayment()},
+        {"supplier_payment", AppLocalizations::reportsRefSupplierPayment()},
+        {"manual", AppLocalizations::reportsRefManual()},
+        {"expense", AppLocalizations::reportsRefExpense()}};
     if (code.isEmpty()) {
         return QStringLiteral("-");
     }
@@ -203,10 +203,10 @@ QString QueryReportFormatters::stockMovementTypeAr(const QString& type) {
         return QStringLiteral("-");
     }
     if (t == QLatin1String("in")) {
-        return QStringLiteral("وارد للمخزون");
+        return AppLocalizations::reportsStockIn();
     }
     if (t == QLatin1String("out")) {
-        return QStringLiteral("صادر من المخزون");
+        return AppLocalizations::reportsStockOut();
     }
     return type;
 }
@@ -217,10 +217,10 @@ QString QueryReportFormatters::cashTransactionTypeAr(const QString& type) {
         return QStringLiteral("-");
     }
     if (t == QLatin1String("in")) {
-        return QStringLiteral("وارد للصندوق");
+        return AppLocalizations::reportsCashIn();
     }
     if (t == QLatin1String("out")) {
-        return QStringLiteral("صادر من الصندوق");
+        return AppLocalizations::reportsCashOut();
     }
     return type;
 }
@@ -253,10 +253,10 @@ QString QueryReportFormatters::cashDescriptionAr(const QString& description) {
     static const QRegularExpression spaces(QStringLiteral("\\s+"));
     const QString n = t.toLower().replace(spaces, QStringLiteral(" "));
     static const QHash<QString, QString> labels{
-        {"purchase invoice payment", "سداد فاتورة شراء"},
-        {"purchase invoice payment (updated)", "تعديل سداد فاتورة شراء"},
-        {"sales invoice payment", "تحصيل فاتورة بيع"},
-        {"sales invoice payment (updated)", "تعديل تحصيل فاتورة بيع"}};
+        {"purchase invoice payment", AppLocalizations::reportsCashPurchasePayment()},
+        {"purchase invoice payment (updated)", AppLocalizations::reportsCashPurchasePaymentUpdated()},
+        {"sales invoice payment", AppLocalizations::reportsCashSalesPayment()},
+        {"sales invoice payment (updated)", AppLocalizations::reportsCashSalesPaymentUpdated()}};
     return labels.value(n, t);
 }
 
@@ -295,10 +295,10 @@ ReportRow QueryReportFormatters::cashMovementTotals(const QList<ReportRow>& rows
             out += number(r, QStringLiteral("amount"));
         }
     }
-    return {{QStringLiteral("عدد الحركات"), wholeNumber(rows.size())},
-            {QStringLiteral("إجمالي الوارد"), formatMoney(in)},
-            {QStringLiteral("إجمالي الصادر"), formatMoney(out)},
-            {QStringLiteral("صافي الحركة"), formatMoney(in - out)}};
+    return {{AppLocalizations::reportsTotalMovements(), wholeNumber(rows.size())},
+            {AppLocalizations::reportsTotalCashIn(), formatMoney(in)},
+            {AppLocalizations::reportsTotalCashOut(), formatMoney(out)},
+            {AppLocalizations::reportsTotalCashNet(), formatMoney(in - out)}};
 }
 
 ReportRow QueryReportFormatters::stockMovementTotals(const QList<ReportRow>& rows) {
@@ -311,9 +311,9 @@ ReportRow QueryReportFormatters::stockMovementTotals(const QList<ReportRow>& row
             out += number(r, QStringLiteral("quantity"));
         }
     }
-    return {{QStringLiteral("عدد الحركات"), QString::number(rows.size())},
-            {QStringLiteral("إجمالي وارد"), formatQty(in)},
-            {QStringLiteral("إجمالي صادر"), formatQty(out)}};
+    return {{AppLocalizations::reportsTotalMovements(), QString::number(rows.size())},
+            {AppLocalizations::reportsTotalStockIn(), formatQty(in)},
+            {AppLocalizations::reportsTotalStockOut(), formatQty(out)}};
 }
 
 ReportRow QueryReportFormatters::expenseTotals(const QList<ReportRow>& rows) {
@@ -321,8 +321,8 @@ ReportRow QueryReportFormatters::expenseTotals(const QList<ReportRow>& rows) {
     for (const ReportRow& r : rows) {
         sum += number(r, QStringLiteral("amount"));
     }
-    return {{QStringLiteral("عدد المصروفات"), wholeNumber(rows.size())},
-            {QStringLiteral("إجمالي المبالغ"), formatMoney(sum)}};
+    return {{AppLocalizations::reportsTotalExpenses(), wholeNumber(rows.size())},
+            {AppLocalizations::reportsTotalAmounts(), formatMoney(sum)}};
 }
 
 ReportRow QueryReportFormatters::expenseGroupedTotals(const QList<ReportRow>& rows) {
@@ -332,9 +332,9 @@ ReportRow QueryReportFormatters::expenseGroupedTotals(const QList<ReportRow>& ro
         entries += qint64(number(r, QStringLiteral("entriesCount")));
         sum += number(r, QStringLiteral("totalAmount"));
     }
-    return {{QStringLiteral("عدد الحسابات"), wholeNumber(rows.size())},
-            {QStringLiteral("عدد القيود"), wholeNumber(entries)},
-            {QStringLiteral("إجمالي المبالغ"), formatMoney(sum)}};
+    return {{AppLocalizations::reportsTotalAccounts(), wholeNumber(rows.size())},
+            {AppLocalizations::reportsTotalEntries(), wholeNumber(entries)},
+            {AppLocalizations::reportsTotalAmounts(), formatMoney(sum)}};
 }
 
 QList<ReportRow> QueryReportFormatters::localizeCashMovementRows(const QList<ReportRow>& rows) {
@@ -411,7 +411,7 @@ QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<Report
         const double paid = number(r, QStringLiteral("paidAmount"));
         out.append({{QStringLiteral("invoiceCode"), invoiceCode(r)},
                     {QStringLiteral("invoiceDate"), formatDateTime(ReportSql::value(r, QStringLiteral("invoiceDate")))},
-                    {QStringLiteral("customerName"), customer.isNull() ? QStringLiteral("بدون عميل") : customer.toString()},
+                    {QStringLiteral("customerName"), customer.isNull() ? AppLocalizations::reportsNoCustomer() : customer.toString()},
                     {QStringLiteral("total"), formatMoney(total)},
                     {QStringLiteral("paidAmount"), formatMoney(paid)},
                     {QStringLiteral("remaining"), formatMoney(total - paid > 0 ? total - paid : 0.0)},

@@ -2,6 +2,7 @@
 
 #include "core/domain_context.h"
 #include "inventory/inventory_service.h"
+#include "l10n/app_localizations.h"
 #include "reports/period_figures_reader.h"
 #include "reports/report_sql.h"
 #include "storage/database_service.h"
@@ -74,7 +75,7 @@ QList<ReportRow> ReportsService::listWarehouseStockReport(const QString& warehou
         db, QStringLiteral("SELECT name, code FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ? "
                            "LIMIT 1"),
         {warehouse, org, branch});
-    QString name = QStringLiteral("المستودع");
+    QString name = AppLocalizations::reportsWarehouseFallback();
     QString code;
     if (!found.isEmpty()) {
         const QVariant n = ReportSql::value(found.first(), QStringLiteral("name"));

@@ -1,5 +1,6 @@
 #include "reports/reports_service.h"
 
+#include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
 #include "reports/period_figures_reader.h"
 #include "reports/report_sql.h"
@@ -337,14 +338,14 @@ QList<ReportRow> ReportsService::estimatedSalesTaxByCustomerBetween(const QDate&
     const ReportPeriod period(from, to);
     return ReportSql::rows(
         db,
-        QStringLiteral("SELECT COALESCE(pa.name, 'بدون عميل') AS customerName, COALESCE(SUM(it.lineTotal), 0) * ? / "
+        QStringLiteral("SELECT COALESCE(pa.name, ?) AS customerName, COALESCE(SUM(it.lineTotal), 0) * ? / "
                        "100.0 AS estimatedTax FROM salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId = i.id "
                        "LEFT JOIN customers pa ON pa.id = i.customerId AND pa.organizationId = i.organizationId AND "
                        "pa.branchId = i.branchId WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? "
                        "AND i.invoiceDate <= ? AND ") +
             PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
             QStringLiteral(" GROUP BY i.customerId, pa.name ORDER BY customerName"),
-        {taxPercent, org, branch, period.start(), period.end()});
+        {AppLocalizations::reportsNoCustomer(), taxPercent, org, branch, period.start(), period.end()});
 }
 
 QList<ReportRow> ReportsService::estimatedSalesTaxByProductBetween(const QDate& from, const QDate& to,

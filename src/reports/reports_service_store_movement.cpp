@@ -3,6 +3,7 @@
 #include "core/domain_context.h"
 #include "foundation/zorv_payment_types.h"
 #include "inventory/inventory_service.h"
+#include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "reports/period_figures_reader.h"
@@ -304,27 +305,26 @@ StoreMovementDashboard ReportsService::storeMovementSummaryBetween(const QDate& 
     const double sales = out.amount(QStringLiteral("totalSales"));
     if (sales > 0.0001 && out.amount(QStringLiteral("salesReturns")) / sales >= 0.15) {
         const double pct = out.amount(QStringLiteral("salesReturns")) / sales * 100.0;
-        out.alerts.append({QStringLiteral("مرتجعات المبيعات مرتفعة (") + QString::number(pct, 'f', 1) +
-                               QStringLiteral("٪ من المبيعات)"),
+        out.alerts.append({AppLocalizations::reportsAlertHighReturns(QString::number(pct, 'f', 1)),
                            StoreMovementAlertSeverity::warning, QStringLiteral("تقرير بالفواتير المرتجع - مبيعات")});
     }
     const auto low = figures.lowStock(_inventory.getDefaultWarehouseId(), 5, 5.0);
     if (!low.empty()) {
-        out.alerts.append({QStringLiteral("أصناف منخفضة المخزون: ") + QString::number(low.size()) + QLatin1Char('+'),
+        out.alerts.append({AppLocalizations::reportsAlertLowStock(qint64(low.size())),
                            StoreMovementAlertSeverity::danger, std::nullopt});
     }
     const auto reminders = _partners.supplierDeferredPaymentReminders(5);
     if (!reminders.empty()) {
-        out.alerts.append({QStringLiteral("موردون بذمم متأخرة: ") + QString::number(reminders.size()),
+        out.alerts.append({AppLocalizations::reportsAlertSupplierDebts(qint64(reminders.size())),
                            StoreMovementAlertSeverity::warning, QStringLiteral("تقرير بالمتبقي للموردين")});
     }
     const auto risky = _partners.customerIdsWithCreditOrOverdueRisk();
     if (!risky.isEmpty()) {
-        out.alerts.append({QStringLiteral("عملاء بخطر ائتماني/تأخر: ") + QString::number(risky.size()),
+        out.alerts.append({AppLocalizations::reportsAlertCustomerRisk(qint64(risky.size())),
                            StoreMovementAlertSeverity::info, std::nullopt});
     }
     if (out.amount(QStringLiteral("netProfitAfterExpenses")) < 0) {
-        out.alerts.append({QStringLiteral("صافي الفترة سالب بعد خصم المصروفات"), StoreMovementAlertSeverity::danger,
+        out.alerts.append({AppLocalizations::reportsAlertNegativeNet(), StoreMovementAlertSeverity::danger,
                            QStringLiteral("تقارير الأرباح")});
     }
     _storeMovement = StoredDashboard{key, out, _cache->tick()};
