@@ -562,8 +562,16 @@ private slots:
         QCOMPARE(menu.button()->text(), QStringLiteral("إدارة النظام"));
         QSignalSpy notAvailable(&menu, &HomeAdminMenu::notAvailable);
         QSignalSpy reloaded(&menu, &HomeAdminMenu::settingsChanged);
+        // Help opens the help catalogue; the figures reload after it too.
+        bool helpShown = false;
+        ModalScript script;
+        script.then(QStringLiteral("helpFaqDialog"), [&helpShown](QWidget* w) {
+            helpShown = true;
+            static_cast<QDialog*>(w)->reject();
+        });
         menu.handleAction("help");
-        QCOMPARE(notAvailable.count(), 1);
+        QVERIFY(helpShown);
+        QCOMPARE(notAvailable.count(), 0);
         QCOMPARE(reloaded.count(), 1);
     }
 };
