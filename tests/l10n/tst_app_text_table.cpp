@@ -144,6 +144,18 @@ private Q_SLOTS:
         QVERIFY2(mixed.isEmpty(), qPrintable(mixed.join(QStringLiteral(", "))));
     }
 
+    // Arrows are not mirrored by a right-to-left layout: an Arabic path of
+    // menus ("الإعدادات ← المبيعات") points left, the way it reads.
+    void arabicArrowsPointForward() {
+        QStringList wrong;
+        for (const Row& row : readRows(QStringLiteral(":/l10n/app_texts.tsv"))) {
+            if (row.cols.size() >= 6 && row.cols.at(4).contains(QChar(0x2192))) {
+                wrong << row.cols.at(0);
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    }
+
     void commonWords_data() {
         QTest::addColumn<QString>("ar");
         QTest::addColumn<QString>("en");
