@@ -127,7 +127,8 @@ private:
                                 const ReportPeriod& period, const std::optional<QString>& warehouseId,
                                 bool withFrozen = false);
     QList<ReportRow> countRows(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
-                               const std::optional<QStringList>& productIds, const std::optional<QString>& warehouseId);
+                               const std::optional<QStringList>& productIds, const std::optional<QString>& warehouseId,
+                               bool byCategory = false);
 
     DomainContext& _context;
     PartnerService& _partners;

@@ -193,7 +193,7 @@ QList<ReportRow> ReportsService::inventoryExpiryBetween(const QDate& from, const
 
 QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org, const QString& branch,
                                            const ReportPeriod& period, const std::optional<QStringList>& productIds,
-                                           const std::optional<QString>& warehouseId) {
+                                           const std::optional<QString>& warehouseId, bool byCategory) {
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     const auto w = activeWarehouse(warehouseId);
     // The listed products, when there is a list, inside every sub-select.
@@ -221,9 +221,15 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
     }
     stock += listed(QStringLiteral("productId")) + QStringLiteral(" GROUP BY productId");
     binds += onlyBinds;
-    QString sold = QStringLiteral("SELECT it.productId AS productId, SUM(it.quantity) AS q FROM salesInvoices i JOIN "
-                                  "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND "
-                                  "i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
+    // For a few listed products the items are found by product first (the
+    // planner would walk every invoice of the period).
+    const QString soldFrom = productIds ? QStringLiteral("salesInvoiceItems it CROSS JOIN salesInvoices i ON i.id = "
+                                                         "it.invoiceId")
+                                        : QStringLiteral("salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId = "
+                                                         "i.id");
+    QString sold = QStringLiteral("SELECT it.productId AS productId, SUM(it.quantity) AS q FROM %1 WHERE "
+                                  "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
+                                  "i.invoiceDate <= ? AND ").arg(soldFrom) +
                    PeriodFiguresReader::reportableSale(QStringLiteral("i"));
     binds << org << branch << period.start() << period.end();
     if (w) {
@@ -233,9 +239,12 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
     sold += listed(QStringLiteral("it.productId")) + QStringLiteral(" GROUP BY it.productId");
     binds += onlyBinds;
     QString returned = QStringLiteral(
-        "SELECT ri.productId AS productId, SUM(ri.quantity) AS q FROM salesReturns r JOIN salesReturnItems ri ON "
-        "ri.returnId = r.id WHERE r.organizationId = ? AND r.branchId = ? AND r.returnDate >= ? AND r.returnDate <= ? "
-        "AND COALESCE(r.returnStatus, 'posted') <> 'voided'");
+        "SELECT ri.productId AS productId, SUM(ri.quantity) AS q FROM %1 WHERE r.organizationId = ? AND r.branchId = ? AND r.returnDate >= ? AND r.returnDate <= ? "
+        "AND COALESCE(r.returnStatus, 'posted') <> 'voided'")
+                           .arg(productIds ? QStringLiteral("salesReturnItems ri CROSS JOIN salesReturns r ON r.id = "
+                                                            "ri.returnId")
+                                           : QStringLiteral("salesReturns r JOIN salesReturnItems ri ON ri.returnId = "
+                                                            "r.id"));
     binds << org << branch << period.start() << period.end();
     if (w) {
         returned += QStringLiteral(" AND EXISTS (SELECT 1 FROM salesInvoices oi WHERE oi.id = r.originalInvoiceId AND "
@@ -264,6 +273,19 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
             binds << id;
         }
     }
+    if (byCategory) {
+        // Summed per category name: categories of the same name form one
+        // row; only those with stock, sales or returns.
+        return ReportSql::rows(
+            db,
+            QStringLiteral("SELECT categoryName, SUM(stockQty) AS stockQty, SUM(qtySold) AS qtySold, SUM(qtyReturned) "
+                           "AS qtyReturned, SUM(stockQty) + SUM(qtySold) - SUM(qtyReturned) AS totalQty, "
+                           "SUM(totalCost) AS totalCost FROM (") +
+                sql +
+                QStringLiteral(") GROUP BY categoryName HAVING SUM(stockQty) > 0 OR SUM(qtySold) > 0 OR "
+                               "SUM(qtyReturned) > 0 ORDER BY categoryName COLLATE NOCASE, categoryName"),
+            binds);
+    }
     sql += QStringLiteral(" ORDER BY p.name COLLATE NOCASE, p.id");
     return ReportSql::rows(db, sql, binds);
 }
@@ -284,43 +306,7 @@ QList<ReportRow> ReportsService::inventoryCategoryCountBetween(const QDate& from
                                                                const std::optional<QString>& warehouseId) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
-    const QList<ReportRow> products = countRows(db, org, branch, ReportPeriod(from, to), std::nullopt, warehouseId);
-    // Summed per category name: categories of the same name form one row.
-    struct Sums {
-        QString name;
-        double stock = 0, sold = 0, returned = 0, cost = 0;
-    };
-    QHash<QString, int> at;
-    QList<Sums> sums;
-    for (const ReportRow& r : products) {
-        const QString name = ReportSql::value(r, QStringLiteral("categoryName")).toString();
-        auto it = at.constFind(name);
-        if (it == at.constEnd()) {
-            it = at.insert(name, int(sums.size()));
-            sums.append(Sums{name});
-        }
-        Sums& s = sums[*it];
-        s.stock += ReportSql::value(r, QStringLiteral("stockQty")).toDouble();
-        s.sold += ReportSql::value(r, QStringLiteral("qtySold")).toDouble();
-        s.returned += ReportSql::value(r, QStringLiteral("qtyReturned")).toDouble();
-        s.cost += ReportSql::value(r, QStringLiteral("totalCost")).toDouble();
-    }
-    std::sort(sums.begin(), sums.end(), [](const Sums& a, const Sums& b) {
-        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a.name < b.name;
-    });
-    QList<ReportRow> out;
-    for (const Sums& s : sums) {
-        if (s.stock > 0 || s.sold > 0 || s.returned > 0) {
-            out.append({{QStringLiteral("categoryName"), s.name},
-                        {QStringLiteral("stockQty"), s.stock},
-                        {QStringLiteral("qtySold"), s.sold},
-                        {QStringLiteral("qtyReturned"), s.returned},
-                        {QStringLiteral("totalQty"), s.stock + s.sold - s.returned},
-                        {QStringLiteral("totalCost"), s.cost}});
-        }
-    }
-    return out;
+    return countRows(db, org, branch, ReportPeriod(from, to), std::nullopt, warehouseId, true);
 }
 
 QList<ReportRow> ReportsService::damagedStockBetween(const QDate& from, const QDate& to,
