@@ -14,6 +14,7 @@
 #include "shell/ui/program_update_dialog.h"
 #include "identity/ui/first_password_dialog.h"
 #include "identity/ui/role_quick_login_sheet.h"
+#include "identity/ui/staff_login_dialog.h"
 #include "home/ui/clear_operational_data_dialog.h"
 #include "home/ui/dashboard_tiles_reorder_dialog.h"
 #include "home/ui/factory_reset_confirm_dialog.h"
@@ -423,7 +424,14 @@ private Q_SLOTS:
             showRoleQuickLoginSheet(*_service, h, QString(), {}, {}, {}, QStringLiteral("owner"), {});
         QVERIFY(sheet);
         QTRY_COMPARE(sheet->view(), RoleQuickLoginSheet::View::SignIn);
-        QCoreApplication::processEvents();
+        QTest::qWait(20);
+        // Grown to the accounts: the sign-in button is in view, within its
+        // height limit.
+        auto* scroll = sheet->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        if (scroll->verticalScrollBar()->maximum() > 0) {
+            QCOMPARE(sheet->height(), sheet->maximumHeight());
+        }
         const QRect windowRect(h->mapToGlobal(QPoint(0, 0)), h->size());
         const QRect placed = sheet->frameGeometry();
         QVERIFY2(windowRect.contains(placed),
@@ -436,6 +444,33 @@ private Q_SLOTS:
         sheet->reject();
         QTRY_VERIFY(!sheet);
     }
+    // The staff sign-in dialog lies over its window, whole, and its sign-in
+    // button can be brought into view.
+    void staffSignInDialog_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1024x700") << QSize(1024, 700);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+    void staffSignInDialog() {
+        QFETCH(QSize, window);
+        QWidget* h = host(window);
+        QPointer<StaffLoginDialog> dialog = showStaffLoginDialog(*_service, h, QString(), {}, {}, false, {});
+        QVERIFY(dialog);
+        QTest::qWait(20);
+        const QRect windowRect(h->mapToGlobal(QPoint(0, 0)), h->size());
+        QVERIFY(windowRect.contains(dialog->frameGeometry()));
+        QVERIFY(dialog->height() >= dialog->minimumSizeHint().height());
+        auto* submit = dialog->findChild<QWidget*>(QStringLiteral("loginSubmit"));
+        QVERIFY(submit);
+        auto* scroll = dialog->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        scroll->ensureWidgetVisible(submit);
+        QCoreApplication::processEvents();
+        const QRect inView(submit->mapTo(scroll->viewport(), QPoint(0, 0)), submit->size());
+        QVERIFY(scroll->viewport()->rect().contains(inView));
+        dialog->reject();
+    }
+
     // Placing a sheet: the bottom centre of the window, moved inside the
     // screen when the window is partly off it.
     void roleSheetPlacing_data() {
@@ -544,12 +579,18 @@ private Q_SLOTS:
                     // The window with the sheet over it, as the user sees them.
                     QPixmap shot = _host->grab();
                     QPainter painter(&shot);
-                    painter.drawPixmap(sheet->mapTo(sheet, sheet->geometry().topLeft() - _host->geometry().topLeft()),
-                                       sheet->grab());
+                    painter.drawPixmap(sheet->geometry().topLeft() - _host->mapToGlobal(QPoint(0, 0)), sheet->grab());
                     painter.end();
                     shot.save(out + QStringLiteral("/role_sheet_%1_%2.png").arg(lang, size));
                     sheet->reject();
                     _service->context().setSession(AppUserSession{"org-1", "branch-1", "user-1", "owner", "owner"});
+                }
+                {
+                    QPointer<StaffLoginDialog> staff =
+                        showStaffLoginDialog(*_service, host(window), QString(), {}, {}, false, {});
+                    QTest::qWait(30);
+                    staff->grab().save(out + QStringLiteral("/staff_login_%1_%2.png").arg(lang, size));
+                    staff->reject();
                 }
                 {
                     BanksScreen hub(*_service);

@@ -265,7 +265,13 @@ void RoleQuickLoginSheet::redraw() {
     }
     _body->addStretch(1);
     // The sheet grows to what it now shows (the accounts arrive after it
-    // opened), within its height limits.
+    // opened), within its height limits; once more when the new rows have
+    // their fonts and styles, which may make them taller.
+    fitToContent();
+    QTimer::singleShot(0, this, [this] { fitToContent(); });
+}
+
+void RoleQuickLoginSheet::fitToContent() {
     if (QWidget* content = _body->parentWidget()) {
         _body->activate();
         const QMargins m = layout()->contentsMargins();

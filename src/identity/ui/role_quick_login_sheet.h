@@ -58,6 +58,7 @@ public:
 
 private:
     void placeOnAnchor();
+    void fitToContent();
     void redraw();
     void clearBody();
     void addTopBar();
