@@ -10,9 +10,12 @@
 #include "l10n/app_locale_state.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
+#include "support/pdf_probe.h"
+#include "printing/cash_movement_report_pdf.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -147,6 +150,18 @@ private slots:
         QVERIFY(dialog.width() <= size.width() && dialog.height() <= size.height());
         faults = cashPictureFaults(&dialog);
         QVERIFY2(faults.isEmpty(), qPrintable(tag + " dialog: " + faults.join("; ")));
+
+        // The report of the shown list, one A4 page, as a picture too.
+        const QByteArray pdf = CashMovementReportPdf::build(dialog.pdfInput());
+        PdfProbe probe(pdf);
+        QVERIFY(probe.pageCount() >= 1);
+        QVERIFY(probe.allFontsEmbedded());
+        const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+        if (!dir.isEmpty() && size.width() == 1600) {
+            for (const QString& png : probe.renderPng(dir + "/cash_report_" + tag, 110)) {
+                QVERIFY(QFileInfo::exists(png));
+            }
+        }
     }
 };
 

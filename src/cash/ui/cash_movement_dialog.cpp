@@ -2,6 +2,7 @@
 
 #include "cash/cash_book.h"
 #include "cash/cash_service.h"
+#include "cash/ui/cash_movement_list_model.h"
 #include "cash/ui/cash_movement_pdf_preview.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
@@ -16,7 +17,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -136,7 +137,11 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     stateRow->addWidget(_state, 1);
     stateRow->addWidget(_retry);
     body->addLayout(stateRow);
-    _list = new QListWidget(this);
+    _list = new QListView(this);
+    _list->setObjectName(QStringLiteral("cashDialogList"));
+    _list->setUniformItemSizes(true);
+    _model = new CashMovementListModel(_money, c.success, c.reportToneRed, this);
+    _list->setModel(_model);
     body->addWidget(_list, 1);
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(12, 0, 12, 0);
@@ -410,7 +415,6 @@ void CashMovementDialog::render() {
     _toChip->setText(L::cashBoxRangeTo(_to.toString(QStringLiteral("MM/dd"))));
     _pdfButton->setEnabled(!_loading);
     _retry->setVisible(!_loading && !_error.isEmpty());
-    _list->clear();
     if (_loading) {
         _state->setText(QStringLiteral("…"));
     } else if (!_error.isEmpty()) {
@@ -421,20 +425,5 @@ void CashMovementDialog::render() {
         _state->clear();
     }
     _list->setVisible(!_loading && _error.isEmpty() && !shown.empty());
-    const AppStyleColors& c = AppTheme::instance().colors();
-    for (const Line& l : shown) {
-        QString facts = l.dateText + QStringLiteral(" · ") + l.directionLabel + QStringLiteral(" · ") + l.referenceLabel;
-        if (l.shortReference != QLatin1String("-")) {
-            facts += QStringLiteral(" · ") + l.shortReference;
-        }
-        auto* item = new QListWidgetItem(l.descriptionLabel + QStringLiteral("\n") + facts + QStringLiteral("\n") +
-                                             (l.inward ? QStringLiteral("+") : QStringLiteral("-")) +
-                                             _money.format(l.amount) + QStringLiteral("  (") +
-                                             _money.format(l.balanceAfter) + QStringLiteral(")"),
-                                         _list);
-        QFont bold = item->font();
-        bold.setBold(true);
-        item->setFont(bold);
-        item->setForeground(l.inward ? c.success : c.reportToneRed);
-    }
+    _model->setLines(shown);
 }

@@ -14,7 +14,8 @@
 class AccountingService;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
+class CashMovementListModel;
 class QPushButton;
 
 // The cash-book movements of the branch for a period, newest first, each
@@ -111,7 +112,8 @@ private:
 
     QLabel* _header = nullptr;
     QLabel* _cards[6] = {};
-    QListWidget* _list = nullptr;
+    QListView* _list = nullptr;
+    CashMovementListModel* _model = nullptr;
     QLabel* _state = nullptr;
     QPushButton* _retry = nullptr;
     QPushButton* _presetChips[4] = {};

@@ -21,6 +21,7 @@
 #include "ui_kit/snack_bar.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>

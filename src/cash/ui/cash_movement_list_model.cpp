@@ -1,0 +1,45 @@
+#include "cash/ui/cash_movement_list_model.h"
+
+#include "ui_kit/bidi_text.h"
+
+CashMovementListModel::CashMovementListModel(const FinanceMoneyFormat& money, QColor inColor, QColor outColor,
+                                             QObject* parent)
+    : QAbstractListModel(parent), _money(money), _in(std::move(inColor)), _out(std::move(outColor)) {}
+
+void CashMovementListModel::setLines(std::vector<CashMovementDialog::Line> lines) {
+    beginResetModel();
+    _lines = std::move(lines);
+    endResetModel();
+}
+
+QString CashMovementListModel::textOf(const CashMovementDialog::Line& l) const {
+    // The date and the short reference keep their left-to-right order in an
+    // Arabic line.
+    QString facts = BidiText::leftToRight(l.dateText) + QStringLiteral(" · ") + l.directionLabel +
+                    QStringLiteral(" · ") + l.referenceLabel;
+    if (l.shortReference != QLatin1String("-")) {
+        facts += QStringLiteral(" · ") + BidiText::leftToRight(l.shortReference);
+    }
+    return l.descriptionLabel + QLatin1Char('\n') + facts + QLatin1Char('\n') +
+           (l.inward ? QStringLiteral("+") : QStringLiteral("-")) + _money.format(l.amount) + QStringLiteral("  (") +
+           _money.format(l.balanceAfter) + QLatin1Char(')');
+}
+
+int CashMovementListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(_lines.size());
+}
+
+QVariant CashMovementListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= int(_lines.size())) {
+        return {};
+    }
+    const CashMovementDialog::Line& l = _lines[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return textOf(l);
+    case Qt::ForegroundRole:
+        return l.inward ? _in : _out;
+    default:
+        return {};
+    }
+}
