@@ -3,7 +3,6 @@
 #include "foundation/local_timestamp.h"
 #include "partners/customer_report_blocks.h"
 #include "partners/partner_directory_row.h"
-#include "partners/partner_statement_table.h"
 #include "printing/report_export_helper.h"
 
 #include <QDateTime>
@@ -60,9 +59,8 @@ CustomerPaymentReportLines CustomerPaymentReportLines::build(const std::vector<P
     for (int i = 0; i < int(kept.size()); ++i) {
         const PartnerLedgerMovement& m = *kept[size_t(i)].row;
         const QDateTime& when = kept[size_t(i)].when;
-        QString description =
-            CustomerReportBlocks::orDash(PartnerStatementTable::movementKindText(PartnerKind::Customer, m, english)) +
-            QStringLiteral(" — ") + CustomerReportBlocks::orDash(PartnerStatementTable::referenceText(m, english));
+        QString description = CustomerReportBlocks::orDash(m.movementKind) + QStringLiteral(" — ") +
+                              CustomerReportBlocks::orDash(m.referenceLabel);
         if (!m.notes.trimmed().isEmpty()) {
             description += QStringLiteral(" — ") + m.notes.trimmed();
         }

@@ -111,29 +111,11 @@ QString PartnerStatementTable::invoiceTitle(PartnerKind kind, const QString& pay
         .value_or(AppTextTable::lookup(map, ZorvPaymentTypes::split, lang).value_or(QString()));
 }
 
-// The service labels rows in Arabic; an English statement reads the same
-// codes from the text table.
-QString PartnerStatementTable::movementKindText(PartnerKind kind, const PartnerLedgerMovement& m, bool english) {
-    const QString map = kind == PartnerKind::Customer ? QStringLiteral("stmtCustomerMovement")
-                                                      : QStringLiteral("stmtSupplierMovement");
-    const Lang lang = english ? Lang::English : Lang::Arabic;
-    return m.entryType.isEmpty() ? m.movementKind : AppTextTable::lookup(map, m.entryType, lang).value_or(m.movementKind);
-}
-
-QString PartnerStatementTable::referenceText(const PartnerLedgerMovement& m, bool english) {
-    if (m.referenceType.isEmpty()) {
-        return m.referenceLabel;
-    }
-    const Lang lang = english ? Lang::English : Lang::Arabic;
-    return AppTextTable::lookup(QStringLiteral("stmtReference"), m.referenceType, lang).value_or(m.referenceLabel);
-}
-
 namespace {
-QString plainDescription(PartnerKind kind, const PartnerLedgerMovement& m, Lang lang) {
-    const bool english = lang == Lang::English;
-    QString first = PartnerStatementTable::movementKindText(kind, m, english);
+QString plainDescription(const PartnerLedgerMovement& m, Lang lang) {
+    QString first = m.movementKind;
     if (!m.referenceLabel.isEmpty() && m.referenceLabel != m.referenceId) {
-        first += QStringLiteral(" — ") + PartnerStatementTable::referenceText(m, english);
+        first += QStringLiteral(" — ") + m.referenceLabel;
     }
     QStringList lines{first};
     // A voucher is known by its printed number; the stored id only stands
@@ -262,7 +244,7 @@ PartnerStatementTable PartnerStatementTable::build(const Input& in) {
             line.description = invoiceDescription(in.kind, head, in.invoiceItems.value(m.referenceId), in.money,
                                                   in.english);
         } else {
-            line.description = plainDescription(in.kind, m, lang);
+            line.description = plainDescription(m, lang);
         }
         t._lines << line;
     }

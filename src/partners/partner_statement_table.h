@@ -62,10 +62,6 @@ public:
     static QString quantityText(double quantity);
     // The invoice title by payment type.
     static QString invoiceTitle(PartnerKind kind, const QString& paymentType, bool english);
-    // The kind of a ledger row and what it points to in the given language
-    // (the service labels rows in Arabic; an unknown code keeps its label).
-    static QString movementKindText(PartnerKind kind, const PartnerLedgerMovement& movement, bool english);
-    static QString referenceText(const PartnerLedgerMovement& movement, bool english);
 
     // Nothing to print: no movements and an opening balance below 1e-4.
     bool isEmpty() const { return _empty; }

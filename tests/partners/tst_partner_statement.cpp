@@ -178,8 +178,8 @@ private slots:
         QVERIFY2(sale.contains("Invoice net 100.00"), qPrintable(sale));
         QVERIFY(!sale.contains("Paid"));
         // No raw ledger code reaches the page.
-        QVERIFY2(t.lines()[3].description.startsWith("Customer payment — Receipt voucher"), qPrintable(t.lines()[3].description));
-        QVERIFY2(t.lines()[4].description.startsWith("Sales return — Sales return"), qPrintable(t.lines()[4].description));
+        QVERIFY2(t.lines()[3].description.startsWith("دفعة عميل — سند قبض"), qPrintable(t.lines()[3].description));
+        QVERIFY2(t.lines()[4].description.startsWith("مرتجع بيع — مرتجع بيع"), qPrintable(t.lines()[4].description));
     }
 
     void workedExamplePdf_data() {
@@ -246,49 +246,7 @@ private slots:
         QCOMPARE(t.closingBalance(), 700.0);
         // A purchase without a loaded header keeps the plain description.
         QVERIFY(!t.lines()[2].invoiceDescription);
-        QVERIFY(t.lines()[2].description.startsWith("Supplier payable / deferred purchase invoice — Purchase invoice\nRef: INV-1"));
-    }
-
-    // A ledger line names its kind and what it points to in the
-    // statement's language; a code the table does not know keeps the
-    // service's label.
-    void plainLinesByLanguage_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("entryType");
-        QTest::addColumn<QString>("referenceType");
-        QTest::addColumn<bool>("english");
-        QTest::addColumn<QString>("first");
-        const int customer = int(PartnerKind::Customer);
-        const int supplier = int(PartnerKind::Supplier);
-        QTest::newRow("customer payment en") << customer << "customer_payment" << "customer_payment" << true
-                                             << "Customer payment — Receipt voucher";
-        QTest::newRow("customer payment ar") << customer << "customer_payment" << "customer_payment" << false
-                                             << "دفعة عميل — سند قبض";
-        QTest::newRow("opening en") << customer << "opening_balance" << "opening_balance" << true
-                                    << "Opening balance (credit) — Opening balance";
-        QTest::newRow("transfer en") << customer << "partner_transfer" << "partner_transfer" << true
-                                     << "Balance transfer — Balance transfer";
-        QTest::newRow("supplier opening en") << supplier << "opening_balance" << "opening_balance" << true
-                                             << "Supplier opening balance — Opening balance";
-        QTest::newRow("supplier opening ar") << supplier << "opening_balance" << "opening_balance" << false
-                                             << "رصيد افتتاحي مورد — رصيد افتتاحي";
-        QTest::newRow("supplier overpay en") << supplier << "purchase_overpay_credit" << "supplier_payment" << true
-                                             << "Overpayment to supplier — in the store's favour — Payment voucher";
-        QTest::newRow("damage reference en") << customer << "sale_void" << "damage" << true
-                                             << "Sales invoice voided — Damaged stock";
-        QTest::newRow("unknown code en") << customer << "odd_kind" << "odd_ref" << true << "odd_kind — odd_ref";
-    }
-    void plainLinesByLanguage() {
-        QFETCH(int, kind);
-        QFETCH(QString, entryType);
-        QFETCH(QString, referenceType);
-        QFETCH(bool, english);
-        QFETCH(QString, first);
-        const PartnerKind k = PartnerKind(kind);
-        const PartnerStatementTable t = PartnerStatementTable::build(
-            input(k, 0, {move(25, "2024-03-12T10:00:00.000", entryType, referenceType, "ref-1", k)}, english));
-        const QString description = t.lines()[2].description;
-        QCOMPARE(description.section(QLatin1Char('\n'), 0, 0), first);
+        QVERIFY(t.lines()[2].description.startsWith("ذمة مورد / فاتورة شراء آجل — فاتورة شراء\nRef: INV-1"));
     }
 
     void emptyAndOpeningOnly_data() {
