@@ -1,0 +1,214 @@
+#include "reports/ui/query_report_result_screen.h"
+
+#include "l10n/app_localizations.h"
+#include "platform/desktop_url_opener.h"
+#include "printing/desktop_pdf_share.h"
+#include "printing/report_export_helper.h"
+#include "printing/ui/qt_pdf_print_service.h"
+#include "printing/ui/report_pdf_preview_dialog.h"
+#include "reports/query_report_formatters.h"
+#include "ui_kit/adaptive_data_table.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/kit_flow_layout.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+
+namespace {
+QString resultText(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QueryReportResultScreen::PdfOutput previewOutput() {
+    return [](QWidget* parent, const QByteArray& pdf, const QString& title) {
+        QtPdfPrintService printer(parent);
+        DesktopPdfShare share(DesktopUrlOpener::instance());
+        QString clean = title;
+        clean.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\s]+")), QStringLiteral("_"));
+        const QString name = clean + QLatin1Char('_') +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                             QStringLiteral(".pdf");
+        ReportPdfPreviewDialog::open(parent, pdf, name, title, ReportPdfPreviewDialog::Options{}, printer, share);
+    };
+}
+} // namespace
+
+QueryReportResultScreen::PdfOutput& QueryReportResultScreen::pdfOutput() {
+    static PdfOutput out = previewOutput();
+    return out;
+}
+
+QueryReportResultScreen::QueryReportResultScreen(QueryReportSpec spec, AccountingService& service, Options options,
+                                                 QWidget* parent)
+    : QWidget(parent), _spec(std::move(spec)), _service(service), _options(std::move(options)) {
+    setObjectName(QStringLiteral("queryReportResultScreen"));
+    setLayoutDirection(Qt::RightToLeft);
+    const AppStyleColors& c = AppTheme::instance().colors();
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    const bool drawBar = !(_options.embedded && _options.embeddedHideAppBar);
+    if (drawBar) {
+        auto* bar = new QWidget(this);
+        bar->setObjectName(QStringLiteral("reportResultBar"));
+        bar->setFixedHeight(56);
+        bar->setAttribute(Qt::WA_StyledBackground, true);
+        bar->setStyleSheet(QStringLiteral("#reportResultBar{background:%1;} QLabel{color:%2;font-weight:700;}"
+                                          "QToolButton{color:%2;border:none;padding:6px;}")
+                               .arg(AppDesign::css(AppTheme::instance().seedDark()), AppDesign::css(c.onAccent)));
+        auto* row = new QHBoxLayout(bar);
+        row->setContentsMargins(12, 0, 12, 0);
+        _print = new QToolButton(bar);
+        _print->setObjectName(QStringLiteral("reportResultPrint"));
+        _print->setText(QStringLiteral("PDF"));
+        _print->setToolTip(resultText("طباعة PDF"));
+        _print->setEnabled(canPrint());
+        connect(_print, &QToolButton::clicked, this, &QueryReportResultScreen::exportPdf);
+        row->addWidget(_print);
+        auto* title = new QLabel(_spec.title, bar);
+        title->setObjectName(QStringLiteral("reportResultTitle"));
+        title->setAlignment(_options.embedded ? (Qt::AlignRight | Qt::AlignVCenter) : Qt::AlignCenter);
+        row->addWidget(title, 1);
+        if (_options.embedded && _options.onEmbeddedClose) {
+            _back = new QToolButton(bar);
+            _back->setObjectName(QStringLiteral("reportResultBack"));
+            _back->setText(QStringLiteral("←"));
+            _back->setToolTip(L::close());
+            connect(_back, &QToolButton::clicked, this, [this]() { _options.onEmbeddedClose(); });
+            row->addWidget(_back);
+        }
+        root->addWidget(bar);
+    }
+    root->addWidget(buildBody(), 1);
+}
+
+QWidget* QueryReportResultScreen::buildBody() {
+    const AppThemeData theme = AppTheme::instance().themeData();
+    auto* body = new QWidget(this);
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(12, 10, 12, 10);
+    col->setSpacing(8);
+    if (_spec.summary && !_spec.summary->isEmpty()) {
+        auto* chips = new QWidget(body);
+        auto* flow = new KitFlowLayout(10, Qt::AlignHCenter, chips);
+        for (const auto& [label, value] : *_spec.summary) {
+            auto* chip = new QLabel(chips);
+            chip->setObjectName(QStringLiteral("reportSummaryChip"));
+            chip->setTextFormat(Qt::RichText);
+            chip->setAlignment(Qt::AlignCenter);
+            chip->setText(QStringLiteral("<div style='font-size:11px;font-weight:600'>%1</div>"
+                                         "<div style='font-size:17px;font-weight:800'>%2</div>")
+                              .arg(label.toHtmlEscaped(), value.toString().toHtmlEscaped()));
+            chip->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:10px;padding:8px 14px;}")
+                                    .arg(AppDesign::css(theme.scheme.surfaceContainerHigh), AppDesign::css(theme.scheme.onSurface)));
+            flow->addWidget(chip);
+            _chips.append(chip);
+        }
+        col->addWidget(chips);
+    }
+    _subtitle = new QLabel(_spec.subtitle, body);
+    _subtitle->setObjectName(QStringLiteral("reportResultSubtitle"));
+    _subtitle->setWordWrap(true);
+    _subtitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _subtitle->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(AppDesign::css(theme.mutedText())));
+    col->addWidget(_subtitle);
+    if (_spec.rows.isEmpty()) {
+        _empty = new QLabel(resultText("لا توجد بيانات في هذه الفترة"), body);
+        _empty->setObjectName(QStringLiteral("reportResultEmpty"));
+        _empty->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        col->addWidget(_empty, 1);
+        return body;
+    }
+    QList<AdaptiveTableColumn> columns;
+    for (const QueryReportColumn& column : _spec.columns) {
+        columns.append({column.key, column.label});
+    }
+    QList<AdaptiveTableRow> rows;
+    for (const ReportRow& r : _spec.rows) {
+        AdaptiveTableRow row;
+        for (const auto& [key, value] : r) {
+            row.insert(key, value);
+        }
+        rows.append(row);
+    }
+    AdaptiveDataTable::Options options;
+    options.formatter = &QueryReportResultScreen::formatCell;
+    if (!columns.isEmpty()) {
+        options.titleKey = columns.first().key;
+    }
+    options.ownScroll = true;
+    _table = new AdaptiveDataTable(columns, rows, options, body);
+    col->addWidget(_table, 1);
+    return body;
+}
+
+QueriesEmbeddedChrome QueryReportResultScreen::chrome() const {
+    QueriesEmbeddedChrome chrome;
+    chrome.title = _options.embeddedChromeTitle ? *_options.embeddedChromeTitle : _spec.title;
+    chrome.canPrint = canPrint();
+    QPointer<QueryReportResultScreen> self(const_cast<QueryReportResultScreen*>(this));
+    chrome.onPrintPdf = [self]() {
+        if (self) {
+            self->exportPdf();
+        }
+    };
+    return chrome;
+}
+
+void QueryReportResultScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The host's bar takes the title and print action once the view is shown.
+    if (_options.embedded && _options.embeddedHideAppBar && _options.onEmbeddedChrome && !_chromeHanded) {
+        _chromeHanded = true;
+        QPointer<QueryReportResultScreen> self(this);
+        QTimer::singleShot(0, this, [self]() {
+            if (self && self->isVisible()) {
+                self->_options.onEmbeddedChrome(self->chrome());
+            }
+        });
+    }
+}
+
+QString QueryReportResultScreen::formatCell(const QVariant& value) { return QueryReportFormatters::formatCell(value); }
+
+QList<ReportRow> QueryReportResultScreen::rowsForPdf() const {
+    QList<ReportRow> out;
+    for (const ReportRow& r : _spec.rows) {
+        ReportRow row;
+        for (const QueryReportColumn& column : _spec.columns) {
+            QVariant value;
+            for (const auto& [key, v] : r) {
+                if (key == column.key) {
+                    value = v;
+                    break;
+                }
+            }
+            row.append({column.label, value});
+        }
+        out.append(row);
+    }
+    return out;
+}
+
+void QueryReportResultScreen::exportPdf() {
+    QPointer<QueryReportResultScreen> self(this);
+    try {
+        const bool english = L::isEnglish();
+        const QByteArray pdf = ReportExportHelper::buildPdfBytes(
+            english ? QStringLiteral("No data") : resultText("لا توجد بيانات"), &QueryReportResultScreen::formatCell,
+            {}, {}, rowsForPdf(), !english, _spec.title);
+        pdfOutput()(this, pdf, _spec.title);
+    } catch (const std::exception& e) {
+        if (self) {
+            AppSnackBar::show(self, resultText("تعذر الطباعة: ") + QString::fromUtf8(e.what()));
+        }
+    }
+}

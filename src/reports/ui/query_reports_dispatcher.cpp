@@ -1,0 +1,155 @@
+#include "reports/ui/query_reports_dispatcher.h"
+
+#include "banking/ui/cheques_screen.h"
+#include "cash/ui/capital_screen.h"
+#include "core/domain_context.h"
+#include "core/permission_guard.h"
+#include "domain/accounting_service.h"
+#include "foundation/service_exception.h"
+#include "reports/ui/query_report_result_screen.h"
+#include "reports/ui/query_report_spec_builder.h"
+#include "reports/ui/report_catalogue.h"
+#include "reports/ui/report_picker_dialogs.h"
+#include "ui_kit/app_snack_bar.h"
+
+#include <QDebug>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QString dispatchText(const char* utf8) { return QString::fromUtf8(utf8); }
+
+bool callerShown(const QPointer<QWidget>& caller) { return !caller.isNull() && caller->isVisible(); }
+} // namespace
+
+bool QueryReportsDispatcher::mayOpenReports(AccountingService& service) {
+    const DomainContext& context = service.context();
+    return context.isGuestSession() || context.permissions().canViewFinancialReports();
+}
+
+QString QueryReportsDispatcher::refusalText() { return dispatchText("ليس لديك صلاحية عرض التقارير المالية."); }
+
+QString QueryReportsDispatcher::loadFailedText(const QString& error) {
+    return dispatchText("تعذر تحميل التقرير: ") + error;
+}
+
+QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryReportRequest& request) {
+    using Kind = QueryReportOutcome::Kind;
+    if (!mayOpenReports(_service)) {
+        return {Kind::Refused, std::nullopt, refusalText()};
+    }
+    const QString& title = request.title;
+    if (title == ReportCatalogue::chequesTitle()) {
+        return {Kind::ChequesScreen, std::nullopt, {}};
+    }
+    if (title == ReportCatalogue::capitalTitle()) {
+        return {Kind::CapitalScreen, std::nullopt, {}};
+    }
+    switch (ReportCatalogue::kindOf(title)) {
+    case ReportCatalogue::Kind::DedicatedScreen:
+        // The store-movement views, the invoice browsers, the profit screen
+        // and the stock reports have no screen in this version yet.
+        return {Kind::Notice, std::nullopt, ReportCatalogue::unknownTitleNotice()};
+    case ReportCatalogue::Kind::Unsupported:
+    case ReportCatalogue::Kind::Unknown:
+        return {Kind::Notice, std::nullopt, ReportCatalogue::noticeFor(title)};
+    case ReportCatalogue::Kind::Spec:
+        break;
+    }
+    QPointer<QWidget> guard(caller);
+    try {
+        QueryReportSpecBuilder builder(_service, _pickers, caller);
+        std::optional<QueryReportSpec> spec =
+            builder.build(title, request.from, request.to, request.preselectedSupplierId, request.taxPercent);
+        if (caller && !callerShown(guard)) {
+            return {Kind::Cancelled, std::nullopt, {}};
+        }
+        if (!spec) {
+            return {Kind::Cancelled, std::nullopt, {}};
+        }
+        return {Kind::Spec, std::move(spec), {}};
+    } catch (const QueryReportSpecBuilder::ReportNotice& notice) {
+        return {Kind::Notice, std::nullopt, notice.message()};
+    } catch (const ServiceException& e) {
+        qWarning().noquote() << "report" << title << "failed:" << e.message();
+        return {Kind::Failed, std::nullopt, loadFailedText(e.message())};
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "report" << title << "failed:" << e.what();
+        return {Kind::Failed, std::nullopt, loadFailedText(QString::fromUtf8(e.what()))};
+    }
+}
+
+void QueryReportsDispatcher::showUnsupported(QWidget* caller, const QString& message) {
+    QDialog dialog(caller);
+    dialog.setObjectName(QStringLiteral("reportNoticeDialog"));
+    dialog.setWindowTitle(ReportCatalogue::noticeTitle());
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    auto* col = new QVBoxLayout(&dialog);
+    auto* heading = new QLabel(ReportCatalogue::noticeTitle(), &dialog);
+    heading->setStyleSheet(QStringLiteral("font-size:16px;font-weight:800;"));
+    heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    col->addWidget(heading);
+    auto* text = new QLabel(message, &dialog);
+    text->setObjectName(QStringLiteral("reportNoticeMessage"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    text->setMinimumWidth(320);
+    col->addWidget(text);
+    auto* row = new QHBoxLayout;
+    auto* ok = new QPushButton(dispatchText("حسنًا"), &dialog);
+    ok->setObjectName(QStringLiteral("reportNoticeOk"));
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    row->addStretch(1);
+    row->addWidget(ok);
+    col->addLayout(row);
+    dialog.exec();
+}
+
+QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, AccountingService& service,
+                                                        const QueryReportRequest& request) {
+    ReportPickerDialogs pickers;
+    return buildQueryReportWidget(caller, service, request, pickers);
+}
+
+QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, AccountingService& service,
+                                                        const QueryReportRequest& request,
+                                                        ReportParameterPickers& pickers) {
+    QPointer<QWidget> guard(caller);
+    QueryReportsDispatcher dispatcher(service, pickers);
+    QueryReportOutcome outcome = dispatcher.resolve(caller, request);
+    using Kind = QueryReportOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Refused:
+    case Kind::Failed:
+        if (callerShown(guard)) {
+            AppSnackBar::show(caller, outcome.message);
+        }
+        return nullptr;
+    case Kind::Notice:
+        if (callerShown(guard)) {
+            showUnsupported(caller, outcome.message);
+        }
+        return nullptr;
+    case Kind::Cancelled:
+        return nullptr;
+    case Kind::CapitalScreen:
+        if (callerShown(guard)) {
+            CapitalScreen::open(service, caller);
+        }
+        return nullptr;
+    case Kind::ChequesScreen:
+        return new ChequesScreen(service, true);
+    case Kind::Spec: {
+        QueryReportResultScreen::Options options;
+        options.embedded = true;
+        options.embeddedHideAppBar = request.embeddedHideAppBar;
+        options.onEmbeddedClose = request.onEmbeddedClose;
+        return new QueryReportResultScreen(std::move(*outcome.spec), service, options);
+    }
+    }
+    return nullptr;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "reports/query_report_spec.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class AccountingService;
+class ReportParameterPickers;
+class QWidget;
+
+// What a host asks for: a catalogue title, the period and the host's
+// options.
+struct QueryReportRequest {
+    QString title;
+    QDate from;
+    QDate to;
+    double taxPercent = 0;
+    QString currencyCode;
+    bool embeddedHideAppBar = false;
+    std::function<void()> onEmbeddedClose;
+    std::optional<QString> initialWarehouseId;
+    bool useInitialWarehouseDirectly = false;
+    std::optional<QString> paymentTypeFilter;
+    std::optional<QString> preselectedSupplierId;
+};
+
+// Where a title led: a screen of its own, a table report, a notice, a
+// refusal, a failure, or nothing (a picker closed without a choice).
+struct QueryReportOutcome {
+    enum class Kind { Refused, ChequesScreen, CapitalScreen, Spec, Notice, Failed, Cancelled };
+    Kind kind = Kind::Cancelled;
+    std::optional<QueryReportSpec> spec;
+    QString message;
+};
+
+// Turns a report title into its ready view. Every title passes the same
+// gate first: the right to view financial reports, or a guest session.
+// Then the cheques and capital titles open their screens, the table titles
+// run their query and give a spec, and the rest answer with the
+// catalogue's notice. A failed query answers with its error.
+class QueryReportsDispatcher {
+public:
+    QueryReportsDispatcher(AccountingService& service, ReportParameterPickers& pickers)
+        : _service(service), _pickers(pickers) {}
+
+    // Where the title leads; shows no message itself (pickers may ask).
+    QueryReportOutcome resolve(QWidget* caller, const QueryReportRequest& request);
+
+    // Whether the session may open reports at all.
+    static bool mayOpenReports(AccountingService& service);
+    static QString refusalText();
+    static QString loadFailedText(const QString& error);
+
+    // buildQueryReportWidget: resolves the title and shows what it leads to
+    // for the calling screen: the embedded view to place (a table report or
+    // the cheque register), or none after opening the capital window,
+    // showing the notice dialog, or the refusal or failure in a snack bar.
+    static QWidget* buildQueryReportWidget(QWidget* caller, AccountingService& service,
+                                           const QueryReportRequest& request);
+    static QWidget* buildQueryReportWidget(QWidget* caller, AccountingService& service,
+                                           const QueryReportRequest& request, ReportParameterPickers& pickers);
+    // The notice dialog: "غير متاح حاليًا" with the message and "حسنًا".
+    static void showUnsupported(QWidget* caller, const QString& message);
+
+private:
+    AccountingService& _service;
+    ReportParameterPickers& _pickers;
+};

@@ -1,0 +1,248 @@
+#include "reports/ui/report_picker_dialogs.h"
+
+#include "cash/cash_service.h"
+#include "cash/expense_service.h"
+#include "domain/accounting_service.h"
+#include "inventory/inventory_service.h"
+#include "inventory/warehouse_row.h"
+#include "partners/partner_kind.h"
+#include "partners/partner_row.h"
+#include "partners/partner_service.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/app_theme.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QString pickerText(const char* utf8) { return QString::fromUtf8(utf8); }
+
+struct PickerChoice {
+    QString answer;
+    QString text;
+};
+
+// A right-aligned list dialog with an optional search field; the chosen
+// row's answer, or none.
+std::optional<QString> runPickerList(QWidget* caller, const QString& title, const QSize& size,
+                                     const QList<PickerChoice>& choices, const QString& searchHint = {},
+                                     std::function<bool(const QString&, int)> passes = {},
+                                     const std::optional<QString>& marked = std::nullopt) {
+    QDialog dialog(caller);
+    dialog.setObjectName(QStringLiteral("reportPickerDialog"));
+    dialog.setWindowTitle(title);
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    dialog.resize(size);
+    auto* col = new QVBoxLayout(&dialog);
+    auto* heading = new QLabel(title, &dialog);
+    heading->setObjectName(QStringLiteral("reportPickerTitle"));
+    heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    heading->setStyleSheet(QStringLiteral("font-size:16px;font-weight:800;"));
+    col->addWidget(heading);
+    QLineEdit* search = nullptr;
+    if (!searchHint.isEmpty()) {
+        search = new QLineEdit(&dialog);
+        search->setObjectName(QStringLiteral("reportPickerSearch"));
+        search->setPlaceholderText(searchHint);
+        search->setClearButtonEnabled(true);
+        col->addWidget(search);
+    }
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("reportPickerList"));
+    col->addWidget(list, 1);
+    auto* none = new QLabel(pickerText("لا توجد نتائج"), &dialog);
+    none->setObjectName(QStringLiteral("reportPickerNoResults"));
+    none->setAlignment(Qt::AlignCenter);
+    none->hide();
+    col->addWidget(none, 1);
+    const QColor primary = AppTheme::instance().themeData().scheme.primary;
+    auto fill = [&](const QString& query) {
+        list->clear();
+        for (int i = 0; i < choices.size(); ++i) {
+            if (passes && !passes(query, i)) {
+                continue;
+            }
+            auto* item = new QListWidgetItem(choices[i].text, list);
+            item->setData(Qt::UserRole, choices[i].answer);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (marked && choices[i].answer == *marked) {
+                item->setText(QStringLiteral("✓ ") + choices[i].text);
+                item->setForeground(primary);
+            }
+        }
+        list->setVisible(list->count() > 0);
+        none->setVisible(list->count() == 0);
+    };
+    fill({});
+    std::optional<QString> answer;
+    QObject::connect(list, &QListWidget::itemClicked, &dialog, [&](QListWidgetItem* item) {
+        answer = item->data(Qt::UserRole).toString();
+        dialog.accept();
+    });
+    if (search) {
+        QObject::connect(search, &QLineEdit::textChanged, &dialog, fill);
+        search->setFocus();
+    }
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* cancel = buttons->addButton(pickerText("إلغاء"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("reportPickerCancel"));
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    col->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return answer;
+}
+} // namespace
+
+std::optional<QString> ReportPickerDialogs::pickCustomer(QWidget* caller, AccountingService& service) {
+    QPointer<QWidget> guard(caller);
+    const std::vector<PartnerRow> rows = service.partners().listMaster(PartnerKind::Customer);
+    if (!guard || !guard->isVisible()) {
+        return std::nullopt;
+    }
+    if (rows.empty()) {
+        AppSnackBar::show(caller, pickerText("لا يوجد عملاء مسجلون."));
+        return std::nullopt;
+    }
+    QList<PickerChoice> choices;
+    for (const PartnerRow& r : rows) {
+        choices.append({r.id, r.name});
+    }
+    return runPickerList(caller, pickerText("اختر عميلًا"), QSize(380, 360), choices);
+}
+
+bool ReportPickerDialogs::supplierPasses(const QString& query, const QString& name, const QString& phone,
+                                         const QString& number) {
+    const QString q = query.trimmed().toLower();
+    return q.isEmpty() || name.toLower().contains(q) || phone.toLower().contains(q) || number.toLower().contains(q);
+}
+
+std::optional<QString> ReportPickerDialogs::pickSupplier(QWidget* caller, AccountingService& service) {
+    QPointer<QWidget> guard(caller);
+    const std::vector<PartnerRow> rows = service.partners().listMaster(PartnerKind::Supplier);
+    if (!guard || !guard->isVisible()) {
+        return std::nullopt;
+    }
+    if (rows.empty()) {
+        AppSnackBar::show(caller, pickerText("لا يوجد موردون مسجلون."));
+        return std::nullopt;
+    }
+    QList<PickerChoice> choices;
+    for (const PartnerRow& r : rows) {
+        choices.append({r.id, r.phone.isEmpty() ? r.name : r.name + QLatin1Char('\n') + r.phone});
+    }
+    return runPickerList(caller, pickerText("اختر موردًا"), QSize(400, 420), choices,
+                         pickerText("بحث (اسم / هاتف / رقم مورد)"), [&rows](const QString& query, int i) {
+                             const PartnerRow& r = rows[size_t(i)];
+                             return supplierPasses(query, r.name, r.phone, r.partnerNumber);
+                         });
+}
+
+QDate ReportPickerDialogs::expenseTitleRangeStart(const std::optional<QDate>& firstExpenseDay, const QDate& today) {
+    return firstExpenseDay ? *firstExpenseDay : QDate(today.year() - 10, 1, 1);
+}
+
+std::optional<QString> ReportPickerDialogs::pickExpenseTitle(QWidget* caller, AccountingService& service) {
+    QPointer<QWidget> guard(caller);
+    ExpenseService& expenses = service.cash().expenses();
+    const QDate today = QDate::currentDate();
+    const QDate start = expenseTitleRangeStart(expenses.expenseFirstEntryDay(), today);
+    const auto rows = expenses.expensesGroupedByTitleBetween(start, today);
+    if (!guard || !guard->isVisible()) {
+        return std::nullopt;
+    }
+    if (rows.empty()) {
+        AppSnackBar::show(caller, pickerText("لا توجد مصروفات مسجّلة بعد."));
+        return std::nullopt;
+    }
+    QList<PickerChoice> choices;
+    for (const ExpenseAccountTotal& r : rows) {
+        choices.append({r.expenseTitle, r.expenseTitle});
+    }
+    return runPickerList(caller, pickerText("اختر بيان المصروف"), QSize(380, 360), choices);
+}
+
+ReportWarehouseScope ReportPickerDialogs::resolveInitialWarehouse(AccountingService& service,
+                                                                  const std::optional<QString>& initialWarehouseId) {
+    const QString wanted = initialWarehouseId.value_or(QString()).trimmed();
+    if (!wanted.isEmpty()) {
+        try {
+            for (const WarehouseRow& w : service.inventory().listWarehouses()) {
+                if (w.id == wanted) {
+                    return {w.name.isEmpty() ? pickerText("المستودع") : w.name, w.id};
+                }
+            }
+        } catch (const std::exception&) {
+            // A failed lookup reads as all warehouses.
+        }
+    }
+    return {pickerText("كل المخازن"), std::nullopt};
+}
+
+std::optional<QString> ReportPickerDialogs::markedWarehouse(const std::vector<WarehouseRow>& rows,
+                                                            const std::optional<QString>& initialWarehouseId) {
+    const QString wanted = initialWarehouseId.value_or(QString()).trimmed();
+    if (!wanted.isEmpty()) {
+        return wanted;
+    }
+    for (const WarehouseRow& w : rows) {
+        if (w.isDefault) {
+            return w.id;
+        }
+    }
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return rows.front().id;
+}
+
+std::optional<ReportWarehouseScope> ReportPickerDialogs::pickWarehouseScope(
+    QWidget* caller, AccountingService& service, const std::optional<QString>& initialWarehouseId,
+    bool useInitialWarehouseDirectly) {
+    std::vector<WarehouseRow> rows;
+    try {
+        rows = service.inventory().listWarehouses();
+    } catch (const std::exception&) {
+        return ReportWarehouseScope{};
+    }
+    if (rows.empty()) {
+        return ReportWarehouseScope{};
+    }
+    auto scopeOf = [&rows](const QString& id) {
+        for (const WarehouseRow& w : rows) {
+            if (w.id == id) {
+                return ReportWarehouseScope{w.name.isEmpty() ? pickerText("المستودع") : w.name, w.id};
+            }
+        }
+        return ReportWarehouseScope{pickerText("المستودع"), id};
+    };
+    if (rows.size() == 1) {
+        return scopeOf(rows.front().id);
+    }
+    const QString wanted = initialWarehouseId.value_or(QString()).trimmed();
+    if (useInitialWarehouseDirectly && !wanted.isEmpty()) {
+        for (const WarehouseRow& w : rows) {
+            if (w.id == wanted) {
+                return scopeOf(w.id);
+            }
+        }
+    }
+    QList<PickerChoice> choices;
+    for (const WarehouseRow& w : rows) {
+        choices.append({w.id, (w.name.isEmpty() ? QStringLiteral("-") : w.name) + QLatin1Char('\n') + w.code});
+    }
+    const std::optional<QString> chosen = runPickerList(caller, pickerText("اختر المخزن للتقرير"), QSize(380, 360),
+                                                        choices, {}, {}, markedWarehouse(rows, initialWarehouseId));
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return scopeOf(*chosen);
+}

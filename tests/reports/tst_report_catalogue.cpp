@@ -1,0 +1,430 @@
+// Every report title through the dispatcher on a real shop database: the
+// screens of their own, the table reports with their columns and first
+// rows, the notices, the refusal without the right and a guest's access,
+// and the pickers' rules.
+#include "core/audit_log.h"
+#include "core/domain_context.h"
+#include "core/security_preferences.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/ordered_json.h"
+#include "inventory/warehouse_row.h"
+#include "reports/query_report_formatters.h"
+#include "reports/report_sql.h"
+#include "reports/ui/query_report_spec_builder.h"
+#include "reports/ui/query_reports_dispatcher.h"
+#include "reports/ui/report_catalogue.h"
+#include "reports/ui/report_parameter_pickers.h"
+#include "reports/ui/report_picker_dialogs.h"
+#include "support/report_test_shop.h"
+
+#include <QWidget>
+#include <QtTest>
+
+namespace {
+using Item = ReportTestShop::Item;
+const QDate kFrom(2026, 3, 1);
+const QDate kTo(2026, 3, 31);
+
+// Answers the pickers with what the test chose and counts the questions.
+class ScriptedPickers : public ReportParameterPickers {
+public:
+    std::optional<QString> customer, supplier, expenseTitle;
+    std::optional<ReportWarehouseScope> scope;
+    int asked = 0;
+    std::optional<QString> pickCustomer(QWidget*, AccountingService&) override {
+        ++asked;
+        return customer;
+    }
+    std::optional<QString> pickSupplier(QWidget*, AccountingService&) override {
+        ++asked;
+        return supplier;
+    }
+    std::optional<QString> pickExpenseTitle(QWidget*, AccountingService&) override {
+        ++asked;
+        return expenseTitle;
+    }
+    std::optional<ReportWarehouseScope> pickWarehouseScope(QWidget*, AccountingService&, const std::optional<QString>&,
+                                                           bool) override {
+        ++asked;
+        return scope;
+    }
+};
+
+// One shop for March 2026: a customer and a supplier with cash and
+// deferred invoices, returns, an expense, cash rows, ledger rows and two
+// audit entries of deleted and edited sales invoices.
+struct CatalogueShop {
+    ReportTestShop shop;
+    QString customer, supplier, product;
+    CatalogueShop() {
+        LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 3, 12), QTime(9, 30)); });
+        customer = shop.customer(QStringLiteral("Ali"));
+        supplier = shop.supplier(QStringLiteral("Sami"));
+        product = shop.product(QStringLiteral("Tea"), 5, 10);
+        shop.sale("2026-03-05T10:00:00.000", 100, "cash", {}, customer, {Item{product, 2, 100}}, 0, {}, 7);
+        shop.sale("2026-03-06T10:00:00.000", 80, "deferred", {}, customer, {Item{product, 1, 80}}, 0, {}, 8);
+        shop.purchase("2026-03-07T10:00:00.000", 60, "cash", {}, supplier, {Item{product, 3, 60}});
+        shop.salesReturn("2026-03-08T10:00:00.000", 20);
+        shop.purchaseReturn("2026-03-09T10:00:00.000", 15);
+        shop.expense("2026-03-10T10:00:00.000", 40, QStringLiteral("Rent"));
+        shop.cash("2026-03-05T10:00:00.000", "in", 100, "sale");
+        shop.ledger("customer", customer, "sale_deferred", 80, "2026-03-06T10:00:00.000", "sale");
+        shop.ledger("supplier", supplier, "purchase_deferred", 25, "2026-03-07T11:00:00.000", "purchase");
+        AuditLog& audit = shop.service().context().audit();
+        audit.record(QStringLiteral("delete"), QStringLiteral("salesInvoice"), QStringLiteral("inv-9"),
+                     QStringLiteral("removed"));
+        audit.record(QStringLiteral("update"), QStringLiteral("salesInvoice"), QStringLiteral("inv-7"),
+                     QStringLiteral("edited"));
+    }
+    ~CatalogueShop() { LocalTimestamp::resetClock(); }
+};
+
+QString keysOf(const QueryReportSpec& spec) {
+    QStringList keys;
+    for (const QueryReportColumn& c : spec.columns) {
+        keys << c.key;
+    }
+    return keys.join(QLatin1Char(','));
+}
+
+QString firstCell(const QueryReportSpec& spec) {
+    if (spec.rows.isEmpty() || spec.columns.isEmpty()) {
+        return QStringLiteral("<none>");
+    }
+    return QueryReportFormatters::formatCell(ReportSql::value(spec.rows.first(), spec.columns.first().key));
+}
+
+QString kindName(QueryReportOutcome::Kind kind) {
+    switch (kind) {
+    case QueryReportOutcome::Kind::Refused: return QStringLiteral("refused");
+    case QueryReportOutcome::Kind::ChequesScreen: return QStringLiteral("cheques");
+    case QueryReportOutcome::Kind::CapitalScreen: return QStringLiteral("capital");
+    case QueryReportOutcome::Kind::Spec: return QStringLiteral("spec");
+    case QueryReportOutcome::Kind::Notice: return QStringLiteral("notice");
+    case QueryReportOutcome::Kind::Failed: return QStringLiteral("failed");
+    case QueryReportOutcome::Kind::Cancelled: return QStringLiteral("cancelled");
+    }
+    return {};
+}
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+} // namespace
+
+class TestReportCatalogue : public QObject {
+    Q_OBJECT
+private slots:
+    void catalogueHoldsFiftyThreeTitles() {
+        QCOMPARE(ReportCatalogue::dedicatedTitles().size(), 13);
+        QCOMPARE(ReportCatalogue::specTitles().size(), 35);
+        QCOMPARE(ReportCatalogue::unsupportedTitles().size(), 5);
+        const QStringList all = ReportCatalogue::allTitles();
+        QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), 53);
+        for (const QString& title : ReportCatalogue::salesMenu() + ReportCatalogue::purchasesMenu()) {
+            QVERIFY2(all.contains(title), qPrintable(title));
+        }
+        QCOMPARE(ReportCatalogue::salesMenu().size(), 9);
+        QCOMPARE(ReportCatalogue::purchasesMenu().size(), 4);
+    }
+
+    void eachTitleThroughTheDispatcher_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("first");
+        // Dedicated screens.
+        QTest::newRow("cheques") << u("استعلام الشيكات") << "cheques" << "" << 0 << "";
+        QTest::newRow("capital") << u("تقرير رأس المال") << "capital" << "" << 0 << "";
+        for (const char* title : {"عرض حركة المتجر", "عرض حركة المتجر - الرسم البياني", "عرض فواتير المبيعات",
+                                  "عرض فواتير المشتريات", "تقارير الأرباح", "جرد مخزني", "جرد مخزني حسب التصنيف",
+                                  "جرد مخزني لصنف", "تقرير بالمنتجات حسب تاريخ الإنتهاء", "تقرير بحركة منتج",
+                                  "تقرير بالمنتجات التالفة"}) {
+            QTest::newRow(title) << u(title) << "notice" << "" << 0 << u("لم يُربط هذا البند بعد.");
+        }
+        // Table reports.
+        auto spec = [](const char* title, const char* columns, int rows, const char* first) {
+            QTest::newRow(title) << u(title) << "spec" << QString::fromLatin1(columns) << rows << u(first);
+        };
+        spec("تقرير بالمبيعات", "invoicesCount,totalSales,avgInvoice", 1, "2");
+        spec("تقرير بفواتير الآجل", "invoiceCode,invoiceDate,customerName,total,paidAmount,remaining,paymentType", 1, "");
+        spec("تقرير بالفواتير المرتجع - مبيعات",
+             "returnCode,returnDate,customerName,total,refundType,originalInvoice,status", 1, "");
+        spec("تقرير بالفواتير التي تم إلغاؤها", "createdAt,action,entityId,details", 1, "");
+        spec("إجمالي الضرائب حسب الصنف", "productName,estimatedTax", 1, "Tea");
+        spec("إجمالي الضرائب حسب العميل", "customerName,estimatedTax", 1, "Ali");
+        spec("الفواتير المعدلة مبيعات", "createdAt,entityId,details", 1, "");
+        spec("تقرير بحركة الصندوق", "transactionDate,transactionType,amount,description,referenceType,referenceId", 1,
+             "2026-03-05 10:00");
+        spec("حساب الزكاة", "cashBalance,stockValue,baseAmount,zakatDue", 1, "");
+        spec("ذمم العملاء", "name,balanceDeferredInvoices,balanceOpeningCash,balanceTotal", 1, "Ali");
+        spec("كشف حساب العميل", "eventDate,movementKind,amount,paymentType,referenceId", 1, "2026-03-06T10:00:00.000");
+        spec("تقرير بحركة رصيد الإفتتاحي للعملاء", "invoiceDate,total,paymentType,customerName,id", 0, "<none>");
+        spec("تقرير بالفواتير لعميل", "invoiceDate,total,paymentType,id", 2, "2026-03-06T10:00:00.000");
+        spec("تقرير بالفواتير لعميل - إجمالي", "invoicesCount,totalAmount", 1, "2");
+        spec("تقرير بسندات القبض لعميل", "transactionDate,amount,description,invoiceId", 0, "<none>");
+        spec("تقرير بحركة التسديد لعميل", "eventDate,movementKind,amount,paymentType,referenceId", 1,
+             "2026-03-06T10:00:00.000");
+        spec("تقرير إجمالي حسب الصنف لعميل", "productName,quantitySold,lineTotal", 1, "Tea");
+        spec("تقرير بحركة السداد للعملاء", "customerName,invoicesCount,deferredTotal", 1, "Ali");
+        spec("تقرير بحركة السداد للعملاء حسب طريقة الدفع", "paymentType,invoicesCount,totalAmount", 2, "cash");
+        spec("تقارير المشتريات", "invoicesCount,totalPurchases,avgInvoice", 1, "1");
+        spec("تقرير بالفواتير المرتجعة", "returnCode,returnDate,supplierName,total,refundType,originalInvoice,status", 1,
+             "");
+        spec("تقرير بالفواتير المشتريات التي تم إلغاؤها", "createdAt,entityId,details", 0, "<none>");
+        spec("تقرير بالمتبقي للموردين", "name,phone,balanceDue,invoicesCount,lastInvoiceDate", 1, "Sami");
+        spec("كشف حساب المورد", "eventDate,movementKind,amount,paymentType,referenceId", 1, "2026-03-07T11:00:00.000");
+        spec("تقرير بحركة الرصيد الإفتتاحي للمورد", "invoiceDate,total,paymentType,supplierName,id", 0, "<none>");
+        spec("تقرير بالفواتير لمورد", "invoiceDate,total,paymentType,id", 1, "2026-03-07T10:00:00.000");
+        spec("تقرير بالفواتير لمورد إجمالي", "invoicesCount,totalAmount", 1, "1");
+        spec("تقرير بسندات الصرف لمورد", "transactionDate,amount,description,invoiceId", 0, "<none>");
+        spec("تقرير بحركة التسديد لمورد", "eventDate,movementKind,amount,paymentType,referenceId", 1,
+             "2026-03-07T11:00:00.000");
+        spec("تقرير إجمالي حسب الصنف لمورد", "productName,quantityPurchased,lineTotal", 1, "Tea");
+        spec("تقرير بحركة السداد للموردين", "supplierName,invoicesCount,deferredTotal", 0, "<none>");
+        spec("تقرير بحركة السداد للموردين حسب طريقة الدفع", "paymentType,invoicesCount,totalAmount", 1, "cash");
+        spec("تقرير بالمصروفات", "expenseDate,title,amount,paymentMethod,notes,entryId", 1, "2026-03-10 10:00");
+        spec("تقرير بالمصروفات حسب الحساب", "expenseTitle,entriesCount,totalAmount", 1, "Rent");
+        spec("تقرير بالمصروفات لحساب", "expenseDate,title,amount,paymentMethod,notes,entryId", 1, "2026-03-10 10:00");
+        // Notices.
+        QTest::newRow("quotes") << u("تقرير بعروض الأسعار") << "notice" << "" << 0
+                                << u("لا توجد جداول عروض أسعار في النظام الحالي.");
+        QTest::newRow("customer returns") << u("تقرير بالفواتير المرتجع لعميل") << "notice" << "" << 0
+                                          << u("فواتير المرتجع غير مخزنة بعد.");
+        QTest::newRow("customer payments")
+            << u("تقرير بسندات الصرف لعميل") << "notice" << "" << 0
+            << u("لا توجد حركات «صرف» نقدية مرتبطة بالعملاء في النموذج الحالي (الصرف يُسجَّل للمشتريات/الموردين أو "
+                 "يدويًا).");
+        QTest::newRow("purchase orders") << u("تقرير بطلبات الشراء") << "notice" << "" << 0
+                                         << u("لا توجد طلبات شراء منفصلة عن فواتير المشتريات في النظام الحالي.");
+        QTest::newRow("supplier receipts")
+            << u("تقرير بسندات القبض لمورد") << "notice" << "" << 0
+            << u("سندات القبض للمورد غير مميزة في الصندوق الحالي؛ استخدم «كشف حساب المورد» أو المدفوعات النقدية "
+                 "للمشتريات.");
+        QTest::newRow("unknown") << u("تقرير لا وجود له") << "notice" << "" << 0 << u("لم يُربط هذا البند بعد.");
+        QTest::newRow("english text") << QStringLiteral("Sales report") << "notice" << "" << 0
+                                      << u("لم يُربط هذا البند بعد.");
+    }
+
+    void eachTitleThroughTheDispatcher() {
+        QFETCH(QString, title);
+        QFETCH(QString, kind);
+        QFETCH(QString, columns);
+        QFETCH(int, rows);
+        QFETCH(QString, first);
+        CatalogueShop fixture;
+        ScriptedPickers pickers;
+        pickers.customer = fixture.customer;
+        pickers.supplier = fixture.supplier;
+        pickers.expenseTitle = QStringLiteral("Rent");
+        QueryReportsDispatcher dispatcher(fixture.shop.service(), pickers);
+        const QueryReportOutcome outcome = dispatcher.resolve(nullptr, {title, kFrom, kTo, 15.0});
+        QCOMPARE(kindName(outcome.kind), kind);
+        if (kind == QLatin1String("notice")) {
+            QCOMPARE(outcome.message, first);
+            return;
+        }
+        if (kind != QLatin1String("spec")) {
+            return;
+        }
+        const QueryReportSpec& spec = *outcome.spec;
+        QCOMPARE(keysOf(spec), columns);
+        QCOMPARE(spec.rows.size(), rows);
+        if (!first.isEmpty()) {
+            QCOMPARE(firstCell(spec), first);
+        }
+        QVERIFY(!spec.subtitle.isEmpty());
+    }
+
+    // The figures that the table reports compute themselves.
+    void computedFigures() {
+        CatalogueShop fixture;
+        ScriptedPickers pickers;
+        pickers.customer = fixture.customer;
+        pickers.supplier = fixture.supplier;
+        pickers.expenseTitle = QStringLiteral("Rent");
+        QueryReportsDispatcher dispatcher(fixture.shop.service(), pickers);
+        auto spec = [&](const char* title, double tax = 15) {
+            return *dispatcher.resolve(nullptr, {u(title), kFrom, kTo, tax}).spec;
+        };
+        const QueryReportSpec deferred = spec("تقرير بفواتير الآجل");
+        QCOMPARE(ReportSql::value(*deferred.summary, u("عدد الفواتير")).toString(), QStringLiteral("1"));
+        QCOMPARE(ReportSql::value(*deferred.summary, u("إجمالي المتبقي")).toString(), QStringLiteral("80.00"));
+        QCOMPARE(deferred.subtitle, u("فواتير البيع الآجلة في الفترة من 2026-03-01 إلى 2026-03-31"));
+        const QueryReportSpec tax = spec("إجمالي الضرائب حسب الصنف");
+        QVERIFY2(tax.subtitle.contains(QStringLiteral("15.00")), qPrintable(tax.subtitle));
+        const QueryReportSpec returns = spec("تقرير بالفواتير المرتجع - مبيعات");
+        QCOMPARE(ReportSql::value(*returns.summary, u("إجمالي قيمة المرتجعات")).toString(), QStringLiteral("20.00"));
+        const QueryReportSpec oneAccount = spec("تقرير بالمصروفات لحساب");
+        QCOMPARE(oneAccount.title, u("تقرير بالمصروفات — Rent"));
+        const QueryReportSpec statement = spec("كشف حساب العميل");
+        QCOMPARE(statement.title, u("كشف حساب العميل (2026-03-01 — 2026-03-31)"));
+        QCOMPARE(spec("كشف حساب المورد").title, u("كشف حساب المورد"));
+        const QueryReportSpec deleted = spec("تقرير بالفواتير التي تم إلغاؤها");
+        QCOMPARE(ReportSql::value(deleted.rows.first(), QStringLiteral("entityId")).toString(), QStringLiteral("inv-9"));
+        const QueryReportSpec edited = spec("الفواتير المعدلة مبيعات");
+        QCOMPARE(ReportSql::value(edited.rows.first(), QStringLiteral("entityId")).toString(), QStringLiteral("inv-7"));
+    }
+
+    // Zakat is 2.5 % of cash plus stock when that base is above 0, else 0.
+    void zakatOnTheBase_data() {
+        QTest::addColumn<double>("cash");
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<double>("zakat");
+        QTest::newRow("negative base") << 1000.0 << -3000.0 << 0.0;
+        QTest::newRow("positive base") << 4000.0 << 6000.0 << 250.0;
+    }
+    void zakatOnTheBase() {
+        QFETCH(double, cash);
+        QFETCH(double, stock);
+        QFETCH(double, zakat);
+        ReportTestShop shop;
+        shop.cash("2026-03-05T10:00:00.000", "in", cash, "manual");
+        shop.product(QStringLiteral("Stock"), 1, stock);
+        ScriptedPickers pickers;
+        QueryReportsDispatcher dispatcher(shop.service(), pickers);
+        const QueryReportSpec spec = *dispatcher.resolve(nullptr, {u("حساب الزكاة"), kFrom, kTo}).spec;
+        const ReportRow row = spec.rows.first();
+        QCOMPARE(ReportSql::value(row, QStringLiteral("baseAmount")).toDouble(), cash + stock);
+        QCOMPARE(ReportSql::value(row, QStringLiteral("zakatDue")).toDouble(), zakat);
+    }
+
+    void estimatedTaxWithoutPercentIsANotice_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("by product") << u("إجمالي الضرائب حسب الصنف")
+                                    << u("اضبط نسبة الضريبة من الإعدادات (لوحة المتجر) لتفعيل هذا التقرير التقديري.");
+        QTest::newRow("by customer") << u("إجمالي الضرائب حسب العميل")
+                                     << u("اضبط نسبة الضريبة من الإعدادات لتفعيل هذا التقرير التقديري.");
+    }
+    void estimatedTaxWithoutPercentIsANotice() {
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        ReportTestShop shop;
+        ScriptedPickers pickers;
+        const QueryReportOutcome outcome = QueryReportsDispatcher(shop.service(), pickers).resolve(nullptr, {title, kFrom, kTo, 0});
+        QCOMPARE(kindName(outcome.kind), QStringLiteral("notice"));
+        QCOMPARE(outcome.message, message);
+    }
+
+    // No choice in a picker gives nothing, without a message; a supplier
+    // handed in by the caller is never asked for.
+    void pickersDecide() {
+        CatalogueShop fixture;
+        ScriptedPickers pickers;
+        QueryReportsDispatcher dispatcher(fixture.shop.service(), pickers);
+        for (const char* title : {"كشف حساب العميل", "تقرير بالفواتير لمورد", "تقرير بالمصروفات لحساب"}) {
+            const QueryReportOutcome outcome = dispatcher.resolve(nullptr, {u(title), kFrom, kTo});
+            QCOMPARE(kindName(outcome.kind), QStringLiteral("cancelled"));
+            QVERIFY(outcome.message.isEmpty());
+        }
+        QCOMPARE(pickers.asked, 3);
+        QueryReportRequest request{u("تقرير بالفواتير لمورد"), kFrom, kTo};
+        request.preselectedSupplierId = fixture.supplier;
+        const QueryReportOutcome outcome = dispatcher.resolve(nullptr, request);
+        QCOMPARE(kindName(outcome.kind), QStringLiteral("spec"));
+        QCOMPARE(outcome.spec->rows.size(), 1);
+        QCOMPARE(pickers.asked, 3);
+    }
+
+    // A staff role without the right gets the refusal for every title,
+    // before any picker; a guest opens everything.
+    void permissionGate_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("cashier without the right") << QStringLiteral("cashier") << true;
+        QTest::newRow("guest") << QStringLiteral("guest") << false;
+        QTest::newRow("owner") << QStringLiteral("owner") << false;
+    }
+    void permissionGate() {
+        QFETCH(QString, role);
+        QFETCH(bool, refused);
+        CatalogueShop fixture;
+        fixture.shop.service().context().setSecurity(SecurityPreferences::fromJson(OrderedJson::parse(
+            R"({"rolePermissions": {"cashier": {"viewFinancialReports": false}, "guest": {"viewFinancialReports": false}}})")));
+        fixture.shop.scope().signInAs(role);
+        ScriptedPickers pickers;
+        pickers.customer = fixture.customer;
+        pickers.supplier = fixture.supplier;
+        pickers.expenseTitle = QStringLiteral("Rent");
+        QueryReportsDispatcher dispatcher(fixture.shop.service(), pickers);
+        for (const QString& title : ReportCatalogue::allTitles()) {
+            const QueryReportOutcome outcome = dispatcher.resolve(nullptr, {title, kFrom, kTo, 15});
+            if (refused) {
+                QCOMPARE(kindName(outcome.kind), QStringLiteral("refused"));
+                QCOMPARE(outcome.message, u("ليس لديك صلاحية عرض التقارير المالية."));
+            } else {
+                QVERIFY2(outcome.kind != QueryReportOutcome::Kind::Refused &&
+                             outcome.kind != QueryReportOutcome::Kind::Failed,
+                         qPrintable(title + QLatin1Char(' ') + outcome.message));
+            }
+        }
+        QCOMPARE(pickers.asked > 0, !refused);
+    }
+
+    // A failing query answers with the load error, not an empty table.
+    void failedQueryIsReported() {
+        CatalogueShop fixture;
+        QSqlDatabase db = fixture.shop.db();
+        QSqlQuery(db).exec(QStringLiteral("DROP TABLE expenses"));
+        ScriptedPickers pickers;
+        const QueryReportOutcome outcome =
+            QueryReportsDispatcher(fixture.shop.service(), pickers).resolve(nullptr, {u("تقرير بالمصروفات"), kFrom, kTo});
+        QCOMPARE(kindName(outcome.kind), QStringLiteral("failed"));
+        QVERIFY2(outcome.message.startsWith(u("تعذر تحميل التقرير: ")), qPrintable(outcome.message));
+        QVERIFY(outcome.message.size() > u("تعذر تحميل التقرير: ").size());
+    }
+
+    void tableBuilders() {
+        CatalogueShop fixture;
+        fixture.shop.movement(fixture.product, "2026-03-05T10:00:00.000", "out", 2);
+        const QueryReportSpec movement = QueryReportSpecBuilder::storeMovementTableSpec(fixture.shop.service(), kFrom, kTo);
+        QCOMPARE(movement.title, u("عرض حركة المتجر"));
+        QCOMPARE(keysOf(movement), QStringLiteral("movementDate,productName,movementType,quantityEffect,referenceType,referenceId"));
+        QCOMPARE(movement.rows.size(), 1);
+        QVERIFY(movement.subtitle.endsWith(u("من 2026-03-01 إلى 2026-03-31")));
+        const QueryReportSpec empty = QueryReportSpecBuilder::expensesPeriodTableSpec({}, kFrom, kTo, {});
+        QCOMPARE(empty.title, u("تقرير بالمصروفات"));
+        QCOMPARE(empty.subtitle, u("من 2026-03-01 إلى 2026-03-31"));
+    }
+
+    void pickerRules() {
+        QVERIFY(ReportPickerDialogs::supplierPasses(QStringLiteral(" 0551 "), QStringLiteral("sami"), QStringLiteral("0551234"), {}));
+        QVERIFY(ReportPickerDialogs::supplierPasses(QStringLiteral("SAMI"), QStringLiteral("sami"), {}, {}));
+        QVERIFY(ReportPickerDialogs::supplierPasses(QStringLiteral("s-12"), QStringLiteral("x"), {}, QStringLiteral("S-12")));
+        QVERIFY(!ReportPickerDialogs::supplierPasses(QStringLiteral("zz"), QStringLiteral("sami"), QStringLiteral("055"), {}));
+        std::vector<WarehouseRow> rows(3);
+        rows[0].id = QStringLiteral("a");
+        rows[1].id = QStringLiteral("b");
+        rows[1].isDefault = true;
+        rows[2].id = QStringLiteral("c");
+        QCOMPARE(ReportPickerDialogs::markedWarehouse(rows, std::nullopt), std::optional<QString>(QStringLiteral("b")));
+        QCOMPARE(ReportPickerDialogs::markedWarehouse(rows, QStringLiteral(" c ")), std::optional<QString>(QStringLiteral("c")));
+        rows[1].isDefault = false;
+        QCOMPARE(ReportPickerDialogs::markedWarehouse(rows, std::nullopt), std::optional<QString>(QStringLiteral("a")));
+        QCOMPARE(ReportPickerDialogs::expenseTitleRangeStart(std::nullopt, QDate(2026, 5, 4)), QDate(2016, 1, 1));
+        QCOMPARE(ReportPickerDialogs::expenseTitleRangeStart(QDate(2025, 2, 1), QDate(2026, 5, 4)), QDate(2025, 2, 1));
+    }
+
+    // One warehouse is taken without asking; an initial id that names a
+    // listed warehouse is taken directly when asked to; the resolved scope
+    // falls back to all warehouses.
+    void warehouseScope() {
+        ReportTestShop shop;
+        AccountingService& service = shop.service();
+        const QString main = shop.defaultWarehouse();
+        ReportPickerDialogs pickers;
+        const auto single = pickers.pickWarehouseScope(nullptr, service, std::nullopt, false);
+        QVERIFY(single.has_value());
+        QCOMPARE(single->warehouseId, std::optional<QString>(main));
+        const QString second = shop.scope().addWarehouse(QStringLiteral("W2"));
+        const auto direct = pickers.pickWarehouseScope(nullptr, service, second, true);
+        QCOMPARE(direct->warehouseId, std::optional<QString>(second));
+        QCOMPARE(ReportPickerDialogs::resolveInitialWarehouse(service, QStringLiteral("nope")),
+                 (ReportWarehouseScope{u("كل المخازن"), std::nullopt}));
+        QCOMPARE(ReportPickerDialogs::resolveInitialWarehouse(service, second).warehouseId,
+                 std::optional<QString>(second));
+    }
+};
+
+QTEST_MAIN(TestReportCatalogue)
+#include "tst_report_catalogue.moc"
