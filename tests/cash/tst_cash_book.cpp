@@ -132,6 +132,17 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions"), 1);
     }
 
+    // An outbox that cannot be written never undoes the cash row it follows.
+    void outboxFailureKeepsTheRow() {
+        QSqlDatabase db = _scope->db();
+        Sql::exec(db, "ALTER TABLE sync_outbox RENAME TO sync_outbox_aside");
+        book().addCashTransaction(cashMove("in", 40, "manual"));
+        Sql::exec(db, "ALTER TABLE sync_outbox_aside RENAME TO sync_outbox");
+        QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions WHERE amount = 40"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM sync_outbox"), 0);
+        QCOMPARE(book().cashBalance(), 40.0);
+    }
+
     // Manual movements: the audit rows, edits and cancels only of manual
     // rows of the branch, and the cash permission.
     void manualMovementsAndTheirAudit() {

@@ -11,6 +11,7 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
 #include "home/home_figures_service.h"
+#include "l10n/app_locale_state.h"
 #include "settings/store_settings_store.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
@@ -131,6 +132,35 @@ private slots:
         } else {
             QCOMPARE(SnackBar::lastMessage(), QString("أدخل مبلغًا صحيحًا أكبر من صفر."));
         }
+    }
+
+    // A deposit saved with no description carries the default text of the
+    // interface language.
+    void defaultDescriptionFollowsTheLanguage() {
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        CashScreen screen(_scope->service(), CashScreen::Direction::Deposit, nullptr);
+        bool saved = false;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, &screen, [&] {
+            CashMovementForm* form = screen.movementForm();
+            if (!form || !form->isVisible() || saved) {
+                return;
+            }
+            saved = true;
+            form->amountField()->setText("8");
+            form->saveButton()->click();
+        });
+        poll.start();
+        QTRY_VERIFY_WITH_TIMEOUT(saved, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.movementForm(), 20000);
+        poll.stop();
+        CASH_SCREEN_SETTLED(screen);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QCOMPARE(_scope->count("SELECT COUNT(*) FROM cashTransactions WHERE transactionType = 'in' AND "
+                               "description = 'Cash movement' AND amount = 8 AND referenceType = 'manual'"),
+                 1);
+        QCOMPARE(screen.shownBalance(), 8.0);
     }
 
     // A switch flips only its own rule in the file as stored now.
