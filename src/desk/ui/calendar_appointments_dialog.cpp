@@ -122,11 +122,13 @@ CalendarAppointmentsDialog::CalendarAppointmentsDialog(DeskPreferenceStore& stor
     _timeButton = new QPushButton(this);
     _timeButton->setObjectName(QStringLiteral("calendarPickTime"));
     _timeButton->setIcon(KitIcons::icon(QStringLiteral("calendar"), DeskDialogParts::primary(), 16));
+    _timeButton->setStyleSheet(QStringLiteral("QPushButton { min-height: 30px; max-height: 34px; padding: 2px 12px; }"));
     connect(_timeButton, &QPushButton::clicked, this, &CalendarAppointmentsDialog::pickTime);
     right->addWidget(_timeButton);
     connect(_remind, &QCheckBox::toggled, _timeButton, &QWidget::setVisible);
     auto* add = DeskDialogParts::filledButton(AppLocalizations::homeCalendarAdd(), this, QStringLiteral("calendarAdd"));
     add->setIcon(KitIcons::icon(QStringLiteral("add_circle"), colors.onAccent, 16));
+    add->setStyleSheet(QStringLiteral("QPushButton { min-height: 32px; max-height: 36px; }"));
     connect(add, &QPushButton::clicked, this, [this]() { addAppointment(); });
     right->addWidget(add);
     columns->addLayout(right, 5);
