@@ -23,6 +23,7 @@
 #include "settings/store_settings_store.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
@@ -296,7 +297,8 @@ void ExpenseScreen::render() {
     for (int i = 1; i < 5; ++i) {
         QString text = names[i] + QLatin1Char('\n') + _money.format(_totals[i]);
         if (Period(i) == Period::Custom) {
-            text += QLatin1Char('\n') + _customFrom.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" →\n") +
+            text += QLatin1Char('\n') + _customFrom.toString(QStringLiteral("yyyy/MM/dd")) + QLatin1Char(' ') +
+                    BidiText::forwardArrow() + QLatin1Char('\n') +
                     _customTo.toString(QStringLiteral("yyyy/MM/dd"));
         }
         _cards[i]->setText(text);
