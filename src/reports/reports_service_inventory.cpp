@@ -264,8 +264,11 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
                        "totalCost FROM products p LEFT JOIN (%2) st ON st.productId = p.id LEFT JOIN (%3) so ON "
                        "so.productId = p.id LEFT JOIN (%4) re ON re.productId = p.id LEFT JOIN product_categories c ON "
                        "c.id = p.categoryId AND c.organizationId = p.organizationId AND c.branchId = p.branchId WHERE "
-                       "p.organizationId = ? AND p.branchId = ? AND COALESCE(p.isFrozen, 0) = 0")
-            .arg(stockQty, stock, sold, returned);
+                       "%5p.organizationId = ? AND %5p.branchId = ? AND COALESCE(p.isFrozen, 0) = 0")
+            .arg(stockQty, stock, sold, returned,
+                 // A few listed products are found by id, not by walking the
+                 // scope's name index for its order.
+                 productIds ? QStringLiteral("+") : QString());
     binds << org << branch;
     if (productIds) {
         sql += QStringLiteral(" AND p.id IN (%1)").arg(ReportSql::placeholders(productIds->size()));
