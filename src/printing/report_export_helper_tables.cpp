@@ -278,10 +278,12 @@ QByteArray ReportExportHelper::buildCashMovementReportPdfBytes(const QList<QStri
                 const PdfTextStyle valueStyle = line.emphasize ? style(fonts.bold, 12, true, kInk) : style(fonts.regular, 10, false, kInk);
                 PdfRowBlock::Cell label;
                 label.content = text(pdfText(line.label), labelStyle, rtl);
-                label.flex = 3;
+                // The amount with its currency gets the wider side, so a
+                // seven-figure balance stays on one line.
+                label.flex = 2;
                 PdfRowBlock::Cell value;
                 value.content = text(pdfText(line.value), valueStyle, rtl, PdfTextBlock::Align::End);
-                value.flex = 2;
+                value.flex = 3;
                 lines << std::make_shared<PdfRowBlock>(rtl ? QList<PdfRowBlock::Cell>{value, label}
                                                            : QList<PdfRowBlock::Cell>{label, value},
                                                        PdfRowBlock::VAlign::Center)
