@@ -189,7 +189,7 @@ QString ReturnsService::createReturn(bool isSale, const std::optional<QString>& 
     _context.audit().record(QStringLiteral("create"), entityType(isSale), input.returnId,
                             (isSale ? QStringLiteral("Sale return total ") : QStringLiteral("Purchase return total ")) +
                                 DoubleText::toQString(input.total));
-    _context.changes().notify(ChangeNotices::returns());
+    noticeReturnsChanged();
     return input.returnId;
 }
 

@@ -4,6 +4,7 @@
 #include "returns/return_document.h"
 #include "returns/return_list_row.h"
 #include "returns/return_partner_row.h"
+#include "returns/return_save_group.h"
 #include "returns/return_search_hit.h"
 #include "returns/returnable_line.h"
 #include "returns/returns_insights.h"
@@ -47,6 +48,21 @@ public:
     QString createPurchaseReturn(const std::vector<InvoiceLineInput>& lines, const QString& originalInvoiceId,
                                  const QString& refundKind, const QString& reason,
                                  const std::optional<QString>& supplierId);
+    // Several invoices' returns of one partner, one return per group, all in
+    // one transaction: either every group is recorded or none is, so saving
+    // again after a refusal never takes the same goods back twice. Returns
+    // the new ids in the order of the groups. Groups without lines are
+    // skipped; none left is refused.
+    std::vector<QString> createReturnGroups(bool isSale, const std::optional<QString>& partnerId,
+                                            const std::vector<ReturnSaveGroup>& groups, const QString& refundKind,
+                                            const QString& reason);
+    // Changing a saved return: voids it and records its replacements in one
+    // transaction. A refusal of any replacement (quantity, window, amount
+    // cap, posting) leaves the saved return standing with all its effects.
+    std::vector<QString> replaceReturn(bool isSale, const QString& editedReturnId,
+                                       const std::optional<QString>& partnerId,
+                                       const std::vector<ReturnSaveGroup>& groups, const QString& refundKind,
+                                       const QString& reason);
     // The amount cap, then the window (both passed by a user who may
     // override). An unknown invoice or an unreadable date passes the window.
     void enforceReturnPolicies(bool isSale, const std::optional<QString>& originalInvoiceId, double returnTotal);
@@ -105,6 +121,12 @@ private:
                          const std::vector<InvoiceLineInput>& lines, const QString& originalInvoiceId,
                          const QString& refundKind, const QString& reason);
     void voidReturn(bool isSale, const QString& returnId);
+    std::vector<QString> saveGroups(bool isSale, const std::optional<QString>& editedReturnId,
+                                    const std::optional<QString>& partnerId,
+                                    const std::vector<ReturnSaveGroup>& groups, const QString& refundKind,
+                                    const QString& reason);
+    // The returns notice, held back while a batch runs in one transaction.
+    void noticeReturnsChanged();
     std::vector<ReturnListRow> listReturns(bool isSale, const QString& condition, const QVariantList& binds,
                                            std::optional<int> limit);
     // What the three partner/product listings share; `where` narrows the
@@ -117,4 +139,5 @@ private:
 
     DomainContext& _context;
     CatalogService& _catalog;
+    bool _inBatch = false;
 };

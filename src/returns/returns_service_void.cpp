@@ -136,5 +136,5 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
     }
     _context.audit().record(QStringLiteral("void"), isSale ? QStringLiteral("sale_return") : QStringLiteral("purchase_return"),
                             id, isSale ? QStringLiteral("Voided sale return") : QStringLiteral("Voided purchase return"));
-    _context.changes().notify(ChangeNotices::returns());
+    noticeReturnsChanged();
 }

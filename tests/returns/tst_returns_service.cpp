@@ -463,6 +463,125 @@ private slots:
                  TransactionWalkInPartners::walkInCustomerId(kOrg));
     }
 
+    void refusedEditLeavesTheSavedReturnStanding_data() {
+        QTest::addColumn<bool>("sale");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("message");
+        const QString exceeded = QStringLiteral("الكمية المرتجعة تتجاوز الكمية المتبقية للإرجاع في الفاتورة الأصلية.");
+        QTest::newRow("sale, above what is returnable") << true << "quantity" << exceeded;
+        QTest::newRow("purchase, above what is returnable") << false << "quantity" << exceeded;
+        QTest::newRow("sale, second invoice refused") << true << "second" << exceeded;
+        QTest::newRow("sale, other customer")
+            << true << "partner" << QStringLiteral("يجب أن يكون المرتجع لعميل الفاتورة الأصلية نفسه.");
+        QTest::newRow("sale, amount cap")
+            << true << "cap"
+            << QStringLiteral("مبلغ المرتجع (50.00) يتجاوز السقف المسموح (40.00). يلزم مشرف أو مدير.");
+        QTest::newRow("purchase, amount cap")
+            << false << "cap"
+            << QStringLiteral("مبلغ المرتجع (50.00) يتجاوز السقف المسموح (40.00). يلزم مشرف أو مدير.");
+    }
+    void refusedEditLeavesTheSavedReturnStanding() {
+        QFETCH(bool, sale);
+        QFETCH(QString, refusal);
+        QFETCH(QString, message);
+        Shop shop;
+        const QString inv = shop.invoice(sale, "deferred", {line(shop.p1, 5, 10), line(shop.p2, 2, 5)});
+        const QString second = shop.invoice(sale, "deferred", {line(shop.p1, 1, 10)});
+        const QString old = shop.createReturn(sale, inv, {line(shop.p1, 2, 10)}, "cash");
+        const QString before = shop.state();
+        std::optional<QString> partner = sale ? shop.customer : shop.supplier;
+        std::vector<ReturnSaveGroup> groups{{inv, {line(shop.p1, 3, 10)}}};
+        if (refusal == "quantity") {
+            groups = {{inv, {line(shop.p1, 5.5, 10)}}};
+        } else if (refusal == "second") {
+            groups.push_back({second, {line(shop.p1, 2, 10)}});
+        } else if (refusal == "partner") {
+            partner = shop.addPartner("customers", "Other");
+        } else if (refusal == "cap") {
+            groups = {{inv, {line(shop.p1, 5, 10)}}};
+            shop.setPolicies(0, 40);
+            shop.scope.signInAs(QStringLiteral("cashier"));
+        }
+        QCOMPARE(CatalogTestScope::refusal(
+                     [&] { shop.returns().replaceReturn(sale, old, partner, groups, "credit", "كمية زائدة"); }),
+                 message);
+        // The saved return, its stock, cash and account effects, and what
+        // may still be returned stay exactly as they were.
+        const QString t = shop.table(sale);
+        QCOMPARE(shop.textOf("SELECT returnStatus FROM " + t + " WHERE id = ?", {old}), QStringLiteral("posted"));
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM " + t), qint64(1));
+        QCOMPARE(shop.state(), before);
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM stockMovements WHERE referenceId = ?", {old}), qint64(1));
+        const auto left = shop.returns().returnableItemsForInvoice(inv, sale);
+        QCOMPARE(left.size(), size_t(2));
+        for (const ReturnableLine& l : left) {
+            QCOMPARE(l.remainingQty, l.productId == shop.p1 ? 3.0 : 2.0);
+        }
+        // The same edit within the limits voids the old return and records
+        // its replacement; the old quantity counts as returnable again.
+        shop.setPolicies(0, 0);
+        shop.scope.signInAs(QStringLiteral("owner"));
+        const auto ids = shop.returns().replaceReturn(sale, old, sale ? shop.customer : shop.supplier,
+                                                      {{inv, {line(shop.p1, 5, 10)}}}, "cash", "كمية زائدة");
+        QCOMPARE(ids.size(), size_t(1));
+        QCOMPARE(shop.textOf("SELECT returnStatus FROM " + t + " WHERE id = ?", {old}), QStringLiteral("voided"));
+        QCOMPARE(shop.textOf("SELECT returnStatus FROM " + t + " WHERE id = ?", {ids[0]}), QStringLiteral("posted"));
+        QCOMPARE(shop.scalar("SELECT SUM(quantity) FROM " + QString(sale ? "salesReturnItems" : "purchaseReturnItems") +
+                                 " ri JOIN " + t + " r ON r.id = ri.returnId WHERE r.returnStatus = 'posted'"),
+                 5.0);
+        QCOMPARE(shop.cashBox(), sale ? -50.0 : 50.0);
+        // Editing a return that is no longer standing is refused and records
+        // nothing.
+        QCOMPARE(CatalogTestScope::refusal([&] {
+                     shop.returns().replaceReturn(sale, old, std::nullopt, {{inv, {line(shop.p1, 1, 10)}}}, "cash", {});
+                 }),
+                 QStringLiteral("المرتجع ملغى مسبقًا."));
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM " + t), qint64(2));
+    }
+
+    void severalInvoicesSaveTogetherOrNotAtAll_data() {
+        QTest::addColumn<bool>("sale");
+        QTest::newRow("sale") << true;
+        QTest::newRow("purchase") << false;
+    }
+    void severalInvoicesSaveTogetherOrNotAtAll() {
+        QFETCH(bool, sale);
+        Shop shop;
+        const QString a = shop.invoice(sale, "cash", {line(shop.p1, 3, 10), line(shop.p2, 2, 5)});
+        const QString b = shop.invoice(sale, "cash", {line(shop.p1, 1, 10)});
+        const std::optional<QString> partner = sale ? shop.customer : shop.supplier;
+        const QString before = shop.state();
+        // The second invoice asks for more than it sold: the first one's
+        // return is not kept either.
+        std::vector<ReturnSaveGroup> groups{{a, {line(shop.p1, 2, 10), line(shop.p2, 1, 5)}},
+                                            {b, {line(shop.p1, 2, 10)}}};
+        QCOMPARE(CatalogTestScope::refusal(
+                     [&] { shop.returns().createReturnGroups(sale, partner, groups, "cash", "تالف"); }),
+                 QStringLiteral("الكمية المرتجعة تتجاوز الكمية المتبقية للإرجاع في الفاتورة الأصلية."));
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM " + shop.table(sale)), qint64(0));
+        QCOMPARE(shop.state(), before);
+        // Saving again once corrected takes each invoice's goods back once.
+        groups[1].lines = {line(shop.p1, 1, 10)};
+        groups.push_back({b, {}});
+        const auto ids = shop.returns().createReturnGroups(sale, partner, groups, "cash", "تالف");
+        QCOMPARE(ids.size(), size_t(2));
+        QCOMPARE(shop.textOf("SELECT originalInvoiceId FROM " + shop.table(sale) + " WHERE id = ?", {ids[0]}), a);
+        QCOMPARE(shop.textOf("SELECT originalInvoiceId FROM " + shop.table(sale) + " WHERE id = ?", {ids[1]}), b);
+        for (const ReturnableLine& l : shop.returns().returnableItemsForInvoice(a, sale)) {
+            QCOMPARE(l.remainingQty, 1.0);
+        }
+        QVERIFY(shop.returns().returnableItemsForInvoice(b, sale).empty());
+        // A retry of the very same save is refused whole.
+        QVERIFY(!CatalogTestScope::refusal([&] {
+                     shop.returns().createReturnGroups(sale, partner, groups, "cash", "تالف");
+                 }).isEmpty());
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM " + shop.table(sale)), qint64(2));
+        QCOMPARE(CatalogTestScope::refusal([&] {
+                     shop.returns().createReturnGroups(sale, partner, {{b, {}}}, "cash", "تالف");
+                 }),
+                 QStringLiteral("لا توجد بنود للمرتجع."));
+    }
+
     void voidPutsBackExactlyWhatThePostingWrote_data() {
         QTest::addColumn<bool>("sale");
         QTest::addColumn<QString>("invoiceType");
