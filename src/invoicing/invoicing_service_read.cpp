@@ -55,7 +55,8 @@ InvoicePrintPayload InvoicingService::invoiceForPrint(const QString& invoiceId, 
                            "ORDER BY su.toBaseFactor DESC LIMIT 1) AS primarySaleUnitName, "
                            "(SELECT su.toBaseFactor FROM product_sale_units su WHERE su.productId = i.productId "
                            "ORDER BY su.toBaseFactor DESC LIMIT 1) AS primarySaleUnitFactor FROM ") +
-            itemTable + QStringLiteral(" i LEFT JOIN products p ON p.id = i.productId WHERE i.invoiceId = ?"),
+            itemTable + QStringLiteral(" i LEFT JOIN products p ON p.id = i.productId WHERE i.invoiceId = ? "
+                                        "ORDER BY i.rowid"),
         {invoiceId});
     const QString org = header->value(QStringLiteral("organizationId")).toString();
     const QString branch = header->value(QStringLiteral("branchId")).toString();
@@ -235,7 +236,8 @@ std::vector<QVariantMap> InvoicingService::itemsForEdit(const QString& invoiceId
                                         "FROM ") +
                          items + QStringLiteral(" i JOIN ") + headerTable(isSale) +
                          QStringLiteral(" h ON h.id = i.invoiceId LEFT JOIN products p ON p.id = i.productId "
-                                        "WHERE i.invoiceId = ? AND h.organizationId = ? AND h.branchId = ?"),
+                                        "WHERE i.invoiceId = ? AND h.organizationId = ? AND h.branchId = ? "
+                                        "ORDER BY i.rowid"),
                      {invoiceId, session.organizationId, session.branchId});
 }
 

@@ -26,7 +26,7 @@ std::optional<QVariantMap> InvoicePostDb::loadInvoiceState(QSqlDatabase& db, con
 
 std::vector<QVariantMap> InvoicePostDb::loadInvoiceLines(QSqlDatabase& db, const InvoicePostingKind& kind,
                                                          const QString& id) {
-    return Sql::rows(db, QStringLiteral("SELECT * FROM ") + kind.itemTable + QStringLiteral(" WHERE invoiceId = ?"),
+    return Sql::rows(db, QStringLiteral("SELECT * FROM ") + kind.itemTable + QStringLiteral(" WHERE invoiceId = ? ORDER BY rowid"),
                      {id});
 }
 
