@@ -11,6 +11,7 @@
 #include "identity/ui/session_identity_bar.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_data_paths.h"
+#include "reports/ui/audit_log_screen.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/shell_fonts.h"
@@ -104,8 +105,7 @@ void HomeScreen::buildAppBar() {
     connect(_themeButton, &QToolButton::clicked, this, &HomeScreen::_toggleDarkMode);
     bar->addWidget(_themeButton);
     _auditButton = barButton(QStringLiteral("homeAudit"));
-    connect(_auditButton, &QToolButton::clicked, this,
-            [this]() { _showNotice(AppLocalizations::homeModuleNotAvailable()); });
+    connect(_auditButton, &QToolButton::clicked, this, [this]() { AuditLogScreen::open(_service, this); });
     bar->addWidget(_auditButton);
     _quitButton = barButton(QStringLiteral("homeQuit"));
     connect(_quitButton, &QToolButton::clicked, this, &HomeScreen::_promptCloseApplication);

@@ -1,4 +1,30 @@
 // The queries tile, its shortcut chips and the audit log.
 #include "home/ui/home_screen.h"
 
-void HomeScreen::installReportOpeners() {}
+#include "home/ui/home_dashboard.h"
+#include "home/ui/home_module_openers.h"
+#include "reports/ui/queries_screen.h"
+#include "settings/store_settings_store.h"
+
+#include <QPointer>
+
+void HomeScreen::installReportOpeners() {
+    // The tile and "queries_open" open the reports hub; "queries_classic"
+    // asks it for the classic reports at start.
+    _dashboard->openers().set(QStringLiteral("queries"), [this](const HomeModuleOpeners::Request& request) {
+        QPointer<HomeScreen> self(this);
+        QueriesScreen::Inputs inputs;
+        try {
+            const StoreSettingsBundle bundle = StoreSettingsStore().loadSettings().bundle;
+            inputs.taxPercent = bundle.taxPercent;
+            inputs.currencyCode = bundle.baseCurrencyCode;
+        } catch (const std::exception&) {
+            // Without readable settings the hub works with no tax and no code.
+        }
+        inputs.openClassicReportsOnStart = request.shortcut == QLatin1String("queries_classic");
+        QueriesScreen::open(_service, inputs, this);
+        if (self) {
+            self->_loadDashboard();
+        }
+    });
+}

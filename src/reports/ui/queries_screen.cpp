@@ -1,0 +1,327 @@
+#include "reports/ui/queries_screen.h"
+
+#include "banking/ui/cheques_screen.h"
+#include "domain/accounting_service.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
+#include "reports/ui/query_report_result_screen.h"
+#include "reports/ui/query_report_smart_dialog.h"
+#include "reports/ui/query_report_spec_builder.h"
+#include "reports/ui/query_reports_dispatcher.h"
+#include "reports/ui/report_catalogue.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_fit.h"
+#include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/layout_breakpoints.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+
+namespace {
+QToolButton* hubChip(QWidget* parent, const QString& name, const QString& text, const QColor& ink) {
+    auto* chip = new QToolButton(parent);
+    chip->setObjectName(name);
+    chip->setText(text);
+    chip->setToolTip(text);
+    chip->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    chip->setStyleSheet(QStringLiteral("QToolButton{color:%1;border:1px solid %1;border-radius:16px;padding:6px 14px;"
+                                       "font-size:12px;font-weight:600;} QToolButton::menu-indicator{image:none;}")
+                            .arg(AppDesign::css(ink)));
+    return chip;
+}
+
+QMenu* titleMenu(QWidget* parent, const QStringList& titles, const std::function<void(const QString&)>& onChoice) {
+    auto* menu = new QMenu(parent);
+    menu->setLayoutDirection(Qt::RightToLeft);
+    menu->setMinimumWidth(200);
+    menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:36px;padding:6px 18px;}"));
+    for (const QString& title : titles) {
+        QAction* a = menu->addAction(title);
+        QObject::connect(a, &QAction::triggered, parent, [onChoice, title] { onChoice(title); });
+    }
+    return menu;
+}
+} // namespace
+
+QueriesScreen::QueriesScreen(AccountingService& service, Inputs inputs, QWidget* parent)
+    : QDialog(parent), _service(service), _inputs(std::move(inputs)) {
+    setObjectName(QStringLiteral("queriesScreen"));
+    _from = QDate::currentDate();
+    _to = _from;
+    setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    _openReport = [this](const QString& title, const QDate& from, const QDate& to) {
+        QueryReportRequest request{title, from, to, _inputs.taxPercent, _inputs.currencyCode};
+        QueryReportSmartDialog::open(this, _service, request);
+    };
+    _pickDay = [](QWidget* parent, const QDate& current) { return ChequesScreen::pickDateFromCalendar(parent, current); };
+
+    const AppStyleColors& c = AppTheme::instance().colors();
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("queriesAppBar"));
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    bar->setFixedHeight(56);
+    bar->setStyleSheet(QStringLiteral("#queriesAppBar{background:%1;} QLabel{color:%2;font-weight:700;}"
+                                      "QToolButton{color:%2;border:none;padding:6px;font-weight:700;}")
+                           .arg(AppDesign::css(AppTheme::instance().seedDark()), AppDesign::css(c.onAccent)));
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(10, 0, 10, 0);
+    _back = new QToolButton(bar);
+    _back->setObjectName(QStringLiteral("queriesBack"));
+    _back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
+    _back->setToolTip(L::close());
+    connect(_back, &QToolButton::clicked, this, [this] {
+        if (_inline) {
+            closeInlineReport();
+        } else {
+            reject();
+        }
+    });
+    barRow->addWidget(_back);
+    _title = new QLabel(bar);
+    _title->setObjectName(QStringLiteral("queriesTitle"));
+    _title->setAlignment(Qt::AlignCenter);
+    _title->setWordWrap(true);
+    barRow->addWidget(_title, 1);
+    _pdf = new QToolButton(bar);
+    _pdf->setObjectName(QStringLiteral("queriesPdf"));
+    _pdf->setText(QStringLiteral("PDF"));
+    _pdf->setToolTip(QString::fromUtf8("طباعة PDF"));
+    _pdf->hide();
+    connect(_pdf, &QToolButton::clicked, this, [this] {
+        if (_chromePrint && _chromeCanPrint) {
+            _chromePrint();
+        }
+    });
+    barRow->addWidget(_pdf);
+    root->addWidget(bar);
+
+    buildToolbar();
+    root->addWidget(_toolbar);
+    auto* bodyFrame = new QWidget(this);
+    auto* bodyCol = new QVBoxLayout(bodyFrame);
+    bodyCol->setContentsMargins(16, 8, 16, 12);
+    _body = new QStackedWidget(bodyFrame);
+    bodyCol->addWidget(_body);
+    root->addWidget(bodyFrame, 1);
+    syncTitle();
+    showDashboard();
+    DialogFit::fit(this, QSize(1400, 900));
+    if (_inputs.openClassicReportsOnStart) {
+        // The classic reports have no view of their own in this version:
+        // the hub says so once it is on screen.
+        QPointer<QueriesScreen> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self && self->isVisible()) {
+                    QueryReportsDispatcher::showUnsupported(self, ReportCatalogue::unknownTitleNotice());
+                }
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void QueriesScreen::open(AccountingService& service, const Inputs& inputs, QWidget* parent) {
+    QueriesScreen screen(service, inputs, parent);
+    screen.exec();
+}
+
+void QueriesScreen::buildToolbar() {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    const AppThemeData theme = AppTheme::instance().themeData();
+    _toolbar = new QWidget(this);
+    _toolbar->setObjectName(QStringLiteral("queriesToolbar"));
+    _toolbar->setAttribute(Qt::WA_StyledBackground, true);
+    _toolbar->setStyleSheet(QStringLiteral("#queriesToolbar{border-top:1px solid %1;border-bottom:1px solid %1;}")
+                                .arg(AppDesign::css(theme.scheme.outlineVariant)));
+    auto* flow = new KitFlowLayout(10, Qt::AlignHCenter, _toolbar);
+    flow->setContentsMargins(12, 8, 12, 8);
+    auto* header = new QLabel(QStringLiteral("📅 ") + L::queriesHubPeriodTitle(), _toolbar);
+    header->setObjectName(QStringLiteral("queriesPeriodHeader"));
+    header->setStyleSheet(QStringLiteral("font-weight:700;"));
+    flow->addWidget(header);
+    _dateStrip = new QWidget(_toolbar);
+    _dateStrip->setLayoutDirection(Qt::LeftToRight);
+    auto* strip = new QHBoxLayout(_dateStrip);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(6);
+    const QString pillStyle = QStringLiteral("QPushButton{border:1px solid %1;border-radius:14px;padding:5px 12px;}")
+                                  .arg(AppDesign::css(theme.scheme.outline));
+    _toPill = new QPushButton(_dateStrip);
+    _toPill->setObjectName(QStringLiteral("queriesToPill"));
+    _toPill->setStyleSheet(pillStyle);
+    connect(_toPill, &QPushButton::clicked, this, &QueriesScreen::pickTo);
+    _fromPill = new QPushButton(_dateStrip);
+    _fromPill->setObjectName(QStringLiteral("queriesFromPill"));
+    _fromPill->setStyleSheet(pillStyle);
+    connect(_fromPill, &QPushButton::clicked, this, &QueriesScreen::pickFrom);
+    strip->addWidget(_toPill);
+    strip->addWidget(_fromPill);
+    flow->addWidget(_dateStrip);
+    syncPills();
+
+    _sales = hubChip(_toolbar, QStringLiteral("queriesSalesMenu"), QStringLiteral("↗ ") + L::queriesHubSalesMenu(),
+                     c.blue600);
+    _sales->setPopupMode(QToolButton::InstantPopup);
+    _sales->setMenu(titleMenu(_sales, ReportCatalogue::salesMenu(), [this](const QString& t) { openReportFromToolbar(t); }));
+    flow->addWidget(_sales);
+    _purchases = hubChip(_toolbar, QStringLiteral("queriesPurchasesMenu"),
+                         QStringLiteral("🛍 ") + L::queriesHubPurchasesMenu(), c.orange600);
+    _purchases->setPopupMode(QToolButton::InstantPopup);
+    _purchases->setMenu(
+        titleMenu(_purchases, ReportCatalogue::purchasesMenu(), [this](const QString& t) { openReportFromToolbar(t); }));
+    flow->addWidget(_purchases);
+    const QColor seed = AppTheme::instance().seedColor();
+    QToolButton* month = hubChip(_toolbar, QStringLiteral("queriesMonthComparison"), L::menuMonthCompare(), seed);
+    connect(month, &QToolButton::clicked, this, &QueriesScreen::openMonthComparison);
+    flow->addWidget(month);
+    QToolButton* cheques = hubChip(_toolbar, QStringLiteral("queriesCheques"), L::queriesToolbarCheques(), seed);
+    connect(cheques, &QToolButton::clicked, this, &QueriesScreen::openCheques);
+    flow->addWidget(cheques);
+    QToolButton* chart = hubChip(_toolbar, QStringLiteral("queriesChart"), L::queriesToolbarOpenChart(), seed);
+    connect(chart, &QToolButton::clicked, this, &QueriesScreen::showEmbeddedStoreChart);
+    flow->addWidget(chart);
+}
+
+QMenu* QueriesScreen::salesMenu() const { return _sales->menu(); }
+QMenu* QueriesScreen::purchasesMenu() const { return _purchases->menu(); }
+
+void QueriesScreen::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    _compact = LayoutBreakpoints::isCompactLayout(QSizeF(event->size()));
+    QFont f = _title->font();
+    f.setPixelSize(_compact ? 17 : 20);
+    _title->setFont(f);
+}
+
+QString QueriesScreen::appBarTitle() const {
+    QString title = L::navQueries();
+    const QString extra = _chromeTitle.value_or(QString()).trimmed();
+    if (!extra.isEmpty()) {
+        title += QStringLiteral(" / ") + extra;
+    }
+    return title;
+}
+
+void QueriesScreen::syncTitle() {
+    _title->setText(appBarTitle());
+    _pdf->setVisible(bool(_chromePrint));
+    _pdf->setEnabled(_chromeCanPrint);
+}
+
+void QueriesScreen::syncPills() {
+    _fromPill->setText(L::reportsDateFromShort() + QStringLiteral("  ") + _from.toString(QStringLiteral("yyyy-MM-dd")));
+    _toPill->setText(L::reportsDateToShort() + QStringLiteral("  ") + _to.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void QueriesScreen::showDashboard() {
+    QWidget* view = nullptr;
+    if (!QueryReportsDispatcher::mayOpenReports(_service)) {
+        auto* refused = new QLabel(QueryReportsDispatcher::refusalText());
+        refused->setAlignment(Qt::AlignCenter);
+        view = refused;
+    } else {
+        try {
+            QueryReportResultScreen::Options options;
+            options.embedded = true;
+            view = new QueryReportResultScreen(QueryReportSpecBuilder::storeMovementTableSpec(_service, _from, _to),
+                                               _service, options);
+        } catch (const std::exception& e) {
+            auto* failed = new QLabel(QueryReportsDispatcher::loadFailedText(QString::fromUtf8(e.what())));
+            failed->setObjectName(QStringLiteral("queriesBodyError"));
+            failed->setWordWrap(true);
+            failed->setAlignment(Qt::AlignCenter);
+            view = failed;
+        }
+    }
+    if (_bodyView) {
+        _body->removeWidget(_bodyView);
+        _bodyView->deleteLater();
+    }
+    _bodyView = view;
+    _body->addWidget(view);
+    _body->setCurrentWidget(view);
+}
+
+void QueriesScreen::openReportFromToolbar(const QString& title) { _openReport(title, _from, _to); }
+
+void QueriesScreen::setFromDay(const QDate& day) {
+    _from = day;
+    if (_to < _from) {
+        _to = _from;
+    }
+    syncPills();
+    closeInlineReport();
+}
+
+void QueriesScreen::setToDay(const QDate& day) {
+    _to = day;
+    if (_from > _to) {
+        _from = _to;
+    }
+    syncPills();
+    closeInlineReport();
+}
+
+void QueriesScreen::pickFrom() {
+    if (const std::optional<QDate> day = _pickDay(this, _from)) {
+        setFromDay(*day);
+    }
+}
+
+void QueriesScreen::pickTo() {
+    if (const std::optional<QDate> day = _pickDay(this, _to)) {
+        setToDay(*day);
+    }
+}
+
+void QueriesScreen::openMonthComparison() {
+    // The month comparison has no screen of its own in this version.
+    QueryReportsDispatcher::showUnsupported(this, ReportCatalogue::unknownTitleNotice());
+}
+
+void QueriesScreen::openCheques() {
+    QDialog page(this);
+    page.setObjectName(QStringLiteral("queriesChequesPage"));
+    page.setWindowTitle(L::queriesToolbarCheques());
+    auto* col = new QVBoxLayout(&page);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(new ChequesScreen(_service, false, &page));
+    DialogFit::fit(&page, QSize(1200, 860));
+    page.exec();
+}
+
+void QueriesScreen::showEmbeddedStoreChart() {
+    // The store-movement chart has no page of its own in this version.
+    QueryReportsDispatcher::showUnsupported(this, ReportCatalogue::unknownTitleNotice());
+}
+
+void QueriesScreen::applyEmbeddedChrome(const QueriesEmbeddedChrome& chrome) {
+    _chromeTitle = chrome.title;
+    _chromePrint = chrome.onPrintPdf;
+    _chromeCanPrint = chrome.canPrint;
+    syncTitle();
+}
+
+void QueriesScreen::closeInlineReport() {
+    _inline = false;
+    _chromeTitle.reset();
+    _chromePrint = nullptr;
+    _chromeCanPrint = false;
+    syncTitle();
+    showDashboard();
+}

@@ -1,0 +1,107 @@
+#include "reports/ui/query_report_smart_dialog.h"
+
+#include "cash/ui/cash_movement_dialog.h"
+#include "cash/ui/expense_smart_report_dialog.h"
+#include "domain/accounting_service.h"
+#include "l10n/app_localizations.h"
+#include "partners/ui/partner_module_context.h"
+#include "reports/ui/query_report_result_screen.h"
+#include "reports/ui/report_catalogue.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_fit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+
+QueryReportSmartDialog::QueryReportSmartDialog(AccountingService& service, const QueryReportRequest& request,
+                                               QWidget* view, QWidget* parent)
+    : QDialog(parent), _service(service), _view(view) {
+    setObjectName(QStringLiteral("queryReportSmartDialog"));
+    setWindowTitle(request.title);
+    setLayoutDirection(Qt::RightToLeft);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* band = new QWidget(this);
+    band->setObjectName(QStringLiteral("smartReportHeader"));
+    band->setAttribute(Qt::WA_StyledBackground, true);
+    band->setFixedHeight(52);
+    band->setStyleSheet(QStringLiteral("#smartReportHeader{background:%1;} QLabel{color:%2;font-size:16px;"
+                                       "font-weight:700;} QToolButton{color:%2;border:none;padding:6px;font-weight:700;}")
+                            .arg(AppDesign::css(AppTheme::instance().seedDark()),
+                                 AppDesign::css(AppTheme::instance().colors().onAccent)));
+    auto* row = new QHBoxLayout(band);
+    row->setContentsMargins(14, 0, 14, 0);
+    _title = new QLabel(request.title, band);
+    _title->setObjectName(QStringLiteral("smartReportTitle"));
+    _title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(_title, 1);
+    if (auto* result = qobject_cast<QueryReportResultScreen*>(view)) {
+        _title->setText(result->spec().title);
+        _print = new QToolButton(band);
+        _print->setObjectName(QStringLiteral("smartReportPrint"));
+        _print->setText(QStringLiteral("PDF"));
+        _print->setToolTip(QString::fromUtf8("طباعة PDF"));
+        _print->setEnabled(result->canPrint());
+        connect(_print, &QToolButton::clicked, result, &QueryReportResultScreen::exportPdf);
+        row->addWidget(_print);
+    }
+    auto* close = new QToolButton(band);
+    close->setObjectName(QStringLiteral("smartReportClose"));
+    close->setText(QStringLiteral("✕"));
+    close->setToolTip(L::close());
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    row->addWidget(close);
+    col->addWidget(band);
+    view->setParent(this);
+    col->addWidget(view, 1);
+    DialogFit::fit(this, QSize(1100, 760));
+}
+
+QueryReportSmartDialog* QueryReportSmartDialog::create(QWidget* parent, AccountingService& service,
+                                                       const QueryReportRequest& request) {
+    QueryReportRequest embedded = request;
+    embedded.embeddedHideAppBar = true;
+    QWidget* view = QueryReportsDispatcher::buildQueryReportWidget(parent, service, embedded);
+    if (!view) {
+        return nullptr;
+    }
+    return new QueryReportSmartDialog(service, embedded, view, parent);
+}
+
+bool QueryReportSmartDialog::open(QWidget* parent, AccountingService& service, const QueryReportRequest& request) {
+    QPointer<QWidget> guard(parent);
+    const bool cash = request.title == ReportCatalogue::cashMovementTitle();
+    const std::optional<int> expenseKind = ReportCatalogue::expenseReportKind(request.title);
+    if (cash || expenseKind) {
+        // The cash and expense windows pass the same gate as the catalogue.
+        if (!QueryReportsDispatcher::mayOpenReports(service)) {
+            AppSnackBar::show(parent, QueryReportsDispatcher::refusalText());
+            return false;
+        }
+        const PartnerModuleContext store = PartnerModuleContext::fromStoreSettings(service);
+        if (cash) {
+            CashMovementDialog::open(service, store.money, parent);
+        } else {
+            static const ExpenseSmartReportDialog::Kind kinds[] = {ExpenseSmartReportDialog::Kind::Log,
+                                                                   ExpenseSmartReportDialog::Kind::ByAccount,
+                                                                   ExpenseSmartReportDialog::Kind::ForAccount};
+            ExpenseSmartReportDialog::open(service, parent, kinds[*expenseKind], store.money);
+        }
+        return true;
+    }
+    QueryReportSmartDialog* dialog = create(parent, service, request);
+    if (!dialog) {
+        return false;
+    }
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->exec();
+    return true;
+}
