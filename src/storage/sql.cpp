@@ -35,6 +35,39 @@ struct DriverStatements {
     qint64 schemaVersion = -1;
 };
 constexpr std::size_t kMostKeptStatements = 256;
+
+// Whether a statement's "*" stands for columns ("SELECT *", "t.*", ", *")
+// rather than a count ("COUNT(*)") or a product ("qty * price"): only the
+// first kind changes shape when the schema does.
+bool starStandsForColumns(const QString& sql) {
+    for (qsizetype i = sql.indexOf(QLatin1Char('*')); i >= 0; i = sql.indexOf(QLatin1Char('*'), i + 1)) {
+        qsizetype j = i - 1;
+        while (j >= 0 && sql.at(j).isSpace()) {
+            --j;
+        }
+        if (j < 0) {
+            return true;
+        }
+        const QChar before = sql.at(j);
+        if (before == QLatin1Char('.') || before == QLatin1Char(',')) {
+            return true;
+        }
+        if (before.isLetter()) {
+            qsizetype k = j;
+            while (k >= 0 && (sql.at(k).isLetterOrNumber() || sql.at(k) == QLatin1Char('_'))) {
+                --k;
+            }
+            const QStringView word = QStringView(sql).mid(k + 1, j - k);
+            if (word.compare(u"SELECT", Qt::CaseInsensitive) == 0 ||
+                word.compare(u"DISTINCT", Qt::CaseInsensitive) == 0 ||
+                word.compare(u"ALL", Qt::CaseInsensitive) == 0 ||
+                word.compare(u"RETURNING", Qt::CaseInsensitive) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 thread_local std::unordered_map<const QSqlDriver*, DriverStatements> t_kept;
 
 QSqlQuery prepared(QSqlDatabase& db, const QString& sql) {
@@ -65,8 +98,9 @@ public:
             kept.schemaCookie.reset();
             kept.driver = driver;
         }
-        // Only a "*" can change how many columns a statement gives.
-        if (sql.contains(QLatin1Char('*')) && !schemaUnchanged(db, kept)) {
+        // Only a "*" that stands for columns can change how many a
+        // statement gives.
+        if (starStandsForColumns(sql) && !schemaUnchanged(db, kept)) {
             const bool anyLent = std::any_of(kept.byText.begin(), kept.byText.end(),
                                              [](const auto& e) { return e.second->inUse; });
             if (anyLent) {

@@ -4,6 +4,7 @@
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "support/sqlite_fixture.h"
+#include "support/sqlite_work_count.h"
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -51,6 +52,35 @@ private slots:
         Sql::run(db, QStringLiteral("CREATE TABLE t (c TEXT)"));
         Sql::run(db, QStringLiteral("INSERT INTO t (c) VALUES (?)"), {QStringLiteral("y")});
         QCOMPARE(Sql::row(db, all)->value("c").toString(), QString("y"));
+    }
+
+    // A kept statement asks for the schema's version only when its "*"
+    // stands for columns; a count or a product does not pay that read.
+    void schemaReadOnlyForColumnStars_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("readsSchema");
+        QTest::newRow("select star") << "SELECT * FROM t" << true;
+        QTest::newRow("table star") << "SELECT t.* FROM t" << true;
+        QTest::newRow("star after a column") << "SELECT a, * FROM t" << true;
+        QTest::newRow("distinct star") << "select distinct * from t" << true;
+        QTest::newRow("count star") << "SELECT COUNT(*) FROM t" << false;
+        QTest::newRow("count star spaced") << "SELECT count( * ) FROM t WHERE a > ?" << false;
+        QTest::newRow("product") << "SELECT a * 2 FROM t" << false;
+        QTest::newRow("product of columns") << "SELECT SUM(a*a) FROM t" << false;
+        QTest::newRow("no star") << "SELECT a FROM t" << false;
+    }
+    void schemaReadOnlyForColumnStars() {
+        QFETCH(QString, sql);
+        QFETCH(bool, readsSchema);
+        QSqlDatabase db = open(QStringLiteral("stars"));
+        Sql::run(db, QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        Sql::run(db, QStringLiteral("INSERT INTO t (a) VALUES (?)"), {3});
+        const QVariantList binds = sql.contains(QLatin1Char('?')) ? QVariantList{0} : QVariantList{};
+        Sql::rows(db, sql, binds); // kept from here on
+        SqliteWorkCount work(db);
+        Sql::rows(db, sql, binds);
+        const bool read = work.statementTexts().filter(QStringLiteral("schema_version")).size() > 0;
+        QCOMPARE(read, readsSchema);
     }
 
     // Closed and opened again, or removed and added again under the same
