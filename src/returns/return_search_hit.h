@@ -15,6 +15,8 @@ struct ReturnSearchHit {
     QString productId;
     // Invoice hits.
     QString invoiceId;
+    // The invoice's raw number; none when it has none.
+    std::optional<qint64> invoiceNumber;
     std::optional<QString> customerId; // sales only
     std::optional<QString> supplierId; // purchases only
     QString paymentType;

@@ -247,6 +247,10 @@ std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(bool isSal
         hit.id = RowColumns::text(r, QStringLiteral("id"));
         hit.invoiceId = hit.id;
         hit.title = QStringLiteral("فاتورة ") + InvoiceDisplayNumber::fromRow(r);
+        const QVariant rawNumber = r.value(QStringLiteral("invoiceNumber"));
+        if (!rawNumber.isNull() && rawNumber.isValid()) {
+            hit.invoiceNumber = rawNumber.toLongLong();
+        }
         hit.partnerName = RowColumns::optionalText(r, QStringLiteral("partnerName"));
         hit.total = r.value(QStringLiteral("total")).toDouble();
         const QString name = hit.partnerName.value_or(QString()).trimmed();

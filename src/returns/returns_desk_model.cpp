@@ -1,0 +1,448 @@
+#include "returns/returns_desk_model.h"
+
+#include "foundation/zorv_payment_types.h"
+#include "printing/invoice_display_number.h"
+#include "returns/returns_service.h"
+#include "storage/user_error_text.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+
+namespace {
+qint64 deskSteadyNow() {
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.elapsed();
+}
+
+bool deskBarcodeHit(const QString& barcode, const QString& code) {
+    return !barcode.isEmpty() && (barcode == code || barcode.endsWith(code));
+}
+} // namespace
+
+ReturnsDeskModel::ReturnsDeskModel(bool isSale, Clock clock, MoneyText money)
+    : _isSale(isSale), _clock(clock ? std::move(clock) : Clock(&deskSteadyNow)),
+      _money(money ? std::move(money) : MoneyText([](double v) { return QString::number(v, 'f', 2); })),
+      _reason(defaultReason()) {}
+
+QString ReturnsDeskModel::partnerPlaceholder() const {
+    return _isSale ? QStringLiteral("اختر العميل") : QStringLiteral("اختر المورد");
+}
+
+std::vector<ReturnableLine> ReturnsDeskModel::filteredLines() const {
+    const QString q = _filter.trimmed().toLower();
+    if (q.isEmpty()) {
+        return _lines;
+    }
+    std::vector<ReturnableLine> out;
+    for (const ReturnableLine& l : _lines) {
+        const QString number =
+            l.invoiceNumber ? InvoiceDisplayNumber::format(QVariant(*l.invoiceNumber)) : QStringLiteral("-");
+        if (l.productName.value_or(QString()).toLower().contains(q) || l.barcode.toLower().contains(q) ||
+            number.toLower().contains(q)) {
+            out.push_back(l);
+        }
+    }
+    return out;
+}
+
+void ReturnsDeskModel::reset() {
+    ++_loadCounter; // whatever was loading is no longer wanted
+    _loading = false;
+    _success = false;
+    _lines.clear();
+    _partnerId.clear();
+    _partnerName.clear();
+    _invoiceId.clear();
+    _invoiceNumber.clear();
+    _paymentType.clear();
+    _editedReturnId.clear();
+    _editedReturnNumber.clear();
+    _filter.clear();
+    _cart.clear();
+    _reason = defaultReason();
+    _refundToAccount = false;
+    _pendingSearch.reset();
+}
+
+void ReturnsDeskModel::setQuantity(const ReturnableLine& row, double quantity) {
+    _cart.setQuantity(row, quantity, _invoiceId, _invoiceNumber);
+}
+
+void ReturnsDeskModel::bump(const ReturnableLine& row) { _cart.bump(row, _invoiceId, _invoiceNumber); }
+
+quint64 ReturnsDeskModel::beginOpenPartner(const QString& partnerId, const QString& partnerName,
+                                           const QString& paymentHint) {
+    _loading = true;
+    _success = false;
+    _partnerId = partnerId.trimmed();
+    _partnerName = partnerName.trimmed();
+    _invoiceId.clear();
+    _invoiceNumber.clear();
+    _paymentType = paymentHint.trimmed();
+    _cart.clear();
+    _pendingSearch.reset();
+    return ++_loadCounter;
+}
+
+quint64 ReturnsDeskModel::beginOpenInvoice(const ReturnSearchHit& hit) {
+    _loading = true;
+    _success = false;
+    _invoiceId = hit.invoiceId.isEmpty() ? hit.id : hit.invoiceId;
+    const std::optional<QString>& own = _isSale ? hit.customerId : hit.supplierId;
+    _partnerId = own && !own->trimmed().isEmpty() ? own->trimmed() : hit.partnerId.trimmed();
+    _partnerName = hit.partnerName.value_or(hit.subtitle).trimmed();
+    if (hit.invoiceNumber) {
+        _invoiceNumber = InvoiceDisplayNumber::format(QVariant(*hit.invoiceNumber));
+    } else {
+        // A hit without its number still reads "فاتورة <number>".
+        QString number = hit.title;
+        number.remove(QStringLiteral("فاتورة")).remove(QLatin1Char(' '));
+        _invoiceNumber = number.isEmpty() ? QStringLiteral("-") : number;
+    }
+    _paymentType = hit.paymentType;
+    _refundToAccount = ZorvPaymentTypes::isDeferred(hit.paymentType);
+    _cart.clear();
+    _pendingSearch.reset();
+    return ++_loadCounter;
+}
+
+bool ReturnsDeskModel::finishLoad(quint64 load, const std::vector<ReturnableLine>& lines,
+                                  const QString& focusProductId) {
+    if (load != _loadCounter) {
+        return false;
+    }
+    _loading = false;
+    _lines = lines;
+    if (!_invoiceId.isEmpty()) {
+        // An invoice's lines may come without their invoice.
+        for (ReturnableLine& l : _lines) {
+            if (l.invoiceId.isEmpty()) {
+                l.invoiceId = _invoiceId;
+            }
+        }
+    } else {
+        if (_paymentType.isEmpty() && !_lines.empty()) {
+            _paymentType = _lines.front().paymentType;
+        }
+        _refundToAccount = ZorvPaymentTypes::isDeferred(_paymentType);
+    }
+    _filter.clear();
+    const QString focus = focusProductId.trimmed();
+    if (!focus.isEmpty()) {
+        std::vector<const ReturnableLine*> ofProduct;
+        for (const ReturnableLine& l : _lines) {
+            if (l.productId == focus) {
+                ofProduct.push_back(&l);
+            }
+        }
+        if (ofProduct.size() == 1) {
+            setQuantity(*ofProduct.front(), ofProduct.front()->remainingQty);
+        } else if (ofProduct.size() > 1) {
+            _filter = ofProduct.front()->productName.value_or(QString());
+        }
+    }
+    return true;
+}
+
+bool ReturnsDeskModel::failLoad(quint64 load) {
+    if (load != _loadCounter) {
+        return false;
+    }
+    _loading = false;
+    _lines.clear();
+    _cart.clear();
+    return true;
+}
+
+QString ReturnsDeskModel::openPartner(ReturnsService& service, const QString& partnerId, const QString& partnerName,
+                                      const QString& paymentHint, const QString& focusProductId) {
+    if (partnerId.trimmed().isEmpty()) {
+        return {};
+    }
+    const quint64 load = beginOpenPartner(partnerId, partnerName, paymentHint);
+    try {
+        finishLoad(load, service.listReturnableLinesForPartner(_isSale, _partnerId), focusProductId);
+    } catch (const std::exception& e) {
+        failLoad(load);
+        return UserErrorText::printable(e);
+    }
+    return {};
+}
+
+QString ReturnsDeskModel::openInvoice(ReturnsService& service, const ReturnSearchHit& hit,
+                                      const QString& focusProductId) {
+    if ((hit.invoiceId.isEmpty() ? hit.id : hit.invoiceId).trimmed().isEmpty()) {
+        return {};
+    }
+    const quint64 load = beginOpenInvoice(hit);
+    try {
+        finishLoad(load, service.returnableItemsForInvoice(_invoiceId, _isSale), focusProductId);
+    } catch (const std::exception& e) {
+        failLoad(load);
+        return UserErrorText::printable(e);
+    }
+    return {};
+}
+
+void ReturnsDeskModel::partnerTextEdited(const QString& text) {
+    _pendingSearch = text.trimmed();
+    _searchDue = _clock() + kSearchPauseMs;
+}
+
+std::optional<qint64> ReturnsDeskModel::msecsUntilSearch() const {
+    if (!_pendingSearch) {
+        return std::nullopt;
+    }
+    return std::max<qint64>(0, _searchDue - _clock());
+}
+
+std::optional<ReturnsDeskSearchPlan> ReturnsDeskModel::takeDueSearch() {
+    if (!_pendingSearch || _clock() < _searchDue) {
+        return std::nullopt;
+    }
+    const QString text = *_pendingSearch;
+    _pendingSearch.reset();
+    if (hasContext()) {
+        return std::nullopt;
+    }
+    return searchPlanFor(text);
+}
+
+ReturnsDeskSearchPlan ReturnsDeskModel::searchPlanFor(const QString& text) {
+    ReturnsDeskSearchPlan plan;
+    plan.text = text.trimmed();
+    if (plan.text.isEmpty()) {
+        plan.showRecentPartners = true;
+        return plan;
+    }
+    plan.searchPartners = true;
+    const QChar first = plan.text.front();
+    plan.unifiedSearch = (first >= QLatin1Char('0') && first <= QLatin1Char('9')) || plan.text.size() >= 3;
+    return plan;
+}
+
+ReturnsDeskAutoOpen ReturnsDeskModel::autoOpenFor(const std::vector<ReturnSearchHit>& hits) {
+    std::vector<const ReturnSearchHit*> invoices;
+    std::vector<const ReturnSearchHit*> products;
+    for (const ReturnSearchHit& h : hits) {
+        if (h.hitType == QLatin1String("invoice")) {
+            invoices.push_back(&h);
+        } else if (h.hitType == QLatin1String("product")) {
+            products.push_back(&h);
+        }
+    }
+    ReturnsDeskAutoOpen open;
+    if (invoices.size() == 1 && products.empty()) {
+        open.kind = ReturnsDeskAutoOpen::Kind::Invoice;
+        open.hit = *invoices.front();
+    } else if (products.size() == 1 && products.front()->subtitle.startsWith(QStringLiteral("باركود:"))) {
+        open.kind = ReturnsDeskAutoOpen::Kind::ProductPath;
+        open.hit = *products.front();
+    }
+    return open;
+}
+
+ReturnsDeskScanResult ReturnsDeskModel::scan(const QString& rawCode) {
+    ReturnsDeskScanResult result;
+    const QString code = rawCode.trimmed();
+    if (code.isEmpty()) {
+        return result;
+    }
+    if (_success || !hasContext()) {
+        result.kind = ReturnsDeskScanResult::Kind::SearchStore;
+        return result;
+    }
+    _filter = code;
+    const std::vector<ReturnableLine> shown = filteredLines();
+    std::vector<const ReturnableLine*> byBarcode;
+    for (const ReturnableLine& l : shown) {
+        if (deskBarcodeHit(l.barcode, code)) {
+            byBarcode.push_back(&l);
+        }
+    }
+    if (byBarcode.size() == 1) {
+        bump(*byBarcode.front());
+        result.kind = ReturnsDeskScanResult::Kind::AddedToCart;
+        result.lineKey = ReturnsDeskCart::keyOf(*byBarcode.front(), _invoiceId);
+        result.message = QStringLiteral("أُضيف إلى السلة");
+        return result;
+    }
+    if (byBarcode.size() > 1) {
+        result.kind = ReturnsDeskScanResult::Kind::SeveralMatches;
+        return result;
+    }
+    const QString lower = code.toLower();
+    std::vector<const ReturnableLine*> loose;
+    for (const ReturnableLine& l : shown) {
+        if (l.productName.value_or(QString()).toLower().contains(lower) || l.barcode.contains(code)) {
+            loose.push_back(&l);
+        }
+    }
+    if (loose.size() == 1) {
+        bump(*loose.front());
+        result.kind = ReturnsDeskScanResult::Kind::AddedToCart;
+        result.lineKey = ReturnsDeskCart::keyOf(*loose.front(), _invoiceId);
+        return result;
+    }
+    result.kind = ReturnsDeskScanResult::Kind::NotFound;
+    result.message = QStringLiteral("لم يُعثر على الصنف في قائمة هذا ") +
+                     (_isSale ? QStringLiteral("عميل") : QStringLiteral("مورد"));
+    return result;
+}
+
+QString ReturnsDeskModel::firstCartProductId() const {
+    return _cart.isEmpty() ? QString() : _cart.lines().front().productId;
+}
+
+std::optional<QString> ReturnsDeskModel::repeatedReturnQuestion(const std::vector<ReturnAnomalyRow>& rows) {
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return QStringLiteral("تكرار مرتجعات لنفس الصنف (") + QString::number(rows.front().returnsCount) +
+           QStringLiteral(" خلال 30 يوماً). المتابعة؟");
+}
+
+QString ReturnsDeskModel::saveRefusal() const {
+    if (_cart.isEmpty()) {
+        return QStringLiteral("لا توجد بنود للمرتجع.");
+    }
+    if (_reason.trimmed().isEmpty()) {
+        return QStringLiteral("اختر سبب المرتجع.");
+    }
+    return {};
+}
+
+ReturnsDeskSaveResult ReturnsDeskModel::save(ReturnsService& service) {
+    ReturnsDeskSaveResult result;
+    result.message = saveRefusal();
+    if (!result.message.isEmpty() || _loading) {
+        return result;
+    }
+    const std::vector<ReturnSaveGroup> groups = _cart.groups();
+    const std::optional<QString> partner =
+        _partnerId.isEmpty() ? std::nullopt : std::optional<QString>(_partnerId);
+    try {
+        result.returnIds = isEditing() ? service.replaceReturn(_isSale, _editedReturnId, partner, groups,
+                                                               refundKind(), _reason.trimmed())
+                                       : service.createReturnGroups(_isSale, partner, groups, refundKind(),
+                                                                    _reason.trimmed());
+    } catch (const std::exception& e) {
+        // Nothing was recorded: the cart, the reason, the refund and the
+        // edit stay for another try.
+        result.message = UserErrorText::printable(e);
+        return result;
+    }
+    result.saved = true;
+    _savedTotal = _cart.total();
+    _savedProducts = _cart.productCount();
+    _savedVouchers = static_cast<int>(result.returnIds.size());
+    _cart.clear();
+    _editedReturnId.clear();
+    _editedReturnNumber.clear();
+    _success = true;
+    return result;
+}
+
+QString ReturnsDeskModel::successLine() const {
+    return QString::number(_savedProducts) + QStringLiteral(" صنف · ") + QString::number(_savedVouchers) +
+           QStringLiteral(" سند · ") + _money(_savedTotal);
+}
+
+QString ReturnsDeskModel::loadReturnForEdit(ReturnsService& service, const QString& returnId) {
+    const QString id = returnId.trimmed();
+    if (id.isEmpty()) {
+        return {};
+    }
+    const quint64 load = ++_loadCounter;
+    _loading = true;
+    try {
+        const ReturnDocument doc = service.getReturnDocumentForEdit(_isSale, id);
+        if (load != _loadCounter) {
+            return {};
+        }
+        if (doc.returnStatus == QLatin1String("voided")) {
+            _loading = false;
+            return QStringLiteral("لا يمكن تعديل مرتجع ملغى.");
+        }
+        const QString invoiceId = doc.originalInvoiceId.trimmed();
+        if (invoiceId.isEmpty()) {
+            _loading = false;
+            return QStringLiteral("لا يمكن تعديل هذا المرتجع (لا توجد فاتورة أصلية).");
+        }
+        const QString partnerId = doc.partnerId.trimmed();
+        const QString invoiceNumber = doc.originalInvoiceNumber
+                                          ? InvoiceDisplayNumber::format(QVariant(*doc.originalInvoiceNumber))
+                                          : QStringLiteral("-");
+        std::vector<ReturnableLine> lines = partnerId.isEmpty()
+                                                ? service.returnableItemsForInvoice(invoiceId, _isSale)
+                                                : service.listReturnableLinesForPartner(_isSale, partnerId);
+        for (ReturnableLine& l : lines) {
+            if (l.invoiceId.isEmpty()) {
+                l.invoiceId = invoiceId;
+                l.invoiceNumber = doc.originalInvoiceNumber;
+            }
+        }
+        ReturnsDeskCart loaded;
+        for (const ReturnDocumentLine& item : doc.items) {
+            if (item.productId.isEmpty() || !(item.quantity > 0)) {
+                continue;
+            }
+            ReturnsDeskCartLine line;
+            line.lineKey = invoiceId + QLatin1Char('|') + item.productId;
+            line.invoiceId = invoiceId;
+            line.invoiceNumber = invoiceNumber;
+            line.productId = item.productId;
+            line.productName = item.productName.value_or(item.productId);
+            line.unitPrice = item.unitPrice;
+            line.quantity = item.quantity;
+            line.maxQuantity = item.quantity;
+            for (const ReturnableLine& l : lines) {
+                if (l.productId == item.productId && (l.invoiceId == invoiceId || l.invoiceId.isEmpty())) {
+                    // The saved return still counts as returned.
+                    line.maxQuantity = std::max(item.quantity, l.remainingQty + item.quantity);
+                    break;
+                }
+            }
+            const QString unit = item.unitLabel.trimmed();
+            line.unitLabel = unit.isEmpty() ? QStringLiteral("وحدة") : unit;
+            loaded.putLoaded(line);
+        }
+        _loading = false;
+        if (loaded.isEmpty()) {
+            return QStringLiteral("لا توجد بنود قابلة للتحميل من هذا المرتجع.");
+        }
+        _success = false;
+        _editedReturnId = id;
+        _editedReturnNumber = QStringLiteral("-");
+        _partnerId = partnerId;
+        _partnerName = doc.partnerName.value_or(QString()).trimmed();
+        _invoiceId = invoiceId;
+        _invoiceNumber = invoiceNumber;
+        _lines = lines;
+        _refundToAccount = doc.refundPaymentType.trimmed().toLower() == QLatin1String("credit");
+        QString reason = doc.returnReason.trimmed();
+        if (reason.isEmpty()) {
+            const int at = doc.notes.indexOf(QStringLiteral("سبب:"));
+            if (at >= 0) {
+                reason = doc.notes.mid(at + 4).section(QLatin1Char('\n'), 0, 0).trimmed();
+            }
+        }
+        _reason = reason.isEmpty() ? defaultReason() : reason;
+        _filter.clear();
+        _cart = loaded;
+        return {};
+    } catch (const std::exception& e) {
+        if (load == _loadCounter) {
+            _loading = false;
+        }
+        return UserErrorText::printable(e);
+    }
+}
+
+QString ReturnsDeskModel::loadedForEditMessage() const {
+    return QStringLiteral("تم تحميل المرتجع ") + _editedReturnNumber + QStringLiteral(" للتعديل.");
+}
