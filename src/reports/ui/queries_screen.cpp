@@ -12,6 +12,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/layout_breakpoints.h"
@@ -150,7 +151,7 @@ void QueriesScreen::buildToolbar() {
                                 .arg(AppDesign::css(theme.scheme.outlineVariant)));
     auto* flow = new KitFlowLayout(10, Qt::AlignHCenter, _toolbar);
     flow->setContentsMargins(12, 8, 12, 8);
-    auto* header = new QLabel(QStringLiteral("📅 ") + L::queriesHubPeriodTitle(), _toolbar);
+    auto* header = new QLabel(L::queriesHubPeriodTitle(), _toolbar);
     header->setObjectName(QStringLiteral("queriesPeriodHeader"));
     header->setStyleSheet(QStringLiteral("font-weight:700;"));
     flow->addWidget(header);
@@ -174,13 +175,13 @@ void QueriesScreen::buildToolbar() {
     flow->addWidget(_dateStrip);
     syncPills();
 
-    _sales = hubChip(_toolbar, QStringLiteral("queriesSalesMenu"), QStringLiteral("↗ ") + L::queriesHubSalesMenu(),
+    _sales = hubChip(_toolbar, QStringLiteral("queriesSalesMenu"), L::queriesHubSalesMenu(),
                      c.blue600);
     _sales->setPopupMode(QToolButton::InstantPopup);
     _sales->setMenu(titleMenu(_sales, ReportCatalogue::salesMenu(), [this](const QString& t) { openReportFromToolbar(t); }));
     flow->addWidget(_sales);
     _purchases = hubChip(_toolbar, QStringLiteral("queriesPurchasesMenu"),
-                         QStringLiteral("🛍 ") + L::queriesHubPurchasesMenu(), c.orange600);
+                         L::queriesHubPurchasesMenu(), c.orange600);
     _purchases->setPopupMode(QToolButton::InstantPopup);
     _purchases->setMenu(
         titleMenu(_purchases, ReportCatalogue::purchasesMenu(), [this](const QString& t) { openReportFromToolbar(t); }));
@@ -224,8 +225,8 @@ void QueriesScreen::syncTitle() {
 }
 
 void QueriesScreen::syncPills() {
-    _fromPill->setText(L::reportsDateFromShort() + QStringLiteral("  ") + _from.toString(QStringLiteral("yyyy-MM-dd")));
-    _toPill->setText(L::reportsDateToShort() + QStringLiteral("  ") + _to.toString(QStringLiteral("yyyy-MM-dd")));
+    _fromPill->setText(L::reportsDateFromShort() + QStringLiteral("  ") + BidiText::leftToRight(_from.toString(QStringLiteral("yyyy-MM-dd"))));
+    _toPill->setText(L::reportsDateToShort() + QStringLiteral("  ") + BidiText::leftToRight(_to.toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
 void QueriesScreen::showDashboard() {

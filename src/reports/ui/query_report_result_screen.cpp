@@ -11,6 +11,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_flow_layout.h"
 
 #include <QDateTime>
@@ -26,6 +27,14 @@ using L = AppLocalizations;
 
 namespace {
 QString resultText(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Dates inside right-to-left text keep their year-month-day order.
+QString isolatedDates(const QString& text) {
+    static const QRegularExpression date(QStringLiteral("(\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?)"));
+    QString out = text;
+    out.replace(date, BidiText::kLeftToRightIsolate + QStringLiteral("\\1") + BidiText::kPopDirectionalIsolate);
+    return out;
+}
 
 QueryReportResultScreen::PdfOutput previewOutput() {
     return [](QWidget* parent, const QByteArray& pdf, const QString& title) {
@@ -114,7 +123,7 @@ QWidget* QueryReportResultScreen::buildBody() {
         }
         col->addWidget(chips);
     }
-    _subtitle = new QLabel(_spec.subtitle, body);
+    _subtitle = new QLabel(isolatedDates(_spec.subtitle), body);
     _subtitle->setObjectName(QStringLiteral("reportResultSubtitle"));
     _subtitle->setWordWrap(true);
     _subtitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -140,7 +149,7 @@ QWidget* QueryReportResultScreen::buildBody() {
         rows.append(row);
     }
     AdaptiveDataTable::Options options;
-    options.formatter = &QueryReportResultScreen::formatCell;
+    options.formatter = [](const QVariant& value) { return isolatedDates(QueryReportResultScreen::formatCell(value)); };
     if (!columns.isEmpty()) {
         options.titleKey = columns.first().key;
     }

@@ -1,0 +1,237 @@
+// The reports hub, the result screen and the smart report dialog on a real
+// database: the hub's period and menus (Arabic titles in both languages),
+// what a menu choice hands on, the date rules, the result view's empty
+// state, print state and chrome, and the gate in front of the cash and
+// expense windows. Saves pictures when RUZIDOV_SCREENSHOT_DIR is set.
+#include "core/domain_context.h"
+#include "core/security_preferences.h"
+#include "foundation/ordered_json.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
+#include "reports/ui/queries_screen.h"
+#include "reports/ui/query_report_result_screen.h"
+#include "reports/ui/query_report_smart_dialog.h"
+#include "reports/ui/report_catalogue.h"
+#include "support/report_test_shop.h"
+#include "ui_kit/app_snack_bar.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+using Item = ReportTestShop::Item;
+
+QStringList menuTexts(QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions()) {
+        out << a->text();
+    }
+    return out;
+}
+
+void savePicture(QWidget* w, const QString& name) {
+    const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+    if (dir.isEmpty()) {
+        return;
+    }
+    QCoreApplication::processEvents();
+    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QueryReportSpec twoRowSpec() {
+    QueryReportSpec spec;
+    spec.title = QString::fromUtf8("تقرير بالمبيعات");
+    spec.columns = {{"invoicesCount", QString::fromUtf8("عدد الفواتير")}, {"totalSales", QString::fromUtf8("إجمالي")}};
+    spec.rows = {{{"invoicesCount", qint64(2)}, {"totalSales", 2567.5}}, {{"invoicesCount", qint64(0)}}};
+    spec.subtitle = QStringLiteral("sub");
+    spec.summary = ReportRow{{QString::fromUtf8("العدد"), QStringLiteral("2")}};
+    return spec;
+}
+} // namespace
+
+class TestReportsHub : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { AppLocaleState::instance().applySavedLanguageCode(QStringLiteral("ar")); }
+
+    void hubOpensOnTodayWithBothMenus_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("ar wide") << "ar" << QSize(1600, 1000);
+        QTest::newRow("en wide") << "en" << QSize(1600, 1000);
+        QTest::newRow("ar narrow") << "ar" << QSize(1024, 700);
+        QTest::newRow("en narrow") << "en" << QSize(1024, 700);
+    }
+    void hubOpensOnTodayWithBothMenus() {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        AppLocaleState::instance().applySavedLanguageCode(language);
+        ReportTestShop shop;
+        QueriesScreen hub(shop.service(), {});
+        hub.resize(size);
+        hub.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hub));
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(hub.from(), QDate::currentDate());
+        QCOMPARE(hub.to(), QDate::currentDate());
+        QVERIFY(hub.fromPill()->text().contains(today));
+        QVERIFY(hub.toPill()->text().contains(today));
+        QCOMPARE(hub.appBarTitle(), AppLocalizations::navQueries());
+        // The titles stay Arabic in both languages.
+        QCOMPARE(menuTexts(hub.salesMenu()), ReportCatalogue::salesMenu());
+        QCOMPARE(menuTexts(hub.purchasesMenu()), ReportCatalogue::purchasesMenu());
+        QVERIFY(!hub.pdfButton()->isVisible());
+        QVERIFY(qobject_cast<QueryReportResultScreen*>(hub.bodyView()));
+        savePicture(&hub, QStringLiteral("hub_%1_%2x%3").arg(language).arg(size.width()).arg(size.height()));
+    }
+
+    // A menu choice hands the hub's period on, and the hub stays as it is.
+    void menuChoiceOpensTheTitleForThePeriod() {
+        ReportTestShop shop;
+        QueriesScreen hub(shop.service(), {});
+        QStringList opened;
+        hub.setReportOpener([&](const QString& t, const QDate& f, const QDate& to) {
+            opened << t + QLatin1Char('|') + f.toString(Qt::ISODate) + QLatin1Char('|') + to.toString(Qt::ISODate);
+        });
+        hub.setFromDay(QDate(2026, 3, 1));
+        hub.setToDay(QDate(2026, 3, 31));
+        for (QAction* a : hub.salesMenu()->actions() + hub.purchasesMenu()->actions()) {
+            a->trigger();
+        }
+        QCOMPARE(opened.size(), 13);
+        QCOMPARE(opened.first(), ReportCatalogue::salesMenu().first() + QStringLiteral("|2026-03-01|2026-03-31"));
+        QCOMPARE(opened.last(), ReportCatalogue::purchasesMenu().last() + QStringLiteral("|2026-03-01|2026-03-31"));
+    }
+
+    void datesKeepTheirOrder() {
+        ReportTestShop shop;
+        QueriesScreen hub(shop.service(), {});
+        // An end before the start moves the start to it.
+        hub.setToDay(QDate(2026, 3, 5));
+        QCOMPARE(hub.from(), QDate(2026, 3, 5));
+        QCOMPARE(hub.to(), QDate(2026, 3, 5));
+        // A start after the end moves the end to it.
+        hub.setFromDay(QDate(2026, 3, 10));
+        QCOMPARE(hub.to(), QDate(2026, 3, 10));
+        hub.setToDay(QDate(2026, 3, 20));
+        hub.setFromDay(QDate(2026, 3, 5));
+        QCOMPARE(hub.to(), QDate(2026, 3, 20));
+        QList<QDate> asked;
+        hub.setDayPicker([&](QWidget*, const QDate& current) -> std::optional<QDate> {
+            asked << current;
+            return std::nullopt;
+        });
+        hub.pickFrom();
+        QCOMPARE(asked, QList<QDate>({QDate(2026, 3, 5)}));
+        QCOMPARE(hub.from(), QDate(2026, 3, 5)); // dismissing changes nothing
+        hub.setDayPicker([](QWidget*, const QDate&) -> std::optional<QDate> { return QDate(2026, 4, 2); });
+        hub.pickFrom();
+        QCOMPARE(hub.from(), QDate(2026, 4, 2));
+        QCOMPARE(hub.to(), QDate(2026, 4, 2));
+    }
+
+    // An inline view's chrome puts its title and print state on the hub's
+    // bar; a date change drops them again.
+    void embeddedChromeAndDateChange() {
+        ReportTestShop shop;
+        QueriesScreen hub(shop.service(), {});
+        int printed = 0;
+        hub.show();
+        hub.applyEmbeddedChrome({QStringLiteral("Detail"), false, [&printed] { ++printed; }});
+        QCOMPARE(hub.appBarTitle(), AppLocalizations::navQueries() + QStringLiteral(" / Detail"));
+        QVERIFY(hub.pdfButton()->isVisible());
+        QVERIFY(!hub.pdfButton()->isEnabled());
+        hub.applyEmbeddedChrome({QStringLiteral("Detail"), true, [&printed] { ++printed; }});
+        hub.pdfButton()->click();
+        QCOMPARE(printed, 1);
+        hub.setFromDay(QDate(2026, 1, 1));
+        QCOMPARE(hub.appBarTitle(), AppLocalizations::navQueries());
+        QVERIFY(!hub.pdfButton()->isVisible());
+    }
+
+    void resultScreenStates() {
+        ReportTestShop shop;
+        QueryReportSpec empty = twoRowSpec();
+        empty.rows.clear();
+        empty.summary = ReportRow{};
+        QueryReportResultScreen::Options inlineBar;
+        QueryReportResultScreen none(empty, shop.service(), inlineBar);
+        QVERIFY(none.emptyLabel());
+        QCOMPARE(none.emptyLabel()->text(), QString::fromUtf8("لا توجد بيانات في هذه الفترة"));
+        QVERIFY(!none.printButton()->isEnabled());
+        QVERIFY(none.summaryChips().isEmpty());
+        QVERIFY(!none.backButton());
+        QVERIFY(!none.chrome().canPrint);
+
+        int closed = 0;
+        QueryReportResultScreen::Options withBack;
+        withBack.onEmbeddedClose = [&closed] { ++closed; };
+        QueryReportResultScreen two(twoRowSpec(), shop.service(), withBack);
+        QVERIFY(two.printButton()->isEnabled());
+        QCOMPARE(two.summaryChips().size(), 1);
+        two.backButton()->click();
+        QCOMPARE(closed, 1);
+        QCOMPARE(two.layoutDirection(), Qt::RightToLeft);
+        // The PDF rows are keyed by the Arabic labels; a missing key stays a
+        // column with no value.
+        const QList<ReportRow> pdf = two.rowsForPdf();
+        QCOMPARE(pdf[1].size(), 2);
+        QCOMPARE(pdf[1][1].first, QString::fromUtf8("إجمالي"));
+        QVERIFY(!pdf[1][1].second.isValid());
+        QCOMPARE(QueryReportResultScreen::formatCell(pdf[1][1].second), QStringLiteral("-"));
+
+        // With the bar hidden and a receiver, the chrome goes to the host.
+        std::optional<QueriesEmbeddedChrome> got;
+        QueryReportResultScreen::Options hidden;
+        hidden.embeddedHideAppBar = true;
+        hidden.embeddedChromeTitle = QStringLiteral("Open detail table");
+        hidden.onEmbeddedChrome = [&got](const QueriesEmbeddedChrome& c) { got = c; };
+        QueryReportResultScreen reporting(twoRowSpec(), shop.service(), hidden);
+        QVERIFY(!reporting.printButton());
+        reporting.show();
+        QTRY_VERIFY(got.has_value());
+        QCOMPARE(got->title, std::optional<QString>(QStringLiteral("Open detail table")));
+        QVERIFY(got->canPrint);
+    }
+
+    // The smart dialog shows a table title under its header, and a role
+    // without the right gets the refusal for the cash and expense titles
+    // before their windows would open.
+    void smartDialogAndItsGate() {
+        ReportTestShop shop;
+        shop.sale("2026-03-05T10:00:00.000", 100, "cash");
+        QWidget host;
+        host.resize(1200, 800);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        std::unique_ptr<QueryReportSmartDialog> dialog(QueryReportSmartDialog::create(
+            &host, shop.service(), {QString::fromUtf8("تقرير بالمبيعات"), QDate(2026, 3, 1), QDate(2026, 3, 31)}));
+        QVERIFY(dialog);
+        auto* result = qobject_cast<QueryReportResultScreen*>(dialog->view());
+        QVERIFY(result);
+        QCOMPARE(result->spec().rows.size(), 1);
+        QVERIFY(!result->printButton()); // the dialog's header prints
+        QVERIFY(dialog->printButton()->isEnabled());
+        dialog->show();
+        savePicture(dialog.get(), QStringLiteral("smart_dialog"));
+        dialog.reset();
+
+        shop.service().context().setSecurity(SecurityPreferences::fromJson(
+            OrderedJson::parse(R"({"rolePermissions": {"cashier": {"viewFinancialReports": false}}})")));
+        shop.scope().signInAs(QStringLiteral("cashier"));
+        for (const char* title : {"تقرير بحركة الصندوق", "تقرير بالمصروفات", "تقرير بالمصروفات حسب الحساب"}) {
+            QVERIFY(!QueryReportSmartDialog::open(&host, shop.service(),
+                                                  {QString::fromUtf8(title), QDate(2026, 3, 1), QDate(2026, 3, 31)}));
+            AppSnackBar* snack = AppSnackBar::current(&host);
+            QVERIFY(snack);
+            QCOMPARE(snack->text(), QString::fromUtf8("ليس لديك صلاحية عرض التقارير المالية."));
+        }
+    }
+};
+
+QTEST_MAIN(TestReportsHub)
+#include "tst_reports_hub.moc"
