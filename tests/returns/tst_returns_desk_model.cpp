@@ -614,9 +614,20 @@ private slots:
             const double balance0 = shop.balance(sale);
             ReturnsDeskModel desk(sale);
             ReturnsDeskModel rival(sale); // a second desk on the same store
-            for (int step = 0; step < 60; ++step) {
+            for (int step = 0; step < 80; ++step) {
                 ReturnsDeskModel& d = rng.bounded(4) == 0 ? rival : desk;
-                switch (rng.bounded(6)) {
+                switch (rng.bounded(7)) {
+                case 6: {
+                    // Edit a saved return: change one of its lines.
+                    const QString id = shop.textOf("SELECT id FROM " + shop.table(sale) +
+                                                   " WHERE returnStatus = 'posted' ORDER BY random() LIMIT 1");
+                    if (!id.isEmpty() && d.loadReturnForEdit(shop.returns(), id).isEmpty() && !d.cart().isEmpty()) {
+                        ReturnsDeskCartLine l = d.cart().lines().front();
+                        l.quantity = std::min(l.maxQuantity, l.quantity + (rng.bounded(3) - 1) * 0.5 + 1e-3);
+                        d.cart().putLoaded(l);
+                    }
+                    break;
+                }
                 case 0:
                     d.openPartner(shop.returns(), shop.partner(sale), "P");
                     break;
@@ -661,6 +672,8 @@ private slots:
                 (r.value("refundPaymentType").toString() == "cash" ? cash : credit) += r.value("total").toDouble();
             }
             QVERIFY(shop.scope.count("SELECT COUNT(*) FROM " + shop.table(sale) + " WHERE returnStatus = 'posted'") > 0);
+            // Some saves were edits that replaced a saved return.
+            QVERIFY(shop.scope.count("SELECT COUNT(*) FROM " + shop.table(sale) + " WHERE returnStatus = 'voided'") > 0);
             QCOMPARE(shop.scope.stockQty(shop.tea), stockTea + (sale ? teaBack : -teaBack));
             QVERIFY(std::fabs(shop.cashBox() - (cash0 + (sale ? -cash : cash))) < 0.005);
             QVERIFY(std::fabs(shop.balance(sale) - (balance0 - credit)) < 0.005);
