@@ -135,8 +135,13 @@ private slots:
         // Dedicated screens.
         QTest::newRow("cheques") << u("استعلام الشيكات") << "cheques" << "" << 0 << "";
         QTest::newRow("capital") << u("تقرير رأس المال") << "capital" << "" << 0 << "";
-        for (const char* title : {"عرض حركة المتجر", "عرض حركة المتجر - الرسم البياني", "عرض فواتير المبيعات",
-                                  "عرض فواتير المشتريات", "تقارير الأرباح", "جرد مخزني", "جرد مخزني حسب التصنيف",
+        QTest::newRow("sales invoices") << u("عرض فواتير المبيعات") << "spec"
+                                        << "invoiceCode,invoiceDate,customerName,total,paymentType" << 2 << "8";
+        QTest::newRow("purchase invoices") << u("عرض فواتير المشتريات") << "spec"
+                                           << "invoiceCode,invoiceDate,supplierName,total,paymentType" << 1 << "";
+        QTest::newRow("profit") << u("تقارير الأرباح") << "spec"
+                                << "productName,quantitySold,revenue,costEstimate,grossProfit" << 1 << "Tea";
+        for (const char* title : {"عرض حركة المتجر", "عرض حركة المتجر - الرسم البياني", "جرد مخزني", "جرد مخزني حسب التصنيف",
                                   "جرد مخزني لصنف", "تقرير بالمنتجات حسب تاريخ الإنتهاء", "تقرير بحركة منتج",
                                   "تقرير بالمنتجات التالفة"}) {
             QTest::newRow(title) << u(title) << "notice" << "" << 0 << u("لم يُربط هذا البند بعد.");
@@ -216,6 +221,7 @@ private slots:
         pickers.customer = fixture.customer;
         pickers.supplier = fixture.supplier;
         pickers.expenseTitle = QStringLiteral("Rent");
+        pickers.scope = ReportWarehouseScope{u("كل المخازن"), std::nullopt};
         QueryReportsDispatcher dispatcher(fixture.shop.service(), pickers);
         const QueryReportOutcome outcome = dispatcher.resolve(nullptr, {title, kFrom, kTo, 15.0});
         QCOMPARE(kindName(outcome.kind), kind);
@@ -261,6 +267,13 @@ private slots:
         QCOMPARE(spec("كشف حساب المورد").title, u("كشف حساب المورد"));
         const QueryReportSpec deleted = spec("تقرير بالفواتير التي تم إلغاؤها");
         QCOMPARE(ReportSql::value(deleted.rows.first(), QStringLiteral("entityId")).toString(), QStringLiteral("inv-9"));
+        pickers.scope = ReportWarehouseScope{QStringLiteral("Main"), std::nullopt};
+        QVERIFY(spec("تقارير الأرباح").subtitle.endsWith(u(" — Main")));
+        pickers.scope = ReportWarehouseScope{};
+        QVERIFY(spec("تقارير الأرباح").subtitle.endsWith(u("إلى 2026-03-31")));
+        QueryReportRequest deferredOnly{u("عرض فواتير المبيعات"), kFrom, kTo};
+        deferredOnly.paymentTypeFilter = QStringLiteral("deferred");
+        QCOMPARE(dispatcher.resolve(nullptr, deferredOnly).spec->rows.size(), 1);
         const QueryReportSpec edited = spec("الفواتير المعدلة مبيعات");
         QCOMPARE(ReportSql::value(edited.rows.first(), QStringLiteral("entityId")).toString(), QStringLiteral("inv-7"));
     }

@@ -8,6 +8,7 @@
 #include "domain/accounting_service.h"
 #include "home/home_figures.h"
 #include "home/home_figures_service.h"
+#include "l10n/app_localizations.h"
 #include "partners/partner_kind.h"
 #include "partners/partner_service.h"
 #include "reports/query_report_formatters.h"
@@ -519,4 +520,45 @@ QueryReportSpec QueryReportSpecBuilder::expensesPeriodTableSpec(const QList<Repo
                     ar("من ") + QueryReportFormatters::formatDate(from) + ar(" إلى ") +
                         QueryReportFormatters::formatDate(to),
                     QueryReportFormatters::expenseTotals(rows));
+}
+
+QueryReportSpec QueryReportSpecBuilder::profitSpec(AccountingService& service, const QDate& from, const QDate& to,
+                                                   const QString& scopeLabel,
+                                                   const std::optional<QString>& warehouseId) {
+    QString subtitle = ar("تقدير الأرباح من فرق البيع وتكلفة الصنف الحالية في المخزون. الفترة من ") +
+                       ReportCatalogue::fmtDay(from) + ar(" إلى ") + ReportCatalogue::fmtDay(to);
+    if (!scopeLabel.isEmpty()) {
+        subtitle += ar(" — ") + scopeLabel;
+    }
+    return makeSpec(ar("تقارير الأرباح"),
+                    cols({{"productName", "الصنف"},
+                          {"quantitySold", "الكمية المباعة"},
+                          {"revenue", "المبيعات"},
+                          {"costEstimate", "التكلفة التقديرية"},
+                          {"grossProfit", "الربح"}}),
+                    service.reports().profitByProductBetween(from, to, warehouseId), subtitle);
+}
+
+QueryReportSpec QueryReportSpecBuilder::invoiceListSpec(AccountingService& service, bool sales, const QDate& from,
+                                                        const QDate& to, const QString& paymentKind) {
+    const QList<ReportRow> raw = sales ? service.reports().salesInvoicesBetween(from, to, paymentKind, 200)
+                                       : service.reports().purchaseInvoicesBetween(from, to, paymentKind, 200);
+    const QString partnerKey = sales ? QStringLiteral("customerName") : QStringLiteral("supplierName");
+    QList<ReportRow> rows;
+    for (const ReportRow& r : raw) {
+        const QVariant partner = ReportSql::value(r, partnerKey);
+        rows.append({{QStringLiteral("invoiceCode"), QueryReportFormatters::invoiceCode(r)},
+                     {QStringLiteral("invoiceDate"),
+                      QueryReportFormatters::formatDateTime(ReportSql::value(r, QStringLiteral("invoiceDate")))},
+                     {partnerKey, partner.isNull() ? QStringLiteral("-") : partner.toString()},
+                     {QStringLiteral("total"), ReportSql::value(r, QStringLiteral("total")).toDouble()},
+                     {QStringLiteral("paymentType"),
+                      AppLocalizations::invoicePaymentMethodLabel(ReportSql::value(r, QStringLiteral("paymentType")).toString())},
+                     {QStringLiteral("id"), ReportSql::value(r, QStringLiteral("id"))}});
+    }
+    QList<QueryReportColumn> c = cols({{"invoiceCode", "رقم الفاتورة"}, {"invoiceDate", "التاريخ"}});
+    c.append({partnerKey, sales ? ar("العميل") : ar("المورد")});
+    c += cols({{"total", "الإجمالي"}, {"paymentType", "طريقة الدفع"}});
+    return makeSpec(sales ? ar("عرض فواتير المبيعات") : ar("عرض فواتير المشتريات"), c, rows,
+                    ReportCatalogue::periodLine(from, to));
 }

@@ -35,6 +35,14 @@ public:
     static QueryReportSpec expensesPeriodTableSpec(const QList<ReportRow>& rows, const QDate& from, const QDate& to,
                                                    const QString& titleSuffix = {});
 
+    // The profit by product of a warehouse scope (none: all warehouses).
+    static QueryReportSpec profitSpec(AccountingService& service, const QDate& from, const QDate& to,
+                                      const QString& scopeLabel, const std::optional<QString>& warehouseId);
+    // The newest 200 sales or purchase invoices of the period, of one
+    // payment kind when given.
+    static QueryReportSpec invoiceListSpec(AccountingService& service, bool sales, const QDate& from, const QDate& to,
+                                           const QString& paymentKind = {});
+
 private:
     std::optional<QString> supplierFor(const std::optional<QString>& preselected);
 

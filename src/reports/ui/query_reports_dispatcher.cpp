@@ -9,6 +9,7 @@
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_report_spec_builder.h"
 #include "reports/ui/report_catalogue.h"
+#include "reports/ui/report_parameter_pickers.h"
 #include "reports/ui/report_picker_dialogs.h"
 #include "ui_kit/app_snack_bar.h"
 
@@ -51,9 +52,12 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
     }
     switch (ReportCatalogue::kindOf(title)) {
     case ReportCatalogue::Kind::DedicatedScreen:
-        // The store-movement views, the invoice browsers, the profit screen
-        // and the stock reports have no screen in this version yet.
-        return {Kind::Notice, std::nullopt, ReportCatalogue::unknownTitleNotice()};
+        if (!ReportCatalogue::listedAsTable(title)) {
+            // The store-movement views and the stock reports have no screen
+            // in this version yet.
+            return {Kind::Notice, std::nullopt, ReportCatalogue::unknownTitleNotice()};
+        }
+        break;
     case ReportCatalogue::Kind::Unsupported:
     case ReportCatalogue::Kind::Unknown:
         return {Kind::Notice, std::nullopt, ReportCatalogue::noticeFor(title)};
@@ -63,8 +67,23 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
     QPointer<QWidget> guard(caller);
     try {
         QueryReportSpecBuilder builder(_service, _pickers, caller);
-        std::optional<QueryReportSpec> spec =
-            builder.build(title, request.from, request.to, request.preselectedSupplierId, request.taxPercent);
+        std::optional<QueryReportSpec> spec;
+        if (title == ReportCatalogue::profitTitle()) {
+            // The profit of the warehouse the user picks.
+            const std::optional<ReportWarehouseScope> scope = _pickers.pickWarehouseScope(
+                caller, _service, request.initialWarehouseId, request.useInitialWarehouseDirectly);
+            if (scope) {
+                spec = QueryReportSpecBuilder::profitSpec(_service, request.from, request.to, scope->label,
+                                                          scope->warehouseId);
+            }
+        } else if (ReportCatalogue::kindOf(title) == ReportCatalogue::Kind::DedicatedScreen) {
+            // The sales or purchase invoices of the period, as a table.
+            spec = QueryReportSpecBuilder::invoiceListSpec(_service, title == ReportCatalogue::salesInvoicesTitle(),
+                                                           request.from, request.to,
+                                                           request.paymentTypeFilter.value_or(QString()));
+        } else {
+            spec = builder.build(title, request.from, request.to, request.preselectedSupplierId, request.taxPercent);
+        }
         if (caller && !callerShown(guard)) {
             return {Kind::Cancelled, std::nullopt, {}};
         }

@@ -100,6 +100,13 @@ QString ReportCatalogue::cashMovementTitle() { return catalogueText("تقرير 
 QString ReportCatalogue::capitalTitle() { return catalogueText("تقرير رأس المال"); }
 QString ReportCatalogue::chequesTitle() { return catalogueText("استعلام الشيكات"); }
 
+QString ReportCatalogue::profitTitle() { return catalogueText("تقارير الأرباح"); }
+QString ReportCatalogue::salesInvoicesTitle() { return catalogueText("عرض فواتير المبيعات"); }
+
+bool ReportCatalogue::listedAsTable(const QString& title) {
+    return title == profitTitle() || title == salesInvoicesTitle() || title == catalogueText("عرض فواتير المشتريات");
+}
+
 std::optional<int> ReportCatalogue::expenseReportKind(const QString& title) {
     if (title == catalogueText("تقرير بالمصروفات")) {
         return 0;
