@@ -83,21 +83,7 @@ void CashScreen::open(AccountingService& service, QWidget* parent, std::optional
 
 std::pair<QDateTime, QDateTime> CashScreen::periodRange(Period period, const QDate& today, const QDate& customFrom,
                                                         const QDate& customTo) {
-    // Calendar days, so a day with a clock change still counts as one day.
-    const QDateTime end(today.addDays(1), QTime(0, 0));
-    switch (period) {
-    case Period::All:
-        return {QDateTime(QDate(2020, 1, 1), QTime(0, 0)), end};
-    case Period::Today:
-        return {QDateTime(today, QTime(0, 0)), end};
-    case Period::Week:
-        return {QDateTime(today.addDays(-6), QTime(0, 0)), end};
-    case Period::Month:
-        return {QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0)), end};
-    case Period::Custom:
-        return {QDateTime(customFrom, QTime(0, 0)), QDateTime(customTo.addDays(1), QTime(0, 0))};
-    }
-    return {end, end};
+    return CashScreenPeriod::range(period, today, customFrom, customTo);
 }
 
 void CashScreen::build() {
@@ -293,13 +279,8 @@ void CashScreen::render() {
     const QString names[5] = {{}, L::cashBoxPeriodToday(), L::cashBoxPeriodWeek(), L::cashBoxPeriodMonth(),
                               L::cashBoxPeriodCustom()};
     for (int i = 1; i < 5; ++i) {
-        QString text = names[i] + QLatin1Char('\n') + _money.format(_nets[i]);
-        if (Period(i) == Period::Custom) {
-            text += QLatin1Char('\n') + _customFrom.toString(QStringLiteral("yyyy/MM/dd")) + QLatin1Char(' ') +
-                    BidiText::forwardArrow() + QLatin1Char('\n') +
-                    _customTo.toString(QStringLiteral("yyyy/MM/dd"));
-        }
-        _cards[i]->setText(text);
+        _cards[i]->setText(
+            CashScreenPeriod::cardText(Period(i), names[i], _money.format(_nets[i]), _customFrom, _customTo));
         const bool on = _period == Period(i);
         _cards[i]->setChecked(on);
         _cards[i]->setStyleSheet(

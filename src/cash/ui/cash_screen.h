@@ -5,6 +5,7 @@
 #include "cash/cash_period_summary.h"
 #include "cash/ui/cash_date_picker.h"
 #include "cash/ui/cash_movement_form.h"
+#include "cash/ui/cash_screen_period.h"
 #include "settings/store_ui_preferences.h"
 
 #include <QDateTime>
@@ -32,7 +33,7 @@ class CashScreen : public QDialog {
     Q_OBJECT
 public:
     enum class Direction { Deposit, Withdrawal };
-    enum class Period { All, Today, Week, Month, Custom };
+    using Period = CashScreenPeriod::Period;
 
     CashScreen(AccountingService& service, std::optional<Direction> initialDirection, QWidget* parent);
     static void open(AccountingService& service, QWidget* parent, std::optional<Direction> initialDirection = {});

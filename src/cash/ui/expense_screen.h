@@ -4,6 +4,7 @@
 #include "banking/finance_instrument_pick.h"
 #include "banking/finance_money_format.h"
 #include "cash/expense_row.h"
+#include "cash/ui/cash_screen_period.h"
 #include "cash/ui/expense_form.h"
 #include "cash/ui/expense_smart_report.h"
 #include "settings/store_ui_preferences.h"
@@ -29,7 +30,7 @@ class QWidget;
 class ExpenseScreen : public QDialog {
     Q_OBJECT
 public:
-    enum class Period { All, Today, Week, Month, Custom };
+    using Period = CashScreenPeriod::Period;
     // What a capture dialog handed back: the account pick, or the cheque.
     struct Capture {
         std::optional<FinanceInstrumentPick> pick;
