@@ -13,6 +13,6 @@ QString HomeMoneyFormat::number(double amount, int decimals) {
 }
 
 QString HomeMoneyFormat::format(double amount) const {
-    return AmountText::withCurrency(number(amount, _decimals), _code,
+    return AmountText::withCurrency(number(amount, _decimals), AmountText::currencyForLanguage(_code, _english),
                                     _english ? Qt::LeftToRight : Qt::RightToLeft);
 }

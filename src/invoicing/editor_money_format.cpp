@@ -7,6 +7,6 @@
 
 QString EditorMoneyFormat::number(double value) const { return AmountText::number(value, std::clamp(_digits, 0, 5)); }
 
-QString EditorMoneyFormat::format(double value) const { return AmountText::withCurrency(number(value), _code, direction()); }
+QString EditorMoneyFormat::format(double value) const { return AmountText::withCurrency(number(value), AmountText::currencyForLanguage(_code, direction() == Qt::LeftToRight), direction()); }
 
 Qt::LayoutDirection EditorMoneyFormat::direction() { return AppLocaleState::instance().layoutDirection(); }

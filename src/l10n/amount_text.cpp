@@ -59,7 +59,27 @@ QString AmountText::money(double amount, const QString& currency, int decimals, 
 }
 
 QString AmountText::money(double amount, const QString& currency, int decimals) {
-    return money(amount, currency, decimals, AppLocaleState::instance().layoutDirection());
+    const bool english = AppLocaleState::instance().layoutDirection() == Qt::LeftToRight;
+    return money(amount, currencyForLanguage(currency, english), decimals, AppLocaleState::instance().layoutDirection());
+}
+
+QString AmountText::currencyForLanguage(const QString& currency, bool english) {
+    const QString name = currency.trimmed();
+    if (!english || !hasArabicLetter(name)) {
+        return currency;
+    }
+    static const QList<QPair<QString, QString>> names{
+        {QStringLiteral("دولار"), QStringLiteral("dollars")}, {QStringLiteral("يورو"), QStringLiteral("euros")},
+        {QStringLiteral("دينار"), QStringLiteral("dinars")}, {QStringLiteral("ريال"), QStringLiteral("riyals")},
+        {QStringLiteral("درهم"), QStringLiteral("dirhams")}, {QStringLiteral("جنيه"), QStringLiteral("pounds")},
+        {QStringLiteral("ليرة"), QStringLiteral("lira")},    {QStringLiteral("شيكل"), QStringLiteral("shekels")},
+    };
+    for (const auto& [arabicName, englishName] : names) {
+        if (name == arabicName) {
+            return englishName;
+        }
+    }
+    return {};
 }
 
 QString AmountText::withoutMarks(const QString& text) {

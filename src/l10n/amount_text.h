@@ -28,8 +28,14 @@ public:
     // currency gives the number alone.
     static QString withCurrency(const QString& numberText, const QString& currency, Qt::LayoutDirection direction);
     static QString money(double amount, const QString& currency, int decimals, Qt::LayoutDirection direction);
-    // The same in the interface's reading direction.
+    // The same in the interface's language and reading direction.
     static QString money(double amount, const QString& currency, int decimals);
+    // The currency as a text of the given language shows it: a store that
+    // names its currency in Arabic ("دولار") reads it by its English name
+    // in English ("dollars"); any other name, and every name in Arabic, as
+    // written. An Arabic name without an English one is left out in English
+    // (empty), so no Arabic word sits in an English sentence.
+    static QString currencyForLanguage(const QString& currency, bool english);
     // The text without the direction marks this rule adds (for plain-text
     // files and comparisons).
     static QString withoutMarks(const QString& text);

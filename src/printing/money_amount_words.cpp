@@ -1,5 +1,7 @@
 #include "printing/money_amount_words.h"
 
+#include "l10n/amount_text.h"
+
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -148,30 +150,6 @@ QString MoneyAmountWords::englishWords(qint64 n) {
     return word;
 }
 
-namespace {
-// A store may name its currency in Arabic; English text reads it by its
-// English name, or without a currency word when there is none.
-QString moneyWordsEnglishLabel(const QString& label) {
-    static const QList<QPair<QString, QString>> names{
-        {QStringLiteral("دولار"), QStringLiteral("dollars")}, {QStringLiteral("يورو"), QStringLiteral("euros")},
-        {QStringLiteral("دينار"), QStringLiteral("dinars")}, {QStringLiteral("ريال"), QStringLiteral("riyals")},
-        {QStringLiteral("درهم"), QStringLiteral("dirhams")}, {QStringLiteral("جنيه"), QStringLiteral("pounds")},
-        {QStringLiteral("ليرة"), QStringLiteral("lira")},    {QStringLiteral("شيكل"), QStringLiteral("shekels")},
-    };
-    const bool hasArabic = std::any_of(label.begin(), label.end(), [](QChar c) {
-        return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF;
-    });
-    if (!hasArabic) {
-        return label;
-    }
-    for (const auto& [arabicName, englishName] : names) {
-        if (label == arabicName) {
-            return englishName;
-        }
-    }
-    return {};
-}
-} // namespace
 
 QString MoneyAmountWords::format(bool arabic, const QString& currencyLabel, double amount) {
     // Negative amounts: the sign goes on the whole part and the cents are
@@ -182,7 +160,7 @@ QString MoneyAmountWords::format(bool arabic, const QString& currencyLabel, doub
     qint64 cents = totalCents % 100;
     cents = std::clamp<qint64>(cents, 0, 99);
     const bool negative = amount < 0 && totalCents != 0;
-    const QString label = arabic ? currencyLabel.trimmed() : moneyWordsEnglishLabel(currencyLabel.trimmed());
+    const QString label = arabic ? currencyLabel.trimmed() : AmountText::currencyForLanguage(currencyLabel.trimmed(), true);
     const QString w = arabic ? arabicWords(negative ? -whole : whole) : englishWords(negative ? -whole : whole);
     QString wholeText = w;
     if (negative && whole == 0) {

@@ -53,6 +53,33 @@ private Q_SLOTS:
         QCOMPARE(AmountText::money(amount, currency, decimals, rtl ? Qt::RightToLeft : Qt::LeftToRight), expected);
     }
 
+    // An Arabic currency name reads by its English name in English; codes
+    // and Arabic pass as written.
+    void currencyForLanguage_data() {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("dollar in english") << QStringLiteral("دولار") << true << QStringLiteral("dollars");
+        QTest::newRow("pound in english") << QStringLiteral("جنيه") << true << QStringLiteral("pounds");
+        QTest::newRow("dollar in arabic") << QStringLiteral("دولار") << false << QStringLiteral("دولار");
+        QTest::newRow("code in english") << QStringLiteral("JOD") << true << QStringLiteral("JOD");
+        QTest::newRow("unknown arabic name in english") << QStringLiteral("تومان") << true << QString();
+        QTest::newRow("padded name") << QStringLiteral(" يورو ") << true << QStringLiteral("euros");
+    }
+    void currencyForLanguage() {
+        QFETCH(QString, currency);
+        QFETCH(bool, english);
+        QFETCH(QString, expected);
+        QCOMPARE(AmountText::currencyForLanguage(currency, english), expected);
+    }
+
+    // The interface language also names the currency.
+    void englishInterfaceNamesTheCurrencyInEnglish() {
+        QCOMPARE(AmountText::money(1500, QStringLiteral("دولار"), 2), QStringLiteral("1,500.00 دولار"));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        QCOMPARE(AmountText::money(1500, QStringLiteral("دولار"), 2), QStringLiteral("1,500.00 dollars"));
+    }
+
     // Without a direction the interface language decides.
     void followsTheInterfaceLanguage() {
         QCOMPARE(AmountText::money(-2, QStringLiteral("USD"), 2), kLrm + "-2.00" + kLrm + " " + kRlm + "USD");
