@@ -7,17 +7,6 @@
 
 namespace {
 
-QString appointmentText(const OrderedJson& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        return QString();
-    }
-    if (!it->is_string()) {
-        throw std::invalid_argument(key);
-    }
-    return QString::fromStdString(it->get<std::string>()).trimmed();
-}
-
 std::optional<int> appointmentWhole(const OrderedJson& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_number()) {
@@ -28,14 +17,25 @@ std::optional<int> appointmentWhole(const OrderedJson& object, const char* key) 
 
 } // namespace
 
+QString CalendarAppointment::jsonText(const OrderedJson& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        return QString();
+    }
+    if (!it->is_string()) {
+        throw std::invalid_argument(key);
+    }
+    return QString::fromStdString(it->get<std::string>()).trimmed();
+}
+
 CalendarAppointment CalendarAppointment::fromJson(const OrderedJson& object) {
     CalendarAppointment a;
-    a.id = appointmentText(object, "id");
+    a.id = jsonText(object, "id");
     if (a.id.isEmpty()) {
         a.id = UuidText::v4();
     }
-    a.title = appointmentText(object, "title");
-    a.note = appointmentText(object, "note");
+    a.title = jsonText(object, "title");
+    a.note = jsonText(object, "note");
     const auto remind = object.find("remind");
     a.remind = remind != object.end() && remind->is_boolean() && remind->get<bool>();
     a.hour = appointmentWhole(object, "hour");

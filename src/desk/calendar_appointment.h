@@ -23,4 +23,7 @@ struct CalendarAppointment {
     static CalendarAppointment fromJson(const OrderedJson& object);
     // "id", "title", "note", "remind", then "hour" and "minute" when set.
     OrderedJson toJson() const;
+    // The trimmed string under key; empty when missing or null. Throws
+    // std::invalid_argument when the key holds another kind.
+    static QString jsonText(const OrderedJson& object, const char* key);
 };

@@ -1,5 +1,6 @@
 #include "desk/calendar_appointment_reminders.h"
 
+#include "desk/calendar_appointment.h"
 #include "desk/calendar_appointment_book.h"
 #include "desk/desk_preference_store.h"
 #include "desk/local_notifications_service.h"
@@ -19,17 +20,6 @@ struct DueAlert {
     QString body;
     int hash = 0;
 };
-
-QString reminderText(const OrderedJson& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        return QString();
-    }
-    if (!it->is_string()) {
-        throw std::invalid_argument(key);
-    }
-    return QString::fromStdString(it->get<std::string>()).trimmed();
-}
 
 std::optional<int> reminderWhole(const OrderedJson& object, const char* key) {
     const auto it = object.find(key);
@@ -201,11 +191,11 @@ void CalendarAppointmentReminders::pass() {
             if (!hour || !minute || *hour < 0 || *hour > 23 || *minute < 0 || *minute > 59) {
                 continue;
             }
-            const QString title = reminderText(element, "title");
+            const QString title = CalendarAppointment::jsonText(element, "title");
             if (title.isEmpty()) {
                 continue;
             }
-            const QString id = reminderText(element, "id");
+            const QString id = CalendarAppointment::jsonText(element, "id");
             if (id.isEmpty()) {
                 continue;
             }
@@ -224,7 +214,7 @@ void CalendarAppointmentReminders::pass() {
                 continue;
             }
             fired.append(key);
-            const QString note = reminderText(element, "note");
+            const QString note = CalendarAppointment::jsonText(element, "note");
             const QString time = timeText(dueAt, prefs.languageCode);
             due.append({key, title, note.isEmpty() ? time : time + QStringLiteral(" — ") + note, idHash(id)});
         }
