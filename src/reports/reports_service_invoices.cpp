@@ -49,6 +49,60 @@ QString invoicesOfPeriod(const InvoiceTables& t) {
 }
 
 ReportRow oneRow(const QList<ReportRow>& rows) { return rows.isEmpty() ? ReportRow{} : rows.first(); }
+
+// The period's invoices that carry no item lines (opening balances).
+QList<ReportRow> openingBalancesOf(QSqlDatabase& db, const InvoiceTables& t, const QVariantList& binds) {
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT i.id AS id, i.invoiceDate AS invoiceDate, i.total AS total, i.paymentType AS "
+                       "paymentType, i.%1 AS %2, pa.name AS %3")
+                .arg(t.partnerColumn, t.partnerIdKey, t.partnerNameKey) +
+            invoicesOfPeriod(t) +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 it WHERE it.invoiceId = i.id) "
+                           "ORDER BY i.invoiceDate DESC, i.id DESC")
+                .arg(t.items),
+        binds);
+}
+
+// Count, sum (under totalKey) and mean of the period's counted invoices.
+ReportRow periodSummaryOf(QSqlDatabase& db, const InvoiceTables& t, const QString& totalKey,
+                          const QVariantList& binds) {
+    return oneRow(ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS %2, "
+                       "COALESCE(AVG(i.total), 0) AS avgInvoice FROM %1 i WHERE i.organizationId = ? AND "
+                       "i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ")
+                .arg(t.invoices, totalKey) +
+            t.counted,
+        binds));
+}
+
+// The period's deferred invoices summed by partner, the largest first.
+QList<ReportRow> deferredTotalsByPartnerOf(QSqlDatabase& db, const InvoiceTables& t, const QVariantList& binds) {
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COALESCE(pa.name, '?') AS %1, COUNT(*) AS invoicesCount, "
+                       "COALESCE(SUM(i.total), 0) AS deferredTotal")
+                .arg(t.partnerNameKey) +
+            invoicesOfPeriod(t) +
+            QStringLiteral(" AND i.paymentType = 'deferred' GROUP BY i.%1, pa.name "
+                           "ORDER BY deferredTotal DESC, %2")
+                .arg(t.partnerColumn, t.partnerNameKey),
+        binds);
+}
+
+// Count and sum of one partner's counted invoices of the period; the
+// partner's id is the last bind.
+ReportRow partnerInvoiceTotalsOf(QSqlDatabase& db, const InvoiceTables& t, const QVariantList& binds) {
+    return oneRow(ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS totalAmount FROM %1 "
+                       "i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? "
+                       "AND i.%2 = ? AND ")
+                .arg(t.invoices, t.partnerColumn) +
+            t.counted,
+        binds));
+}
 } // namespace
 
 QList<ReportRow> ReportsService::invoicesBetween(bool sales, const QDate& from, const QDate& to,
@@ -138,28 +192,14 @@ QList<ReportRow> ReportsService::salesOpeningBalancesBetween(const QDate& from, 
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return ReportSql::rows(
-        db,
-        QStringLiteral("SELECT i.id AS id, i.invoiceDate AS invoiceDate, i.total AS total, i.paymentType AS "
-                       "paymentType, i.customerId AS customerId, pa.name AS customerName") +
-            invoicesOfPeriod(invoiceTables(true)) +
-            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM salesInvoiceItems it WHERE it.invoiceId = i.id) "
-                           "ORDER BY i.invoiceDate DESC, i.id DESC"),
-        {org, branch, period.start(), period.end()});
+    return openingBalancesOf(db, invoiceTables(true), {org, branch, period.start(), period.end()});
 }
 
 QList<ReportRow> ReportsService::purchaseOpeningBalancesBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return ReportSql::rows(
-        db,
-        QStringLiteral("SELECT i.id AS id, i.invoiceDate AS invoiceDate, i.total AS total, i.paymentType AS "
-                       "paymentType, i.supplierId AS supplierId, pa.name AS supplierName") +
-            invoicesOfPeriod(invoiceTables(false)) +
-            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM purchaseInvoiceItems it WHERE it.invoiceId = i.id) "
-                           "ORDER BY i.invoiceDate DESC, i.id DESC"),
-        {org, branch, period.start(), period.end()});
+    return openingBalancesOf(db, invoiceTables(false), {org, branch, period.start(), period.end()});
 }
 
 InvoiceCountSum ReportsService::salesInvoicesBetweenSummary(const QDate& from, const QDate& to) {
@@ -178,26 +218,16 @@ ReportRow ReportsService::salesSummaryBetween(const QDate& from, const QDate& to
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return oneRow(ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS totalSales, "
-                       "COALESCE(AVG(i.total), 0) AS avgInvoice FROM salesInvoices i WHERE i.organizationId = ? AND "
-                       "i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
-            PeriodFiguresReader::reportableSale(QStringLiteral("i")),
-        {org, branch, period.start(), period.end()}));
+    return periodSummaryOf(db, invoiceTables(true), QStringLiteral("totalSales"),
+                           {org, branch, period.start(), period.end()});
 }
 
 ReportRow ReportsService::purchasesSummaryBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return oneRow(ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS totalPurchases, "
-                       "COALESCE(AVG(i.total), 0) AS avgInvoice FROM purchaseInvoices i WHERE i.organizationId = ? "
-                       "AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
-            PeriodFiguresReader::countedPurchase(QStringLiteral("i")),
-        {org, branch, period.start(), period.end()}));
+    return periodSummaryOf(db, invoiceTables(false), QStringLiteral("totalPurchases"),
+                           {org, branch, period.start(), period.end()});
 }
 
 QList<ReportRow> ReportsService::totalsByPaymentType(bool sales, const QDate& from, const QDate& to) {
@@ -227,54 +257,28 @@ QList<ReportRow> ReportsService::deferredSalesTotalsByCustomerBetween(const QDat
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COALESCE(pa.name, '?') AS customerName, COUNT(*) AS invoicesCount, "
-                       "COALESCE(SUM(i.total), 0) AS deferredTotal") +
-            invoicesOfPeriod(invoiceTables(true)) +
-            QStringLiteral(" AND i.paymentType = 'deferred' GROUP BY i.customerId, pa.name "
-                           "ORDER BY deferredTotal DESC, customerName"),
-        {org, branch, period.start(), period.end()});
+    return deferredTotalsByPartnerOf(db, invoiceTables(true), {org, branch, period.start(), period.end()});
 }
 
 QList<ReportRow> ReportsService::deferredPurchasesTotalsBySupplierBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COALESCE(pa.name, '?') AS supplierName, COUNT(*) AS invoicesCount, "
-                       "COALESCE(SUM(i.total), 0) AS deferredTotal") +
-            invoicesOfPeriod(invoiceTables(false)) +
-            QStringLiteral(" AND i.paymentType = 'deferred' GROUP BY i.supplierId, pa.name "
-                           "ORDER BY deferredTotal DESC, supplierName"),
-        {org, branch, period.start(), period.end()});
+    return deferredTotalsByPartnerOf(db, invoiceTables(false), {org, branch, period.start(), period.end()});
 }
 
 ReportRow ReportsService::customerInvoiceTotalsBetween(const QString& customerId, const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return oneRow(ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS totalAmount FROM salesInvoices "
-                       "i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? "
-                       "AND i.customerId = ? AND ") +
-            PeriodFiguresReader::reportableSale(QStringLiteral("i")),
-        {org, branch, period.start(), period.end(), customerId}));
+    return partnerInvoiceTotalsOf(db, invoiceTables(true), {org, branch, period.start(), period.end(), customerId});
 }
 
 ReportRow ReportsService::supplierInvoiceTotalsBetween(const QString& supplierId, const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return oneRow(ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS totalAmount FROM "
-                       "purchaseInvoices i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
-                       "i.invoiceDate <= ? AND i.supplierId = ? AND ") +
-            PeriodFiguresReader::countedPurchase(QStringLiteral("i")),
-        {org, branch, period.start(), period.end(), supplierId}));
+    return partnerInvoiceTotalsOf(db, invoiceTables(false), {org, branch, period.start(), period.end(), supplierId});
 }
 
 QList<ReportRow> ReportsService::customerProductTotalsBetween(const QString& customerId, const QDate& from,
