@@ -63,14 +63,7 @@ struct DeskShop {
         supplier = addPartner("suppliers", "S");
     }
     ReturnsService& returns() { return scope.service().returns(); }
-    QString addPartner(const char* table, const char* name) {
-        const QString id = UuidText::v4();
-        QSqlDatabase db = scope.db();
-        TestRows::insert(db, table,
-                         {{"id", id}, {"organizationId", kOrg}, {"branchId", kBranch}, {"name", name},
-                          {"createdAt", "2026-01-01T00:00:00.000"}});
-        return id;
-    }
+    QString addPartner(const char* table, const char* name) { return scope.addPartner(table, name); }
     QString invoice(bool sale, const QString& type, std::vector<InvoiceLineInput> lines, int daysAgo = 1) {
         InvoiceCreateInput in;
         in.partnerId = sale ? customer : supplier;

@@ -57,12 +57,7 @@ struct Shop {
     ReturnsService& returns() { return scope.service().returns(); }
     InvoicingService& invoices() { return scope.service().invoicing(); }
     QString addPartner(const char* table, const char* name, const char* phone = "") {
-        const QString id = UuidText::v4();
-        QSqlDatabase db = scope.db();
-        TestRows::insert(db, table,
-                         {{"id", id}, {"organizationId", kOrg}, {"branchId", kBranch}, {"name", name},
-                          {"phone", phone}, {"createdAt", "2026-01-01T00:00:00.000"}});
-        return id;
+        return scope.addPartner(table, QString::fromUtf8(name), QString::fromUtf8(phone));
     }
     double scalar(const QString& sql, const QVariantList& binds = {}) {
         QSqlDatabase db = scope.db();

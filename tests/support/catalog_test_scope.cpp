@@ -1,4 +1,5 @@
 #include "support/catalog_test_scope.h"
+#include "support/test_rows.h"
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "inventory/inventory_service.h"
@@ -47,6 +48,18 @@ QString CatalogTestScope::addProduct(const QString& name, const QString& barcode
 }
 
 QString CatalogTestScope::addWarehouse(const QString& code) { return _service->inventory().createWarehouse(code, QStringLiteral("W ") + code); }
+
+QString CatalogTestScope::addPartner(const char* table, const QString& name, const std::optional<QString>& phone) {
+    const QString id = UuidText::v4();
+    QVariantMap values{{"id", id}, {"organizationId", kOrg}, {"branchId", kBranch}, {"name", name},
+                       {"createdAt", "2026-01-01T00:00:00.000"}};
+    if (phone) {
+        values.insert(QStringLiteral("phone"), *phone);
+    }
+    QSqlDatabase d = db();
+    TestRows::insert(d, QString::fromLatin1(table), values);
+    return id;
+}
 
 double CatalogTestScope::qty(const QString& productId, const QString& warehouseId) {
     QSqlDatabase d = db();

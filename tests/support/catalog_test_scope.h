@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A fresh application-data folder, the real database in it and one
 // AccountingService signed in as the owner of org-1 / br-1, for the
@@ -27,6 +28,9 @@ public:
     // Adds a product through addProduct (no opening stock unless qty > 0).
     QString addProduct(const QString& name, const QString& barcode = {}, double qty = 0, bool service = false);
     QString addWarehouse(const QString& code);
+    // A customer or supplier row ("customers" / "suppliers") of org-1 / br-1
+    // with that name; the phone column is written only when phone is set.
+    QString addPartner(const char* table, const QString& name, const std::optional<QString>& phone = std::nullopt);
     double qty(const QString& productId, const QString& warehouseId);
     double stockQty(const QString& productId);
     qint64 count(const QString& sql, const QVariantList& binds = {});
