@@ -9,6 +9,7 @@
 #include "l10n/app_localizations_home.h"
 #include "reports/ui/audit_log_screen.h"
 #include "support/report_test_shop.h"
+#include "ui_kit/bidi_text.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -70,6 +71,10 @@ private slots:
         applyAndWait(screen);
         QCOMPARE(entityIds(screen), QStringList({"a"}));
         QVERIFY(screen.list()->isVisible());
+        const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            screen.grab().save(dir + QStringLiteral("/audit_log.png"));
+        }
     }
 
     void filterNarrowsTheLog_data() {
@@ -114,7 +119,7 @@ private slots:
         applyAndWait(screen);
         QCOMPARE(screen.rows().size(), size_t(1));
         const QString headline = AuditLogScreen::entryHeadline(screen.rows().front());
-        QCOMPARE(headline, QStringLiteral("2026-03-12 09:00 — ") + AppLocalizationsHome::auditActionLabel("purge") +
+        QCOMPARE(headline, BidiText::leftToRight(QStringLiteral("2026-03-12 09:00")) + QStringLiteral(" — ") + AppLocalizationsHome::auditActionLabel("purge") +
                                QStringLiteral(" (") + AppLocalizationsHome::auditEntityLabel("cashTransaction") +
                                QStringLiteral(")"));
         // The manual cash movements have a label of their own.

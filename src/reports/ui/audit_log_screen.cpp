@@ -10,6 +10,7 @@
 #include "l10n/app_localizations_home.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
 
@@ -27,7 +28,7 @@ using L = AppLocalizations;
 using LH = AppLocalizationsHome;
 
 namespace {
-QString auditDay(const QDate& day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+QString auditDay(const QDate& day) { return BidiText::leftToRight(day.toString(QStringLiteral("yyyy-MM-dd"))); }
 } // namespace
 
 const QStringList& AuditLogScreen::entityChoices() {
@@ -49,7 +50,8 @@ QString AuditLogScreen::dateTimeText(const QString& stored) {
 }
 
 QString AuditLogScreen::entryHeadline(const QVariantMap& row) {
-    return dateTimeText(row.value(QStringLiteral("createdAt")).toString()) + QStringLiteral(" — ") +
+    return BidiText::leftToRight(dateTimeText(row.value(QStringLiteral("createdAt")).toString())) +
+           QStringLiteral(" — ") +
            LH::auditActionLabel(row.value(QStringLiteral("action")).toString()) + QStringLiteral(" (") +
            LH::auditEntityLabel(row.value(QStringLiteral("entityType")).toString()) + QStringLiteral(")");
 }
@@ -281,9 +283,11 @@ void AuditLogScreen::showRows() {
         if (details.size() > 160) {
             shortDetails += QStringLiteral("…");
         }
-        auto* item = new QListWidgetItem(entryHeadline(row) + QLatin1Char('\n') + shortDetails + QLatin1Char('\n') +
-                                             userLabel(row.value(QStringLiteral("userId")).toString()),
-                                         _list);
+        // Each line reads in the interface's direction, dates left to right.
+        auto* item = new QListWidgetItem(
+            BidiText::paragraphs(entryHeadline(row) + QLatin1Char('\n') + shortDetails + QLatin1Char('\n') +
+                                 userLabel(row.value(QStringLiteral("userId")).toString())),
+            _list);
         item->setData(Qt::UserRole, row.value(QStringLiteral("id")));
     }
     _list->setVisible(!_rows.empty());
