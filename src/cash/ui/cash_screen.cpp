@@ -6,6 +6,7 @@
 #include "cash/ui/capital_screen.h"
 #include "cash/ui/cash_movement_dialog.h"
 #include "cash/ui/cash_movement_pdf_preview.h"
+#include "cash/ui/cash_ui_label.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
@@ -35,15 +36,6 @@
 using L = AppLocalizations;
 
 namespace {
-QLabel* cashScreenLabel(const QString& text, QWidget* parent, bool bold = false, double scale = 1.0) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setBold(bold);
-    f.setPointSizeF(f.pointSizeF() * scale);
-    l->setFont(f);
-    return l;
-}
 QFrame* cashScreenCard(QWidget* parent) {
     auto* f = new QFrame(parent);
     const AppThemeData t = AppTheme::instance().themeData();
@@ -95,7 +87,7 @@ void CashScreen::build() {
     band->setStyleSheet(QStringLiteral("QFrame#cashBand { background: %1; } QLabel { color: %2; }")
                             .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
     auto* bandRow = new QHBoxLayout(band);
-    bandRow->addWidget(cashScreenLabel(L::cashBoxScreenTitle(), band, true, 1.3));
+    bandRow->addWidget(CashUiLabel::make(L::cashBoxScreenTitle(), band, true, 1.3));
     bandRow->addStretch();
     auto* close = new QPushButton(L::close(), band);
     close->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; "
@@ -142,7 +134,7 @@ void CashScreen::build() {
 
     _errorLine = new QWidget(body);
     auto* err = new QHBoxLayout(_errorLine);
-    _errorLabel = cashScreenLabel({}, _errorLine);
+    _errorLabel = CashUiLabel::make({}, _errorLine);
     _errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.error.name()));
     auto* retry = new QPushButton(L::cashBoxRetry(), _errorLine);
     retry->setObjectName(QStringLiteral("cashRetry"));
@@ -174,32 +166,32 @@ void CashScreen::build() {
     balance->installEventFilter(this);
     _balanceBlock = balance;
     auto* bv = new QVBoxLayout(balance);
-    bv->addWidget(cashScreenLabel(L::cashFormBalanceTitle(), balance));
-    _balanceValue = cashScreenLabel({}, balance, true, 1.6);
+    bv->addWidget(CashUiLabel::make(L::cashFormBalanceTitle(), balance));
+    _balanceValue = CashUiLabel::make({}, balance, true, 1.6);
     _balanceValue->setObjectName(QStringLiteral("cashBalanceValue"));
     bv->addWidget(_balanceValue);
-    bv->addWidget(cashScreenLabel(L::cashBoxNetCashbox(), balance));
-    _netValue = cashScreenLabel({}, balance, true, 1.2);
+    bv->addWidget(CashUiLabel::make(L::cashBoxNetCashbox(), balance));
+    _netValue = CashUiLabel::make({}, balance, true, 1.2);
     bv->addWidget(_netValue);
-    _countLabel = cashScreenLabel({}, balance);
+    _countLabel = CashUiLabel::make({}, balance);
     bv->addWidget(_countLabel);
     bandBox->addWidget(balance, 1);
     v->addLayout(bandBox);
 
     auto* explain = cashScreenCard(body);
     auto* ev = new QVBoxLayout(explain);
-    ev->addWidget(cashScreenLabel(L::cashBoxVsTitle(), explain, true));
-    ev->addWidget(cashScreenLabel(L::cashBoxVsBody(), explain));
+    ev->addWidget(CashUiLabel::make(L::cashBoxVsTitle(), explain, true));
+    ev->addWidget(CashUiLabel::make(L::cashBoxVsBody(), explain));
     v->addWidget(explain);
 
-    v->addWidget(cashScreenLabel(L::cashBoxRecentHeading(), body, true, 1.1));
+    v->addWidget(CashUiLabel::make(L::cashBoxRecentHeading(), body, true, 1.1));
     auto* recent = new QWidget(body);
     _recentBox = new QVBoxLayout(recent);
     _recentBox->setContentsMargins(0, 0, 0, 0);
     v->addWidget(recent);
 
-    v->addWidget(cashScreenLabel(L::cashBoxRulesHeading(), body, true, 1.1));
-    v->addWidget(cashScreenLabel(L::cashBoxRulesLine(), body));
+    v->addWidget(CashUiLabel::make(L::cashBoxRulesHeading(), body, true, 1.1));
+    v->addWidget(CashUiLabel::make(L::cashBoxRulesLine(), body));
     _rulesRow = new QWidget(body);
     new QHBoxLayout(_rulesRow);
     v->addWidget(_rulesRow);
@@ -294,7 +286,7 @@ void CashScreen::render() {
         delete item;
     }
     if (_recent.empty()) {
-        _recentBox->addWidget(cashScreenLabel(L::cashBoxRecentEmpty(), this));
+        _recentBox->addWidget(CashUiLabel::make(L::cashBoxRecentEmpty(), this));
     }
     for (const QVariantMap& row : _recent) {
         _recentBox->addWidget(recentRowWidget(row));
@@ -341,23 +333,23 @@ QWidget* CashScreen::recentRowWidget(const QVariantMap& row) {
     auto* text = new QVBoxLayout;
     // One line each: a long description gives way (its whole text in the
     // tooltip) rather than making the row taller than the list measures.
-    auto* title = cashScreenLabel(description, card, true);
+    auto* title = CashUiLabel::make(description, card, true);
     title->setWordWrap(false);
     title->setToolTip(description);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title->setMinimumWidth(40);
     text->addWidget(title);
     const QDateTime when = LocalTimestamp::parse(row.value(QStringLiteral("transactionDate")).toString());
-    auto* day = cashScreenLabel(when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : QString(), card);
+    auto* day = CashUiLabel::make(when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : QString(), card);
     day->setWordWrap(false);
     text->addWidget(day);
     h->addLayout(text, 1);
-    auto* badge = cashScreenLabel(in ? L::cashBoxBadgeIn() : L::cashBoxBadgeOut(), card);
+    auto* badge = CashUiLabel::make(in ? L::cashBoxBadgeIn() : L::cashBoxBadgeOut(), card);
     badge->setWordWrap(false);
     badge->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 8px; padding: 2px 8px;")
                              .arg(tone.name()));
     h->addWidget(badge);
-    auto* amount = cashScreenLabel(_money.format(row.value(QStringLiteral("amount")).toDouble()), card, true);
+    auto* amount = CashUiLabel::make(_money.format(row.value(QStringLiteral("amount")).toDouble()), card, true);
     amount->setWordWrap(false);
     amount->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
     h->addWidget(amount);

@@ -1,5 +1,6 @@
 #include "cash/ui/expense_account_pick_dialog.h"
 
+#include "cash/ui/cash_ui_label.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
@@ -18,18 +19,6 @@
 #include <algorithm>
 
 using L = AppLocalizations;
-
-namespace {
-QLabel* pickLabel(const QString& text, QWidget* parent, bool bold = false, double scale = 1.0) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setBold(bold);
-    f.setPointSizeF(f.pointSizeF() * scale);
-    l->setFont(f);
-    return l;
-}
-} // namespace
 
 ExpenseAccountPickDialog::ExpenseAccountPickDialog(std::vector<ExpenseAccountTotal> accounts,
                                                    const FinanceMoneyFormat& money, const QString& current,
@@ -50,8 +39,8 @@ ExpenseAccountPickDialog::ExpenseAccountPickDialog(std::vector<ExpenseAccountTot
     auto* icon = new QLabel(band);
     icon->setPixmap(KitIcons::pixmap(QStringLiteral("wallet"), theme.scheme.onPrimary, 26));
     bandRow->addWidget(icon, 0, Qt::AlignTop);
-    titles->addWidget(pickLabel(L::expensePickTitle(), band, true, 1.2));
-    titles->addWidget(pickLabel(L::expensePickSubtitle(qint64(_accounts.size())), band));
+    titles->addWidget(CashUiLabel::make(L::expensePickTitle(), band, true, 1.2));
+    titles->addWidget(CashUiLabel::make(L::expensePickSubtitle(qint64(_accounts.size())), band));
     bandRow->addLayout(titles, 1);
     auto* close = new QPushButton(band);
     close->setIcon(KitIcons::icon(QStringLiteral("close"), theme.scheme.onPrimary, 20));
@@ -75,7 +64,7 @@ ExpenseAccountPickDialog::ExpenseAccountPickDialog(std::vector<ExpenseAccountTot
     connect(_search, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(_search, &QLineEdit::returnPressed, this, &ExpenseAccountPickDialog::chooseFirst);
     body->addWidget(_search);
-    _count = pickLabel({}, this);
+    _count = CashUiLabel::make({}, this);
     body->addWidget(_count);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -193,7 +182,7 @@ void ExpenseAccountPickDialog::refresh() {
                                    : L::expensePickShown(qint64(_shown.size()), _money.format(sum)));
     _first->setEnabled(!_shown.empty());
     if (_shown.empty()) {
-        auto* hint = pickLabel(L::expensePickEmptyHint(), this);
+        auto* hint = CashUiLabel::make(L::expensePickEmptyHint(), this);
         hint->setAlignment(Qt::AlignCenter);
         _list->addWidget(hint);
         _list->addStretch();
@@ -230,26 +219,26 @@ QWidget* ExpenseAccountPickDialog::rowWidget(const Ranked& r, bool highest) {
                 : QStringLiteral("QPushButton#expensePickRow { background: %1; border: 1px solid %2; border-radius: 12px; }")
                       .arg(theme.scheme.surfaceContainerLowest.name(), theme.scheme.outlineVariant.name()));
     auto* h = new QHBoxLayout(row);
-    auto* avatar = pickLabel(title.isEmpty() ? QStringLiteral("?") : title.left(1), row, true, 1.2);
+    auto* avatar = CashUiLabel::make(title.isEmpty() ? QStringLiteral("?") : title.left(1), row, true, 1.2);
     avatar->setFixedSize(36, 36);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 18px;")
                               .arg(tint.name(), theme.scheme.onPrimary.name()));
     h->addWidget(avatar);
     auto* text = new QVBoxLayout;
-    auto* name = pickLabel(title, row, true);
+    auto* name = CashUiLabel::make(title, row, true);
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 4);
     text->addWidget(name);
     const qint64 n = r.account.entriesCount;
-    text->addWidget(pickLabel(n == 1 ? L::expensePickEntriesOne(n) : L::expensePickEntriesMany(n), row));
+    text->addWidget(CashUiLabel::make(n == 1 ? L::expensePickEntriesOne(n) : L::expensePickEntriesMany(n), row));
     h->addLayout(text, 1);
     auto* end = new QVBoxLayout;
-    auto* total = pickLabel(_money.format(r.account.totalAmount), row, true);
+    auto* total = CashUiLabel::make(_money.format(r.account.totalAmount), row, true);
     total->setWordWrap(false);
     total->setStyleSheet(QStringLiteral("color: %1;").arg(tint.name()));
     end->addWidget(total);
     if (highest) {
-        auto* badge = pickLabel(L::expensePickHighest(), row);
+        auto* badge = CashUiLabel::make(L::expensePickHighest(), row);
         badge->setObjectName(QStringLiteral("expensePickHighest"));
         badge->setWordWrap(false);
         badge->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 8px; padding: 1px 6px;")

@@ -1,6 +1,7 @@
 #include "cash/ui/expense_form.h"
 
 #include "cash/expense_payment_method.h"
+#include "cash/ui/cash_ui_label.h"
 #include "cash/ui/expense_method_style.h"
 #include "l10n/app_localizations.h"
 #include "partners/ui/partner_report_date_picker.h"
@@ -21,18 +22,6 @@
 
 using L = AppLocalizations;
 
-namespace {
-QLabel* formLabel(const QString& text, QWidget* parent, bool bold = false, double scale = 1.0) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setBold(bold);
-    f.setPointSizeF(f.pointSizeF() * scale);
-    l->setFont(f);
-    return l;
-}
-} // namespace
-
 ExpenseForm::ExpenseForm(const Values& values, bool editing, Save save, QWidget* parent)
     : QDialog(parent), _editing(editing), _save(std::move(save)), _method(values.method), _date(values.date) {
     setLayoutDirection(Qt::RightToLeft);
@@ -46,8 +35,8 @@ ExpenseForm::ExpenseForm(const Values& values, bool editing, Save save, QWidget*
                             .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
     auto* bandRow = new QHBoxLayout(band);
     auto* titles = new QVBoxLayout;
-    titles->addWidget(formLabel(editing ? L::expenseFormEditTitle() : L::expenseFormNewTitle(), band, true, 1.2));
-    titles->addWidget(formLabel(editing ? L::expenseFormEditSub() : L::expenseFormNewSub(), band));
+    titles->addWidget(CashUiLabel::make(editing ? L::expenseFormEditTitle() : L::expenseFormNewTitle(), band, true, 1.2));
+    titles->addWidget(CashUiLabel::make(editing ? L::expenseFormEditSub() : L::expenseFormNewSub(), band));
     bandRow->addLayout(titles, 1);
     auto* close = new QPushButton(band);
     close->setIcon(KitIcons::icon(QStringLiteral("close"), theme.scheme.onPrimary, 20));
@@ -61,19 +50,19 @@ ExpenseForm::ExpenseForm(const Values& values, bool editing, Save save, QWidget*
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 12, 16, 12);
     body->setSpacing(8);
-    body->addWidget(formLabel(L::expenseFormTitleLabel(), this, true));
+    body->addWidget(CashUiLabel::make(L::expenseFormTitleLabel(), this, true));
     _title = new QLineEdit(values.title, this);
     _title->setObjectName(QStringLiteral("expenseFormTitle"));
     _title->setAlignment(Qt::AlignRight);
     body->addWidget(_title);
     if (!editing) {
-        body->addWidget(formLabel(L::expenseFormAmountLabel(), this, true));
+        body->addWidget(CashUiLabel::make(L::expenseFormAmountLabel(), this, true));
         _amount = new QLineEdit(values.amountText, this);
         _amount->setObjectName(QStringLiteral("expenseFormAmount"));
         _amount->setLayoutDirection(Qt::LeftToRight);
         _amount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), _amount));
         body->addWidget(_amount);
-        body->addWidget(formLabel(L::expenseFormMethodLabel(), this, true));
+        body->addWidget(CashUiLabel::make(L::expenseFormMethodLabel(), this, true));
         auto* chips = new QHBoxLayout;
         for (const QString& code : ExpensePaymentMethod::codes()) {
             auto* chip = new QPushButton(ExpensePaymentMethod::label(code), this);

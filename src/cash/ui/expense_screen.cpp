@@ -10,6 +10,7 @@
 #include "cash/cash_service.h"
 #include "cash/expense_payment_method.h"
 #include "cash/expense_service.h"
+#include "cash/ui/cash_ui_label.h"
 #include "cash/ui/expense_method_style.h"
 #include "cash/ui/expense_smart_report_dialog.h"
 #include "core/domain_context.h"
@@ -46,14 +47,9 @@ using L = AppLocalizations;
 
 namespace {
 QLabel* expenseLabel(const QString& text, QWidget* parent, bool bold = false, double scale = 1.0) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
+    auto* l = CashUiLabel::make(text, parent, bold, scale);
     // The screen reads right to left in both languages, English texts too.
     l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    QFont f = l->font();
-    f.setBold(bold);
-    f.setPointSizeF(f.pointSizeF() * scale);
-    l->setFont(f);
     return l;
 }
 QString expenseCardStyle(const QString& name, const QColor& bg, const QColor& border) {

@@ -2,6 +2,7 @@
 
 #include "cash/cash_service.h"
 #include "cash/expense_service.h"
+#include "cash/ui/cash_ui_label.h"
 #include "cash/ui/expense_account_pick_dialog.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
@@ -33,15 +34,6 @@
 using L = AppLocalizations;
 
 namespace {
-QLabel* reportLabel(const QString& text, QWidget* parent, bool bold = false, double scale = 1.0) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setBold(bold);
-    f.setPointSizeF(f.pointSizeF() * scale);
-    l->setFont(f);
-    return l;
-}
 QString reportDay(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 } // namespace
 
@@ -93,8 +85,8 @@ void ExpenseSmartReportDialog::build() {
                             .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
     auto* bandRow = new QHBoxLayout(band);
     auto* titles = new QVBoxLayout;
-    _title = reportLabel({}, band, true, 1.25);
-    _subtitle = reportLabel({}, band);
+    _title = CashUiLabel::make({}, band, true, 1.25);
+    _subtitle = CashUiLabel::make({}, band);
     titles->addWidget(_title);
     titles->addWidget(_subtitle);
     bandRow->addLayout(titles, 1);
@@ -149,10 +141,10 @@ void ExpenseSmartReportDialog::build() {
     content->addWidget(_searchField);
 
     _body = new QStackedWidget(this);
-    _body->addWidget(reportLabel(L::expenseLoadingLine(), _body)); // 0: loading
+    _body->addWidget(CashUiLabel::make(L::expenseLoadingLine(), _body)); // 0: loading
     auto* errorPage = new QWidget(_body);
     auto* ev = new QVBoxLayout(errorPage);
-    _errorLabel = reportLabel({}, errorPage);
+    _errorLabel = CashUiLabel::make({}, errorPage);
     _errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.error.name()));
     ev->addWidget(_errorLabel);
     auto* retry = new QPushButton(L::expenseRetry(), errorPage);
@@ -161,7 +153,7 @@ void ExpenseSmartReportDialog::build() {
     ev->addWidget(retry, 0, Qt::AlignCenter);
     ev->addStretch();
     _body->addWidget(errorPage); // 1: error
-    _emptyLabel = reportLabel(L::expenseReportNoData(), _body);
+    _emptyLabel = CashUiLabel::make(L::expenseReportNoData(), _body);
     _emptyLabel->setAlignment(Qt::AlignCenter);
     _body->addWidget(_emptyLabel); // 2: empty
     auto* scroll = new QScrollArea(_body);
@@ -389,8 +381,8 @@ void ExpenseSmartReportDialog::render() {
                                            "border-radius: 12px; } QLabel { color: %2; }")
                                 .arg(soft.name(QColor::HexArgb), s.color.name()));
         auto* v = new QVBoxLayout(card);
-        v->addWidget(reportLabel(s.caption, card));
-        auto* value = reportLabel(s.value, card, true, 1.15);
+        v->addWidget(CashUiLabel::make(s.caption, card));
+        auto* value = CashUiLabel::make(s.value, card, true, 1.15);
         value->setWordWrap(false);
         v->addWidget(value);
         _summaryRow->layout()->addWidget(card);
@@ -431,18 +423,18 @@ void ExpenseSmartReportDialog::renderLines() {
                                 .arg(theme.scheme.surfaceContainerLowest.name(), theme.scheme.outlineVariant.name()));
         auto* h = new QHBoxLayout(card);
         if (drill) {
-            h->addWidget(reportLabel(layoutDirection() == Qt::RightToLeft ? QStringLiteral("‹") : QStringLiteral("›"),
+            h->addWidget(CashUiLabel::make(layoutDirection() == Qt::RightToLeft ? QStringLiteral("‹") : QStringLiteral("›"),
                                      card, true, 1.2));
         }
         auto* text = new QVBoxLayout;
-        text->addWidget(reportLabel(line.title, card, true));
+        text->addWidget(CashUiLabel::make(line.title, card, true));
         if (!line.detail.isEmpty()) {
-            auto* detail = reportLabel(line.detail, card);
+            auto* detail = CashUiLabel::make(line.detail, card);
             detail->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.onSurfaceVariant.name()));
             text->addWidget(detail);
         }
         h->addLayout(text, 1);
-        auto* amount = reportLabel(line.amountText, card, true);
+        auto* amount = CashUiLabel::make(line.amountText, card, true);
         amount->setWordWrap(false);
         amount->setStyleSheet(QStringLiteral("color: %1;").arg(c.reportToneRed.name()));
         h->addWidget(amount);
