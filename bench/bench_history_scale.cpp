@@ -25,7 +25,6 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <functional>
@@ -109,32 +108,8 @@ void BM_BusiestCustomerStatement(benchmark::State& state) {
 }
 BENCHMARK(BM_BusiestCustomerStatement)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// The plan of every statement the call ran, its placeholders left unbound
-// (they read as NULL; the plan does not depend on them). Asked of SQLite
-// itself: the driver refuses a statement whose placeholders are not bound.
 void printPlans(const char* title, const std::function<void()>& call) {
-    QSqlDatabase d = db();
-    std::vector<StatementProfile::Entry> entries;
-    {
-        StatementProfile profile(d);
-        call();
-        entries = profile.entries();
-    }
-    std::fprintf(stderr, "-- %s\n", title);
-    sqlite3* handle = Sql::sqliteHandle(d);
-    for (const StatementProfile::Entry& e : entries) {
-        std::fprintf(stderr, "%9.2f ms  %s\n", static_cast<double>(e.totalNs) / 1e6, qPrintable(e.sql.simplified()));
-        const QByteArray text = (QStringLiteral("EXPLAIN QUERY PLAN ") + e.sql).toUtf8();
-        sqlite3_stmt* plan = nullptr;
-        if (!handle || sqlite3_prepare_v2(handle, text.constData(), -1, &plan, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(plan);
-            continue;
-        }
-        while (sqlite3_step(plan) == SQLITE_ROW) {
-            std::fprintf(stderr, "      %s\n", reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
-        }
-        sqlite3_finalize(plan);
-    }
+    StatementProfile::printPlans(db(), title, call);
 }
 
 void loadFixtures() {

@@ -219,28 +219,7 @@ void BM_StoreMovementMonth(benchmark::State& state) {
 }
 
 void printPlans(const char* title, const std::function<void()>& call) {
-    QSqlDatabase d = db();
-    std::vector<StatementProfile::Entry> entries;
-    {
-        StatementProfile profile(d);
-        call();
-        entries = profile.entries();
-    }
-    std::fprintf(stderr, "-- %s\n", title);
-    int shown = 0;
-    for (const StatementProfile::Entry& e : entries) {
-        if (++shown > 6) {
-            break;
-        }
-        std::fprintf(stderr, "%9.2f ms  %s\n", static_cast<double>(e.totalNs) / 1e6, qPrintable(e.sql.simplified()));
-        QSqlQuery q(d);
-        if (!q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + e.sql)) {
-            continue;
-        }
-        while (q.next()) {
-            std::fprintf(stderr, "      %s\n", qPrintable(q.value(3).toString()));
-        }
-    }
+    StatementProfile::printPlans(db(), title, call, 6);
 }
 
 void loadFixtures() {

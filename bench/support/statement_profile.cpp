@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 int onTrace(unsigned type, void* context, void* statement, void* elapsed) {
@@ -67,4 +68,32 @@ QString StatementProfile::report(int top) const {
                    .arg(e.sql.simplified().left(220));
     }
     return out;
+}
+
+void StatementProfile::printPlans(QSqlDatabase db, const char* title, const std::function<void()>& call, int most) {
+    std::vector<Entry> entries;
+    {
+        StatementProfile profile(db);
+        call();
+        entries = profile.entries();
+    }
+    std::fprintf(stderr, "-- %s\n", title);
+    sqlite3* handle = handleOf(db);
+    int shown = 0;
+    for (const Entry& e : entries) {
+        if (most >= 0 && ++shown > most) {
+            break;
+        }
+        std::fprintf(stderr, "%9.2f ms  %s\n", static_cast<double>(e.totalNs) / 1e6, qPrintable(e.sql.simplified()));
+        const QByteArray text = (QStringLiteral("EXPLAIN QUERY PLAN ") + e.sql).toUtf8();
+        sqlite3_stmt* plan = nullptr;
+        if (!handle || sqlite3_prepare_v2(handle, text.constData(), -1, &plan, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(plan);
+            continue;
+        }
+        while (sqlite3_step(plan) == SQLITE_ROW) {
+            std::fprintf(stderr, "      %s\n", reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+        }
+        sqlite3_finalize(plan);
+    }
 }

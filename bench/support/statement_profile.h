@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <vector>
 
 // Times every statement SQLite runs on one connection (sqlite3_trace_v2
@@ -27,6 +28,13 @@ public:
     void clear() { _entries.clear(); }
 
     void add(const QString& sql, qint64 ns);
+
+    // Runs call under a profile and prints to stderr, under title, the
+    // heaviest statements (at most `most`, all when negative) with their
+    // query plans. The plans are asked of SQLite itself with the
+    // placeholders left unbound (they read as NULL; the plan does not
+    // depend on them): the driver refuses a statement left unbound.
+    static void printPlans(QSqlDatabase db, const char* title, const std::function<void()>& call, int most = -1);
 
 private:
     void* _handle = nullptr;
