@@ -119,7 +119,7 @@ private slots:
         applyAndWait(screen);
         QCOMPARE(screen.rows().size(), size_t(1));
         const QString headline = AuditLogScreen::entryHeadline(screen.rows().front());
-        QCOMPARE(headline, BidiText::leftToRight(QStringLiteral("2026-03-12 09:00")) + QStringLiteral(" — ") + AppLocalizationsHome::auditActionLabel("purge") +
+        QCOMPARE(headline, BidiText::kLeftToRightIsolate + QStringLiteral("2026-03-12 09:00") + BidiText::kPopDirectionalIsolate + QStringLiteral(" — ") + AppLocalizationsHome::auditActionLabel("purge") +
                                QStringLiteral(" (") + AppLocalizationsHome::auditEntityLabel("cashTransaction") +
                                QStringLiteral(")"));
         // The manual cash movements have a label of their own.

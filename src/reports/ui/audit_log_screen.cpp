@@ -50,7 +50,8 @@ QString AuditLogScreen::dateTimeText(const QString& stored) {
 }
 
 QString AuditLogScreen::entryHeadline(const QVariantMap& row) {
-    return BidiText::leftToRight(dateTimeText(row.value(QStringLiteral("createdAt")).toString())) +
+    return BidiText::kLeftToRightIsolate + dateTimeText(row.value(QStringLiteral("createdAt")).toString()) +
+           BidiText::kPopDirectionalIsolate +
            QStringLiteral(" — ") +
            LH::auditActionLabel(row.value(QStringLiteral("action")).toString()) + QStringLiteral(" (") +
            LH::auditEntityLabel(row.value(QStringLiteral("entityType")).toString()) + QStringLiteral(")");
