@@ -6,6 +6,7 @@
 #include "cash/ui/capital_screen.h"
 #include "cash/ui/cash_movement_dialog.h"
 #include "cash/ui/cash_movement_pdf_preview.h"
+#include "cash/ui/cash_dialog_band.h"
 #include "cash/ui/cash_ui_label.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
@@ -82,10 +83,7 @@ void CashScreen::build() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     const AppThemeData theme = AppTheme::instance().themeData();
-    auto* band = new QFrame(this);
-    band->setObjectName(QStringLiteral("cashBand"));
-    band->setStyleSheet(QStringLiteral("QFrame#cashBand { background: %1; } QLabel { color: %2; }")
-                            .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
+    auto* band = CashDialogBand::make(this, QStringLiteral("cashBand"));
     auto* bandRow = new QHBoxLayout(band);
     bandRow->addWidget(CashUiLabel::make(L::cashBoxScreenTitle(), band, true, 1.3));
     bandRow->addStretch();

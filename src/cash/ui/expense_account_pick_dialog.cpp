@@ -1,5 +1,6 @@
 #include "cash/ui/expense_account_pick_dialog.h"
 
+#include "cash/ui/cash_dialog_band.h"
 #include "cash/ui/cash_ui_label.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
@@ -30,10 +31,7 @@ ExpenseAccountPickDialog::ExpenseAccountPickDialog(std::vector<ExpenseAccountTot
     const AppThemeData theme = AppTheme::instance().themeData();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* band = new QFrame(this);
-    band->setObjectName(QStringLiteral("expensePickBand"));
-    band->setStyleSheet(QStringLiteral("QFrame#expensePickBand { background: %1; } QLabel { color: %2; }")
-                            .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
+    auto* band = CashDialogBand::make(this, QStringLiteral("expensePickBand"));
     auto* bandRow = new QHBoxLayout(band);
     auto* titles = new QVBoxLayout;
     auto* icon = new QLabel(band);
@@ -42,13 +40,7 @@ ExpenseAccountPickDialog::ExpenseAccountPickDialog(std::vector<ExpenseAccountTot
     titles->addWidget(CashUiLabel::make(L::expensePickTitle(), band, true, 1.2));
     titles->addWidget(CashUiLabel::make(L::expensePickSubtitle(qint64(_accounts.size())), band));
     bandRow->addLayout(titles, 1);
-    auto* close = new QPushButton(band);
-    close->setIcon(KitIcons::icon(QStringLiteral("close"), theme.scheme.onPrimary, 20));
-    close->setToolTip(L::close());
-    close->setFlat(true);
-    close->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.onPrimary.name()));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    bandRow->addWidget(close, 0, Qt::AlignTop);
+    CashDialogBand::addCloseButton(bandRow, band, L::close(), this);
     outer->addWidget(band);
 
     auto* body = new QVBoxLayout;

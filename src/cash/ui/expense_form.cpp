@@ -1,6 +1,7 @@
 #include "cash/ui/expense_form.h"
 
 #include "cash/expense_payment_method.h"
+#include "cash/ui/cash_dialog_band.h"
 #include "cash/ui/cash_ui_label.h"
 #include "cash/ui/expense_method_style.h"
 #include "l10n/app_localizations.h"
@@ -29,22 +30,13 @@ ExpenseForm::ExpenseForm(const Values& values, bool editing, Save save, QWidget*
     const AppThemeData theme = AppTheme::instance().themeData();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* band = new QFrame(this);
-    band->setObjectName(QStringLiteral("expenseFormBand"));
-    band->setStyleSheet(QStringLiteral("QFrame#expenseFormBand { background: %1; } QLabel { color: %2; }")
-                            .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
+    auto* band = CashDialogBand::make(this, QStringLiteral("expenseFormBand"));
     auto* bandRow = new QHBoxLayout(band);
     auto* titles = new QVBoxLayout;
     titles->addWidget(CashUiLabel::make(editing ? L::expenseFormEditTitle() : L::expenseFormNewTitle(), band, true, 1.2));
     titles->addWidget(CashUiLabel::make(editing ? L::expenseFormEditSub() : L::expenseFormNewSub(), band));
     bandRow->addLayout(titles, 1);
-    auto* close = new QPushButton(band);
-    close->setIcon(KitIcons::icon(QStringLiteral("close"), theme.scheme.onPrimary, 20));
-    close->setFlat(true);
-    close->setToolTip(L::expenseFormClose());
-    close->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.onPrimary.name()));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    bandRow->addWidget(close, 0, Qt::AlignTop);
+    CashDialogBand::addCloseButton(bandRow, band, L::expenseFormClose(), this);
     outer->addWidget(band);
 
     auto* body = new QVBoxLayout;

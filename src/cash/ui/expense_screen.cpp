@@ -10,6 +10,7 @@
 #include "cash/cash_service.h"
 #include "cash/expense_payment_method.h"
 #include "cash/expense_service.h"
+#include "cash/ui/cash_dialog_band.h"
 #include "cash/ui/cash_ui_label.h"
 #include "cash/ui/expense_method_style.h"
 #include "cash/ui/expense_smart_report_dialog.h"
@@ -94,10 +95,7 @@ void ExpenseScreen::build() {
     const AppStyleColors& c = AppTheme::instance().colors();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* band = new QFrame(this);
-    band->setObjectName(QStringLiteral("expenseBand"));
-    band->setStyleSheet(QStringLiteral("QFrame#expenseBand { background: %1; } QLabel { color: %2; }")
-                            .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
+    auto* band = CashDialogBand::make(this, QStringLiteral("expenseBand"));
     auto* bandRow = new QHBoxLayout(band);
     auto* back = new QPushButton(QStringLiteral("→"), band);
     back->setFlat(true);

@@ -2,6 +2,7 @@
 
 #include "cash/cash_service.h"
 #include "cash/expense_service.h"
+#include "cash/ui/cash_dialog_band.h"
 #include "cash/ui/cash_ui_label.h"
 #include "cash/ui/expense_account_pick_dialog.h"
 #include "domain/accounting_service.h"
@@ -79,10 +80,7 @@ void ExpenseSmartReportDialog::build() {
     const AppThemeData theme = AppTheme::instance().themeData();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* band = new QFrame(this);
-    band->setObjectName(QStringLiteral("expenseReportBand"));
-    band->setStyleSheet(QStringLiteral("QFrame#expenseReportBand { background: %1; } QLabel { color: %2; }")
-                            .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
+    auto* band = CashDialogBand::make(this, QStringLiteral("expenseReportBand"));
     auto* bandRow = new QHBoxLayout(band);
     auto* titles = new QVBoxLayout;
     _title = CashUiLabel::make({}, band, true, 1.25);
@@ -90,13 +88,7 @@ void ExpenseSmartReportDialog::build() {
     titles->addWidget(_title);
     titles->addWidget(_subtitle);
     bandRow->addLayout(titles, 1);
-    auto* close = new QPushButton(band);
-    close->setIcon(KitIcons::icon(QStringLiteral("close"), theme.scheme.onPrimary, 20));
-    close->setFlat(true);
-    close->setToolTip(L::expenseReportClose());
-    close->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.onPrimary.name()));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    bandRow->addWidget(close, 0, Qt::AlignTop);
+    CashDialogBand::addCloseButton(bandRow, band, L::expenseReportClose(), this);
     outer->addWidget(band);
 
     auto* content = new QVBoxLayout;
