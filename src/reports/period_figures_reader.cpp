@@ -3,6 +3,20 @@
 #include "reports/report_sql.h"
 #include "storage/sql.h"
 
+namespace {
+// FROM … WHERE of a table's invoices of a period (organization, branch,
+// first and last instant bound in that order) that the figures count.
+QString figuresInvoicesOfPeriod(const QString& table, const QString& alias, const QString& counted) {
+    return QStringLiteral(" FROM %1 %2 WHERE %2.organizationId = ? AND %2.branchId = ? AND %2.invoiceDate >= ? AND "
+                          "%2.invoiceDate <= ? AND ")
+               .arg(table, alias) +
+           counted;
+}
+
+const char* const kFiguresExpensesOfPeriod =
+    " FROM expenses WHERE organizationId = ? AND branchId = ? AND expenseDate >= ? AND expenseDate <= ?";
+} // namespace
+
 PeriodFiguresReader::PeriodFiguresReader(QSqlDatabase db, QString organizationId, QString branchId)
     : _db(std::move(db)), _org(std::move(organizationId)), _branch(std::move(branchId)) {}
 
@@ -17,21 +31,14 @@ QString PeriodFiguresReader::countedPurchase(const QString& alias) {
 PeriodTotals PeriodFiguresReader::totalsBetween(const ReportPeriod& period) {
     const QVariantList binds{_org, _branch, period.start(), period.end()};
     PeriodTotals t;
-    t.sales = ReportSql::number(_db,
-                                QStringLiteral("SELECT SUM(s.total) FROM salesInvoices s WHERE s.organizationId = ? "
-                                               "AND s.branchId = ? AND s.invoiceDate >= ? AND s.invoiceDate <= ? AND ") +
-                                    reportableSale(QStringLiteral("s")),
-                                binds);
-    t.purchases = ReportSql::number(
-        _db,
-        QStringLiteral("SELECT SUM(p.total) FROM purchaseInvoices p WHERE p.organizationId = ? AND p.branchId = ? "
-                       "AND p.invoiceDate >= ? AND p.invoiceDate <= ? AND ") +
-            countedPurchase(QStringLiteral("p")),
-        binds);
-    t.expenses = ReportSql::number(_db,
-                                   QStringLiteral("SELECT SUM(amount) FROM expenses WHERE organizationId = ? AND "
-                                                  "branchId = ? AND expenseDate >= ? AND expenseDate <= ?"),
-                                   binds);
+    const QString sales = figuresInvoicesOfPeriod(QStringLiteral("salesInvoices"), QStringLiteral("s"),
+                                                  reportableSale(QStringLiteral("s")));
+    const QString purchases = figuresInvoicesOfPeriod(QStringLiteral("purchaseInvoices"), QStringLiteral("p"),
+                                                      countedPurchase(QStringLiteral("p")));
+    t.sales = ReportSql::number(_db, QStringLiteral("SELECT SUM(s.total)") + sales, binds);
+    t.purchases = ReportSql::number(_db, QStringLiteral("SELECT SUM(p.total)") + purchases, binds);
+    t.expenses =
+        ReportSql::number(_db, QStringLiteral("SELECT SUM(amount)") + QLatin1String(kFiguresExpensesOfPeriod), binds);
     const QString cash = QStringLiteral(
         "SELECT SUM(amount) FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND transactionDate >= ? "
         "AND transactionDate <= ? AND transactionType = ?");
@@ -44,19 +51,16 @@ DocumentCounts PeriodFiguresReader::documentCountsBetween(const ReportPeriod& pe
     const QVariantList binds{_org, _branch, period.start(), period.end()};
     DocumentCounts c;
     c.sales = Sql::count(_db,
-                         QStringLiteral("SELECT COUNT(*) FROM salesInvoices s WHERE s.organizationId = ? AND "
-                                        "s.branchId = ? AND s.invoiceDate >= ? AND s.invoiceDate <= ? AND ") +
-                             reportableSale(QStringLiteral("s")),
+                         QStringLiteral("SELECT COUNT(*)") +
+                             figuresInvoicesOfPeriod(QStringLiteral("salesInvoices"), QStringLiteral("s"),
+                                                     reportableSale(QStringLiteral("s"))),
                          binds);
     c.purchases = Sql::count(_db,
-                             QStringLiteral("SELECT COUNT(*) FROM purchaseInvoices p WHERE p.organizationId = ? AND "
-                                            "p.branchId = ? AND p.invoiceDate >= ? AND p.invoiceDate <= ? AND ") +
-                                 countedPurchase(QStringLiteral("p")),
+                             QStringLiteral("SELECT COUNT(*)") +
+                                 figuresInvoicesOfPeriod(QStringLiteral("purchaseInvoices"), QStringLiteral("p"),
+                                                         countedPurchase(QStringLiteral("p"))),
                              binds);
-    c.expenses = Sql::count(_db,
-                            QStringLiteral("SELECT COUNT(*) FROM expenses WHERE organizationId = ? AND branchId = ? "
-                                           "AND expenseDate >= ? AND expenseDate <= ?"),
-                            binds);
+    c.expenses = Sql::count(_db, QStringLiteral("SELECT COUNT(*)") + QLatin1String(kFiguresExpensesOfPeriod), binds);
     return c;
 }
 
