@@ -90,7 +90,9 @@ QList<ReportRow> localizeReturns(const QList<ReportRow>& rows, const QString& pa
 
 QString effect(const ReportRow& r) {
     const bool out = text(r, QStringLiteral("movementType")).toLower() == QLatin1String("out");
-    return (out ? QStringLiteral("−") : QStringLiteral("+")) +
+    // The sign leads a left-to-right run, so it stays at the number's left
+    // in a right-to-left table too.
+    return QString(QueryReportFormatters::kLeftToRightMark) + (out ? QStringLiteral("−") : QStringLiteral("+")) +
            QueryReportFormatters::formatQty(number(r, QStringLiteral("quantity")));
 }
 } // namespace

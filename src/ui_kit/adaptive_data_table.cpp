@@ -185,6 +185,9 @@ QWidget* AdaptiveDataTable::buildVirtualTable() {
     table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->horizontalHeader()->setDefaultSectionSize(kVirtualColumnWidth);
+    // A wide window is filled: the last column takes what the fixed ones
+    // leave, instead of an empty band beside the table.
+    table->horizontalHeader()->setStretchLastSection(true);
     table->horizontalHeader()->setFixedHeight(kRowHeight);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table->setWordWrap(false);

@@ -173,7 +173,8 @@ private slots:
             {{{"movementDate", "2026-03-01T10:00:00.000"}, {"movementType", "OUT"}, {"quantity", 2.5},
               {"referenceType", "sale"}, {"referenceId", "abcdefghij"}, {"productName", "Tea"}, {"warehouseName", " "}}});
         QCOMPARE(at(moves.first(), "quantity").toDouble(), -2.5);
-        QCOMPARE(at(moves.first(), "quantityEffect").toString(), QStringLiteral("−2.50"));
+        // One left-to-right run: the sign stays at the number's left in Arabic.
+        QCOMPARE(at(moves.first(), "quantityEffect").toString(), QString(QueryReportFormatters::kLeftToRightMark) + "−2.50");
         QCOMPARE(at(moves.first(), "warehouseName").toString(), QStringLiteral("—"));
         QCOMPARE(at(moves.first(), "referenceId").toString(), QStringLiteral("ABCDEFGH"));
         const QList<ReportRow> deferred = F::localizeDeferredSales(

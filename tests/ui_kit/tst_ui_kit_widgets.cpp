@@ -211,6 +211,12 @@ private Q_SLOTS:
         QCOMPARE(view->rowHeight(4999), AdaptiveDataTable::kRowHeight);
         QCOMPARE(view->columnWidth(0), AdaptiveDataTable::kVirtualColumnWidth);
         QVERIFY(view->verticalScrollBar()->maximum() > 0);
+        // The columns reach across the whole view.
+        int across = 0;
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            across += view->columnWidth(c);
+        }
+        QVERIFY2(across >= view->viewport()->width(), qPrintable(QString::number(across)));
     }
 
     void narrowTableFillsView() {
