@@ -19,6 +19,7 @@
 #include "platform/url_opener.h"
 #include "settings/store_settings_store.h"
 #include "storage/database_service.h"
+#include "support/booted_home_screen.h"
 #include "support/modal_script.h"
 #include "support/test_app_data.h"
 #include "ui_kit/app_snack_bar.h"
@@ -64,15 +65,9 @@ private slots:
     void init() { AppLocaleState::instance().setLanguage(AppLocaleState::Language::English); }
 
     void footerAndAdminMenuOpenTheRealDialogs() {
-        TestAppData env;
-        AppDataPaths::initAppDataDirectory();
-        AccountingService service(DatabaseService::instance());
-        service.ensureLocalDatabaseReady();
-        HomeScreen home(service);
-        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
-        home.resize(1600, 1000);
-        home.show();
-        QVERIFY(booted.wait(10000));
+        BootedHomeScreen booted;
+        QVERIFY(booted.show());
+        HomeScreen& home = booted.home;
         const QList<QPair<QString, QString>> tools = {{"calendar", "calendarAppointmentsDialog"},
                                                       {"clock", "liveClockDialog"},
                                                       {"converter", "currencyConverterDialog"},
@@ -115,15 +110,9 @@ private slots:
     // (within the home's 12,000 characters, still a board); Close stores
     // nothing.
     void notesFromTheFooterAreStored() {
-        TestAppData env;
-        AppDataPaths::initAppDataDirectory();
-        AccountingService service(DatabaseService::instance());
-        service.ensureLocalDatabaseReady();
-        HomeScreen home(service);
-        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
-        home.resize(1600, 1000);
-        home.show();
-        QVERIFY(booted.wait(10000));
+        BootedHomeScreen booted;
+        QVERIFY(booted.show());
+        HomeScreen& home = booted.home;
         auto* notes = home.findChild<QToolButton*>(QStringLiteral("desk_notes"));
         QVERIFY(notes);
         {

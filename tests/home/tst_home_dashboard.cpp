@@ -22,6 +22,7 @@
 #include "platform/app_data_paths.h"
 #include "shell/remote_update_config.h"
 #include "storage/sql.h"
+#include "support/booted_home_screen.h"
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
 #include "support/sqlite_work_count.h"
@@ -416,15 +417,9 @@ private slots:
     // The sales tile's quote chip opens the price-quote desk, which refuses
     // while quotes are switched off in the store preferences.
     void quoteChipOpensTheQuoteDesk() {
-        TestAppData env;
-        AppDataPaths::initAppDataDirectory();
-        AccountingService service(DatabaseService::instance());
-        service.ensureLocalDatabaseReady();
-        HomeScreen home(service);
-        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
-        home.resize(1600, 1000);
-        home.show();
-        QVERIFY(booted.wait(10000));
+        BootedHomeScreen booted;
+        QVERIFY(booted.show());
+        HomeScreen& home = booted.home;
         home.dashboard()->runShortcut(QStringLiteral("sales"), QStringLiteral("sales_quote"));
         QCOMPARE(SnackBar::lastMessage(), QStringLiteral("عروض الأسعار غير مفعّلة من إعدادات المتجر."));
         StoreSettingsStore().patchStoreUiPreferences(
@@ -443,15 +438,9 @@ private slots:
     // The banks tile opens the finance hub as a page; its cheques shortcut
     // opens the cheque register on its own. Both close back to the home.
     void banksTileOpensTheFinanceHub() {
-        TestAppData env;
-        AppDataPaths::initAppDataDirectory();
-        AccountingService service(DatabaseService::instance());
-        service.ensureLocalDatabaseReady();
-        HomeScreen home(service);
-        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
-        home.resize(1400, 900);
-        home.show();
-        QVERIFY(booted.wait(10000));
+        BootedHomeScreen booted;
+        QVERIFY(booted.show(QSize(1400, 900)));
+        HomeScreen& home = booted.home;
         QVERIFY(home.dashboard()->openers().has(QStringLiteral("banks")));
         QStringList seen;
         ModalScript script;
@@ -475,15 +464,10 @@ private slots:
     // the low-stock rows, Ctrl+D switches and saves the theme, and closing
     // the greeting band is remembered.
     void homeScreenFollowsSavedSales() {
-        TestAppData env;
-        AppDataPaths::initAppDataDirectory();
-        AccountingService service(DatabaseService::instance());
-        service.ensureLocalDatabaseReady();
-        HomeScreen home(service);
-        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
-        home.resize(1600, 1000);
-        home.show();
-        QVERIFY(booted.wait(10000));
+        BootedHomeScreen booted;
+        QVERIFY(booted.show());
+        AccountingService& service = booted.service;
+        HomeScreen& home = booted.home;
         QTRY_VERIFY_WITH_TIMEOUT(home.dashboard()->currentFigures().has_value(), 3000);
         QCOMPARE(home.dashboard()->currentFigures()->sales, 0.0);
 

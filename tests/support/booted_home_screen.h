@@ -1,0 +1,39 @@
+#pragma once
+
+// The home screen on a fresh application-data folder and database, shown
+// at a size and waited for until its start-up work is done. Header only:
+// the tests that use it link the UI library.
+#include "domain/accounting_service.h"
+#include "home/ui/home_screen.h"
+#include "platform/app_data_paths.h"
+#include "storage/database_service.h"
+#include "support/test_app_data.h"
+
+#include <QSignalSpy>
+#include <QSize>
+
+class BootedHomeScreen {
+public:
+    TestAppData env;
+
+private:
+    bool _folder = (AppDataPaths::initAppDataDirectory(), true);
+
+public:
+    AccountingService service{DatabaseService::instance()};
+
+private:
+    bool _database = (service.ensureLocalDatabaseReady(), true);
+
+public:
+    HomeScreen home{service};
+
+    // Resizes and shows the home; true once it has finished starting within
+    // the time given.
+    bool show(QSize size = QSize(1600, 1000), int waitMs = 10000) {
+        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
+        home.resize(size);
+        home.show();
+        return booted.wait(waitMs);
+    }
+};
