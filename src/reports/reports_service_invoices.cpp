@@ -180,7 +180,8 @@ QList<ReportRow> ReportsService::salesDeferredBetween(const QDate& from, const Q
     const ReportPeriod period(from, to);
     return ReportSql::rows(
         db,
-        QStringLiteral("SELECT i.id AS id, i.invoiceDate AS invoiceDate, i.total AS total, i.paidAmount AS paidAmount, "
+        QStringLiteral("SELECT i.id AS id, i.invoiceNumber AS invoiceNumber, i.invoiceDate AS invoiceDate, "
+                       "i.total AS total, i.paidAmount AS paidAmount, "
                        "i.discountAmount AS discountAmount, i.paymentType AS paymentType, i.customerId AS customerId, "
                        "pa.name AS customerName") +
             invoicesOfPeriod(invoiceTables(true)) +

@@ -192,6 +192,9 @@ private slots:
         QCOMPARE(at(r.customerInvoiceTotalsBetween(ali, kFrom, kTo), "invoicesCount").toInt(), 2);
         QCOMPARE(at(r.customerInvoiceTotalsBetween(QStringLiteral("nobody"), kFrom, kTo), "totalAmount").toDouble(),
                  0.0);
+        // The deferred list names each invoice by its number.
+        shop.sale("2026-03-04T09:00:00.000", 45, "deferred", {}, ali, {}, 0, {}, 17);
+        QCOMPARE(column(r.salesDeferredBetween(kFrom, kTo), "invoiceNumber").first(), QStringLiteral("17"));
     }
 
     void cashAgainstInvoicesFollowsTheInvoice() {
