@@ -9,35 +9,13 @@
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "home/home_figures_service.h"
-#include "identity/identity_service.h"
-#include "platform/app_data_paths.h"
 #include "storage/database_service.h"
+#include "support/seeded_store.h"
 #include "support/test_app_data.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QProcess>
 #include <QtTest>
 #include <cmath>
-
-namespace {
-// The sqlite3 program's answer to a statement with the branch bound.
-QString cashSeededSqlite(const QString& dbPath, const QString& org, const QString& branch, const QString& sql) {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), dbPath});
-    if (!p.waitForStarted(20000)) {
-        return QStringLiteral("<no sqlite3>");
-    }
-    const QString quotedOrg = QString(org).replace(QLatin1Char('\''), QStringLiteral("''"));
-    const QString quotedBranch = QString(branch).replace(QLatin1Char('\''), QStringLiteral("''"));
-    p.write(QStringLiteral(".param set :org '%1'\n.param set :branch '%2'\n%3;\n")
-                .arg(quotedOrg, quotedBranch, sql)
-                .toUtf8());
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-} // namespace
 
 class TestCashSeededBalance : public QObject {
     Q_OBJECT
@@ -45,29 +23,20 @@ class TestCashSeededBalance : public QObject {
 private slots:
     void screenHomeAndSqlAgree() {
         TestAppData app;
-        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench/ruzidov-seed");
-        if (!QFileInfo::exists(tool)) {
+        if (SeededStore::seedTool().isEmpty()) {
             QSKIP("the seeding tool is not built in this tree");
         }
-        QProcess seed;
-        seed.setProcessChannelMode(QProcess::MergedChannels);
-        seed.start(tool, {"--data-dir", app.localAppData(), "--products", "60", "--customers", "16", "--suppliers", "6",
-                          "--sales", "120", "--purchases", "40", "--returns", "30", "--payments", "40"});
-        QVERIFY(seed.waitForFinished(600000));
-        QVERIFY2(seed.exitCode() == 0, seed.readAll().constData());
+        QByteArray seedOutput;
+        const QStringList counts{"--products", "60", "--customers", "16", "--suppliers", "6", "--sales", "120",
+                                 "--purchases", "40", "--returns", "30", "--payments", "40"};
+        QVERIFY2(SeededStore::seed(app.localAppData(), counts, &seedOutput), seedOutput.constData());
 
-        AppDataPaths::resetForTesting();
-        AppDataPaths::initAppDataDirectory();
-        DatabaseService::instance().resetForTesting();
-        auto service = std::make_unique<AccountingService>(DatabaseService::instance());
-        service->ensureLocalDatabaseReady();
-        service->identity().bootstrapDefaults();
-        service->context().ensureWorkingSession();
+        auto service = SeededStore::open();
         const AppUserSession s = service->context().requireSession();
         const QString dbPath = DatabaseService::instance().databasePath();
 
         // The seeded rows cover every kind of document that moves cash.
-        const QString kinds = cashSeededSqlite(
+        const QString kinds = SeededStore::sqliteAnswer(
             dbPath, s.organizationId, s.branchId,
             "SELECT group_concat(referenceType, ',') FROM (SELECT DISTINCT referenceType FROM cashTransactions "
             "WHERE organizationId = :org AND branchId = :branch ORDER BY referenceType)");
@@ -81,7 +50,7 @@ private slots:
             QVERIFY2(screen.errorText().isEmpty(), qPrintable(screen.errorText()));
             HomeFiguresService home(*service);
             const double sql =
-                cashSeededSqlite(dbPath, s.organizationId, s.branchId,
+                SeededStore::sqliteAnswer(dbPath, s.organizationId, s.branchId,
                                  "SELECT printf('%.6f', COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount "
                                  "WHEN transactionType = 'out' THEN -amount END), 0)) FROM cashTransactions "
                                  "WHERE organizationId = :org AND branchId = :branch")

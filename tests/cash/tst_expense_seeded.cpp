@@ -11,33 +11,13 @@
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
-#include "identity/identity_service.h"
-#include "platform/app_data_paths.h"
 #include "storage/database_service.h"
+#include "support/seeded_store.h"
 #include "support/test_app_data.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QProcess>
 #include <QtTest>
 #include <cmath>
-
-namespace {
-QString expenseSeededSqlite(const QString& dbPath, const QString& org, const QString& branch, const QString& sql) {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), dbPath});
-    if (!p.waitForStarted(20000)) {
-        return QStringLiteral("<no sqlite3>");
-    }
-    p.write(QStringLiteral(".param set :org '%1'\n.param set :branch '%2'\n%3;\n")
-                .arg(QString(org).replace(QLatin1Char('\''), QStringLiteral("''")),
-                     QString(branch).replace(QLatin1Char('\''), QStringLiteral("''")), sql)
-                .toUtf8());
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-} // namespace
 
 class TestExpenseSeeded : public QObject {
     Q_OBJECT
@@ -45,27 +25,19 @@ class TestExpenseSeeded : public QObject {
 private slots:
     void screenFiguresAndCashBookAgree() {
         TestAppData app;
-        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench/ruzidov-seed");
-        if (!QFileInfo::exists(tool)) {
+        if (SeededStore::seedTool().isEmpty()) {
             QSKIP("the seeding tool is not built in this tree");
         }
-        QProcess seed;
-        seed.setProcessChannelMode(QProcess::MergedChannels);
-        seed.start(tool, {"--data-dir", app.localAppData(), "--products", "20", "--customers", "4", "--sales", "20",
-                          "--expenses", "700"});
-        QVERIFY(seed.waitForFinished(600000));
-        QVERIFY2(seed.exitCode() == 0, seed.readAll().constData());
+        QByteArray seedOutput;
+        const QStringList counts{"--products", "20", "--customers", "4", "--sales", "20", "--expenses", "700"};
+        QVERIFY2(SeededStore::seed(app.localAppData(), counts, &seedOutput), seedOutput.constData());
 
-        AppDataPaths::resetForTesting();
-        AppDataPaths::initAppDataDirectory();
-        DatabaseService::instance().resetForTesting();
-        auto service = std::make_unique<AccountingService>(DatabaseService::instance());
-        service->ensureLocalDatabaseReady();
-        service->identity().bootstrapDefaults();
-        service->context().ensureWorkingSession();
+        auto service = SeededStore::open();
         const AppUserSession s = service->context().requireSession();
         const QString dbPath = DatabaseService::instance().databasePath();
-        const auto sql = [&](const QString& q) { return expenseSeededSqlite(dbPath, s.organizationId, s.branchId, q); };
+        const auto sql = [&](const QString& q) {
+            return SeededStore::sqliteAnswer(dbPath, s.organizationId, s.branchId, q);
+        };
 
         // All five methods, renamed and cancelled expenses are there.
         const QString methods = sql("SELECT COUNT(DISTINCT substr(notes, 1, 16)) FROM expenses WHERE organizationId = "
