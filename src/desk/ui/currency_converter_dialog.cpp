@@ -138,12 +138,7 @@ CurrencyConverterDialog::CurrencyConverterDialog(const QString& storeCurrencyCod
     ShellFonts::apply(_inverse, 1.1, true);
     inv->addWidget(_inverse);
     rl->addWidget(_inverseBlock);
-    auto* closeRow = new QHBoxLayout;
-    closeRow->addStretch(1);
-    auto* close = DeskDialogParts::filledButton(AppLocalizations::close(), results, QStringLiteral("converterClose"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    closeRow->addWidget(close);
-    rl->addLayout(closeRow);
+    rl->addLayout(DeskDialogParts::closeRow(this, results, QStringLiteral("converterClose")));
     panes->addWidget(results, 1);
     outer->addLayout(panes, 1);
 

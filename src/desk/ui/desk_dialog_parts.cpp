@@ -1,6 +1,7 @@
 #include "desk/ui/desk_dialog_parts.h"
 
 #include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
@@ -45,6 +46,15 @@ DeskDialogParts::Header DeskDialogParts::header(QWidget* owner, const QString& i
     h.close->setFocusPolicy(Qt::NoFocus);
     h.row->addWidget(h.close, 0, Qt::AlignTop);
     return h;
+}
+
+QHBoxLayout* DeskDialogParts::closeRow(QDialog* dialog, QWidget* parent, const QString& objectName) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* close = filledButton(AppLocalizations::close(), parent, objectName);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    row->addWidget(close);
+    return row;
 }
 
 QPushButton* DeskDialogParts::filledButton(const QString& text, QWidget* parent, const QString& objectName) {

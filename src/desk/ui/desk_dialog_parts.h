@@ -28,6 +28,9 @@ public:
                          const QString& subtitle, const QString& closeTip);
     static QPushButton* filledButton(const QString& text, QWidget* parent, const QString& objectName);
     static QPushButton* textButton(const QString& text, QWidget* parent, const QString& objectName);
+    // A row ending in the filled "Close" button (named objectName, its
+    // parent `parent`) that accepts the dialog.
+    static QHBoxLayout* closeRow(QDialog* dialog, QWidget* parent, const QString& objectName);
     static QString css(const QColor& colour);
     // A rounded panel's style sheet for a frame of the given object name.
     static QString panelStyle(const QString& objectName, const QColor& fill, const QColor& line, int radius = 14);

@@ -91,12 +91,7 @@ LiveClockDialog::LiveClockDialog(QWidget* parent, std::function<QDateTime()> clo
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(DeskDialogParts::css(AppTheme::instance().colors().textMuted)));
     il->addWidget(hint);
-    auto* closeRow = new QHBoxLayout;
-    closeRow->addStretch(1);
-    auto* close = DeskDialogParts::filledButton(AppLocalizations::close(), info, QStringLiteral("liveClockClose"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    closeRow->addWidget(close);
-    il->addLayout(closeRow);
+    il->addLayout(DeskDialogParts::closeRow(this, info, QStringLiteral("liveClockClose")));
     halves->addWidget(info, 1);
     outer->addLayout(halves, 1);
 
