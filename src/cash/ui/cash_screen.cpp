@@ -21,6 +21,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/layout_items.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QBoxLayout>
@@ -279,10 +280,7 @@ void CashScreen::render() {
                : QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }")
                      .arg(theme.scheme.surfaceContainerLowest.name(), theme.scheme.outlineVariant.name()));
     }
-    while (QLayoutItem* item = _recentBox->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutItems::clear(_recentBox);
     if (_recent.empty()) {
         _recentBox->addWidget(CashUiLabel::make(L::cashBoxRecentEmpty(), this));
     }
@@ -299,10 +297,7 @@ void CashScreen::render() {
     }
     _recentBox->parentWidget()->setMinimumHeight(rowsHeight);
     QLayout* rules = _rulesRow->layout();
-    while (QLayoutItem* item = rules->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutItems::clear(rules);
     rules->addWidget(ruleTile(QStringLiteral("cash"), L::cashBoxRuleCash()));
     rules->addWidget(ruleTile(QStringLiteral("bank"), L::cashBoxRuleBank()));
     rules->addWidget(ruleTile(QStringLiteral("card"), L::cashBoxRuleCard()));
