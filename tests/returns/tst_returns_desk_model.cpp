@@ -77,16 +77,8 @@ struct DeskShop {
     }
     QString partner(bool sale) const { return sale ? customer : supplier; }
     QString table(bool sale) const { return sale ? QStringLiteral("salesReturns") : QStringLiteral("purchaseReturns"); }
-    double scalar(const QString& sql, const QVariantList& binds = {}) {
-        QSqlDatabase db = scope.db();
-        const auto v = Sql::scalar(db, sql, binds);
-        return v ? v->toDouble() : 0.0;
-    }
-    QString textOf(const QString& sql, const QVariantList& binds = {}) {
-        QSqlDatabase db = scope.db();
-        const auto v = Sql::scalar(db, sql, binds);
-        return v ? v->toString() : QString();
-    }
+    double scalar(const QString& sql, const QVariantList& binds = {}) { return scope.number(sql, binds); }
+    QString textOf(const QString& sql, const QVariantList& binds = {}) { return scope.text(sql, binds); }
     double cashBox() {
         return scalar("SELECT COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount ELSE -amount END), 0) FROM "
                       "cashTransactions");

@@ -59,16 +59,8 @@ struct Shop {
     QString addPartner(const char* table, const char* name, const char* phone = "") {
         return scope.addPartner(table, QString::fromUtf8(name), QString::fromUtf8(phone));
     }
-    double scalar(const QString& sql, const QVariantList& binds = {}) {
-        QSqlDatabase db = scope.db();
-        const auto v = Sql::scalar(db, sql, binds);
-        return v ? v->toDouble() : 0.0;
-    }
-    QString textOf(const QString& sql, const QVariantList& binds = {}) {
-        QSqlDatabase db = scope.db();
-        const auto v = Sql::scalar(db, sql, binds);
-        return v ? v->toString() : QString();
-    }
+    double scalar(const QString& sql, const QVariantList& binds = {}) { return scope.number(sql, binds); }
+    QString textOf(const QString& sql, const QVariantList& binds = {}) { return scope.text(sql, binds); }
     void exec(const QString& sql, const QVariantList& binds = {}) {
         QSqlDatabase db = scope.db();
         Sql::exec(db, sql, binds);

@@ -87,3 +87,15 @@ QString CatalogTestScope::refusal(const std::function<void()>& f) {
     }
     return QStringLiteral("<no refusal>");
 }
+
+double CatalogTestScope::number(const QString& sql, const QVariantList& binds) {
+    QSqlDatabase d = db();
+    const auto v = Sql::scalar(d, sql, binds);
+    return v ? v->toDouble() : 0.0;
+}
+
+QString CatalogTestScope::text(const QString& sql, const QVariantList& binds) {
+    QSqlDatabase d = db();
+    const auto v = Sql::scalar(d, sql, binds);
+    return v ? v->toString() : QString();
+}

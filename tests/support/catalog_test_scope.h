@@ -34,6 +34,10 @@ public:
     double qty(const QString& productId, const QString& warehouseId);
     double stockQty(const QString& productId);
     qint64 count(const QString& sql, const QVariantList& binds = {});
+    // The first column of the statement's first row; 0 or the empty text
+    // when there is no row.
+    double number(const QString& sql, const QVariantList& binds = {});
+    QString text(const QString& sql, const QVariantList& binds = {});
 
     // The message of the ServiceException f throws, or "<no refusal>".
     static QString refusal(const std::function<void()>& f);
