@@ -23,6 +23,7 @@
 #include "settings/store_settings_store.h"
 #include "storage/sql.h"
 #include "support/banking_test_scope.h"
+#include "support/expense_test_rows.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QApplication>
@@ -32,15 +33,6 @@
 namespace {
 const QDateTime kNow(QDate(2026, 3, 18), QTime(12, 0)); // a Wednesday
 
-void storedExpense(BankingTestScope& scope, const QString& title, double amount, const QDateTime& when,
-                   const QString& notes = QStringLiteral("طريقة الدفع: نقدي")) {
-    QSqlDatabase db = scope.db();
-    Sql::exec(db,
-              "INSERT INTO expenses (id, organizationId, branchId, title, amount, expenseDate, notes, createdBy) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-              {UuidText::v4(), BankingTestScope::kOrg, BankingTestScope::kBranch, title, amount,
-               LocalTimestamp::format(when), notes, "user-1"});
-}
 #define EXPENSE_SCREEN_SETTLED(screen) QTRY_VERIFY_WITH_TIMEOUT(!(screen).isLoading(), 20000)
 } // namespace
 
@@ -69,12 +61,12 @@ private slots:
     // Calendar-day periods: an expense before 2020 counts nowhere, one after
     // today only where a custom range reaches it.
     void figuresByPeriod() {
-        storedExpense(*_scope, "Rent", 100, kNow.addSecs(-3600));
-        storedExpense(*_scope, "Fuel", 30, QDateTime(QDate(2026, 3, 12), QTime(0, 0))); // 6 days back
-        storedExpense(*_scope, "Fuel", 7, QDateTime(QDate(2026, 3, 11), QTime(23, 59))); // 7 days back
-        storedExpense(*_scope, "Old", 1000, QDateTime(QDate(2019, 12, 31), QTime(12, 0)));
-        storedExpense(*_scope, "Future", 50, kNow.addDays(3));
-        storedExpense(*_scope, "Feb", 5, QDateTime(QDate(2026, 2, 27), QTime(9, 0)));
+        ExpenseTestRows::store(*_scope, "Rent", 100, kNow.addSecs(-3600));
+        ExpenseTestRows::store(*_scope, "Fuel", 30, QDateTime(QDate(2026, 3, 12), QTime(0, 0))); // 6 days back
+        ExpenseTestRows::store(*_scope, "Fuel", 7, QDateTime(QDate(2026, 3, 11), QTime(23, 59))); // 7 days back
+        ExpenseTestRows::store(*_scope, "Old", 1000, QDateTime(QDate(2019, 12, 31), QTime(12, 0)));
+        ExpenseTestRows::store(*_scope, "Future", 50, kNow.addDays(3));
+        ExpenseTestRows::store(*_scope, "Feb", 5, QDateTime(QDate(2026, 2, 27), QTime(9, 0)));
         ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
         EXPENSE_SCREEN_SETTLED(screen);
         QCOMPARE(screen.periodTotal(ExpenseScreen::Period::Today), 100.0);
@@ -291,7 +283,7 @@ private slots:
     }
 
     void refusalsWithoutTheRight() {
-        storedExpense(*_scope, "Rent", 10, kNow);
+        ExpenseTestRows::store(*_scope, "Rent", 10, kNow);
         ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
         EXPENSE_SCREEN_SETTLED(screen);
         _scope->service().context().setSession(AppUserSession{BankingTestScope::kOrg, BankingTestScope::kBranch,
@@ -333,7 +325,7 @@ private slots:
     // A load overtaken by a newer one is never shown; a failed load keeps
     // the previous figures and shows its error with a retry.
     void supersededAndFailedLoads() {
-        storedExpense(*_scope, "Rent", 10, kNow);
+        ExpenseTestRows::store(*_scope, "Rent", 10, kNow);
         ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
         EXPENSE_SCREEN_SETTLED(screen);
         const int applied = screen.appliedLoads();
@@ -341,7 +333,7 @@ private slots:
         screen.setAfterReadHook([&] {
             if (once) {
                 once = false;
-                storedExpense(*_scope, "Fuel", 5, kNow);
+                ExpenseTestRows::store(*_scope, "Fuel", 5, kNow);
                 screen.reload();
             }
         });
@@ -378,11 +370,11 @@ private slots:
         QFETCH(QSize, size);
         AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
                                                        : AppLocaleState::Language::Arabic);
-        storedExpense(*_scope, "إيجار المحل", 2500, kNow.addSecs(-600));
-        storedExpense(*_scope, "كهرباء", 340.75, kNow.addDays(-2), ExpensePaymentMethod::composeNotes("card", english, "فاتورة مارس"));
-        storedExpense(*_scope, "Fuel", 120, kNow.addDays(-9), ExpensePaymentMethod::composeNotes("wallet", english));
-        storedExpense(*_scope, "صيانة", 80, kNow.addDays(-20), ExpensePaymentMethod::composeNotes("check", english));
-        storedExpense(*_scope, "رواتب", 9000, kNow.addDays(-40), ExpensePaymentMethod::composeNotes("bank_acc", english));
+        ExpenseTestRows::store(*_scope, "إيجار المحل", 2500, kNow.addSecs(-600));
+        ExpenseTestRows::store(*_scope, "كهرباء", 340.75, kNow.addDays(-2), ExpensePaymentMethod::composeNotes("card", english, "فاتورة مارس"));
+        ExpenseTestRows::store(*_scope, "Fuel", 120, kNow.addDays(-9), ExpensePaymentMethod::composeNotes("wallet", english));
+        ExpenseTestRows::store(*_scope, "صيانة", 80, kNow.addDays(-20), ExpensePaymentMethod::composeNotes("check", english));
+        ExpenseTestRows::store(*_scope, "رواتب", 9000, kNow.addDays(-40), ExpensePaymentMethod::composeNotes("bank_acc", english));
         QWidget host;
         host.resize(size);
         host.show();

@@ -14,6 +14,7 @@
 #include "l10n/app_localizations.h"
 #include "storage/sql.h"
 #include "support/banking_test_scope.h"
+#include "support/expense_test_rows.h"
 #include "support/pdf_probe.h"
 #include "ui_kit/bidi_text.h"
 
@@ -24,15 +25,6 @@ namespace {
 const QDateTime kNow(QDate(2026, 3, 18), QTime(12, 0));
 const FinanceMoneyFormat kMoney(QString(), 2);
 
-void reportExpense(BankingTestScope& scope, const QString& title, double amount, const QDateTime& when,
-                   const QString& notes = QStringLiteral("طريقة الدفع: نقدي")) {
-    QSqlDatabase db = scope.db();
-    Sql::exec(db,
-              "INSERT INTO expenses (id, organizationId, branchId, title, amount, expenseDate, notes, createdBy) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-              {UuidText::v4(), BankingTestScope::kOrg, BankingTestScope::kBranch, title, amount,
-               LocalTimestamp::format(when), notes, "user-1"});
-}
 std::vector<ExpenseAccountTotal> accounts(std::initializer_list<ExpenseAccountTotal> list) { return list; }
 QStringList titlesOf(const std::vector<ExpenseAccountPickDialog::Ranked>& r) {
     QStringList out;
@@ -139,11 +131,11 @@ private slots:
     // The log lists the period's expenses with their method and notes; the
     // by-account report opens an account's expenses, keeping the days.
     void logByAccountAndDrillDown() {
-        reportExpense(*_scope, "Rent", 300, QDateTime(QDate(2026, 3, 2), QTime(9, 0)),
+        ExpenseTestRows::store(*_scope, "Rent", 300, QDateTime(QDate(2026, 3, 2), QTime(9, 0)),
                       ExpensePaymentMethod::composeNotes("card", true, "online"));
-        reportExpense(*_scope, "Rent", 100, QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-        reportExpense(*_scope, "Fuel", 100, QDateTime(QDate(2026, 3, 11), QTime(9, 0)));
-        reportExpense(*_scope, "Fuel", 999, QDateTime(QDate(2026, 2, 11), QTime(9, 0)));
+        ExpenseTestRows::store(*_scope, "Rent", 100, QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+        ExpenseTestRows::store(*_scope, "Fuel", 100, QDateTime(QDate(2026, 3, 11), QTime(9, 0)));
+        ExpenseTestRows::store(*_scope, "Fuel", 999, QDateTime(QDate(2026, 2, 11), QTime(9, 0)));
         ExpenseSmartReportDialog log(_scope->service(), ExpenseSmartReport::Kind::Log, kMoney, nullptr);
         log.start();
         REPORT_SETTLED(log);
@@ -200,8 +192,8 @@ private slots:
     }
 
     void forAccountStartsOverAllHistory() {
-        reportExpense(*_scope, "Rent", 50, QDateTime(QDate(2025, 6, 1), QTime(9, 0)));
-        reportExpense(*_scope, "Rent", 70, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+        ExpenseTestRows::store(*_scope, "Rent", 50, QDateTime(QDate(2025, 6, 1), QTime(9, 0)));
+        ExpenseTestRows::store(*_scope, "Rent", 70, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
         ExpenseSmartReportDialog dismissed(_scope->service(), ExpenseSmartReport::Kind::ForAccount, kMoney, nullptr);
         dismissed.setAccountPickerForTesting(
             [](QWidget*, const std::vector<ExpenseAccountTotal>&, const QString&) { return std::optional<QString>(); });
@@ -223,7 +215,7 @@ private slots:
     }
 
     void freeRangeAndSupersededLoads() {
-        reportExpense(*_scope, "Rent", 50, QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+        ExpenseTestRows::store(*_scope, "Rent", 50, QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
         ExpenseSmartReportDialog d(_scope->service(), ExpenseSmartReport::Kind::Log, kMoney, nullptr);
         d.start();
         REPORT_SETTLED(d);
