@@ -271,10 +271,14 @@ std::optional<QDate> CashBook::cashFirstEntryDay() {
                                QStringLiteral("SELECT MIN(transactionDate) FROM cashTransactions WHERE "
                                               "organizationId = ? AND branchId = ?"),
                                {s.organizationId, s.branchId});
-    if (!v || v->isNull()) {
+    return dayOfStoredStamp(v);
+}
+
+std::optional<QDate> CashBook::dayOfStoredStamp(const std::optional<QVariant>& value) {
+    if (!value || value->isNull()) {
         return std::nullopt;
     }
-    const QDateTime t = LocalTimestamp::parse(v->toString());
+    const QDateTime t = LocalTimestamp::parse(value->toString());
     if (!t.isValid()) {
         return std::nullopt;
     }

@@ -280,14 +280,7 @@ std::optional<QDate> ExpenseService::expenseFirstEntryDay() {
                                QStringLiteral("SELECT MIN(expenseDate) FROM expenses WHERE organizationId = ? AND "
                                               "branchId = ?"),
                                {s.organizationId, s.branchId});
-    if (!v || v->isNull()) {
-        return std::nullopt;
-    }
-    const QDateTime when = LocalTimestamp::parse(v->toString());
-    if (!when.isValid()) {
-        return std::nullopt;
-    }
-    return when.date();
+    return CashBook::dayOfStoredStamp(v);
 }
 
 ExpensePeriodSummary ExpenseService::expensePeriodSummary(const QDateTime& from, int limit, const QDateTime& to) {
