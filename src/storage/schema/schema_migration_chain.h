@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 // The versioned schema: the version 2 schema of a new file and the upgrade
 // steps 3 to 86, each of which adds tables, columns or indexes and some of
@@ -43,4 +44,6 @@ public:
     // whose source names none.
     static QString walkInSupplierName() { return QStringLiteral("مورد نقدي"); }
     static QString migrationCreator() { return QStringLiteral("migration"); }
+    // The stored creator of a row, or the migration's name when it has none.
+    static QString creatorOrMigration(const QVariant& v);
 };

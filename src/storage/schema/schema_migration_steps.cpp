@@ -1,0 +1,626 @@
+// The upgrade steps one by one, each with the data repairs only it runs.
+#include "storage/schema/schema_migration_chain.h"
+
+#include "foundation/placeholder_email.h"
+#include "storage/schema/bank_schema.h"
+#include "storage/schema/database_schema.h"
+#include "storage/schema/cash_audit_schema.h"
+#include "storage/schema/catalog_schema.h"
+#include "storage/schema/cloud_exchange_schema.h"
+#include "storage/schema/identity_schema.h"
+#include "storage/schema/invoice_schema.h"
+#include "storage/schema/lookup_index_schema.h"
+#include "storage/schema/partner_schema.h"
+#include "storage/schema/schema_columns.h"
+#include "foundation/service_exception.h"
+#include "storage/sql.h"
+#include "storage/schema/warehouse_schema.h"
+#include "foundation/local_timestamp.h"
+#include "foundation/uuid_text.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QUuid>
+#include <cmath>
+
+namespace {
+const QUuid kSalesNamespace(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c8"));
+const QUuid kPurchaseNamespace(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c9"));
+
+QString uuid5s(const QString& name) { return UuidText::v5(kSalesNamespace, name); }
+QString uuid5p(const QString& name) { return UuidText::v5(kPurchaseNamespace, name); }
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+void add(QSqlDatabase& db, const char* table, const char* column, const char* decl = "TEXT") {
+    SchemaColumns::addColumnIfMissing(db, QString::fromLatin1(table), QString::fromLatin1(column),
+                                      QString::fromLatin1(decl));
+}
+
+void exec(QSqlDatabase& db, const QString& sql, const QVariantList& binds = {}) { Sql::exec(db, sql, binds); }
+
+
+
+void renameEmailSuffix(QSqlDatabase& db, const QString& from, const QString& to) {
+    exec(db,
+         QStringLiteral("UPDATE users SET email = SUBSTR(email, 1, LENGTH(email) - LENGTH(?)) || ? "
+                        "WHERE email IS NOT NULL AND LENGTH(email) >= LENGTH(?) AND SUBSTR(email, -LENGTH(?)) = ?"),
+         {from, to, from, from, from});
+}
+
+void backfillTeamSubscriptionEmail(QSqlDatabase& db) {
+    const auto owners = Sql::rows(
+        db, QStringLiteral("SELECT organizationId, email, username FROM users WHERE LOWER(TRIM(role)) = 'owner'"));
+    QHash<QString, QStringList> candidates;
+    QStringList order;
+    for (const QVariantMap& o : owners) {
+        const QString org = text(o.value(QStringLiteral("organizationId"))).trimmed();
+        if (org.isEmpty()) {
+            continue;
+        }
+        const QString email = text(o.value(QStringLiteral("email"))).trimmed().toLower();
+        const QString username = text(o.value(QStringLiteral("username"))).trimmed().toLower();
+        QString candidate;
+        if (email.contains(QLatin1Char('@'))) {
+            candidate = email;
+        } else if (username.contains(QLatin1Char('@'))) {
+            candidate = username;
+        }
+        if (!candidate.contains(QLatin1Char('@')) || PlaceholderEmail::isPlaceholder(candidate)) {
+            continue;
+        }
+        if (!candidates.contains(org)) {
+            order << org;
+        }
+        candidates[org] << candidate.trimmed();
+    }
+    for (const QString& org : order) {
+        const QStringList& c = candidates[org];
+        if (c.size() != 1) {
+            continue;
+        }
+        exec(db,
+             QStringLiteral("UPDATE users SET teamSubscriptionEmail = ? WHERE TRIM(organizationId) = ? "
+                            "AND LOWER(TRIM(role)) NOT IN ('owner', 'guest') "
+                            "AND (teamSubscriptionEmail IS NULL OR TRIM(teamSubscriptionEmail) = '')"),
+             {c.front(), org});
+    }
+}
+
+void fixPurchaseSign(QSqlDatabase& db) { // step 69
+    exec(db, QStringLiteral("UPDATE partnerLedger SET amountSigned = -amountSigned, entryType = 'purchase_ap', "
+                            "notes = COALESCE(notes, '') || ' [تصحيح إشارة ذمة]' "
+                            "WHERE entryType = 'purchase_post_cr_supplier' AND amountSigned < 0"));
+}
+
+void fixSupplierOpeningBalance(QSqlDatabase& db) { // step 70
+    const QString from = QStringLiteral("رصيد افتتاحي (له على المورد)");
+    const QString to = QStringLiteral("رصيد افتتاحي (له للمورد) [تصحيح اتجاه]");
+    exec(db,
+         QStringLiteral("UPDATE partnerLedger SET amountSigned = -amountSigned, notes = REPLACE(notes, ?, ?) "
+                        "WHERE partnerKind = 'supplier' AND entryType = 'opening_balance' AND amountSigned < 0 "
+                        "AND INSTR(notes, ?) > 0"),
+         {from, to, from});
+}
+
+void insertLedger(QSqlDatabase& db, const QString& id, const QVariant& org, const QVariant& branch,
+                  const QString& kind, const QString& partnerId, const QString& entryType, const QString& refType,
+                  const QString& refId, double amount, const QString& notes, const QVariant& date,
+                  const QString& createdBy) {
+    // The ids are derived from the document, so an entry that exists already
+    // is the same entry: keep it.
+    exec(db,
+         QStringLiteral("INSERT OR IGNORE INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, "
+                        "entryType, referenceType, referenceId, amountSigned, notes, entryDate, createdBy) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+         {id, org, branch, kind, partnerId, entryType, refType, refId, amount, notes, date, createdBy});
+}
+
+QVariant dateOrNow(const QVariant& v) { return v.isNull() ? QVariant(LocalTimestamp::now()) : v; }
+
+void bookPurchaseOverpayments(QSqlDatabase& db) { // step 71
+    const auto invoices = Sql::rows(
+        db, QStringLiteral(
+                "SELECT p.id AS id, p.organizationId AS organizationId, p.branchId AS branchId, "
+                "TRIM(p.supplierId) AS supplierId, p.total AS total, p.paidAmount AS paidAmount, "
+                "p.invoiceDate AS invoiceDate, p.createdBy AS createdBy FROM purchaseInvoices p "
+                "WHERE COALESCE(p.paidAmount, 0) - COALESCE(p.total, 0) > 0.0001 "
+                "AND TRIM(COALESCE(p.supplierId, '')) != '' "
+                "AND NOT EXISTS (SELECT 1 FROM suppliers s WHERE s.id = TRIM(p.supplierId) AND s.name = ?) "
+                "AND NOT EXISTS (SELECT 1 FROM partnerLedger l WHERE l.referenceType = 'purchase' "
+                "AND l.entryType = 'purchase_overpay_credit' AND l.referenceId = p.id)"),
+        {SchemaMigrationChain::walkInSupplierName()});
+    for (const QVariantMap& inv : invoices) {
+        const QString id = text(inv.value(QStringLiteral("id")));
+        const QString org = text(inv.value(QStringLiteral("organizationId")));
+        const QString supplier = text(inv.value(QStringLiteral("supplierId")));
+        const double d = inv.value(QStringLiteral("paidAmount")).toDouble() - inv.value(QStringLiteral("total")).toDouble();
+        if (d <= 0.000000001 || id.isEmpty() || org.isEmpty() || supplier.isEmpty()) {
+            continue;
+        }
+        const QVariant date = dateOrNow(inv.value(QStringLiteral("invoiceDate")));
+        const QString creator = SchemaMigrationChain::creatorOrMigration(inv.value(QStringLiteral("createdBy")));
+        const QVariant branch = inv.value(QStringLiteral("branchId"));
+        insertLedger(db, uuid5p(QStringLiteral("pi:") + id + QStringLiteral(":acct:overpay_supplier")), org, branch,
+                     QStringLiteral("supplier"), supplier, QStringLiteral("purchase_overpay_credit"),
+                     QStringLiteral("purchase"), id, -d, QStringLiteral("Purchase overpay — عليه [ترحيل v71]"), date,
+                     creator);
+        insertLedger(db, uuid5p(QStringLiteral("pi:") + id + QStringLiteral(":acct:overpay_clearing")), org, branch,
+                     QStringLiteral("supplier"), uuid5p(QStringLiteral("pi:purchase-paid-clearing:") + org),
+                     QStringLiteral("purchase_post_overpay_clearing"), QStringLiteral("purchase"), id, d,
+                     QStringLiteral("Purchase overpay clearing [ترحيل v71]"), date, creator);
+    }
+}
+
+void dropWalkInSupplierOverpayments(QSqlDatabase& db) { // step 72
+    const auto entries = Sql::rows(
+        db,
+        QStringLiteral("SELECT id, organizationId, referenceId FROM partnerLedger WHERE entryType = "
+                       "'purchase_overpay_credit' AND partnerKind = 'supplier' "
+                       "AND partnerId IN (SELECT id FROM suppliers WHERE name = ?)"),
+        {SchemaMigrationChain::walkInSupplierName()});
+    for (const QVariantMap& e : entries) {
+        const QString ref = text(e.value(QStringLiteral("referenceId")));
+        if (ref.trimmed().isEmpty()) {
+            continue;
+        }
+        const QString org = text(e.value(QStringLiteral("organizationId")));
+        exec(db, QStringLiteral("DELETE FROM partnerLedger WHERE id = ?"), {e.value(QStringLiteral("id"))});
+        exec(db, QStringLiteral("DELETE FROM partnerLedger WHERE id = ?"),
+             {uuid5p(QStringLiteral("pi:") + ref + QStringLiteral(":acct:overpay_clearing"))});
+        if (!org.isEmpty()) {
+            exec(db,
+                 QStringLiteral("DELETE FROM partnerLedger WHERE referenceType = 'purchase' AND referenceId = ? "
+                                "AND entryType = 'purchase_post_overpay_clearing' AND partnerId = ?"),
+                 {ref, uuid5p(QStringLiteral("pi:purchase-paid-clearing:") + org)});
+        }
+    }
+}
+
+void splitSalesOnAccount(QSqlDatabase& db) { // step 73
+    const auto entries = Sql::rows(
+        db, QStringLiteral("SELECT l.id AS id, l.organizationId AS organizationId, l.branchId AS branchId, "
+                           "l.referenceId AS referenceId, l.entryDate AS entryDate, l.createdBy AS createdBy, "
+                           "s.total AS total, s.paidAmount AS paidAmount "
+                           "FROM partnerLedger l JOIN salesInvoices s ON s.id = l.referenceId "
+                           "WHERE l.partnerKind = 'customer' AND l.entryType = 'sale_post_dr' "
+                           "AND l.referenceType = 'sale'"));
+    for (const QVariantMap& e : entries) {
+        const QString id = text(e.value(QStringLiteral("id")));
+        const QString org = text(e.value(QStringLiteral("organizationId")));
+        const QString ref = text(e.value(QStringLiteral("referenceId")));
+        if (id.isEmpty() || org.isEmpty() || ref.isEmpty()) {
+            continue;
+        }
+        const double total = e.value(QStringLiteral("total")).toDouble();
+        double paid = e.value(QStringLiteral("paidAmount")).toDouble();
+        if (paid < 0) {
+            paid = 0;
+        }
+        if (paid > total) {
+            paid = total;
+        }
+        double remaining = total - paid;
+        if (remaining < 0) {
+            remaining = 0;
+        }
+        if (remaining > 0.000000001) {
+            exec(db, QStringLiteral("UPDATE partnerLedger SET amountSigned = ?, notes = ? WHERE id = ?"),
+                 {remaining, QStringLiteral("Dr Customer (عليه — متبقي) [ترحيل v73]"), id});
+        } else {
+            exec(db, QStringLiteral("DELETE FROM partnerLedger WHERE id = ?"), {id});
+        }
+        if (paid > 0.000000001) {
+            insertLedger(db, uuid5s(QStringLiteral("si:") + ref + QStringLiteral(":acct:paid_clearing")), org,
+                         e.value(QStringLiteral("branchId")), QStringLiteral("supplier"),
+                         uuid5s(QStringLiteral("si:sales-paid-clearing:") + org),
+                         QStringLiteral("sale_post_paid_clearing"), QStringLiteral("sale"), ref, paid,
+                         QStringLiteral("Sale paid clearing [ترحيل v73]"), dateOrNow(e.value(QStringLiteral("entryDate"))),
+                         SchemaMigrationChain::creatorOrMigration(e.value(QStringLiteral("createdBy"))));
+        }
+    }
+
+    const auto overpays = Sql::rows(
+        db, QStringLiteral("SELECT l.organizationId AS organizationId, l.branchId AS branchId, "
+                           "l.referenceId AS referenceId, l.amountSigned AS amountSigned, l.entryDate AS entryDate, "
+                           "l.createdBy AS createdBy FROM partnerLedger l "
+                           "WHERE l.partnerKind = 'customer' AND l.entryType = 'sale_overpay_credit' "
+                           "AND l.referenceType = 'sale' AND NOT EXISTS (SELECT 1 FROM partnerLedger c "
+                           "WHERE c.referenceId = l.referenceId AND c.entryType = 'sale_post_overpay_clearing')"));
+    for (const QVariantMap& e : overpays) {
+        const QString ref = text(e.value(QStringLiteral("referenceId")));
+        const QString org = text(e.value(QStringLiteral("organizationId")));
+        const double a = std::fabs(e.value(QStringLiteral("amountSigned")).toDouble());
+        if (ref.isEmpty() || org.isEmpty() || a <= 0.000000001) {
+            continue;
+        }
+        insertLedger(db, uuid5s(QStringLiteral("si:") + ref + QStringLiteral(":acct:overpay_clearing")), org,
+                     e.value(QStringLiteral("branchId")), QStringLiteral("supplier"),
+                     uuid5s(QStringLiteral("si:sales-paid-clearing:") + org),
+                     QStringLiteral("sale_post_overpay_clearing"), QStringLiteral("sale"), ref, a,
+                     QStringLiteral("Sale overpay clearing [ترحيل v73]"), dateOrNow(e.value(QStringLiteral("entryDate"))),
+                     SchemaMigrationChain::creatorOrMigration(e.value(QStringLiteral("createdBy"))));
+    }
+}
+
+void addCloudColumns(QSqlDatabase& db, const char* table) {
+    add(db, table, "cloudRowVersion", "INTEGER");
+    add(db, table, "cloudCatalogSnapshotJson");
+}
+} // namespace
+
+void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
+    switch (step) {
+    case 3:
+        deduplicateForUniqueConstraints(db);
+        // Files that already had barcodes would otherwise refuse the unique
+        // barcode index created just below.
+        deduplicateProductBarcodes(db);
+        createUniqueIndexes(db, true);
+        break;
+    case 4:
+        add(db, "salesInvoices", "invoiceStatus", "TEXT DEFAULT 'posted'");
+        add(db, "purchaseInvoices", "invoiceStatus", "TEXT DEFAULT 'posted'");
+        createAccountingPrecisionTables(db);
+        PartnerSchema::createLedgerIndexes(db);
+        backfillPartnerLedgerIfEmpty(db);
+        break;
+    case 5:
+        add(db, "products", "barcode");
+        add(db, "products", "isHidden", "INTEGER NOT NULL DEFAULT 0");
+        add(db, "products", "isService", "INTEGER NOT NULL DEFAULT 0");
+        CatalogSchema::createProductsHiddenIndex(db);
+        break;
+    case 6:
+        exec(db, QStringLiteral("UPDATE users SET role = 'accountant' WHERE role = 'branch_manager'"));
+        break;
+    case 7:
+        add(db, "users", "email", "TEXT NOT NULL DEFAULT ''");
+        add(db, "users", "phone", "TEXT NOT NULL DEFAULT ''");
+        add(db, "users", "dialCode", "TEXT NOT NULL DEFAULT '+970'");
+        add(db, "users", "accountStatus", "TEXT NOT NULL DEFAULT 'active'");
+        exec(db, QStringLiteral("UPDATE users SET email = LOWER(TRIM(username)) || ? "
+                                "WHERE email IS NULL OR TRIM(email) = ''"),
+             {PlaceholderEmail::legacySuffix()});
+        IdentitySchema::createUsersEmailIndex(db);
+        break;
+    case 8:
+        IdentitySchema::ensureGuestUserRow(db);
+        break;
+    case 14:
+        deduplicateProductBarcodes(db);
+        CatalogSchema::createProductBarcodeIndex(db);
+        break;
+    case 15:
+        CatalogSchema::createProductCategories(db);
+        CatalogSchema::createProductCategoryIndexes(db);
+        add(db, "products", "categoryId");
+        break;
+    case 16:
+        add(db, "customers", "customerNumber");
+        add(db, "customers", "creditLimit", "REAL NOT NULL DEFAULT 0");
+        add(db, "customers", "overdueAlertDays", "INTEGER");
+        add(db, "suppliers", "supplierNumber");
+        add(db, "suppliers", "creditLimit", "REAL NOT NULL DEFAULT 0");
+        add(db, "suppliers", "overdueAlertDays", "INTEGER");
+        PartnerSchema::createCustomerIndexes(db);
+        PartnerSchema::createSupplierIndexes(db);
+        break;
+    case 17:
+        add(db, "products", "description");
+        add(db, "products", "unitName");
+        add(db, "products", "imagePath");
+        break;
+    case 18:
+        CatalogSchema::createProductUnits(db);
+        CatalogSchema::createProductUnitIndexes(db);
+        break;
+    case 19:
+        add(db, "products", "sortOrder", "INTEGER NOT NULL DEFAULT 0");
+        CatalogSchema::createProductTrash(db);
+        break;
+    case 20:
+        add(db, "salesReturns", "returnStatus", "TEXT NOT NULL DEFAULT 'posted'");
+        add(db, "purchaseReturns", "returnStatus", "TEXT NOT NULL DEFAULT 'posted'");
+        break;
+    case 24:
+        renameEmailSuffix(db, PlaceholderEmail::earlierLegacySuffix(), PlaceholderEmail::legacySuffix());
+        renameEmailSuffix(db, PlaceholderEmail::earlierLocalSuffix(), PlaceholderEmail::localSuffix());
+        renameEmailSuffix(db, PlaceholderEmail::earlierTeamSuffix(), PlaceholderEmail::teamSuffix());
+        break;
+    case 25:
+        add(db, "products", "isFrozen", "INTEGER NOT NULL DEFAULT 0");
+        add(db, "product_trash", "isFrozen", "INTEGER NOT NULL DEFAULT 0");
+        break;
+    case 26:
+        for (const char* t : {"salesInvoices", "purchaseInvoices"}) {
+            add(db, t, "notes");
+            add(db, t, "discountAmount", "REAL NOT NULL DEFAULT 0");
+            add(db, t, "taxPercent", "REAL NOT NULL DEFAULT 0");
+            add(db, t, "lineSubtotal", "REAL NOT NULL DEFAULT 0");
+            add(db, t, "totalsFormat", "INTEGER NOT NULL DEFAULT 0");
+        }
+        exec(db, QStringLiteral("UPDATE salesInvoices SET lineSubtotal = total WHERE lineSubtotal = 0"));
+        exec(db, QStringLiteral("UPDATE purchaseInvoices SET lineSubtotal = total WHERE lineSubtotal = 0"));
+        break;
+    case 27:
+        add(db, "partnerLedger", "voucherNumber");
+        break;
+    case 28:
+        CatalogSchema::createProductSaleUnits(db);
+        break;
+    case 29:
+        add(db, "products", "expiryDate");
+        add(db, "product_trash", "expiryDate");
+        break;
+    case 30:
+        add(db, "salesInvoices", "paidAmount", "REAL NOT NULL DEFAULT 0");
+        add(db, "purchaseInvoices", "paidAmount", "REAL NOT NULL DEFAULT 0");
+        exec(db, QStringLiteral("UPDATE salesInvoices SET paidAmount = total "
+                                "WHERE paidAmount = 0 AND paymentType != 'deferred'"));
+        exec(db, QStringLiteral("UPDATE purchaseInvoices SET paidAmount = total "
+                                "WHERE paidAmount = 0 AND paymentType != 'deferred'"));
+        break;
+    case 31:
+        add(db, "salesInvoices", "invoiceNumber", "INTEGER");
+        add(db, "purchaseInvoices", "invoiceNumber", "INTEGER");
+        backfillInvoiceNumbers(db, QStringLiteral("salesInvoices"));
+        backfillInvoiceNumbers(db, QStringLiteral("purchaseInvoices"));
+        break;
+    case 32:
+        InvoiceSchema::createInvoicePaymentSplits(db);
+        break;
+    case 33:
+        add(db, "products", "isFavorite", "INTEGER NOT NULL DEFAULT 0");
+        break;
+    case 34:
+        CloudExchangeSchema::createFieldOrders(db);
+        break;
+    case 35:
+        CloudExchangeSchema::createFieldCatalogProducts(db);
+        break;
+    case 36:
+        CloudExchangeSchema::createFieldCatalogCustomers(db);
+        add(db, "field_catalog_meta", "customer_count", "INTEGER NOT NULL DEFAULT 0");
+        break;
+    case 37:
+        CloudExchangeSchema::createTeamUsersSyncMeta(db);
+        break;
+    case 38:
+        add(db, "field_catalog_products", "stock_qty", "REAL");
+        add(db, "field_orders_outbox", "payment_type", "TEXT NOT NULL DEFAULT 'deferred'");
+        add(db, "field_orders_outbox", "paid_amount", "REAL NOT NULL DEFAULT 0");
+        add(db, "field_orders_outbox", "discount_amount", "REAL NOT NULL DEFAULT 0");
+        add(db, "field_orders_outbox", "tax_percent", "REAL NOT NULL DEFAULT 0");
+        add(db, "field_orders_outbox", "grand_total", "REAL");
+        add(db, "field_orders_outbox", "payment_splits_json");
+        break;
+    case 39:
+        CloudExchangeSchema::ensureFieldTruckTables(db);
+        add(db, "field_orders_outbox", "inventory_source", "TEXT NOT NULL DEFAULT 'main'");
+        break;
+    case 40:
+        CloudExchangeSchema::ensureFieldTruckTables(db);
+        break;
+    case 41:
+        CloudExchangeSchema::createFieldExpenses(db);
+        break;
+    case 42:
+        CloudExchangeSchema::createFieldReturns(db);
+        break;
+    case 45:
+        add(db, "users", "teamSubscriptionEmail");
+        backfillTeamSubscriptionEmail(db);
+        break;
+    case 46:
+        CloudExchangeSchema::createSyncTables(db);
+        break;
+    case 47:
+        CloudExchangeSchema::createSyncLogs(db);
+        break;
+    case 48:
+        add(db, "product_categories", "sortOrder", "INTEGER NOT NULL DEFAULT 0");
+        CatalogSchema::createTaxes(db);
+        CatalogSchema::createPriceLists(db);
+        CatalogSchema::createPriceListItems(db);
+        break;
+    case 49:
+        CloudExchangeSchema::createSyncDeferredPull(db);
+        break;
+    case 50:
+    case 51: {
+        const char* t = step == 50 ? "salesInvoices" : "purchaseInvoices";
+        add(db, t, "postedAt");
+        add(db, t, "transactionVersion", "INTEGER NOT NULL DEFAULT 0");
+        add(db, t, "rowVersion", "INTEGER NOT NULL DEFAULT 1");
+        break;
+    }
+    case 52:
+        for (const char* t : {"salesReturns", "purchaseReturns"}) {
+            add(db, t, "transactionVersion", "INTEGER NOT NULL DEFAULT 0");
+            add(db, t, "rowVersion", "INTEGER NOT NULL DEFAULT 1");
+            add(db, t, "postedAt");
+            add(db, t, "lineSubtotal", "REAL NOT NULL DEFAULT 0");
+            add(db, t, "discountAmount", "REAL NOT NULL DEFAULT 0");
+            add(db, t, "taxPercent", "REAL NOT NULL DEFAULT 0");
+            add(db, t, "paidAmount", "REAL NOT NULL DEFAULT 0");
+        }
+        break;
+    case 53:
+        InvoiceSchema::createCustomerPayments(db);
+        InvoiceSchema::createSupplierPayments(db);
+        InvoiceSchema::createPaymentIndexes(db);
+        break;
+    case 54:
+        WarehouseSchema::createInventoryAdjustments(db);
+        break;
+    case 55:
+        WarehouseSchema::createOpeningStocks(db);
+        break;
+    case 56:
+        add(db, "product_trash", "isFavorite", "INTEGER NOT NULL DEFAULT 0");
+        break;
+    case 57:
+        add(db, "salesInvoices", "priceListId");
+        break;
+    case 60:
+        addCloudColumns(db, "products");
+        break;
+    case 61:
+        addCloudColumns(db, "customers");
+        addCloudColumns(db, "suppliers");
+        break;
+    case 62:
+        addCloudColumns(db, "product_categories");
+        break;
+    case 63:
+        addCloudColumns(db, "product_units");
+        break;
+    case 64:
+        addCloudColumns(db, "taxes");
+        break;
+    case 65:
+        addCloudColumns(db, "price_lists");
+        break;
+    case 66:
+        add(db, "sync_outbox", "last_sync_error_detail");
+        break;
+    case 67:
+        CatalogSchema::ensureProductImageCloudColumns(db);
+        break;
+    case 68:
+        add(db, "salesInvoices", "appliedTaxesJson");
+        add(db, "purchaseInvoices", "appliedTaxesJson");
+        break;
+    case 69:
+        fixPurchaseSign(db);
+        break;
+    case 70:
+        fixSupplierOpeningBalance(db);
+        break;
+    case 71:
+        bookPurchaseOverpayments(db);
+        break;
+    case 72:
+        dropWalkInSupplierOverpayments(db);
+        break;
+    case 73:
+        splitSalesOnAccount(db);
+        break;
+    case 74:
+        CatalogSchema::addUnitTreeColumns(db);
+        break;
+    case 75:
+        InvoiceSchema::ensureInvoiceItemAndBarcodeIndexes(db);
+        break;
+    case 76:
+        add(db, "users", "jobTitle", "TEXT NOT NULL DEFAULT ''");
+        break;
+    case 77:
+        add(db, "salesInvoices", "warehouseId");
+        add(db, "purchaseInvoices", "warehouseId");
+        WarehouseSchema::ensureMultiWarehouseTables(db);
+        WarehouseSchema::backfillDefaultWarehousesAndProductStock(db, true);
+        break;
+    case 78:
+        add(db, "salesInvoices", "warehouseId");
+        add(db, "purchaseInvoices", "warehouseId");
+        break;
+    case 79:
+        add(db, "users", "avatarPath");
+        break;
+    case 81:
+        CashAuditSchema::createAuditIndexes(db);
+        break;
+    case 82:
+        CatalogSchema::ensureProductsFts(db);
+        break;
+    case 83:
+    case 84:
+        BankSchema::ensureTables(db);
+        break;
+    case 85:
+        LookupIndexSchema::createLookupIndexes(db);
+        CatalogSchema::rebuildProductsFts(db);
+        // Start-up no longer looks for stocked products without a row in
+        // their default warehouse (new products get one when saved): the
+        // rows missing from earlier files are added here, once.
+        WarehouseSchema::addMissingDefaultStockRows(db);
+        break;
+    case 86:
+        PartnerSchema::addPaymentMethodColumns(db);
+        PartnerSchema::createVoucherSequences(db);
+        break;
+    case 87:
+        InvoiceSchema::createReturnIndexes(db);
+        break;
+    case 88:
+        InvoiceSchema::createInvoiceNumberIndexes(db);
+        PartnerSchema::createNumberSequences(db);
+        break;
+    case 89:
+        LookupIndexSchema::createPartnerHistoryIndexes(db);
+        break;
+    case 90:
+        IdentitySchema::hashPlainPasswords(db);
+        break;
+    case 91:
+        LookupIndexSchema::createStockQuantityIndex(db);
+        break;
+    case 93:
+        // The expense screen's period figures and the expense reports read a
+        // branch's expenses by date, their sums and titles from the index alone.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_expenses_scope_date "
+                                "ON expenses(organizationId, branchId, expenseDate, amount, title)");
+        // Cancelling an expense finds its bank, wallet and card movements by
+        // reference.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_bank_movements_reference "
+                                "ON bank_movements(referenceType, referenceId)");
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_wallet_movements_reference "
+                                "ON wallet_movements(referenceType, referenceId)");
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_card_movements_reference "
+                                "ON card_movements(referenceType, referenceId)");
+        break;
+    case 94:
+        // The report queries and the store-movement summary: a period's
+        // invoices summed from the index alone, their items read with their
+        // product, quantity and amount, the cash box's balance by direction,
+        // the expiry report by date and a product's stock movements by date.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_sales_scope_report ON salesInvoices(organizationId, "
+                                "branchId, invoiceDate, invoiceStatus, paymentType, total, discountAmount, customerId, id)");
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_sales_invoice_items_report ON "
+                                "salesInvoiceItems(invoiceId, productId, quantity, lineTotal)");
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_cash_scope_type ON cashTransactions(organizationId, "
+                                "branchId, transactionType, amount)");
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_products_scope_expiry ON products(organizationId, "
+                                "branchId, expiryDate)");
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_stockMovements_product_date ON "
+                                "stockMovements(productId, movementDate)");
+        // Without statistics of their own the planner keeps to the older
+        // narrow indexes and reads every invoice and item row.
+        SchemaColumns::exec(db, "ANALYZE idx_sales_scope_report");
+        SchemaColumns::exec(db, "ANALYZE idx_sales_invoice_items_report");
+        break;
+    case 96:
+        // The cash screen's period cards and the movement dialog's opening
+        // balance sum a branch's cash rows by date from the index alone.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_cash_scope_date_amounts ON cashTransactions("
+                                "organizationId, branchId, transactionDate, transactionType, amount)");
+        // The stock value beside the cash balance, from the index alone.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_products_scope_stock_value ON products("
+                                "organizationId, branchId, isFrozen, stockQty, costPrice)");
+        SchemaColumns::exec(db, "ANALYZE idx_cash_scope_date_amounts");
+        SchemaColumns::exec(db, "ANALYZE idx_products_scope_stock_value");
+        break;
+    case 92:
+    case 95:
+    case 97:
+    case 98:
+        // spare
+        break;
+    default:
+        break; // steps without effect keep their number
+    }
+}
