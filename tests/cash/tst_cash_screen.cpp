@@ -364,6 +364,48 @@ private slots:
         QCOMPARE(PdfProbe(pdf).countOf("1,064.00"), 2); // the closing line and the row's balance
     }
 
+    // The capital chip shows the report in the body, under the same band and
+    // toolbar; the band's button then leads back to the dashboard instead of
+    // leaving, and a second tap replaces the report rather than stacking it.
+    void capitalOpensInTheBody() {
+        cashScreenRow(*_scope, "in", 250, "sale", kNow.addSecs(-600));
+        CashScreen screen(_scope->service(), std::nullopt, nullptr);
+        screen.show();
+        CASH_SCREEN_SETTLED(screen);
+        QPushButton* capital = screen.findChild<QPushButton*>("cashCapitalChip");
+        QPushButton* band = screen.findChild<QPushButton*>("cashBandClose");
+        QVERIFY(capital && band);
+        QCOMPARE(band->text(), QString("إغلاق"));
+        capital->click();
+        QVERIFY(screen.hasInlinePanel());
+        QWidget* first = screen.inlinePanel();
+        QTRY_VERIFY(first->isVisible());
+        QVERIFY(capital->isVisible());
+        QVERIFY(!screen.findChild<QPushButton*>("cashNewMovement")->isHidden());
+        QCOMPARE(band->text(), QString("رجوع"));
+        capital->click();
+        QVERIFY(screen.inlinePanel() != first);
+        QTRY_COMPARE(screen.findChildren<QWidget*>("cashInlineCapital").size(), 1);
+        band->click();
+        QVERIFY(!screen.hasInlinePanel());
+        QVERIFY(screen.isVisible());
+        QCOMPARE(band->text(), QString("إغلاق"));
+        QTRY_VERIFY(screen.findChild<QLabel*>("cashBalanceValue")->isVisible());
+    }
+
+    // Without the financial-reports right the chip is refused in a snack bar
+    // and the dashboard stays.
+    void capitalRefusedWithoutTheRight() {
+        _scope->signInAs(QStringLiteral("cashier"));
+        CashScreen screen(_scope->service(), std::nullopt, nullptr);
+        screen.show();
+        CASH_SCREEN_SETTLED(screen);
+        SnackBar::show(&screen, QStringLiteral("-"));
+        screen.findChild<QPushButton*>("cashCapitalChip")->click();
+        QVERIFY(!screen.hasInlinePanel());
+        QCOMPARE(SnackBar::lastMessage(), QStringLiteral("ليس لديك صلاحية عرض التقارير المالية."));
+    }
+
     void weeksInCalendarDays_data() {
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QDateTime>("weekStart");

@@ -3,7 +3,7 @@
 #include "cash/cash_book.h"
 #include "cash/cash_service.h"
 #include "banking/ui/finance_movement_detail_dialog.h"
-#include "cash/ui/capital_screen.h"
+#include "cash/ui/capital_snapshot_page.h"
 #include "cash/ui/cash_movement_dialog.h"
 #include "cash/ui/cash_movement_pdf_preview.h"
 #include "cash/ui/cash_dialog_band.h"
@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTimer>
 
 using L = AppLocalizations;
@@ -92,11 +93,28 @@ void CashScreen::build() {
     close->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; "
                                         "border-radius: 8px; padding: 6px 14px; }")
                              .arg(theme.scheme.onPrimary.name()));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    _bandClose = close;
+    close->setObjectName(QStringLiteral("cashBandClose"));
+    // While a report is shown in the body, the band's button goes back to
+    // the dashboard; otherwise it leaves the screen.
+    connect(close, &QPushButton::clicked, this, [this] {
+        if (hasInlinePanel()) {
+            clearInlinePanel();
+        } else {
+            reject();
+        }
+    });
     bandRow->addWidget(close);
     outer->addWidget(band);
 
-    auto* scroll = new QScrollArea(this);
+    // The toolbar stays above the body whichever the body shows.
+    auto* toolbarHost = new QWidget(this);
+    auto* toolbar = new QHBoxLayout(toolbarHost);
+    toolbar->setContentsMargins(16, 10, 16, 0);
+    outer->addWidget(toolbarHost);
+
+    _bodyStack = new QStackedWidget(this);
+    auto* scroll = new QScrollArea(_bodyStack);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(scroll);
@@ -104,32 +122,32 @@ void CashScreen::build() {
     v->setContentsMargins(16, 12, 16, 16);
     v->setSpacing(12);
     scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
+    _dashboard = scroll;
+    _bodyStack->addWidget(scroll);
+    outer->addWidget(_bodyStack, 1);
 
-    auto* toolbar = new QHBoxLayout;
     toolbar->addStretch();
-    auto* newMove = new QPushButton(L::cashBoxNewMovement(), body);
+    auto* newMove = new QPushButton(L::cashBoxNewMovement(), toolbarHost);
     newMove->setObjectName(QStringLiteral("cashNewMovement"));
     newMove->setToolTip(L::cashBoxNewMovementTip());
     connect(newMove, &QPushButton::clicked, this, &CashScreen::openNewMovement);
     toolbar->addWidget(newMove);
-    auto* flow = new QPushButton(L::cashBoxFlowChip(), body);
+    auto* flow = new QPushButton(L::cashBoxFlowChip(), toolbarHost);
     flow->setObjectName(QStringLiteral("cashFlowChip"));
     flow->setToolTip(L::cashBoxFlowChipTip());
     connect(flow, &QPushButton::clicked, this, &CashScreen::openMovementDialog);
     toolbar->addWidget(flow);
-    auto* capital = new QPushButton(L::cashBoxCapitalChip(), body);
+    auto* capital = new QPushButton(L::cashBoxCapitalChip(), toolbarHost);
     capital->setObjectName(QStringLiteral("cashCapitalChip"));
     capital->setToolTip(L::cashBoxCapitalChipTip());
-    connect(capital, &QPushButton::clicked, this, [this] { CapitalScreen::open(_service, this); });
+    connect(capital, &QPushButton::clicked, this, &CashScreen::openInlineCapital);
     toolbar->addWidget(capital);
-    auto* pdf = new QPushButton(L::cashChipPdfMovement(), body);
+    auto* pdf = new QPushButton(L::cashChipPdfMovement(), toolbarHost);
     pdf->setObjectName(QStringLiteral("cashPdfChip"));
     pdf->setToolTip(L::cashChipPdfMovement());
     connect(pdf, &QPushButton::clicked, this, &CashScreen::openMonthPdf);
     toolbar->addWidget(pdf);
     toolbar->addStretch();
-    v->addLayout(toolbar);
 
     _errorLine = new QWidget(body);
     auto* err = new QHBoxLayout(_errorLine);
@@ -640,4 +658,34 @@ void CashScreen::cancelMovement(const QVariantMap& row) {
     } catch (const std::exception& e) {
         SnackBar::show(this, QString::fromUtf8(e.what()));
     }
+}
+
+void CashScreen::openInlineCapital() {
+    // The same gate as the report titles: the financial-reports right, or a
+    // guest; a refusal leaves whatever the body shows.
+    if (!_service.context().permissions().canViewFinancialReports()) {
+        SnackBar::show(this, L::reportsFinancialRefused(), SnackBar::Kind::Error);
+        return;
+    }
+    auto* page = new CapitalSnapshotPage(_service, _bodyStack);
+    page->setObjectName(QStringLiteral("cashInlineCapital"));
+    if (_inlinePanel) {
+        _bodyStack->removeWidget(_inlinePanel);
+        _inlinePanel->deleteLater();
+    }
+    _inlinePanel = page;
+    _bodyStack->addWidget(page);
+    _bodyStack->setCurrentWidget(page);
+    _bandClose->setText(L::cashBoxInlineBack());
+}
+
+void CashScreen::clearInlinePanel() {
+    if (!_inlinePanel) {
+        return;
+    }
+    _bodyStack->setCurrentWidget(_dashboard);
+    _bodyStack->removeWidget(_inlinePanel);
+    _inlinePanel->deleteLater();
+    _inlinePanel = nullptr;
+    _bandClose->setText(L::close());
 }

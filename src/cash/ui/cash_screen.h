@@ -19,6 +19,7 @@
 class AccountingService;
 class QLabel;
 class QPushButton;
+class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
 
@@ -64,6 +65,12 @@ public:
     void openMovementDialog();
     bool openMonthPdf();
     void openNewMovement();
+    // The capital report shown in place of the dashboard, under the same
+    // band and toolbar; the band's button then leads back.
+    void openInlineCapital();
+    void clearInlinePanel();
+    bool hasInlinePanel() const { return _inlinePanel != nullptr; }
+    QWidget* inlinePanel() const { return _inlinePanel; }
     // The open movement form, if any.
     CashMovementForm* movementForm() const { return _form; }
     void openEditMovement(const QVariantMap& row);
@@ -132,4 +139,8 @@ private:
     QWidget* _rulesRow = nullptr;
     QWidget* _balanceBlock = nullptr;
     CashMovementForm* _form = nullptr;
+    QPushButton* _bandClose = nullptr;
+    QStackedWidget* _bodyStack = nullptr;
+    QWidget* _dashboard = nullptr;
+    QWidget* _inlinePanel = nullptr;
 };
