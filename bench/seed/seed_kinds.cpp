@@ -139,6 +139,7 @@ template <typename Make>
 void inGroups(SeedRun& run, const QString& label, qint64 count, Make make) {
     QSqlDatabase db = run.service().context().database();
     qint64 groups = 0;
+    run.progress(label, 0, count); // the kind's clock starts here
     for (qint64 start = 0; start < count; start += kGroup) {
         const qint64 end = std::min(count, start + kGroup);
         SqlTransaction tx(db);
@@ -283,17 +284,24 @@ void SeedKinds::products(SeedRun& run, qint64 count) {
 }
 
 namespace {
-void loadStockProducts(SeedRun& run) {
+// The stock products in the catalogue's order, by id alone: reading every
+// product whole costs seconds on a large catalogue and leaves the heap in
+// pieces for the rest of the run.
+void loadStockProducts(SeedRun& run, const char* refusal) {
     if (!run.stockProductIds.isEmpty()) {
         return;
     }
-    for (const ProductRow& p : run.service().catalog().listProducts(false, false)) {
-        if (!p.isService) {
-            run.stockProductIds << p.id;
-        }
+    const AppUserSession session = run.service().context().requireSession();
+    QSqlDatabase db = run.service().context().database();
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT id FROM products WHERE organizationId = ? AND branchId = ? AND "
+                                  "COALESCE(isService, 0) = 0 ORDER BY sortOrder ASC, name COLLATE NOCASE ASC"),
+                   {session.organizationId, session.branchId})) {
+        run.stockProductIds << r.value(QStringLiteral("id")).toString();
     }
     if (run.stockProductIds.isEmpty()) {
-        throw std::runtime_error("movements need stock products: seed --products first");
+        throw std::runtime_error(refusal);
     }
 }
 
@@ -326,7 +334,7 @@ void insertCopy(QSqlQuery& q, const QVariantMap& row, const QVariantMap& changes
 
 void SeedKinds::copiedMovements(SeedRun& run, qint64 count) {
     ensureCatalogBase(run);
-    loadStockProducts(run);
+    loadStockProducts(run, "movements need stock products: seed --products first");
     InventoryService& inventory = run.service().inventory();
     QSqlDatabase db = run.service().context().database();
     // One gain and one loss of the same amount, posted for real: every copy
@@ -377,7 +385,7 @@ void SeedKinds::copiedMovements(SeedRun& run, qint64 count) {
 
 void SeedKinds::movements(SeedRun& run, qint64 count) {
     ensureCatalogBase(run);
-    loadStockProducts(run);
+    loadStockProducts(run, "movements need stock products: seed --products first");
     InventoryService& inventory = run.service().inventory();
     // Pairs: a gain, then a loss of the same amount in the same warehouse,
     // so every stock stays what the products kind left.
@@ -533,16 +541,7 @@ void SeedKinds::payments(SeedRun& run, qint64 count) {
 namespace {
 void seedInvoices(SeedRun& run, qint64 count, bool sale) {
     ensureCatalogBase(run);
-    if (run.stockProductIds.isEmpty()) {
-        for (const ProductRow& p : run.service().catalog().listProducts(false, false)) {
-            if (!p.isService) {
-                run.stockProductIds << p.id;
-            }
-        }
-    }
-    if (run.stockProductIds.isEmpty()) {
-        throw std::runtime_error("invoices need stock products: seed --products first");
-    }
+    loadStockProducts(run, "invoices need stock products: seed --products first");
     const QStringList partners = ensureSeedPartners(run, sale);
     InvoicingService& invoices = run.service().invoicing();
     const QString label = sale ? QStringLiteral("sales") : QStringLiteral("purchases");
@@ -619,16 +618,7 @@ void SeedKinds::purchases(SeedRun& run, qint64 count) { seedInvoices(run, count,
 
 void SeedKinds::finance(SeedRun& run, qint64 count) {
     ensureCatalogBase(run);
-    if (run.stockProductIds.isEmpty()) {
-        for (const ProductRow& p : run.service().catalog().listProducts(false, false)) {
-            if (!p.isService) {
-                run.stockProductIds << p.id;
-            }
-        }
-    }
-    if (run.stockProductIds.isEmpty()) {
-        throw std::runtime_error("finance needs stock products: seed --products first");
-    }
+    loadStockProducts(run, "finance needs stock products: seed --products first");
     BankingService& bank = run.service().banking();
     // The accounts once; a second run reuses them.
     std::vector<FinanceAccountRow> banks = bank.listBanks(true);
@@ -754,6 +744,7 @@ void SeedKinds::returns(SeedRun& run, qint64 count) {
     QSqlDatabase groupDb = run.service().context().database();
     std::optional<SqlTransaction> group;
     qint64 groupStart = 0;
+    run.progress(QStringLiteral("returns"), 0, count);
     while (made < count && tried < 4 * count + 8) {
         if (!group) {
             group.emplace(groupDb);

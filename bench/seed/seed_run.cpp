@@ -32,7 +32,7 @@ void SeedRun::progress(const QString& label, qint64 done, qint64 total) {
         _labelStartMs = now;
         _lastReportMs = now;
     }
-    if (done != total && now - _lastReportMs < 1000) {
+    if (done == 0 || (done != total && now - _lastReportMs < 1000)) {
         return;
     }
     _lastReportMs = now;

@@ -286,6 +286,25 @@ private Q_SLOTS:
         QCOMPARE(reloads.count(), 1);
     }
 
+    // Start-up reads the home's figures once: opening the window and the
+    // session's scope check do not each ask for them.
+    void startupReadsTheFiguresOnce() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        AccountingService service(DatabaseService::instance());
+        service.ensureLocalDatabaseReady();
+        HomeScreen home(service);
+        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
+        QSignalSpy reloads(&home, &HomeScreen::dashboardReloadRequested);
+        home.show();
+        QVERIFY(booted.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(reloads.count() >= 1, 5000);
+        // What start-up queued has run by now.
+        QTest::qWait(300);
+        QCOMPARE(reloads.count(), 1);
+        QCOMPARE(home.dashboardLoads(), 1);
+    }
+
     // The watchdog opens the interface when a step hangs past it.
     void watchdogOpensTheInterface() {
         TestAppData env;

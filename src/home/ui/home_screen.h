@@ -92,7 +92,7 @@ public:
 
     // ---- bootstrap ----
     void _bootstrap();
-    void _openBootstrapUi();
+    void _openBootstrapUi(bool loadFigures = true);
     void _finishBootstrap();
     void _tryStartupScreenAfterLogin();
     void _loadStoreSettings();

@@ -188,7 +188,9 @@ void HomeScreen::afterSession(bool guestOk) {
     BootstrapDiagLog::write(BootstrapDiagLog::doneLine(guestOk, _defaultsError));
     StartupStepTimes::mark(QStringLiteral("home bootstrap done"));
     _syncStaffLoginGateFromPrefs();
-    _openBootstrapUi();
+    // The figures are read once, below, after the session's scope is
+    // reconciled: opening the window does not read them a second time.
+    _openBootstrapUi(false);
     _startIdleWatcher();
     QTimer::singleShot(0, this, [this]() {
         try {
@@ -205,7 +207,7 @@ void HomeScreen::afterSession(bool guestOk) {
     Q_EMIT bootstrapFinished();
 }
 
-void HomeScreen::_openBootstrapUi() {
+void HomeScreen::_openBootstrapUi(bool loadFigures) {
     if (_bootstrapUiOpened) {
         return;
     }
@@ -222,9 +224,11 @@ void HomeScreen::_openBootstrapUi() {
     // Layers decided while the loading view was up appear now.
     showIdleLock(_idleLockShown);
     showLoginBarrier(_loginBarrierShown);
-    QTimer::singleShot(0, this, [this]() {
+    QTimer::singleShot(0, this, [this, loadFigures]() {
         _refreshAppBarLoginDisplay();
-        _loadDashboard();
+        if (loadFigures) {
+            _loadDashboard();
+        }
     });
 }
 

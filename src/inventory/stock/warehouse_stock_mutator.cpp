@@ -51,7 +51,11 @@ WarehouseStockApplyResult WarehouseStockMutator::applyDelta(QSqlDatabase& db, co
                  QStringLiteral("UPDATE product_stock SET qty = ? WHERE productId = ? AND warehouseId = ?"),
                  {next, productId, warehouse});
     }
-    rebuildProductStockQty(db, productId);
+    // The product's total follows its rows in the same statement.
+    Sql::run(db,
+             QStringLiteral("UPDATE products SET stockQty = (SELECT COALESCE(SUM(qty), 0) FROM product_stock "
+                            "WHERE productId = ?) WHERE id = ?"),
+             {productId, productId});
     return {warehouse};
 }
 

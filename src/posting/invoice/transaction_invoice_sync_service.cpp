@@ -12,6 +12,7 @@
 #include "posting/posting_context.h"
 #include "posting/posting_stage_steps.h"
 #include "posting/posting_values.h"
+#include "posting/transactions/map_transaction_line.h"
 #include "posting/transactions/transaction_payload_serializer.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "storage/sql.h"
@@ -215,9 +216,11 @@ OrderedJson TransactionInvoiceSyncService::postAggregate(const InvoicePostingKin
     for (const MapTransactionLine& line : context.aggregate().lines) {
         lines.push_back(line.toJson());
     }
+    // Built in place: the lists are the largest part of the payload and are
+    // copied only where they appear twice.
     OrderedJson out = OrderedJson::object();
-    out["header"] = header;
-    out["lines"] = lines;
+    out["header"] = std::move(header);
+    out["lines"] = std::move(lines);
     out["inventory"] = PostingStageSteps::scratchList(scratch, "inventory_movements", "inventory");
     out["accounting"] = PostingStageSteps::scratchList(scratch, "journal_entries", "accounting");
     out["cash"] = PostingStageSteps::scratchList(scratch, "cash_transactions", "cash");
@@ -227,26 +230,27 @@ OrderedJson TransactionInvoiceSyncService::postAggregate(const InvoicePostingKin
     metadata["inventory"] = out["inventory"];
     metadata["accounting"] = out["accounting"];
     metadata["cash"] = out["cash"];
-    out["metadata"] = metadata;
+    out["metadata"] = std::move(metadata);
     return out;
 }
 
 OrderedJson TransactionInvoiceSyncService::postPushEnvelope(const OrderedJson& post, qint64 clientRowVersion,
                                                             const QString& operation) {
     const OrderedJson& header = PostingValues::member(post, "header");
-    OrderedJson lines = OrderedJson::array();
+    const OrderedJson& metadata = PostingValues::member(post, "metadata");
+    MapTransactionAggregate aggregate = MapTransactionAggregate::fromParts(
+        header.is_object() ? header : OrderedJson::object(), OrderedJson::array(),
+        metadata.is_object() ? metadata : OrderedJson::object());
+    // The line maps are read where they are, not copied first.
     const OrderedJson& rawLines = PostingValues::member(post, "lines");
     if (rawLines.is_array()) {
+        aggregate.lines.reserve(rawLines.size());
         for (const OrderedJson& line : rawLines) {
             if (line.is_object()) {
-                lines.push_back(line);
+                aggregate.lines.push_back(MapTransactionLine::fromJson(line));
             }
         }
     }
-    const OrderedJson& metadata = PostingValues::member(post, "metadata");
-    const MapTransactionAggregate aggregate = MapTransactionAggregate::fromParts(
-        header.is_object() ? header : OrderedJson::object(), lines,
-        metadata.is_object() ? metadata : OrderedJson::object());
     OrderedJson envelope = TransactionPayloadSerializer::envelope(aggregate, clientRowVersion, operation);
     for (const char* key : {"inventory", "accounting", "cash"}) {
         const OrderedJson& list = PostingValues::member(post, key);
