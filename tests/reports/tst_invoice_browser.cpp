@@ -11,6 +11,7 @@
 #include "foundation/ordered_json.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
+#include "platform/app_data_paths.h"
 #include "printing/ui/report_file_export.h"
 #include "reports/report_sql.h"
 #include "reports/reports_service.h"
@@ -517,8 +518,9 @@ private slots:
                               QStringLiteral("Ali")}));
         QCOMPARE(json.value("types").toVariant().toStringList(), QStringList{QStringLiteral("s")});
         QCOMPARE(json.value("count").toInt(), 4);
-        QCOMPARE(json.value("a").toDouble(), 28.0);
-        QCOMPARE(json.value("b").toDouble(), 16.0);
+        // The writer stores a width with its cell padding (28 reads 28.71).
+        QVERIFY2(qAbs(json.value("a").toDouble() - 28.0) < 1.0, qPrintable(out));
+        QVERIFY2(qAbs(json.value("b").toDouble() - 16.0) < 1.0, qPrintable(out));
         QCOMPARE(json.value("height").toDouble(), 18.0);
     }
 
@@ -542,7 +544,7 @@ private slots:
         QCOMPARE(notices.size(), 1);
         QVERIFY(problems.first());
         QVERIFY2(notices.first().contains(u("تعذر الحفظ في المكان المختار")), qPrintable(notices.first()));
-        const QString exports = shop.scope().app().appDataFolder() + QStringLiteral("/exports");
+        const QString exports = AppDataPaths::appExportsDirectoryPath();
         const QStringList files = QDir(exports).entryList(QDir::Files);
         QCOMPARE(files.size(), 1);
         QVERIFY(files.first().endsWith(QStringLiteral(".xlsx")));

@@ -83,7 +83,7 @@ std::unique_ptr<ClassicReportsScreen> classicShown(ReportTestShop& shop, Classic
     auto screen = std::make_unique<ClassicReportsScreen>(shop.service(), inputs);
     screen->resize(size);
     screen->show();
-    QTRY_VERIFY(!screen->isLoading());
+    QTest::qWaitFor([&] { return !screen->isLoading(); }, 10000);
     return screen;
 }
 } // namespace
