@@ -212,6 +212,22 @@ std::vector<QVariantMap> CashBook::cashMovementBetween(const QDate& from, const 
                      {s.organizationId, s.branchId, isoDayStart(from), isoDayEnd(to)});
 }
 
+std::vector<QVariantMap> CashBook::latestCashMovements(int limit, const std::optional<QDate>& from,
+                                                       const std::optional<QDate>& to) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    QString sql = QStringLiteral("SELECT ") + kCashBookColumns +
+                  QStringLiteral(" FROM cashTransactions WHERE organizationId = ? AND branchId = ?");
+    QVariantList binds{s.organizationId, s.branchId};
+    if (from && to) {
+        sql += QStringLiteral(" AND transactionDate >= ? AND transactionDate <= ?");
+        binds << isoDayStart(*from) << isoDayEnd(*to);
+    }
+    sql += QStringLiteral(" ORDER BY transactionDate DESC, id DESC LIMIT ?");
+    binds << qMax(0, limit);
+    return Sql::rows(db, sql, binds);
+}
+
 double CashBook::cashBalanceBefore(const QDate& day) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();

@@ -56,6 +56,10 @@ public:
     std::vector<QVariantMap> cashMovementReport();
     // The rows of the calendar days from..to, both whole, newest first.
     std::vector<QVariantMap> cashMovementBetween(const QDate& from, const QDate& to);
+    // The newest `limit` rows of the branch (of the days from..to when both
+    // are given), newest first by date and then id; only those are read.
+    std::vector<QVariantMap> latestCashMovements(int limit, const std::optional<QDate>& from = std::nullopt,
+                                                 const std::optional<QDate>& to = std::nullopt);
     // The balance of the rows dated before the day.
     double cashBalanceBefore(const QDate& day);
     // The all-time balance of the branch.

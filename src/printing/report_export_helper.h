@@ -111,6 +111,16 @@ public:
                                     const QStringList& storeInfoLines, const QString& storeName,
                                     const QList<ReportRow>& rows, bool rtl, const QString& title,
                                     const QString& subtitle = {}, const QList<QStringList>& summaryRows = {});
+    // A report of several tables under one title: each section its heading,
+    // then its own table (its header from its first row's keys) or the
+    // empty message, so sections of different columns never share a header.
+    struct PdfSection {
+        QString title;
+        QList<ReportRow> rows;
+    };
+    static QByteArray buildSectionedPdfBytes(const QString& emptyMessage, const ReportCellFormatter& cell,
+                                             const QList<PdfSection>& sections, bool rtl, const QString& title,
+                                             const QString& subtitle = {});
     // The structured report: bar, title, information lines and a table of
     // texts.
     static QByteArray buildStructuredPdfBytes(const QString& emptyMessage, const QStringList& headers,

@@ -145,6 +145,55 @@ QByteArray ReportExportHelper::buildPdfBytes(const std::optional<QString>& empty
     return doc.render(title);
 }
 
+QByteArray ReportExportHelper::buildSectionedPdfBytes(const QString& emptyMessage, const ReportCellFormatter& cell,
+                                                      const QList<PdfSection>& sections, bool rtl,
+                                                      const QString& title, const QString& subtitle) {
+    const PdfFontPair fonts = pdfExportFonts();
+    PdfFlowDocument doc(reportPage());
+    doc.add(PdfRuleBlock::rule(4, kAccent));
+    doc.add(PdfRuleBlock::space(12));
+    addTitle(doc, title, fonts.bold, rtl);
+    const QString sub = subtitle.trimmed();
+    if (!sub.isEmpty()) {
+        doc.add(PdfRuleBlock::space(6));
+        doc.add(text(pdfText(sub), style(fonts.regular, 11, false, ReportPdfColors::kGrey, 1.3), rtl));
+    }
+    for (const PdfSection& section : sections) {
+        doc.add(PdfRuleBlock::space(14));
+        // The heading stays with the first row of its table.
+        doc.add(text(pdfText(section.title), style(fonts.bold, 14, true, kTitle), rtl));
+        doc.keepWithNext();
+        doc.add(PdfRuleBlock::space(6));
+        doc.keepWithNext();
+        if (section.rows.isEmpty()) {
+            doc.add(text(pdfText(emptyMessage), style(fonts.regular, 11), rtl));
+            continue;
+        }
+        QStringList headers;
+        for (const auto& [key, value] : section.rows.first()) {
+            headers << key;
+        }
+        QList<QStringList> cells;
+        cells.reserve(section.rows.size());
+        for (const ReportRow& row : section.rows) {
+            QStringList texts;
+            for (const QString& key : headers) {
+                QVariant value;
+                for (const auto& [k, v] : row) {
+                    if (k == key) {
+                        value = v;
+                        break;
+                    }
+                }
+                texts << cell(value);
+            }
+            cells << texts;
+        }
+        doc.add(buildPdfDataTable(fonts.bold, cells, fonts.regular, headers, rtl));
+    }
+    return doc.render(title);
+}
+
 QByteArray ReportExportHelper::buildStructuredPdfBytes(const QString& emptyMessage, const QStringList& headers,
                                                        const QStringList& infoLines, const QList<QStringList>& rows,
                                                        bool rtl, const QString& title) {

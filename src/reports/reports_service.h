@@ -3,6 +3,7 @@
 #include "printing/report_row.h"
 #include "reports/dashboard_cache_policy.h"
 #include "reports/invoice_count_sum.h"
+#include "reports/invoice_list_query.h"
 #include "reports/period_totals.h"
 #include "reports/report_period.h"
 #include "reports/store_movement_dashboard.h"
@@ -50,8 +51,16 @@ public:
     // Invoices without any item: the opening balances.
     QList<ReportRow> salesOpeningBalancesBetween(const QDate& from, const QDate& to);
     QList<ReportRow> purchaseOpeningBalancesBetween(const QDate& from, const QDate& to);
-    InvoiceCountSum salesInvoicesBetweenSummary(const QDate& from, const QDate& to);
-    InvoiceCountSum purchaseInvoicesBetweenSummary(const QDate& from, const QDate& to);
+    // Count and sum of the period's invoices; with a payment-kind filter, of
+    // the invoices that filter lists (splits included).
+    InvoiceCountSum salesInvoicesBetweenSummary(const QDate& from, const QDate& to, const QString& paymentKind = {});
+    InvoiceCountSum purchaseInvoicesBetweenSummary(const QDate& from, const QDate& to,
+                                                   const QString& paymentKind = {});
+    // The whole filtered list of a period for a reader on its own
+    // connection (a document built off the interface thread): the session's
+    // right is checked here and its scope handed over.
+    InvoiceListQuery::Scope invoiceListScope(bool sales, const QDate& from, const QDate& to,
+                                             const QString& paymentKind);
     ReportRow salesSummaryBetween(const QDate& from, const QDate& to);
     ReportRow purchasesSummaryBetween(const QDate& from, const QDate& to);
     QList<ReportRow> salesTotalsByPaymentTypeBetween(const QDate& from, const QDate& to);

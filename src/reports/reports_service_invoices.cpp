@@ -31,14 +31,6 @@ InvoiceTables invoiceTables(bool sales) {
             QStringLiteral("purchase"),         PeriodFiguresReader::countedPurchase(QStringLiteral("i"))};
 }
 
-// The normalised stored types a payment-kind filter takes.
-QStringList kindsOfFilter(const QString& filter) {
-    if (filter == QLatin1String("card")) {
-        return {QStringLiteral("wallet"), QStringLiteral("bank")};
-    }
-    return {filter};
-}
-
 // FROM … WHERE of a table's invoices of the period, with the partner's name.
 QString invoicesOfPeriod(const InvoiceTables& t) {
     return QStringLiteral(" FROM %1 i LEFT JOIN %2 pa ON pa.id = i.%3 AND pa.organizationId = i.organizationId AND "
@@ -107,60 +99,21 @@ ReportRow partnerInvoiceTotalsOf(QSqlDatabase& db, const InvoiceTables& t, const
 
 QList<ReportRow> ReportsService::invoicesBetween(bool sales, const QDate& from, const QDate& to,
                                                  const QString& paymentKind, std::optional<int> limit, int offset) {
-    QString org, branch;
-    QSqlDatabase db = requireReports(org, branch);
-    const InvoiceTables t = invoiceTables(sales);
-    const ReportPeriod period(from, to);
-    const QString filter = paymentKind.trimmed().toLower();
-    QString sql = QStringLiteral("SELECT i.id AS id, i.invoiceNumber AS invoiceNumber, i.invoiceDate AS invoiceDate, "
-                                 "i.total AS total, i.paymentType AS paymentType, i.%1 AS %2, pa.name AS %3")
-                      .arg(t.partnerColumn, t.partnerIdKey, t.partnerNameKey) +
-                  invoicesOfPeriod(t);
-    QVariantList binds{org, branch, period.start(), period.end()};
-    const QString normalized = normalizedPaymentTypeSql(QStringLiteral("i.paymentType"));
-    const QString order = QStringLiteral(" ORDER BY i.invoiceDate DESC, i.id DESC");
-    if (filter.isEmpty()) {
-        sql += order;
-        if (limit) {
-            sql += QStringLiteral(" LIMIT ? OFFSET ?");
-            binds << qBound(1, *limit, 200) << qMax(0, offset);
-        }
-        return ReportSql::rows(db, sql, binds);
-    }
-    // The filter is decided by the database, splits included, so the
-    // database cuts the pages: first the single-kind invoices, then those
-    // paid by splits of which one matches, each newest first. A page that
-    // ends among the single-kind ones reads no further.
-    const QStringList kinds = kindsOfFilter(filter);
-    const QString marks = ReportSql::placeholders(kinds.size());
-    QVariantList kindBinds;
-    for (const QString& k : kinds) {
-        kindBinds << k;
-    }
-    const QString single = sql + QStringLiteral(" AND %1 <> 'split' AND %1 IN (%2)").arg(normalized, marks);
-    const QVariantList singleBinds = binds + kindBinds;
-    const QString split =
-        sql + QStringLiteral(" AND %1 = 'split' AND TRIM(COALESCE(i.id, '')) <> '' AND EXISTS (SELECT 1 FROM "
-                             "invoice_payment_splits sp WHERE sp.invoiceKind = ? AND sp.invoiceId = i.id AND "
-                             "sp.organizationId = i.organizationId AND sp.branchId = i.branchId AND %3 IN (%2))")
-                  .arg(normalized, marks, normalizedPaymentTypeSql(QStringLiteral("sp.paymentType")));
-    const QVariantList splitBinds = binds + QVariantList{t.splitKind} + kindBinds;
-    if (!limit) {
-        return ReportSql::rows(db, single + order, singleBinds) + ReportSql::rows(db, split + order, splitBinds);
-    }
-    const int pageSize = qBound(1, *limit, 200);
-    const int start = qMax(0, offset);
-    QList<ReportRow> page =
-        ReportSql::rows(db, single + order + QStringLiteral(" LIMIT ? OFFSET ?"), singleBinds + QVariantList{pageSize, start});
-    if (page.size() == pageSize) {
-        return page;
-    }
-    const qint64 singles =
-        page.isEmpty() ? Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM (") + single + QLatin1Char(')'), singleBinds)
-                       : start + page.size();
-    page += ReportSql::rows(db, split + order + QStringLiteral(" LIMIT ? OFFSET ?"),
-                            splitBinds + QVariantList{pageSize - int(page.size()), qMax<qint64>(0, start - singles)});
-    return page;
+    const InvoiceListQuery::Scope scope = invoiceListScope(sales, from, to, paymentKind);
+    QSqlDatabase db = _context.database();
+    return InvoiceListQuery::page(db, scope, limit, offset);
+}
+
+InvoiceListQuery::Scope ReportsService::invoiceListScope(bool sales, const QDate& from, const QDate& to,
+                                                         const QString& paymentKind) {
+    InvoiceListQuery::Scope scope;
+    QSqlDatabase db = requireReports(scope.organizationId, scope.branchId);
+    scope.sales = sales;
+    scope.from = from;
+    scope.to = to;
+    scope.paymentKind = paymentKind;
+    scope.databasePath = db.databaseName();
+    return scope;
 }
 
 QList<ReportRow> ReportsService::salesInvoicesBetween(const QDate& from, const QDate& to, const QString& paymentKind,
@@ -203,13 +156,25 @@ QList<ReportRow> ReportsService::purchaseOpeningBalancesBetween(const QDate& fro
     return openingBalancesOf(db, invoiceTables(false), {org, branch, period.start(), period.end()});
 }
 
-InvoiceCountSum ReportsService::salesInvoicesBetweenSummary(const QDate& from, const QDate& to) {
+InvoiceCountSum ReportsService::salesInvoicesBetweenSummary(const QDate& from, const QDate& to,
+                                                            const QString& paymentKind) {
+    if (!InvoiceListQuery::normalizedFilter(paymentKind).isEmpty()) {
+        const InvoiceListQuery::Scope scope = invoiceListScope(true, from, to, paymentKind);
+        QSqlDatabase db = _context.database();
+        return InvoiceListQuery::summary(db, scope);
+    }
     const ReportRow r = salesSummaryBetween(from, to);
     return {ReportSql::value(r, QStringLiteral("invoicesCount")).toLongLong(),
             ReportSql::value(r, QStringLiteral("totalSales")).toDouble()};
 }
 
-InvoiceCountSum ReportsService::purchaseInvoicesBetweenSummary(const QDate& from, const QDate& to) {
+InvoiceCountSum ReportsService::purchaseInvoicesBetweenSummary(const QDate& from, const QDate& to,
+                                                               const QString& paymentKind) {
+    if (!InvoiceListQuery::normalizedFilter(paymentKind).isEmpty()) {
+        const InvoiceListQuery::Scope scope = invoiceListScope(false, from, to, paymentKind);
+        QSqlDatabase db = _context.database();
+        return InvoiceListQuery::summary(db, scope);
+    }
     const ReportRow r = purchasesSummaryBetween(from, to);
     return {ReportSql::value(r, QStringLiteral("invoicesCount")).toLongLong(),
             ReportSql::value(r, QStringLiteral("totalPurchases")).toDouble()};

@@ -282,6 +282,15 @@ struct AppColorScheme {
     X(reportTonePurple, 0xFF6A1B9A, 0xFF6A1B9A)                                                                    \
     X(reportToneRed, 0xFFC62828, 0xFFC62828)                                                                       \
     X(reportToneGreen, 0xFF2E7D32, 0xFF2E7D32)                                                                     \
+    /* Invoice browser and profit report */                                                                        \
+    X(browserChipCash, 0xFF059669, 0xFF059669)     /* payment chip of an invoice card: cash */                     \
+    X(browserChipDeferred, 0xFFB45309, 0xFFB45309) /* deferred */                                                  \
+    X(browserChipBank, 0xFF0369A1, 0xFF0369A1)     /* card and bank */                                             \
+    X(browserChipWallet, 0xFF7C3AED, 0xFF7C3AED)   /* wallet */                                                    \
+    X(browserChipCheck, 0xFFC2410C, 0xFFC2410C)    /* cheque */                                                    \
+    X(browserChipSplit, 0xFF475569, 0xFF475569)    /* paid in several ways */                                      \
+    X(profitGain, 0xFF047857, 0xFF047857)          /* gross profit at or above zero */                             \
+    X(profitLoss, 0xFFB91C1C, 0xFFB91C1C)          /* gross profit below zero */                                   \
     /* Categorical hues (settings sections, samples): a soft tint and stronger shades */                           \
     X(blue100, 0xFFDBEAFE, 0xFFDBEAFE)                                                                             \
     X(blue500, 0xFF3B82F6, 0xFF3B82F6)                                                                             \

@@ -99,6 +99,8 @@ QString kindName(QueryReportOutcome::Kind kind) {
     case QueryReportOutcome::Kind::Refused: return QStringLiteral("refused");
     case QueryReportOutcome::Kind::ChequesScreen: return QStringLiteral("cheques");
     case QueryReportOutcome::Kind::CapitalScreen: return QStringLiteral("capital");
+    case QueryReportOutcome::Kind::InvoiceBrowser: return QStringLiteral("browser");
+    case QueryReportOutcome::Kind::ProfitScreen: return QStringLiteral("profit");
     case QueryReportOutcome::Kind::Spec: return QStringLiteral("spec");
     case QueryReportOutcome::Kind::Notice: return QStringLiteral("notice");
     case QueryReportOutcome::Kind::Failed: return QStringLiteral("failed");
@@ -135,11 +137,9 @@ private slots:
         // Dedicated screens.
         QTest::newRow("cheques") << u("استعلام الشيكات") << "cheques" << "" << 0 << "";
         QTest::newRow("capital") << u("تقرير رأس المال") << "capital" << "" << 0 << "";
-        QTest::newRow("sales invoices") << u("عرض فواتير المبيعات") << "spec"
-                                        << "invoiceCode,invoiceDate,customerName,total,paymentType" << 2 << "8";
-        QTest::newRow("purchase invoices") << u("عرض فواتير المشتريات") << "spec"
-                                           << "invoiceCode,invoiceDate,supplierName,total,paymentType" << 1 << "";
-        QTest::newRow("profit") << u("تقارير الأرباح") << "spec"
+        QTest::newRow("sales invoices") << u("عرض فواتير المبيعات") << "browser" << "" << 0 << "";
+        QTest::newRow("purchase invoices") << u("عرض فواتير المشتريات") << "browser" << "" << 0 << "";
+        QTest::newRow("profit") << u("تقارير الأرباح") << "profit"
                                 << "productName,quantitySold,revenue,costEstimate,grossProfit" << 1 << "Tea";
         for (const char* title : {"عرض حركة المتجر", "عرض حركة المتجر - الرسم البياني", "جرد مخزني", "جرد مخزني حسب التصنيف",
                                   "جرد مخزني لصنف", "تقرير بالمنتجات حسب تاريخ الإنتهاء", "تقرير بحركة منتج",
@@ -229,7 +229,7 @@ private slots:
             QCOMPARE(outcome.message, first);
             return;
         }
-        if (kind != QLatin1String("spec")) {
+        if (kind != QLatin1String("spec") && kind != QLatin1String("profit")) {
             return;
         }
         const QueryReportSpec& spec = *outcome.spec;
@@ -271,9 +271,6 @@ private slots:
         QVERIFY(spec("تقارير الأرباح").subtitle.endsWith(u(" — Main")));
         pickers.scope = ReportWarehouseScope{};
         QVERIFY(spec("تقارير الأرباح").subtitle.endsWith(u("إلى 2026-03-31")));
-        QueryReportRequest deferredOnly{u("عرض فواتير المبيعات"), kFrom, kTo};
-        deferredOnly.paymentTypeFilter = QStringLiteral("deferred");
-        QCOMPARE(dispatcher.resolve(nullptr, deferredOnly).spec->rows.size(), 1);
         const QueryReportSpec edited = spec("الفواتير المعدلة مبيعات");
         QCOMPARE(ReportSql::value(edited.rows.first(), QStringLiteral("entityId")).toString(), QStringLiteral("inv-7"));
     }

@@ -2,10 +2,15 @@
 #include "home/ui/home_screen.h"
 
 #include "home/ui/home_dashboard.h"
+#include "home/ui/home_invoice_pdf_preview.h"
 #include "home/ui/home_module_openers.h"
+#include "l10n/app_localizations.h"
 #include "reports/ui/queries_screen.h"
 #include "settings/store_settings_store.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/app_snack_bar.h"
 
+#include <QApplication>
 #include <QPointer>
 
 void HomeScreen::installReportOpeners() {
@@ -22,6 +27,19 @@ void HomeScreen::installReportOpeners() {
             // Without readable settings the hub works with no tax and no code.
         }
         inputs.openClassicReportsOnStart = request.shortcut == QLatin1String("queries_classic");
+        // A tap on an invoice of the hub's invoice browser previews its PDF.
+        const auto preview = [this](bool sale) {
+            return [this, sale](const QString& invoiceId) {
+                QWidget* shown = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+                try {
+                    HomeInvoicePdfPreview::open(shown, _service, invoiceId, sale);
+                } catch (const std::exception& e) {
+                    AppSnackBar::show(shown, AppLocalizations::reportPrintFailed(UserErrorText::of(e)));
+                }
+            };
+        };
+        inputs.onOpenSaleInvoice = preview(true);
+        inputs.onOpenPurchaseInvoice = preview(false);
         QueriesScreen::open(_service, inputs, this);
         if (self) {
             self->_loadDashboard();

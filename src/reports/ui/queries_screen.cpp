@@ -4,6 +4,7 @@
 #include "domain/accounting_service.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
+#include "reports/ui/classic_reports_screen.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_report_smart_dialog.h"
 #include "reports/ui/query_report_spec_builder.h"
@@ -63,6 +64,8 @@ QueriesScreen::QueriesScreen(AccountingService& service, Inputs inputs, QWidget*
     setLayoutDirection(AppLocaleState::instance().layoutDirection());
     _openReport = [this](const QString& title, const QDate& from, const QDate& to) {
         QueryReportRequest request{title, from, to, _inputs.taxPercent, _inputs.currencyCode};
+        request.onOpenSaleInvoiceForEdit = _inputs.onOpenSaleInvoice;
+        request.onOpenPurchaseInvoiceForEdit = _inputs.onOpenPurchaseInvoice;
         QueryReportSmartDialog::open(this, _service, request);
     };
     _pickDay = [](QWidget* parent, const QDate& current) { return ChequesScreen::pickDateFromCalendar(parent, current); };
@@ -122,17 +125,7 @@ QueriesScreen::QueriesScreen(AccountingService& service, Inputs inputs, QWidget*
     showDashboard();
     DialogFit::fit(this, QSize(1400, 900));
     if (_inputs.openClassicReportsOnStart) {
-        // The classic reports have no view of their own in this version:
-        // the hub says so once it is on screen.
-        QPointer<QueriesScreen> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self && self->isVisible()) {
-                    QueryReportsDispatcher::showUnsupported(self, ReportCatalogue::unknownTitleNotice());
-                }
-            },
-            Qt::QueuedConnection);
+        showClassicReports();
     }
 }
 
@@ -325,4 +318,27 @@ void QueriesScreen::closeInlineReport() {
     _chromeCanPrint = false;
     syncTitle();
     showDashboard();
+}
+
+void QueriesScreen::showClassicReports() {
+    if (!QueryReportsDispatcher::mayOpenReports(_service)) {
+        AppSnackBar::show(this, QueryReportsDispatcher::refusalText());
+        return;
+    }
+    ClassicReportsScreen::Inputs inputs;
+    inputs.from = _from;
+    inputs.to = _to;
+    inputs.embedded = true;
+    inputs.hideHeader = true;
+    inputs.onClose = [this] { closeInlineReport(); };
+    inputs.onEmbeddedChrome = [this](const QueriesEmbeddedChrome& chrome) { applyEmbeddedChrome(chrome); };
+    auto* view = new ClassicReportsScreen(_service, inputs);
+    if (_bodyView) {
+        _body->removeWidget(_bodyView);
+        _bodyView->deleteLater();
+    }
+    _bodyView = view;
+    _body->addWidget(view);
+    _body->setCurrentWidget(view);
+    _inline = true;
 }

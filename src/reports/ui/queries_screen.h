@@ -28,6 +28,9 @@ public:
         double taxPercent = 0;
         QString currencyCode;
         bool openClassicReportsOnStart = false;
+        // What a tap on an invoice of the invoice browser opens.
+        std::function<void(const QString& invoiceId)> onOpenSaleInvoice;
+        std::function<void(const QString& invoiceId)> onOpenPurchaseInvoice;
     };
     using ReportOpener = std::function<void(const QString& title, const QDate& from, const QDate& to)>;
     using DayPicker = std::function<std::optional<QDate>(QWidget*, const QDate& current)>;
@@ -64,6 +67,8 @@ public:
     void showEmbeddedStoreChart();
     void applyEmbeddedChrome(const QueriesEmbeddedChrome& chrome);
     void closeInlineReport();
+    // The classic reports in the body, with the hub's period.
+    void showClassicReports();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

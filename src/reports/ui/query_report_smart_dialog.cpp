@@ -5,7 +5,9 @@
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
 #include "partners/ui/partner_module_context.h"
+#include "reports/ui/query_profit_by_product_screen.h"
 #include "reports/ui/query_report_result_screen.h"
+#include "reports/ui/query_sales_invoices_screen.h"
 #include "reports/ui/report_catalogue.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_snack_bar.h"
@@ -52,6 +54,36 @@ QueryReportSmartDialog::QueryReportSmartDialog(AccountingService& service, const
         _print->setEnabled(result->canPrint());
         connect(_print, &QToolButton::clicked, result, &QueryReportResultScreen::exportPdf);
         row->addWidget(_print);
+    } else if (auto* browser = qobject_cast<QuerySalesInvoicesScreen*>(view)) {
+        _title->setText(browser->title());
+        _print = new QToolButton(band);
+        _print->setObjectName(QStringLiteral("smartReportPrint"));
+        _print->setText(QStringLiteral("PDF"));
+        _print->setToolTip(L::reportPrintPdfTooltip());
+        connect(_print, &QToolButton::clicked, browser, &QuerySalesInvoicesScreen::printPdf);
+        row->addWidget(_print);
+        auto* excel = new QToolButton(band);
+        excel->setObjectName(QStringLiteral("smartReportExcel"));
+        excel->setText(L::reportExcelButton());
+        excel->setToolTip(L::reportExcelTooltip());
+        connect(excel, &QToolButton::clicked, browser, &QuerySalesInvoicesScreen::exportExcel);
+        row->addWidget(excel);
+    } else if (auto* profit = qobject_cast<QueryProfitByProductScreen*>(view)) {
+        _title->setText(QueryProfitByProductScreen::title());
+        _print = new QToolButton(band);
+        _print->setObjectName(QStringLiteral("smartReportPrint"));
+        _print->setText(QStringLiteral("PDF"));
+        _print->setToolTip(L::reportPrintPdfTooltip());
+        _print->setEnabled(profit->canPrint());
+        connect(_print, &QToolButton::clicked, profit, &QueryProfitByProductScreen::printPdf);
+        row->addWidget(_print);
+        auto* excel = new QToolButton(band);
+        excel->setObjectName(QStringLiteral("smartReportExcel"));
+        excel->setText(L::reportExcelButton());
+        excel->setToolTip(L::reportExcelTooltip());
+        excel->setEnabled(profit->canPrint());
+        connect(excel, &QToolButton::clicked, profit, &QueryProfitByProductScreen::exportExcel);
+        row->addWidget(excel);
     }
     auto* close = new QToolButton(band);
     close->setObjectName(QStringLiteral("smartReportClose"));

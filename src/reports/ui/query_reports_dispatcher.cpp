@@ -6,8 +6,10 @@
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
 #include "foundation/service_exception.h"
+#include "reports/ui/query_profit_by_product_screen.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_report_spec_builder.h"
+#include "reports/ui/query_sales_invoices_screen.h"
 #include "reports/ui/report_catalogue.h"
 #include "reports/ui/report_parameter_pickers.h"
 #include "reports/ui/report_picker_dialogs.h"
@@ -68,19 +70,19 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
     try {
         QueryReportSpecBuilder builder(_service, _pickers, caller);
         std::optional<QueryReportSpec> spec;
+        Kind kind = Kind::Spec;
         if (title == ReportCatalogue::profitTitle()) {
-            // The profit of the warehouse the user picks.
+            // The profit of the warehouse the user picks, on its own screen.
             const std::optional<ReportWarehouseScope> scope = _pickers.pickWarehouseScope(
                 caller, _service, request.initialWarehouseId, request.useInitialWarehouseDirectly);
             if (scope) {
                 spec = QueryReportSpecBuilder::profitSpec(_service, request.from, request.to, scope->label,
                                                           scope->warehouseId);
+                kind = Kind::ProfitScreen;
             }
         } else if (ReportCatalogue::kindOf(title) == ReportCatalogue::Kind::DedicatedScreen) {
-            // The sales or purchase invoices of the period, as a table.
-            spec = QueryReportSpecBuilder::invoiceListSpec(_service, title == ReportCatalogue::salesInvoicesTitle(),
-                                                           request.from, request.to,
-                                                           request.paymentTypeFilter.value_or(QString()));
+            // The sales or purchase invoices: the browser reads its own pages.
+            return {Kind::InvoiceBrowser, std::nullopt, {}};
         } else {
             spec = builder.build(title, request.from, request.to, request.preselectedSupplierId, request.taxPercent);
         }
@@ -90,7 +92,7 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
         if (!spec) {
             return {Kind::Cancelled, std::nullopt, {}};
         }
-        return {Kind::Spec, std::move(spec), {}};
+        return {kind, std::move(spec), {}};
     } catch (const QueryReportSpecBuilder::ReportNotice& notice) {
         return {Kind::Notice, std::nullopt, notice.message()};
     } catch (const ServiceException& e) {
@@ -162,6 +164,26 @@ QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, Account
         return nullptr;
     case Kind::ChequesScreen:
         return new ChequesScreen(service, true);
+    case Kind::InvoiceBrowser: {
+        QuerySalesInvoicesScreen::Inputs inputs;
+        inputs.sales = request.title == ReportCatalogue::salesInvoicesTitle();
+        inputs.from = request.from;
+        inputs.to = request.to;
+        inputs.paymentTypeFilter = request.paymentTypeFilter.value_or(QString());
+        inputs.onOpenInvoice = inputs.sales ? request.onOpenSaleInvoiceForEdit : request.onOpenPurchaseInvoiceForEdit;
+        inputs.onEmbeddedClose = request.onEmbeddedClose;
+        inputs.embeddedHideAppBar = request.embeddedHideAppBar;
+        return new QuerySalesInvoicesScreen(service, inputs);
+    }
+    case Kind::ProfitScreen: {
+        QueryProfitByProductScreen::Inputs inputs;
+        inputs.rows = outcome.spec->rows;
+        inputs.subtitle = outcome.spec->subtitle;
+        inputs.currencyCode = request.currencyCode;
+        inputs.onEmbeddedClose = request.onEmbeddedClose;
+        inputs.embeddedHideAppBar = request.embeddedHideAppBar;
+        return new QueryProfitByProductScreen(service, inputs);
+    }
     case Kind::Spec: {
         QueryReportResultScreen::Options options;
         options.embedded = true;

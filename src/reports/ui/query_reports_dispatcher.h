@@ -25,12 +25,26 @@ struct QueryReportRequest {
     bool useInitialWarehouseDirectly = false;
     std::optional<QString> paymentTypeFilter;
     std::optional<QString> preselectedSupplierId;
+    // What a tap on an invoice of the invoice browser runs; none: the cards
+    // are not tappable.
+    std::function<void(const QString& invoiceId)> onOpenSaleInvoiceForEdit;
+    std::function<void(const QString& invoiceId)> onOpenPurchaseInvoiceForEdit;
 };
 
 // Where a title led: a screen of its own, a table report, a notice, a
 // refusal, a failure, or nothing (a picker closed without a choice).
 struct QueryReportOutcome {
-    enum class Kind { Refused, ChequesScreen, CapitalScreen, Spec, Notice, Failed, Cancelled };
+    enum class Kind {
+        Refused,
+        ChequesScreen,
+        CapitalScreen,
+        InvoiceBrowser,
+        ProfitScreen,
+        Spec,
+        Notice,
+        Failed,
+        Cancelled
+    };
     Kind kind = Kind::Cancelled;
     std::optional<QueryReportSpec> spec;
     QString message;
@@ -38,9 +52,11 @@ struct QueryReportOutcome {
 
 // Turns a report title into its ready view. Every title passes the same
 // gate first: the right to view financial reports, or a guest session.
-// Then the cheques and capital titles open their screens, the table titles
-// run their query and give a spec, and the rest answer with the
-// catalogue's notice. A failed query answers with its error.
+// Then the cheques and capital titles open their screens, the two invoice
+// lists open the invoice browser, the profit title (after the warehouse
+// pick) the profit screen with its rows in the spec, the table titles run
+// their query and give a spec, and the rest answer with the catalogue's
+// notice. A failed query answers with its error.
 class QueryReportsDispatcher {
 public:
     QueryReportsDispatcher(AccountingService& service, ReportParameterPickers& pickers)

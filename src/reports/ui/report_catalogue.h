@@ -37,8 +37,8 @@ public:
     static QString chequesTitle();
     static QString profitTitle();
     static QString salesInvoicesTitle();
-    // The dedicated titles that show as a table until their own screen
-    // exists: the profit report and the two invoice lists.
+    // The dedicated titles whose screens this version has: the profit
+    // report and the two invoice lists.
     static bool listedAsTable(const QString& title);
     // 0 all expenses, 1 by account, 2 one account; none for other titles.
     static std::optional<int> expenseReportKind(const QString& title);

@@ -1,0 +1,211 @@
+// The invoice browser and the profit screen on the seeded store
+// (RUZIDOV_BENCH_DATA_DIR names a folder built with ruzidov-seed, copied
+// first). Each benchmark opens the screen as the reports hub does, until
+// its first page is on screen, and, in the same iteration on the same
+// connection, runs the bare statements that read the same rows:
+//   median_ms / p99_ms         the program (queries and the screen built)
+//   bare_median_ms / bare_p99  the bare statements
+//   ratio                      program median / bare median
+// The data calls alone (the period's count and sum and the first page, the
+// year's profit rows) are measured the same way under their own names. The
+// query plans of what the browser runs go to standard error first.
+#include "support/bare_statement.h"
+#include "support/bench_call_report.h"
+#include "support/seeded_bench_database.h"
+#include "support/statement_profile.h"
+
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "reports/report_period.h"
+#include "reports/reports_service.h"
+#include "reports/ui/query_profit_by_product_screen.h"
+#include "reports/ui/query_sales_invoices_screen.h"
+#include "storage/sql.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+AccountingService* g_app = nullptr;
+AppUserSession g_session;
+QDate g_last;
+
+QSqlDatabase db() { return g_app->context().database(); }
+ReportsService& reports() { return g_app->reports(); }
+
+const QString kCounted = QStringLiteral("COALESCE(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote')");
+const QString kNormalized = ReportsService::normalizedPaymentTypeSql(QStringLiteral("i.paymentType"));
+
+// The bare reads of the browser's first page: the count and sum of the
+// period (of the filter's invoices) and the newest 80 rows with partners.
+struct BarePage {
+    BareStatement summary;
+    BareStatement page;
+    explicit BarePage(const QString& filterSql)
+        : summary(db(),
+                  QStringLiteral("SELECT COUNT(*), COALESCE(SUM(i.total), 0) FROM salesInvoices i WHERE i.organizationId = ? "
+                                 "AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
+                      kCounted + filterSql,
+                  2),
+          page(db(),
+               QStringLiteral("SELECT i.id, i.invoiceNumber, i.invoiceDate, i.total, i.paymentType, i.customerId, pa.name "
+                              "FROM salesInvoices i LEFT JOIN customers pa ON pa.id = i.customerId AND pa.organizationId = "
+                              "i.organizationId AND pa.branchId = i.branchId WHERE i.organizationId = ? AND i.branchId = ? "
+                              "AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
+                   kCounted + filterSql + QStringLiteral(" ORDER BY i.invoiceDate DESC, i.id DESC LIMIT 80"),
+               7) {}
+    void run(const ReportPeriod& p) {
+        const QVariantList binds{g_session.organizationId, g_session.branchId, p.start(), p.end()};
+        summary.run(binds);
+        page.run(binds);
+    }
+};
+
+QString filterSql(const QString& filter) {
+    if (filter.isEmpty()) {
+        return {};
+    }
+    // The single-kind part, which is all a first page of a common kind reads.
+    const QString kinds = filter == QLatin1String("card") ? QStringLiteral("'wallet', 'bank'") : QStringLiteral("'%1'").arg(filter);
+    return QStringLiteral(" AND %1 <> 'split' AND %1 IN (%2)").arg(kNormalized, kinds);
+}
+
+ReportPeriod periodOf(int days) { return ReportPeriod(g_last.addDays(-days + 1), g_last); }
+
+void browserFirstPage(benchmark::State& state, const QString& filter, int days, bool screen) {
+    CallTimes program, bare;
+    BarePage bareRead(filterSql(filter));
+    const ReportPeriod period = periodOf(days);
+    for (auto _ : state) {
+        const qint64 ns = timed([&] {
+            if (!screen) {
+                benchmark::DoNotOptimize(reports().salesInvoicesBetweenSummary(period.from(), period.to(), filter));
+                benchmark::DoNotOptimize(reports().salesInvoicesBetween(period.from(), period.to(), filter, 80, 0));
+                return;
+            }
+            QuerySalesInvoicesScreen::Inputs in;
+            in.from = period.from();
+            in.to = period.to();
+            in.paymentTypeFilter = filter;
+            QuerySalesInvoicesScreen browser(*g_app, in);
+            browser.resize(1600, 1000);
+            QEventLoop loop;
+            bool arrived = false;
+            QObject::connect(&browser, &QuerySalesInvoicesScreen::pageLoaded, &loop, [&] {
+                arrived = true;
+                loop.quit();
+            });
+            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            browser.show();
+            loop.exec();
+            if (!arrived) {
+                throw std::runtime_error("the first page did not arrive");
+            }
+            benchmark::DoNotOptimize(browser.cards().size());
+        });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] { bareRead.run(period); }));
+    }
+    report(state, program, bare);
+}
+
+void BM_BrowserFirstPageMonth(benchmark::State& s) { browserFirstPage(s, {}, 30, true); }
+void BM_BrowserFirstPageYear(benchmark::State& s) { browserFirstPage(s, {}, 365, true); }
+void BM_BrowserFirstPageYearCash(benchmark::State& s) { browserFirstPage(s, QStringLiteral("cash"), 365, true); }
+void BM_BrowserFirstPageYearCard(benchmark::State& s) { browserFirstPage(s, QStringLiteral("card"), 365, true); }
+void BM_BrowserQueriesYear(benchmark::State& s) { browserFirstPage(s, {}, 365, false); }
+void BM_BrowserQueriesYearCash(benchmark::State& s) { browserFirstPage(s, QStringLiteral("cash"), 365, false); }
+void BM_BrowserQueriesYearCard(benchmark::State& s) { browserFirstPage(s, QStringLiteral("card"), 365, false); }
+BENCHMARK(BM_BrowserFirstPageMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BrowserFirstPageYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BrowserFirstPageYearCash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BrowserFirstPageYearCard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BrowserQueriesYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_BrowserQueriesYearCash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_BrowserQueriesYearCard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Profit by product of the last year: the query, and the query with the
+// screen built from its rows.
+void profitYear(benchmark::State& state, bool screen) {
+    CallTimes program, bare;
+    BareStatement grouped(db(),
+                          QStringLiteral("SELECT p.name, SUM(it.quantity), SUM(it.lineTotal), SUM(it.quantity * "
+                                         "COALESCE(p.costPrice, 0)) FROM salesInvoices i JOIN salesInvoiceItems it ON "
+                                         "it.invoiceId = i.id JOIN products p ON p.id = it.productId WHERE "
+                                         "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
+                                         "i.invoiceDate <= ? AND ") +
+                              kCounted + QStringLiteral(" AND COALESCE(p.isFrozen, 0) = 0 GROUP BY it.productId, p.name"),
+                          4);
+    const ReportPeriod period = periodOf(365);
+    for (auto _ : state) {
+        const qint64 ns = timed([&] {
+            QList<ReportRow> rows = reports().profitByProductBetween(period.from(), period.to());
+            if (screen) {
+                QueryProfitByProductScreen::Inputs in;
+                in.rows = std::move(rows);
+                QueryProfitByProductScreen view(*g_app, in);
+                view.resize(1600, 1000);
+                view.show();
+                QCoreApplication::processEvents();
+                benchmark::DoNotOptimize(view.cards().size());
+            } else {
+                benchmark::DoNotOptimize(rows.size());
+            }
+        });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] { grouped.run({g_session.organizationId, g_session.branchId, period.start(), period.end()}); }));
+    }
+    report(state, program, bare);
+}
+void BM_ProfitByProductYear(benchmark::State& s) { profitYear(s, false); }
+void BM_ProfitScreenYear(benchmark::State& s) { profitYear(s, true); }
+BENCHMARK(BM_ProfitByProductYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_ProfitScreenYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication application(argc, argv);
+    try {
+        SeededBenchDatabase seeded;
+        g_app = &seeded.service();
+        g_session = g_app->context().requireSession();
+        QSqlDatabase d = db();
+        const auto last = Sql::scalar(d, "SELECT MAX(invoiceDate) FROM salesInvoices WHERE organizationId = ? AND branchId = ?",
+                                      {g_session.organizationId, g_session.branchId});
+        if (!last || last->isNull()) {
+            throw std::runtime_error("the seeded database has no sales: seed --sales");
+        }
+        g_last = QDate::fromString(last->toString().left(10), Qt::ISODate);
+        const ReportPeriod year = periodOf(365);
+        std::fprintf(stderr, "sales %lld, in the last year %lld, last sale day %s\n",
+                     static_cast<long long>(Sql::count(d, "SELECT COUNT(*) FROM salesInvoices")),
+                     static_cast<long long>(reports().salesInvoicesBetweenSummary(year.from(), year.to()).count),
+                     qPrintable(g_last.toString(Qt::ISODate)));
+        StatementProfile::printPlans(d, "browser first page, year", [&] {
+            reports().salesInvoicesBetweenSummary(year.from(), year.to());
+            reports().salesInvoicesBetween(year.from(), year.to(), {}, 80, 0);
+        }, 6);
+        StatementProfile::printPlans(d, "browser first page, year, card", [&] {
+            reports().salesInvoicesBetweenSummary(year.from(), year.to(), QStringLiteral("card"));
+            reports().salesInvoicesBetween(year.from(), year.to(), QStringLiteral("card"), 80, 0);
+        }, 6);
+        StatementProfile::printPlans(d, "profit by product, year",
+                                     [&] { reports().profitByProductBetween(year.from(), year.to()); }, 6);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        g_app = nullptr;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_invoice_browser: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

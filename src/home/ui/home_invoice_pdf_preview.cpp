@@ -1,0 +1,55 @@
+#include "home/ui/home_invoice_pdf_preview.h"
+
+#include "domain/accounting_service.h"
+#include "invoicing/invoice_pdf_request.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_home.h"
+#include "platform/desktop_url_opener.h"
+#include "printing/desktop_pdf_share.h"
+#include "printing/ui/qt_pdf_print_service.h"
+#include "settings/invoice_paper_format.h"
+#include "settings/store_settings_store.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+QString shortOf(const QString& invoiceId) { return invoiceId.left(8); }
+} // namespace
+
+QString HomeInvoicePdfPreview::fileNameFor(const QString& invoiceId) {
+    return QStringLiteral("invoice_") + shortOf(invoiceId) + QStringLiteral(".pdf");
+}
+
+QString HomeInvoicePdfPreview::shareTextFor(const QString& invoiceId) {
+    return AppLocalizations::txInvoiceShareSocialMessage(shortOf(invoiceId));
+}
+
+ReportPdfPreviewDialog::Options HomeInvoicePdfPreview::optionsFor(const QString& invoiceId) {
+    ReportPdfPreviewDialog::Options options;
+    options.enableSocialShare = true;
+    options.shareText = shareTextFor(invoiceId);
+    return options;
+}
+
+HomeInvoicePdfPreview::Output& HomeInvoicePdfPreview::output() {
+    static Output out = [](QWidget* parent, const QByteArray& pdf, const QString& fileName, const QString& title,
+                           const ReportPdfPreviewDialog::Options& options) {
+        QtPdfPrintService printer(parent);
+        DesktopPdfShare share(DesktopUrlOpener::instance());
+        ReportPdfPreviewDialog::open(parent, pdf, fileName, title, options, printer, share);
+    };
+    return out;
+}
+
+void HomeInvoicePdfPreview::open(QWidget* parent, AccountingService& service, const QString& invoiceId, bool sale) {
+    QPointer<QWidget> host(parent);
+    const StoreSettingsBundle settings = StoreSettingsStore().loadSettings().bundle;
+    // Always A4 here: the preview is read on screen, not on the till roll.
+    const QByteArray pdf =
+        InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), settings, invoiceId, sale, InvoicePaperFormat::a4);
+    if (pdf.isEmpty() || !host || !host->isVisible()) {
+        return;
+    }
+    output()(host, pdf, fileNameFor(invoiceId), AppLocalizationsHome::invoicePreviewAppBarTitle(), optionsFor(invoiceId));
+}

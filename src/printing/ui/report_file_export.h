@@ -1,0 +1,57 @@
+#pragma once
+
+#include "printing/report_row.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class PdfShareService;
+class QWidget;
+
+// What a report screen does to put a document on disk or hand it on: the
+// save dialog with the exports-folder fallback, the report PDF saved
+// straight to a file, the spreadsheet of a table, and the share of a saved
+// file. Every save tells the user in a snack bar where the file went; when
+// the chosen place could not be written it says so and shows the path that
+// was written instead. A cancelled dialog writes nothing and says nothing.
+class ReportFileExport {
+public:
+    // The system save dialog: the chosen path, or none when cancelled.
+    // Throws when no dialog can be shown.
+    using PathChooser = std::function<std::optional<QString>(QWidget* parent, const QString& suggestedName,
+                                                             const QString& typeLabel, const QString& extension)>;
+    static PathChooser& pathChooser();
+
+    // saveExportBytes: the dialog with one file type and the suggested name,
+    // then the bytes written to the chosen path (the extension added when
+    // the name has none) or, when the dialog or that write fails, to the
+    // exports folder under the suggested name. Answers the path written, or
+    // none when the user cancelled. Throws when the fallback fails too.
+    static std::optional<QString> saveExportBytes(QWidget* parent, const QByteArray& bytes, const QString& extension,
+                                                  const QString& suggestedName, const QString& typeLabel);
+
+    // The tabular report PDF (no store header) saved as
+    // "<base>_yyyyMMdd_HHmmss.pdf".
+    static std::optional<QString> exportPdf(QWidget* parent, const QString& baseName, const ReportCellFormatter& cell,
+                                            const QList<ReportRow>& rows, bool rtl, const QString& title,
+                                            const QString& emptyMessage, const QList<QStringList>& summaryRows = {});
+    // The spreadsheet of the rows saved under the suggested name (the
+    // store-movement name when none is given).
+    static std::optional<QString> exportExcel(QWidget* parent, const ReportCellFormatter& cell, const QString& title,
+                                              const QList<ReportRow>& rows, bool rtl,
+                                              const QString& suggestedName = {});
+    // "<cleaned title>_yyyyMMdd_HHmmss.xlsx".
+    static QString excelSuggestedFileName(const QString& title);
+
+    // sharePdfFile: the saved file handed to the share sheet with the text.
+    // Throws when the file cannot be read or handed over.
+    static void sharePdfFile(QWidget* parent, const QString& path, const QString& text, PdfShareService& share);
+
+    // Where a save is reported: the snack bar of the parent by default.
+    using Notice = std::function<void(QWidget* parent, const QString& text, bool problem)>;
+    static Notice& notice();
+};

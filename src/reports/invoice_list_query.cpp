@@ -1,0 +1,140 @@
+#include "reports/invoice_list_query.h"
+
+#include "reports/period_figures_reader.h"
+#include "reports/report_period.h"
+#include "reports/report_sql.h"
+#include "reports/reports_service.h"
+#include "storage/sql.h"
+
+#include <QSqlRecord>
+
+namespace {
+struct Statement {
+    QString sql;
+    QVariantList binds;
+};
+
+// The list's statements without order or limit: one without a filter; with
+// one, the single-kind invoices and then those paid by splits.
+QList<Statement> statementsOf(const InvoiceListQuery::Scope& s, const QString& columns) {
+    const QString invoices = s.sales ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
+    const QString partners = s.sales ? QStringLiteral("customers") : QStringLiteral("suppliers");
+    const QString partnerColumn = s.sales ? QStringLiteral("customerId") : QStringLiteral("supplierId");
+    const QString counted = s.sales ? PeriodFiguresReader::reportableSale(QStringLiteral("i"))
+                                    : PeriodFiguresReader::countedPurchase(QStringLiteral("i"));
+    const ReportPeriod period(s.from, s.to);
+    const QString base =
+        QStringLiteral("SELECT ") + columns +
+        QStringLiteral(" FROM %1 i LEFT JOIN %2 pa ON pa.id = i.%3 AND pa.organizationId = i.organizationId AND "
+                       "pa.branchId = i.branchId WHERE i.organizationId = ? AND i.branchId = ? AND "
+                       "i.invoiceDate >= ? AND i.invoiceDate <= ? AND ")
+            .arg(invoices, partners, partnerColumn) +
+        counted;
+    const QVariantList binds{s.organizationId, s.branchId, period.start(), period.end()};
+    const QString filter = InvoiceListQuery::normalizedFilter(s.paymentKind);
+    if (filter.isEmpty()) {
+        return {{base, binds}};
+    }
+    const QStringList kinds = filter == QLatin1String("card") ? QStringList{QStringLiteral("wallet"), QStringLiteral("bank")}
+                                                              : QStringList{filter};
+    QVariantList kindBinds;
+    for (const QString& k : kinds) {
+        kindBinds << k;
+    }
+    const QString marks = ReportSql::placeholders(kinds.size());
+    const QString normalized = ReportsService::normalizedPaymentTypeSql(QStringLiteral("i.paymentType"));
+    const Statement single{base + QStringLiteral(" AND %1 <> 'split' AND %1 IN (%2)").arg(normalized, marks),
+                           binds + kindBinds};
+    const Statement split{
+        base + QStringLiteral(" AND %1 = 'split' AND TRIM(COALESCE(i.id, '')) <> '' AND EXISTS (SELECT 1 FROM "
+                              "invoice_payment_splits sp WHERE sp.invoiceKind = ? AND sp.invoiceId = i.id AND "
+                              "sp.organizationId = i.organizationId AND sp.branchId = i.branchId AND %3 IN (%2))")
+                   .arg(normalized, marks, ReportsService::normalizedPaymentTypeSql(QStringLiteral("sp.paymentType"))),
+        binds + QVariantList{s.sales ? QStringLiteral("sale") : QStringLiteral("purchase")} + kindBinds};
+    return {single, split};
+}
+
+QString rowColumns(const InvoiceListQuery::Scope& s) {
+    return s.sales ? QStringLiteral("i.id AS id, i.invoiceNumber AS invoiceNumber, i.invoiceDate AS invoiceDate, "
+                                    "i.total AS total, i.paymentType AS paymentType, i.customerId AS customerId, "
+                                    "pa.name AS customerName")
+                   : QStringLiteral("i.id AS id, i.invoiceNumber AS invoiceNumber, i.invoiceDate AS invoiceDate, "
+                                    "i.total AS total, i.paymentType AS paymentType, i.supplierId AS supplierId, "
+                                    "pa.name AS supplierName");
+}
+
+const QString kOrder = QStringLiteral(" ORDER BY i.invoiceDate DESC, i.id DESC");
+} // namespace
+
+QString InvoiceListQuery::normalizedFilter(const QString& paymentKind) { return paymentKind.trimmed().toLower(); }
+
+QList<ReportRow> InvoiceListQuery::page(QSqlDatabase& db, const Scope& scope, std::optional<int> limit, int offset) {
+    const QList<Statement> parts = statementsOf(scope, rowColumns(scope));
+    if (!limit) {
+        QList<ReportRow> out;
+        for (const Statement& part : parts) {
+            out += ReportSql::rows(db, part.sql + kOrder, part.binds);
+        }
+        return out;
+    }
+    const int pageSize = qBound(1, *limit, 200);
+    const int start = qMax(0, offset);
+    const QString cut = kOrder + QStringLiteral(" LIMIT ? OFFSET ?");
+    QList<ReportRow> page = ReportSql::rows(db, parts.first().sql + cut, parts.first().binds + QVariantList{pageSize, start});
+    if (parts.size() == 1 || page.size() == pageSize) {
+        return page;
+    }
+    // The page ran past the single-kind invoices: the rest comes from the
+    // split ones, from where the single-kind ones ended.
+    const Statement& single = parts.first();
+    const qint64 singles = page.isEmpty()
+                               ? Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM (") + single.sql + QLatin1Char(')'),
+                                            single.binds)
+                               : start + page.size();
+    const Statement& split = parts.last();
+    page += ReportSql::rows(db, split.sql + cut,
+                            split.binds + QVariantList{pageSize - int(page.size()), qMax<qint64>(0, start - singles)});
+    return page;
+}
+
+InvoiceCountSum InvoiceListQuery::summary(QSqlDatabase& db, const Scope& scope) {
+    const QList<Statement> parts = statementsOf(scope, QStringLiteral("i.total AS total"));
+    QStringList selects;
+    QVariantList binds;
+    for (const Statement& part : parts) {
+        selects << part.sql;
+        binds += part.binds;
+    }
+    const auto row = Sql::row(db,
+                              QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(total), 0) AS totalAmount "
+                                             "FROM (") +
+                                  selects.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')'),
+                              binds);
+    if (!row) {
+        return {};
+    }
+    return {row->value(QStringLiteral("invoicesCount")).toLongLong(), row->value(QStringLiteral("totalAmount")).toDouble()};
+}
+
+bool InvoiceListQuery::each(QSqlDatabase& db, const Scope& scope, const std::function<bool(const ReportRow&)>& onRow) {
+    for (const Statement& part : statementsOf(scope, rowColumns(scope))) {
+        QSqlQuery q = Sql::exec(db, part.sql + kOrder, part.binds);
+        const QSqlRecord record = q.record();
+        const int columns = record.count();
+        QStringList names;
+        for (int i = 0; i < columns; ++i) {
+            names << record.fieldName(i);
+        }
+        while (q.next()) {
+            ReportRow row;
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i) {
+                row.append({names.at(i), q.value(i)});
+            }
+            if (!onRow(row)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}

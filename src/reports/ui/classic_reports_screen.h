@@ -1,0 +1,95 @@
+#pragma once
+
+#include "printing/report_export_helper.h"
+#include "printing/report_row.h"
+#include "reports/queries_embedded_chrome.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class AccountingService;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+// The classic reports: four plain tables of the current branch on one
+// scrolling page (the stock of every product with its totals, the customer
+// balances, the supplier balances and the newest 50 cash-box rows, of the
+// period when one is given), a note on what the figures cover, a refresh
+// and one PDF of the page with a table of its own for each section. Laid
+// out right to left in both interface languages.
+class ClassicReportsScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kCashRows = 50;
+
+    struct Inputs {
+        std::optional<QDate> from;
+        std::optional<QDate> to;
+        bool embedded = false;
+        std::function<void()> onClose;
+        bool hideHeader = false;
+        std::function<void(const QueriesEmbeddedChrome&)> onEmbeddedChrome;
+    };
+    struct Sections {
+        QList<ReportRow> inventory;
+        QList<ReportRow> customers;
+        QList<ReportRow> suppliers;
+        QList<ReportRow> cash;
+        ReportRow inventoryTotals;
+    };
+    using PdfOutput = std::function<void(QWidget* parent, const QByteArray& pdf, const QString& title)>;
+    static PdfOutput& pdfOutput();
+
+    ClassicReportsScreen(AccountingService& service, Inputs inputs, QWidget* parent = nullptr);
+
+    bool isLoading() const { return _loading; }
+    const Sections& sections() const { return _sections; }
+    bool hasPeriod() const { return _inputs.from && _inputs.to; }
+    QString periodNote() const;
+    QString cashNote() const;
+    static QString title();
+    QToolButton* printButton() const { return _print; }
+    QToolButton* refreshButton() const { return _refresh; }
+    QLabel* noteLabel() const { return _note; }
+    QWidget* page() const { return _page; }
+    QueriesEmbeddedChrome chrome() const;
+
+    // _load: the four queries one after the other, then all at once on screen.
+    void load();
+    void exportPdf();
+    // The document's sections in page order, each titled in the language.
+    QList<ReportExportHelper::PdfSection> pdfSections() const;
+    // The PDF: one table per section under its title, each with its header.
+    QByteArray buildPdf(bool english) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    void rebuildPage();
+    QWidget* section(const QString& title, const QString& note, const QString& icon, const QList<ReportRow>& rows,
+                     const ReportRow& chips);
+    void syncButtons();
+    void handChrome();
+
+    AccountingService& _service;
+    Inputs _inputs;
+    bool _loading = true;
+    Sections _sections;
+    bool _chromeHanded = false;
+    QToolButton* _print = nullptr;
+    QToolButton* _refresh = nullptr;
+    QStackedWidget* _stack = nullptr;
+    QLabel* _progress = nullptr;
+    QScrollArea* _scroll = nullptr;
+    QWidget* _page = nullptr;
+    QLabel* _note = nullptr;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "printing/report_row.h"
+#include "reports/invoice_list_query.h"
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// The PDF of an invoice browser's whole period: every invoice the payment
+// filter lists, loaded on screen or not, as a five-column table (number,
+// date, total, payment, partner) under the browser's title. A long period
+// is read on a worker's own connection and laid out there, with a progress
+// window whose cancel stops the work.
+class InvoiceBrowserPdf {
+public:
+    struct Input {
+        InvoiceListQuery::Scope scope;
+        bool english = false;
+        QString title;
+    };
+    struct Built {
+        QByteArray bytes;
+        QString failure;
+        bool cancelled = false;
+        qint64 rows = 0;
+    };
+    using Progress = std::function<void(qint64 read, qint64 total)>;
+
+    // One invoice row as the PDF prints it, keyed by the Arabic column
+    // labels in column order.
+    static ReportRow pdfRow(const ReportRow& invoice, bool sales);
+    // Reads the list on `db` and builds the document; `progress` hears of
+    // every 250 rows read, `cancel` is looked at before each row and before
+    // the pages are laid out.
+    static Built build(QSqlDatabase& db, const Input& input, const Progress& progress, const std::atomic_bool& cancel);
+    // build() on a connection of the calling thread to the scope's file.
+    static Built buildOnOwnConnection(const Input& input, const Progress& progress, const std::atomic_bool& cancel);
+
+    // build() on a worker behind a progress window with a cancel button.
+    // The bytes, or none when the user cancelled, the build failed (each
+    // told in a snack bar) or the parent closed meanwhile.
+    static std::optional<QByteArray> buildWithProgress(QWidget* parent, const Input& input);
+
+    static constexpr int kProgressStep = 250;
+};

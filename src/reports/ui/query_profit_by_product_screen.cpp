@@ -1,0 +1,397 @@
+#include "reports/ui/query_profit_by_product_screen.h"
+
+#include "l10n/app_localizations.h"
+#include "platform/desktop_url_opener.h"
+#include "printing/desktop_pdf_share.h"
+#include "printing/report_export_helper.h"
+#include "printing/ui/qt_pdf_print_service.h"
+#include "printing/ui/report_file_export.h"
+#include "printing/ui/report_pdf_preview_dialog.h"
+#include "reports/query_report_formatters.h"
+#include "reports/report_sql.h"
+#include "reports/ui/query_profit_card.h"
+#include "reports/ui/report_summary_strip.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
+#include "ui_kit/layout_breakpoints.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+using L = AppLocalizations;
+
+namespace {
+double numberOf(const ReportRow& row, const char* key) {
+    bool ok = false;
+    const double d = ReportSql::value(row, QString::fromLatin1(key)).toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+QString nameOf(const ReportRow& row) {
+    const QString name = ReportSql::value(row, QStringLiteral("productName")).toString();
+    return name.trimmed().isEmpty() ? QStringLiteral("-") : name;
+}
+} // namespace
+
+QueryProfitByProductScreen::PdfOutput& QueryProfitByProductScreen::pdfOutput() {
+    static PdfOutput out = [](QWidget* parent, const QByteArray& pdf, const QString& title) {
+        QtPdfPrintService printer(parent);
+        DesktopPdfShare share(DesktopUrlOpener::instance());
+        ReportPdfPreviewDialog::open(parent, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")),
+                                     title, ReportPdfPreviewDialog::Options{}, printer, share);
+    };
+    return out;
+}
+
+QueryProfitByProductScreen::QueryProfitByProductScreen(AccountingService& service, Inputs inputs, QWidget* parent)
+    : QWidget(parent), _service(service), _inputs(std::move(inputs)) {
+    setObjectName(QStringLiteral("queryProfitByProductScreen"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    if (!_inputs.embeddedHideAppBar) {
+        root->addWidget(buildBar());
+    }
+    root->addWidget(buildBody(), 1);
+    refresh();
+}
+
+QString QueryProfitByProductScreen::title() { return L::profitScreenTitle(); }
+
+double QueryProfitByProductScreen::marginOf(double profit, double revenue) {
+    return revenue > 0.0001 ? profit / revenue * 100.0 : 0.0;
+}
+
+QString QueryProfitByProductScreen::marginText(double margin) {
+    const double rounded = std::round(margin * 10.0) / 10.0;
+    QString text = QString::number(std::abs(rounded), 'f', 1);
+    if (rounded < 0) {
+        text = QString(QueryReportFormatters::kLeftToRightMark) + QLatin1Char('-') + text;
+    }
+    return text + QChar(0x066A);
+}
+
+QString QueryProfitByProductScreen::moneyText(double value) const {
+    const QString code = _inputs.currencyCode.trimmed();
+    const QString money = QueryReportFormatters::formatMoney(value);
+    return code.isEmpty() ? money : money + QLatin1Char(' ') + code;
+}
+
+QWidget* QueryProfitByProductScreen::buildBar() {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("profitBar"));
+    bar->setFixedHeight(52);
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    bar->setStyleSheet(QStringLiteral("#profitBar{background:%1;} QLabel{color:%2;font-weight:700;font-size:15px;}"
+                                      "QToolButton{color:%2;border:none;padding:6px;font-weight:700;}"
+                                      "QToolButton:disabled{color:%3;}")
+                           .arg(AppDesign::css(AppTheme::instance().seedDark()), AppDesign::css(c.onAccent),
+                                AppDesign::css(c.onAccentOutline)));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 0, 12, 0);
+    if (_inputs.onEmbeddedClose) {
+        auto* back = new QToolButton(bar);
+        back->setObjectName(QStringLiteral("profitBack"));
+        back->setText(QStringLiteral("→"));
+        back->setToolTip(L::close());
+        connect(back, &QToolButton::clicked, this, [this] { _inputs.onEmbeddedClose(); });
+        row->addWidget(back);
+    }
+    auto* label = new QLabel(title(), bar);
+    label->setObjectName(QStringLiteral("profitTitle"));
+    row->addWidget(label, 1);
+    _excel = new QToolButton(bar);
+    _excel->setObjectName(QStringLiteral("profitExcel"));
+    _excel->setText(L::reportExcelButton());
+    _excel->setToolTip(L::reportExcelTooltip());
+    _excel->setEnabled(canPrint());
+    connect(_excel, &QToolButton::clicked, this, &QueryProfitByProductScreen::exportExcel);
+    row->addWidget(_excel);
+    _print = new QToolButton(bar);
+    _print->setObjectName(QStringLiteral("profitPrint"));
+    _print->setText(QStringLiteral("PDF"));
+    _print->setToolTip(L::reportPrintPdfTooltip());
+    _print->setEnabled(canPrint());
+    connect(_print, &QToolButton::clicked, this, &QueryProfitByProductScreen::printPdf);
+    row->addWidget(_print);
+    return bar;
+}
+
+QWidget* QueryProfitByProductScreen::buildBody() {
+    const AppThemeData theme = AppTheme::instance().themeData();
+    const AppStyleColors& c = AppTheme::instance().colors();
+    if (_inputs.rows.isEmpty()) {
+        _emptyView = new QLabel(QStringLiteral("<div style='font-size:44px'>💰</div><div style='font-size:15px;font-weight:700'>") +
+                                    L::profitEmpty().toHtmlEscaped() + QStringLiteral("</div>"),
+                                this);
+        _emptyView->setObjectName(QStringLiteral("profitEmpty"));
+        _emptyView->setTextFormat(Qt::RichText);
+        _emptyView->setAlignment(Qt::AlignCenter);
+        _emptyView->setWordWrap(true);
+        return _emptyView;
+    }
+    auto* body = new QWidget(this);
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(12, 10, 12, 6);
+    col->setSpacing(8);
+    _strip = new ReportSummaryStrip(640, body);
+    col->addWidget(_strip);
+    auto* subtitle = new QLabel(_inputs.subtitle, body);
+    subtitle->setObjectName(QStringLiteral("profitSubtitle"));
+    subtitle->setWordWrap(true);
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(AppDesign::css(theme.mutedText())));
+    col->addWidget(subtitle);
+
+    auto* searchRow = new QWidget(body);
+    searchRow->setObjectName(QStringLiteral("profitSearchRow"));
+    searchRow->setAttribute(Qt::WA_StyledBackground, true);
+    searchRow->setStyleSheet(QStringLiteral("#profitSearchRow{background:%1;border:1px solid %2;border-radius:10px;}"
+                                            "QLineEdit{border:none;background:transparent;padding:6px;}"
+                                            "QToolButton{border:none;padding:2px 6px;}")
+                                 .arg(AppDesign::css(c.fieldBackground), AppDesign::css(c.fieldLine)));
+    auto* sr = new QHBoxLayout(searchRow);
+    sr->setContentsMargins(10, 2, 8, 2);
+    auto* glass = new QLabel(QStringLiteral("⌕"), searchRow);
+    glass->setStyleSheet(QStringLiteral("font-size:18px;color:%1;").arg(AppDesign::css(theme.mutedText())));
+    sr->addWidget(glass);
+    _search = new QLineEdit(searchRow);
+    _search->setObjectName(QStringLiteral("profitSearch"));
+    _search->setPlaceholderText(L::profitSearchHint());
+    connect(_search, &QLineEdit::textChanged, this, &QueryProfitByProductScreen::setSearchText);
+    sr->addWidget(_search, 1);
+    _clear = new QToolButton(searchRow);
+    _clear->setObjectName(QStringLiteral("profitSearchClear"));
+    _clear->setText(QStringLiteral("✕"));
+    _clear->setToolTip(L::reportSearchClear());
+    _clear->hide();
+    connect(_clear, &QToolButton::clicked, this, [this] { setSearchText(QString()); });
+    sr->addWidget(_clear);
+    col->addWidget(searchRow);
+
+    _noMatch = new QLabel(L::reportNoSearchMatch(), body);
+    _noMatch->setObjectName(QStringLiteral("profitNoMatch"));
+    _noMatch->setAlignment(Qt::AlignCenter);
+    _noMatch->setStyleSheet(QStringLiteral("color:%1;font-size:14px;").arg(AppDesign::css(theme.mutedText())));
+    _noMatch->hide();
+    col->addWidget(_noMatch, 1);
+    _scroll = new QScrollArea(body);
+    _scroll->setObjectName(QStringLiteral("profitList"));
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _listHost = new QWidget(_scroll);
+    auto* hostCol = new QVBoxLayout(_listHost);
+    hostCol->setContentsMargins(0, 0, 0, 0);
+    _grid = new QGridLayout;
+    _grid->setHorizontalSpacing(10);
+    _grid->setVerticalSpacing(8);
+    hostCol->addLayout(_grid);
+    hostCol->addStretch(1);
+    _scroll->setWidget(_listHost);
+    col->addWidget(_scroll, 1);
+    return body;
+}
+
+QList<ReportRow> QueryProfitByProductScreen::sortedRows() const {
+    QList<ReportRow> out = _inputs.rows;
+    std::stable_sort(out.begin(), out.end(), [](const ReportRow& a, const ReportRow& b) {
+        return numberOf(a, "grossProfit") > numberOf(b, "grossProfit");
+    });
+    return out;
+}
+
+QList<ReportRow> QueryProfitByProductScreen::filteredRows() const {
+    const QString query = _query.trimmed().toLower();
+    const QList<ReportRow> sorted = sortedRows();
+    if (query.isEmpty()) {
+        return sorted;
+    }
+    QList<ReportRow> out;
+    for (const ReportRow& r : sorted) {
+        const QStringList texts{ReportSql::value(r, QStringLiteral("productName")).toString(),
+                                QueryReportFormatters::formatQty(numberOf(r, "quantitySold")),
+                                moneyText(numberOf(r, "revenue")), moneyText(numberOf(r, "costEstimate")),
+                                moneyText(numberOf(r, "grossProfit"))};
+        for (const QString& t : texts) {
+            if (t.toLower().contains(query)) {
+                out.append(r);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+QueryProfitByProductScreen::Stats QueryProfitByProductScreen::stats() const {
+    Stats s;
+    for (const ReportRow& r : filteredRows()) {
+        ++s.count;
+        s.revenue += numberOf(r, "revenue");
+        s.cost += numberOf(r, "costEstimate");
+        s.profit += numberOf(r, "grossProfit");
+    }
+    s.margin = marginOf(s.profit, s.revenue);
+    return s;
+}
+
+void QueryProfitByProductScreen::setSearchText(const QString& text) {
+    if (!_search) {
+        return;
+    }
+    if (_search->text() != text) {
+        _search->setText(text);
+        return;
+    }
+    _query = text;
+    _clear->setVisible(!text.isEmpty());
+    refresh();
+}
+
+void QueryProfitByProductScreen::refresh() {
+    if (!_strip) {
+        return;
+    }
+    const Stats s = stats();
+    const AppStyleColors& c = AppTheme::instance().colors();
+    _strip->setTiles({{QStringLiteral("#"), L::profitCountTile(), QueryReportFormatters::wholeNumber(s.count), {}},
+                      {QStringLiteral("↑"), L::profitRevenueTile(), moneyText(s.revenue), {}},
+                      {QStringLiteral("↓"), L::profitCostTile(), moneyText(s.cost), {}},
+                      {QStringLiteral("Σ"), L::profitTotalTile(),
+                       BidiText::leftToRight(moneyText(s.profit)) + QStringLiteral("  |  ") + marginText(s.margin),
+                       s.profit < 0 ? c.profitLoss : c.profitGain}});
+    const bool none = s.count == 0;
+    _noMatch->setVisible(none);
+    _scroll->setVisible(!none);
+    rebuildCards();
+}
+
+void QueryProfitByProductScreen::rebuildCards() {
+    for (QueryProfitCard* card : std::as_const(_cards)) {
+        _grid->removeWidget(card);
+        delete card;
+    }
+    _cards.clear();
+    const int listWidth = _scroll->viewport()->width() > 0 ? _scroll->viewport()->width() : width();
+    _columns = listWidth >= 1200 ? 3 : (listWidth >= 720 ? 2 : 1);
+    _dense = _columns > 1 || LayoutBreakpoints::isCompactLayout(this);
+    for (int i = 0; i < 3; ++i) {
+        _grid->setColumnStretch(i, i < _columns ? 1 : 0);
+    }
+    const QList<ReportRow> kept = filteredRows();
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const ReportRow& r = kept.at(i);
+        QueryProfitCard::Figures f;
+        f.name = nameOf(r);
+        f.quantity = QueryReportFormatters::formatQty(numberOf(r, "quantitySold"));
+        f.revenue = moneyText(numberOf(r, "revenue"));
+        f.cost = moneyText(numberOf(r, "costEstimate"));
+        f.profit = moneyText(numberOf(r, "grossProfit"));
+        f.margin = marginText(marginOf(numberOf(r, "grossProfit"), numberOf(r, "revenue")));
+        f.loss = numberOf(r, "grossProfit") < 0;
+        auto* card = new QueryProfitCard(f, _dense, _listHost);
+        if (_columns > 1) {
+            card->setFixedHeight(132);
+        }
+        _grid->addWidget(card, int(i / _columns), int(i % _columns));
+        _cards.append(card);
+    }
+}
+
+void QueryProfitByProductScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!_scroll) {
+        return;
+    }
+    const int listWidth = _scroll->viewport()->width() > 0 ? _scroll->viewport()->width() : event->size().width();
+    const int columns = listWidth >= 1200 ? 3 : (listWidth >= 720 ? 2 : 1);
+    const bool dense = columns > 1 || LayoutBreakpoints::isCompactLayout(this);
+    if (columns != _columns || dense != _dense) {
+        rebuildCards();
+    }
+}
+
+QList<ReportRow> QueryProfitByProductScreen::rowsForExport() const {
+    QList<ReportRow> out;
+    for (const ReportRow& r : _inputs.rows) {
+        out.append({{L::profitColumnProduct(), nameOf(r)},
+                    {L::profitColumnQuantity(), QueryReportFormatters::formatQty(numberOf(r, "quantitySold"))},
+                    {L::profitColumnRevenue(), QueryReportFormatters::formatMoney(numberOf(r, "revenue"))},
+                    {L::profitColumnCost(), QueryReportFormatters::formatMoney(numberOf(r, "costEstimate"))},
+                    {L::profitColumnProfit(), QueryReportFormatters::formatMoney(numberOf(r, "grossProfit"))}});
+    }
+    return out;
+}
+
+QueriesEmbeddedChrome QueryProfitByProductScreen::chrome() const {
+    QueriesEmbeddedChrome chrome;
+    chrome.title = title();
+    chrome.canPrint = canPrint();
+    QPointer<QueryProfitByProductScreen> self(const_cast<QueryProfitByProductScreen*>(this));
+    chrome.onPrintPdf = [self] {
+        if (self) {
+            self->printPdf();
+        }
+    };
+    return chrome;
+}
+
+void QueryProfitByProductScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_inputs.embeddedHideAppBar && _inputs.onEmbeddedChrome && !_chromeHanded) {
+        _chromeHanded = true;
+        QPointer<QueryProfitByProductScreen> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->isVisible()) {
+                self->_inputs.onEmbeddedChrome(self->chrome());
+            }
+        });
+    }
+}
+
+void QueryProfitByProductScreen::printPdf() {
+    if (!canPrint()) {
+        return;
+    }
+    QPointer<QueryProfitByProductScreen> self(this);
+    try {
+        const QByteArray pdf = ReportExportHelper::buildPdfBytes(L::emptyData(), &QueryReportFormatters::formatCell, {}, {},
+                                                                 rowsForExport(), !L::isEnglish(), title());
+        if (self) {
+            pdfOutput()(this, pdf, title());
+        }
+    } catch (const std::exception& e) {
+        if (self) {
+            AppSnackBar::show(self, L::reportPrintFailed(UserErrorText::of(e)));
+        }
+    }
+}
+
+void QueryProfitByProductScreen::exportExcel() {
+    if (!canPrint()) {
+        return;
+    }
+    QPointer<QueryProfitByProductScreen> self(this);
+    try {
+        ReportFileExport::exportExcel(this, &QueryReportFormatters::formatCell, title(), rowsForExport(), !L::isEnglish(),
+                                      ReportFileExport::excelSuggestedFileName(title()));
+    } catch (const std::exception& e) {
+        if (self) {
+            AppSnackBar::show(self, L::reportFileExportFailed(UserErrorText::of(e)));
+        }
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "printing/report_row.h"
+#include "reports/queries_embedded_chrome.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class AccountingService;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QToolButton;
+class QueryProfitCard;
+class ReportSummaryStrip;
+
+// Profit by product: the estimated gross profit of every product sold in
+// the period (revenue less quantity times today's cost price), with a strip
+// of totals and the margin, a search over the products and one card per
+// product, the most profitable first. The rows arrive finished; the screen
+// reads nothing. Its PDF lists the products by name, without totals.
+// Laid out right to left in both interface languages.
+class QueryProfitByProductScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct Inputs {
+        QList<ReportRow> rows;
+        QString subtitle;
+        QString currencyCode;
+        std::function<void()> onEmbeddedClose;
+        bool embeddedHideAppBar = false;
+        std::function<void(const QueriesEmbeddedChrome&)> onEmbeddedChrome;
+    };
+    struct Stats {
+        qint64 count = 0;
+        double revenue = 0;
+        double cost = 0;
+        double profit = 0;
+        double margin = 0;
+    };
+    using PdfOutput = std::function<void(QWidget* parent, const QByteArray& pdf, const QString& title)>;
+    static PdfOutput& pdfOutput();
+
+    QueryProfitByProductScreen(AccountingService& service, Inputs inputs, QWidget* parent = nullptr);
+
+    static QString title();
+    // Profit over revenue in percent when the revenue is above 0.0001, else 0.
+    static double marginOf(double profit, double revenue);
+    // One decimal and "٪"; a negative margin keeps its minus at the left.
+    static QString marginText(double margin);
+    QString moneyText(double value) const;
+
+    QList<ReportRow> sortedRows() const;
+    QList<ReportRow> filteredRows() const;
+    Stats stats() const;
+    QList<ReportRow> rowsForExport() const;
+
+    bool showsEmptyView() const { return _emptyView != nullptr; }
+    bool canPrint() const { return !_inputs.rows.isEmpty(); }
+    QToolButton* printButton() const { return _print; }
+    QToolButton* excelButton() const { return _excel; }
+    QLineEdit* searchField() const { return _search; }
+    QToolButton* clearButton() const { return _clear; }
+    ReportSummaryStrip* strip() const { return _strip; }
+    QLabel* noMatchView() const { return _noMatch; }
+    QList<QueryProfitCard*> cards() const { return _cards; }
+    int gridColumns() const { return _columns; }
+    QueriesEmbeddedChrome chrome() const;
+
+    void setSearchText(const QString& text);
+    void printPdf();
+    void exportExcel();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildBar();
+    QWidget* buildBody();
+    void refresh();
+    void rebuildCards();
+
+    AccountingService& _service;
+    Inputs _inputs;
+    QString _query;
+    int _columns = 0;
+    bool _dense = false;
+    bool _chromeHanded = false;
+    QToolButton* _print = nullptr;
+    QToolButton* _excel = nullptr;
+    QLabel* _emptyView = nullptr;
+    ReportSummaryStrip* _strip = nullptr;
+    QLineEdit* _search = nullptr;
+    QToolButton* _clear = nullptr;
+    QLabel* _noMatch = nullptr;
+    QScrollArea* _scroll = nullptr;
+    QWidget* _listHost = nullptr;
+    QGridLayout* _grid = nullptr;
+    QList<QueryProfitCard*> _cards;
+};

@@ -1,0 +1,515 @@
+#include "reports/ui/query_sales_invoices_screen.h"
+
+#include "domain/accounting_service.h"
+#include "l10n/app_localizations.h"
+#include "platform/desktop_url_opener.h"
+#include "printing/desktop_pdf_share.h"
+#include "printing/report_export_helper.h"
+#include "printing/ui/qt_pdf_print_service.h"
+#include "printing/ui/report_file_export.h"
+#include "printing/ui/report_pdf_preview_dialog.h"
+#include "reports/query_report_formatters.h"
+#include "reports/report_sql.h"
+#include "reports/reports_service.h"
+#include "reports/ui/invoice_browser_pdf.h"
+#include "reports/ui/query_invoice_card.h"
+#include "reports/ui/report_summary_strip.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/layout_breakpoints.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+
+namespace {
+QuerySalesInvoicesScreen::PdfOutput previewOutput() {
+    return [](QWidget* parent, const QByteArray& pdf, const QString& title) {
+        QtPdfPrintService printer(parent);
+        DesktopPdfShare share(DesktopUrlOpener::instance());
+        ReportPdfPreviewDialog::open(parent, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")),
+                                     title, ReportPdfPreviewDialog::Options{}, printer, share);
+    };
+}
+
+QToolButton* barButton(QWidget* parent, const QString& name, const QString& text, const QString& tip) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(tip);
+    return b;
+}
+} // namespace
+
+QuerySalesInvoicesScreen::PdfOutput& QuerySalesInvoicesScreen::pdfOutput() {
+    static PdfOutput out = previewOutput();
+    return out;
+}
+
+QuerySalesInvoicesScreen::QuerySalesInvoicesScreen(AccountingService& service, Inputs inputs, QWidget* parent)
+    : QWidget(parent), _service(service), _inputs(std::move(inputs)) {
+    setObjectName(QStringLiteral("querySalesInvoicesScreen"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    if (!_inputs.embeddedHideAppBar) {
+        root->addWidget(buildBar());
+    }
+    _stack = new QStackedWidget(this);
+    root->addWidget(_stack, 1);
+
+    const AppThemeData theme = AppTheme::instance().themeData();
+    _emptyPage = new QWidget(_stack);
+    auto* emptyCol = new QVBoxLayout(_emptyPage);
+    emptyCol->addStretch(1);
+    auto* icon = new QLabel(QStringLiteral("📥"), _emptyPage);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(QStringLiteral("font-size:44px;color:%1;").arg(AppDesign::css(AppTheme::instance().colors().textFaint)));
+    emptyCol->addWidget(icon);
+    _emptyText = new QLabel(L::browserEmpty(), _emptyPage);
+    _emptyText->setObjectName(QStringLiteral("browserEmpty"));
+    _emptyText->setAlignment(Qt::AlignCenter);
+    _emptyText->setStyleSheet(QStringLiteral("font-size:16px;font-weight:700;"));
+    emptyCol->addWidget(_emptyText);
+    auto* hint = new QLabel(L::browserEmptyHint(), _emptyPage);
+    hint->setObjectName(QStringLiteral("browserEmptyHint"));
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(theme.mutedText())));
+    emptyCol->addWidget(hint);
+    emptyCol->addStretch(2);
+    _stack->addWidget(_emptyPage);
+
+    _errorView = new QWidget(_stack);
+    auto* errorCol = new QVBoxLayout(_errorView);
+    errorCol->addStretch(1);
+    _errorText = new QLabel(_errorView);
+    _errorText->setObjectName(QStringLiteral("browserError"));
+    _errorText->setWordWrap(true);
+    _errorText->setAlignment(Qt::AlignCenter);
+    _errorText->setStyleSheet(QStringLiteral("color:%1;font-weight:600;").arg(AppDesign::css(AppTheme::instance().colors().errorText)));
+    errorCol->addWidget(_errorText);
+    auto* retry = new QPushButton(L::browserRetry(), _errorView);
+    retry->setObjectName(QStringLiteral("browserRetry"));
+    connect(retry, &QPushButton::clicked, this, &QuerySalesInvoicesScreen::loadNextPage);
+    errorCol->addWidget(retry, 0, Qt::AlignHCenter);
+    errorCol->addStretch(2);
+    _stack->addWidget(_errorView);
+
+    _content = buildContent();
+    _stack->addWidget(_content);
+    _stack->setCurrentWidget(_emptyPage);
+    QPointer<QuerySalesInvoicesScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self) {
+            self->bootstrap();
+        }
+    });
+}
+
+QString QuerySalesInvoicesScreen::title() const {
+    return _inputs.sales ? L::browserSalesTitle() : L::browserPurchasesTitle();
+}
+
+QWidget* QuerySalesInvoicesScreen::buildBar() {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("browserBar"));
+    bar->setFixedHeight(52);
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    bar->setStyleSheet(QStringLiteral("#browserBar{background:%1;} QLabel{color:%2;font-weight:700;font-size:15px;}"
+                                      "QToolButton{color:%2;border:none;padding:6px;font-weight:700;}")
+                           .arg(AppDesign::css(AppTheme::instance().seedDark()), AppDesign::css(c.onAccent)));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 0, 12, 0);
+    if (_inputs.onEmbeddedClose) {
+        _back = barButton(bar, QStringLiteral("browserBack"), QStringLiteral("→"), L::close());
+        connect(_back, &QToolButton::clicked, this, [this] { _inputs.onEmbeddedClose(); });
+        row->addWidget(_back);
+    }
+    auto* titleLabel = new QLabel(title(), bar);
+    titleLabel->setObjectName(QStringLiteral("browserTitle"));
+    row->addWidget(titleLabel, 1);
+    _excel = barButton(bar, QStringLiteral("browserExcel"), L::reportExcelButton(), L::reportExcelTooltip());
+    connect(_excel, &QToolButton::clicked, this, &QuerySalesInvoicesScreen::exportExcel);
+    row->addWidget(_excel);
+    _print = barButton(bar, QStringLiteral("browserPrint"), QStringLiteral("PDF"), L::reportPrintPdfTooltip());
+    connect(_print, &QToolButton::clicked, this, &QuerySalesInvoicesScreen::printPdf);
+    row->addWidget(_print);
+    return bar;
+}
+
+QWidget* QuerySalesInvoicesScreen::buildContent() {
+    const AppThemeData theme = AppTheme::instance().themeData();
+    const AppStyleColors& c = AppTheme::instance().colors();
+    auto* content = new QWidget(_stack);
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(12, 10, 12, 6);
+    col->setSpacing(8);
+    _filterNote = new QLabel(content);
+    _filterNote->setObjectName(QStringLiteral("browserFilterNote"));
+    _filterNote->setWordWrap(true);
+    _filterNote->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:8px;padding:6px 10px;font-weight:600;}")
+                                   .arg(AppDesign::css(c.financeChipChosen), AppDesign::css(c.financeHeader)));
+    _filterNote->setVisible(!filterLabel().isEmpty());
+    _filterNote->setText(filterLabel().isEmpty() ? QString() : L::browserFilterNote(filterLabel()));
+    col->addWidget(_filterNote);
+    _strip = new ReportSummaryStrip(520, content);
+    col->addWidget(_strip);
+
+    auto* searchRow = new QWidget(content);
+    searchRow->setObjectName(QStringLiteral("browserSearchRow"));
+    searchRow->setAttribute(Qt::WA_StyledBackground, true);
+    searchRow->setStyleSheet(QStringLiteral("#browserSearchRow{background:%1;border:1px solid %2;border-radius:10px;}"
+                                            "QLineEdit{border:none;background:transparent;padding:6px;}")
+                                 .arg(AppDesign::css(c.fieldBackground), AppDesign::css(c.fieldLine)));
+    auto* sr = new QHBoxLayout(searchRow);
+    sr->setContentsMargins(8, 2, 10, 2);
+    _search = new QLineEdit(searchRow);
+    _search->setObjectName(QStringLiteral("browserSearch"));
+    _search->setPlaceholderText(_inputs.sales ? L::browserSalesSearchHint() : L::browserPurchasesSearchHint());
+    connect(_search, &QLineEdit::textChanged, this, &QuerySalesInvoicesScreen::setSearchText);
+    sr->addWidget(_search, 1);
+    _counter = new QLabel(searchRow);
+    _counter->setObjectName(QStringLiteral("browserCounter"));
+    _counter->setStyleSheet(QStringLiteral("color:%1;font-weight:600;").arg(AppDesign::css(theme.mutedText())));
+    sr->addWidget(_counter);
+    auto* glass = new QLabel(QStringLiteral("⌕"), searchRow);
+    glass->setStyleSheet(QStringLiteral("font-size:18px;color:%1;").arg(AppDesign::css(theme.mutedText())));
+    sr->addWidget(glass);
+    col->addWidget(searchRow);
+
+    _noMatch = new QLabel(L::reportNoSearchMatch(), content);
+    _noMatch->setObjectName(QStringLiteral("browserNoMatch"));
+    _noMatch->setAlignment(Qt::AlignCenter);
+    _noMatch->setStyleSheet(QStringLiteral("color:%1;font-size:14px;").arg(AppDesign::css(theme.mutedText())));
+    _noMatch->hide();
+    col->addWidget(_noMatch, 1);
+
+    _scroll = new QScrollArea(content);
+    _scroll->setObjectName(QStringLiteral("browserList"));
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _listHost = new QWidget(_scroll);
+    auto* hostCol = new QVBoxLayout(_listHost);
+    hostCol->setContentsMargins(0, 0, 0, 0);
+    hostCol->setSpacing(8);
+    _grid = new QGridLayout;
+    _grid->setHorizontalSpacing(10);
+    _grid->setVerticalSpacing(8);
+    hostCol->addLayout(_grid);
+    _progressCell = new QLabel(QStringLiteral("…"), _listHost);
+    _progressCell->setObjectName(QStringLiteral("browserProgressCell"));
+    _progressCell->setAlignment(Qt::AlignCenter);
+    _progressCell->setWordWrap(true);
+    _progressCell->setMinimumHeight(36);
+    _progressCell->hide();
+    hostCol->addWidget(_progressCell);
+    hostCol->addStretch(1);
+    _scroll->setWidget(_listHost);
+    connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &QuerySalesInvoicesScreen::onScrolled);
+    connect(_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &QuerySalesInvoicesScreen::onScrolled);
+    col->addWidget(_scroll, 1);
+    return content;
+}
+
+QString QuerySalesInvoicesScreen::filterLabel() const {
+    const QString f = _inputs.paymentTypeFilter.trimmed().toLower();
+    if (f.isEmpty()) {
+        return {};
+    }
+    // "card" stands for every card-like type; its label is the card's.
+    return L::invoicePaymentMethodLabel(f == QLatin1String("card") ? QStringLiteral("bank") : f);
+}
+
+void QuerySalesInvoicesScreen::bootstrap() {
+    // The summary covers the same invoices as the list: the filter applies.
+    try {
+        ReportsService& reports = _service.reports();
+        _summary = _inputs.sales ? reports.salesInvoicesBetweenSummary(_inputs.from, _inputs.to, _inputs.paymentTypeFilter)
+                                 : reports.purchaseInvoicesBetweenSummary(_inputs.from, _inputs.to, _inputs.paymentTypeFilter);
+    } catch (const std::exception&) {
+        _summary.reset(); // the strip and the counter fall back to the loaded rows
+    }
+    loadNextPage();
+}
+
+void QuerySalesInvoicesScreen::loadNextPage() {
+    if (_loading || !_hasMore) {
+        return;
+    }
+    _loading = true;
+    refreshView();
+    QPointer<QuerySalesInvoicesScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self) {
+            self->loadPage();
+        }
+    });
+}
+
+void QuerySalesInvoicesScreen::loadPage() {
+    try {
+        ReportsService& reports = _service.reports();
+        const QList<ReportRow> page =
+            _inputs.sales ? reports.salesInvoicesBetween(_inputs.from, _inputs.to, _inputs.paymentTypeFilter, kPageSize, _offset)
+                          : reports.purchaseInvoicesBetween(_inputs.from, _inputs.to, _inputs.paymentTypeFilter, kPageSize,
+                                                            _offset);
+        _rows += page;
+        _offset += int(page.size());
+        if (page.size() < kPageSize) {
+            _hasMore = false;
+        }
+        _pageError.clear();
+    } catch (const std::exception& e) {
+        // The page is asked for again at the next scroll near the end.
+        _pageError = L::browserPageFailed(UserErrorText::of(e));
+    }
+    _loading = false;
+    refreshView();
+    Q_EMIT pageLoaded();
+}
+
+void QuerySalesInvoicesScreen::onScrolled() {
+    QScrollBar* bar = _scroll->verticalScrollBar();
+    if (!_rows.isEmpty() && _pageError.isEmpty() && bar->maximum() > 0 && bar->value() >= bar->maximum() - kPrefetchPixels) {
+        loadNextPage();
+    }
+}
+
+bool QuerySalesInvoicesScreen::searchMatches(const ReportRow& row, const QString& query) const {
+    const QString partnerKey = _inputs.sales ? QStringLiteral("customerName") : QStringLiteral("supplierName");
+    const QString type = ReportSql::value(row, QStringLiteral("paymentType")).toString();
+    const QStringList texts{ReportSql::value(row, QStringLiteral("id")).toString(),
+                            QueryReportFormatters::invoiceCode(row),
+                            ReportSql::value(row, partnerKey).toString(),
+                            type,
+                            L::invoicePaymentMethodLabel(type),
+                            QueryInvoiceCard::formatInvoiceDate(ReportSql::value(row, QStringLiteral("invoiceDate"))),
+                            QueryReportFormatters::formatCell(ReportSql::value(row, QStringLiteral("total")))};
+    for (const QString& t : texts) {
+        if (t.toLower().contains(query)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<ReportRow> QuerySalesInvoicesScreen::filteredRows() const {
+    const QString query = _query.trimmed().toLower();
+    if (query.isEmpty()) {
+        return _rows;
+    }
+    QList<ReportRow> out;
+    for (const ReportRow& r : _rows) {
+        if (searchMatches(r, query)) {
+            out.append(r);
+        }
+    }
+    return out;
+}
+
+QuerySalesInvoicesScreen::Stats QuerySalesInvoicesScreen::stats() const {
+    Stats s;
+    if (_summary && _query.trimmed().isEmpty()) {
+        s.count = _summary->count;
+        s.sum = _summary->sum;
+    } else {
+        const QList<ReportRow> kept = filteredRows();
+        s.count = kept.size();
+        for (const ReportRow& r : kept) {
+            bool ok = false;
+            const double total = ReportSql::value(r, QStringLiteral("total")).toDouble(&ok);
+            if (ok) {
+                s.sum += total;
+            }
+        }
+    }
+    s.avg = s.count >= 1 ? s.sum / double(s.count) : 0.0;
+    return s;
+}
+
+QString QuerySalesInvoicesScreen::counterText() const {
+    const qint64 shown = filteredRows().size();
+    qint64 total = _rows.size();
+    if (_query.trimmed().isEmpty() && _summary) {
+        total = _summary->count;
+    }
+    return QStringLiteral("%1 / %2").arg(shown).arg(total);
+}
+
+bool QuerySalesInvoicesScreen::showsEmptyView() const { return _stack->currentWidget() == _emptyPage; }
+
+void QuerySalesInvoicesScreen::setSearchText(const QString& text) {
+    if (_search->text() != text) {
+        _search->setText(text); // comes back here through textChanged
+        return;
+    }
+    _query = text;
+    rebuildCards();
+    refreshView();
+}
+
+int QuerySalesInvoicesScreen::columnsForWidth(int width) const {
+    if (width >= 1200) {
+        return 3;
+    }
+    return width >= 720 ? 2 : 1;
+}
+
+void QuerySalesInvoicesScreen::refreshView() {
+    if (_rows.isEmpty() && !_loading) {
+        if (!_pageError.isEmpty()) {
+            _errorText->setText(_pageError);
+            _stack->setCurrentWidget(_errorView);
+        } else {
+            _stack->setCurrentWidget(_emptyPage);
+        }
+        return;
+    }
+    _stack->setCurrentWidget(_content);
+    const Stats s = stats();
+    _strip->setTiles({{QStringLiteral("#"), L::browserCountTile(), QueryReportFormatters::wholeNumber(s.count), {}},
+                      {QStringLiteral("Σ"), _inputs.sales ? L::browserSalesTotalTile() : L::browserPurchasesTotalTile(),
+                       QueryReportFormatters::formatMoney(s.sum), {}},
+                      {QStringLiteral("≈"), L::browserAverageTile(), QueryReportFormatters::formatMoney(s.avg), {}}});
+    _counter->setText(counterText());
+    if (int(_cards.size()) != int(filteredRows().size())) {
+        rebuildCards();
+    }
+    const bool noMatch = filteredRows().isEmpty() && !_loading;
+    _noMatch->setVisible(noMatch);
+    _scroll->setVisible(!noMatch);
+    _progressCell->setVisible(_loading || !_pageError.isEmpty());
+    _progressCell->setText(_loading ? QStringLiteral("…") : _pageError);
+}
+
+void QuerySalesInvoicesScreen::rebuildCards() {
+    const QList<ReportRow> kept = filteredRows();
+    const int listWidth = _scroll->viewport()->width() > 0 ? _scroll->viewport()->width() : width();
+    const int columns = columnsForWidth(listWidth);
+    const bool dense = columns > 1 || LayoutBreakpoints::isCompactLayout(this);
+    // Without a search the cards are the loaded rows in order: a new page
+    // only adds cards.
+    const bool appendOnly = _query.trimmed().isEmpty() && _cardsQuery.isEmpty() && columns == _columns &&
+                            dense == _dense && _cards.size() <= kept.size();
+    if (!appendOnly) {
+        for (QueryInvoiceCard* card : std::as_const(_cards)) {
+            _grid->removeWidget(card);
+            delete card;
+        }
+        _cards.clear();
+    }
+    _columns = columns;
+    _dense = dense;
+    _cardsQuery = _query.trimmed();
+    for (int c = 0; c < 3; ++c) {
+        _grid->setColumnStretch(c, c < columns ? 1 : 0);
+    }
+    const bool tappable = bool(_inputs.onOpenInvoice);
+    for (qsizetype i = _cards.size(); i < kept.size(); ++i) {
+        auto* card = new QueryInvoiceCard(kept.at(i), _inputs.sales, dense, tappable, _listHost);
+        if (columns > 1) {
+            card->setFixedHeight(118);
+        }
+        connect(card, &QueryInvoiceCard::activated, this, [this](const QString& id) {
+            if (_inputs.onOpenInvoice) {
+                _inputs.onOpenInvoice(id);
+            }
+        });
+        _grid->addWidget(card, int(i / columns), int(i % columns));
+        _cards.append(card);
+    }
+}
+
+void QuerySalesInvoicesScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int listWidth = _scroll->viewport()->width() > 0 ? _scroll->viewport()->width() : event->size().width();
+    const bool dense = columnsForWidth(listWidth) > 1 || LayoutBreakpoints::isCompactLayout(this);
+    if (columnsForWidth(listWidth) != _columns || dense != _dense) {
+        rebuildCards();
+    }
+}
+
+QueriesEmbeddedChrome QuerySalesInvoicesScreen::chrome() const {
+    QueriesEmbeddedChrome chrome;
+    chrome.title = title();
+    chrome.canPrint = true;
+    QPointer<QuerySalesInvoicesScreen> self(const_cast<QuerySalesInvoicesScreen*>(this));
+    chrome.onPrintPdf = [self] {
+        if (self) {
+            self->printPdf();
+        }
+    };
+    return chrome;
+}
+
+void QuerySalesInvoicesScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_inputs.embeddedHideAppBar && _inputs.onEmbeddedChrome && !_chromeHanded) {
+        _chromeHanded = true;
+        QPointer<QuerySalesInvoicesScreen> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->isVisible()) {
+                self->_inputs.onEmbeddedChrome(self->chrome());
+            }
+        });
+    }
+}
+
+QList<ReportRow> QuerySalesInvoicesScreen::rowsForExport(const QList<ReportRow>& invoices) const {
+    QList<ReportRow> out;
+    out.reserve(invoices.size());
+    for (const ReportRow& r : invoices) {
+        out.append(InvoiceBrowserPdf::pdfRow(r, _inputs.sales));
+    }
+    return out;
+}
+
+void QuerySalesInvoicesScreen::printPdf() {
+    QPointer<QuerySalesInvoicesScreen> self(this);
+    try {
+        InvoiceBrowserPdf::Input input;
+        input.scope = _service.reports().invoiceListScope(_inputs.sales, _inputs.from, _inputs.to, _inputs.paymentTypeFilter);
+        input.english = L::isEnglish();
+        input.title = title();
+        const std::optional<QByteArray> pdf = InvoiceBrowserPdf::buildWithProgress(this, input);
+        if (pdf && self) {
+            pdfOutput()(this, *pdf, title());
+        }
+    } catch (const std::exception& e) {
+        if (self) {
+            AppSnackBar::show(self, L::reportPrintFailed(UserErrorText::of(e)));
+        }
+    }
+}
+
+void QuerySalesInvoicesScreen::exportExcel() {
+    QPointer<QuerySalesInvoicesScreen> self(this);
+    try {
+        ReportsService& reports = _service.reports();
+        const QList<ReportRow> all =
+            _inputs.sales ? reports.salesInvoicesBetween(_inputs.from, _inputs.to, _inputs.paymentTypeFilter)
+                          : reports.purchaseInvoicesBetween(_inputs.from, _inputs.to, _inputs.paymentTypeFilter);
+        ReportFileExport::exportExcel(this, &QueryReportFormatters::formatCell, title(), rowsForExport(all),
+                                      !L::isEnglish(), ReportFileExport::excelSuggestedFileName(title()));
+    } catch (const std::exception& e) {
+        if (self) {
+            AppSnackBar::show(self, L::reportFileExportFailed(UserErrorText::of(e)));
+        }
+    }
+}

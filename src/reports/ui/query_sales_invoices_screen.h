@@ -1,0 +1,146 @@
+#pragma once
+
+#include "printing/report_row.h"
+#include "reports/invoice_count_sum.h"
+#include "reports/queries_embedded_chrome.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class AccountingService;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class QueryInvoiceCard;
+class ReportSummaryStrip;
+
+// The invoice browser: the saved sales (or purchase) invoices of a period,
+// newest first, read 80 at a time as the list is scrolled. Above the list a
+// strip with the count, total and average of the period and a search over
+// the loaded invoices; each invoice a card that opens the invoice when the
+// host can. A payment-type filter narrows the list and the strip alike, and
+// a line above the strip names it. The header prints the whole period.
+// Laid out right to left in both interface languages.
+class QuerySalesInvoicesScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 80;
+    static constexpr int kPrefetchPixels = 280;
+
+    struct Inputs {
+        bool sales = true;
+        QDate from;
+        QDate to;
+        QString paymentTypeFilter;
+        std::function<void(const QString& invoiceId)> onOpenInvoice;
+        std::function<void()> onEmbeddedClose;
+        bool embeddedHideAppBar = false;
+        std::function<void(const QueriesEmbeddedChrome&)> onEmbeddedChrome;
+    };
+    struct Stats {
+        qint64 count = 0;
+        double sum = 0;
+        double avg = 0;
+    };
+    // Where the finished PDF goes (the preview dialog by default).
+    using PdfOutput = std::function<void(QWidget* parent, const QByteArray& pdf, const QString& title)>;
+    static PdfOutput& pdfOutput();
+
+    QuerySalesInvoicesScreen(AccountingService& service, Inputs inputs, QWidget* parent = nullptr);
+
+    QString title() const;
+    const QList<ReportRow>& loadedRows() const { return _rows; }
+    bool isLoading() const { return _loading; }
+    bool hasMorePages() const { return _hasMore; }
+    int nextOffset() const { return _offset; }
+    std::optional<InvoiceCountSum> periodSummary() const { return _summary; }
+    QString pageError() const { return _pageError; }
+
+    QList<ReportRow> filteredRows() const;
+    Stats stats() const;
+    QString counterText() const;
+    int gridColumns() const { return _columns; }
+    QList<QueryInvoiceCard*> cards() const { return _cards; }
+
+    QLineEdit* searchField() const { return _search; }
+    QToolButton* printButton() const { return _print; }
+    QToolButton* excelButton() const { return _excel; }
+    QToolButton* backButton() const { return _back; }
+    ReportSummaryStrip* strip() const { return _strip; }
+    QLabel* filterNote() const { return _filterNote; }
+    QLabel* emptyView() const { return _emptyText; }
+    QLabel* noMatchView() const { return _noMatch; }
+    QWidget* errorView() const { return _errorView; }
+    QScrollArea* listArea() const { return _scroll; }
+    bool showsEmptyView() const;
+    QueriesEmbeddedChrome chrome() const;
+
+    // _loadNextPage: the next page of 80, unless one is loading or none is left.
+    void loadNextPage();
+    void setSearchText(const QString& text);
+    void printPdf();
+    void exportExcel();
+
+    // The five-cell rows of the PDF and the spreadsheet.
+    QList<ReportRow> rowsForExport(const QList<ReportRow>& invoices) const;
+
+Q_SIGNALS:
+    void pageLoaded();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildBar();
+    QWidget* buildContent();
+    void bootstrap();
+    void loadPage();
+    void onScrolled();
+    void refreshView();
+    void rebuildCards();
+    int columnsForWidth(int width) const;
+    bool searchMatches(const ReportRow& row, const QString& query) const;
+    QString filterLabel() const;
+
+    AccountingService& _service;
+    Inputs _inputs;
+    QList<ReportRow> _rows;
+    bool _loading = false;
+    bool _hasMore = true;
+    int _offset = 0;
+    std::optional<InvoiceCountSum> _summary;
+    QString _pageError;
+    QString _query;
+    QString _cardsQuery;
+    int _columns = 1;
+    bool _dense = false;
+    bool _chromeHanded = false;
+
+    QToolButton* _back = nullptr;
+    QToolButton* _print = nullptr;
+    QToolButton* _excel = nullptr;
+    QStackedWidget* _stack = nullptr;
+    QWidget* _emptyPage = nullptr;
+    QLabel* _emptyText = nullptr;
+    QWidget* _errorView = nullptr;
+    QLabel* _errorText = nullptr;
+    QWidget* _content = nullptr;
+    QLabel* _filterNote = nullptr;
+    ReportSummaryStrip* _strip = nullptr;
+    QLineEdit* _search = nullptr;
+    QLabel* _counter = nullptr;
+    QScrollArea* _scroll = nullptr;
+    QWidget* _listHost = nullptr;
+    QGridLayout* _grid = nullptr;
+    QLabel* _noMatch = nullptr;
+    QLabel* _progressCell = nullptr;
+    QList<QueryInvoiceCard*> _cards;
+};

@@ -1,0 +1,95 @@
+#include "reports/ui/report_summary_strip.h"
+
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+ReportSummaryStrip::ReportSummaryStrip(int oneRowWidth, QWidget* parent) : QWidget(parent), _oneRowWidth(oneRowWidth) {
+    setObjectName(QStringLiteral("reportSummaryStrip"));
+    _grid = new QGridLayout(this);
+    _grid->setContentsMargins(0, 0, 0, 0);
+    _grid->setHorizontalSpacing(10);
+    _grid->setVerticalSpacing(8);
+}
+
+void ReportSummaryStrip::setTiles(const QList<Tile>& tiles) {
+    _tiles = tiles;
+    for (QWidget* w : std::as_const(_tileWidgets)) {
+        _grid->removeWidget(w);
+        delete w;
+    }
+    _tileWidgets.clear();
+    _icons.clear();
+    _values.clear();
+    const AppThemeData theme = AppTheme::instance().themeData();
+    const AppStyleColors& c = AppTheme::instance().colors();
+    for (const Tile& t : _tiles) {
+        auto* tile = new QWidget(this);
+        tile->setObjectName(QStringLiteral("reportSummaryTile"));
+        tile->setAttribute(Qt::WA_StyledBackground, true);
+        tile->setStyleSheet(QStringLiteral("#reportSummaryTile{background:%1;border:1px solid %2;border-radius:12px;}")
+                                .arg(AppDesign::css(c.surfaceCard), AppDesign::css(c.lineSoft)));
+        auto* row = new QHBoxLayout(tile);
+        row->setContentsMargins(12, 8, 12, 8);
+        row->setSpacing(10);
+        auto* icon = new QLabel(t.icon, tile);
+        icon->setObjectName(QStringLiteral("reportSummaryIcon"));
+        const QColor ink = t.iconColor.isValid() ? t.iconColor : theme.scheme.primary;
+        icon->setFixedSize(34, 34);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:17px;font-size:16px;font-weight:800;}")
+                                .arg(AppDesign::css(ink, 0.12), AppDesign::css(ink)));
+        row->addWidget(icon);
+        auto* col = new QVBoxLayout;
+        col->setSpacing(2);
+        auto* label = new QLabel(t.label, tile);
+        label->setStyleSheet(QStringLiteral("color:%1;font-size:11px;font-weight:600;").arg(AppDesign::css(theme.mutedText())));
+        col->addWidget(label);
+        auto* value = new QLabel(t.value, tile);
+        value->setObjectName(QStringLiteral("reportSummaryValue"));
+        value->setStyleSheet(QStringLiteral("color:%1;font-size:16px;font-weight:800;").arg(AppDesign::css(c.textStrong)));
+        col->addWidget(value);
+        row->addLayout(col, 1);
+        _tileWidgets.append(tile);
+        _icons.append(icon);
+        _values.append(value);
+    }
+    arrange();
+}
+
+void ReportSummaryStrip::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool oneRow = event->size().width() >= _oneRowWidth;
+    if (oneRow != _oneRow || !oneRow) {
+        arrange();
+    }
+}
+
+void ReportSummaryStrip::arrange() {
+    _oneRow = width() >= _oneRowWidth;
+    for (QWidget* w : std::as_const(_tileWidgets)) {
+        _grid->removeWidget(w);
+    }
+    for (int i = 0; i < _grid->columnCount(); ++i) {
+        _grid->setColumnStretch(i, 0);
+    }
+    for (int i = 0; i < _tileWidgets.size(); ++i) {
+        QWidget* w = _tileWidgets.at(i);
+        if (_oneRow) {
+            w->setMinimumWidth(0);
+            w->setMaximumWidth(QWIDGETSIZE_MAX);
+            _grid->addWidget(w, 0, i);
+            _grid->setColumnStretch(i, 1);
+        } else {
+            const int tileWidth = qMax(140, width() - 10);
+            w->setFixedWidth(tileWidth);
+            _grid->addWidget(w, i, 0, Qt::AlignHCenter);
+            _grid->setColumnStretch(0, 1);
+        }
+    }
+}

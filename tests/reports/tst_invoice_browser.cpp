@@ -1,0 +1,648 @@
+// The invoice browser on a real database: pages of 80 read as the list
+// scrolls (the extra empty page after exactly 80, no repeat or gap among
+// invoices of the same moment), the summary strip and counter following the
+// payment filter it was opened with, the search over the loaded rows, the
+// cards, the list layout by width, the PDF of the whole period built on a
+// worker's own connection (and stopped by a cancel), the spreadsheet read
+// back with openpyxl and the save that falls back to the exports folder.
+// Saves pictures when RUZIDOV_SCREENSHOT_DIR is set.
+#include "core/domain_context.h"
+#include "core/security_preferences.h"
+#include "foundation/ordered_json.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
+#include "platform/app_data_paths.h"
+#include "printing/ui/report_file_export.h"
+#include "reports/report_sql.h"
+#include "reports/reports_service.h"
+#include "reports/ui/invoice_browser_pdf.h"
+#include "reports/ui/query_invoice_card.h"
+#include "reports/ui/query_reports_dispatcher.h"
+#include "reports/ui/query_sales_invoices_screen.h"
+#include "reports/ui/report_summary_strip.h"
+#include "support/pdf_probe.h"
+#include "support/report_test_shop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtConcurrent>
+#include <QtTest>
+
+namespace {
+const QDate kFrom(2026, 3, 1);
+const QDate kTo(2026, 3, 31);
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString day(int d, int minute = 0) {
+    return QStringLiteral("2026-03-%1T10:%2:00.000").arg(d, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
+}
+
+void savePicture(QWidget* w, const QString& name) {
+    const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+    if (dir.isEmpty()) {
+        return;
+    }
+    QCoreApplication::processEvents();
+    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// A shown browser whose first page has arrived.
+struct Browser {
+    std::unique_ptr<QuerySalesInvoicesScreen> screen;
+    Browser(ReportTestShop& shop, QuerySalesInvoicesScreen::Inputs inputs, QSize size = QSize(1100, 800)) {
+        inputs.from = inputs.from.isValid() ? inputs.from : kFrom;
+        inputs.to = inputs.to.isValid() ? inputs.to : kTo;
+        screen = std::make_unique<QuerySalesInvoicesScreen>(shop.service(), inputs);
+        screen->resize(size);
+        screen->show();
+        settle();
+    }
+    void settle() {
+        QSignalSpy loaded(screen.get(), &QuerySalesInvoicesScreen::pageLoaded);
+        if (screen->isLoading() || screen->nextOffset() == 0) {
+            QVERIFY(loaded.wait(5000));
+        }
+        QTRY_VERIFY(!screen->isLoading());
+    }
+    void nextPage() {
+        QSignalSpy loaded(screen.get(), &QuerySalesInvoicesScreen::pageLoaded);
+        screen->loadNextPage();
+        if (screen->isLoading()) {
+            QVERIFY(loaded.wait(5000));
+        }
+    }
+    QuerySalesInvoicesScreen* operator->() { return screen.get(); }
+};
+
+QStringList column(const QList<ReportRow>& rows, const char* key) {
+    QStringList out;
+    for (const ReportRow& r : rows) {
+        out << ReportSql::value(r, QString::fromLatin1(key)).toString();
+    }
+    return out;
+}
+
+// The text without direction marks, joiners and no-break spaces.
+QString plain(QString text) {
+    static const QRegularExpression marks(QStringLiteral("[\\x{200B}-\\x{200F}\\x{2060}\\x{2066}-\\x{2069}]"));
+    text.remove(marks);
+    text.replace(QChar(0x00A0), QLatin1Char(' '));
+    return text;
+}
+
+QString runPython(const QString& script, const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError()).trimmed();
+}
+} // namespace
+
+class TestInvoiceBrowser : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() {
+        AppLocaleState::instance().applySavedLanguageCode(QStringLiteral("ar"));
+        ReportFileExport::pathChooser() = nullptr;
+        ReportFileExport::notice() = nullptr;
+    }
+
+    // 80 invoices fill one page and still expect more: the next request
+    // brings an empty page and ends the list; 81 take two pages.
+    void pagesOfEighty_data() {
+        QTest::addColumn<int>("invoices");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("exactly 80") << 80 << 2;
+        QTest::newRow("81") << 81 << 2;
+        QTest::newRow("79") << 79 << 1;
+        QTest::newRow("none") << 0 << 1;
+    }
+    void pagesOfEighty() {
+        QFETCH(int, invoices);
+        QFETCH(int, requests);
+        ReportTestShop shop;
+        for (int i = 0; i < invoices; ++i) {
+            shop.sale(day(1 + i % 28, i % 60), 10 + i);
+        }
+        Browser b(shop, {});
+        QCOMPARE(b->loadedRows().size(), qMin(invoices, 80));
+        QCOMPARE(b->hasMorePages(), invoices >= 80);
+        int asked = 1;
+        while (b->hasMorePages()) {
+            b.nextPage();
+            ++asked;
+        }
+        QCOMPARE(asked, requests);
+        QCOMPARE(b->loadedRows().size(), invoices);
+        QCOMPARE(b->nextOffset(), invoices);
+        QCOMPARE(b->showsEmptyView(), invoices == 0);
+        // No request while nothing is left.
+        b->loadNextPage();
+        QVERIFY(!b->isLoading());
+    }
+
+    // Invoices saved at one moment come in pages by id as well: reading
+    // page after page never shows one twice or skips one.
+    void sameMomentInvoicesPageWithoutRepeats() {
+        ReportTestShop shop;
+        QSet<QString> ids;
+        for (int i = 0; i < 170; ++i) {
+            ids.insert(shop.sale(day(5), 1));
+        }
+        Browser b(shop, {});
+        while (b->hasMorePages()) {
+            b.nextPage();
+        }
+        const QStringList seen = column(b->loadedRows(), "id");
+        QCOMPARE(seen.size(), 170);
+        QCOMPARE(QSet<QString>(seen.begin(), seen.end()), ids);
+    }
+
+    // Scrolling to within 280 pixels of the end asks for the next page.
+    void scrollingNearTheEndLoadsTheNextPage() {
+        ReportTestShop shop;
+        for (int i = 0; i < 100; ++i) {
+            shop.sale(day(1 + i % 28, i % 60), 5);
+        }
+        Browser b(shop, {}, QSize(600, 700));
+        QCOMPARE(b->loadedRows().size(), 80);
+        QScrollBar* bar = b->listArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QSignalSpy loaded(b.screen.get(), &QuerySalesInvoicesScreen::pageLoaded);
+        bar->setValue(bar->maximum() - 100);
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(b->loadedRows().size(), 100);
+        QVERIFY(!b->hasMorePages());
+    }
+
+    // Opened with a payment filter, the list, the strip and the counter all
+    // cover the filtered invoices, and a line names the filter.
+    void summaryFollowsThePaymentFilter_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("sum");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("all") << "" << 5 << "1,211.00" << "";
+        QTest::newRow("cash") << "cash" << 2 << "11.00" << u("نقدي");
+        QTest::newRow("card, split included") << "card" << 2 << "1,100.00" << u("بطاقة");
+        QTest::newRow("deferred, split included") << "deferred" << 2 << "200.00" << u("آجل");
+    }
+    void summaryFollowsThePaymentFilter() {
+        QFETCH(QString, filter);
+        QFETCH(int, count);
+        QFETCH(QString, sum);
+        QFETCH(QString, label);
+        ReportTestShop shop;
+        shop.sale(day(2), 1, "cash");
+        shop.sale(day(3), 10, QVariant());
+        shop.sale(day(4), 100, "deferred");
+        shop.sale(day(5), 1000, "wallet");
+        const QString split = shop.sale(day(6), 100, "split");
+        shop.split(split, "sale", "bank", 60);
+        shop.split(split, "sale", "deferred", 40);
+        shop.sale(day(7), 5000, "cash", "voided");
+        QuerySalesInvoicesScreen::Inputs in;
+        in.paymentTypeFilter = filter;
+        Browser b(shop, in);
+        QCOMPARE(b->loadedRows().size(), count);
+        QCOMPARE(b->periodSummary()->count, qint64(count));
+        QCOMPARE(b->stats().count, qint64(count));
+        QCOMPARE(b->strip()->tiles().at(1).value, sum);
+        QCOMPARE(b->counterText(), QStringLiteral("%1 / %1").arg(count));
+        QCOMPARE(b->filterNote()->isVisibleTo(b.screen.get()), !label.isEmpty());
+        if (!label.isEmpty()) {
+            QVERIFY2(b->filterNote()->text().contains(label), qPrintable(b->filterNote()->text()));
+        }
+        // The service's summary agrees with the whole filtered list.
+        const InvoiceCountSum whole = shop.service().reports().salesInvoicesBetweenSummary(kFrom, kTo, filter);
+        QCOMPARE(whole.count, qint64(shop.service().reports().salesInvoicesBetween(kFrom, kTo, filter).size()));
+    }
+
+    // The search keeps the loaded rows whose code, partner, payment type or
+    // label, date or total contains the text; the strip then counts them.
+    void searchOverTheLoadedRows_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("totals");
+        QTest::newRow("deferred label in Arabic") << "ar" << u("آجل") << QStringList{"300"};
+        QTest::newRow("deferred label in English") << "en" << "credit" << QStringList{"300"};
+        QTest::newRow("raw type in English") << "en" << "CASH" << QStringList{"200", "100"};
+        QTest::newRow("raw type in Arabic") << "ar" << "cash" << QStringList{"200", "100"};
+        QTest::newRow("partner") << "ar" << "ali" << QStringList{"300", "100"};
+        QTest::newRow("number") << "ar" << "25678" << QStringList{"200"};
+        QTest::newRow("date") << "ar" << "2026-03-04" << QStringList{"300"};
+        QTest::newRow("total text") << "ar" << "1,234.50" << QStringList{"1234.5"};
+        QTest::newRow("nothing") << "ar" << "zzz" << QStringList{};
+    }
+    void searchOverTheLoadedRows() {
+        QFETCH(QString, language);
+        QFETCH(QString, query);
+        QFETCH(QStringList, totals);
+        AppLocaleState::instance().applySavedLanguageCode(language);
+        ReportTestShop shop;
+        const QString ali = shop.customer(QStringLiteral("Ali"));
+        shop.sale(day(2), 100, "cash", {}, ali);
+        shop.sale(day(3), 200, "cash", {}, {}, {}, 0, {}, 25678);
+        shop.sale(day(4), 300, "deferred", {}, ali);
+        shop.sale(day(5), 1234.5, "wallet");
+        Browser b(shop, {});
+        b->setSearchText(query);
+        QStringList kept;
+        for (const ReportRow& r : b->filteredRows()) {
+            kept << QString::number(ReportSql::value(r, QStringLiteral("total")).toDouble());
+        }
+        QCOMPARE(kept, totals);
+        QCOMPARE(b->stats().count, qint64(totals.size()));
+        QCOMPARE(b->counterText(), QStringLiteral("%1 / 4").arg(totals.size()));
+        QCOMPARE(b->cards().size(), totals.size());
+        QCOMPARE(b->noMatchView()->isVisibleTo(b.screen.get()), totals.isEmpty());
+        if (totals.isEmpty()) {
+            QCOMPARE(b->strip()->tiles().at(0).value, QStringLiteral("0"));
+            QCOMPARE(b->strip()->tiles().at(2).value, QStringLiteral("0.00"));
+        }
+        // Clearing the search shows every loaded invoice again, in order.
+        b->setSearchText(QString());
+        QCOMPARE(b->cards().size(), 4);
+        QCOMPARE(b->cards().first()->totalText(), QStringLiteral("1,234.50"));
+    }
+
+    // A card without a number shows its id's first 8 characters in
+    // capitals; without a partner the kind's text; taps open only with an
+    // action and an id.
+    void cardsShowCodesPartnersAndTaps() {
+        ReportTestShop shop;
+        const QString supplier = shop.supplier(QStringLiteral("Nile Co"));
+        const QString unnamed = shop.purchase(day(3), 50, "check");
+        shop.purchase(day(4), 70, "cash", {}, supplier);
+        QStringList opened;
+        QuerySalesInvoicesScreen::Inputs in;
+        in.sales = false;
+        in.onOpenInvoice = [&opened](const QString& id) { opened << id; };
+        Browser b(shop, in);
+        QCOMPARE(b->title(), u("عرض فواتير المشتريات"));
+        QCOMPARE(b->cards().size(), 2);
+        QueryInvoiceCard* first = b->cards().at(0);
+        QueryInvoiceCard* second = b->cards().at(1);
+        QCOMPARE(first->partnerText(), QStringLiteral("Nile Co"));
+        QCOMPARE(second->partnerText(), u("بدون مورد"));
+        QCOMPARE(second->codeText(), unnamed.left(8).toUpper());
+        QCOMPARE(second->paymentText(), u("شيك"));
+        QCOMPARE(second->dateText(), QStringLiteral("2026-03-03"));
+        QVERIFY(second->isTappable());
+        QTest::mouseClick(second, Qt::LeftButton);
+        QCOMPARE(opened, QStringList{unnamed});
+
+        QuerySalesInvoicesScreen::Inputs readOnly;
+        readOnly.sales = false;
+        Browser plain(shop, readOnly);
+        QVERIFY(!plain->cards().first()->isTappable());
+        QVERIFY(!plain->cards().first()->findChild<QLabel*>(QStringLiteral("invoiceCardChevron")));
+    }
+
+    void paymentChipColours_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("cash") << "cash" << "#059669";
+        QTest::newRow("none reads cash") << "" << "#059669";
+        QTest::newRow("deferred") << "deferred" << "#b45309";
+        QTest::newRow("transfer is bank") << "transfer" << "#0369a1";
+        QTest::newRow("card is wallet") << "card" << "#7c3aed";
+        QTest::newRow("check") << "check" << "#c2410c";
+        QTest::newRow("split") << "split" << "#475569";
+    }
+    void paymentChipColours() {
+        QFETCH(QString, stored);
+        QFETCH(QString, colour);
+        QCOMPARE(QueryInvoiceCard::paymentChipColor(stored).name(), colour);
+    }
+
+    // Three columns from 1200 pixels of list, two from 720, else one; grid
+    // cards and cards of a small window are dense.
+    void listLayoutByWidth_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("dense");
+        QTest::newRow("wide") << QSize(1600, 1000) << 3 << true;
+        QTest::newRow("middle") << QSize(1024, 700) << 2 << true;
+        QTest::newRow("narrow window") << QSize(700, 700) << 1 << true;
+    }
+    void listLayoutByWidth() {
+        QFETCH(QSize, size);
+        QFETCH(int, columns);
+        QFETCH(bool, dense);
+        ReportTestShop shop;
+        for (int i = 0; i < 6; ++i) {
+            shop.sale(day(2 + i), 10);
+        }
+        Browser b(shop, {}, size);
+        QTRY_COMPARE(b->gridColumns(), columns);
+        QCOMPARE(b->cards().first()->isDense(), dense);
+    }
+
+    // The PDF holds every invoice of the period that the filter lists, also
+    // those not loaded on screen, in the browser's order.
+    void pdfOfTheWholePeriod() {
+        ReportTestShop shop;
+        for (int i = 0; i < 120; ++i) {
+            shop.sale(day(1 + i % 28, i % 60), 10, i % 5 == 0 ? "deferred" : "cash", {}, {}, {}, 0, {}, 1000 + i);
+        }
+        shop.sale(day(20), 7, "cash", {}, {}, {}, 0, {}, 555);
+        shop.sale(QStringLiteral("2026-04-01T10:00:00.000"), 9, "cash", {}, {}, {}, 0, {}, 999);
+        QByteArray printed;
+        QString printedTitle;
+        QuerySalesInvoicesScreen::pdfOutput() = [&](QWidget*, const QByteArray& pdf, const QString& title) {
+            printed = pdf;
+            printedTitle = title;
+        };
+        QuerySalesInvoicesScreen::Inputs in;
+        in.paymentTypeFilter = QStringLiteral("cash");
+        Browser b(shop, in);
+        QCOMPARE(b->loadedRows().size(), 80);
+        b->setSearchText(QStringLiteral("555"));
+        b->printPdf();
+        QVERIFY(!printed.isEmpty());
+        QCOMPARE(printedTitle, u("عرض فواتير المبيعات"));
+        PdfProbe probe(printed);
+        const QString text = probe.text();
+        QVERIFY(text.contains(u("عرض فواتير المبيعات")));
+        QVERIFY(text.contains(u("رقم الفاتورة")));
+        QVERIFY(text.contains(QStringLiteral("1001")));
+        QVERIFY(text.contains(QStringLiteral("1119")));
+        QVERIFY(text.contains(QStringLiteral("555")));
+        QVERIFY(probe.findWord(QStringLiteral("1000")).xMin < 0); // deferred
+        QVERIFY(probe.findWord(QStringLiteral("999")).xMin < 0);  // outside the period
+        QCOMPARE(probe.countOf(QStringLiteral("10.00")), 96);
+        QVERIFY(probe.findWord(QStringLiteral("7.00")).xMin >= 0);
+        QuerySalesInvoicesScreen::pdfOutput() = nullptr;
+    }
+
+    // The worker reads on its own connection; a cancel stops it before the
+    // pages are laid out and nothing comes back.
+    void pdfWorkerReadsAloneAndStopsOnCancel() {
+        ReportTestShop shop;
+        for (int i = 0; i < 600; ++i) {
+            shop.sale(day(1 + i % 28, i % 60), 1);
+        }
+        InvoiceBrowserPdf::Input input;
+        input.scope = shop.service().reports().invoiceListScope(true, kFrom, kTo, {});
+        input.title = u("عرض فواتير المبيعات");
+        std::atomic_bool cancel = false;
+        QList<qint64> heard;
+        InvoiceBrowserPdf::Built whole = QtConcurrent::run([&] {
+                                             return InvoiceBrowserPdf::buildOnOwnConnection(
+                                                 input, [&](qint64 read, qint64) { heard << read; }, cancel);
+                                         }).result();
+        QVERIFY2(whole.failure.isEmpty(), qPrintable(whole.failure));
+        QCOMPARE(whole.rows, qint64(600));
+        QVERIFY(!whole.bytes.isEmpty());
+        QCOMPARE(heard, (QList<qint64>{0, 250, 500, 600}));
+
+        InvoiceBrowserPdf::Built stopped = QtConcurrent::run([&] {
+                                               return InvoiceBrowserPdf::buildOnOwnConnection(
+                                                   input,
+                                                   [&](qint64 read, qint64) {
+                                                       if (read >= 250) {
+                                                           cancel.store(true);
+                                                       }
+                                                   },
+                                                   cancel);
+                                           }).result();
+        QVERIFY(stopped.cancelled);
+        QVERIFY(stopped.bytes.isEmpty());
+        QCOMPARE(stopped.rows, qint64(250));
+    }
+
+    // Without invoices: the empty view with its two texts, and a PDF of the
+    // empty-table text in the interface language.
+    void emptyPeriod_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("emptyText");
+        QTest::newRow("ar") << "ar" << u("لا توجد بيانات");
+        QTest::newRow("en") << "en" << QStringLiteral("No data");
+    }
+    void emptyPeriod() {
+        QFETCH(QString, language);
+        QFETCH(QString, emptyText);
+        AppLocaleState::instance().applySavedLanguageCode(language);
+        ReportTestShop shop;
+        shop.sale(QStringLiteral("2026-05-01T10:00:00.000"), 9);
+        QByteArray printed;
+        QuerySalesInvoicesScreen::pdfOutput() = [&](QWidget*, const QByteArray& pdf, const QString&) { printed = pdf; };
+        Browser b(shop, {});
+        QVERIFY(b->showsEmptyView());
+        QCOMPARE(b->emptyView()->text(), u("لا توجد فواتير في هذه الفترة"));
+        QVERIFY(b->findChild<QLabel*>(QStringLiteral("browserEmptyHint"))->text().startsWith(u("جرّب توسيع")));
+        QVERIFY(b->printButton()->isEnabled());
+        b->printPdf();
+        QVERIFY(PdfProbe(printed).text().contains(emptyText));
+        QuerySalesInvoicesScreen::pdfOutput() = nullptr;
+    }
+
+    // A failed first page is said on screen with a retry, not shown as an
+    // empty period.
+    void failedFirstPageOffersARetry() {
+        ReportTestShop shop;
+        shop.sale(day(3), 10);
+        shop.service().context().setSecurity(SecurityPreferences::fromJson(
+            OrderedJson::parse(R"({"rolePermissions": {"cashier": {"viewFinancialReports": false}}})")));
+        shop.scope().signInAs(QStringLiteral("cashier"));
+        Browser b(shop, {});
+        QVERIFY(!b->showsEmptyView());
+        QVERIFY(b->errorView()->isVisibleTo(b.screen.get()));
+        QVERIFY(!b->pageError().isEmpty());
+        QVERIFY(b->hasMorePages());
+        shop.scope().signInAs(QStringLiteral("owner"));
+        QTest::mouseClick(b->errorView()->findChild<QPushButton*>(QStringLiteral("browserRetry")), Qt::LeftButton);
+        QTRY_COMPARE(b->loadedRows().size(), 1);
+        QVERIFY(b->pageError().isEmpty());
+    }
+
+    // The spreadsheet of the browser, read back: one sheet "StoreMovement",
+    // right to left in Arabic, the title in A1, the header row under it,
+    // every cell a text, widths 28 and 16.
+    void spreadsheetReadBack() {
+        ReportTestShop shop;
+        const QString ali = shop.customer(QStringLiteral("Ali"));
+        shop.sale(day(3), 2567.5, "cash", {}, ali, {}, 0, {}, 25678);
+        shop.sale(day(2), 10, "deferred");
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("invoices")); // no extension typed
+        ReportFileExport::pathChooser() = [&](QWidget*, const QString& suggested, const QString& type, const QString& ext) {
+            [&] {
+                QVERIFY(suggested.endsWith(QStringLiteral(".xlsx")));
+                QCOMPARE(type, QStringLiteral("Excel"));
+                QCOMPARE(ext, QStringLiteral("xlsx"));
+            }();
+            return std::optional<QString>(chosen);
+        };
+        QStringList notices;
+        ReportFileExport::notice() = [&](QWidget*, const QString& text, bool) { notices << text; };
+        Browser b(shop, {});
+        b->exportExcel();
+        const QString written = chosen + QStringLiteral(".xlsx");
+        QVERIFY(QFile::exists(written));
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices.first().contains(u("حُفظ الملف في")));
+        const QString script = QStringLiteral(
+            "import sys, json, openpyxl\n"
+            "wb = openpyxl.load_workbook(sys.argv[1]); ws = wb.active\n"
+            "rows = [[(c.value, c.data_type) for c in r] for r in ws.iter_rows()]\n"
+            "print(json.dumps({'sheets': wb.sheetnames, 'rtl': bool(ws.sheet_view.rightToLeft),\n"
+            " 'a1': ws['A1'].value, 'a1bold': bool(ws['A1'].font.b), 'header': [v for v, t in rows[1]],\n"
+            " 'first': [v for v, t in rows[2]], 'types': sorted(set(t for r in rows[1:] for v, t in r if v is not None)),\n"
+            " 'a': ws.column_dimensions['A'].width, 'b': ws.column_dimensions['B'].width, 'count': len(rows),\n"
+            " 'height': ws.sheet_format.defaultRowHeight}, ensure_ascii=False))\n");
+        const QString out = runPython(script, {written});
+        const QJsonObject json = QJsonDocument::fromJson(out.toUtf8()).object();
+        QVERIFY2(!json.isEmpty(), qPrintable(out));
+        QCOMPARE(json.value("sheets").toVariant().toStringList(), QStringList{QStringLiteral("StoreMovement")});
+        QVERIFY(json.value("rtl").toBool());
+        QCOMPARE(json.value("a1").toString(), u("عرض فواتير المبيعات"));
+        QVERIFY(json.value("a1bold").toBool());
+        QCOMPARE(json.value("header").toVariant().toStringList(),
+                 (QStringList{u("رقم الفاتورة"), u("التاريخ"), u("الإجمالي"), u("نوع الدفع"), u("العميل")}));
+        QCOMPARE(json.value("first").toVariant().toStringList(),
+                 (QStringList{QStringLiteral("25678"), QStringLiteral("2026-03-03"), QStringLiteral("2,567.50"), u("نقدي"),
+                              QStringLiteral("Ali")}));
+        QCOMPARE(json.value("types").toVariant().toStringList(), QStringList{QStringLiteral("s")});
+        QCOMPARE(json.value("count").toInt(), 4);
+        // The writer stores a width with its cell padding (28 reads 28.71).
+        QVERIFY2(qAbs(json.value("a").toDouble() - 28.0) < 1.0, qPrintable(out));
+        QVERIFY2(qAbs(json.value("b").toDouble() - 16.0) < 1.0, qPrintable(out));
+        QCOMPARE(json.value("height").toDouble(), 18.0);
+    }
+
+    // A chosen place that cannot be written: the file goes to the exports
+    // folder and the user is told so, with that path. A cancelled dialog
+    // writes and says nothing.
+    void saveFallsBackAndSaysWhere() {
+        ReportTestShop shop;
+        shop.sale(day(3), 10);
+        QStringList notices;
+        QList<bool> problems;
+        ReportFileExport::notice() = [&](QWidget*, const QString& text, bool problem) {
+            notices << text;
+            problems << problem;
+        };
+        ReportFileExport::pathChooser() = [](QWidget*, const QString&, const QString&, const QString&) {
+            return std::optional<QString>(QStringLiteral("/nonexistent-folder/sub/out.xlsx"));
+        };
+        Browser b(shop, {});
+        b->exportExcel();
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(problems.first());
+        QVERIFY2(notices.first().contains(u("تعذر الحفظ في المكان المختار")), qPrintable(notices.first()));
+        const QString exports = AppDataPaths::appExportsDirectoryPath();
+        const QStringList files = QDir(exports).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(files.first().endsWith(QStringLiteral(".xlsx")));
+        QVERIFY2(plain(notices.first()).contains(files.first()), qPrintable(notices.first()));
+
+        notices.clear();
+        ReportFileExport::pathChooser() = [](QWidget*, const QString&, const QString&, const QString&) {
+            return std::optional<QString>();
+        };
+        b->exportExcel();
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(QDir(exports).entryList(QDir::Files).size(), 1);
+
+        // No dialog at all: straight to the exports folder, said as such.
+        ReportFileExport::pathChooser() = [](QWidget*, const QString&, const QString&, const QString&) -> std::optional<QString> {
+            throw std::runtime_error("no dialog");
+        };
+        QVERIFY(ReportFileExport::saveExportBytes(b.screen.get(), "x", QStringLiteral("pdf"), QStringLiteral("a_1.pdf"),
+                                                  QStringLiteral("PDF"))
+                    ->endsWith(QStringLiteral("exports/a_1.pdf")));
+        QVERIFY(problems.last());
+    }
+
+    // The dispatcher opens the browser for both invoice titles with the
+    // request's filter and the host's open action of the kind.
+    void dispatcherOpensTheBrowser() {
+        ReportTestShop shop;
+        const QString sale = shop.sale(day(3), 10, "deferred");
+        shop.sale(day(4), 20, "cash");
+        shop.purchase(day(5), 30);
+        QWidget host;
+        host.show();
+        QStringList opened;
+        QueryReportRequest request{u("عرض فواتير المبيعات"), kFrom, kTo};
+        request.paymentTypeFilter = QStringLiteral("deferred");
+        request.onOpenSaleInvoiceForEdit = [&](const QString& id) { opened << QStringLiteral("sale:") + id; };
+        request.onOpenPurchaseInvoiceForEdit = [&](const QString& id) { opened << QStringLiteral("purchase:") + id; };
+        std::unique_ptr<QWidget> view(QueryReportsDispatcher::buildQueryReportWidget(&host, shop.service(), request));
+        auto* browser = qobject_cast<QuerySalesInvoicesScreen*>(view.get());
+        QVERIFY(browser);
+        browser->show();
+        QTRY_COMPARE(browser->loadedRows().size(), 1);
+        QTRY_COMPARE(browser->cards().size(), 1);
+        QTest::mouseClick(browser->cards().first(), Qt::LeftButton);
+        QCOMPARE(opened, QStringList{QStringLiteral("sale:") + sale});
+        request.title = u("عرض فواتير المشتريات");
+        request.paymentTypeFilter.reset();
+        std::unique_ptr<QWidget> purchases(QueryReportsDispatcher::buildQueryReportWidget(&host, shop.service(), request));
+        auto* other = qobject_cast<QuerySalesInvoicesScreen*>(purchases.get());
+        QVERIFY(other);
+        QCOMPARE(other->title(), u("عرض فواتير المشتريات"));
+    }
+
+    void pictures_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("ar wide") << "ar" << QSize(1600, 1000);
+        QTest::newRow("en wide") << "en" << QSize(1600, 1000);
+        QTest::newRow("ar narrow") << "ar" << QSize(1024, 700);
+        QTest::newRow("en narrow") << "en" << QSize(1024, 700);
+    }
+    void pictures() {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        if (qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR").isEmpty()) {
+            QSKIP("pictures only when RUZIDOV_SCREENSHOT_DIR is set");
+        }
+        AppLocaleState::instance().applySavedLanguageCode(language);
+        ReportTestShop shop;
+        const QString ali = shop.customer(QString::fromUtf8("علي حسن"));
+        const QStringList types{"cash", "deferred", "wallet", "bank", "check", "split"};
+        for (int i = 0; i < 30; ++i) {
+            shop.sale(day(1 + i % 28, i), 100 + i * 37.5, types.at(i % 6), {}, i % 3 ? ali : QVariant(), {}, 0, {},
+                      i % 4 ? QVariant(2000 + i) : QVariant());
+        }
+        QuerySalesInvoicesScreen::Inputs in;
+        in.onOpenInvoice = [](const QString&) {};
+        in.onEmbeddedClose = [] {};
+        const QString tag = QStringLiteral("%1_%2x%3").arg(language).arg(size.width()).arg(size.height());
+        {
+            Browser b(shop, in, size);
+            savePicture(b.screen.get(), QStringLiteral("browser_sales_") + tag);
+        }
+        {
+            in.paymentTypeFilter = QStringLiteral("cash");
+            Browser b(shop, in, size);
+            savePicture(b.screen.get(), QStringLiteral("browser_sales_cash_") + tag);
+            b->setSearchText(QStringLiteral("zzz"));
+            savePicture(b.screen.get(), QStringLiteral("browser_nomatch_") + tag);
+        }
+        {
+            QuerySalesInvoicesScreen::Inputs none;
+            none.sales = false;
+            Browser b(shop, none, size);
+            savePicture(b.screen.get(), QStringLiteral("browser_empty_") + tag);
+        }
+    }
+};
+
+QTEST_MAIN(TestInvoiceBrowser)
+#include "tst_invoice_browser.moc"
