@@ -52,6 +52,9 @@ ReturnsDeskDialog::ReturnsDeskDialog(AccountingService& service, Setup setup, QW
     setWindowTitle(title());
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
+    // The desk takes the size the window leaves it, also below what its
+    // contents would ask for.
+    root->setSizeConstraint(QLayout::SetNoConstraint);
     _pages = new QStackedWidget(this);
     _pages->addWidget(buildCatalogPage());
     _pages->addWidget(buildSuccessPage());
