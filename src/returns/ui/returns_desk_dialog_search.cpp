@@ -20,7 +20,8 @@ void ReturnsDeskDialog::loadRecentPartners() {
         // The desk works on without recent partners.
         return;
     }
-    if (!_model.hasContext() && _partnerField->text().trimmed().isEmpty()) {
+    const QString text = _partnerField->text().trimmed();
+    if (!_model.hasContext() && (text.isEmpty() || text == _model.partnerPlaceholder())) {
         _partnerHits = _recentPartners;
     }
     placeOverlay();
