@@ -26,6 +26,7 @@
 #include "ui_kit/snack_bar.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,6 +49,16 @@ void picture(QWidget* w, const QString& name) {
     const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
         w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+}
+
+// Typing of any script (QTest's key clicks take Latin-1 only).
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
     }
 }
 
@@ -157,11 +168,11 @@ private Q_SLOTS:
         }
     }
 
-    // Typing a name searches after the pause and lists the partner; a press
-    // opens it with its lines; changing one letter drops the partner, its
-    // lines and the cart at once.
+    // Typing a name searches only after the pause, and the one invoice its
+    // search finds opens with its lines; changing one letter of the name
+    // drops the partner, the invoice, its lines and the cart at once.
     void partnerFieldSearchesOpensAndDrops() {
-        sale(_customer, {sold(_tea, 3, 10), sold(_sugar, 2, 4)});
+        const QString invoice = sale(_customer, {sold(_tea, 3, 10), sold(_sugar, 2, 4)});
         sale(_other, {sold(_tea, 1, 10)});
         auto d = desk();
         QLineEdit* field = d->partnerField();
@@ -170,15 +181,15 @@ private Q_SLOTS:
         field->setFocus();
         QCoreApplication::processEvents();
         field->selectAll();
-        QTest::keyClicks(field, QStringLiteral("هدى"));
+        typeText(field, QStringLiteral("هدى"));
         QVERIFY(d->partnerListOpen());
-        // Until the pause is over the list holds the recent partners.
-        QCOMPARE(int(d->overlayRows().size()), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(int(d->overlayRows().size()), 1, 2000);
-        QVERIFY(d->overlayShown());
-        QCOMPARE(d->overlayRows().front().id, _customer);
-        picture(d.get(), QStringLiteral("returns_desk_partner_list"));
-        d->pickPartnerFromOverlay(0);
+        QCOMPARE(field->text(), QStringLiteral("هدى"));
+        QVERIFY(d->model().invoiceId().isEmpty());
+        // After the pause: the customer's one invoice is the only invoice
+        // hit of the one-box search (by partner name), so it opens.
+        QTRY_VERIFY_WITH_TIMEOUT(!d->model().invoiceId().isEmpty(), 2000);
+        QVERIFY(!d->overlayShown());
+        QCOMPARE(d->model().invoiceId(), invoice);
         QCOMPARE(d->model().partnerId(), _customer);
         QCOMPARE(field->text(), QStringLiteral("هدى سالم"));
         QVERIFY(!d->overlayShown());
@@ -201,7 +212,7 @@ private Q_SLOTS:
     void typingThePlaceholderSearchesNothing() {
         auto d = desk();
         d->partnerField()->clear();
-        QTest::keyClicks(d->partnerField(), QStringLiteral("اختر العميل"));
+        typeText(d->partnerField(), QStringLiteral("اختر العميل"));
         QVERIFY(!d->partnerListOpen());
         QVERIFY(!d->overlayShown());
     }

@@ -434,7 +434,8 @@ void ReturnsDeskDialog::rebuildLinesTable() {
         setText(6, AppTextTable::fixedDecimals(line.maxQuantity, 2));
         setText(7, _setup.money.format(line.quantity * line.unitPrice), true);
         if (same) {
-            if (auto* stepper = qobject_cast<ReturnsQtyStepper*>(_table->cellWidget(i, 5))) {
+            QWidget* cell = _table->cellWidget(i, 5);
+            if (auto* stepper = cell ? cell->findChild<ReturnsQtyStepper*>() : nullptr) {
                 stepper->setQuantity(line.quantity, line.maxQuantity);
             }
             continue;
