@@ -284,7 +284,6 @@ QWidget* ReturnsDeskDialog::buildProductsPanel(QWidget* parent) {
     _productList->setObjectName(QStringLiteral("returnsDeskProductList"));
     _productList->setFrameShape(QFrame::NoFrame);
     _productList->setIconSize(QSize(44, 44));
-    _productList->setUniformItemSizes(true);
     _productList->setStyleSheet(QStringLiteral("QListWidget::item{border-bottom:1px solid %1;padding:2px;}"
                                                "QListWidget::item:selected{background:%2;color:%3;}")
                                     .arg(AppDesign::css(colors.lineSoft),
@@ -433,7 +432,7 @@ QWidget* ReturnsDeskDialog::buildFooter(QWidget* parent) {
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setFixedHeight(44);
+    scroll->setFixedHeight(56);
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     _reasonStrip = new QWidget(scroll);
     _reasonStrip->setObjectName(QStringLiteral("returnsDeskReasonStrip"));
