@@ -366,7 +366,6 @@ void ReturnsDeskDialog::refreshProducts() {
         } else {
             text = name + QLatin1Char('\n') + L::rdRemaining(remaining) + (inCart > 0 ? L::rdInLines(inCart) : QString());
             item->setIcon(productIcon(first.imagePath, 44));
-            item->setSizeHint(QSize(0, 54));
             if (inCart > 0) {
                 item->setBackground(ModuleScreenChrome::invoiceSoftTint(_setup.isSale));
                 QFont f = item->font();

@@ -296,7 +296,7 @@ QWidget* ReturnsDeskDialog::buildProductsPanel(QWidget* parent) {
     _productGrid->setResizeMode(QListView::Adjust);
     _productGrid->setMovement(QListView::Static);
     _productGrid->setIconSize(QSize(48, 48));
-    _productGrid->setGridSize(QSize(150, 128));
+    _productGrid->setGridSize(QSize(150, 150));
     _productGrid->setWordWrap(true);
     _productGrid->setFrameShape(QFrame::NoFrame);
     _productGrid->setSelectionMode(QAbstractItemView::NoSelection);
