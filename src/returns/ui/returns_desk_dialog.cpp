@@ -182,7 +182,7 @@ void ReturnsDeskDialog::keyPressEvent(QKeyEvent* event) {
 void ReturnsDeskDialog::fitToWindow() {
     QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     const QSize window = owner ? owner->size() : size() + QSize(48, 48);
-    const QSize desk = _model.showsSuccess() ? QSize(std::min(420, deskSizeFor(window).width()), 380)
+    const QSize desk = _model.showsSuccess() ? QSize(std::min(600, deskSizeFor(window).width()), 400)
                                              : deskSizeFor(window);
     _wide = isWideWindow(window.width());
     resize(desk);

@@ -519,7 +519,7 @@ QWidget* ReturnsDeskDialog::buildSuccessPage() {
     page->setObjectName(QStringLiteral("returnsDeskSuccess"));
     auto* outer = new QHBoxLayout(page);
     auto* column = new QWidget(page);
-    column->setMaximumWidth(420);
+    column->setMaximumWidth(560);
     auto* v = new QVBoxLayout(column);
     v->setSpacing(0);
     v->addStretch(1);
