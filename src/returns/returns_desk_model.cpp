@@ -68,6 +68,19 @@ void ReturnsDeskModel::reset() {
     _pendingSearch.reset();
 }
 
+void ReturnsDeskModel::dropPartner() {
+    ++_loadCounter;
+    _loading = false;
+    _partnerId.clear();
+    _partnerName.clear();
+    _invoiceId.clear();
+    _invoiceNumber.clear();
+    _paymentType.clear();
+    _lines.clear();
+    _filter.clear();
+    _cart.clear();
+}
+
 void ReturnsDeskModel::setQuantity(const ReturnableLine& row, double quantity) {
     _cart.setQuantity(row, quantity, _invoiceId, _invoiceNumber);
 }

@@ -96,6 +96,10 @@ public:
     // The empty desk: no partner, invoice or edit; reason and refund back
     // to their defaults; the cart emptied.
     void reset();
+    // The partner field no longer names the chosen partner: the partner,
+    // the open invoice, their lines and the cart go at once (the reason,
+    // the refund and an edit stay); a load still running is dropped.
+    void dropPartner();
 
     // ---- Cart, through the open lines ----
     void setQuantity(const ReturnableLine& row, double quantity);

@@ -15,6 +15,7 @@
 #include "invoicing/ui/invoice_editor_screen.h"
 #include "l10n/app_localizations.h"
 #include "printing/invoice_display_number.h"
+#include "returns/ui/returns_desk_opener.h"
 #include "settings/store_settings_store.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_notice_dialog.h"
@@ -98,6 +99,13 @@ void InvoiceArchiveOpeners::openEditList(AccountingService& service, InvoiceEdit
         return;
     }
     InvoiceEditListDialog::Hooks hooks;
+    hooks.returnFrom = [&service, sale, target](QWidget* context, const InvoiceListRow& row) {
+        ReturnsDeskOpener::Options options;
+        if (target) {
+            options.onSaved = target->config().onAfterMutation;
+        }
+        ReturnsDeskOpener::openForInvoice(service, context, row, sale, options);
+    };
     if (service.context().permissions().canModifyInvoices()) {
         hooks.voidInvoice = [&service, target](QWidget* context, const InvoiceListRow& row) {
             return target && voidInvoice(service, *target, context, row.id, VoidOutcome::ListNotice);

@@ -3,6 +3,7 @@
 #include "invoicing/ui/invoice_archive_openers.h"
 #include "invoicing/ui/invoice_editor_screen.h"
 #include "invoicing/ui/quote_desk_opener.h"
+#include "returns/ui/returns_desk_opener.h"
 
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
@@ -59,6 +60,12 @@ void installOpeners(AccountingService& service, InvoiceEditorScreen& screen,
     InvoiceEditorOpeners openers;
     openers.openPriceQuoteDesk = [&service](InvoiceEditorScreen& s) {
         openPriceQuoteDeskWithStoreSettings(service, &s);
+    };
+    openers.openReturnsHub = [&service](InvoiceEditorScreen& s) {
+        ReturnsDeskOpener::Options options;
+        options.onSaved = s.config().onAfterMutation;
+        ReturnsDeskOpener::open(service, &s, s.isSale(),
+                                EditorMoneyFormat(s.config().currencyCode, s.config().currencyDigits), options);
     };
     InvoiceArchiveOpeners::install(openers, service);
     if (moreOpeners) {

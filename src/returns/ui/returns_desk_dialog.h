@@ -1,0 +1,232 @@
+#pragma once
+
+#include "invoicing/editor_money_format.h"
+#include "invoicing/invoice_list_row.h"
+#include "returns/return_partner_row.h"
+#include "returns/return_search_hit.h"
+#include "returns/return_voucher.h"
+#include "returns/returns_desk_model.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QHash>
+#include <QIcon>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AccountingService;
+class HardwareBarcodeScanHost;
+class QButtonGroup;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+class QTimer;
+class QToolButton;
+class QAction;
+class QBoxLayout;
+
+// The returns desk: one modal dialog per side (sales returns from
+// customers, purchase returns to suppliers) in which the user opens a
+// partner, an invoice or a product, or scans, puts quantities in a cart,
+// picks a reason and a refund, and saves one return per original invoice.
+// The desk's state and rules live in ReturnsDeskModel; the dialog keeps
+// only what is on screen (the partner text and its list of matches, the
+// panels) and draws the model after every step. Its texts are Arabic and
+// right to left in both interface languages. Every message is a snack bar;
+// every failure of a service is caught and shown there.
+class ReturnsDeskDialog : public QDialog {
+    Q_OBJECT
+public:
+    struct Setup {
+        bool isSale = true;
+        EditorMoneyFormat money;
+        // An invoice to open at once.
+        std::optional<InvoiceListRow> initialInvoice;
+        // After every save that recorded returns.
+        std::function<void()> onSaved;
+    };
+    // Hands a voucher PDF over for viewing; the preview dialog by default.
+    using VoucherPresenter = std::function<void(const QByteArray& pdf, const QString& fileName, const QString& title)>;
+    // The screens the header opens (the saved returns, the insights).
+    using Opener = std::function<void(ReturnsDeskDialog& desk)>;
+
+    ReturnsDeskDialog(AccountingService& service, Setup setup, QWidget* parent);
+    ~ReturnsDeskDialog() override;
+
+    // Window less 24 on every side, within 320..1280 × 380..800.
+    static QSize deskSizeFor(const QSize& window);
+    // Side by side from a window 900 wide; stacked below.
+    static bool isWideWindow(int windowWidth) { return windowWidth >= 900; }
+    static QStringList reasons();
+
+    void setVoucherPresenter(VoucherPresenter presenter) { _presenter = std::move(presenter); }
+    void setSavedReturnsOpener(Opener opener) { _savedReturnsOpener = std::move(opener); }
+    void setInsightsOpener(Opener opener) { _insightsOpener = std::move(opener); }
+
+    // ---- What the desk does (its controls call these) ----
+    void openPartner(const QString& id, const QString& name, const QString& focusProductId = {},
+                     const QString& paymentHint = {});
+    void openInvoice(const ReturnSearchHit& hit, const QString& focusProductId = {});
+    void handleProductHit(const ReturnSearchHit& hit, bool preferAuto);
+    void onHardwareScan(const QString& code);
+    void runSearch(const QString& text);
+    void pickInvoiceInPlace();
+    void showPartnersPicker();
+    void pickPartnerFromOverlay(int row);
+    void tapProduct(const QString& productId);
+    void setLineQuantity(const QString& lineKey, double quantity);
+    void removeLine(const QString& lineKey);
+    void fillAllRemaining();
+    void emptyCart();
+    void setReason(const QString& reason);
+    void setRefundToAccount(bool toAccount);
+    void submit();
+    void loadReturnForEdit(const QString& returnId);
+    void printVoucher();
+    void resetSession(bool keepFocus = false);
+    void setProductsPanelShown(bool shown);
+    void setGridView(bool grid);
+
+    // ---- State, for the opener and the tests ----
+    ReturnsDeskModel& model() { return _model; }
+    const ReturnsDeskModel& model() const { return _model; }
+    bool isSaving() const { return _saving; }
+    bool productsPanelShown() const { return _productsShown; }
+    bool gridView() const { return _gridView; }
+    bool wideLayout() const { return _wide; }
+    bool partnerListOpen() const { return _partnerListOpen; }
+    bool overlayShown() const;
+    std::vector<ReturnPartnerRow> overlayRows() const;
+    const std::vector<ReturnPartnerRow>& partnerHits() const { return _partnerHits; }
+    const std::vector<ReturnPartnerRow>& recentPartners() const { return _recentPartners; }
+    const ReturnVoucherInput& lastVoucher() const { return _voucher; }
+    QString title() const;
+    QString partnerWord() const;
+    QLineEdit* partnerField() const { return _partnerField; }
+    QLineEdit* filterField() const { return _filterField; }
+    QPushButton* saveButton() const { return _saveButton; }
+    QLabel* footerSummary() const { return _footerSummary; }
+    QTableWidget* linesTable() const { return _table; }
+    QListWidget* productList() const { return _productList; }
+    QLabel* productsCount() const { return _productsCount; }
+    QWidget* productsPanel() const { return _productsPanel; }
+    QLabel* successLine() const { return _successLine; }
+    HardwareBarcodeScanHost* scanHost() const { return _scanHost; }
+    // The reason chips, the fixed six and an edit's own reason after them.
+    QList<QPushButton*> reasonChips() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Building (returns_desk_dialog_layout.cpp).
+    QWidget* buildCatalogPage();
+    QWidget* buildHeader(QWidget* parent);
+    QWidget* buildProductsPanel(QWidget* parent);
+    QWidget* buildLinesPanel(QWidget* parent);
+    QWidget* buildFooter(QWidget* parent);
+    QWidget* buildSuccessPage();
+    void buildOverlay();
+    // Drawing the model.
+    void refreshAll();
+    void refreshHeader();
+    void refreshProducts();
+    void refreshLines();
+    void rebuildLinesTable();
+    void refreshFooter();
+    void refreshSuccess();
+    void arrangeWorkspace();
+    void placeOverlay();
+    void fitToWindow();
+    // The partner field and its search (returns_desk_dialog_search.cpp).
+    void onPartnerTextEdited(const QString& text);
+    void fireDueSearch();
+    void searchPartners(const QString& text);
+    void runUnifiedHits(const QString& text);
+    void loadRecentPartners();
+    void setPartnerListOpen(bool open);
+    void syncPartnerText();
+    void syncFilterText();
+    void afterOpen(const QString& failure, bool focusAdded);
+    // Helpers.
+    void snack(const QString& text, bool error = false);
+    void playPick();
+    const ReturnableLine* lineByKey(const QString& lineKey) const;
+    std::vector<std::vector<const ReturnableLine*>> productGroups() const;
+    ReturnVoucherInput voucherFromCart() const;
+    QIcon productIcon(const QString& imagePath, int size);
+
+    AccountingService& _service;
+    Setup _setup;
+    ReturnsDeskModel _model;
+    VoucherPresenter _presenter;
+    Opener _savedReturnsOpener;
+    Opener _insightsOpener;
+
+    bool _saving = false;
+    bool _soundsEnabled = true;
+    bool _started = false;
+    bool _productsShown = true;
+    bool _gridView = false;
+    bool _wide = true;
+    bool _partnerListOpen = false;
+    bool _syncingFilter = false;
+    std::vector<ReturnPartnerRow> _recentPartners;
+    std::vector<ReturnPartnerRow> _partnerHits;
+    ReturnVoucherInput _voucher;
+    QStringList _tableKeys;
+    QHash<QString, QIcon> _iconCache;
+
+    QStackedWidget* _pages = nullptr;
+    QStackedWidget* _body = nullptr;
+    QWidget* _workspace = nullptr;
+    QBoxLayout* _workspaceLayout = nullptr;
+    QWidget* _footer = nullptr;
+    QLabel* _titleLabel = nullptr;
+    QLabel* _subtitleLabel = nullptr;
+    QLineEdit* _partnerField = nullptr;
+    QAction* _partnerChosenMark = nullptr;
+    QPushButton* _fromInvoice = nullptr;
+    QLineEdit* _filterField = nullptr;
+    QToolButton* _filterClear = nullptr;
+    QToolButton* _scanButton = nullptr;
+    QWidget* _invoiceChip = nullptr;
+    QLabel* _invoiceChipText = nullptr;
+    QFrame* _overlay = nullptr;
+    QListWidget* _overlayList = nullptr;
+    QTimer* _searchTimer = nullptr;
+    QWidget* _productsPanel = nullptr;
+    QFrame* _divider = nullptr;
+    QWidget* _linesPanel = nullptr;
+    QToolButton* _viewToggle = nullptr;
+    QToolButton* _hideProducts = nullptr;
+    QLabel* _productsCount = nullptr;
+    QStackedWidget* _productsStack = nullptr;
+    QLabel* _productsPrompt = nullptr;
+    QListWidget* _productList = nullptr;
+    QListWidget* _productGrid = nullptr;
+    QPushButton* _showProducts = nullptr;
+    QPushButton* _fillAll = nullptr;
+    QPushButton* _emptyCart = nullptr;
+    QStackedWidget* _linesStack = nullptr;
+    QLabel* _linesEmpty = nullptr;
+    QTableWidget* _table = nullptr;
+    QWidget* _reasonStrip = nullptr;
+    QBoxLayout* _reasonLayout = nullptr;
+    QPushButton* _editReasonChip = nullptr;
+    QButtonGroup* _refundGroup = nullptr;
+    QLabel* _footerSummary = nullptr;
+    QPushButton* _saveButton = nullptr;
+    QLabel* _successLine = nullptr;
+    QLabel* _successPartner = nullptr;
+    QLabel* _successReason = nullptr;
+    HardwareBarcodeScanHost* _scanHost = nullptr;
+};

@@ -1,0 +1,518 @@
+#include "returns/ui/returns_desk_dialog.h"
+
+#include "core/domain_context.h"
+#include "core/permission_guard.h"
+#include "domain/accounting_service.h"
+#include "foundation/zorv_payment_types.h"
+#include "invoicing/invoicing_service.h"
+#include "l10n/app_localizations.h"
+#include "printing/invoice_display_number.h"
+#include "returns/returns_service.h"
+#include "returns/ui/return_voucher_printer.h"
+#include "returns/ui/returns_desk_pick_dialog.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/ui_style_tokens.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+
+// What the desk's controls do: opening a partner, an invoice or a
+// product, the scanner, the cart, saving, editing and printing.
+
+using L = AppLocalizations;
+
+namespace {
+QString displayNumberOf(const std::optional<qint64>& number) {
+    return InvoiceDisplayNumber::format(number ? QVariant(*number) : QVariant());
+}
+} // namespace
+
+// ---- Opening ---------------------------------------------------------
+
+void ReturnsDeskDialog::afterOpen(const QString& failure, bool focusAdded) {
+    syncPartnerText();
+    setPartnerListOpen(false);
+    refreshAll();
+    if (!failure.isEmpty()) {
+        snack(failure, true);
+        return;
+    }
+    if (focusAdded) {
+        playPick();
+    }
+    _filterField->setFocus();
+}
+
+void ReturnsDeskDialog::openPartner(const QString& id, const QString& name, const QString& focusProductId,
+                                    const QString& paymentHint) {
+    if (id.trimmed().isEmpty()) {
+        return;
+    }
+    _searchTimer->stop();
+    const QString failure = _model.openPartner(_service.returns(), id, name, paymentHint, focusProductId);
+    afterOpen(failure, !focusProductId.isEmpty() && !_model.cart().isEmpty());
+}
+
+void ReturnsDeskDialog::openInvoice(const ReturnSearchHit& hit, const QString& focusProductId) {
+    if ((hit.invoiceId.isEmpty() ? hit.id : hit.invoiceId).trimmed().isEmpty()) {
+        return;
+    }
+    _searchTimer->stop();
+    const QString failure = _model.openInvoice(_service.returns(), hit, focusProductId);
+    afterOpen(failure, !focusProductId.isEmpty() && !_model.cart().isEmpty());
+}
+
+void ReturnsDeskDialog::handleProductHit(const ReturnSearchHit& hit, bool preferAuto) {
+    const QString productId = hit.productId.isEmpty() ? hit.id : hit.productId;
+    if (productId.trimmed().isEmpty()) {
+        return;
+    }
+    std::vector<ReturnableLine> rows;
+    try {
+        rows = _service.returns().listReturnableInvoicesForProduct(_setup.isSale, productId);
+    } catch (const std::exception& e) {
+        snack(UserErrorText::printable(e), true);
+        return;
+    }
+    if (rows.empty()) {
+        snack(L::rdNoInvoicesForProduct());
+        return;
+    }
+    QSet<QString> partners;
+    for (const ReturnableLine& r : rows) {
+        if (!r.partnerId.trimmed().isEmpty()) {
+            partners.insert(r.partnerId.trimmed());
+        }
+    }
+    if (partners.size() == 1 || (preferAuto && rows.size() == 1)) {
+        const ReturnableLine& first = rows.front();
+        if (!first.partnerId.trimmed().isEmpty()) {
+            openPartner(first.partnerId, first.partnerName.value_or(QString()), productId, first.paymentType);
+        }
+        return;
+    }
+    ReturnsDeskPickDialog::Setup pick;
+    pick.title = L::rdChooseInvoice();
+    pick.contentSize = QSize(420, 360);
+    pick.rowsFor = [rows](const QString&) {
+        std::vector<ReturnsDeskPickDialog::Row> out;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const ReturnableLine& r = rows[i];
+            const QString partner = r.partnerName.value_or(QString()).trimmed();
+            out.push_back({QString::number(i), L::rdInvoiceEntry(displayNumberOf(r.invoiceNumber)),
+                           L::rdProductInvoiceSubtitle(partner.isEmpty() ? QStringLiteral("-") : partner,
+                                                       r.remainingQty),
+                           QString()});
+        }
+        return out;
+    };
+    QPointer<ReturnsDeskDialog> self(this);
+    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(this, pick);
+    if (!self || !chosen) {
+        return;
+    }
+    const ReturnableLine& r = rows[static_cast<size_t>(chosen->toInt())];
+    ReturnSearchHit inv;
+    inv.hitType = QStringLiteral("invoice");
+    inv.id = r.invoiceId;
+    inv.invoiceId = r.invoiceId;
+    inv.invoiceNumber = r.invoiceNumber;
+    if (_setup.isSale) {
+        inv.customerId = r.partnerId;
+    } else {
+        inv.supplierId = r.partnerId;
+    }
+    inv.paymentType = r.paymentType;
+    inv.partnerName = r.partnerName;
+    openInvoice(inv, productId);
+}
+
+void ReturnsDeskDialog::pickInvoiceInPlace() {
+    if (!_service.context().permissions().canCreateReturns()) {
+        return;
+    }
+    std::vector<InvoiceListRow> rows;
+    try {
+        rows = _setup.isSale ? _service.invoicing().listRecentSalesInvoices(100)
+                             : _service.invoicing().listRecentPurchaseInvoices(100);
+    } catch (const std::exception& e) {
+        snack(UserErrorText::printable(e), true);
+        return;
+    }
+    if (rows.empty()) {
+        snack(_setup.isSale ? L::rdNoSalesInvoices() : L::rdNoPurchaseInvoices());
+        return;
+    }
+    ReturnsDeskPickDialog::Setup pick;
+    pick.title = L::rdPickOriginalTitle();
+    pick.contentSize = QSize(480, 460);
+    pick.searchHint = _setup.isSale ? L::rdSearchInvoiceSale() : L::rdSearchInvoicePurchase();
+    pick.emptyText = L::rdNoInvoiceMatch();
+    pick.countText = [](int n) { return n == 0 ? L::rdNoResults() : L::rdInvoiceCount(n); };
+    const EditorMoneyFormat money = _setup.money;
+    pick.rowsFor = [rows, money](const QString& text) {
+        const QString q = text.trimmed().toLower();
+        std::vector<ReturnsDeskPickDialog::Row> out;
+        for (const InvoiceListRow& r : rows) {
+            const QString number = displayNumberOf(r.invoiceNumber);
+            const QString raw = r.invoiceNumber ? QString::number(*r.invoiceNumber) : QString();
+            const QString partner = r.partnerName.value_or(QString());
+            if (!q.isEmpty() && !number.toLower().contains(q) && !raw.contains(q) && !partner.toLower().contains(q)) {
+                continue;
+            }
+            out.push_back({r.id, L::rdInvoiceEntry(number), partner.trimmed().isEmpty() ? QStringLiteral("-") : partner,
+                           money.format(r.total)});
+        }
+        return out;
+    };
+    QPointer<ReturnsDeskDialog> self(this);
+    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(this, pick);
+    if (!self || !chosen) {
+        return;
+    }
+    for (const InvoiceListRow& r : rows) {
+        if (r.id == *chosen) {
+            ReturnSearchHit hit;
+            hit.hitType = QStringLiteral("invoice");
+            hit.id = r.id;
+            hit.invoiceId = r.id;
+            hit.invoiceNumber = r.invoiceNumber;
+            hit.title = r.invoiceNumber ? QString::number(*r.invoiceNumber) : r.id;
+            if (_setup.isSale) {
+                hit.customerId = r.partnerId;
+            } else {
+                hit.supplierId = r.partnerId;
+            }
+            hit.partnerId = r.partnerId.value_or(QString());
+            hit.partnerName = r.partnerName;
+            hit.paymentType = r.paymentType;
+            hit.total = r.total;
+            openInvoice(hit);
+            return;
+        }
+    }
+}
+
+void ReturnsDeskDialog::showPartnersPicker() {
+    std::vector<ReturnPartnerRow> first = _recentPartners;
+    if (first.size() > 40) {
+        first.resize(40);
+    }
+    try {
+        if (first.empty()) {
+            first = _service.returns().searchReturnPartners(_setup.isSale, 60, QString());
+        }
+    } catch (const std::exception& e) {
+        snack(UserErrorText::printable(e), true);
+        return;
+    }
+    auto shown = std::make_shared<std::vector<ReturnPartnerRow>>();
+    ReturnsDeskPickDialog::Setup pick;
+    pick.title = L::rdPickPartnerTitle(partnerWord());
+    pick.contentSize = QSize(440, 460);
+    pick.searchHint = L::rdSearchNamePhone();
+    pick.emptyText = L::rdNoResults();
+    pick.personMark = true;
+    AccountingService* service = &_service;
+    const bool sale = _setup.isSale;
+    pick.rowsFor = [first, shown, service, sale](const QString& text) {
+        *shown = text.isEmpty() ? first : service->returns().searchReturnPartners(sale, 60, text);
+        std::vector<ReturnsDeskPickDialog::Row> out;
+        for (size_t i = 0; i < shown->size(); ++i) {
+            const ReturnPartnerRow& r = (*shown)[i];
+            out.push_back({QString::number(i), r.name.trimmed().isEmpty() ? QStringLiteral("-") : r.name, r.phone,
+                           QString()});
+        }
+        return out;
+    };
+    QPointer<ReturnsDeskDialog> self(this);
+    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(this, pick);
+    if (!self || !chosen) {
+        return;
+    }
+    const ReturnPartnerRow r = (*shown)[static_cast<size_t>(chosen->toInt())];
+    openPartner(r.id, r.name);
+}
+
+// ---- Scanner ---------------------------------------------------------
+
+void ReturnsDeskDialog::onHardwareScan(const QString& rawCode) {
+    const QString code = rawCode.trimmed();
+    if (code.isEmpty()) {
+        return;
+    }
+    const ReturnsDeskScanResult result = _model.scan(code);
+    if (result.kind == ReturnsDeskScanResult::Kind::SearchStore) {
+        // Nothing is open: the code is looked for in the whole store.
+        _model.setFilterText(QString());
+        syncFilterText();
+        _partnerField->setText(code);
+        runSearch(code);
+        return;
+    }
+    syncFilterText();
+    refreshProducts();
+    refreshLines();
+    if (result.kind == ReturnsDeskScanResult::Kind::AddedToCart) {
+        playPick();
+        snack(result.message);
+    } else if (result.kind == ReturnsDeskScanResult::Kind::NotFound) {
+        snack(result.message, true);
+    }
+}
+
+// ---- Cart ------------------------------------------------------------
+
+const ReturnableLine* ReturnsDeskDialog::lineByKey(const QString& lineKey) const {
+    for (const ReturnableLine& l : _model.returnableLines()) {
+        if (ReturnsDeskCart::keyOf(l, _model.invoiceId()) == lineKey) {
+            return &l;
+        }
+    }
+    return nullptr;
+}
+
+void ReturnsDeskDialog::tapProduct(const QString& productId) {
+    std::vector<const ReturnableLine*> rows;
+    for (const auto& group : productGroups()) {
+        if (group.front()->productId == productId) {
+            rows = group;
+            break;
+        }
+    }
+    if (rows.empty()) {
+        return;
+    }
+    const ReturnableLine* chosen = rows.front();
+    if (rows.size() > 1) {
+        ReturnsDeskPickDialog::Setup pick;
+        const QString name = rows.front()->productName.value_or(QString()).trimmed();
+        pick.title = name.isEmpty() ? L::rdChooseInvoice() : name;
+        pick.contentSize = QSize(420, 320);
+        const EditorMoneyFormat money = _setup.money;
+        std::vector<ReturnableLine> copies;
+        for (const ReturnableLine* r : rows) {
+            copies.push_back(*r);
+        }
+        pick.rowsFor = [copies, money](const QString&) {
+            std::vector<ReturnsDeskPickDialog::Row> out;
+            for (size_t i = 0; i < copies.size(); ++i) {
+                const ReturnableLine& r = copies[i];
+                out.push_back({QString::number(i), L::rdInvoiceEntry(displayNumberOf(r.invoiceNumber)),
+                               L::rdChoiceSubtitle(r.remainingQty, money.format(r.unitPrice)), QString()});
+            }
+            return out;
+        };
+        QPointer<ReturnsDeskDialog> self(this);
+        const std::optional<QString> picked = ReturnsDeskPickDialog::pick(this, pick);
+        if (!self || !picked) {
+            return;
+        }
+        // The lines may have changed meanwhile: look the chosen one up again.
+        chosen = lineByKey(ReturnsDeskCart::keyOf(copies[static_cast<size_t>(picked->toInt())], _model.invoiceId()));
+        if (!chosen) {
+            return;
+        }
+    }
+    _model.bump(*chosen);
+    playPick();
+    refreshProducts();
+    refreshLines();
+}
+
+void ReturnsDeskDialog::setLineQuantity(const QString& lineKey, double quantity) {
+    if (const ReturnableLine* row = lineByKey(lineKey)) {
+        ReturnableLine capped = *row;
+        // A line of a return under edit may also take back what that
+        // return holds: the open lines count it as returned already.
+        for (const ReturnsDeskCartLine& l : _model.cart().lines()) {
+            if (l.lineKey == lineKey) {
+                capped.remainingQty = std::max(capped.remainingQty, l.maxQuantity);
+            }
+        }
+        _model.setQuantity(capped, quantity);
+    } else {
+        // A line of a saved return under edit that the open lines do not
+        // list: its own maximum holds.
+        for (const ReturnsDeskCartLine& l : _model.cart().lines()) {
+            if (l.lineKey == lineKey) {
+                ReturnableLine own;
+                own.invoiceId = l.invoiceId;
+                own.productId = l.productId;
+                own.productName = l.productName;
+                own.unitLabel = l.unitLabel;
+                own.unitPrice = l.unitPrice;
+                own.remainingQty = l.maxQuantity;
+                const QString number = l.invoiceNumber;
+                _model.cart().setQuantity(own, quantity, l.invoiceId, number);
+                break;
+            }
+        }
+    }
+    refreshProducts();
+    refreshLines();
+}
+
+void ReturnsDeskDialog::removeLine(const QString& lineKey) {
+    _model.cart().remove(lineKey);
+    refreshProducts();
+    refreshLines();
+}
+
+void ReturnsDeskDialog::fillAllRemaining() {
+    for (const ReturnableLine& l : _model.returnableLines()) {
+        if (l.remainingQty > 0) {
+            _model.setQuantity(l, l.remainingQty);
+        }
+    }
+    playPick();
+    refreshProducts();
+    refreshLines();
+}
+
+void ReturnsDeskDialog::emptyCart() {
+    _model.cart().clear();
+    refreshProducts();
+    refreshLines();
+}
+
+void ReturnsDeskDialog::setReason(const QString& reason) {
+    _model.setReason(reason);
+    refreshFooter();
+}
+
+void ReturnsDeskDialog::setRefundToAccount(bool toAccount) {
+    _model.setRefundToAccount(toAccount);
+    refreshFooter();
+}
+
+void ReturnsDeskDialog::setProductsPanelShown(bool shown) {
+    _productsShown = shown;
+    arrangeWorkspace();
+    refreshLines();
+}
+
+void ReturnsDeskDialog::setGridView(bool grid) {
+    _gridView = grid;
+    refreshProducts();
+}
+
+// ---- Saving ----------------------------------------------------------
+
+ReturnVoucherInput ReturnsDeskDialog::voucherFromCart() const {
+    ReturnVoucherInput in;
+    in.isSale = _setup.isSale;
+    for (const ReturnsDeskCartLine& l : _model.cart().lines()) {
+        InvoiceLineInput line;
+        line.productId = l.productId;
+        line.quantity = l.quantity;
+        line.unitPrice = l.unitPrice;
+        in.lines.push_back(line);
+        in.lineInvoiceLabels << l.invoiceNumber;
+        in.productNames.insert(l.productId, l.productName);
+        if (!l.invoiceId.isEmpty() && !in.originalInvoiceIds.contains(l.invoiceId)) {
+            in.originalInvoiceIds << l.invoiceId;
+        }
+    }
+    in.originalInvoiceId = in.originalInvoiceIds.isEmpty() ? QString() : in.originalInvoiceIds.front();
+    in.partnerName = _model.partnerName();
+    in.reason = _model.reason().trimmed();
+    in.refundToAccount = _model.refundToAccount();
+    return in;
+}
+
+void ReturnsDeskDialog::submit() {
+    if (_saving || _model.cart().isEmpty()) {
+        return;
+    }
+    const QString refusal = _model.saveRefusal();
+    if (!refusal.isEmpty()) {
+        snack(refusal, true);
+        return;
+    }
+    QPointer<ReturnsDeskDialog> self(this);
+    if (!_model.partnerId().trimmed().isEmpty()) {
+        std::optional<QString> question;
+        try {
+            question = ReturnsDeskModel::repeatedReturnQuestion(_service.returns().listReturnAnomalies(
+                _setup.isSale, 30, _model.partnerId(), _model.firstCartProductId()));
+        } catch (const std::exception&) {
+            // The check is advice only: saving goes on.
+        }
+        if (question) {
+            QMessageBox box(QMessageBox::Warning, L::rdWarnTitle(), *question, QMessageBox::NoButton, this);
+            box.setObjectName(QStringLiteral("returnsDeskRepeatQuestion"));
+            box.setLayoutDirection(Qt::RightToLeft);
+            QPushButton* cancel = box.addButton(L::rdCancel(), QMessageBox::RejectRole);
+            QPushButton* go = box.addButton(L::rdContinue(), QMessageBox::AcceptRole);
+            go->setObjectName(QStringLiteral("returnsDeskRepeatContinue"));
+            cancel->setObjectName(QStringLiteral("returnsDeskRepeatCancel"));
+            UiStyleTokens::applyPrimaryButtonStyle(go);
+            box.setDefaultButton(cancel);
+            box.exec();
+            if (!self || box.clickedButton() != go) {
+                return;
+            }
+        }
+    }
+    _saving = true;
+    refreshFooter();
+    const ReturnVoucherInput voucher = voucherFromCart();
+    const ReturnsDeskSaveResult result = _model.save(_service.returns());
+    if (!self) {
+        return;
+    }
+    _saving = false;
+    if (!result.saved) {
+        refreshAll();
+        snack(result.message, true);
+        return;
+    }
+    _voucher = voucher;
+    fitToWindow();
+    refreshAll();
+    if (_setup.onSaved) {
+        _setup.onSaved();
+    }
+}
+
+void ReturnsDeskDialog::loadReturnForEdit(const QString& returnId) {
+    if (returnId.trimmed().isEmpty()) {
+        return;
+    }
+    const QString failure = _model.loadReturnForEdit(_service.returns(), returnId);
+    if (!failure.isEmpty()) {
+        refreshAll();
+        snack(failure, true);
+        return;
+    }
+    syncPartnerText();
+    setPartnerListOpen(false);
+    fitToWindow();
+    refreshAll();
+    snack(_model.loadedForEditMessage());
+}
+
+void ReturnsDeskDialog::printVoucher() { ReturnVoucherPrinter::print(this, _voucher, _presenter); }
+
+void ReturnsDeskDialog::resetSession(bool keepFocus) {
+    _searchTimer->stop();
+    _model.reset();
+    _partnerHits = _recentPartners;
+    _partnerListOpen = false;
+    _partnerField->setText(_model.partnerPlaceholder());
+    syncFilterText();
+    fitToWindow();
+    refreshAll();
+    if (keepFocus) {
+        _partnerField->setFocus();
+    }
+    loadRecentPartners();
+}

@@ -1,0 +1,62 @@
+#include "returns/ui/returns_desk_opener.h"
+
+#include "core/core_messages.h"
+#include "core/domain_context.h"
+#include "core/permission_guard.h"
+#include "domain/accounting_service.h"
+#include "l10n/app_localizations.h"
+#include "returns/returns_service.h"
+#include "returns/ui/returns_desk_dialog.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/snack_bar.h"
+
+#include <QPointer>
+#include <QWidget>
+
+using L = AppLocalizations;
+
+void ReturnsDeskOpener::open(AccountingService& service, QWidget* context, bool isSale, const EditorMoneyFormat& money,
+                             const Options& options) {
+    QPointer<QWidget> where(context);
+    try {
+        if (!service.context().permissions().canCreateReturns()) {
+            SnackBar::show(context, CoreMessages::noRightCreateReturns(), SnackBar::Kind::Error, 4000);
+            return;
+        }
+        ReturnsDeskDialog::Setup setup;
+        setup.isSale = isSale;
+        setup.money = money;
+        setup.initialInvoice = options.initialInvoice;
+        setup.onSaved = options.onSaved;
+        ReturnsDeskDialog desk(service, setup, context);
+        if (options.prepare) {
+            options.prepare(desk);
+        }
+        desk.exec();
+    } catch (const std::exception& e) {
+        if (where) {
+            SnackBar::show(where, UserErrorText::printable(e), SnackBar::Kind::Error);
+        }
+    }
+}
+
+void ReturnsDeskOpener::openForInvoice(AccountingService& service, QWidget* context, const InvoiceListRow& invoice,
+                                       bool isSale, const Options& options) {
+    try {
+        if (!service.context().permissions().canCreateReturns()) {
+            SnackBar::show(context, CoreMessages::noRightCreateReturns(), SnackBar::Kind::Error, 4000);
+            return;
+        }
+        if (service.returns().returnableItemsForInvoice(invoice.id, isSale).empty()) {
+            SnackBar::show(context, L::rtnNothingReturnable(), SnackBar::Kind::Error);
+            return;
+        }
+    } catch (const std::exception& e) {
+        SnackBar::show(context, UserErrorText::printable(e), SnackBar::Kind::Error);
+        return;
+    }
+    Options withInvoice = options;
+    withInvoice.initialInvoice = invoice;
+    // Amounts of one invoice's return: two decimals, no currency.
+    open(service, context, isSale, EditorMoneyFormat(QString(), 2), withInvoice);
+}

@@ -1,0 +1,129 @@
+#include "returns/ui/returns_desk_pick_dialog.h"
+
+#include "l10n/app_localizations.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_fit.h"
+#include "ui_kit/kit_icons.h"
+#include "ui_kit/snack_bar.h"
+#include "ui_kit/ui_style_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+
+ReturnsDeskPickDialog::ReturnsDeskPickDialog(Setup setup, QWidget* parent) : QDialog(parent), _setup(std::move(setup)) {
+    setObjectName(QStringLiteral("returnsDeskPickDialog"));
+    setLayoutDirection(Qt::RightToLeft);
+    setModal(true);
+    setWindowTitle(_setup.title);
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(18, 14, 18, 12);
+    v->setSpacing(8);
+    auto* title = new QLabel(_setup.title, this);
+    title->setObjectName(QStringLiteral("returnsPickTitle"));
+    title->setStyleSheet(QStringLiteral("font-size:16px;font-weight:800;"));
+    v->addWidget(title);
+    if (!_setup.searchHint.isEmpty()) {
+        _search = new QLineEdit(this);
+        _search->setObjectName(QStringLiteral("returnsPickSearch"));
+        _search->setPlaceholderText(_setup.searchHint);
+        _search->setClearButtonEnabled(true);
+        _search->addAction(KitIcons::icon(QStringLiteral("search"), colors.textMuted, 18), QLineEdit::LeadingPosition);
+        _search->setMinimumHeight(38);
+        connect(_search, &QLineEdit::textChanged, this, &ReturnsDeskPickDialog::refill);
+        v->addWidget(_search);
+    }
+    if (_setup.countText) {
+        _count = new QLabel(this);
+        _count->setObjectName(QStringLiteral("returnsPickCount"));
+        _count->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(colors.textMuted)));
+        v->addWidget(_count);
+    }
+    _list = new QListWidget(this);
+    _list->setObjectName(QStringLiteral("returnsPickList"));
+    _list->setFrameShape(QFrame::NoFrame);
+    _list->setStyleSheet(QStringLiteral("QListWidget::item{border-bottom:1px solid %1;}")
+                             .arg(AppDesign::css(colors.lineSoft)));
+    connect(_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { chooseRow(_list->row(item)); });
+    _empty = new QLabel(_setup.emptyText, this);
+    _empty->setObjectName(QStringLiteral("returnsPickEmpty"));
+    _empty->setAlignment(Qt::AlignCenter);
+    _empty->setWordWrap(true);
+    _empty->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(colors.textMuted)));
+    v->addWidget(_list, 1);
+    v->addWidget(_empty, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(L::rdCancel(), this);
+    cancel->setObjectName(QStringLiteral("returnsPickCancel"));
+    cancel->setAutoDefault(false);
+    UiStyleTokens::applyOutlinedButtonStyle(cancel);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    v->addLayout(buttons);
+    refill(QString());
+    DialogFit::fit(this, _setup.contentSize + QSize(36, 110));
+    if (_search) {
+        _search->setFocus();
+    }
+}
+
+void ReturnsDeskPickDialog::refill(const QString& text) {
+    if (!_setup.rowsFor) {
+        return;
+    }
+    try {
+        _rows = _setup.rowsFor(text);
+    } catch (const std::exception& e) {
+        SnackBar::show(this, UserErrorText::printable(e), SnackBar::Kind::Error);
+    }
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    const QIcon person = KitIcons::icon(QStringLiteral("person"), AppTheme::instance().seedColor(), 22);
+    _list->clear();
+    for (const Row& r : _rows) {
+        QString shown = r.title;
+        if (!r.subtitle.isEmpty()) {
+            shown += QLatin1Char('\n') + r.subtitle;
+        }
+        if (!r.trailing.isEmpty()) {
+            shown += QStringLiteral("   ") + r.trailing;
+        }
+        auto* item = new QListWidgetItem(shown, _list);
+        item->setSizeHint(QSize(0, r.subtitle.isEmpty() ? 40 : 52));
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (_setup.personMark) {
+            item->setIcon(person);
+        }
+        item->setForeground(colors.textStrong);
+    }
+    const int n = static_cast<int>(_rows.size());
+    _list->setVisible(n > 0);
+    _empty->setVisible(n == 0);
+    if (_count) {
+        _count->setText(_setup.countText(n));
+    }
+}
+
+void ReturnsDeskPickDialog::chooseRow(int index) {
+    if (index < 0 || index >= static_cast<int>(_rows.size())) {
+        return;
+    }
+    _chosen = _rows[static_cast<size_t>(index)].key;
+    accept();
+}
+
+std::optional<QString> ReturnsDeskPickDialog::pick(QWidget* parent, Setup setup) {
+    ReturnsDeskPickDialog dialog(std::move(setup), parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.chosen();
+}
