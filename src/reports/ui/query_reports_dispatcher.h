@@ -30,7 +30,8 @@ struct QueryReportRequest {
 // Where a title led: a screen of its own, a table report, a notice, a
 // refusal, a failure, or nothing (a picker closed without a choice).
 struct QueryReportOutcome {
-    enum class Kind { Refused, ChequesScreen, CapitalScreen, Spec, Notice, Failed, Cancelled };
+    enum class Kind { Refused, ChequesScreen, CapitalScreen, Spec, Notice, Failed, Cancelled, StoreMovementDashboard,
+                      StoreMovementChart };
     Kind kind = Kind::Cancelled;
     std::optional<QueryReportSpec> spec;
     QString message;
