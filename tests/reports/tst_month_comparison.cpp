@@ -127,7 +127,7 @@ private slots:
         QStringList labels, values, chips;
         for (QWidget* card : panel.cards()) {
             labels << card->findChild<QLabel*>("monthCardLabel")->text();
-            values << card->findChild<QLabel*>("monthCardValue")->text().remove(QChar(0x2066)).remove(QChar(0x2069));
+            values << card->findChild<QLabel*>("monthCardValue")->text().remove(QChar(0x2066)).remove(QChar(0x2069)).remove(QChar(0x200E));
             chips << card->findChild<QLabel*>("monthCardChip")->text();
         }
         QCOMPARE(labels, (QStringList{"Sales", "Purchases", "Expenses", "Net cashbox"}));
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(chips[3].endsWith("Activity this month"));
         QCOMPARE(panel.cards()[3]->findChild<QLabel*>("monthCardChip")->property("direction").toInt(),
                  int(Figures::Direction::Down));
-        QCOMPARE(panel.cards()[0]->findChild<QLabel*>("monthCardPrevious")->text().remove(QChar(0x2066)).remove(QChar(0x2069)),
+        QCOMPARE(panel.cards()[0]->findChild<QLabel*>("monthCardPrevious")->text().remove(QChar(0x2066)).remove(QChar(0x2069)).remove(QChar(0x200E)),
                  QStringLiteral("Previous: 10,000.00"));
     }
 

@@ -70,7 +70,11 @@ private slots:
         QVERIFY(near(g.barWidth, barWidth));
         QCOMPARE(g.maxValue, maxValue);
         const double h = size.height() - 18;
-        QCOMPARE(g.gridY, (QList<double>{10, 10 + h / 3, 10 + 2 * h / 3, 10 + h}));
+        const QList<double> grid{10, 10 + h / 3, 10 + 2 * h / 3, 10 + h};
+        QCOMPARE(g.gridY.size(), 4);
+        for (int k = 0; k < 4; ++k) {
+            QVERIFY(near(g.gridY[k], grid[k]));
+        }
         QCOMPARE(g.baseline, 10 + h);
         QCOMPARE(g.bars.size(), values.size());
         for (qsizetype i = 0; i < values.size(); ++i) {

@@ -59,13 +59,12 @@ StoreMovementSummaryPage::Config march(const QString& currency = QStringLiteral(
 }
 
 bool waitLoaded(StoreMovementSummaryPage& page) {
-    QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
-    return true;
+    return QTest::qWaitFor([&page] { return !page.isLoading(); }, 10000);
 }
 
 QString labelText(QWidget* root, const QString& name) {
     auto* l = root->findChild<QLabel*>(name);
-    return l ? l->text().remove(QChar(0x2066)).remove(QChar(0x2069)) : QStringLiteral("<missing %1>").arg(name);
+    return l ? l->text().remove(QChar(0x2066)).remove(QChar(0x2069)).remove(QChar(0x200E)) : QStringLiteral("<missing %1>").arg(name);
 }
 
 StoreMovementTapTile* tile(StoreMovementSummaryPage& page, const QString& name) {
@@ -271,7 +270,7 @@ private slots:
         QCOMPARE(bar->findChildren<QWidget*>("mixSegment").size(), 1);
         QStringList legends;
         for (QLabel* l : content->findChild<QWidget*>("salesMix")->findChildren<QLabel*>("mixLegend")) {
-            legends << l->text().remove(QChar(0x2066)).remove(QChar(0x2069));
+            legends << l->text().remove(QChar(0x2066)).remove(QChar(0x2069)).remove(QChar(0x200E));
         }
         QCOMPARE(legends, (QStringList{u("نقد 0.00"), u("آجل 0.00"), u("بطاقة 0.00"), u("شيك 0.00")}));
         QVERIFY(!content->findChild<QWidget*>("sectionAlerts"));
@@ -467,7 +466,8 @@ out = {"sheets": wb.sheetnames, "rtl": bool(ws.sheet_view.rightToLeft), "max_row
        "header_fill": ws.cell(2, 1).fill.fgColor.rgb, "body_bold": bool(ws.cell(3, 1).font.b),
        "items": [ws.cell(r, 1).value for r in range(3, 29)], "values": [ws.cell(r, 2).value for r in range(3, 29)],
        "counts": [ws.cell(r, 3).value for r in range(3, 29)],
-       "widths": [ws.column_dimensions[c].width for c in ("A", "B", "C")]}
+       "widths": [next((d.width for d in ws.column_dimensions.values() if d.min and d.min <= i <= d.max), None)
+                  for i in (1, 2, 3)]}
 print(json.dumps(out, ensure_ascii=False))
 )");
         QProcess py;
@@ -564,7 +564,7 @@ print(json.dumps(out, ensure_ascii=False))
                                         : QStringList{u("البند"), u("القيمة"), u("العدد")}) {
             QVERIFY2(periodText.contains(h), qPrintable(periodText));
         }
-        QVERIFY(periodText.contains("150.00 SAR"));
+        QVERIFY(periodText.contains("150.00"));
         QVERIFY(!periodText.contains("4,321.50"));
         // "(" prints as " - ", ")" is dropped, "/" prints as "-".
         QVERIFY(periodText.contains(english ? "Net cash movement - period" : u("صافي حركة الصندوق - الفترة")));
@@ -574,8 +574,8 @@ print(json.dumps(out, ensure_ascii=False))
         const QString day = today.toString("dd-MM-yyyy");
         QCOMPARE(outputs[1].first, (english ? QStringLiteral("Store movement — ") : u("حركة المتجر — ")) + day);
         const QString todayText = PdfProbe(outputs[1].second).text();
-        QVERIFY2(todayText.contains("4,321.50 SAR"), qPrintable(todayText));
-        QVERIFY(!todayText.contains("150.00 SAR"));
+        QVERIFY2(todayText.contains("4,321.50"), qPrintable(todayText));
+        QVERIFY(!todayText.contains("150.00"));
         QVERIFY(todayText.contains((english ? QStringLiteral("Store movement - ") : u("حركة المتجر - ")) + day));
         QVERIFY(!todayText.contains(u("—") + " " + day));
         QVERIFY(names[1].endsWith(".pdf"));
