@@ -196,6 +196,46 @@ struct AppColorScheme {
     X(reminderSupplier, 0xFFE65100, 0xFFE65100)   /* supplier payment due soon */                                 \
     X(reminderCheque, 0xFF303F9F, 0xFF303F9F)     /* cheque due soon */                                           \
     X(homeBellBadge, 0xFFD32F2F, 0xFFD32F2F)      /* count on the home bell */                                    \
+    /* Store-movement dashboard, daily charts, month comparison */                                                 \
+    X(smdNormal, 0xFF243041, 0xFF243041)          /* a figure that is not negative */                              \
+    X(smdNegative, 0xFFA24B55, 0xFFA24B55)        /* negative figure, returns, expenses, a fall */                 \
+    X(smdRise, 0xFF3D7A4A, 0xFF3D7A4A)            /* a rise, profit accent */                                      \
+    X(smdNeutral, 0xFF6B7280, 0xFF6B7280)         /* no comparison, secondary texts */                             \
+    X(smdPage, 0xFFF6F4F0, 0xFFF6F4F0)            /* page background */                                            \
+    X(smdCard, 0xFFFFFFFF, 0xFFFFFFFF)            /* cards and chips */                                            \
+    X(smdTeal, 0xFF1F6F64, 0xFF1F6F64)            /* cash accent, spark line */                                    \
+    X(smdSteel, 0xFF2F6B8A, 0xFF2F6B8A)           /* net sales accent */                                           \
+    X(smdNavy, 0xFF3D5A80, 0xFF3D5A80)            /* sales accent, export pills, spark bars */                     \
+    X(smdCopper, 0xFFB56A3C, 0xFFB56A3C)          /* purchases and alerts accent */                                \
+    X(smdTintTeal, 0xFFE7F2EF, 0xFFE7F2EF)                                                                         \
+    X(smdTintSteel, 0xFFE8F2F7, 0xFFE8F2F7)                                                                        \
+    X(smdTintNavy, 0xFFEAF0F7, 0xFFEAF0F7)                                                                         \
+    X(smdTintGreen, 0xFFEAF3EB, 0xFFEAF3EB)                                                                        \
+    X(smdTintCopper, 0xFFF6EEE7, 0xFFF6EEE7)                                                                       \
+    X(smdTintRose, 0xFFF6EBEC, 0xFFF6EBEC)                                                                         \
+    X(smdSalesGrid, 0xFFF7F8FA, 0xFFF7F8FA)       /* sales tiles, rank lines */                                    \
+    X(smdPartnersGrid, 0xFFF4F7F6, 0xFFF4F7F6)    /* partner tiles */                                              \
+    X(smdPurchasesGrid, 0xFFF8F5F2, 0xFFF8F5F2)   /* purchase tiles */                                             \
+    X(smdExpensesGrid, 0xFFF8F4F4, 0xFFF8F4F4)    /* expense tiles */                                              \
+    X(smdTileBorder, 0xFFE7E2DA, 0xFFE7E2DA)      /* metric tile border */                                         \
+    X(smdTileLabel, 0xFF5B6570, 0xFF5B6570)       /* metric tile label */                                          \
+    X(smdEmptyBar, 0xFFE2E8F0, 0xFFE2E8F0)        /* empty mix bar, spark grid */                                  \
+    X(smdMixSales1, 0xFF2E4A6E, 0xFF2E4A6E)                                                                        \
+    X(smdMixSales3, 0xFF6B86A6, 0xFF6B86A6)                                                                        \
+    X(smdMixSales4, 0xFFA8B8C9, 0xFFA8B8C9)                                                                        \
+    X(smdMixPurchases1, 0xFF8C4E2A, 0xFF8C4E2A)                                                                    \
+    X(smdMixPurchases3, 0xFFD4A373, 0xFFD4A373)                                                                    \
+    X(smdMixPurchases4, 0xFFE8C9A8, 0xFFE8C9A8)                                                                    \
+    X(stockChartLine, 0xFF059669, 0xFF059669)     /* stock-movement chart line and fill */                         \
+    X(stockChartGrid, 0x1F000000, 0x1F000000)     /* stock-movement chart grid */                                  \
+    X(stockChartValueLabel, 0xFF546E7A, 0xFF546E7A)                                                                \
+    X(stockChartDayLabel, 0xFF455A64, 0xFF455A64)                                                                  \
+    X(monthUp, 0xFF059669, 0xFF059669)            /* month comparison: sales, a rise */                            \
+    X(monthDown, 0xFFDC2626, 0xFFDC2626)          /* month comparison: expenses, a fall */                         \
+    X(monthCash, 0xFF0D9488, 0xFF0D9488)          /* month comparison: net cash */                                 \
+    X(monthFlat, 0xFF757575, 0xFF757575)          /* month comparison: no change */                                \
+    X(monthPrevBar, 0xFFBDBDBD, 0xFFBDBDBD)       /* previous month bar */                                         \
+    X(monthLegendPrev, 0xFF9E9E9E, 0xFF9E9E9E)    /* previous month legend square */                               \
     /* Stock screens */                                                                                            \
     X(inventoryHeaderShadow, 0x28000000, 0x28000000) /* shadow under the header of an inventory page */           \
     X(inventoryDialogScrim, 0x5A000000, 0x5A000000) /* dims the window behind an inventory dialog */              \

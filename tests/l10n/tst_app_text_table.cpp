@@ -123,10 +123,11 @@ private Q_SLOTS:
     // stays in an English column only where the wording is the program's
     // fixed one, or on the screens that show their fixed Arabic wording in
     // both languages (the quote desk, the finance hub and its forms, the
-    // transfer and supplier screens), so they do not mix languages.
+    // transfer and supplier screens, the store-movement dashboard), so they
+    // do not mix languages.
     void writtenTextsFollowTheLanguage() {
         static const QStringList arabicScreens{"qd", "frm", "set", "hub", "fin", "whTransfer", "supplierForm",
-                                               "warehouseDelete"};
+                                               "warehouseDelete", "smd"};
         const QRegularExpression arabic(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
         QStringList mixed;
         for (const Row& row : readRows(QStringLiteral(":/l10n/app_texts.tsv"))) {

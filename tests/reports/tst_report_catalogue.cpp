@@ -105,6 +105,8 @@ QString kindName(QueryReportOutcome::Kind kind) {
     case QueryReportOutcome::Kind::Notice: return QStringLiteral("notice");
     case QueryReportOutcome::Kind::Failed: return QStringLiteral("failed");
     case QueryReportOutcome::Kind::Cancelled: return QStringLiteral("cancelled");
+    case QueryReportOutcome::Kind::StoreMovementDashboard: return QStringLiteral("dashboard");
+    case QueryReportOutcome::Kind::StoreMovementChart: return QStringLiteral("chart");
     }
     return {};
 }
@@ -141,7 +143,9 @@ private slots:
         QTest::newRow("purchase invoices") << u("عرض فواتير المشتريات") << "browser" << "" << 0 << "";
         QTest::newRow("profit") << u("تقارير الأرباح") << "profit"
                                 << "productName,quantitySold,revenue,costEstimate,grossProfit" << 1 << "Tea";
-        for (const char* title : {"عرض حركة المتجر", "عرض حركة المتجر - الرسم البياني", "جرد مخزني", "جرد مخزني حسب التصنيف",
+        QTest::newRow("store movement") << u("عرض حركة المتجر") << "dashboard" << "" << 0 << "";
+        QTest::newRow("store movement chart") << u("عرض حركة المتجر - الرسم البياني") << "chart" << "" << 0 << "";
+        for (const char* title : {"جرد مخزني", "جرد مخزني حسب التصنيف",
                                   "جرد مخزني لصنف", "تقرير بالمنتجات حسب تاريخ الإنتهاء", "تقرير بحركة منتج",
                                   "تقرير بالمنتجات التالفة"}) {
             QTest::newRow(title) << u(title) << "notice" << "" << 0 << u("لم يُربط هذا البند بعد.");

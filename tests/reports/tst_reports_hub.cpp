@@ -12,6 +12,8 @@
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_report_smart_dialog.h"
 #include "reports/ui/report_catalogue.h"
+#include "reports/ui/store_movement_chart_page.h"
+#include "reports/ui/store_movement_summary_page.h"
 #include "support/report_test_shop.h"
 #include "ui_kit/app_snack_bar.h"
 
@@ -85,8 +87,50 @@ private slots:
         QCOMPARE(menuTexts(hub.salesMenu()), ReportCatalogue::salesMenu());
         QCOMPARE(menuTexts(hub.purchasesMenu()), ReportCatalogue::purchasesMenu());
         QVERIFY(!hub.pdfButton()->isVisible());
-        QVERIFY(qobject_cast<QueryReportResultScreen*>(hub.bodyView()));
+        QVERIFY(qobject_cast<StoreMovementSummaryPage*>(hub.bodyView()));
+        QTRY_VERIFY(!hub.dashboardPage()->isLoading());
         savePicture(&hub, QStringLiteral("hub_%1_%2x%3").arg(language).arg(size.width()).arg(size.height()));
+    }
+
+    // The body is the period's dashboard; a new period reaches the same page,
+    // the chart chip puts the stock chart there and its table replaces it in
+    // place; a dashboard figure opens its report with the payment filter.
+    void bodyShowsTheDashboardAndTheChart() {
+        ReportTestShop shop;
+        const QString tea = shop.product(QStringLiteral("Tea"), 5, 10);
+        shop.movement(tea, "2026-03-14T09:00:00.000", "in", 5);
+        QueriesScreen hub(shop.service(), {15, QStringLiteral("SAR")});
+        hub.resize(1600, 1000);
+        hub.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hub));
+        StoreMovementSummaryPage* page = hub.dashboardPage();
+        QVERIFY(page);
+        QTRY_VERIFY(!page->isLoading());
+        hub.setFromDay(QDate(2026, 3, 1));
+        hub.setToDay(QDate(2026, 3, 31));
+        QCOMPARE(hub.dashboardPage(), page);
+        QCOMPARE(page->from(), QDate(2026, 3, 1));
+        QCOMPARE(page->to(), QDate(2026, 3, 31));
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->currency(), QStringLiteral("SAR"));
+
+        hub.findChild<QToolButton*>("queriesChart")->click();
+        StoreMovementChartPage* chart = hub.chartPage();
+        QVERIFY(chart);
+        QCOMPARE(hub.bodyView(), chart);
+        QCOMPARE(hub.appBarTitle(), AppLocalizations::navQueries() + " / " + AppLocalizations::storeMovementChartScreenTitle());
+        QTRY_VERIFY(!chart->isLoading());
+        QCOMPARE(chart->values().at(13), 5.0);
+        savePicture(&hub, QStringLiteral("hub_chart"));
+        chart->openTableReport();
+        auto* table = qobject_cast<QueryReportResultScreen*>(hub.bodyView());
+        QVERIFY(table);
+        QCOMPARE(table->spec().rows.size(), 1);
+        QTRY_COMPARE(hub.appBarTitle(), AppLocalizations::navQueries() + " / " + QString::fromUtf8("عرض حركة المتجر"));
+        // The back button returns to the dashboard.
+        hub.findChild<QToolButton*>("queriesBack")->click();
+        QVERIFY(qobject_cast<StoreMovementSummaryPage*>(hub.bodyView()));
+        QCOMPARE(hub.appBarTitle(), AppLocalizations::navQueries());
     }
 
     // A menu choice hands the hub's period on, and the hub stays as it is.

@@ -2,6 +2,7 @@
 
 #include "banking/ui/cheques_screen.h"
 #include "domain/accounting_service.h"
+#include "home/home_figures_service.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "reports/ui/classic_reports_screen.h"
@@ -9,7 +10,11 @@
 #include "reports/ui/query_report_smart_dialog.h"
 #include "reports/ui/query_report_spec_builder.h"
 #include "reports/ui/query_reports_dispatcher.h"
+#include "reports/ui/month_comparison_screen.h"
 #include "reports/ui/report_catalogue.h"
+#include "reports/ui/store_movement_chart_page.h"
+#include "reports/ui/store_movement_summary_page.h"
+#include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
@@ -69,6 +74,7 @@ QueriesScreen::QueriesScreen(AccountingService& service, Inputs inputs, QWidget*
         QueryReportSmartDialog::open(this, _service, request);
     };
     _pickDay = [](QWidget* parent, const QDate& current) { return ChequesScreen::pickDateFromCalendar(parent, current); };
+    _showMonth = [](QWidget* caller, const MonthOverMonth& figures) { MonthComparisonScreen::open(caller, figures); };
 
     const AppStyleColors& c = AppTheme::instance().colors();
     auto* root = new QVBoxLayout(this);
@@ -223,32 +229,48 @@ void QueriesScreen::syncPills() {
 }
 
 void QueriesScreen::showDashboard() {
-    QWidget* view = nullptr;
     if (!QueryReportsDispatcher::mayOpenReports(_service)) {
         auto* refused = new QLabel(QueryReportsDispatcher::refusalText());
         refused->setAlignment(Qt::AlignCenter);
-        view = refused;
-    } else {
-        try {
-            QueryReportResultScreen::Options options;
-            options.embedded = true;
-            view = new QueryReportResultScreen(QueryReportSpecBuilder::storeMovementTableSpec(_service, _from, _to),
-                                               _service, options);
-        } catch (const std::exception& e) {
-            auto* failed = new QLabel(QueryReportsDispatcher::loadFailedText(QString::fromUtf8(e.what())));
-            failed->setObjectName(QStringLiteral("queriesBodyError"));
-            failed->setWordWrap(true);
-            failed->setAlignment(Qt::AlignCenter);
-            view = failed;
-        }
+        placeBody(refused);
+        return;
     }
+    StoreMovementSummaryPage::Config config;
+    config.from = QDateTime(_from, QTime(0, 0));
+    config.to = QDateTime(_to, QTime(0, 0));
+    config.taxPercent = _inputs.taxPercent;
+    config.currencyCode = _inputs.currencyCode;
+    config.openRelated = [this](const QString& title, const QDate& from, const QDate& to,
+                                const std::optional<QString>& paymentType) {
+        openRelatedReport(title, from, to, paymentType);
+    };
+    if (_dashboardPage && _bodyView == _dashboardPage) {
+        // The same page takes the new period; it reloads only for other days.
+        _dashboardPage->setConfig(std::move(config));
+        return;
+    }
+    auto* page = new StoreMovementSummaryPage(_service, std::move(config));
+    placeBody(page);
+    _dashboardPage = page;
+}
+
+void QueriesScreen::placeBody(QWidget* view) {
     if (_bodyView) {
         _body->removeWidget(_bodyView);
         _bodyView->deleteLater();
     }
+    _dashboardPage = nullptr;
+    _chartPage = nullptr;
     _bodyView = view;
     _body->addWidget(view);
     _body->setCurrentWidget(view);
+}
+
+void QueriesScreen::openRelatedReport(const QString& title, const QDate& from, const QDate& to,
+                                      const std::optional<QString>& paymentType) {
+    QueryReportRequest request{title, from, to, _inputs.taxPercent, _inputs.currencyCode};
+    request.paymentTypeFilter = paymentType;
+    QueryReportSmartDialog::open(this, _service, request);
 }
 
 void QueriesScreen::openReportFromToolbar(const QString& title) { _openReport(title, _from, _to); }
@@ -284,8 +306,19 @@ void QueriesScreen::pickTo() {
 }
 
 void QueriesScreen::openMonthComparison() {
-    // The month comparison has no screen of its own in this version.
-    QueryReportsDispatcher::showUnsupported(this, ReportCatalogue::unknownTitleNotice());
+    QPointer<QueriesScreen> self(this);
+    MonthOverMonth figures;
+    try {
+        figures = HomeFiguresService(_service).dashboardMonthOverMonth();
+    } catch (const std::exception& e) {
+        if (self) {
+            AppSnackBar::show(self, L::smdMonthLoadFailed(UserErrorText::of(e)));
+        }
+        return;
+    }
+    if (self && _showMonth) {
+        _showMonth(this, figures);
+    }
 }
 
 void QueriesScreen::openCheques() {
@@ -300,8 +333,34 @@ void QueriesScreen::openCheques() {
 }
 
 void QueriesScreen::showEmbeddedStoreChart() {
-    // The store-movement chart has no page of its own in this version.
-    QueryReportsDispatcher::showUnsupported(this, ReportCatalogue::unknownTitleNotice());
+    if (!QueryReportsDispatcher::mayOpenReports(_service)) {
+        AppSnackBar::show(this, QueryReportsDispatcher::refusalText());
+        return;
+    }
+    QPointer<QueriesScreen> self(this);
+    auto* page = new StoreMovementChartPage(_service, _from, _to, [self](const QueryReportSpec& spec) {
+        if (!self) {
+            return;
+        }
+        // The table replaces the chart in place, under its own title.
+        QueryReportResultScreen::Options options;
+        options.embedded = true;
+        options.embeddedHideAppBar = true;
+        options.onEmbeddedChrome = [self](const QueriesEmbeddedChrome& chrome) {
+            if (self) {
+                self->applyEmbeddedChrome(chrome);
+            }
+        };
+        self->placeBody(new QueryReportResultScreen(spec, self->_service, options));
+        self->_inline = true;
+    });
+    placeBody(page);
+    _chartPage = page;
+    _inline = true;
+    _chromeTitle = L::storeMovementChartScreenTitle();
+    _chromePrint = nullptr;
+    _chromeCanPrint = false;
+    syncTitle();
 }
 
 void QueriesScreen::applyEmbeddedChrome(const QueriesEmbeddedChrome& chrome) {

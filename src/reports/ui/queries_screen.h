@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/month_over_month.h"
 #include "reports/queries_embedded_chrome.h"
 
 #include <QDate>
@@ -14,13 +15,16 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
+class StoreMovementChartPage;
+class StoreMovementSummaryPage;
 
 // The reports hub "إدارة الاستعلامات": one report period for the whole
 // screen (today at first), the sales menu of 9 and the purchases menu of 4
 // titles (Arabic in both languages), and the month-comparison, cheques and
-// chart chips. Its body shows the store's stock movements of the period;
-// a menu title opens in the smart report dialog. Changing a date returns
-// the body to the period's movements.
+// chart chips. Its body shows the store-movement dashboard of the period
+// (the chart chip puts the daily stock chart there, whose table opens in
+// place); a menu title or a dashboard figure opens in the smart report
+// dialog. Changing a date returns the body to the dashboard.
 class QueriesScreen : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +38,8 @@ public:
     };
     using ReportOpener = std::function<void(const QString& title, const QDate& from, const QDate& to)>;
     using DayPicker = std::function<std::optional<QDate>(QWidget*, const QDate& current)>;
+    // Where the month comparison's figures go (its screen by default).
+    using MonthComparisonShower = std::function<void(QWidget*, const MonthOverMonth&)>;
 
     QueriesScreen(AccountingService& service, Inputs inputs, QWidget* parent = nullptr);
 
@@ -56,6 +62,15 @@ public:
     // Where a chosen title goes (the smart report dialog by default).
     void setReportOpener(ReportOpener opener) { _openReport = std::move(opener); }
     void setDayPicker(DayPicker picker) { _pickDay = std::move(picker); }
+    void setMonthComparisonShower(MonthComparisonShower shower) { _showMonth = std::move(shower); }
+    // The store-movement dashboard in the body (none while another view is
+    // shown there), and the chart page when the chart chip put it there.
+    StoreMovementSummaryPage* dashboardPage() const { return _dashboardPage; }
+    StoreMovementChartPage* chartPage() const { return _chartPage; }
+    // A figure of the dashboard asks for its report, with an optional
+    // payment filter.
+    void openRelatedReport(const QString& title, const QDate& from, const QDate& to,
+                           const std::optional<QString>& paymentType);
 
     void openReportFromToolbar(const QString& title);
     void pickFrom();
@@ -77,6 +92,7 @@ private:
     void buildToolbar();
     void layoutToolbar();
     void showDashboard();
+    void placeBody(QWidget* view);
     void syncTitle();
     void syncPills();
 
@@ -91,6 +107,9 @@ private:
     bool _compact = false;
     ReportOpener _openReport;
     DayPicker _pickDay;
+    MonthComparisonShower _showMonth;
+    StoreMovementSummaryPage* _dashboardPage = nullptr;
+    StoreMovementChartPage* _chartPage = nullptr;
     QLabel* _title = nullptr;
     QToolButton* _back = nullptr;
     QToolButton* _pdf = nullptr;

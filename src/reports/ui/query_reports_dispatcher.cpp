@@ -13,6 +13,8 @@
 #include "reports/ui/report_catalogue.h"
 #include "reports/ui/report_parameter_pickers.h"
 #include "reports/ui/report_picker_dialogs.h"
+#include "reports/ui/store_movement_chart_page.h"
+#include "reports/ui/store_movement_summary_page.h"
 #include "ui_kit/app_snack_bar.h"
 
 #include <QDebug>
@@ -51,6 +53,12 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
     }
     if (title == ReportCatalogue::capitalTitle()) {
         return {Kind::CapitalScreen, std::nullopt, {}};
+    }
+    if (title == ReportCatalogue::storeMovementTitle()) {
+        return {Kind::StoreMovementDashboard, std::nullopt, {}};
+    }
+    if (title == ReportCatalogue::storeMovementChartTitle()) {
+        return {Kind::StoreMovementChart, std::nullopt, {}};
     }
     switch (ReportCatalogue::kindOf(title)) {
     case ReportCatalogue::Kind::DedicatedScreen:
@@ -184,6 +192,17 @@ QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, Account
         inputs.embeddedHideAppBar = request.embeddedHideAppBar;
         return new QueryProfitByProductScreen(service, inputs);
     }
+    case Kind::StoreMovementDashboard: {
+        // Opened by its title there is no host to open a figure's report.
+        StoreMovementSummaryPage::Config config;
+        config.from = QDateTime(request.from, QTime(0, 0));
+        config.to = QDateTime(request.to, QTime(0, 0));
+        config.taxPercent = request.taxPercent;
+        config.currencyCode = request.currencyCode;
+        return new StoreMovementSummaryPage(service, std::move(config));
+    }
+    case Kind::StoreMovementChart:
+        return new StoreMovementChartPage(service, request.from, request.to);
     case Kind::Spec: {
         QueryReportResultScreen::Options options;
         options.embedded = true;

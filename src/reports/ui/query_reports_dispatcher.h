@@ -40,6 +40,8 @@ struct QueryReportOutcome {
         CapitalScreen,
         InvoiceBrowser,
         ProfitScreen,
+        StoreMovementDashboard,
+        StoreMovementChart,
         Spec,
         Notice,
         Failed,

@@ -102,6 +102,8 @@ QString ReportCatalogue::chequesTitle() { return catalogueText("استعلام �
 
 QString ReportCatalogue::profitTitle() { return catalogueText("تقارير الأرباح"); }
 QString ReportCatalogue::salesInvoicesTitle() { return catalogueText("عرض فواتير المبيعات"); }
+QString ReportCatalogue::storeMovementTitle() { return catalogueText("عرض حركة المتجر"); }
+QString ReportCatalogue::storeMovementChartTitle() { return catalogueText("عرض حركة المتجر - الرسم البياني"); }
 
 bool ReportCatalogue::listedAsTable(const QString& title) {
     return title == profitTitle() || title == salesInvoicesTitle() || title == catalogueText("عرض فواتير المشتريات");

@@ -37,6 +37,9 @@ public:
     static QString chequesTitle();
     static QString profitTitle();
     static QString salesInvoicesTitle();
+    // "عرض حركة المتجر" and its chart "عرض حركة المتجر - الرسم البياني".
+    static QString storeMovementTitle();
+    static QString storeMovementChartTitle();
     // The dedicated titles whose screens this version has: the profit
     // report and the two invoice lists.
     static bool listedAsTable(const QString& title);

@@ -1,0 +1,177 @@
+// The store-movement dashboard's load on the seeded store (RUZIDOV_BENCH_DATA_DIR
+// names a folder built with ruzidov-seed, copied first): the page is created
+// for the last month (1st to the last sale day) and the last 365 days of
+// sales, the summary's cache emptied first, and timed until its figures are
+// on screen (the query and the building of every card). In the same
+// iteration, on the same connection, the bare statements that read the same
+// rows for both periods. Reports per period:
+//   median_ms / p99_ms         the page's load
+//   bare_median_ms / bare_p99  the bare statements
+//   ratio                      page median / bare median
+// The daily stock chart's load of the same periods is measured the same way
+// beside its one bare statement. The plans of the statements the month's
+// load runs go to standard error first.
+#include "support/bare_statement.h"
+#include "support/bench_call_report.h"
+#include "support/seeded_bench_database.h"
+#include "support/statement_profile.h"
+
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "reports/report_period.h"
+#include "reports/reports_service.h"
+#include "reports/ui/store_movement_chart_page.h"
+#include "reports/ui/store_movement_summary_page.h"
+#include "storage/sql.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+SeededBenchDatabase* g_db = nullptr;
+AppUserSession g_session;
+QDate g_last;
+
+AccountingService& app() { return g_db->service(); }
+QSqlDatabase db() { return app().context().database(); }
+
+void waitUntil(const std::function<bool()>& done) {
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+void BM_DashboardLoad(benchmark::State& state, QDate from) {
+    CallTimes program, bare;
+    const ReportPeriod period(from, g_last);
+    const ReportPeriod previous = period.previous();
+    const QString sale = QStringLiteral(" AND COALESCE(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote')");
+    BareStatement sales(db(), "SELECT i.paymentType, SUM(i.total), SUM(i.discountAmount), COUNT(*) FROM salesInvoices i "
+                              "WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ?" +
+                                  sale + " GROUP BY i.paymentType",
+                        4);
+    BareStatement lines(db(), "SELECT it.productId, SUM(it.lineTotal), SUM(it.quantity) FROM salesInvoices i JOIN "
+                              "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? "
+                              "AND i.invoiceDate >= ? AND i.invoiceDate <= ?" +
+                                  sale + " GROUP BY it.productId",
+                        3);
+    BareStatement days(db(), "SELECT substr(i.invoiceDate, 1, 10), SUM(i.total) FROM salesInvoices i WHERE i.organizationId "
+                             "= ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ?" +
+                                 sale + " GROUP BY 1",
+                       2);
+    BareStatement customers(db(), "SELECT i.customerId, SUM(i.total), COUNT(*) FROM salesInvoices i WHERE i.organizationId = "
+                                  "? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ?" +
+                                      sale + " GROUP BY i.customerId ORDER BY 2 DESC LIMIT 5",
+                            3);
+    BareStatement purchases(db(), "SELECT paymentType, SUM(total), COUNT(*) FROM purchaseInvoices WHERE organizationId = ? "
+                                  "AND branchId = ? AND invoiceDate >= ? AND invoiceDate <= ? GROUP BY paymentType",
+                            3);
+    BareStatement ledger(db(), "SELECT partnerKind, entryType, SUM(ABS(amountSigned)) FROM partnerLedger WHERE "
+                               "organizationId = ? AND branchId = ? AND entryDate >= ? AND entryDate <= ? GROUP BY 1, 2",
+                         3);
+    BareStatement cash(db(), "SELECT transactionType, SUM(amount) FROM cashTransactions WHERE organizationId = ? AND "
+                             "branchId = ? AND transactionDate >= ? AND transactionDate <= ? GROUP BY transactionType",
+                       2);
+    BareStatement balances(db(), "SELECT partnerId, SUM(amountSigned) FROM partnerLedger WHERE organizationId = ? AND "
+                                 "branchId = ? GROUP BY partnerKind, partnerId",
+                           2);
+    const QString& o = g_session.organizationId;
+    const QString& b = g_session.branchId;
+    for (auto _ : state) {
+        app().reports().invalidateDashboardCaches();
+        StoreMovementSummaryPage::Config config;
+        config.from = QDateTime(from, QTime(0, 0));
+        config.to = QDateTime(g_last, QTime(0, 0));
+        config.taxPercent = 15;
+        config.currencyCode = QStringLiteral("SAR");
+        const qint64 ns = timed([&] {
+            StoreMovementSummaryPage page(app(), config);
+            page.resize(1400, 900);
+            waitUntil([&] { return !page.isLoading(); });
+            if (page.errorText()) {
+                throw std::runtime_error(page.errorText()->toStdString());
+            }
+        });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] {
+            for (const ReportPeriod& p : {period, previous}) {
+                const QVariantList binds{o, b, p.start(), p.end()};
+                sales.run(binds);
+                lines.run(binds);
+                purchases.run(binds);
+                ledger.run(binds);
+                cash.run(binds);
+            }
+            days.run({o, b, period.start(), period.end()});
+            customers.run({o, b, period.start(), period.end()});
+            balances.run({o, b});
+        }));
+    }
+    report(state, program, bare);
+}
+
+void BM_StockChartLoad(benchmark::State& state, QDate from) {
+    CallTimes program, bare;
+    const ReportPeriod period(from, g_last);
+    BareStatement movements(db(), "SELECT m.movementDate, m.quantity FROM stockMovements m WHERE m.organizationId = ? AND "
+                                  "m.branchId = ? AND m.movementDate >= ? AND m.movementDate <= ?",
+                            2);
+    for (auto _ : state) {
+        const qint64 ns = timed([&] {
+            StoreMovementChartPage page(app(), from, g_last);
+            page.resize(1400, 700);
+            waitUntil([&] { return !page.isLoading(); });
+        });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] { movements.run({g_session.organizationId, g_session.branchId, period.start(), period.end()}); }));
+    }
+    report(state, program, bare);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication application(argc, argv);
+    try {
+        SeededBenchDatabase database;
+        g_db = &database;
+        g_session = app().context().requireSession();
+        QSqlDatabase d = db();
+        const auto last = Sql::scalar(d, "SELECT MAX(invoiceDate) FROM salesInvoices WHERE organizationId = ? AND branchId = ?",
+                                      {g_session.organizationId, g_session.branchId});
+        if (!last || last->isNull()) {
+            throw std::runtime_error("the seeded database has no sales: seed --sales");
+        }
+        g_last = QDate::fromString(last->toString().left(10), Qt::ISODate);
+        std::fprintf(stderr, "database: %s\nsales %lld, movements %lld, last sale day %s\n", qPrintable(database.source()),
+                     Sql::count(d, "SELECT COUNT(*) FROM salesInvoices"), Sql::count(d, "SELECT COUNT(*) FROM stockMovements"),
+                     qPrintable(g_last.toString(Qt::ISODate)));
+        const QDate month(g_last.year(), g_last.month(), 1);
+        const QDate year = g_last.addDays(-364);
+        StatementProfile::printPlans(db(), "dashboard, month", [&] {
+            app().reports().invalidateDashboardCaches();
+            app().reports().storeMovementSummaryBetween(month, g_last, 15);
+        }, 8);
+        benchmark::RegisterBenchmark("dashboardLoad/month", BM_DashboardLoad, month)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+        benchmark::RegisterBenchmark("dashboardLoad/year", BM_DashboardLoad, year)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+        benchmark::RegisterBenchmark("stockChartLoad/month", BM_StockChartLoad, month)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+        benchmark::RegisterBenchmark("stockChartLoad/year", BM_StockChartLoad, year)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        g_db = nullptr;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_store_movement_dashboard: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,202 @@
+#include "reports/ui/store_movement_chart_page.h"
+
+#include "domain/accounting_service.h"
+#include "l10n/app_localizations.h"
+#include "reports/reports_service.h"
+#include "reports/store_movement_daily_activity.h"
+#include "reports/ui/query_report_result_screen.h"
+#include "reports/ui/query_report_spec_builder.h"
+#include "reports/ui/store_movement_chart_canvas.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_fit.h"
+#include "ui_kit/kit_icons.h"
+#include "ui_kit/progress_ring.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+
+namespace {
+QString chartFailureText(const std::exception& e) { return UserErrorText::of(e); }
+} // namespace
+
+StoreMovementChartPage::StoreMovementChartPage(AccountingService& service, const QDate& from, const QDate& to,
+                                               TableReceiver onTableInline, QWidget* parent)
+    : QWidget(parent), _service(service), _from(from), _to(to), _onTableInline(std::move(onTableInline)) {
+    setObjectName(QStringLiteral("storeMovementChartPage"));
+    const AppStyleColors& c = AppTheme::instance().colors();
+    const AppThemeData theme = AppTheme::instance().themeData();
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+    auto* frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("storeMovementChartCard"));
+    frame->setAttribute(Qt::WA_StyledBackground, true);
+    frame->setStyleSheet(QStringLiteral("#storeMovementChartCard{background:%1;border:1px solid %2;border-radius:%3px;}")
+                             .arg(AppDesign::css(c.smdCard), AppDesign::css(theme.scheme.outlineVariant))
+                             .arg(AppDesign::borderRadiusMd));
+    auto* frameCol = new QVBoxLayout(frame);
+    frameCol->setContentsMargins(14, 14, 14, 14);
+    _card = new QStackedWidget(frame);
+    frameCol->addWidget(_card);
+
+    _busy = new QWidget(_card);
+    auto* busyCol = new QVBoxLayout(_busy);
+    busyCol->addStretch(1);
+    busyCol->addWidget(new ProgressRing(_busy), 0, Qt::AlignCenter);
+    busyCol->addStretch(1);
+    _card->addWidget(_busy);
+
+    _failed = new QWidget(_card);
+    auto* failedCol = new QVBoxLayout(_failed);
+    failedCol->addStretch(1);
+    _message = new QLabel(_failed);
+    _message->setObjectName(QStringLiteral("storeMovementChartMessage"));
+    _message->setAlignment(Qt::AlignCenter);
+    _message->setWordWrap(true);
+    failedCol->addWidget(_message);
+    _retry = new QPushButton(L::stockChartRetry(), _failed);
+    _retry->setObjectName(QStringLiteral("storeMovementChartRetry"));
+    connect(_retry, &QPushButton::clicked, this, &StoreMovementChartPage::load);
+    failedCol->addWidget(_retry, 0, Qt::AlignCenter);
+    _empty = new QLabel(L::storeMovementChartEmptyRange(), _failed);
+    _empty->setObjectName(QStringLiteral("storeMovementChartEmpty"));
+    _empty->setAlignment(Qt::AlignCenter);
+    failedCol->addWidget(_empty);
+    failedCol->addStretch(1);
+    _card->addWidget(_failed);
+
+    _chart = new QWidget(_card);
+    auto* chartCol = new QVBoxLayout(_chart);
+    chartCol->setContentsMargins(0, 0, 0, 0);
+    chartCol->setSpacing(12);
+    _caption = new QLabel(L::storeMovementChartCaption(), _chart);
+    _caption->setObjectName(QStringLiteral("storeMovementChartCaption"));
+    _caption->setWordWrap(true);
+    _caption->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(c.textSecondary)));
+    chartCol->addWidget(_caption);
+    _canvas = new StoreMovementChartCanvas(_chart);
+    chartCol->addWidget(_canvas, 1);
+    _card->addWidget(_chart);
+    col->addWidget(frame, 1);
+
+    _tableButton = new QPushButton(KitIcons::icon(QStringLiteral("description"), c.onAccent, 18),
+                                   L::storeMovementChartOpenTable(), this);
+    _tableButton->setObjectName(QStringLiteral("storeMovementChartOpenTable"));
+    _tableButton->setMinimumHeight(44);
+    _tableButton->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:%3px;"
+                                               "font-weight:700;padding:8px 16px;}")
+                                    .arg(AppDesign::css(AppTheme::instance().seedColor()), AppDesign::css(c.onAccent))
+                                    .arg(AppDesign::borderRadiusControl));
+    connect(_tableButton, &QPushButton::clicked, this, &StoreMovementChartPage::openTableReport);
+    col->addWidget(_tableButton);
+    load();
+}
+
+void StoreMovementChartPage::setPeriod(const QDate& from, const QDate& to) {
+    if (from == _from && to == _to) {
+        return;
+    }
+    _from = from;
+    _to = to;
+    load();
+}
+
+void StoreMovementChartPage::load() {
+    _loading = true;
+    _error.reset();
+    ++_loadsStarted;
+    const quint64 ticket = ++_ticket;
+    showState();
+    // The spinner is painted before the query runs.
+    QPointer<StoreMovementChartPage> self(this);
+    QTimer::singleShot(0, this, [self, ticket] {
+        if (self) {
+            self->runLoad(ticket);
+        }
+    });
+}
+
+void StoreMovementChartPage::runLoad(quint64 ticket) {
+    if (ticket != _ticket) {
+        return; // a newer load replaced this one
+    }
+    try {
+        const QList<ReportRow> rows = _service.reports().stockMovementsBetween(_from, _to);
+        const StoreMovementDailyActivity activity = StoreMovementDailyActivity::fromMovements(rows, _from, _to);
+        if (ticket != _ticket) {
+            return;
+        }
+        _days = activity.days;
+        _values = activity.values;
+        _loading = false;
+    } catch (const std::exception& e) {
+        if (ticket != _ticket) {
+            return;
+        }
+        _error = chartFailureText(e);
+        _loading = false;
+    }
+    showState();
+}
+
+void StoreMovementChartPage::showState() {
+    if (_loading) {
+        _card->setCurrentWidget(_busy);
+        return;
+    }
+    if (_error) {
+        _message->setText(L::storeMovementChartLoadError(*_error));
+        _message->show();
+        _retry->show();
+        _empty->hide();
+        _card->setCurrentWidget(_failed);
+        return;
+    }
+    if (_days.isEmpty()) {
+        _message->hide();
+        _retry->hide();
+        _empty->show();
+        _card->setCurrentWidget(_failed);
+        return;
+    }
+    _canvas->setData(_days, _values);
+    _card->setCurrentWidget(_chart);
+}
+
+void StoreMovementChartPage::openTableReport() {
+    QPointer<StoreMovementChartPage> self(this);
+    try {
+        QueryReportSpec spec = QueryReportSpecBuilder::storeMovementTableSpec(_service, _from, _to);
+        if (!self) {
+            return;
+        }
+        if (_onTableInline) {
+            _onTableInline(spec);
+            return;
+        }
+        QDialog page(this);
+        page.setObjectName(QStringLiteral("storeMovementTablePage"));
+        page.setWindowTitle(spec.title);
+        auto* col = new QVBoxLayout(&page);
+        col->setContentsMargins(0, 0, 0, 0);
+        QueryReportResultScreen::Options options;
+        options.embedded = false;
+        col->addWidget(new QueryReportResultScreen(std::move(spec), _service, options, &page));
+        DialogFit::fit(&page, QSize(1200, 860));
+        page.exec();
+    } catch (const std::exception& e) {
+        if (self) {
+            AppSnackBar::show(self, L::smdChartOpenTableFailed(chartFailureText(e)));
+        }
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "reports/query_report_spec.h"
+
+#include <QDate>
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class AccountingService;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class StoreMovementChartCanvas;
+
+// The daily stock-movement chart of a period: for each calendar day the sum
+// of the absolute quantities of its stock movements, in a card, and under it
+// a button that opens the period's detailed movement table (in place when
+// the host hands a receiver for it, else in a window of its own). Loads when
+// created and when the host changes the period's days; only the newest load
+// is applied. A failed load says why and offers a retry.
+class StoreMovementChartPage : public QWidget {
+    Q_OBJECT
+public:
+    using TableReceiver = std::function<void(const QueryReportSpec&)>;
+
+    StoreMovementChartPage(AccountingService& service, const QDate& from, const QDate& to,
+                           TableReceiver onTableInline = {}, QWidget* parent = nullptr);
+
+    void setPeriod(const QDate& from, const QDate& to);
+    void load();
+    void openTableReport();
+
+    bool isLoading() const { return _loading; }
+    std::optional<QString> errorText() const { return _error; }
+    const QList<QDate>& days() const { return _days; }
+    const QList<double>& values() const { return _values; }
+    int loadsStarted() const { return _loadsStarted; }
+    QLabel* messageLabel() const { return _message; }
+    QLabel* captionLabel() const { return _caption; }
+    QPushButton* tableButton() const { return _tableButton; }
+    QPushButton* retryButton() const { return _retry; }
+    StoreMovementChartCanvas* canvas() const { return _canvas; }
+
+private:
+    void runLoad(quint64 ticket);
+    void showState();
+
+    AccountingService& _service;
+    QDate _from;
+    QDate _to;
+    TableReceiver _onTableInline;
+    bool _loading = true;
+    std::optional<QString> _error;
+    QList<QDate> _days;
+    QList<double> _values;
+    quint64 _ticket = 0;
+    int _loadsStarted = 0;
+    QStackedWidget* _card = nullptr;
+    QWidget* _busy = nullptr;
+    QWidget* _failed = nullptr;
+    QWidget* _chart = nullptr;
+    QLabel* _message = nullptr;
+    QLabel* _empty = nullptr;
+    QLabel* _caption = nullptr;
+    QPushButton* _retry = nullptr;
+    QPushButton* _tableButton = nullptr;
+    StoreMovementChartCanvas* _canvas = nullptr;
+};

@@ -1,0 +1,120 @@
+// The store-movement dashboard's exports: the shown period as PDF and as a
+// spreadsheet, and today's figures as PDF. Their texts follow the interface
+// language, read at the start of each action.
+#include "reports/ui/store_movement_summary_page.h"
+
+#include "domain/accounting_service.h"
+#include "l10n/app_localizations.h"
+#include "platform/desktop_url_opener.h"
+#include "printing/desktop_pdf_share.h"
+#include "printing/report_export_helper.h"
+#include "printing/ui/qt_pdf_print_service.h"
+#include "printing/ui/report_pdf_preview_dialog.h"
+#include "reports/reports_service.h"
+#include "reports/store_movement_export_table.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/app_snack_bar.h"
+
+#include <QFileDialog>
+#include <QPointer>
+
+using L = AppLocalizations;
+
+StoreMovementSummaryPage::PdfOutput& StoreMovementSummaryPage::pdfOutput() {
+    static PdfOutput out = [](QWidget* parent, const QByteArray& pdf, const QString& fileName, const QString& title) {
+        QtPdfPrintService printer(parent);
+        DesktopPdfShare share(DesktopUrlOpener::instance());
+        ReportPdfPreviewDialog::open(parent, pdf, fileName, title, ReportPdfPreviewDialog::Options{}, printer, share);
+    };
+    return out;
+}
+
+StoreMovementSummaryPage::SavePathChooser& StoreMovementSummaryPage::savePathChooser() {
+    static SavePathChooser chooser = [](QWidget* parent, const QString& suggestedName) -> std::optional<QString> {
+        const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Excel"), suggestedName,
+                                                          QStringLiteral("Excel (*.xlsx)"));
+        if (path.isEmpty()) {
+            return std::nullopt;
+        }
+        return path;
+    };
+    return chooser;
+}
+
+QList<ReportRow> StoreMovementSummaryPage::exportRows(const std::optional<StoreMovementDashboard>& dashboard) const {
+    const std::optional<StoreMovementDashboard>& d = dashboard ? dashboard : _dashboard;
+    if (!d) {
+        return {};
+    }
+    return StoreMovementExportTable::rows(*d, L::isEnglish(), currency());
+}
+
+void StoreMovementSummaryPage::exportPdf(const QList<ReportRow>& rows, const QString& title) {
+    const bool english = L::isEnglish();
+    QPointer<StoreMovementSummaryPage> self(this);
+    try {
+        const QByteArray pdf = ReportExportHelper::buildPdfBytes(
+            english ? QStringLiteral("No data to export") : L::smdExportEmpty(), &StoreMovementExportTable::formatCell,
+            {}, {}, rows, !english, title);
+        if (!self || !isVisible()) {
+            return;
+        }
+        pdfOutput()(this, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")), title);
+    } catch (const std::exception& e) {
+        if (self) {
+            AppSnackBar::show(self, L::smdExportPdfFailed(UserErrorText::of(e)));
+        }
+    }
+}
+
+void StoreMovementSummaryPage::exportCurrentPdf() {
+    exportPdf(exportRows(), StoreMovementExportTable::periodTitle(L::isEnglish(), from(), to()));
+}
+
+void StoreMovementSummaryPage::exportExcel() {
+    const bool english = L::isEnglish();
+    QPointer<StoreMovementSummaryPage> self(this);
+    try {
+        const QString title = StoreMovementExportTable::periodTitle(english, from(), to());
+        const QByteArray bytes =
+            ReportExportHelper::buildExcelBytes(&StoreMovementExportTable::formatCell, title, exportRows(), !english);
+        const QString suggested = ReportExportHelper::excelFileName();
+        const std::optional<QString> chosen = savePathChooser()(this, suggested);
+        if (!self) {
+            return;
+        }
+        if (!chosen) {
+            AppSnackBar::show(self, L::smdExportCancelled());
+            return;
+        }
+        const ReportExportHelper::SavedFile saved =
+            ReportExportHelper::writeExportBytes(bytes, chosen, suggested, QStringLiteral("xlsx"));
+        if (self) {
+            AppSnackBar::show(self, L::smdExportExcelDone(saved.path));
+        }
+    } catch (const std::exception& e) {
+        if (self) {
+            AppSnackBar::show(self, L::smdExportExcelFailed(UserErrorText::of(e)));
+        }
+    }
+}
+
+void StoreMovementSummaryPage::printToday() {
+    const bool english = L::isEnglish();
+    const QDate today = QDate::currentDate();
+    QPointer<StoreMovementSummaryPage> self(this);
+    std::optional<StoreMovementDashboard> figures;
+    try {
+        // A query of its own: the page keeps its period and figures.
+        figures = _service.reports().storeMovementSummaryBetween(today, today, _config.taxPercent);
+    } catch (const std::exception& e) {
+        if (self) {
+            AppSnackBar::show(self, L::smdPrintTodayFailed(UserErrorText::of(e)));
+        }
+        return;
+    }
+    if (!self) {
+        return;
+    }
+    exportPdf(exportRows(figures), StoreMovementExportTable::todayTitle(english, today));
+}

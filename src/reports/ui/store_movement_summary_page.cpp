@@ -1,0 +1,200 @@
+#include "reports/ui/store_movement_summary_page.h"
+
+#include "domain/accounting_service.h"
+#include "l10n/app_localizations.h"
+#include "reports/reports_service.h"
+#include "reports/ui/store_movement_summary_rules.h"
+#include "reports/ui/store_movement_tap_tile.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/progress_ring.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+using Rules = StoreMovementSummaryRules;
+
+StoreMovementSummaryPage::StoreMovementSummaryPage(AccountingService& service, Config config, QWidget* parent)
+    : QWidget(parent), _service(service), _config(std::move(config)) {
+    setObjectName(QStringLiteral("storeMovementSummaryPage"));
+    // The dashboard's own texts are Arabic whatever the interface language.
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_StyledBackground, true);
+    const AppStyleColors& c = AppTheme::instance().colors();
+    setStyleSheet(QStringLiteral("#storeMovementSummaryPage{background:%1;}").arg(AppDesign::css(c.smdPage)));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    _stack = new QStackedWidget(this);
+    col->addWidget(_stack);
+
+    _busy = new QWidget(_stack);
+    auto* busyCol = new QVBoxLayout(_busy);
+    busyCol->addStretch(1);
+    busyCol->addWidget(new ProgressRing(_busy), 0, Qt::AlignCenter);
+    busyCol->addStretch(1);
+    _stack->addWidget(_busy);
+
+    _failed = new QWidget(_stack);
+    auto* failedCol = new QVBoxLayout(_failed);
+    failedCol->addStretch(1);
+    _errorLabel = new QLabel(_failed);
+    _errorLabel->setObjectName(QStringLiteral("storeMovementError"));
+    _errorLabel->setAlignment(Qt::AlignCenter);
+    _errorLabel->setWordWrap(true);
+    _errorLabel->setStyleSheet(QStringLiteral("color:%1;font-weight:600;").arg(AppDesign::css(c.smdNormal)));
+    failedCol->addWidget(_errorLabel);
+    _retry = new QPushButton(L::smdRetry(), _failed);
+    _retry->setObjectName(QStringLiteral("storeMovementRetry"));
+    connect(_retry, &QPushButton::clicked, this, &StoreMovementSummaryPage::load);
+    failedCol->addWidget(_retry, 0, Qt::AlignCenter);
+    failedCol->addStretch(1);
+    _stack->addWidget(_failed);
+
+    _scroll = new QScrollArea(_stack);
+    _scroll->setObjectName(QStringLiteral("storeMovementScroll"));
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _stack->addWidget(_scroll);
+    load();
+}
+
+void StoreMovementSummaryPage::setConfig(Config config) {
+    const bool reload = config.from.date() != _config.from.date() || config.to.date() != _config.to.date() ||
+                        config.taxPercent != _config.taxPercent;
+    const bool currencyChanged = config.currencyCode.trimmed() != _config.currencyCode.trimmed();
+    _config = std::move(config);
+    if (reload) {
+        load();
+    } else if (currencyChanged && _dashboard && !_loading && !_error) {
+        rebuildContent();
+    }
+}
+
+void StoreMovementSummaryPage::load() {
+    _loading = true;
+    _error.reset();
+    ++_loadsStarted;
+    const quint64 ticket = ++_ticket;
+    showState();
+    // The spinner is painted before the query runs on this thread.
+    QPointer<StoreMovementSummaryPage> self(this);
+    QTimer::singleShot(0, this, [self, ticket] {
+        if (self) {
+            self->runLoad(ticket);
+        }
+    });
+}
+
+void StoreMovementSummaryPage::runLoad(quint64 ticket) {
+    if (ticket != _ticket) {
+        return; // a newer load replaced this one before it ran
+    }
+    const QDate from = this->from();
+    const QDate to = this->to();
+    const double tax = _config.taxPercent;
+    try {
+        StoreMovementDashboard result = _service.reports().storeMovementSummaryBetween(from, to, tax);
+        if (ticket != _ticket) {
+            return; // superseded while it ran: its figures are of another period
+        }
+        _dashboard = std::move(result);
+        _loading = false;
+        rebuildContent();
+    } catch (const std::exception& e) {
+        if (ticket != _ticket) {
+            return;
+        }
+        _error = UserErrorText::of(e);
+        _loading = false;
+    } catch (...) {
+        if (ticket != _ticket) {
+            return;
+        }
+        _error = UserErrorText::ofCurrentException();
+        _loading = false;
+    }
+    showState();
+}
+
+void StoreMovementSummaryPage::showState() {
+    if (_loading) {
+        _stack->setCurrentWidget(_busy);
+    } else if (_error) {
+        _errorLabel->setText(L::smdLoadFailed(*_error));
+        _stack->setCurrentWidget(_failed);
+    } else {
+        _stack->setCurrentWidget(_scroll);
+    }
+}
+
+void StoreMovementSummaryPage::rebuildContent() {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("storeMovementContent"));
+    content->setLayoutDirection(Qt::RightToLeft);
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(12, 12, 12, 16);
+    col->setSpacing(12);
+    _spark = nullptr;
+    col->addWidget(headerBar(content));
+    col->addWidget(heroStrip(content));
+    col->addWidget(insightChips(content));
+    col->addWidget(comparisonChips(content));
+    if (_dashboard && !_dashboard->alerts.isEmpty()) {
+        col->addWidget(alertsSection(content));
+    }
+    col->addWidget(dailyChartCard(content));
+    col->addWidget(salesCard(content));
+    col->addWidget(partnersCard(content));
+    col->addWidget(purchasesCard(content));
+    col->addWidget(rankingsRow(content));
+    col->addWidget(expensesCard(content));
+    col->addStretch(1);
+    QWidget* old = _scroll->takeWidget();
+    _scroll->setWidget(content);
+    _content = content;
+    if (old) {
+        old->deleteLater();
+    }
+}
+
+void StoreMovementSummaryPage::openRelated(const QString& title, const std::optional<QString>& paymentType) {
+    if (!_config.openRelated) {
+        return;
+    }
+    QPointer<StoreMovementSummaryPage> self(this);
+    try {
+        _config.openRelated(title, from(), to(), paymentType);
+    } catch (const std::exception& e) {
+        if (self) {
+            AppSnackBar::show(self, UserErrorText::of(e));
+        }
+    }
+}
+
+QList<StoreMovementTapTile*> StoreMovementSummaryPage::tapTiles() const {
+    return _content ? _content->findChildren<StoreMovementTapTile*>() : QList<StoreMovementTapTile*>{};
+}
+
+double StoreMovementSummaryPage::n(const QString& key) const { return _dashboard ? _dashboard->amount(key) : 0.0; }
+
+qint64 StoreMovementSummaryPage::cnt(const QString& key) const { return _dashboard ? _dashboard->count(key) : 0; }
+
+QString StoreMovementSummaryPage::fmt(const QString& key) const { return Rules::moneyText(n(key), currency()); }
+
+QString StoreMovementSummaryPage::fmtWithCount(const QString& amountKey, const QString& countKey) const {
+    return Rules::withCount(n(amountKey), cnt(countKey), currency());
+}
+
+std::optional<double> StoreMovementSummaryPage::change(const QString& key) const {
+    return _dashboard ? _dashboard->pctChange(key) : std::nullopt;
+}

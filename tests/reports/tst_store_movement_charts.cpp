@@ -1,0 +1,286 @@
+// The two daily charts: the dashboard's sales spark chart and the stock
+// movement chart page. Their geometry is checked through the functions the
+// painters draw from; the stock chart page on a real database (daily sums of
+// absolute quantities, the empty range, a failed load and its retry, the
+// detail table handed to the host, dropped stale loads). Saves pictures when
+// RUZIDOV_SCREENSHOT_DIR is set.
+#include "l10n/app_locale_state.h"
+#include "reports/store_movement_daily_activity.h"
+#include "reports/ui/daily_sales_spark_chart.h"
+#include "reports/ui/daily_sales_spark_geometry.h"
+#include "reports/ui/store_movement_chart_geometry.h"
+#include "reports/ui/store_movement_chart_page.h"
+#include "support/report_test_shop.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+void savePicture(QWidget* w, const QString& name) {
+    const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+    if (dir.isEmpty()) {
+        return;
+    }
+    QCoreApplication::processEvents();
+    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+bool near(double a, double b) { return std::abs(a - b) < 1e-9; }
+
+QList<QDate> daysFrom(const QDate& first, int n) {
+    QList<QDate> out;
+    for (int i = 0; i < n; ++i) {
+        out << first.addDays(i);
+    }
+    return out;
+}
+} // namespace
+
+class TestStoreMovementCharts : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { AppLocaleState::instance().applySavedLanguageCode(QStringLiteral("ar")); }
+
+    // Slots, bars and points of the spark chart in a W × H area.
+    void sparkGeometry_data() {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<double>("slot");
+        QTest::addColumn<double>("barWidth");
+        QTest::addColumn<double>("maxValue");
+        QTest::newRow("three days") << QList<double>{50, 100, 25} << QSizeF(312, 148) << 100.0 << 55.0 << 100.0;
+        QTest::newRow("all zero") << QList<double>{0, 0} << QSizeF(212, 148) << 100.0 << 55.0 << 1.0;
+        QTest::newRow("negative days") << QList<double>{-5, -1} << QSizeF(212, 148) << 100.0 << 55.0 << 1.0;
+        QTest::newRow("one day") << QList<double>{7} << QSizeF(412, 148) << 400.0 << 220.0 << 7.0;
+        QTest::newRow("366 days in 600") << QList<double>(366, 3.0) << QSizeF(600, 148) << 588.0 / 366 << 2.0 << 3.0;
+    }
+    void sparkGeometry() {
+        QFETCH(QList<double>, values);
+        QFETCH(QSizeF, size);
+        QFETCH(double, slot);
+        QFETCH(double, barWidth);
+        QFETCH(double, maxValue);
+        const DailySalesSparkGeometry g = DailySalesSparkGeometry::compute(values, size);
+        QVERIFY(near(g.slot, slot));
+        QVERIFY(near(g.barWidth, barWidth));
+        QCOMPARE(g.maxValue, maxValue);
+        const double h = size.height() - 18;
+        const QList<double> grid{10, 10 + h / 3, 10 + 2 * h / 3, 10 + h};
+        QCOMPARE(g.gridY.size(), 4);
+        for (int k = 0; k < 4; ++k) {
+            QVERIFY(near(g.gridY[k], grid[k]));
+        }
+        QCOMPARE(g.baseline, 10 + h);
+        QCOMPARE(g.bars.size(), values.size());
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const double v = std::max(0.0, values[i]);
+            const QPointF p = g.points[i];
+            QVERIFY(near(p.x(), 6 + i * slot + slot / 2));
+            QVERIFY(near(p.y(), 10 + (1 - v / maxValue) * h));
+            QVERIFY(near(g.bars[i].center().x(), p.x()));
+            QVERIFY(near(g.bars[i].top(), p.y()));
+            QVERIFY(near(g.bars[i].bottom(), g.baseline));
+        }
+    }
+    void sparkHighAndHalfDays() {
+        const DailySalesSparkGeometry g = DailySalesSparkGeometry::compute({40, 80, 0}, QSizeF(306, 148));
+        QCOMPARE(g.points[1].y(), 10.0);                       // the top grid line
+        QVERIFY(near(g.points[0].y(), 10 + 0.5 * (148 - 18))); // half way to the baseline
+        QCOMPARE(g.points[2].y(), g.baseline);
+        QVERIFY(DailySalesSparkGeometry::compute({}, QSizeF(300, 148)).isEmpty());
+    }
+    // The chart repaints for other values or colours only.
+    void sparkRepaintsOnChange() {
+        DailySalesSparkChart chart;
+        chart.setColors(Qt::blue, Qt::green, Qt::gray);
+        chart.setValues({1, 2, 3});
+        const int after = chart.repaintRequests();
+        chart.setValues({1, 2, 3});
+        chart.setColors(Qt::blue, Qt::green, Qt::gray);
+        QCOMPARE(chart.repaintRequests(), after);
+        chart.setValues({1, 2, 4});
+        QCOMPARE(chart.repaintRequests(), after + 1);
+        chart.resize(366, 148);
+        chart.setValues(QList<double>(366, 1.0));
+        QImage image = chart.grab().toImage();
+        QVERIFY(!image.isNull());
+    }
+
+    // The stock chart's scale, labels and points.
+    void stockChartScaleAndLabels_data() {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("days");
+        QTest::newRow("max 100") << QList<double>{0, 100, 40, 60, 20, 10, 5} << 108.0
+                                 << QStringList{"108", "81", "54", "27", "0.0"} << QStringList{"3/14", "3/17", "3/20"};
+        QTest::newRow("all zero") << QList<double>{0, 0} << 1.0 << QStringList{"1.0", "*", "0.5", "*", "0.0"}
+                                  << QStringList{"3/14", "3/15"};
+        QTest::newRow("one day") << QList<double>{5} << 5.4 << QStringList{"5.4", "*", "2.7", "*", "0.0"}
+                                 << QStringList{"3/14"};
+        QTest::newRow("three days") << QList<double>{9, 1, 2} << 9.72 << QStringList{"9.7", "7.3", "4.9", "2.4", "0.0"}
+                                    << QStringList{"3/14", "3/15", "3/16"};
+    }
+    void stockChartScaleAndLabels() {
+        QFETCH(QList<double>, values);
+        QFETCH(double, top);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, days);
+        QFont font;
+        font.setPixelSize(10);
+        const QSizeF size(656, 236);
+        const StoreMovementChartGeometry g =
+            StoreMovementChartGeometry::compute(daysFrom(QDate(2026, 3, 14), int(values.size())), values, size, font);
+        QVERIFY(g.drawn);
+        QVERIFY(near(g.scaleTop, top));
+        QCOMPARE(g.plot, QRectF(44, 8, 600, 200));
+        QCOMPARE(g.gridY, (QList<double>{8, 58, 108, 158, 208}));
+        QStringList valueTexts, dayTexts;
+        for (const auto& l : g.valueLabels) {
+            valueTexts << l.text;
+            QVERIFY(l.rect.top() >= 0 && l.rect.bottom() <= size.height());
+            QCOMPARE(l.rect.left(), 4.0);
+        }
+        for (const auto& l : g.dayLabels) {
+            dayTexts << l.text;
+            QVERIFY(l.rect.left() >= 0 && l.rect.right() <= size.width());
+            QCOMPARE(l.rect.top(), 208.0 + 6);
+        }
+        QCOMPARE(valueTexts.size(), labels.size());
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            if (labels[i] != QLatin1String("*")) {
+                QCOMPARE(valueTexts[i], labels[i]);
+            }
+        }
+        QCOMPARE(dayTexts, days);
+        if (values.size() == 1) {
+            QVERIFY(g.dot);
+            QCOMPARE(g.dot->x(), 44 + 300.0);
+            QVERIFY(g.points.isEmpty());
+            QVERIFY(near(g.dayLabels[0].rect.center().x(), 344));
+        } else {
+            QVERIFY(!g.dot);
+            QCOMPARE(g.points.first().x(), 44.0);
+            QCOMPARE(g.points.last().x(), 644.0);
+            for (const QPointF& p : g.points) {
+                QVERIFY(p.y() >= 8 && p.y() <= 208);
+            }
+        }
+    }
+    void stockChartEdges() {
+        QFont font;
+        QVERIFY(!StoreMovementChartGeometry::compute({}, {}, QSizeF(600, 300), font).drawn);
+        QVERIFY(!StoreMovementChartGeometry::compute({QDate(2026, 3, 1)}, {1}, QSizeF(56, 300), font).drawn);
+        QCOMPARE(StoreMovementChartGeometry::labelledDays(2), (QList<int>{0, 1}));
+        QCOMPARE(StoreMovementChartGeometry::labelledDays(7), (QList<int>{0, 3, 6}));
+        QCOMPARE(StoreMovementChartGeometry::dayText(QDate(2026, 3, 4)), QStringLiteral("3/4"));
+        // A label at the right end is pulled back inside the canvas.
+        const StoreMovementChartGeometry g = StoreMovementChartGeometry::compute(
+            {QDate(2026, 12, 30), QDate(2026, 12, 31)}, {1, 2}, QSizeF(70, 100), font);
+        QVERIFY(g.dayLabels.last().rect.right() <= 70.0 + 1e-9);
+    }
+
+    // Day of a stored movement date and the days of a period.
+    void movementDays_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("late evening") << QVariant("2026-03-14T23:30:00") << QDate(2026, 3, 14);
+        QTest::newRow("millis") << QVariant("2026-03-14T08:00:00.123") << QDate(2026, 3, 14);
+        QTest::newRow("padded") << QVariant("  2026-03-14 ") << QDate(2026, 3, 14);
+        QTest::newRow("date-time value") << QVariant(QDateTime(QDate(2026, 3, 2), QTime(1, 0))) << QDate(2026, 3, 2);
+        QTest::newRow("unreadable") << QVariant("14/03/2026 10:00") << QDate();
+        QTest::newRow("empty") << QVariant(QString()) << QDate();
+        QTest::newRow("null") << QVariant() << QDate();
+    }
+    void movementDays() {
+        QFETCH(QVariant, value);
+        QFETCH(QDate, day);
+        const std::optional<QDate> got = StoreMovementDailyActivity::parseMovementDay(value);
+        QCOMPARE(got.value_or(QDate()), day);
+    }
+    void daysAcrossAClockChange() {
+        // Summer time starts on 29 March 2026 in Europe and on 8 March in the
+        // US: every calendar day is there once either way.
+        QCOMPARE(StoreMovementDailyActivity::enumerateDays(QDate(2026, 3, 27), QDate(2026, 3, 31)).size(), 5);
+        QCOMPARE(StoreMovementDailyActivity::enumerateDays(QDate(2026, 3, 7), QDate(2026, 3, 9)),
+                 (QList<QDate>{QDate(2026, 3, 7), QDate(2026, 3, 8), QDate(2026, 3, 9)}));
+        QVERIFY(StoreMovementDailyActivity::enumerateDays(QDate(2026, 3, 9), QDate(2026, 3, 8)).isEmpty());
+    }
+
+    // The page on a real database: |in| + |out| per day.
+    void chartPageSumsEachDay() {
+        ReportTestShop shop;
+        const QString tea = shop.product(QStringLiteral("Tea"), 5, 10);
+        shop.movement(tea, "2026-03-14T09:00:00.000", "in", 5);
+        shop.movement(tea, "2026-03-14T23:30:00.000", "out", -3);
+        shop.movement(tea, "2026-03-16T10:00:00.000", "out", 2);
+        shop.movement(tea, "2026-03-20T10:00:00.000", "in", 50); // after the period
+        StoreMovementChartPage page(shop.service(), QDate(2026, 3, 14), QDate(2026, 3, 16));
+        page.resize(900, 500);
+        page.show();
+        QTRY_VERIFY(!page.isLoading());
+        QCOMPARE(page.days(), (QList<QDate>{QDate(2026, 3, 14), QDate(2026, 3, 15), QDate(2026, 3, 16)}));
+        QCOMPARE(page.values(), (QList<double>{8, 0, 2}));
+        QVERIFY(page.captionLabel()->isVisible());
+        QVERIFY(page.tableButton()->isEnabled());
+        savePicture(&page, QStringLiteral("stock_chart_page"));
+
+        page.setPeriod(QDate(2026, 3, 16), QDate(2026, 3, 14));
+        QTRY_VERIFY(!page.isLoading());
+        QVERIFY(page.days().isEmpty());
+        QVERIFY(page.findChild<QLabel*>("storeMovementChartEmpty")->isVisible());
+        QCOMPARE(page.findChild<QLabel*>("storeMovementChartEmpty")->text(), u("لا توجد أيام في الفترة المحددة."));
+    }
+
+    // A failed load says why and the retry reads again; of two period
+    // changes only the second lands.
+    void chartPageFailureRetryAndStaleLoads() {
+        AppLocaleState::instance().applySavedLanguageCode("en");
+        ReportTestShop shop;
+        const QString tea = shop.product(QStringLiteral("Tea"), 5, 10);
+        shop.movement(tea, "2026-03-14T09:00:00.000", "in", 4);
+        QSqlDatabase db = shop.db();
+        QVERIFY(QSqlQuery(db).exec("ALTER TABLE stockMovements RENAME TO stockMovements_away"));
+        StoreMovementChartPage page(shop.service(), QDate(2026, 3, 14), QDate(2026, 3, 14));
+        page.resize(1024, 700);
+        page.show();
+        QTRY_VERIFY(!page.isLoading());
+        QVERIFY(page.errorText());
+        QVERIFY(page.messageLabel()->text().startsWith("Could not load chart data: "));
+        QVERIFY(page.retryButton()->isVisible());
+        QVERIFY(QSqlQuery(db).exec("ALTER TABLE stockMovements_away RENAME TO stockMovements"));
+        QTest::mouseClick(page.retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!page.isLoading());
+        QVERIFY(!page.errorText());
+        QCOMPARE(page.values(), (QList<double>{4}));
+
+        page.setPeriod(QDate(2026, 1, 1), QDate(2026, 1, 31));
+        page.setPeriod(QDate(2026, 3, 13), QDate(2026, 3, 14));
+        QTRY_VERIFY(!page.isLoading());
+        QCOMPARE(page.values(), (QList<double>{0, 4}));
+        QCOMPARE(page.loadsStarted(), 4);
+    }
+
+    // The detail table goes to the host when it takes it.
+    void chartPageHandsTheTableToItsHost() {
+        ReportTestShop shop;
+        const QString tea = shop.product(QStringLiteral("Tea"), 5, 10);
+        shop.movement(tea, "2026-03-14T09:00:00.000", "in", 4);
+        std::optional<QueryReportSpec> handed;
+        StoreMovementChartPage page(shop.service(), QDate(2026, 3, 1), QDate(2026, 3, 31),
+                                    [&](const QueryReportSpec& spec) { handed = spec; });
+        page.show();
+        QTest::mouseClick(page.tableButton(), Qt::LeftButton); // works while loading
+        QVERIFY(handed);
+        QCOMPARE(handed->title, u("عرض حركة المتجر"));
+        QCOMPARE(handed->rows.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestStoreMovementCharts)
+#include "tst_store_movement_charts.moc"
