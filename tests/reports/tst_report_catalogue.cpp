@@ -103,6 +103,7 @@ QString kindName(QueryReportOutcome::Kind kind) {
     case QueryReportOutcome::Kind::Notice: return QStringLiteral("notice");
     case QueryReportOutcome::Kind::Failed: return QStringLiteral("failed");
     case QueryReportOutcome::Kind::Cancelled: return QStringLiteral("cancelled");
+    case QueryReportOutcome::Kind::InventoryReport: return QStringLiteral("inventory");
     }
     return {};
 }
@@ -141,10 +142,12 @@ private slots:
                                            << "invoiceCode,invoiceDate,supplierName,total,paymentType" << 1 << "";
         QTest::newRow("profit") << u("تقارير الأرباح") << "spec"
                                 << "productName,quantitySold,revenue,costEstimate,grossProfit" << 1 << "Tea";
-        for (const char* title : {"عرض حركة المتجر", "عرض حركة المتجر - الرسم البياني", "جرد مخزني", "جرد مخزني حسب التصنيف",
-                                  "جرد مخزني لصنف", "تقرير بالمنتجات حسب تاريخ الإنتهاء", "تقرير بحركة منتج",
-                                  "تقرير بالمنتجات التالفة"}) {
+        for (const char* title : {"عرض حركة المتجر", "عرض حركة المتجر - الرسم البياني"}) {
             QTest::newRow(title) << u(title) << "notice" << "" << 0 << u("لم يُربط هذا البند بعد.");
+        }
+        for (const char* title : {"جرد مخزني", "جرد مخزني حسب التصنيف", "جرد مخزني لصنف",
+                                  "تقرير بالمنتجات حسب تاريخ الإنتهاء", "تقرير بحركة منتج", "تقرير بالمنتجات التالفة"}) {
+            QTest::newRow(title) << u(title) << "inventory" << "" << 0 << "";
         }
         // Table reports.
         auto spec = [](const char* title, const char* columns, int rows, const char* first) {

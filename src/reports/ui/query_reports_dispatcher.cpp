@@ -6,6 +6,9 @@
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
 #include "foundation/service_exception.h"
+#include "inventory/ui/inventory_report_openers.h"
+#include "inventory/ui/query_inventory_report_screen.h"
+#include "reports/inventory_report_opening.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_report_spec_builder.h"
 #include "reports/ui/report_catalogue.h"
@@ -49,6 +52,10 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
     }
     if (title == ReportCatalogue::capitalTitle()) {
         return {Kind::CapitalScreen, std::nullopt, {}};
+    }
+    if (InventoryReportOpening::kindOf(title)) {
+        // The inventory report screen reads its own first rows.
+        return {Kind::InventoryReport, std::nullopt, {}};
     }
     switch (ReportCatalogue::kindOf(title)) {
     case ReportCatalogue::Kind::DedicatedScreen:
@@ -162,6 +169,17 @@ QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, Account
         return nullptr;
     case Kind::ChequesScreen:
         return new ChequesScreen(service, true);
+    case Kind::InventoryReport: {
+        InventoryReportOpeners::Request inventory;
+        inventory.title = request.title;
+        inventory.from = request.from;
+        inventory.to = request.to;
+        inventory.initialWarehouseId = request.initialWarehouseId;
+        inventory.currencyCode = request.currencyCode;
+        inventory.embeddedHideAppBar = request.embeddedHideAppBar;
+        inventory.onEmbeddedClose = request.onEmbeddedClose;
+        return InventoryReportOpeners::build(caller, service, inventory);
+    }
     case Kind::Spec: {
         QueryReportResultScreen::Options options;
         options.embedded = true;

@@ -27,10 +27,11 @@ struct QueryReportRequest {
     std::optional<QString> preselectedSupplierId;
 };
 
-// Where a title led: a screen of its own, a table report, a notice, a
-// refusal, a failure, or nothing (a picker closed without a choice).
+// Where a title led: a screen of its own, a table report, an inventory
+// report screen, a notice, a refusal, a failure, or nothing (a picker closed
+// without a choice).
 struct QueryReportOutcome {
-    enum class Kind { Refused, ChequesScreen, CapitalScreen, Spec, Notice, Failed, Cancelled };
+    enum class Kind { Refused, ChequesScreen, CapitalScreen, Spec, Notice, Failed, Cancelled, InventoryReport };
     Kind kind = Kind::Cancelled;
     std::optional<QueryReportSpec> spec;
     QString message;
