@@ -100,7 +100,7 @@ class TestInventoryReportScreens : public QObject {
 
 private slots:
     void init() {
-        AppLocaleState::setLanguage(AppLocaleState::Language::Arabic);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
         _lastPdf.clear();
         QueryInventoryReportScreen::pdfOutput() = [this](QWidget*, const QByteArray& pdf, const QString& title) {
             _lastPdf = pdf;
@@ -303,7 +303,7 @@ private slots:
         dialog.searchField()->setText(QStringLiteral("none such"));
         QVERIFY(dialog.emptyLabel()->isVisibleTo(&dialog));
         QCOMPARE(dialog.selection().size(), size_t(1));
-        AppLocaleState::setLanguage(AppLocaleState::Language::English);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
         InventoryReportProductPickDialog english(products, {QStringLiteral("b")});
         QCOMPARE(english.countLabel()->text(), QStringLiteral("1 selected"));
     }
@@ -355,7 +355,7 @@ private slots:
 
     void fullReportKeepsItsWarehouseChipsOnAnEmptyWarehouse() {
         Shop s;
-        AppLocaleState::setLanguage(AppLocaleState::Language::English);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
         InventoryWarehouseSmartReportPage page(s.service(), QStringLiteral("SAR"), 2, {});
         page.resize(1200, 800);
         page.show();
@@ -393,7 +393,7 @@ private slots:
 
     void fullReportExportCancelAndShare() {
         Shop s;
-        AppLocaleState::setLanguage(AppLocaleState::Language::English);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
         QTemporaryDir dir;
         InventoryWarehouseSmartReportPage page(s.service(), QStringLiteral("SAR"), 2, {});
         page.show();
@@ -538,7 +538,7 @@ private slots:
         if (dir.isEmpty()) {
             QSKIP("pictures only with RUZIDOV_SCREENSHOT_DIR");
         }
-        AppLocaleState::setLanguage(english ? AppLocaleState::Language::English : AppLocaleState::Language::Arabic);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English : AppLocaleState::Language::Arabic);
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         Shop s;
         s.exec(QStringLiteral("UPDATE products SET expiryDate = '%1' WHERE name = 'Tea'")

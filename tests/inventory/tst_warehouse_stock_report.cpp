@@ -73,7 +73,7 @@ QStringList ids(const WarehouseStockReport& r, const std::vector<int>& shown) {
 class TestWarehouseStockReport : public QObject {
     Q_OBJECT
 private slots:
-    void init() { AppLocaleState::setLanguage(AppLocaleState::Language::English); }
+    void init() { AppLocaleState::instance().setLanguage(AppLocaleState::Language::English); }
 
     void quantitiesOverAllWarehouses_data() {
         QTest::addColumn<QString>("product");
@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(summary->at(6), QStringLiteral("39"));
         QCOMPARE(summary->at(11), QStringLiteral("72.00"));
         QVERIFY(!r.pdfSummaryRow({}, money));
-        AppLocaleState::setLanguage(AppLocaleState::Language::Arabic);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
         QCOMPARE(r.pdfSummaryRow(shown, money)->at(0), u("الإجمالي (1 صنف)"));
     }
 

@@ -8,6 +8,7 @@
 #include "reports/report_sql.h"
 #include "support/report_test_shop.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -58,7 +59,7 @@ const QDate kToday(2026, 3, 12);
 class TestInventoryReportTable : public QObject {
     Q_OBJECT
 private slots:
-    void init() { AppLocaleState::setLanguage(AppLocaleState::Language::Arabic); }
+    void init() { AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic); }
 
     void figuresOfEachKind_data() {
         QTest::addColumn<int>("kind");
