@@ -19,7 +19,7 @@
 #include "domain/accounting_service.h"
 #include "foundation/uuid_text.h"
 #include "inventory/inventory_service.h"
-#include "inventory/warehouse_stock_report.h"
+#include "reports/warehouse_stock_report.h"
 #include "reports/inventory_report_table.h"
 #include "reports/report_period.h"
 #include "storage/sql.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inventory/warehouse_stock_report.h"
+#include "reports/warehouse_stock_report.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

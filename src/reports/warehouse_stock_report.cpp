@@ -1,9 +1,10 @@
-#include "inventory/warehouse_stock_report.h"
+#include "reports/warehouse_stock_report.h"
 
 #include "core/domain_context.h"
 #include "inventory/inventory_service.h"
 #include "l10n/app_localizations.h"
 #include "printing/report_export_helper.h"
+#include "reports/query_report_formatters.h"
 #include "storage/database_service.h"
 #include "storage/schema/warehouse_schema.h"
 #include "storage/sql.h"
@@ -17,34 +18,9 @@ using L = AppLocalizations;
 
 namespace {
 
-QString orDashText(const QVariant& v) {
+QString warehouseReportOrDash(const QVariant& v) {
     const QString t = v.isNull() ? QString() : v.toString();
     return t.trimmed().isEmpty() ? QStringLiteral("-") : t;
-}
-
-QString wholeGrouped(double v) {
-    const QString digits = QString::number(std::abs(std::llround(v)));
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) {
-            out += QLatin1Char(',');
-        }
-        out += digits.at(i);
-    }
-    return (std::llround(v) < 0 ? QStringLiteral("-") : QString()) + out;
-}
-
-// The quantity as the report's figures write it: a whole number grouped,
-// any other with two decimals.
-QString qtyText(double v) {
-    if (std::isfinite(v) && v == std::round(v)) {
-        return wholeGrouped(v);
-    }
-    const QString body = QString::number(std::abs(v), 'f', 2);
-    const qsizetype dot = body.indexOf(QLatin1Char('.'));
-    return (v < 0 ? QStringLiteral("-") : QString()) + wholeGrouped(body.left(dot).toDouble()).remove(QLatin1Char('-')) +
-           body.mid(dot);
 }
 
 } // namespace
@@ -78,10 +54,10 @@ WarehouseStockSource WarehouseStockReport::readSource(DomainContext& context) {
         while (q.next()) {
             WarehouseStockSource::Product p;
             p.id = q.value(0).toString();
-            p.name = orDashText(q.value(1));
+            p.name = warehouseReportOrDash(q.value(1));
             p.categoryName = q.value(2).toString();
-            p.unitName = orDashText(q.value(3));
-            p.barcode = orDashText(q.value(4));
+            p.unitName = warehouseReportOrDash(q.value(3));
+            p.barcode = warehouseReportOrDash(q.value(4));
             p.salePrice = q.value(5).toDouble();
             p.costPrice = q.value(6).toDouble();
             p.stockQty = q.value(7).toDouble();
@@ -348,7 +324,7 @@ QList<ReportRow> WarehouseStockReport::exportRows(const std::vector<int>& shown)
                     {L::invWhColBarcode(), r.barcode},
                     {L::invWhColSalePrice(), r.salePrice},
                     {L::invWhColCostPrice(), r.costPrice},
-                    {L::invWhColStockQty(), qtyText(r.stockQty)},
+                    {L::invWhColStockQty(), QueryReportFormatters::formatQty(r.stockQty)},
                     {L::invWhColDescription(), r.description.trimmed().isEmpty() ? QStringLiteral("-") : r.description},
                     {L::invWhColVisibility(), r.isHidden ? L::invProductHiddenState() : L::invProductVisibleState()},
                     {L::invWhColItemType(), r.isService ? L::invWhServiceItem() : L::invProductTypeStock()},
@@ -366,7 +342,7 @@ std::optional<QStringList> WarehouseStockReport::pdfSummaryRow(const std::vector
     const WarehouseStockStats s = stats(shown);
     QStringList out(12);
     out[0] = L::invWhTotalItems(qint64(shown.size()));
-    out[6] = qtyText(s.qty);
+    out[6] = QueryReportFormatters::formatQty(s.qty);
     out[11] = money(s.value);
     return out;
 }

@@ -3,7 +3,7 @@
 // services and frozen products, the kind filters, the search, the sort with
 // its name tie-break, the figures and the export and summary rows; and the
 // source read from a real database.
-#include "inventory/warehouse_stock_report.h"
+#include "reports/warehouse_stock_report.h"
 #include "l10n/app_locale_state.h"
 #include "printing/report_row.h"
 #include "support/report_test_shop.h"
