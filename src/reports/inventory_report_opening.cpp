@@ -16,12 +16,29 @@ const QStringList& InventoryReportOpening::titles() {
     return t;
 }
 
+namespace {
+// The kind of each title, in menu order (the menu lists the product
+// movement before the damaged stock).
+constexpr InventoryReportKind kMenuKinds[] = {InventoryReportKind::stock,     InventoryReportKind::byCategory,
+                                              InventoryReportKind::singleProduct, InventoryReportKind::expiry,
+                                              InventoryReportKind::productMovement, InventoryReportKind::damaged};
+} // namespace
+
 std::optional<InventoryReportKind> InventoryReportOpening::kindOf(const QString& title) {
     const qsizetype i = titles().indexOf(title);
     if (i < 0) {
         return std::nullopt;
     }
-    return static_cast<InventoryReportKind>(i);
+    return kMenuKinds[i];
+}
+
+QString InventoryReportOpening::titleOf(InventoryReportKind kind) {
+    for (qsizetype i = 0; i < titles().size(); ++i) {
+        if (kMenuKinds[i] == kind) {
+            return titles().at(i);
+        }
+    }
+    return {};
 }
 
 bool InventoryReportOpening::needsProducts(InventoryReportKind kind) {

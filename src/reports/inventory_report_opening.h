@@ -40,6 +40,7 @@ public:
     // The six titles in menu order, and the kind a title names.
     static const QStringList& titles();
     static std::optional<InventoryReportKind> kindOf(const QString& title);
+    static QString titleOf(InventoryReportKind kind);
     static bool needsProducts(InventoryReportKind kind);
     static QString descriptionOf(InventoryReportKind kind);
 

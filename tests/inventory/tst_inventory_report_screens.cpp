@@ -68,7 +68,7 @@ struct Shop {
 
 std::unique_ptr<QueryInventoryReportScreen> openScreen(Shop& s, Kind kind, std::vector<InventoryReportOpening::Picked> products = {}) {
     InventoryReportOpening::Request r;
-    r.title = InventoryReportOpening::titles().at(int(kind));
+    r.title = InventoryReportOpening::titleOf(kind);
     r.from = QDate(2026, 3, 1);
     r.to = QDate(2026, 3, 31);
     r.products = std::move(products);
@@ -252,7 +252,7 @@ private slots:
         s.exec(QStringLiteral("UPDATE products SET expiryDate = '%1' WHERE name = 'Coffee'")
                    .arg(QDate::currentDate().addDays(-1).toString(Qt::ISODate)));
         InventoryReportOpening::Request r;
-        r.title = InventoryReportOpening::titles().at(int(Kind::expiry));
+        r.title = InventoryReportOpening::titleOf(Kind::expiry);
         r.from = QDate::currentDate().addDays(-10);
         r.to = QDate::currentDate();
         auto opened = InventoryReportOpening::open(s.service().reports(), s.service().inventory(), Kind::expiry, r);

@@ -303,7 +303,7 @@ private slots:
         ReportTestShop shop;
         const QString annex = shop.scope().addWarehouse(QStringLiteral("Annex"));
         InventoryReportOpening::Request request;
-        request.title = InventoryReportOpening::titles().at(kind);
+        request.title = InventoryReportOpening::titleOf(Kind(kind));
         request.from = QDate(2026, 3, 1);
         request.to = to;
         request.today = QDate(2026, 3, 12);
@@ -336,7 +336,13 @@ private slots:
         auto count = InventoryReportOpening::prepare(shop.service().inventory(), Kind::singleProduct, request);
         QCOMPARE(count.title, u("جرد مخزني لصنف"));
         QVERIFY(count.live.productName.isEmpty());
-        QCOMPARE(InventoryReportOpening::kindOf(u("تقرير بالمنتجات التالفة")), std::optional<Kind>(Kind::damaged));
+        // Each title names its own kind, whatever the menu order.
+        QCOMPARE(int(*InventoryReportOpening::kindOf(u("تقرير بالمنتجات التالفة"))), int(Kind::damaged));
+        QCOMPARE(int(*InventoryReportOpening::kindOf(u("تقرير بحركة منتج"))), int(Kind::productMovement));
+        for (Kind k : {Kind::stock, Kind::byCategory, Kind::singleProduct, Kind::expiry, Kind::damaged,
+                       Kind::productMovement}) {
+            QCOMPARE(int(*InventoryReportOpening::kindOf(InventoryReportOpening::titleOf(k))), int(k));
+        }
         QVERIFY(!InventoryReportOpening::kindOf(u("عرض حركة المتجر")));
     }
 
