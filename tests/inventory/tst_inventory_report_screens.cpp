@@ -415,7 +415,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = pdfTextOf(file.readAll());
         QVERIFY2(text.contains(QStringLiteral("Inventory report")) && text.contains(QStringLiteral("Total")) && text.contains(QStringLiteral("items")) &&
-                     text.contains(QStringLiteral("Value at cost")),
+                     text.contains(QStringLiteral("Visible")),
                  qPrintable(text));
         h.chooseSavePath = [](QWidget*, const QString&) { return std::optional<QString>(); };
         page.sharePdf();
