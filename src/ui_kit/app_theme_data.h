@@ -331,6 +331,28 @@ struct AppColorScheme {
     X(browserChipSplit, 0xFF475569, 0xFF475569)    /* paid in several ways */                                      \
     X(profitGain, 0xFF047857, 0xFF047857)          /* gross profit at or above zero */                             \
     X(profitLoss, 0xFFB91C1C, 0xFFB91C1C)          /* gross profit below zero */                                   \
+    /* Inventory reports */                                                                                        \
+    X(invReportStockAccent, 0xFF0F766E, 0xFF0F766E) /* stock, category and product reports */                      \
+    X(invReportExpiryAccent, 0xFFB45309, 0xFFB45309) /* expiry report */                                           \
+    X(invReportDamagedAccent, 0xFFB91C1C, 0xFFB91C1C) /* damaged-stock report */                                   \
+    X(invReportMovementAccent, 0xFF1D4ED8, 0xFF1D4ED8) /* product movement report */                               \
+    X(invReportFigureBlue, 0xFF1D4ED8, 0xFF1D4ED8) /* quantity figures */                                          \
+    X(invReportFigureGreen, 0xFF047857, 0xFF047857) /* value figures, incoming movements */                        \
+    X(invReportFigureRed, 0xFFB91C1C, 0xFFB91C1C) /* no balance, expired, outgoing movements */                    \
+    X(invReportExpired, 0xFFB91C1C, 0xFFB91C1C) /* expiry date already past */                                     \
+    X(invReportExpiryWeek, 0xFFEA580C, 0xFFEA580C) /* expiry within 7 days */                                      \
+    X(invReportExpiryMonth, 0xFFB45309, 0xFFB45309) /* expiry within 30 days */                                    \
+    X(invReportHeading, 0xFFE0E7FF, 0xFFE0E7FF) /* table heading and totals row */                                 \
+    X(invReportRowBase, 0xFFFFFFFF, 0xFFFFFFFF) /* even table rows */                                              \
+    X(invReportRowAlt, 0xFFF8FAFF, 0xFFF8FAFF) /* odd table rows */                                                \
+    X(invReportInk, 0xFF0F172A, 0xFF0F172A) /* table text */                                                       \
+    X(invWhQtyNegative, 0xFFEF4444, 0xFFEF4444) /* full inventory report: quantity at or below zero */             \
+    X(invWhValue, 0xFF4F46E5, 0xFF4F46E5) /* full inventory report: value column, first chip */                    \
+    X(invWhService, 0xFF06B6D4, 0xFF06B6D4) /* full inventory report: service items */                             \
+    X(invWhChip3, 0xFF10B981, 0xFF10B981) /* distribution chips, third colour */                                   \
+    X(invWhChip4, 0xFFF59E0B, 0xFFF59E0B) /* distribution chips, fourth colour */                                  \
+    X(invWhChip5, 0xFFEC4899, 0xFFEC4899) /* distribution chips, fifth colour */                                   \
+    X(invWhChip6, 0xFF8B5CF6, 0xFF8B5CF6) /* distribution chips, sixth colour */                                   \
     /* Categorical hues (settings sections, samples): a soft tint and stronger shades */                           \
     X(blue100, 0xFFDBEAFE, 0xFFDBEAFE)                                                                             \
     X(blue500, 0xFF3B82F6, 0xFF3B82F6)                                                                             \

@@ -107,6 +107,7 @@ QString kindName(QueryReportOutcome::Kind kind) {
     case QueryReportOutcome::Kind::Cancelled: return QStringLiteral("cancelled");
     case QueryReportOutcome::Kind::StoreMovementDashboard: return QStringLiteral("dashboard");
     case QueryReportOutcome::Kind::StoreMovementChart: return QStringLiteral("chart");
+        for (const char* title : std::initializer_list<const char*>{}) {
     }
     return {};
 }
@@ -145,10 +146,9 @@ private slots:
                                 << "productName,quantitySold,revenue,costEstimate,grossProfit" << 1 << "Tea";
         QTest::newRow("store movement") << u("عرض حركة المتجر") << "dashboard" << "" << 0 << "";
         QTest::newRow("store movement chart") << u("عرض حركة المتجر - الرسم البياني") << "chart" << "" << 0 << "";
-        for (const char* title : {"جرد مخزني", "جرد مخزني حسب التصنيف",
-                                  "جرد مخزني لصنف", "تقرير بالمنتجات حسب تاريخ الإنتهاء", "تقرير بحركة منتج",
-                                  "تقرير بالمنتجات التالفة"}) {
-            QTest::newRow(title) << u(title) << "notice" << "" << 0 << u("لم يُربط هذا البند بعد.");
+        for (const char* title : {"جرد مخزني", "جرد مخزني حسب التصنيف", "جرد مخزني لصنف",
+                                  "تقرير بالمنتجات حسب تاريخ الإنتهاء", "تقرير بحركة منتج", "تقرير بالمنتجات التالفة"}) {
+            QTest::newRow(title) << u(title) << "inventory" << "" << 0 << "";
         }
         // Table reports.
         auto spec = [](const char* title, const char* columns, int rows, const char* first) {

@@ -15,6 +15,7 @@
 #include "inventory/ui/damaged_stock_screen.h"
 #include "inventory/ui/inventory_embedded_chrome.h"
 #include "inventory/ui/inventory_products_browse_page.h"
+#include "inventory/ui/inventory_report_openers.h"
 #include "inventory/ui/inventory_sized_dialog.h"
 #include "inventory/ui/product_deletion_flow.h"
 #include "inventory/ui/product_trash_dialog.h"
@@ -307,13 +308,23 @@ void InventoryScreen::onInventoryReportsAction(const QString& value) {
         return;
     }
     if (value == InventoryModuleMenus::fullReportValue()) {
-        _msg(L::invModuleReportNotAvailable());
+        InventoryReportOpeners::openFullInventoryReport(this, _service, _inputs.currencyCode, _inputs.currencyDecimals);
         return;
     }
     for (const InventoryModuleMenus::QueryReport& r : InventoryModuleMenus::queryReports()) {
         if (r.title == value) {
-            // The inventory query reports come with the reports area.
-            _msg(L::invModuleReportNotAvailable());
+            InventoryReportOpeners::Request request;
+            request.title = r.title;
+            request.from = _queryFrom;
+            request.to = _queryTo;
+            request.currencyCode = _inputs.currencyCode;
+            if (_browse) {
+                const QString warehouse = _browse->selectedWarehouseId();
+                if (!warehouse.isEmpty()) {
+                    request.initialWarehouseId = warehouse;
+                }
+            }
+            InventoryReportOpeners::openQueryReport(this, _service, request);
             return;
         }
     }

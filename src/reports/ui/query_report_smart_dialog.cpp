@@ -3,6 +3,7 @@
 #include "cash/ui/cash_movement_dialog.h"
 #include "cash/ui/expense_smart_report_dialog.h"
 #include "domain/accounting_service.h"
+#include "inventory/ui/query_inventory_report_screen.h"
 #include "l10n/app_localizations.h"
 #include "partners/ui/partner_module_context.h"
 #include "reports/ui/query_profit_by_product_screen.h"
@@ -84,6 +85,19 @@ QueryReportSmartDialog::QueryReportSmartDialog(AccountingService& service, const
         excel->setEnabled(profit->canPrint());
         connect(excel, &QToolButton::clicked, profit, &QueryProfitByProductScreen::exportExcel);
         row->addWidget(excel);
+    }
+    if (auto* inventory = qobject_cast<QueryInventoryReportScreen*>(view)) {
+        // The screen shows its own period; the PDF holds every live row.
+        _title->setText(inventory->title());
+        _print = new QToolButton(band);
+        _print->setObjectName(QStringLiteral("smartReportPrint"));
+        _print->setText(QStringLiteral("PDF"));
+        _print->setToolTip(QString::fromUtf8("طباعة PDF"));
+        _print->setEnabled(!inventory->live().rows.isEmpty());
+        connect(_print, &QToolButton::clicked, inventory, &QueryInventoryReportScreen::printAllRows);
+        connect(inventory, &QueryInventoryReportScreen::rowsChanged, _print,
+                [print = _print, inventory] { print->setEnabled(!inventory->live().rows.isEmpty()); });
+        row->addWidget(_print);
     }
     auto* close = new QToolButton(band);
     close->setObjectName(QStringLiteral("smartReportClose"));

@@ -7,6 +7,9 @@
 #include "domain/accounting_service.h"
 #include "foundation/service_exception.h"
 #include "reports/ui/query_profit_by_product_screen.h"
+#include "inventory/ui/inventory_report_openers.h"
+#include "inventory/ui/query_inventory_report_screen.h"
+#include "reports/inventory_report_opening.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_report_spec_builder.h"
 #include "reports/ui/query_sales_invoices_screen.h"
@@ -60,11 +63,14 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
     if (title == ReportCatalogue::storeMovementChartTitle()) {
         return {Kind::StoreMovementChart, std::nullopt, {}};
     }
+    if (InventoryReportOpening::kindOf(title)) {
+        // The inventory report screen reads its own first rows.
+        return {Kind::InventoryReport, std::nullopt, {}};
+    }
     switch (ReportCatalogue::kindOf(title)) {
     case ReportCatalogue::Kind::DedicatedScreen:
         if (!ReportCatalogue::listedAsTable(title)) {
-            // The store-movement views and the stock reports have no screen
-            // in this version yet.
+            // A dedicated title that no screen above has taken.
             return {Kind::Notice, std::nullopt, ReportCatalogue::unknownTitleNotice()};
         }
         break;
@@ -203,6 +209,17 @@ QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, Account
     }
     case Kind::StoreMovementChart:
         return new StoreMovementChartPage(service, request.from, request.to);
+    case Kind::InventoryReport: {
+        InventoryReportOpeners::Request inventory;
+        inventory.title = request.title;
+        inventory.from = request.from;
+        inventory.to = request.to;
+        inventory.initialWarehouseId = request.initialWarehouseId;
+        inventory.currencyCode = request.currencyCode;
+        inventory.embeddedHideAppBar = request.embeddedHideAppBar;
+        inventory.onEmbeddedClose = request.onEmbeddedClose;
+        return InventoryReportOpeners::build(caller, service, inventory);
+    }
     case Kind::Spec: {
         QueryReportResultScreen::Options options;
         options.embedded = true;

@@ -31,8 +31,9 @@ struct QueryReportRequest {
     std::function<void(const QString& invoiceId)> onOpenPurchaseInvoiceForEdit;
 };
 
-// Where a title led: a screen of its own, a table report, a notice, a
-// refusal, a failure, or nothing (a picker closed without a choice).
+// Where a title led: a screen of its own, a table report, an inventory
+// report screen, a notice, a refusal, a failure, or nothing (a picker closed
+// without a choice).
 struct QueryReportOutcome {
     enum class Kind {
         Refused,
@@ -42,6 +43,7 @@ struct QueryReportOutcome {
         ProfitScreen,
         StoreMovementDashboard,
         StoreMovementChart,
+        InventoryReport,
         Spec,
         Notice,
         Failed,

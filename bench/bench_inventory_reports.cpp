@@ -1,0 +1,303 @@
+// The inventory reports on the seeded store (RUZIDOV_BENCH_DATA_DIR names a
+// folder built with ruzidov-seed, copied first): each of the six kinds'
+// loads for all warehouses, and the full inventory report over five
+// warehouses, each beside the bare statements that read the same rows in the
+// same run on the same connection:
+//   median_ms / p99_ms         the program's call
+//   bare_median_ms / bare_p99  the bare statements
+//   ratio                      program median / bare median
+// The copy is brought to five active warehouses, each product with a stock
+// row in each (some negative), and to RUZIDOV_BENCH_MOVEMENTS stock
+// movements (500,000 by default) when it has fewer. The query plans of the
+// statements the program ran go to standard error first.
+#include "support/bench_call_report.h"
+#include "support/bare_statement.h"
+#include "support/seeded_bench_database.h"
+#include "support/statement_profile.h"
+
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "foundation/uuid_text.h"
+#include "inventory/inventory_service.h"
+#include "reports/warehouse_stock_report.h"
+#include "reports/inventory_report_table.h"
+#include "reports/report_period.h"
+#include "storage/sql.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+SeededBenchDatabase* g_db = nullptr;
+AppUserSession g_session;
+InventoryReportLive g_live;
+const QDate kFrom(2000, 1, 1);
+const QDate kTo(2099, 12, 31);
+
+AccountingService& app() { return g_db->service(); }
+QSqlDatabase db() { return app().context().database(); }
+
+void runKind(InventoryReportKind kind) {
+    benchmark::DoNotOptimize(InventoryReportTable::query(app().reports(), kind, g_live));
+}
+
+void bench(benchmark::State& state, InventoryReportKind kind, const std::function<void()>& bareWork) {
+    CallTimes program, bare;
+    for (auto _ : state) {
+        const qint64 ns = timed([kind] { runKind(kind); });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed(bareWork));
+    }
+    report(state, program, bare);
+}
+
+QVariantList scope() { return {g_session.organizationId, g_session.branchId}; }
+
+QVariantList withIds(QVariantList binds) {
+    for (const QString& id : g_live.productIds) {
+        binds << id;
+    }
+    return binds;
+}
+
+QString idMarks() {
+    QStringList marks;
+    for (qsizetype i = 0; i < g_live.productIds.size(); ++i) {
+        marks << QStringLiteral("?");
+    }
+    return marks.join(QStringLiteral(", "));
+}
+
+void BM_Stock(benchmark::State& state) {
+    BareStatement rows(db(), QStringLiteral("SELECT name, stockQty, costPrice, salePrice, stockQty * costPrice FROM "
+                                            "products WHERE organizationId = ? AND branchId = ? AND isFrozen = 0 ORDER "
+                                            "BY name, id"), 5);
+    bench(state, InventoryReportKind::stock, [&] { rows.run(scope()); });
+}
+BENCHMARK(BM_Stock)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_ByCategory(benchmark::State& state) {
+    const ReportPeriod p(g_live.from, g_live.to);
+    BareStatement stock(db(), QStringLiteral("SELECT productId, SUM(qty) FROM product_stock WHERE organizationId = ? AND "
+                                             "branchId = ? GROUP BY productId"), 2);
+    BareStatement sold(db(), QStringLiteral("SELECT it.productId, SUM(it.quantity) FROM salesInvoices i JOIN "
+                                            "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND "
+                                            "i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? GROUP BY "
+                                            "it.productId"), 2);
+    BareStatement returned(db(), QStringLiteral("SELECT ri.productId, SUM(ri.quantity) FROM salesReturns r JOIN "
+                                                "salesReturnItems ri ON ri.returnId = r.id WHERE r.organizationId = ? AND "
+                                                "r.branchId = ? AND r.returnDate >= ? AND r.returnDate <= ? GROUP BY "
+                                                "ri.productId"), 2);
+    BareStatement products(db(), QStringLiteral("SELECT p.id, p.categoryId, c.name, p.costPrice FROM products p LEFT "
+                                                "JOIN product_categories c ON c.id = p.categoryId WHERE p.organizationId "
+                                                "= ? AND p.branchId = ? AND p.isFrozen = 0"), 4);
+    const QVariantList period{g_session.organizationId, g_session.branchId, p.start(), p.end()};
+    bench(state, InventoryReportKind::byCategory, [&] {
+        stock.run(scope());
+        sold.run(period);
+        returned.run(period);
+        products.run(scope());
+    });
+}
+BENCHMARK(BM_ByCategory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SingleProduct(benchmark::State& state) {
+    const ReportPeriod p(g_live.from, g_live.to);
+    BareStatement stock(db(), QStringLiteral("SELECT productId, SUM(qty) FROM product_stock WHERE organizationId = ? AND "
+                                             "branchId = ? AND productId IN (%1) GROUP BY productId").arg(idMarks()), 2);
+    BareStatement sold(db(), QStringLiteral("SELECT it.productId, SUM(it.quantity) FROM salesInvoiceItems it JOIN "
+                                            "salesInvoices i ON i.id = it.invoiceId WHERE it.productId IN (%1) AND "
+                                            "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
+                                            "i.invoiceDate <= ? GROUP BY it.productId").arg(idMarks()), 2);
+    BareStatement returned(db(), QStringLiteral("SELECT ri.productId, SUM(ri.quantity) FROM salesReturnItems ri JOIN "
+                                                "salesReturns r ON r.id = ri.returnId WHERE ri.productId IN (%1) AND "
+                                                "r.organizationId = ? AND r.branchId = ? AND r.returnDate >= ? AND "
+                                                "r.returnDate <= ? GROUP BY ri.productId").arg(idMarks()), 2);
+    BareStatement products(db(), QStringLiteral("SELECT id, name, categoryId, costPrice FROM products WHERE id IN (%1)")
+                                     .arg(idMarks()), 4);
+    QVariantList period = withIds({});
+    period << g_session.organizationId << g_session.branchId << p.start() << p.end();
+    bench(state, InventoryReportKind::singleProduct, [&] {
+        stock.run(withIds(scope()));
+        sold.run(period);
+        returned.run(period);
+        products.run(withIds({}));
+    });
+}
+BENCHMARK(BM_SingleProduct)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_Expiry(benchmark::State& state) {
+    BareStatement rows(db(), QStringLiteral("SELECT p.id, p.name, w.id, w.name, p.expiryDate, s.qty, p.salePrice, "
+                                            "p.costPrice FROM products p JOIN product_stock s ON s.productId = p.id AND "
+                                            "s.qty > 0 JOIN warehouses w ON w.id = s.warehouseId WHERE p.organizationId = "
+                                            "? AND p.branchId = ? AND p.isFrozen = 0 AND p.expiryDate >= ? AND "
+                                            "p.expiryDate < ? ORDER BY p.expiryDate"), 8);
+    const QVariantList binds{g_session.organizationId, g_session.branchId, g_live.from.toString(Qt::ISODate),
+                             g_live.to.addDays(1).toString(Qt::ISODate)};
+    bench(state, InventoryReportKind::expiry, [&] { rows.run(binds); });
+}
+BENCHMARK(BM_Expiry)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_Damaged(benchmark::State& state) {
+    const ReportPeriod p(g_live.from, g_live.to);
+    BareStatement rows(db(), QStringLiteral("SELECT m.movementDate, m.quantity, p.name, w.name FROM stockMovements m LEFT "
+                                            "JOIN products p ON p.id = m.productId LEFT JOIN warehouses w ON w.id = "
+                                            "m.warehouseId WHERE m.organizationId = ? AND m.branchId = ? AND "
+                                            "m.referenceType = 'damage' AND m.movementDate >= ? AND m.movementDate <= ? "
+                                            "ORDER BY m.movementDate DESC"), 4);
+    const QVariantList binds{g_session.organizationId, g_session.branchId, p.start(), p.end()};
+    bench(state, InventoryReportKind::damaged, [&] { rows.run(binds); });
+}
+BENCHMARK(BM_Damaged)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_ProductMovement(benchmark::State& state) {
+    const ReportPeriod p(g_live.from, g_live.to);
+    BareStatement rows(db(), QStringLiteral("SELECT m.movementDate, m.movementType, m.quantity, m.referenceType, "
+                                            "m.referenceId, p.name, w.name FROM stockMovements m LEFT JOIN products p ON "
+                                            "p.id = m.productId LEFT JOIN warehouses w ON w.id = m.warehouseId WHERE "
+                                            "m.productId IN (%1) AND m.organizationId = ? AND m.branchId = ? AND "
+                                            "m.movementDate >= ? AND m.movementDate <= ? ORDER BY m.movementDate DESC")
+                                 .arg(idMarks()), 7);
+    QVariantList binds = withIds({});
+    binds << g_session.organizationId << g_session.branchId << p.start() << p.end();
+    bench(state, InventoryReportKind::productMovement, [&] { rows.run(binds); });
+}
+BENCHMARK(BM_ProductMovement)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void fullReport() {
+    benchmark::DoNotOptimize(WarehouseStockReport::load(app().context(), WarehouseStockReport::allWarehousesId()));
+}
+
+void BM_FullInventoryReport(benchmark::State& state) {
+    CallTimes program, bare;
+    BareStatement products(db(), QStringLiteral("SELECT p.id, p.name, c.name, p.unitName, p.barcode, p.salePrice, "
+                                                "p.costPrice, p.stockQty, p.description, p.isService, p.isHidden FROM "
+                                                "products p LEFT JOIN product_categories c ON c.id = p.categoryId WHERE "
+                                                "p.organizationId = ? AND p.branchId = ? AND p.isFrozen = 0"), 11);
+    BareStatement stock(db(), QStringLiteral("SELECT productId, warehouseId, qty FROM product_stock WHERE organizationId "
+                                             "= ? AND branchId = ?"), 3);
+    BareStatement warehouses(db(), QStringLiteral("SELECT * FROM warehouses WHERE organizationId = ? AND branchId = ? AND "
+                                                  "isActive = 1"), 3);
+    for (auto _ : state) {
+        const qint64 ns = timed(fullReport);
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] {
+            warehouses.run(scope());
+            products.run(scope());
+            stock.run(scope());
+        }));
+    }
+    report(state, program, bare);
+}
+BENCHMARK(BM_FullInventoryReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Five active warehouses with a stock row of every product in each, and
+// enough stock movements.
+void prepareCopy() {
+    QSqlDatabase d = db();
+    g_session = app().context().requireSession();
+    InventoryService& inventory = app().inventory();
+    int have = int(inventory.listWarehouses(true).size());
+    for (int i = have; i < 5; ++i) {
+        inventory.createWarehouse(QStringLiteral("B%1").arg(i), QStringLiteral("Branch store %1").arg(i));
+    }
+    const auto warehouses = inventory.listWarehouses(true);
+    const QString defaultId = inventory.getDefaultWarehouseId();
+    QSqlQuery q(d);
+    d.transaction();
+    for (const WarehouseRow& w : warehouses) {
+        if (w.id == defaultId) {
+            continue;
+        }
+        // Every product, a quantity from -3 to 36 (a tenth of them negative).
+        q.prepare(QStringLiteral("INSERT OR IGNORE INTO product_stock (id, organizationId, branchId, productId, "
+                                 "warehouseId, qty) SELECT lower(hex(randomblob(16))), organizationId, branchId, id, ?, "
+                                 "(abs(random()) % 40) - 3 FROM products WHERE organizationId = ? AND branchId = ? AND NOT "
+                                 "EXISTS (SELECT 1 FROM product_stock s WHERE s.productId = products.id AND "
+                                 "s.warehouseId = ?)"));
+        q.addBindValue(w.id);
+        q.addBindValue(g_session.organizationId);
+        q.addBindValue(g_session.branchId);
+        q.addBindValue(w.id);
+        if (!q.exec()) {
+            throw std::runtime_error("stock rows: " + q.lastError().text().toStdString());
+        }
+    }
+    const qint64 wanted = qEnvironmentVariableIntValue("RUZIDOV_BENCH_MOVEMENTS") > 0
+                              ? qEnvironmentVariableIntValue("RUZIDOV_BENCH_MOVEMENTS")
+                              : 500000;
+    const qint64 movements = Sql::count(d, QStringLiteral("SELECT COUNT(*) FROM stockMovements"));
+    if (movements < wanted) {
+        // Copies of the existing movements, spread over other products and
+        // days, until there are enough.
+        q.prepare(QStringLiteral(
+            "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, movementType, quantity, "
+            "movementDate, referenceType, referenceId) SELECT lower(hex(randomblob(16))), p.organizationId, p.branchId, "
+            "p.id, ?, CASE WHEN abs(random()) % 3 = 0 THEN 'in' ELSE 'out' END, 1 + abs(random()) % 9, "
+            "strftime('%Y-%m-%dT%H:%M:%S.000', '2024-01-01', '+' || (abs(random()) % 700) || ' days', '+' || "
+            "(abs(random()) % 86000) || ' seconds'), CASE WHEN abs(random()) % 50 = 0 THEN 'damage' ELSE 'sale' END, "
+            "lower(hex(randomblob(8))) FROM products p, (SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL "
+            "SELECT 4 UNION ALL SELECT 5) k WHERE p.organizationId = ? AND p.branchId = ? LIMIT ?"));
+        q.addBindValue(defaultId);
+        q.addBindValue(g_session.organizationId);
+        q.addBindValue(g_session.branchId);
+        q.addBindValue(wanted - movements);
+        if (!q.exec()) {
+            throw std::runtime_error("movements: " + q.lastError().text().toStdString());
+        }
+    }
+    d.commit();
+    Sql::run(d, QStringLiteral("ANALYZE"));
+    // The ten products with the most movements.
+    QSqlQuery busiest(d);
+    busiest.exec(QStringLiteral("SELECT productId FROM stockMovements GROUP BY productId ORDER BY COUNT(*) DESC LIMIT 10"));
+    while (busiest.next()) {
+        g_live.productIds << busiest.value(0).toString();
+    }
+    g_live.from = QDate(2024, 1, 1);
+    g_live.to = QDate(2025, 12, 31);
+    g_live.name = QStringLiteral("all");
+    std::fprintf(stderr, "products %lld, warehouses %lld, stock rows %lld, movements %lld, expiring %lld\n",
+                 Sql::count(d, QStringLiteral("SELECT COUNT(*) FROM products")),
+                 Sql::count(d, QStringLiteral("SELECT COUNT(*) FROM warehouses WHERE isActive = 1")),
+                 Sql::count(d, QStringLiteral("SELECT COUNT(*) FROM product_stock")),
+                 Sql::count(d, QStringLiteral("SELECT COUNT(*) FROM stockMovements")),
+                 Sql::count(d, QStringLiteral("SELECT COUNT(*) FROM products WHERE expiryDate >= '2024-01-01' AND "
+                                              "expiryDate < '2026-01-01'")));
+}
+
+void printPlans(const char* title, const std::function<void()>& call) { StatementProfile::printPlans(db(), title, call); }
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    try {
+        SeededBenchDatabase database;
+        g_db = &database;
+        std::fprintf(stderr, "database: %s\n", qPrintable(database.source()));
+        prepareCopy();
+        printPlans("stock", [] { runKind(InventoryReportKind::stock); });
+        printPlans("by category", [] { runKind(InventoryReportKind::byCategory); });
+        printPlans("chosen products", [] { runKind(InventoryReportKind::singleProduct); });
+        printPlans("expiry", [] { runKind(InventoryReportKind::expiry); });
+        printPlans("damaged", [] { runKind(InventoryReportKind::damaged); });
+        printPlans("product movement", [] { runKind(InventoryReportKind::productMovement); });
+        printPlans("full inventory report", fullReport);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        g_db = nullptr;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_inventory_reports: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

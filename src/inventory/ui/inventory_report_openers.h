@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class AccountingService;
+class QueryInventoryReportScreen;
+class QWidget;
+
+// Where the inventory reports open from: the inventory module's reports
+// menu and the report titles of the reports hub build the same screens.
+class InventoryReportOpeners {
+public:
+    struct Request {
+        QString title;
+        QDate from;
+        QDate to;
+        std::optional<QString> initialWarehouseId;
+        QString currencyCode;
+        bool embeddedHideAppBar = false;
+        std::function<void()> onEmbeddedClose;
+    };
+
+    // The report screen of one of the six inventory titles with its first
+    // rows read; the product-based titles ask for the products first. None
+    // for another title, when the pick is cancelled, or when the first query
+    // fails ("تعذر تحميل التقرير: " and the error, shown on the caller).
+    static QueryInventoryReportScreen* build(QWidget* caller, AccountingService& service, const Request& request);
+
+    // From the inventory module: the right to view reports (guests pass),
+    // then the screen in the module's sized dialog; returns when it closes.
+    static void openQueryReport(QWidget* host, AccountingService& service, const Request& request);
+    // The full inventory report in the module's sized dialog.
+    static void openFullInventoryReport(QWidget* host, AccountingService& service, const QString& currencyCode,
+                                        int currencyDecimals);
+};

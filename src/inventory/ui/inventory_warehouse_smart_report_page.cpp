@@ -1,0 +1,489 @@
+#include "inventory/ui/inventory_warehouse_smart_report_page.h"
+
+#include "domain/accounting_service.h"
+#include "inventory/ui/inventory_embedded_chrome.h"
+#include "inventory/ui/inventory_figure_strip.h"
+#include "inventory/ui/warehouse_stock_table_model.h"
+#include "inventory/ui/warehouse_stock_table_view.h"
+#include "l10n/amount_text.h"
+#include "l10n/app_localizations.h"
+#include "platform/desktop_url_opener.h"
+#include "printing/desktop_pdf_share.h"
+#include "printing/report_export_helper.h"
+#include "printing/ui/qt_pdf_print_service.h"
+#include "printing/ui/report_pdf_preview_dialog.h"
+#include "reports/query_report_formatters.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/kit_icons.h"
+#include "ui_kit/snack_bar.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cmath>
+
+using L = AppLocalizations;
+
+namespace {
+
+QString countText(double v) {
+    const QString digits = QString::number(std::llabs(std::llround(v)));
+    QString out;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            out += QLatin1Char(',');
+        }
+        out += digits.at(i);
+    }
+    return out;
+}
+
+QWidget* chipScroller(QWidget* row, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidget(row);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(46);
+    return scroll;
+}
+
+QString chipCss() {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    const QColor seed = AppTheme::instance().seedColor();
+    return QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 15px; padding: 5px 12px; "
+                          "color: %3; font-weight: 600; } QToolButton:checked { background: %4; border-color: %5; "
+                          "color: %5; }")
+        .arg(AppDesign::css(c.surfaceCard), AppDesign::css(c.lineCard), AppDesign::css(c.textStrong),
+             AppDesign::css(seed, 0.12), AppDesign::css(seed));
+}
+
+} // namespace
+
+InventoryWarehouseSmartReportPage::Handlers& InventoryWarehouseSmartReportPage::handlers() {
+    static Handlers h{
+        [](QWidget* parent, const QString& fileName) -> std::optional<QString> {
+            const QString chosen =
+                QFileDialog::getSaveFileName(parent, L::invWarehouseReportTitle(), fileName, QStringLiteral("PDF (*.pdf)"));
+            if (chosen.isEmpty()) {
+                return std::nullopt;
+            }
+            return chosen;
+        },
+        [](QWidget* parent, const QByteArray& pdf, const QString& title) {
+            QtPdfPrintService printer(parent);
+            DesktopPdfShare share(DesktopUrlOpener::instance());
+            ReportPdfPreviewDialog::open(parent, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")),
+                                         title, ReportPdfPreviewDialog::Options{}, printer, share);
+        },
+        [](QWidget*, const QString& path, const QString& text) {
+            // No share sheet on the desktop: the text goes with the file's
+            // folder opened beside it.
+            DesktopPdfShare share(DesktopUrlOpener::instance());
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) {
+                share.share(file.readAll(), QStringLiteral("application/pdf"), QFileInfo(path).fileName(), text);
+            }
+        }};
+    return h;
+}
+
+InventoryWarehouseSmartReportPage::InventoryWarehouseSmartReportPage(AccountingService& service, QString currencyCode,
+                                                                     int currencyDecimals, std::function<void()> onClose,
+                                                                     QWidget* parent)
+    : QWidget(parent), _service(service), _currencyCode(std::move(currencyCode)),
+      _decimals(std::clamp(currencyDecimals, 0, 5)), _onClose(std::move(onClose)),
+      _selected(WarehouseStockReport::allWarehousesId()) {
+    setObjectName(QStringLiteral("inventoryWarehouseSmartReport"));
+    setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
+    const AppStyleColors& c = AppTheme::instance().colors();
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+
+    const auto action = [&](const QString& name, const QString& icon, const QString& tip) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setIcon(KitIcons::icon(icon, c.onAccent, 22));
+        b->setIconSize(QSize(22, 22));
+        b->setToolTip(tip);
+        b->setAutoRaise(true);
+        return b;
+    };
+    _exportPdf = action(QStringLiteral("warehouseReportExport"), QStringLiteral("picture_as_pdf"), L::invExportPdfAction());
+    _sharePdf = action(QStringLiteral("warehouseReportShare"), QStringLiteral("send"), L::invShareReport());
+    _print = action(QStringLiteral("warehouseReportPrint"), QStringLiteral("receipt"), L::txInvoiceSavedPrint());
+    _refresh = action(QStringLiteral("warehouseReportRefresh"), QStringLiteral("refresh"), L::invWhRefreshTooltip());
+    connect(_exportPdf, &QToolButton::clicked, this, &InventoryWarehouseSmartReportPage::exportPdf);
+    connect(_sharePdf, &QToolButton::clicked, this, &InventoryWarehouseSmartReportPage::sharePdf);
+    connect(_print, &QToolButton::clicked, this, &InventoryWarehouseSmartReportPage::printPdf);
+    connect(_refresh, &QToolButton::clicked, this, &InventoryWarehouseSmartReportPage::load);
+
+    auto* body = new QWidget;
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(14, 12, 14, 12);
+    col->setSpacing(8);
+    _strip = new InventoryFigureStrip(body);
+    col->addWidget(_strip);
+    auto* whRow = new QWidget;
+    auto* whLayout = new QHBoxLayout(whRow);
+    whLayout->setContentsMargins(0, 0, 0, 0);
+    whLayout->setSpacing(8);
+    whLayout->addStretch(1);
+    _warehouseChips = chipScroller(whRow, body);
+    _warehouseChips->setObjectName(QStringLiteral("warehouseReportWarehouseChips"));
+    col->addWidget(_warehouseChips);
+    _caption = new QLabel(body);
+    _caption->setObjectName(QStringLiteral("warehouseReportCaption"));
+    _caption->setAlignment(Qt::AlignCenter);
+    _caption->setWordWrap(true);
+    _caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppDesign::css(c.textMuted)));
+    col->addWidget(_caption);
+    auto* filterRow = new QWidget;
+    auto* filterLayout = new QHBoxLayout(filterRow);
+    filterLayout->setContentsMargins(0, 0, 0, 0);
+    filterLayout->setSpacing(8);
+    for (WarehouseStockFilter f : {WarehouseStockFilter::all, WarehouseStockFilter::stock, WarehouseStockFilter::service,
+                                   WarehouseStockFilter::low, WarehouseStockFilter::hidden}) {
+        auto* chip = new QToolButton(filterRow);
+        chip->setObjectName(QStringLiteral("warehouseReportFilter%1").arg(int(f)));
+        chip->setText(WarehouseStockReport::filterLabel(f));
+        chip->setCheckable(true);
+        chip->setChecked(f == _filter);
+        chip->setStyleSheet(chipCss());
+        connect(chip, &QToolButton::clicked, this, [this, f] { setFilter(f); });
+        filterLayout->addWidget(chip);
+        _filterButtons << chip;
+    }
+    filterLayout->addStretch(1);
+    _filterRow = chipScroller(filterRow, body);
+    col->addWidget(_filterRow);
+    _search = new QLineEdit(body);
+    _search->setObjectName(QStringLiteral("warehouseReportSearch"));
+    _search->setMinimumHeight(38);
+    _search->setClearButtonEnabled(true);
+    _search->addAction(KitIcons::icon(QStringLiteral("search"), c.textSecondary, 18), QLineEdit::LeadingPosition);
+    connect(_search, &QLineEdit::textChanged, this, [this] { _show(); });
+    col->addWidget(_search);
+
+    _stack = new QStackedWidget(body);
+    _busy = new QWidget(_stack);
+    auto* busyCol = new QVBoxLayout(_busy);
+    auto* spinner = new QProgressBar(_busy);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setMaximumWidth(220);
+    busyCol->addStretch();
+    busyCol->addWidget(spinner, 0, Qt::AlignCenter);
+    busyCol->addStretch();
+    _stack->addWidget(_busy);
+    _table = new WarehouseStockTableView(_stack);
+    _model = new WarehouseStockTableModel([this](double v) { return moneyText(v); }, _table);
+    _table->setModel(_model);
+    _table->setStyleSheet(QStringLiteral("QTableView { background: %1; border: 1px solid %2; border-radius: 10px; "
+                                         "gridline-color: %2; } QHeaderView::section { background: %3; color: %4; "
+                                         "font-weight: 700; border: none; border-bottom: 1px solid %2; padding: 0 8px; }")
+                              .arg(AppDesign::css(c.invReportRowBase), AppDesign::css(c.lineSoft),
+                                   AppDesign::css(c.invReportHeading), AppDesign::css(c.invReportInk)));
+    _table->horizontalHeader()->resizeSection(WarehouseStockTableModel::NameColumn, 220);
+    _table->horizontalHeader()->resizeSection(WarehouseStockTableModel::WarehousesColumn, 220);
+    connect(_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (!WarehouseStockTableModel::sortable(column)) {
+            return;
+        }
+        onSort(column, column == _sortColumn ? !_sortAscending : true);
+    });
+    _stack->addWidget(_table);
+    auto* state = new QWidget(_stack);
+    auto* stateCol = new QVBoxLayout(state);
+    stateCol->addStretch();
+    _state = new QLabel(state);
+    _state->setObjectName(QStringLiteral("warehouseReportState"));
+    _state->setAlignment(Qt::AlignCenter);
+    _state->setWordWrap(true);
+    _state->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppDesign::css(c.textMuted)));
+    stateCol->addWidget(_state);
+    _retry = new QPushButton(L::invRepRetry(), state);
+    _retry->setObjectName(QStringLiteral("warehouseReportRetry"));
+    connect(_retry, &QPushButton::clicked, this, &InventoryWarehouseSmartReportPage::load);
+    stateCol->addWidget(_retry, 0, Qt::AlignCenter);
+    stateCol->addStretch();
+    _stack->addWidget(state);
+    col->addWidget(_stack, 1);
+
+    auto* chrome = new InventoryEmbeddedChrome(L::invWhReportTitle(), [this] {
+        if (_onClose) {
+            _onClose();
+        }
+    }, body, {_exportPdf, _sharePdf, _print, _refresh}, this);
+    root->addWidget(chrome);
+    load();
+}
+
+QString InventoryWarehouseSmartReportPage::moneyText(double value) const {
+    return AmountText::money(value, _currencyCode, _decimals);
+}
+
+void InventoryWarehouseSmartReportPage::load() {
+    _loading = true;
+    const qint64 ticket = ++_ticket;
+    _show();
+    QPointer<InventoryWarehouseSmartReportPage> self(this);
+    QTimer::singleShot(0, this, [self, ticket] {
+        if (self) {
+            self->_runLoad(ticket);
+        }
+    });
+}
+
+void InventoryWarehouseSmartReportPage::_runLoad(qint64 ticket) {
+    if (ticket != _ticket) {
+        return;
+    }
+    QString failure;
+    WarehouseStockReport report;
+    try {
+        report = WarehouseStockReport::load(_service.context(), _selected);
+    } catch (const std::exception& e) {
+        failure = UserErrorText::printable(e);
+    }
+    if (ticket != _ticket) {
+        return;
+    }
+    _loading = false;
+    if (!failure.isEmpty()) {
+        // The page leaves its busy state and offers the same load again.
+        _error = L::invWhLoadFailed(failure);
+        _show();
+        return;
+    }
+    _error.clear();
+    _loadedOnce = true;
+    _report = std::move(report);
+    _buildWarehouseChips();
+    _show();
+}
+
+void InventoryWarehouseSmartReportPage::_buildWarehouseChips() {
+    auto* row = static_cast<QScrollArea*>(_warehouseChips)->widget();
+    auto* layout = static_cast<QHBoxLayout*>(row->layout());
+    for (QToolButton* b : _warehouseButtons) {
+        b->deleteLater();
+    }
+    _warehouseButtons.clear();
+    const AppStyleColors& c = AppTheme::instance().colors();
+    const bool all = WarehouseStockReport::isAllWarehouses(_selected);
+    const auto add = [&](const QString& id, const QString& label, bool on, bool icon) {
+        auto* chip = new QToolButton(row);
+        chip->setObjectName(QStringLiteral("warehouseReportChip"));
+        chip->setProperty("warehouseId", id);
+        chip->setText(label);
+        chip->setCheckable(true);
+        chip->setChecked(on);
+        chip->setStyleSheet(chipCss());
+        if (icon) {
+            chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            chip->setIcon(KitIcons::icon(QStringLiteral("warehouse"), c.textSecondary, 16));
+        }
+        connect(chip, &QToolButton::clicked, this, [this, id, chip] {
+            chip->setChecked(true);
+            selectWarehouse(id);
+        });
+        layout->insertWidget(layout->count() - 1, chip);
+        _warehouseButtons << chip;
+    };
+    add(WarehouseStockReport::allWarehousesId(), L::invWhAllWarehouses(), all, true);
+    for (const WarehouseRow& w : _report.warehouses) {
+        add(w.id, w.name.isEmpty() ? QStringLiteral("—") : w.name, !all && w.id == _selected.trimmed(), false);
+    }
+}
+
+void InventoryWarehouseSmartReportPage::selectWarehouse(const QString& warehouseId) {
+    const bool wantAll = WarehouseStockReport::isAllWarehouses(warehouseId);
+    if (wantAll && WarehouseStockReport::isAllWarehouses(_selected)) {
+        return;
+    }
+    if (!wantAll && warehouseId == _selected) {
+        return;
+    }
+    _selected = wantAll ? WarehouseStockReport::allWarehousesId() : warehouseId;
+    for (QToolButton* b : _warehouseButtons) {
+        const QString id = b->property("warehouseId").toString();
+        b->setChecked(wantAll ? id == WarehouseStockReport::allWarehousesId() : id == _selected);
+    }
+    load();
+}
+
+void InventoryWarehouseSmartReportPage::setFilter(WarehouseStockFilter filter) {
+    _filter = filter;
+    for (qsizetype i = 0; i < _filterButtons.size(); ++i) {
+        _filterButtons[i]->setChecked(int(i) == int(filter));
+    }
+    _show();
+}
+
+void InventoryWarehouseSmartReportPage::onSort(int column, bool ascending) {
+    _sortColumn = column;
+    _sortAscending = ascending;
+    _show();
+}
+
+std::vector<int> InventoryWarehouseSmartReportPage::sortedFiltered() const {
+    return _report.sortedFiltered(_filter, _search ? _search->text() : QString(), _sortColumn, _sortAscending);
+}
+
+QString InventoryWarehouseSmartReportPage::caption() const {
+    if (WarehouseStockReport::isAllWarehouses(_selected)) {
+        return L::invWhCaptionAll();
+    }
+    return L::invWhCaptionOne(_report.warehouseLabel);
+}
+
+QString InventoryWarehouseSmartReportPage::searchHint() const {
+    const qsizetype shown = qsizetype(sortedFiltered().size());
+    const qsizetype total = qsizetype(_report.rows.size());
+    return shown == total ? L::invWhSearchHint() : L::invWhSearchHintCount(shown, total);
+}
+
+void InventoryWarehouseSmartReportPage::_show() {
+    const bool hasRows = !_loading && _error.isEmpty() && !_report.rows.empty();
+    const bool manyWarehouses = _loadedOnce && _report.warehouses.size() > 1;
+    for (QToolButton* b : {_exportPdf, _sharePdf, _print}) {
+        b->setVisible(hasRows);
+    }
+    _refresh->setEnabled(!_loading);
+    _strip->setVisible(hasRows);
+    // The chips stay while there is more than one active warehouse, so an
+    // empty warehouse never traps the user.
+    _warehouseChips->setVisible(!_loading && manyWarehouses);
+    _caption->setVisible(hasRows);
+    _filterRow->setVisible(hasRows);
+    _search->setVisible(hasRows);
+    _retry->setVisible(!_error.isEmpty() && !_loading);
+    if (_loading) {
+        _stack->setCurrentWidget(_busy);
+        return;
+    }
+    if (!_error.isEmpty()) {
+        _state->setText(_error);
+        _stack->setCurrentIndex(2);
+        return;
+    }
+    if (_report.rows.empty()) {
+        _state->setText(L::invWhNoProducts());
+        _stack->setCurrentIndex(2);
+        return;
+    }
+    std::vector<int> shown = sortedFiltered();
+    const WarehouseStockStats s = _report.stats(shown);
+    const AppStyleColors& c = AppTheme::instance().colors();
+    QList<InventoryFigureStrip::Figure> figures{
+        {QStringLiteral("warehouse"), L::invWhStatItems(), countText(s.count), c.invWhValue},
+        {QStringLiteral("bar_chart"), L::invWhStatTotalQty(), QueryReportFormatters::formatQty(s.qty), c.invWhService},
+        {QStringLiteral("payments"), L::invWhStatStockValue(), moneyText(s.value), c.invReportFigureGreen}};
+    if (s.low > 0) {
+        figures << InventoryFigureStrip::Figure{QStringLiteral("warning"), L::invWhStatNoStock(), countText(s.low),
+                                                c.invReportFigureRed};
+    }
+    _strip->setFigures(figures);
+    _caption->setText(caption());
+    _search->setPlaceholderText(searchHint());
+    _table->horizontalHeader()->setSortIndicatorShown(true);
+    _table->horizontalHeader()->setSortIndicator(_sortColumn, _sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    const bool none = shown.empty();
+    _model->setRows(&_report, std::move(shown));
+    if (none) {
+        _state->setText(L::invWhNoMatches());
+        _stack->setCurrentIndex(2);
+    } else {
+        _stack->setCurrentWidget(_table);
+    }
+}
+
+QByteArray InventoryWarehouseSmartReportPage::pdfBytes() const {
+    return _report.pdfBytes(
+        sortedFiltered(),
+        [this](const QVariant& v) -> QString {
+            if (!v.isValid() || v.isNull()) {
+                return QStringLiteral("-");
+            }
+            if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Int ||
+                v.metaType().id() == QMetaType::LongLong) {
+                return moneyText(v.toDouble());
+            }
+            return v.toString();
+        },
+        [this](double v) { return moneyText(v); });
+}
+
+void InventoryWarehouseSmartReportPage::printPdf() {
+    QPointer<InventoryWarehouseSmartReportPage> self(this);
+    try {
+        handlers().preview(this, pdfBytes(), L::invWarehouseReportTitle());
+    } catch (const std::exception& e) {
+        if (self && isVisible()) {
+            SnackBar::show(this, L::invWhActionFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
+        }
+    }
+}
+
+QString InventoryWarehouseSmartReportPage::_savePdf() {
+    const QByteArray pdf = pdfBytes();
+    const QString name = ReportExportHelper::exportPdfFileName(QStringLiteral("inventory"));
+    QPointer<InventoryWarehouseSmartReportPage> self(this);
+    const std::optional<QString> chosen = handlers().chooseSavePath(this, name);
+    if (!self) {
+        return {};
+    }
+    if (!chosen) {
+        if (isVisible()) {
+            SnackBar::show(this, L::exportSaveCancelled());
+        }
+        return {};
+    }
+    return ReportExportHelper::writeExportBytes(pdf, chosen, name, QStringLiteral("pdf")).path;
+}
+
+void InventoryWarehouseSmartReportPage::exportPdf() {
+    QPointer<InventoryWarehouseSmartReportPage> self(this);
+    try {
+        const QString path = _savePdf();
+        if (self && !path.isEmpty() && isVisible()) {
+            SnackBar::show(this, L::invWhExportDone(path), SnackBar::Kind::Success);
+        }
+    } catch (const std::exception& e) {
+        if (self && isVisible()) {
+            SnackBar::show(this, L::invWhActionFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
+        }
+    }
+}
+
+void InventoryWarehouseSmartReportPage::sharePdf() {
+    QPointer<InventoryWarehouseSmartReportPage> self(this);
+    try {
+        const QString path = _savePdf();
+        if (self && !path.isEmpty()) {
+            handlers().share(this, path, L::invWarehouseReportTitle());
+        }
+    } catch (const std::exception& e) {
+        if (self && isVisible()) {
+            SnackBar::show(this, L::invWhActionFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
+        }
+    }
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "reports/warehouse_stock_report.h"
+
+#include <QByteArray>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AccountingService;
+class InventoryFigureStrip;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class WarehouseStockTableModel;
+class WarehouseStockTableView;
+
+// The full inventory report: every product that is not frozen with its
+// quantity, its distribution over the active warehouses and its value at
+// cost, under the module's header bar. Figures of the shown rows, the
+// warehouse chips (while there is more than one active warehouse), five
+// kind chips, a search, the sortable table with its totals row, and print,
+// export and share of the shown rows as a PDF. A failed load says why with
+// a retry. It reads data only.
+class InventoryWarehouseSmartReportPage : public QWidget {
+    Q_OBJECT
+public:
+    struct Handlers {
+        // Where to save an exported PDF; none when the user cancels.
+        std::function<std::optional<QString>(QWidget* parent, const QString& fileName)> chooseSavePath;
+        // The print preview of the PDF.
+        std::function<void(QWidget* parent, const QByteArray& pdf, const QString& title)> preview;
+        // Hands a saved file to the system's share.
+        std::function<void(QWidget* parent, const QString& path, const QString& text)> share;
+    };
+    static Handlers& handlers();
+
+    InventoryWarehouseSmartReportPage(AccountingService& service, QString currencyCode, int currencyDecimals,
+                                      std::function<void()> onClose, QWidget* parent = nullptr);
+
+    // Reads everything again for the selected warehouse.
+    void load();
+    bool isLoading() const { return _loading; }
+    QString errorText() const { return _error; }
+    const WarehouseStockReport& report() const { return _report; }
+    std::vector<int> sortedFiltered() const;
+    WarehouseStockStats shownStats() const { return _report.stats(sortedFiltered()); }
+    QString moneyText(double value) const;
+    QString selectedWarehouseId() const { return _selected; }
+    WarehouseStockFilter filter() const { return _filter; }
+    int sortColumn() const { return _sortColumn; }
+    bool sortAscending() const { return _sortAscending; }
+    QString caption() const;
+    QString searchHint() const;
+
+    void setFilter(WarehouseStockFilter filter);
+    // A warehouse chip, or WarehouseStockReport::allWarehousesId().
+    void selectWarehouse(const QString& warehouseId);
+    void onSort(int column, bool ascending);
+    void printPdf();
+    void exportPdf();
+    void sharePdf();
+    QByteArray pdfBytes() const;
+
+    QLineEdit* searchField() const { return _search; }
+    InventoryFigureStrip* figureStrip() const { return _strip; }
+    WarehouseStockTableView* table() const { return _table; }
+    WarehouseStockTableModel* tableModel() const { return _model; }
+    QWidget* warehouseChips() const { return _warehouseChips; }
+    QList<QToolButton*> warehouseChipButtons() const { return _warehouseButtons; }
+    QList<QToolButton*> filterChipButtons() const { return _filterButtons; }
+    QLabel* stateLabel() const { return _state; }
+    QPushButton* retryButton() const { return _retry; }
+    QToolButton* refreshButton() const { return _refresh; }
+    QList<QToolButton*> documentButtons() const { return {_exportPdf, _sharePdf, _print}; }
+
+private:
+    void _runLoad(qint64 ticket);
+    void _show();
+    void _buildWarehouseChips();
+    QString _savePdf();
+
+    AccountingService& _service;
+    QString _currencyCode;
+    int _decimals = 2;
+    std::function<void()> _onClose;
+    WarehouseStockReport _report;
+    bool _loading = true;
+    bool _loadedOnce = false;
+    qint64 _ticket = 0;
+    QString _error;
+    QString _selected;
+    WarehouseStockFilter _filter = WarehouseStockFilter::all;
+    int _sortColumn = 6;
+    bool _sortAscending = false;
+
+    QToolButton* _exportPdf = nullptr;
+    QToolButton* _sharePdf = nullptr;
+    QToolButton* _print = nullptr;
+    QToolButton* _refresh = nullptr;
+    InventoryFigureStrip* _strip = nullptr;
+    QWidget* _warehouseChips = nullptr;
+    QList<QToolButton*> _warehouseButtons;
+    QLabel* _caption = nullptr;
+    QWidget* _filterRow = nullptr;
+    QList<QToolButton*> _filterButtons;
+    QLineEdit* _search = nullptr;
+    QStackedWidget* _stack = nullptr;
+    WarehouseStockTableView* _table = nullptr;
+    WarehouseStockTableModel* _model = nullptr;
+    QLabel* _state = nullptr;
+    QPushButton* _retry = nullptr;
+    QWidget* _busy = nullptr;
+};

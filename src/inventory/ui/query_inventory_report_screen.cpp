@@ -1,0 +1,670 @@
+#include "inventory/ui/query_inventory_report_screen.h"
+
+#include "domain/accounting_service.h"
+#include "inventory/inventory_service.h"
+#include "inventory/ui/inventory_report_product_pick_dialog.h"
+#include "inventory/ui/inventory_report_table_model.h"
+#include "l10n/app_localizations.h"
+#include "platform/desktop_url_opener.h"
+#include "printing/desktop_pdf_share.h"
+#include "printing/report_export_helper.h"
+#include "printing/ui/qt_pdf_print_service.h"
+#include "printing/ui/report_pdf_preview_dialog.h"
+#include "reports/query_report_formatters.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/kit_icons.h"
+#include "ui_kit/snack_bar.h"
+#include "ui_kit/ui_style_tokens.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+using L = AppLocalizations;
+
+namespace {
+
+QString groupedCount(double v) {
+    const QString digits = QString::number(std::llabs(std::llround(v)));
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) {
+            out += QLatin1Char(',');
+        }
+        out += digits.at(i);
+    }
+    return out;
+}
+
+std::optional<QDate> calendarPick(QWidget* parent, const QDate& initial) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("inventoryReportDatePicker"));
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    auto* col = new QVBoxLayout(&dialog);
+    auto* calendar = new QCalendarWidget(&dialog);
+    calendar->setMinimumDate(QDate(2020, 1, 1));
+    calendar->setMaximumDate(QDate(2100, 1, 1));
+    calendar->setSelectedDate(initial);
+    col->addWidget(calendar);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    col->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return calendar->selectedDate();
+}
+
+QueryInventoryReportScreen::PdfOutput previewPdf() {
+    return [](QWidget* parent, const QByteArray& pdf, const QString& title) {
+        QtPdfPrintService printer(parent);
+        DesktopPdfShare share(DesktopUrlOpener::instance());
+        ReportPdfPreviewDialog::open(parent, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")),
+                                     title, ReportPdfPreviewDialog::Options{}, printer, share);
+    };
+}
+
+} // namespace
+
+QueryInventoryReportScreen::PdfOutput& QueryInventoryReportScreen::pdfOutput() {
+    static PdfOutput out = previewPdf();
+    return out;
+}
+
+QueryInventoryReportScreen::DatePicker& QueryInventoryReportScreen::datePicker() {
+    static DatePicker picker = calendarPick;
+    return picker;
+}
+
+QueryInventoryReportScreen::ProductPicker& QueryInventoryReportScreen::productPicker() {
+    static ProductPicker picker = [](QWidget* parent, AccountingService& service, const QStringList& initial) {
+        return showInventoryProductMultiPick(service, parent, initial);
+    };
+    return picker;
+}
+
+QString QueryInventoryReportScreen::allWarehousesValue() { return QStringLiteral("__all__"); }
+
+QString QueryInventoryReportScreen::formatPeriodDay(const QDate& day) { return day.toString(QStringLiteral("yyyy/MM/dd")); }
+
+QColor QueryInventoryReportScreen::accentOf(InventoryReportKind kind) {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    switch (kind) {
+    case InventoryReportKind::expiry:
+        return c.invReportExpiryAccent;
+    case InventoryReportKind::damaged:
+        return c.invReportDamagedAccent;
+    case InventoryReportKind::productMovement:
+        return c.invReportMovementAccent;
+    default:
+        return c.invReportStockAccent;
+    }
+}
+
+QString QueryInventoryReportScreen::searchHintOf(InventoryReportKind kind) {
+    switch (kind) {
+    case InventoryReportKind::byCategory:
+        return L::invRepSearchCategory();
+    case InventoryReportKind::expiry:
+        return L::invRepSearchExpiry();
+    case InventoryReportKind::damaged:
+        return L::invRepSearchDamaged();
+    case InventoryReportKind::productMovement:
+        return L::invRepSearchMovement();
+    default:
+        return L::invRepSearchItem();
+    }
+}
+
+QList<InventoryFigureStrip::Figure> QueryInventoryReportScreen::figuresOf(InventoryReportKind kind,
+                                                                          const InventoryReportStats& s,
+                                                                          const std::function<QString(double)>& money) {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    const QColor accent = accentOf(kind);
+    const auto qty = [](double v) { return QueryReportFormatters::formatQty(v); };
+    QList<InventoryFigureStrip::Figure> out;
+    switch (kind) {
+    case InventoryReportKind::stock:
+        out << InventoryFigureStrip::Figure{QStringLiteral("warehouse"), L::invRepStatItems(), groupedCount(s.count), accent}
+            << InventoryFigureStrip::Figure{QStringLiteral("bar_chart"), L::invRepStatTotalQty(), qty(s.qty), c.invReportFigureBlue}
+            << InventoryFigureStrip::Figure{QStringLiteral("payments"), L::invRepStatStockValue(), money(s.value), c.invReportFigureGreen};
+        if (s.low > 0) {
+            out << InventoryFigureStrip::Figure{QStringLiteral("warning"), L::invRepStatNoBalance(), groupedCount(s.low),
+                                                c.invReportFigureRed};
+        }
+        break;
+    case InventoryReportKind::byCategory:
+    case InventoryReportKind::singleProduct:
+        out << InventoryFigureStrip::Figure{QStringLiteral("folder"),
+                                            kind == InventoryReportKind::byCategory ? L::invRepStatCategories()
+                                                                                    : L::invRepStatItems(),
+                                            groupedCount(s.count), accent}
+            << InventoryFigureStrip::Figure{QStringLiteral("bar_chart"), L::invRepStatTotalQty(), qty(s.totalQty), c.invReportFigureBlue}
+            << InventoryFigureStrip::Figure{QStringLiteral("payments"), L::invRepStatTotalCost(), money(s.value), c.invReportFigureGreen};
+        break;
+    case InventoryReportKind::expiry:
+        out << InventoryFigureStrip::Figure{QStringLiteral("warehouse"), L::invRepStatItems(), groupedCount(s.count), accent}
+            << InventoryFigureStrip::Figure{QStringLiteral("bar_chart"), L::invRepStatTotalQty(), qty(s.qty), c.invReportFigureBlue}
+            << InventoryFigureStrip::Figure{QStringLiteral("calendar"), L::invRepStatExpired(), groupedCount(s.expired),
+                                            c.invReportFigureRed};
+        break;
+    case InventoryReportKind::damaged:
+        out << InventoryFigureStrip::Figure{QStringLiteral("receipt"), L::invRepStatEntries(), groupedCount(s.count), accent}
+            << InventoryFigureStrip::Figure{QStringLiteral("error"), L::invRepStatDamagedQty(), qty(s.qty), c.invReportFigureBlue};
+        break;
+    case InventoryReportKind::productMovement:
+        out << InventoryFigureStrip::Figure{QStringLiteral("receipt"), L::invRepStatEntries(), groupedCount(s.count), accent}
+            << InventoryFigureStrip::Figure{QStringLiteral("call_received"), L::invRepStatTotalIn(), qty(s.qtyIn), c.invReportFigureGreen}
+            << InventoryFigureStrip::Figure{QStringLiteral("call_made"), L::invRepStatTotalOut(), qty(s.qtyOut), c.invReportFigureRed};
+        break;
+    }
+    return out;
+}
+
+QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& service, InventoryReportKind kind,
+                                                       QString title, QString description, InventoryReportLive live,
+                                                       Options options, QWidget* parent)
+    : QWidget(parent), _service(service), _kind(kind), _title(std::move(title)),
+      _descriptionText(std::move(description)), _live(std::move(live)), _options(std::move(options)) {
+    setObjectName(QStringLiteral("queryInventoryReportScreen"));
+    setLayoutDirection(Qt::RightToLeft);
+    _shown = _params();
+    const AppStyleColors& c = AppTheme::instance().colors();
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#queryInventoryReportScreen { background: %1; }").arg(AppDesign::css(c.surfaceMuted)));
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    if (!_options.embeddedHideAppBar) {
+        root->addWidget(_buildTitleBar());
+    }
+    auto* content = new QWidget(this);
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(14, 12, 14, 12);
+    col->setSpacing(10);
+    col->addWidget(_buildHeader());
+
+    _strip = new InventoryFigureStrip(content);
+    col->addWidget(_strip);
+    _description = new QLabel(_descriptionText, content);
+    _description->setObjectName(QStringLiteral("inventoryReportDescription"));
+    _description->setAlignment(Qt::AlignCenter);
+    _description->setWordWrap(true);
+    _description->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppDesign::css(c.textMuted)));
+    col->addWidget(_description);
+
+    _errorBanner = new QFrame(content);
+    _errorBanner->setObjectName(QStringLiteral("inventoryReportError"));
+    _errorBanner->setStyleSheet(QStringLiteral("#inventoryReportError { background: %1; border-radius: 10px; }")
+                                    .arg(AppDesign::css(c.invReportFigureRed, 0.10)));
+    auto* errRow = new QHBoxLayout(_errorBanner);
+    errRow->setContentsMargins(12, 8, 12, 8);
+    _errorLabel = new QLabel(_errorBanner);
+    _errorLabel->setWordWrap(true);
+    _errorLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppDesign::css(c.invReportFigureRed)));
+    errRow->addWidget(_errorLabel, 1);
+    _retry = new QPushButton(L::invRepRetry(), _errorBanner);
+    _retry->setObjectName(QStringLiteral("inventoryReportRetry"));
+    connect(_retry, &QPushButton::clicked, this, &QueryInventoryReportScreen::retry);
+    errRow->addWidget(_retry);
+    _errorBanner->hide();
+    col->addWidget(_errorBanner);
+
+    _search = new QLineEdit(content);
+    _search->setObjectName(QStringLiteral("inventoryReportSearch"));
+    _search->setPlaceholderText(searchHintOf(_kind));
+    _search->setMinimumHeight(38);
+    _search->addAction(KitIcons::icon(QStringLiteral("search"), c.textSecondary, 18), QLineEdit::LeadingPosition);
+    auto* clearAction = _search->addAction(KitIcons::icon(QStringLiteral("close"), c.textSecondary, 16),
+                                           QLineEdit::TrailingPosition);
+    clearAction->setToolTip(L::invRepClearSearch());
+    clearAction->setVisible(false);
+    connect(clearAction, &QAction::triggered, _search, &QLineEdit::clear);
+    connect(_search, &QLineEdit::textChanged, this, [this, clearAction](const QString& t) {
+        clearAction->setVisible(!t.isEmpty());
+        _refresh();
+    });
+    col->addWidget(_search);
+
+    _body = new QStackedWidget(content);
+    auto* busy = new QWidget(_body);
+    auto* busyCol = new QVBoxLayout(busy);
+    auto* spinner = new QProgressBar(busy);
+    spinner->setObjectName(QStringLiteral("inventoryReportBusy"));
+    spinner->setRange(0, 0);
+    spinner->setMaximumWidth(220);
+    spinner->setTextVisible(false);
+    busyCol->addStretch();
+    busyCol->addWidget(spinner, 0, Qt::AlignCenter);
+    busyCol->addStretch();
+    _body->addWidget(busy);
+    _table = new QTableView(_body);
+    _table->setObjectName(QStringLiteral("inventoryReportTable"));
+    _model = new InventoryReportTableModel(_kind, accentOf(_kind), [this](double v) { return moneyText(v); }, _table);
+    _table->setModel(_model);
+    _table->setSelectionMode(QAbstractItemView::NoSelection);
+    _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _table->setWordWrap(false);
+    _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _table->verticalHeader()->hide();
+    _table->verticalHeader()->setDefaultSectionSize(44);
+    _table->verticalHeader()->setMinimumSectionSize(40);
+    _table->horizontalHeader()->setFixedHeight(40);
+    _table->horizontalHeader()->setMinimumSectionSize(110);
+    _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    _table->horizontalHeader()->setSortIndicatorShown(false);
+    _table->horizontalHeader()->setSectionsClickable(true);
+    _table->setStyleSheet(QStringLiteral("QTableView { background: %1; border: 1px solid %2; border-radius: 10px; "
+                                         "gridline-color: %2; } QHeaderView::section { background: %3; color: %4; "
+                                         "font-weight: 700; border: none; border-bottom: 1px solid %2; padding: 0 8px; }")
+                              .arg(AppDesign::css(c.invReportRowBase), AppDesign::css(c.lineSoft),
+                                   AppDesign::css(c.invReportHeading), AppDesign::css(c.invReportInk)));
+    connect(_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        const bool ascending = _sortColumn == column ? !_sortAscending : true;
+        onSort(column, ascending);
+    });
+    _body->addWidget(_table);
+    _empty = new QLabel(L::invRepNoMatches(), _body);
+    _empty->setObjectName(QStringLiteral("inventoryReportEmpty"));
+    _empty->setAlignment(Qt::AlignCenter);
+    _empty->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppDesign::css(c.textMuted)));
+    _body->addWidget(_empty);
+    col->addWidget(_body, 1);
+    root->addWidget(content, 1);
+
+    _refresh();
+    QPointer<QueryInventoryReportScreen> self(this);
+    _loadingWarehouses = true;
+    _refreshHeader();
+    QTimer::singleShot(0, this, [self] {
+        if (self) {
+            self->_loadWarehouses();
+        }
+    });
+}
+
+QWidget* QueryInventoryReportScreen::_buildTitleBar() {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("inventoryReportTitleBar"));
+    bar->setFixedHeight(52);
+    bar->setStyleSheet(QStringLiteral("#inventoryReportTitleBar { background: %1; } QLabel { color: %2; font-size: 16px; "
+                                      "font-weight: 800; } QToolButton { border: none; padding: 6px; }")
+                           .arg(AppDesign::css(AppTheme::instance().seedDark()), AppDesign::css(c.onAccent)));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(10, 0, 10, 0);
+    if (_options.onEmbeddedClose) {
+        _back = new QToolButton(bar);
+        _back->setObjectName(QStringLiteral("inventoryReportBack"));
+        _back->setIcon(KitIcons::icon(QStringLiteral("arrow_back"), c.onAccent, 22, Qt::RightToLeft));
+        _back->setIconSize(QSize(22, 22));
+        _back->setToolTip(L::invRepBack());
+        connect(_back, &QToolButton::clicked, this, [this] {
+            if (_options.onEmbeddedClose) {
+                _options.onEmbeddedClose();
+            }
+        });
+        row->addWidget(_back);
+    }
+    auto* title = new QLabel(bar);
+    title->setObjectName(QStringLiteral("inventoryReportTitle"));
+    title->setText(fontMetrics().elidedText(_title, Qt::ElideRight, 900));
+    title->setToolTip(_title);
+    row->addWidget(title, 1);
+    _pdf = new QToolButton(bar);
+    _pdf->setObjectName(QStringLiteral("inventoryReportPdf"));
+    _pdf->setIcon(KitIcons::icon(QStringLiteral("picture_as_pdf"), c.onAccent, 22));
+    _pdf->setIconSize(QSize(22, 22));
+    _pdf->setToolTip(L::invRepPrintPdf());
+    connect(_pdf, &QToolButton::clicked, this, &QueryInventoryReportScreen::printPdf);
+    row->addWidget(_pdf);
+    return bar;
+}
+
+QWidget* QueryInventoryReportScreen::_buildHeader() {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    auto* card = new QFrame(this);
+    card->setObjectName(QStringLiteral("inventoryReportHeader"));
+    card->setStyleSheet(QStringLiteral("#inventoryReportHeader { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                            .arg(AppDesign::css(c.surfaceCard), AppDesign::css(c.lineCard)));
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(12, 10, 12, 10);
+    col->setSpacing(8);
+    auto* periodRow = new QHBoxLayout;
+    periodRow->setSpacing(8);
+    const QString chipCss = QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 14px; "
+                                           "padding: 5px 12px; color: %3; font-weight: 600; } QToolButton:disabled { color: %4; }")
+                                .arg(AppDesign::css(c.surfaceSubtle), AppDesign::css(c.lineCard),
+                                     AppDesign::css(c.textStrong), AppDesign::css(c.textMuted));
+    _fromChip = new QToolButton(card);
+    _fromChip->setObjectName(QStringLiteral("inventoryReportFrom"));
+    _toChip = new QToolButton(card);
+    _toChip->setObjectName(QStringLiteral("inventoryReportTo"));
+    for (QToolButton* chip : {_fromChip, _toChip}) {
+        chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        chip->setIcon(KitIcons::icon(QStringLiteral("calendar"), c.textSecondary, 16));
+        chip->setStyleSheet(chipCss);
+        periodRow->addWidget(chip);
+    }
+    connect(_fromChip, &QToolButton::clicked, this, [this] { onPickPeriodDate(true); });
+    connect(_toChip, &QToolButton::clicked, this, [this] { onPickPeriodDate(false); });
+    periodRow->addStretch(1);
+    col->addLayout(periodRow);
+
+    auto* whRow = new QHBoxLayout;
+    whRow->setSpacing(10);
+    auto* whCol = new QVBoxLayout;
+    whCol->setSpacing(0);
+    auto* whCaption = new QLabel(L::invRepWarehouseLabel(), card);
+    whCaption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppDesign::css(c.textMuted)));
+    _warehouseName = new QLabel(card);
+    _warehouseName->setObjectName(QStringLiteral("inventoryReportWarehouseName"));
+    _warehouseName->setStyleSheet(QStringLiteral("color: %1; font-weight: 800;").arg(AppDesign::css(c.textStrong)));
+    whCol->addWidget(whCaption);
+    whCol->addWidget(_warehouseName);
+    whRow->addLayout(whCol);
+    _warehouseBusy = new QProgressBar(card);
+    _warehouseBusy->setRange(0, 0);
+    _warehouseBusy->setFixedSize(60, 4);
+    _warehouseBusy->setTextVisible(false);
+    whRow->addWidget(_warehouseBusy);
+    _warehouses = new QComboBox(card);
+    _warehouses->setObjectName(QStringLiteral("inventoryReportWarehouses"));
+    _warehouses->setMinimumWidth(200);
+    _warehouses->setMinimumHeight(34);
+    connect(_warehouses, &QComboBox::activated, this, [this](int index) {
+        onWarehouseSelected(_warehouses->itemData(index).toString());
+    });
+    whRow->addWidget(_warehouses);
+    whRow->addStretch(1);
+    if (InventoryReportOpening::needsProducts(_kind)) {
+        _products = new QPushButton(card);
+        _products->setObjectName(QStringLiteral("inventoryReportProducts"));
+        _products->setIcon(KitIcons::icon(QStringLiteral("sell"), c.onAccent, 16));
+        _products->setMinimumHeight(34);
+        UiStyleTokens::applyPrimaryButtonStyle(_products);
+        connect(_products, &QPushButton::clicked, this, &QueryInventoryReportScreen::onPickProducts);
+        whRow->addWidget(_products);
+    }
+    col->addLayout(whRow);
+    _fillWarehouses();
+    return card;
+}
+
+QString QueryInventoryReportScreen::moneyText(double value) const {
+    QString out = QueryReportFormatters::twoDecimals(value);
+    const QString code = _options.currencyCode.trimmed();
+    if (!code.isEmpty()) {
+        out += QLatin1Char(' ') + code;
+    }
+    return out;
+}
+
+QString QueryInventoryReportScreen::warehouseTitle() const {
+    const QString n = _live.name.trimmed();
+    return n.isEmpty() ? L::invRepAllWarehouses() : n;
+}
+
+QString QueryInventoryReportScreen::selectedWarehouseValue() const {
+    return _live.allWarehouses() ? allWarehousesValue() : _live.warehouseId->trimmed();
+}
+
+QueryInventoryReportScreen::Params QueryInventoryReportScreen::_params() const {
+    return {_live.warehouseId, _live.name, _live.productIds, _live.productName, _live.from, _live.to};
+}
+
+void QueryInventoryReportScreen::_apply(const Params& p) {
+    _live.warehouseId = p.warehouseId;
+    _live.name = p.name;
+    _live.productIds = p.productIds;
+    _live.productName = p.productName;
+    _live.from = p.from;
+    _live.to = p.to;
+}
+
+void QueryInventoryReportScreen::_loadWarehouses() {
+    std::vector<WarehouseRow> rows;
+    try {
+        rows = _service.inventory().listWarehouses(true);
+    } catch (const std::exception&) {
+        rows.clear(); // only "كل المخازن" stays
+    }
+    _warehouseRows = std::move(rows);
+    _loadingWarehouses = false;
+    _fillWarehouses();
+    _refreshHeader();
+}
+
+void QueryInventoryReportScreen::_fillWarehouses() {
+    if (!_warehouses) {
+        return;
+    }
+    _warehouses->blockSignals(true);
+    _warehouses->clear();
+    _warehouses->addItem(L::invRepAllWarehouses(), allWarehousesValue());
+    for (const WarehouseRow& w : _warehouseRows) {
+        _warehouses->addItem(w.name.isEmpty() ? L::invRepWarehouseFallback() : w.name, w.id);
+    }
+    const int at = _warehouses->findData(selectedWarehouseValue());
+    _warehouses->setCurrentIndex(at < 0 ? 0 : at);
+    _warehouses->blockSignals(false);
+}
+
+void QueryInventoryReportScreen::onWarehouseSelected(const QString& value) {
+    if (value.isEmpty() || _loading) {
+        return;
+    }
+    Params p = _params();
+    if (value == allWarehousesValue()) {
+        p.warehouseId.reset();
+        p.name = L::invRepAllWarehouses();
+    } else {
+        p.warehouseId = value;
+        p.name = L::invRepAllWarehouses();
+        for (const WarehouseRow& w : _warehouseRows) {
+            if (w.id == value) {
+                p.name = w.name.isEmpty() ? L::invRepWarehouseFallback() : w.name;
+                break;
+            }
+        }
+    }
+    _apply(p);
+    _reloadLiveData();
+}
+
+void QueryInventoryReportScreen::onPickPeriodDate(bool start) {
+    if (_loading) {
+        return;
+    }
+    const QDate from = _live.from;
+    const QDate to = _live.to;
+    QPointer<QueryInventoryReportScreen> self(this);
+    const std::optional<QDate> picked = datePicker()(this, start ? from : to);
+    if (!self || !picked || !picked->isValid()) {
+        return;
+    }
+    Params p = _params();
+    if (start) {
+        p.from = *picked;
+        p.to = to < *picked ? *picked : to;
+    } else {
+        p.to = *picked;
+        p.from = from > *picked ? *picked : from;
+    }
+    _apply(p);
+    _reloadLiveData();
+}
+
+void QueryInventoryReportScreen::onPickProducts() {
+    if (!InventoryReportOpening::needsProducts(_kind) || _loading) {
+        return;
+    }
+    QPointer<QueryInventoryReportScreen> self(this);
+    const auto picked = productPicker()(this, _service, _live.productIds);
+    if (!self || !picked) {
+        return;
+    }
+    Params p = _params();
+    p.productIds.clear();
+    QStringList names;
+    for (const InventoryReportOpening::Picked& item : *picked) {
+        p.productIds << item.id;
+        names << item.name;
+    }
+    p.productName = names.join(QStringLiteral("، "));
+    _apply(p);
+    _reloadLiveData();
+}
+
+void QueryInventoryReportScreen::_reloadLiveData() {
+    _loading = true;
+    const qint64 ticket = ++_ticket;
+    _refresh();
+    QPointer<QueryInventoryReportScreen> self(this);
+    // The query runs once the busy state has been drawn.
+    QTimer::singleShot(0, this, [self, ticket] {
+        if (self) {
+            self->_runReload(ticket);
+        }
+    });
+}
+
+void QueryInventoryReportScreen::_runReload(qint64 ticket) {
+    if (ticket != _ticket) {
+        return;
+    }
+    QList<ReportRow> rows;
+    QString failure;
+    try {
+        rows = InventoryReportTable::query(_service.reports(), _kind, _live);
+    } catch (const std::exception& e) {
+        failure = UserErrorText::printable(e);
+    }
+    if (ticket != _ticket) {
+        return;
+    }
+    _loading = false;
+    if (!failure.isEmpty()) {
+        // The rows stay; so do the parameters they were read for.
+        _failed = _params();
+        _apply(_shown);
+        _error = L::invRepReloadFailed(failure);
+        _fillWarehouses();
+        _refresh();
+        return;
+    }
+    _failed.reset();
+    _error.clear();
+    _live.rows = std::move(rows);
+    _shown = _params();
+    _fillWarehouses();
+    _refresh();
+    emit rowsChanged();
+}
+
+void QueryInventoryReportScreen::retry() {
+    if (!_failed || _loading) {
+        return;
+    }
+    _apply(*_failed);
+    _reloadLiveData();
+}
+
+QString QueryInventoryReportScreen::errorText() const { return _error; }
+
+void QueryInventoryReportScreen::onSort(int column, bool ascending) {
+    _sortColumn = column;
+    _sortAscending = ascending;
+    _table->horizontalHeader()->setSortIndicatorShown(true);
+    _table->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    _refresh();
+}
+
+QList<ReportRow> QueryInventoryReportScreen::filteredRows() const {
+    return InventoryReportTable::filtered(_kind, _live.rows, _search ? _search->text() : QString(), _sortColumn,
+                                          _sortAscending);
+}
+
+InventoryReportStats QueryInventoryReportScreen::stats() const { return InventoryReportTable::stats(_kind, filteredRows()); }
+
+void QueryInventoryReportScreen::_refreshHeader() {
+    _fromChip->setText(L::invRepPeriodFrom() + QLatin1Char(' ') + formatPeriodDay(_live.from));
+    _toChip->setText(L::invRepPeriodTo() + QLatin1Char(' ') + formatPeriodDay(_live.to));
+    _fromChip->setEnabled(!_loading);
+    _toChip->setEnabled(!_loading);
+    _warehouseName->setText(warehouseTitle());
+    _warehouseBusy->setVisible(_loadingWarehouses);
+    _warehouses->setVisible(!_loadingWarehouses);
+    _warehouses->setEnabled(!_loading);
+    if (_products) {
+        _products->setText(InventoryReportTable::productsButtonText(_kind, _live));
+        _products->setEnabled(!_loading);
+    }
+}
+
+void QueryInventoryReportScreen::_refresh() {
+    _refreshHeader();
+    const QList<ReportRow> shown = filteredRows();
+    const InventoryReportStats s = InventoryReportTable::stats(_kind, shown);
+    _strip->setFigures(figuresOf(_kind, s, [this](double v) { return moneyText(v); }));
+    _model->setRows(shown, s);
+    if (_pdf) {
+        _pdf->setEnabled(!_live.rows.isEmpty());
+    }
+    _errorLabel->setText(_error);
+    _errorBanner->setVisible(!_error.isEmpty());
+    _retry->setEnabled(!_loading);
+    _body->setCurrentIndex(_loading ? 0 : (shown.isEmpty() ? 2 : 1));
+}
+
+QString QueryInventoryReportScreen::pdfTitle() const { return InventoryReportTable::pdfTitle(_kind, _title, _live); }
+
+QString QueryInventoryReportScreen::pdfSubtitle(bool english) const {
+    return InventoryReportTable::pdfSubtitle(english, _live);
+}
+
+QList<ReportRow> QueryInventoryReportScreen::rowsForExport(const std::optional<QList<ReportRow>>& rows) const {
+    return InventoryReportTable::rowsForExport(_kind, rows ? *rows : _live.rows);
+}
+
+std::optional<QStringList> QueryInventoryReportScreen::pdfSummaryRows(const std::optional<QList<ReportRow>>& rows) const {
+    return InventoryReportTable::pdfSummaryRow(_kind, rows ? *rows : _live.rows);
+}
+
+void QueryInventoryReportScreen::_showPdf(const QList<ReportRow>& rows) {
+    QPointer<QueryInventoryReportScreen> self(this);
+    try {
+        const QByteArray pdf = InventoryReportTable::pdfBytes(_kind, _title, _live, rows, L::isEnglish());
+        pdfOutput()(this, pdf, pdfTitle());
+    } catch (const std::exception& e) {
+        if (self && isVisible()) {
+            SnackBar::show(this, L::invRepPrintFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
+        }
+    }
+}
+
+void QueryInventoryReportScreen::printPdf() { _showPdf(filteredRows()); }
+
+void QueryInventoryReportScreen::printAllRows() { _showPdf(_live.rows); }

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "reports/inventory_report_opening.h"
+#include "reports/inventory_report_table.h"
+#include "inventory/ui/inventory_figure_strip.h"
+#include "inventory/warehouse_row.h"
+
+#include <QDate>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AccountingService;
+
+class InventoryReportTableModel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QToolButton;
+
+// One inventory report of one of the six kinds as a live page: a header
+// with the period, the warehouse and (for the product-based kinds) the
+// products, the figures of the shown rows, a search, and the table with its
+// totals row. A change of warehouse, period or products reads the kind's
+// query again; searching and sorting work on the rows in memory. A reload
+// that fails says so with a retry and keeps the parameters of the rows still
+// shown. It reads data only. Laid out right to left in both languages.
+class QueryInventoryReportScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        QString currencyCode;
+        // A back button in the title bar, when given.
+        std::function<void()> onEmbeddedClose;
+        // No title bar of its own (a host draws one).
+        bool embeddedHideAppBar = false;
+    };
+    using PdfOutput = std::function<void(QWidget* parent, const QByteArray& pdf, const QString& title)>;
+    using DatePicker = std::function<std::optional<QDate>(QWidget* parent, const QDate& initial)>;
+    using ProductPicker = std::function<std::optional<std::vector<InventoryReportOpening::Picked>>(
+        QWidget* parent, AccountingService& service, const QStringList& initiallySelected)>;
+
+    static QString allWarehousesValue(); // "__all__"
+
+    QueryInventoryReportScreen(AccountingService& service, InventoryReportKind kind, QString title,
+                               QString description, InventoryReportLive live, Options options,
+                               QWidget* parent = nullptr);
+
+    InventoryReportKind kind() const { return _kind; }
+    const QString& title() const { return _title; }
+    const InventoryReportLive& live() const { return _live; }
+    bool usesDataTable() const { return true; }
+    bool isLoading() const { return _loading; }
+    bool isLoadingWarehouses() const { return _loadingWarehouses; }
+
+    // The export members: the rows given (all live rows in their stored
+    // order when none), keyed by column label; the PDF's closing row.
+    QString pdfTitle() const;
+    QString pdfSubtitle(bool english) const;
+    QList<ReportRow> rowsForExport(const std::optional<QList<ReportRow>>& rows = std::nullopt) const;
+    std::optional<QStringList> pdfSummaryRows(const std::optional<QList<ReportRow>>& rows = std::nullopt) const;
+
+    // The rows after the search and the sort, and their figures.
+    QList<ReportRow> filteredRows() const;
+    InventoryReportStats stats() const;
+    QString moneyText(double value) const;
+    QString warehouseTitle() const;
+    QString selectedWarehouseValue() const;
+
+    void onWarehouseSelected(const QString& value);
+    // The start chip (true) or the end chip.
+    void onPickPeriodDate(bool start);
+    void onPickProducts();
+    void onSort(int column, bool ascending);
+    std::optional<int> sortColumn() const { return _sortColumn; }
+    bool sortAscending() const { return _sortAscending; }
+    // The shown rows (after the search and the sort) as the PDF.
+    void printPdf();
+    // Every live row in its stored order, as a host prints the report.
+    void printAllRows();
+    // The failed reload again, with the parameters it was asked for.
+    void retry();
+    QString errorText() const;
+
+    QLineEdit* searchField() const { return _search; }
+    QComboBox* warehouseList() const { return _warehouses; }
+    QToolButton* fromChip() const { return _fromChip; }
+    QToolButton* toChip() const { return _toChip; }
+    QPushButton* productsButton() const { return _products; }
+    QToolButton* pdfButton() const { return _pdf; }
+    QToolButton* backButton() const { return _back; }
+    QTableView* table() const { return _table; }
+    InventoryReportTableModel* tableModel() const { return _model; }
+    InventoryFigureStrip* figureStrip() const { return _strip; }
+    QLabel* emptyLabel() const { return _empty; }
+    QLabel* descriptionLabel() const { return _description; }
+    QPushButton* retryButton() const { return _retry; }
+
+    static PdfOutput& pdfOutput();
+    static DatePicker& datePicker();
+    static ProductPicker& productPicker();
+    // "2024/03/05".
+    static QString formatPeriodDay(const QDate& day);
+    static QColor accentOf(InventoryReportKind kind);
+    static QString searchHintOf(InventoryReportKind kind);
+    static QList<InventoryFigureStrip::Figure> figuresOf(InventoryReportKind kind, const InventoryReportStats& stats,
+                                                        const std::function<QString(double)>& money);
+
+Q_SIGNALS:
+    // The live rows changed (a reload finished).
+    void rowsChanged();
+
+private:
+    struct Params {
+        std::optional<QString> warehouseId;
+        QString name;
+        QStringList productIds;
+        QString productName;
+        QDate from;
+        QDate to;
+    };
+    Params _params() const;
+    void _apply(const Params& p);
+    void _loadWarehouses();
+    void _reloadLiveData();
+    void _runReload(qint64 ticket);
+    void _fillWarehouses();
+    void _refresh();
+    void _refreshHeader();
+    void _showPdf(const QList<ReportRow>& rows);
+    QWidget* _buildTitleBar();
+    QWidget* _buildHeader();
+
+    AccountingService& _service;
+    InventoryReportKind _kind;
+    QString _title;
+    QString _descriptionText;
+    InventoryReportLive _live;
+    Options _options;
+    Params _shown;
+    std::optional<Params> _failed;
+    QString _error;
+    std::optional<int> _sortColumn;
+    bool _sortAscending = false;
+    bool _loadingWarehouses = false;
+    bool _loading = false;
+    qint64 _ticket = 0;
+    std::vector<WarehouseRow> _warehouseRows;
+
+    QToolButton* _back = nullptr;
+    QToolButton* _pdf = nullptr;
+    QToolButton* _fromChip = nullptr;
+    QToolButton* _toChip = nullptr;
+    QLabel* _warehouseName = nullptr;
+    QComboBox* _warehouses = nullptr;
+    QProgressBar* _warehouseBusy = nullptr;
+    QPushButton* _products = nullptr;
+    InventoryFigureStrip* _strip = nullptr;
+    QLabel* _description = nullptr;
+    QWidget* _errorBanner = nullptr;
+    QLabel* _errorLabel = nullptr;
+    QPushButton* _retry = nullptr;
+    QLineEdit* _search = nullptr;
+    QToolButton* _clear = nullptr;
+    QStackedWidget* _body = nullptr;
+    QTableView* _table = nullptr;
+    InventoryReportTableModel* _model = nullptr;
+    QLabel* _empty = nullptr;
+};

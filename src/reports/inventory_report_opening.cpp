@@ -1,0 +1,111 @@
+#include "reports/inventory_report_opening.h"
+
+#include "inventory/inventory_service.h"
+#include "l10n/app_localizations.h"
+#include "reports/inventory_report_table.h"
+
+using L = AppLocalizations;
+
+const QStringList& InventoryReportOpening::titles() {
+    static const QStringList t{QString::fromUtf8("جرد مخزني"),
+                               QString::fromUtf8("جرد مخزني حسب التصنيف"),
+                               QString::fromUtf8("جرد مخزني لصنف"),
+                               QString::fromUtf8("تقرير بالمنتجات حسب تاريخ الإنتهاء"),
+                               QString::fromUtf8("تقرير بحركة منتج"),
+                               QString::fromUtf8("تقرير بالمنتجات التالفة")};
+    return t;
+}
+
+namespace {
+// The kind of each title, in menu order (the menu lists the product
+// movement before the damaged stock).
+constexpr InventoryReportKind kMenuKinds[] = {InventoryReportKind::stock,     InventoryReportKind::byCategory,
+                                              InventoryReportKind::singleProduct, InventoryReportKind::expiry,
+                                              InventoryReportKind::productMovement, InventoryReportKind::damaged};
+} // namespace
+
+std::optional<InventoryReportKind> InventoryReportOpening::kindOf(const QString& title) {
+    const qsizetype i = titles().indexOf(title);
+    if (i < 0) {
+        return std::nullopt;
+    }
+    return kMenuKinds[i];
+}
+
+QString InventoryReportOpening::titleOf(InventoryReportKind kind) {
+    for (qsizetype i = 0; i < titles().size(); ++i) {
+        if (kMenuKinds[i] == kind) {
+            return titles().at(i);
+        }
+    }
+    return {};
+}
+
+bool InventoryReportOpening::needsProducts(InventoryReportKind kind) {
+    return kind == InventoryReportKind::singleProduct || kind == InventoryReportKind::productMovement;
+}
+
+QString InventoryReportOpening::descriptionOf(InventoryReportKind kind) {
+    switch (kind) {
+    case InventoryReportKind::stock:
+        return L::invRepDescStock();
+    case InventoryReportKind::byCategory:
+        return L::invRepDescByCategory();
+    case InventoryReportKind::singleProduct:
+        return L::invRepDescSingleProduct();
+    case InventoryReportKind::expiry:
+        return L::invRepDescExpiry();
+    case InventoryReportKind::productMovement:
+        return L::invRepDescProductMovement();
+    case InventoryReportKind::damaged:
+        return L::invRepDescDamaged();
+    }
+    return {};
+}
+
+InventoryReportOpening::Opened InventoryReportOpening::prepare(InventoryService& inventory, InventoryReportKind kind,
+                                                               const Request& request) {
+    Opened o;
+    o.kind = kind;
+    o.title = request.title;
+    o.description = descriptionOf(kind);
+    InventoryReportLive& live = o.live;
+    live.name = L::invRepAllWarehouses();
+    live.from = request.from;
+    live.to = request.to;
+    const bool byWarehouse = kind == InventoryReportKind::stock || kind == InventoryReportKind::byCategory ||
+                             kind == InventoryReportKind::singleProduct;
+    if (byWarehouse && request.initialWarehouseId && !request.initialWarehouseId->trimmed().isEmpty()) {
+        const QString wanted = request.initialWarehouseId->trimmed();
+        for (const WarehouseRow& w : inventory.listWarehouses(true)) {
+            if (w.id == wanted) {
+                live.warehouseId = w.id;
+                live.name = w.name.isEmpty() ? L::invRepWarehouseFallback() : w.name;
+                break;
+            }
+        }
+    }
+    if (kind == InventoryReportKind::expiry && !(live.to > request.today)) {
+        live.to = request.today.addDays(90);
+    }
+    if (needsProducts(kind)) {
+        QStringList names;
+        for (const Picked& p : request.products) {
+            live.productIds << p.id;
+            names << p.name;
+        }
+        if (kind == InventoryReportKind::productMovement) {
+            live.productName = names.join(QStringLiteral("، "));
+            o.title = request.products.size() == 1 ? L::invRepProductMovementOf(request.products.front().name)
+                                                   : L::invRepProductMovement();
+        }
+    }
+    return o;
+}
+
+InventoryReportOpening::Opened InventoryReportOpening::open(ReportsService& reports, InventoryService& inventory,
+                                                            InventoryReportKind kind, const Request& request) {
+    Opened o = prepare(inventory, kind, request);
+    o.live.rows = InventoryReportTable::query(reports, kind, o.live);
+    return o;
+}

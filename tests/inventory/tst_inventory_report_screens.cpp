@@ -1,0 +1,579 @@
+// The inventory report screens on a real database: the six-kind report's
+// reload on a change of warehouse, period or products, a failed reload that
+// keeps the parameters of the rows shown, the PDF of the shown rows against
+// the host's PDF of every row; the product pick; the full inventory report
+// with its failed load and retry, its warehouse chips on an empty warehouse,
+// its PDF export, cancel and share, and its wheel scrolling; and the
+// inventory module's reports menu and the hub opening the same screens.
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "inventory/ui/inventory_figure_strip.h"
+#include "inventory/ui/inventory_report_product_pick_dialog.h"
+#include "inventory/ui/inventory_report_table_model.h"
+#include "inventory/ui/inventory_screen.h"
+#include "inventory/ui/inventory_warehouse_smart_report_page.h"
+#include "inventory/ui/query_inventory_report_screen.h"
+#include "inventory/ui/warehouse_stock_table_model.h"
+#include "inventory/ui/warehouse_stock_table_view.h"
+#include "l10n/app_locale_state.h"
+#include "reports/inventory_report_opening.h"
+#include "reports/report_sql.h"
+#include "reports/ui/query_report_smart_dialog.h"
+#include "support/modal_script.h"
+#include "support/pdf_probe.h"
+#include "support/report_test_shop.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/snack_bar.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+namespace {
+using Kind = InventoryReportKind;
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+struct Shop {
+    ReportTestShop shop;
+    QString main, annex, empty, tea, coffee;
+    Shop() {
+        main = shop.defaultWarehouse();
+        annex = shop.scope().addWarehouse(QStringLiteral("Annex"));
+        empty = shop.scope().addWarehouse(QStringLiteral("Empty"));
+        tea = shop.product(QStringLiteral("Tea"), 2, 7);
+        coffee = shop.product(QStringLiteral("Coffee"), 5, 1);
+        shop.stock(tea, main, 5);
+        shop.stock(tea, annex, 2);
+        shop.stock(coffee, main, 3);
+        shop.stock(coffee, annex, -2);
+        shop.movement(tea, "2026-03-05T10:00:00.000", "out", 2, main);
+        shop.movement(coffee, "2026-03-06T10:00:00.000", "in", 4, annex);
+    }
+    AccountingService& service() { return shop.service(); }
+    void exec(const QString& sql) {
+        QSqlDatabase db = shop.db();
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(sql), qPrintable(sql));
+    }
+};
+
+std::unique_ptr<QueryInventoryReportScreen> openScreen(Shop& s, Kind kind, std::vector<InventoryReportOpening::Picked> products = {}) {
+    InventoryReportOpening::Request r;
+    r.title = InventoryReportOpening::titleOf(kind);
+    r.from = QDate(2026, 3, 1);
+    r.to = QDate(2026, 3, 31);
+    r.products = std::move(products);
+    auto opened = InventoryReportOpening::open(s.service().reports(), s.service().inventory(), kind, r);
+    QueryInventoryReportScreen::Options o;
+    o.currencyCode = QStringLiteral("SAR");
+    auto screen = std::make_unique<QueryInventoryReportScreen>(s.service(), kind, opened.title, opened.description,
+                                                               std::move(opened.live), o);
+    screen->resize(1200, 800);
+    screen->show();
+    return screen;
+}
+
+QStringList column(const QList<ReportRow>& rows, const char* key) {
+    QStringList out;
+    for (const ReportRow& r : rows) {
+        out << ReportSql::value(r, QString::fromLatin1(key)).toString();
+    }
+    return out;
+}
+
+QString pdfTextOf(const QByteArray& pdf) { return PdfProbe(pdf).text(); }
+} // namespace
+
+class TestInventoryReportScreens : public QObject {
+    Q_OBJECT
+    QByteArray _lastPdf;
+    QString _lastTitle;
+
+private slots:
+    void init() {
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        _lastPdf.clear();
+        QueryInventoryReportScreen::pdfOutput() = [this](QWidget*, const QByteArray& pdf, const QString& title) {
+            _lastPdf = pdf;
+            _lastTitle = title;
+        };
+        InventoryWarehouseSmartReportPage::handlers().preview = [this](QWidget*, const QByteArray& pdf, const QString& t) {
+            _lastPdf = pdf;
+            _lastTitle = t;
+        };
+    }
+
+    void warehouseChangeReloadsTheRows() {
+        Shop s;
+        auto screen = openScreen(s, Kind::stock);
+        QTRY_VERIFY(!screen->isLoadingWarehouses());
+        QCOMPARE(screen->warehouseList()->count(), 4); // all + three active warehouses
+        QCOMPARE(screen->warehouseTitle(), u("كل المخازن"));
+        screen->onWarehouseSelected(s.annex);
+        QVERIFY(screen->isLoading());
+        QVERIFY(!screen->fromChip()->isEnabled());
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->live().name, QStringLiteral("W Annex"));
+        QCOMPARE(column(screen->live().rows, "name"), QStringList{"Tea"}); // Coffee is -2 there
+        QCOMPARE(screen->warehouseList()->currentData().toString(), s.annex);
+        QCOMPARE(screen->pdfTitle(), u("جرد مخزني — W Annex"));
+        screen->onWarehouseSelected(QueryInventoryReportScreen::allWarehousesValue());
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->live().rows.size(), 2);
+        QVERIFY(screen->live().allWarehouses());
+    }
+
+    void failedReloadKeepsTheParametersOfTheRowsShown() {
+        Shop s;
+        auto screen = openScreen(s, Kind::stock);
+        QTRY_VERIFY(!screen->isLoadingWarehouses());
+        const QList<ReportRow> before = screen->live().rows;
+        // A role without the right to view reports: the query refuses.
+        s.shop.scope().signInAs(QStringLiteral("cashier"));
+        screen->onWarehouseSelected(s.annex);
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY2(!screen->errorText().isEmpty(), "the failure is shown");
+        QVERIFY(screen->retryButton()->isVisibleTo(screen.get()));
+        QVERIFY(screen->live().allWarehouses());
+        QCOMPARE(screen->live().name, u("كل المخازن"));
+        QCOMPARE(screen->warehouseList()->currentData().toString(), QueryInventoryReportScreen::allWarehousesValue());
+        QCOMPARE(screen->live().rows, before);
+        QCOMPARE(screen->pdfTitle(), u("جرد مخزني — كل المخازن"));
+        // The retry asks again for what failed.
+        s.shop.scope().signInAs(QStringLiteral("owner"));
+        screen->retry();
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(screen->errorText().isEmpty());
+        QCOMPARE(screen->live().warehouseId.value_or(QString()), s.annex);
+        QCOMPARE(screen->live().rows.size(), 1);
+    }
+
+    void periodChipsKeepTheOrderOfTheDays_data() {
+        QTest::addColumn<bool>("start");
+        QTest::addColumn<QDate>("picked");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("start after the end moves the end") << true << QDate(2026, 4, 10) << QDate(2026, 4, 10) << QDate(2026, 4, 10);
+        QTest::newRow("end before the start moves the start") << false << QDate(2026, 2, 1) << QDate(2026, 2, 1) << QDate(2026, 2, 1);
+        QTest::newRow("start inside") << true << QDate(2026, 3, 5) << QDate(2026, 3, 5) << QDate(2026, 3, 31);
+        QTest::newRow("end inside") << false << QDate(2026, 3, 6) << QDate(2026, 3, 1) << QDate(2026, 3, 6);
+    }
+    void periodChipsKeepTheOrderOfTheDays() {
+        QFETCH(bool, start);
+        QFETCH(QDate, picked);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        Shop s;
+        auto screen = openScreen(s, Kind::productMovement, {{s.tea, QStringLiteral("Tea")}});
+        QDate initial;
+        QueryInventoryReportScreen::datePicker() = [&](QWidget*, const QDate& first) {
+            initial = first;
+            return std::optional<QDate>(picked);
+        };
+        screen->onPickPeriodDate(start);
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(initial, start ? QDate(2026, 3, 1) : QDate(2026, 3, 31));
+        QCOMPARE(screen->live().from, from);
+        QCOMPARE(screen->live().to, to);
+        QCOMPARE(screen->fromChip()->text(), u("من ") + QueryInventoryReportScreen::formatPeriodDay(from));
+        // The one movement of Tea is on 5 March.
+        const bool holdsIt = from <= QDate(2026, 3, 5) && to >= QDate(2026, 3, 5);
+        QCOMPARE(screen->live().rows.size(), holdsIt ? 1 : 0);
+        QCOMPARE(screen->emptyLabel()->isVisibleTo(screen.get()), !holdsIt);
+        QueryInventoryReportScreen::datePicker() = [](QWidget*, const QDate&) { return std::optional<QDate>(); };
+        const InventoryReportLive kept = screen->live();
+        screen->onPickPeriodDate(true); // cancelled: nothing changes
+        QVERIFY(!screen->isLoading());
+        QCOMPARE(screen->live().from, kept.from);
+    }
+
+    void productsButtonPicksAgain() {
+        Shop s;
+        auto screen = openScreen(s, Kind::productMovement, {{s.tea, QStringLiteral("Tea")}});
+        QCOMPARE(screen->productsButton()->text(), QStringLiteral("Tea"));
+        QStringList offered;
+        QueryInventoryReportScreen::productPicker() = [&](QWidget*, AccountingService&, const QStringList& initial) {
+            offered = initial;
+            return std::optional<std::vector<InventoryReportOpening::Picked>>(
+                {{s.coffee, QStringLiteral("Coffee")}, {s.tea, QStringLiteral("Tea")}});
+        };
+        screen->onPickProducts();
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(offered, QStringList{s.tea});
+        QCOMPARE(screen->live().productIds, (QStringList{s.coffee, s.tea}));
+        QCOMPARE(screen->live().productName, u("Coffee، Tea"));
+        QCOMPARE(screen->productsButton()->text(), u("الأصناف (2)"));
+        QCOMPARE(screen->live().rows.size(), 2);
+        QCOMPARE(screen->pdfTitle(), u("حركة منتج — Coffee، Tea — كل المخازن"));
+        QueryInventoryReportScreen::productPicker() = [](QWidget*, AccountingService&, const QStringList&) {
+            return std::optional<std::vector<InventoryReportOpening::Picked>>();
+        };
+        screen->onPickProducts();
+        QCOMPARE(screen->live().productIds.size(), 2);
+    }
+
+    void screenPdfFollowsTheSearchAndTheHostPdfDoesNot() {
+        Shop s;
+        auto screen = openScreen(s, Kind::stock);
+        screen->searchField()->setText(QStringLiteral("cof"));
+        QCOMPARE(screen->filteredRows().size(), 1);
+        QCOMPARE(screen->tableModel()->rowCount(), 2); // the row and the totals
+        screen->printPdf();
+        QVERIFY(!_lastPdf.isEmpty());
+        QCOMPARE(_lastTitle, u("جرد مخزني — كل المخازن"));
+        const QString shown = pdfTextOf(_lastPdf);
+        QVERIFY2(shown.contains(QStringLiteral("Coffee")) && !shown.contains(QStringLiteral("Tea")), qPrintable(shown));
+        QVERIFY(shown.contains(u("صنف"))); // the summary row
+        screen->printAllRows();
+        const QString all = pdfTextOf(_lastPdf);
+        QVERIFY(all.contains(QStringLiteral("Tea")) && all.contains(QStringLiteral("Coffee")));
+        QVERIFY(all.contains(u("صنف")));
+        // A search that leaves nothing: the table gives way to the notice.
+        screen->searchField()->setText(QStringLiteral("zzz"));
+        QVERIFY(screen->emptyLabel()->isVisibleTo(screen.get()));
+        QCOMPARE(screen->tableModel()->rowCount(), 0);
+        screen->printPdf();
+        QVERIFY(pdfTextOf(_lastPdf).contains(u("لا توجد بيانات")));
+    }
+
+    void expiryTableColoursAndTotals() {
+        Shop s;
+        s.exec(QStringLiteral("UPDATE products SET expiryDate = '%1' WHERE name = 'Tea'")
+                   .arg(QDate::currentDate().addDays(3).toString(Qt::ISODate)));
+        s.exec(QStringLiteral("UPDATE products SET expiryDate = '%1' WHERE name = 'Coffee'")
+                   .arg(QDate::currentDate().addDays(-1).toString(Qt::ISODate)));
+        InventoryReportOpening::Request r;
+        r.title = InventoryReportOpening::titleOf(Kind::expiry);
+        r.from = QDate::currentDate().addDays(-10);
+        r.to = QDate::currentDate();
+        auto opened = InventoryReportOpening::open(s.service().reports(), s.service().inventory(), Kind::expiry, r);
+        QCOMPARE(opened.live.to, QDate::currentDate().addDays(90));
+        QueryInventoryReportScreen screen(s.service(), Kind::expiry, opened.title, opened.description, opened.live, {});
+        InventoryReportTableModel* m = screen.tableModel();
+        // Coffee (expired, in Main) first, then Tea in two warehouses, then the totals.
+        QCOMPARE(m->rowCount(), 4);
+        QCOMPARE(*m->cellColor(0, 2), AppTheme::instance().colors().invReportExpired);
+        QCOMPARE(*m->cellColor(1, 2), AppTheme::instance().colors().invReportExpiryWeek);
+        QCOMPARE(m->index(3, 0).data().toString(), u("الإجمالي (3 صنف)"));
+        QCOMPARE(m->index(3, 3).data().toString(), QStringLiteral("10"));
+        QCOMPARE(screen.stats().expired, 1.0);
+        QStringList labels;
+        for (const InventoryFigureStrip::Figure& f : screen.figureStrip()->figures()) {
+            labels << f.label + QLatin1Char('=') + f.value;
+        }
+        QCOMPARE(labels, (QStringList{u("عدد الأصناف=3"), u("إجمالي الكمية=10"), u("منتهية / اليوم=1")}));
+    }
+
+    void productPickKeepsTheOrderOfTicking() {
+        std::vector<InventoryReportProductPickDialog::Product> products{
+            {QStringLiteral("a"), QStringLiteral("Apple"), QStringLiteral("AB-1234")},
+            {QStringLiteral("b"), QStringLiteral("Banana"), QString()},
+            {QStringLiteral("c"), QStringLiteral("Cherry"), QStringLiteral("998877")}};
+        // Ids no longer listed are dropped from the start.
+        InventoryReportProductPickDialog dialog(products, {QStringLiteral("c"), QStringLiteral("gone"), QStringLiteral("a")});
+        QCOMPARE(dialog.countLabel()->text(), u("المحدد: 2"));
+        QCOMPARE(dialog.selection().front().id, QStringLiteral("a")); // catalogue order
+        dialog.toggle(QStringLiteral("a"));
+        dialog.toggle(QStringLiteral("b"));
+        dialog.toggle(QStringLiteral("a"));
+        QStringList order;
+        for (const auto& p : dialog.selection()) {
+            order << p.id;
+        }
+        QCOMPARE(order, (QStringList{"c", "b", "a"}));
+        dialog.toggle(QStringLiteral("a"));
+        dialog.toggle(QStringLiteral("b"));
+        dialog.toggle(QStringLiteral("c"));
+        QVERIFY(!dialog.showReportButton()->isEnabled());
+        dialog.showReportButton()->click();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected)); // never an empty list
+        // Part of a barcode, any case; the ticks survive a new query.
+        dialog.toggle(QStringLiteral("b"));
+        dialog.searchField()->setText(QStringLiteral("ab-12"));
+        QCOMPARE(dialog.shown(), std::vector<int>{0});
+        dialog.searchField()->setText(QStringLiteral("none such"));
+        QVERIFY(dialog.emptyLabel()->isVisibleTo(&dialog));
+        QCOMPARE(dialog.selection().size(), size_t(1));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        InventoryReportProductPickDialog english(products, {QStringLiteral("b")});
+        QCOMPARE(english.countLabel()->text(), QStringLiteral("1 selected"));
+    }
+
+    void productPickOnAnEmptyCatalogue() {
+        ReportTestShop empty;
+        QWidget host;
+        host.show();
+        const auto picked = showInventoryProductMultiPick(empty.service(), &host);
+        QVERIFY(!picked);
+        QCOMPARE(SnackBar::lastMessage(), u("لا توجد أصناف."));
+    }
+
+    void productPickReturnsTheTickedProducts() {
+        Shop s;
+        QWidget host;
+        host.show();
+        ModalScript script;
+        script.then(QStringLiteral("inventoryReportProductPick"), [&](QWidget* w) {
+            auto* d = static_cast<InventoryReportProductPickDialog*>(w);
+            d->toggle(s.coffee);
+            d->toggle(s.tea);
+            d->showReportButton()->click();
+        });
+        const auto picked = showInventoryProductMultiPick(s.service(), &host);
+        QVERIFY(script.finished());
+        QVERIFY(picked);
+        QCOMPARE(picked->size(), size_t(2));
+        QCOMPARE(picked->front().name, QStringLiteral("Coffee"));
+    }
+
+    void fullReportFailedLoadOffersARetry() {
+        Shop s;
+        s.exec(QStringLiteral("ALTER TABLE product_categories RENAME TO product_categories_away"));
+        InventoryWarehouseSmartReportPage page(s.service(), QStringLiteral("SAR"), 2, {});
+        page.resize(1200, 800);
+        page.show();
+        QTRY_VERIFY(!page.isLoading());
+        QVERIFY(!page.errorText().isEmpty());
+        QVERIFY(page.retryButton()->isVisibleTo(&page));
+        QVERIFY(page.refreshButton()->isEnabled());
+        QVERIFY(page.stateLabel()->text().contains(page.errorText()));
+        s.exec(QStringLiteral("ALTER TABLE product_categories_away RENAME TO product_categories"));
+        page.retryButton()->click();
+        QTRY_VERIFY(!page.isLoading());
+        QVERIFY(page.errorText().isEmpty());
+        QCOMPARE(page.report().rows.size(), size_t(2));
+    }
+
+    void fullReportKeepsItsWarehouseChipsOnAnEmptyWarehouse() {
+        Shop s;
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        InventoryWarehouseSmartReportPage page(s.service(), QStringLiteral("SAR"), 2, {});
+        page.resize(1200, 800);
+        page.show();
+        QTRY_VERIFY(!page.isLoading());
+        // Coffee: 3 and -2 make 1, both shown in its distribution.
+        const auto shown = page.sortedFiltered();
+        QCOMPARE(page.tableModel()->rowCount(), 3);
+        QCOMPARE(page.tableModel()->index(0, WarehouseStockTableModel::NameColumn).data().toString(), QStringLiteral("Tea"));
+        QCOMPARE(page.tableModel()->index(1, WarehouseStockTableModel::QtyColumn).data().toString(), QStringLiteral("1"));
+        const QStringList chips = page.tableModel()->index(1, WarehouseStockTableModel::WarehousesColumn)
+                                      .data(WarehouseStockTableModel::kChipsRole)
+                                      .toStringList();
+        QCOMPARE(chips.size(), 2);
+        QCOMPARE(chips.last(), QStringLiteral("W Annex: -2"));
+        QVERIFY(shown.size() == 2);
+        QCOMPARE(page.tableModel()->index(2, 0).data().toString(), QStringLiteral("Total (2 items)"));
+        QCOMPARE(page.warehouseChipButtons().size(), 4);
+        page.selectWarehouse(s.empty);
+        QTRY_VERIFY(!page.isLoading());
+        QCOMPARE(page.stateLabel()->text(), QStringLiteral("No products."));
+        QVERIFY(page.warehouseChips()->isVisibleTo(&page));
+        page.warehouseChipButtons().front()->click();
+        QTRY_VERIFY(!page.isLoading());
+        QCOMPARE(page.report().rows.size(), size_t(2));
+        QCOMPARE(page.caption(), QStringLiteral("Full inventory across all warehouses — sorted by value."));
+        page.setFilter(WarehouseStockFilter::hidden);
+        QCOMPARE(page.searchHint(), QStringLiteral("Search… (0 of 2)"));
+        QCOMPARE(page.stateLabel()->text(), QStringLiteral("No matching products"));
+        // The document actions stay; the PDF says there is nothing.
+        QVERIFY(page.documentButtons().front()->isVisibleTo(&page));
+        page.printPdf();
+        const QString text = pdfTextOf(_lastPdf);
+        QVERIFY2(text.contains(QStringLiteral("No data")) && !text.contains(QStringLiteral("Total")), qPrintable(text));
+    }
+
+    void fullReportExportCancelAndShare() {
+        Shop s;
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        QTemporaryDir dir;
+        InventoryWarehouseSmartReportPage page(s.service(), QStringLiteral("SAR"), 2, {});
+        page.show();
+        QTRY_VERIFY(!page.isLoading());
+        QString proposed;
+        auto& h = InventoryWarehouseSmartReportPage::handlers();
+        const auto keep = h;
+        h.chooseSavePath = [&](QWidget*, const QString& name) {
+            proposed = name;
+            return std::optional<QString>(dir.filePath(name));
+        };
+        QString sharedPath;
+        h.share = [&](QWidget*, const QString& path, const QString&) { sharedPath = path; };
+        page.exportPdf();
+        QVERIFY(QRegularExpression(QStringLiteral("^inventory_\\d{8}_\\d{6}\\.pdf$")).match(proposed).hasMatch());
+        QVERIFY(QFile::exists(dir.filePath(proposed)));
+        QCOMPARE(SnackBar::lastMessage(), QStringLiteral("PDF exported: ") + dir.filePath(proposed));
+        QFile file(dir.filePath(proposed));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = pdfTextOf(file.readAll());
+        QVERIFY2(text.contains(QStringLiteral("Inventory report")) && text.contains(QStringLiteral("Total")) && text.contains(QStringLiteral("items")) &&
+                     text.contains(QStringLiteral("Visible")),
+                 qPrintable(text));
+        h.chooseSavePath = [](QWidget*, const QString&) { return std::optional<QString>(); };
+        page.sharePdf();
+        QCOMPARE(SnackBar::lastMessage(), QStringLiteral("Save location selection was cancelled."));
+        QVERIFY(sharedPath.isEmpty());
+        h.chooseSavePath = [&](QWidget*, const QString& name) { return std::optional<QString>(dir.filePath(name)); };
+        page.sharePdf();
+        QVERIFY(QFile::exists(sharedPath));
+        h = keep;
+    }
+
+    void wheelAndDragScrolling_data() {
+        QTest::addColumn<QPoint>("delta");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<QPoint>("amounts");
+        QTest::newRow("plain") << QPoint(0, 60) << false << QPoint(0, 60);
+        QTest::newRow("shift turns sideways") << QPoint(0, 60) << true << QPoint(60, 0);
+        QTest::newRow("shift with a sideways part") << QPoint(10, 60) << true << QPoint(10, 60);
+    }
+    void wheelAndDragScrolling() {
+        QFETCH(QPoint, delta);
+        QFETCH(bool, shift);
+        QFETCH(QPoint, amounts);
+        QCOMPARE(WarehouseStockTableView::wheelAmounts(delta, shift), amounts);
+    }
+
+    void scrollingStopsAtTheEnds() {
+        Shop s;
+        for (int i = 0; i < 60; ++i) {
+            s.shop.product(QStringLiteral("P%1").arg(i), 1, 1);
+        }
+        InventoryWarehouseSmartReportPage page(s.service(), QStringLiteral("SAR"), 2, {});
+        page.resize(700, 500);
+        page.show();
+        QTRY_VERIFY(!page.isLoading());
+        WarehouseStockTableView* t = page.table();
+        QScrollBar* v = t->verticalScrollBar();
+        QVERIFY(v->maximum() > 0);
+        t->scrollTableBy(0, 100000);
+        QCOMPARE(v->value(), v->maximum());
+        t->scrollTableBy(0, -100000);
+        QCOMPARE(v->value(), 0);
+        QScrollBar* h = t->horizontalScrollBar();
+        t->scrollTableBy(50, 0);
+        QCOMPARE(h->value(), std::min(50, h->maximum()));
+    }
+
+    void moduleMenuOpensEachReport() {
+        Shop s;
+        InventoryScreen::Inputs in;
+        in.currencyCode = QStringLiteral("SAR");
+        QTemporaryDir dir;
+        in.settingsPath = dir.filePath(QStringLiteral("store_settings.json"));
+        InventoryScreen screen(s.service(), in);
+        screen.resize(1400, 900);
+        screen.show();
+        QueryInventoryReportScreen::productPicker() = [&](QWidget*, AccountingService&, const QStringList&) {
+            return std::optional<std::vector<InventoryReportOpening::Picked>>({{s.tea, QStringLiteral("Tea")}});
+        };
+        QStringList opened;
+        for (const auto& entry : screen.reportsMenuEntries()) {
+            if (entry.value == QLatin1String("trash")) {
+                continue;
+            }
+            const bool full = entry.value == QLatin1String("warehouse_report");
+            ModalScript script;
+            script.then(full ? QStringLiteral("inventoryFullReportDialog") : QStringLiteral("inventoryQueryReportDialog"),
+                        [&](QWidget* w) {
+                            if (auto* r = w->findChild<QueryInventoryReportScreen*>()) {
+                                opened << r->title();
+                                r->backButton()->click(); // the back button closes the dialog
+                            } else if (auto* p = w->findChild<InventoryWarehouseSmartReportPage*>()) {
+                                opened << QStringLiteral("full");
+                                static_cast<QDialog*>(w)->accept();
+                            }
+                        });
+            screen.onInventoryReportsAction(entry.value);
+            QVERIFY2(script.finished(), qPrintable(entry.value));
+        }
+        QCOMPARE(opened, (QStringList{"full", u("جرد مخزني"), u("جرد مخزني حسب التصنيف"), u("جرد مخزني لصنف"),
+                                      u("تقرير بالمنتجات حسب تاريخ الإنتهاء"), u("حركة منتج — Tea"),
+                                      u("تقرير بالمنتجات التالفة")}));
+    }
+
+    void hubOpensTheSameScreenAndPrintsEveryRow() {
+        Shop s;
+        QWidget host;
+        host.show();
+        QueryReportRequest request;
+        request.title = u("جرد مخزني");
+        request.from = QDate(2026, 3, 1);
+        request.to = QDate(2026, 3, 31);
+        std::unique_ptr<QueryReportSmartDialog> dialog(QueryReportSmartDialog::create(&host, s.service(), request));
+        QVERIFY(dialog);
+        auto* screen = qobject_cast<QueryInventoryReportScreen*>(dialog->view());
+        QVERIFY(screen);
+        QVERIFY(!screen->backButton() && !screen->pdfButton()); // the dialog draws the bar
+        QVERIFY(dialog->printButton()->isEnabled());
+        screen->searchField()->setText(QStringLiteral("tea"));
+        dialog->printButton()->click();
+        QVERIFY(pdfTextOf(_lastPdf).contains(QStringLiteral("Coffee")));
+        // Without the right to view reports the hub opens nothing.
+        s.shop.scope().signInAs(QStringLiteral("cashier"));
+        QVERIFY(!QueryReportSmartDialog::create(&host, s.service(), request));
+    }
+    // With RUZIDOV_SCREENSHOT_DIR set, each screen at 1600×1000 and
+    // 1024×700 in both languages is saved as a picture to look at.
+    void pictures_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("ar-large") << false << QSize(1600, 1000);
+        QTest::newRow("ar-small") << false << QSize(1024, 700);
+        QTest::newRow("en-large") << true << QSize(1600, 1000);
+        QTest::newRow("en-small") << true << QSize(1024, 700);
+    }
+    void pictures() {
+        QFETCH(bool, english);
+        QFETCH(QSize, size);
+        const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) {
+            QSKIP("pictures only with RUZIDOV_SCREENSHOT_DIR");
+        }
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English : AppLocaleState::Language::Arabic);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        Shop s;
+        s.exec(QStringLiteral("UPDATE products SET expiryDate = '%1' WHERE name = 'Tea'")
+                   .arg(QDate::currentDate().addDays(5).toString(Qt::ISODate)));
+        const auto save = [&](QWidget* w, const QString& name) {
+            w->resize(size);
+            w->show();
+            QTest::qWait(80);
+            w->grab().save(dir + QLatin1Char('/') + name + QLatin1Char('-') + tag + QStringLiteral(".png"));
+        };
+        for (Kind kind : {Kind::stock, Kind::expiry, Kind::productMovement}) {
+            auto screen = openScreen(s, kind, {{s.tea, QStringLiteral("Tea")}, {s.coffee, QStringLiteral("Coffee")}});
+            QTRY_VERIFY(!screen->isLoadingWarehouses());
+            save(screen.get(), QStringLiteral("inventory-report-%1").arg(int(kind)));
+        }
+        InventoryWarehouseSmartReportPage page(s.service(), QStringLiteral("SAR"), 2, {});
+        QTRY_VERIFY(!page.isLoading());
+        save(&page, QStringLiteral("full-inventory-report"));
+        std::vector<InventoryReportProductPickDialog::Product> products{
+            {s.tea, QStringLiteral("Tea"), QStringLiteral("6281000001")}, {s.coffee, QStringLiteral("Coffee"), {}}};
+        InventoryReportProductPickDialog pick(products, {s.tea});
+        pick.show();
+        QTest::qWait(80);
+        pick.grab().save(dir + QStringLiteral("/product-pick-") + tag + QStringLiteral(".png"));
+        QueryInventoryReportScreen::pdfOutput() = [&](QWidget*, const QByteArray& pdf, const QString&) {
+            PdfProbe(pdf).renderPng(dir + QStringLiteral("/inventory-report-pdf-") + tag, 60);
+        };
+        auto stock = openScreen(s, Kind::stock);
+        stock->printPdf();
+        InventoryWarehouseSmartReportPage::handlers().preview = [&](QWidget*, const QByteArray& pdf, const QString&) {
+            PdfProbe(pdf).renderPng(dir + QStringLiteral("/full-inventory-report-pdf-") + tag, 60);
+        };
+        page.printPdf();
+    }
+};
+
+QTEST_MAIN(TestInventoryReportScreens)
+#include "tst_inventory_report_screens.moc"
