@@ -10,6 +10,7 @@
 #include "net/http_exchange.h"
 
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -282,6 +283,17 @@ bool SubscriberSessionManager::requestPasswordReset(const QString& email, const 
 void SubscriberSessionManager::logout() {
     _store.clearSession();
     _store.clearOfflineToken();
+    setSession(std::nullopt);
+}
+
+void SubscriberSessionManager::forgetEverything() {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this]() { forgetEverything(); }, Qt::QueuedConnection);
+        return;
+    }
+    _store.clearSession();
+    _store.clearOfflineCredentials();
+    _store.clearRememberedEmail();
     setSession(std::nullopt);
 }
 

@@ -57,6 +57,9 @@ public:
                                           const QString& phone);
     bool requestPasswordReset(const QString& email, const QString& organizationId);
     void logout();
+    // The factory reset: the session, the offline record and the remembered
+    // e-mail all go. From another thread the work is handed to the manager's.
+    void forgetEverything();
 
     struct ResilientResult {
         SubscriberAuthSession session;

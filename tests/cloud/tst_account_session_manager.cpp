@@ -160,6 +160,15 @@ private Q_SLOTS:
         QVERIFY(!third->hasSession());
     }
 
+    void factoryResetForgetsTheAccount() {
+        _env->signInOwner();
+        m().forgetEverything();
+        QVERIFY(!m().hasSession());
+        QVERIFY(!m().hasOfflineCredentials());
+        QCOMPARE(m().readRememberedEmail(), QString());
+        QCOMPARE(_env->secure->values().size(), 0);
+    }
+
     void registrationFallsBackToAccountCreation() {
         peer().setOverride(QStringLiteral("/api/auth/register"), {404, "<html>not here</html>", "text/html"});
         const auto s = m().registerAccount(QString(), QStringLiteral("New@Shop.test"), QStringLiteral(" "),

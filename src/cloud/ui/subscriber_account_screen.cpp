@@ -119,8 +119,8 @@ QWidget* SubscriberAccountScreen::buildSignedIn(const SubscriberAuthSession& s) 
     auto* pageCol = new QVBoxLayout(page);
     pageCol->setContentsMargins(16, 20, 16, 24);
     auto* column = new QWidget(page);
-    const int width = std::clamp(this->width() - 32, 280, 720);
-    column->setFixedWidth(width);
+    column->setMinimumWidth(280);
+    column->setMaximumWidth(720);
     auto* col = new QVBoxLayout(column);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(14);
@@ -237,7 +237,11 @@ QWidget* SubscriberAccountScreen::buildSignedIn(const SubscriberAuthSession& s) 
     _signOut->setEnabled(!_signingOut);
     connect(_signOut, &QPushButton::clicked, this, [this]() { confirmAndSignOut(); });
     col->addWidget(_signOut);
-    pageCol->addWidget(column, 0, Qt::AlignHCenter | Qt::AlignTop);
+    auto* centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(column, 100);
+    centre->addStretch(1);
+    pageCol->addLayout(centre);
     pageCol->addStretch(1);
     return page;
 }
@@ -249,7 +253,8 @@ QWidget* SubscriberAccountScreen::buildNoSession() {
     auto* pageCol = new QVBoxLayout(page);
     pageCol->setContentsMargins(16, 16, 16, 16);
     auto* column = new QWidget(page);
-    column->setFixedWidth(std::clamp(this->width() - 48, 300, 520));
+    column->setMinimumWidth(300);
+    column->setMaximumWidth(520);
     auto* col = new QVBoxLayout(column);
     col->setContentsMargins(0, 0, 0, 0);
     auto* icon = new QLabel(column);
@@ -262,7 +267,11 @@ QWidget* SubscriberAccountScreen::buildNoSession() {
     options.wideLayout = width() >= 760;
     _panel = new SignInOrRegisterPanel(_manager, options, column);
     col->addWidget(_panel);
-    pageCol->addWidget(column, 0, Qt::AlignHCenter | Qt::AlignTop);
+    auto* centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(column, 100);
+    centre->addStretch(1);
+    pageCol->addLayout(centre);
     pageCol->addStretch(1);
     return page;
 }

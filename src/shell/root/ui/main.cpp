@@ -11,6 +11,7 @@
 #include "l10n/qt_own_translations.h"
 #include "domain/accounting_service.h"
 #include "backup/backup_exit_writer.h"
+#include "backup/app_local_data_wiper.h"
 #include "desk/calendar_appointment_reminders.h"
 #include "shell/cloud_startup.h"
 #include "storage/database_service.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     accountSessions.setDatabaseAccess([&service]() { return service.context().database(); });
     SubscriberSessionManager::setInstance(&accountSessions);
     service.identity().setCloudAccountLink(std::make_shared<SessionManagerCloudAccountLink>(accountSessions));
+    AppLocalDataWiper::setCloudSessionClearer([&accountSessions]() { accountSessions.forgetEverything(); });
     // The exit backup is written through the backup service on a worker.
     BackupExitWriter exitBackupWriter(service.backup());
     auto* root = new AccountingApp(service, window);
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
     delete windowGuard.data();
     // The session manager goes before the service: the service stops using it.
     service.identity().setCloudAccountLink(nullptr);
+    AppLocalDataWiper::setCloudSessionClearer({});
     SubscriberSessionManager::setInstance(nullptr);
     return code;
 }
