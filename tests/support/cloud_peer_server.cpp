@@ -191,6 +191,10 @@ CloudPeerServer::Answer CloudPeerServer::route(const Request& r) {
         Account a{email, text(body, "password"), text(body, "organizationId"), text(body, "fullName"),
                   text(body, "phone"), text(body, "dialCode")};
         if (a.password.isEmpty()) {
+            // An account created from a bcrypt hash; the peer keeps the hash.
+            a.password = text(body, "passwordHash");
+        }
+        if (a.password.isEmpty()) {
             return {400, errorJson("validation")};
         }
         addAccount(a);
