@@ -1,6 +1,8 @@
 #include "home/ui/home_screen.h"
 
 #include "backup/ui/backup_centre_flows.h"
+#include "cloud/subscriber_session_manager.h"
+#include "cloud/ui/subscriber_account_screen.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
@@ -121,7 +123,27 @@ void HomeScreen::_openMyAccount() {
     if (_service.context().session() && !_service.context().isGuestSession()) {
         _openStaffMyAccountDialog();
     } else {
+        _openMyAccountPage();
+    }
+}
+
+void HomeScreen::_openMyAccountPage() {
+    SubscriberSessionManager* manager = SubscriberSessionManager::instance();
+    if (!manager) {
+        // No cloud-account runtime in this process: the staff sign-in is the
+        // way in.
         _openStaffLoginFormFullscreen();
+        return;
+    }
+    QPointer<HomeScreen> self(this);
+    SubscriberAccountScreen page(*manager, &_service, [self]() {
+        if (self) {
+            self->_returnToGuestSession(false);
+        }
+    }, this);
+    page.exec();
+    if (self) {
+        _refreshAppBarLoginDisplay();
     }
 }
 

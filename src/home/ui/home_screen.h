@@ -135,6 +135,8 @@ public:
     void _openSearchHit(const struct QuickSearchHit& hit);
     void _interactiveBackup();
     void _openMyAccount();
+    // The cloud-account page: the signed-in account, or its sign-in panel.
+    void _openMyAccountPage();
     // The bell's badge text (empty when hidden).
     QString badgeText() const;
     bool compactLayout() const { return _compact; }

@@ -4,6 +4,7 @@
 // staff member's own account, signing out to the guest session; and the
 // idle lock with its watcher.
 #include "home/ui/home_screen.h"
+#include "cloud/subscriber_session_manager.h"
 
 #include "cloud/cloud_account_link.h"
 #include "core/domain_context.h"
@@ -185,12 +186,10 @@ void HomeScreen::_openSessionIdentitySheet() {
             _openStaffLoginFormFullscreen();
             break;
         case SessionIdentitySheetAction::openMyAccount:
-            // The cloud-account page arrives with the cloud account; until
-            // then the staff sign-in serves as the way in.
             if (staffSignedIn) {
                 _openStaffMyAccountDialog();
             } else {
-                _openStaffLoginFormFullscreen();
+                _openMyAccountPage();
             }
             break;
         case SessionIdentitySheetAction::signOut: {
@@ -306,8 +305,9 @@ void HomeScreen::_returnToGuestSession(bool logoutSubscriber) {
     _service.context().setIdleLocked(false);
     _stopIdleWatcher();
     if (logoutSubscriber) {
-        // The cloud account's sign-out belongs to the cloud runtime; without
-        // one there is no cloud session to end.
+        if (SubscriberSessionManager* manager = SubscriberSessionManager::instance()) {
+            manager->logout();
+        }
     }
     _service.context().clearSession();
     _dashboard->resetForGuestSession();

@@ -9,6 +9,7 @@
 #include "domain/accounting_service.h"
 #include "core/domain_context.h"
 #include "storage/database_service.h"
+#include "cloud/subscriber_session_manager.h"
 #include "settings/shell_store_settings.h"
 #include "home/startup_step_times.h"
 
@@ -113,6 +114,11 @@ void AccountingApp::_onDatabasePrepared() {
     try {
         _service.ensureLocalDatabaseReady();
         StartupStepTimes::mark(QStringLiteral("database ready"));
+        // Local storage only: the profile refresh follows in the background.
+        if (SubscriberSessionManager* accounts = SubscriberSessionManager::instance()) {
+            accounts->bootstrap();
+            StartupStepTimes::mark(QStringLiteral("cloud account session loaded"));
+        }
     } catch (const std::exception& e) {
         _startupProblem = QString::fromUtf8(e.what());
         qWarning().noquote() << "_runStartup: " + _startupProblem;

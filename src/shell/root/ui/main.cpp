@@ -11,11 +11,17 @@
 #include "l10n/qt_own_translations.h"
 #include "domain/accounting_service.h"
 #include "backup/backup_exit_writer.h"
+#include "backup/app_local_data_wiper.h"
 #include "desk/calendar_appointment_reminders.h"
 #include "shell/cloud_startup.h"
 #include "storage/database_service.h"
 #include "desk/local_notifications_service.h"
 #include "home/startup_step_times.h"
+#include "cloud/keychain_secure_value_store.h"
+#include "cloud/session_manager_cloud_account_link.h"
+#include "cloud/subscriber_session_manager.h"
+#include "core/domain_context.h"
+#include "identity/identity_service.h"
 
 #include <QDebug>
 #include <QFont>
@@ -58,6 +64,13 @@ int main(int argc, char** argv) {
     CalendarAppointmentReminders::instance().start();
 
     AccountingService service(databaseService);
+    // The owner's cloud-account session: its secrets in the platform's
+    // credential store; loaded from local storage once the database is open.
+    SubscriberSessionManager accountSessions(std::make_shared<KeychainSecureValueStore>());
+    accountSessions.setDatabaseAccess([&service]() { return service.context().database(); });
+    SubscriberSessionManager::setInstance(&accountSessions);
+    service.identity().setCloudAccountLink(std::make_shared<SessionManagerCloudAccountLink>(accountSessions));
+    AppLocalDataWiper::setCloudSessionClearer([&accountSessions]() { accountSessions.forgetEverything(); });
     // The exit backup is written through the backup service on a worker.
     BackupExitWriter exitBackupWriter(service.backup());
     auto* root = new AccountingApp(service, window);
@@ -71,5 +84,9 @@ int main(int argc, char** argv) {
     const int code = app.exec();
     // The root holds the service: it goes before the service does.
     delete windowGuard.data();
+    // The session manager goes before the service: the service stops using it.
+    service.identity().setCloudAccountLink(nullptr);
+    AppLocalDataWiper::setCloudSessionClearer({});
+    SubscriberSessionManager::setInstance(nullptr);
     return code;
 }

@@ -1,0 +1,95 @@
+#include "cloud/remote_signup_api.h"
+
+#include "cloud/account_server_address.h"
+#include "cloud/voucher_api_exception.h"
+#include "foundation/ordered_json.h"
+#include "net/http_response_text.h"
+
+RemoteSignupApi::RemoteSignupApi(QString baseUrl, QString sharedSecret, AccountTimeLimits limits)
+    : _baseUrl(std::move(baseUrl)), _secret(std::move(sharedSecret)), _limits(limits) {}
+
+HttpExchange::Headers RemoteSignupApi::headers(bool jsonBody) const {
+    HttpExchange::Headers h{{"Accept", "application/json"}, {"User-Agent", "RuziDov/1.0"}};
+    if (jsonBody) {
+        h.emplaceBack(QByteArray("Content-Type"), "application/json; charset=utf-8");
+    }
+    const QString secret = _secret.trimmed();
+    if (!secret.isEmpty()) {
+        h.emplaceBack(QByteArray("X-Installation-Secret"), secret.toUtf8());
+    }
+    return h;
+}
+
+void RemoteSignupApi::healthCheck(int timeoutMs) const {
+    QUrl url;
+    try {
+        url = AccountServerAddress::resolve(_baseUrl, QStringLiteral("/api/health"));
+    } catch (const VoucherApiException&) {
+        throw RemoteSignupOfflineException();
+    }
+    const auto result = HttpExchange::runBlocking("GET", url, {}, {}, timeoutMs);
+    if (!result.response || result.response->statusCode < 200 || result.response->statusCode > 399) {
+        throw RemoteSignupOfflineException();
+    }
+}
+
+QString RemoteSignupApi::errorCodeFor(int status, const QString& replyError) {
+    if (status == 403 || replyError == QLatin1String("forbidden")) {
+        return QStringLiteral("auth_err_remote_forbidden");
+    }
+    if (status == 409 && replyError == QLatin1String("email_taken")) {
+        return QStringLiteral("auth_err_email_taken");
+    }
+    if (status == 400 || replyError == QLatin1String("validation")) {
+        return QStringLiteral("auth_err_remote_validation");
+    }
+    return QStringLiteral("auth_err_remote_server");
+}
+
+void RemoteSignupApi::submitSignup(const Signup& s) const {
+    const QString hash = s.passwordBcryptHash.trimmed();
+    const bool hashUsable = hash.startsWith(QLatin1String("$2a$")) || hash.startsWith(QLatin1String("$2b$")) ||
+                            hash.startsWith(QLatin1String("$2y$"));
+    if (s.password.size() < 4 && !hashUsable) {
+        throw std::invalid_argument("submitSignup requires password (>=4 chars) or a bcrypt passwordBcryptHash.");
+    }
+    if (!s.skipHealthCheck) {
+        healthCheck();
+    }
+    QUrl url;
+    try {
+        url = AccountServerAddress::resolve(_baseUrl, QStringLiteral("/api/signup"));
+    } catch (const VoucherApiException&) {
+        throw RemoteSignupOfflineException();
+    }
+    OrderedJson body = OrderedJson::object();
+    body["organizationId"] = s.organizationId.toStdString();
+    body["fullName"] = s.fullName.toStdString();
+    body["email"] = s.email.toStdString();
+    body["dialCode"] = s.dialCode.toStdString();
+    body["phone"] = s.phone.toStdString();
+    body["signupSource"] = "windows";
+    body["devicePlatform"] = "windows";
+    if (!s.installationId.trimmed().isEmpty()) {
+        body["installationId"] = s.installationId.trimmed().toStdString();
+    }
+    if (hashUsable) {
+        body["passwordHash"] = hash.toStdString();
+    } else {
+        body["password"] = s.password.toStdString();
+    }
+    const auto result = HttpExchange::runBlocking("POST", url, headers(true), JsonText::dumpCompact(body), _limits.requestMs);
+    if (!result.response) {
+        throw RemoteSignupOfflineException();
+    }
+    if (result.response->statusCode == 200) {
+        return;
+    }
+    QString replyError;
+    if (const auto json = tryDecodeJsonMapFromResponse(*result.response)) {
+        if (const auto e = json->find("error"); e != json->end() && e->is_string()) {
+            replyError = QString::fromStdString(e->get<std::string>());
+        }
+    }
+    throw RemoteSignupApiException(errorCodeFor(result.response->statusCode, replyError));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "cloud/account_time_limits.h"
+#include "net/http_exchange.h"
+
+#include <QString>
+#include <stdexcept>
+
+// The account server could not be reached or did not answer in time.
+class RemoteSignupOfflineException : public std::runtime_error {
+public:
+    RemoteSignupOfflineException() : std::runtime_error("remote_signup_offline") {}
+};
+
+// The account server refused an account creation; error is one of
+// "auth_err_remote_forbidden", "auth_err_email_taken",
+// "auth_err_remote_validation", "auth_err_remote_server".
+class RemoteSignupApiException : public std::runtime_error {
+public:
+    explicit RemoteSignupApiException(const QString& error) : std::runtime_error(error.toStdString()), _error(error) {}
+    const QString& error() const { return _error; }
+
+private:
+    QString _error;
+};
+
+// The reachability probe of the account server and its account creation.
+class RemoteSignupApi {
+public:
+    RemoteSignupApi(QString baseUrl, QString sharedSecret, AccountTimeLimits limits = {});
+
+    HttpExchange::Headers headers(bool jsonBody) const;
+    // GET /api/health; a status from 200 to 399 means reachable. Throws
+    // RemoteSignupOfflineException otherwise (also for an unusable address).
+    void healthCheck(int timeoutMs) const;
+    void healthCheck() const { healthCheck(_limits.healthDefaultMs); }
+
+    struct Signup {
+        QString dialCode, email, fullName, organizationId, phone;
+        QString installationId, password, passwordBcryptHash;
+        bool skipHealthCheck = false;
+    };
+    // POST /api/signup. Throws std::invalid_argument without a usable
+    // password or bcrypt hash (nothing is sent),
+    // RemoteSignupOfflineException, or RemoteSignupApiException.
+    void submitSignup(const Signup& signup) const;
+
+    static QString errorCodeFor(int status, const QString& replyError);
+
+private:
+    QString _baseUrl;
+    QString _secret;
+    AccountTimeLimits _limits;
+};

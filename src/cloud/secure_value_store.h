@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Text values under text keys in the platform's credential store. A read
+// that finds nothing and a read that fails both give none; `lastFailed`
+// tells them apart for callers that must not delete a plain copy that was
+// never secured.
+class SecureValueStore {
+public:
+    virtual ~SecureValueStore() = default;
+    virtual std::optional<QString> read(const QString& key) = 0;
+    // False when the value was not stored.
+    virtual bool write(const QString& key, const QString& value) = 0;
+    virtual bool remove(const QString& key) = 0;
+    // False when this store keeps its values only for the running process.
+    virtual bool persistent() const = 0;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The shared look of the cloud-account forms, from the theme in force: the
+// full-width accent button, the outlined fields with a leading icon, the
+// error box and the offline hint box.
+class CloudAuthLook {
+public:
+    static void stylePrimaryButton(QPushButton* button);
+    static void styleField(QLineEdit* field, const QString& iconName);
+    static QLabel* errorBox(QWidget* parent);
+    static QLabel* hintBox(QWidget* parent);
+    // Shows the text in the box, or hides the box when the text is empty.
+    static void showText(QLabel* box, const QString& text);
+};

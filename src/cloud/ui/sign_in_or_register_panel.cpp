@@ -1,0 +1,81 @@
+#include "cloud/ui/sign_in_or_register_panel.h"
+
+#include "cloud/ui/cloud_sign_in_form.h"
+#include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/kit_icons.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+
+SignInOrRegisterPanel::SignInOrRegisterPanel(SubscriberSessionManager& manager, Options options, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("signInOrRegisterPanel"));
+    const AppThemeData theme = AppTheme::instance().themeData();
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    auto* modeBox = new QFrame(this);
+    modeBox->setObjectName(QStringLiteral("cloudAuthModeRow"));
+    modeBox->setStyleSheet(QStringLiteral("QFrame#cloudAuthModeRow { background: %1; border-radius: 14px; }")
+                               .arg(AppDesign::css(theme.scheme.surfaceContainerLow)));
+    auto* row = new QHBoxLayout(modeBox);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(4);
+    auto chip = [&](const char* name, const QString& label) {
+        auto* b = new QPushButton(label, modeBox);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setCheckable(true);
+        b->setMinimumHeight(40);
+        b->setCursor(Qt::PointingHandCursor);
+        row->addWidget(b, 1);
+        return b;
+    };
+    _signInChip = chip("cloudAuthSignInChip", L::cloudAuthSignInChip());
+    _registerChip = chip("cloudAuthRegisterChip", L::voucherTabRegister());
+    col->addWidget(modeBox);
+
+    _pages = new QStackedWidget(this);
+    _signIn = new CloudSignInForm(manager, options.service, options.onSignedIn, _pages);
+    _register = new CloudRegisterForm(manager, options.service, options.registerCallbacks, _pages);
+    _pages->addWidget(_signIn);
+    _pages->addWidget(_register);
+    _pages->setFixedHeight(options.wideLayout ? 420 : 500);
+    col->addWidget(_pages);
+
+    connect(_signInChip, &QPushButton::clicked, this, [this]() { showTab(0); });
+    connect(_registerChip, &QPushButton::clicked, this, [this]() { showTab(1); });
+    connect(_pages, &QStackedWidget::currentChanged, this, &SignInOrRegisterPanel::refreshChips);
+    showTab(std::clamp(options.initialAuthTab, 0, 1));
+    refreshChips();
+}
+
+int SignInOrRegisterPanel::currentTab() const { return _pages->currentIndex(); }
+int SignInOrRegisterPanel::pageAreaHeight() const { return _pages->height(); }
+
+void SignInOrRegisterPanel::showTab(int tab) { _pages->setCurrentIndex(std::clamp(tab, 0, 1)); }
+
+void SignInOrRegisterPanel::refreshChips() {
+    const AppThemeData theme = AppTheme::instance().themeData();
+    const bool first = _pages->currentIndex() == 0;
+    auto look = [&](QPushButton* b, bool selected, const QString& icon) {
+        b->setChecked(selected);
+        const QColor fg = selected ? theme.scheme.primary : theme.mutedText();
+        b->setIcon(KitIcons::icon(icon, fg, 20, layoutDirection()));
+        b->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold;"
+                                                   " border: 1px solid %3; border-radius: 10px; }")
+                                        .arg(AppDesign::css(theme.scheme.surface), AppDesign::css(fg),
+                                             AppDesign::css(theme.scheme.primary, 0.5))
+                                  : QStringLiteral("QPushButton { background: transparent; color: %1; font-weight: bold;"
+                                                   " border: none; border-radius: 10px; }")
+                                        .arg(AppDesign::css(fg)));
+    };
+    look(_signInChip, first, QStringLiteral("login"));
+    look(_registerChip, !first, QStringLiteral("person_add"));
+}

@@ -1,0 +1,198 @@
+// What the cloud-account sign-in keeps between runs: secrets only in the
+// credential store, never in a file; the remember choice and e-mail beside
+// the active database with their preference mirrors; plain copies of older
+// versions moved in once and deleted; a damaged preference file moved aside
+// rather than deleted.
+#include "cloud/account_preference_file.h"
+#include "cloud/voucher_session_store.h"
+#include "support/cloud_account_test_env.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QtTest>
+
+namespace {
+
+SubscriberAuthSession sampleSession() {
+    SubscriberAuthSession s;
+    s.email = "owner@shop.test";
+    s.organizationId = "org-1";
+    s.fullName = "Shop Owner";
+    s.phone = "599000111";
+    s.dialCode = "+970";
+    s.token = "tok-SECRET-123";
+    return s;
+}
+
+// Every file under the folder whose bytes contain the text.
+QStringList filesHolding(const QString& folder, const QByteArray& text) {
+    QStringList hits;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (TestAppData::readFile(path).contains(text)) {
+            hits << path;
+        }
+    }
+    return hits;
+}
+
+} // namespace
+
+class TestAccountSessionStore : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<CloudAccountTestEnv> _env;
+    VoucherSessionStore& store() { return _env->manager->store(); }
+    QString stable(const QString& name) const { return QDir(_env->stableFolder()).filePath(name); }
+    QString legacy(const QString& name) const { return QDir(_env->app.appDataFolder()).filePath(name); }
+
+private Q_SLOTS:
+    void init() { _env = std::make_unique<CloudAccountTestEnv>(); }
+    void cleanup() { _env.reset(); }
+
+    void sessionAndRecordLiveOnlyInTheCredentialStore() {
+        store().saveSession(sampleSession());
+        store().saveOfflineCredentials(QStringLiteral("$2a$10$abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUV"),
+                                       sampleSession());
+        store().saveRememberLogin(true);
+        store().saveRememberedEmail(QStringLiteral(" Owner@Shop.TEST "));
+        QCOMPARE(store().readSession(), std::optional<SubscriberAuthSession>(sampleSession()));
+        const auto record = store().readOfflineCredentials();
+        QCOMPARE(record.value("email"), QString("owner@shop.test"));
+        QCOMPARE(record.value("token"), QString("tok-SECRET-123"));
+        QVERIFY(!record.value("lastAt").isEmpty());
+        const auto stored = OrderedJson::parse(_env->secure->values().value(VoucherSessionStore::kOfflineKey).toStdString());
+        QStringList keys;
+        for (auto it = stored.begin(); it != stored.end(); ++it) {
+            keys << QString::fromStdString(it.key());
+        }
+        QCOMPARE(keys, VoucherSessionStore::offlineKeys());
+        // Nothing secret on the disk.
+        QCOMPARE(filesHolding(_env->app.root(), "tok-SECRET-123"), QStringList());
+        QCOMPARE(filesHolding(_env->app.root(), "$2a$10$"), QStringList());
+        QCOMPARE(TestAppData::readFile(stable(VoucherSessionStore::kRememberFile)), QByteArray("1"));
+        QCOMPARE(TestAppData::readFile(stable(VoucherSessionStore::kEmailFile)), QByteArray("owner@shop.test"));
+        AccountPreferenceFile prefs(_env->places().preferencePath);
+        QCOMPARE(prefs.flag(VoucherSessionStore::kRememberPref), std::optional<bool>(true));
+        QCOMPARE(prefs.text(VoucherSessionStore::kEmailPref), std::optional<QString>("owner@shop.test"));
+    }
+
+    void filesFollowTheActiveDatabase() {
+        const QString dbFolder = _env->app.path(QStringLiteral("elsewhere"));
+        QDir().mkpath(dbFolder);
+        TestAppData::writeFile(QDir(dbFolder).filePath("ruzidov.db"), "x");
+        TestAppData::writeFile(QDir(_env->app.appDataFolder()).filePath("active_database_path.txt"),
+                               (QDir(dbFolder).filePath("ruzidov.db") + "\n").toUtf8());
+        QCOMPARE(VoucherSessionStore::standardPlaces().stableFolder, QDir::cleanPath(dbFolder));
+        TestAppData::writeFile(QDir(_env->app.appDataFolder()).filePath("active_database_path.txt"),
+                               QDir(dbFolder).filePath("missing.db").toUtf8());
+        QVERIFY(VoucherSessionStore::standardPlaces().stableFolder != QDir::cleanPath(dbFolder));
+    }
+
+    void rememberChoiceReadsExactlyZeroOrOne() {
+        QVERIFY(store().readRememberLogin()); // nothing stored: on
+        TestAppData::writeFile(stable(VoucherSessionStore::kRememberFile), "0");
+        QVERIFY(!store().readRememberLogin());
+        // "1" with a line break is not "1": the preference decides.
+        TestAppData::writeFile(stable(VoucherSessionStore::kRememberFile), "1\n");
+        AccountPreferenceFile(_env->places().preferencePath).set(VoucherSessionStore::kRememberPref, false);
+        QVERIFY(!store().readRememberLogin());
+    }
+
+    void olderPlainSessionIsMovedInOnce() {
+        TestAppData::writeFile(legacy(VoucherSessionStore::kPlainSessionFile),
+                               JsonText::dumpCompact(sampleSession().toJson()));
+        QCOMPARE(store().readSession(), std::optional<SubscriberAuthSession>(sampleSession()));
+        QVERIFY(_env->secure->values().contains(VoucherSessionStore::kSessionKey));
+        QVERIFY(!QFile::exists(legacy(VoucherSessionStore::kPlainSessionFile)));
+        QVERIFY(!QFile::exists(stable(VoucherSessionStore::kPlainSessionFile)));
+        QCOMPARE(store().readSession(), std::optional<SubscriberAuthSession>(sampleSession()));
+    }
+
+    // When the credential store will not take the record, the plain copy
+    // stays: nothing is lost.
+    void failedSecureWriteKeepsThePlainCopy() {
+        _env->secure->setFailWrites(true);
+        TestAppData::writeFile(stable(VoucherSessionStore::kPlainOfflineFile),
+                               R"({"email":"Owner@Shop.test","pwdHash":"$2a$10$x","token":"t"})");
+        QCOMPARE(store().readOfflineCredentials().value("email"), QString("owner@shop.test"));
+        QVERIFY(QFile::exists(stable(VoucherSessionStore::kPlainOfflineFile)));
+    }
+
+    void offlineRecordSources_data() {
+        QTest::addColumn<QByteArray>("stableFile");
+        QTest::addColumn<QByteArray>("legacyFile");
+        QTest::addColumn<QString>("prefEmail");
+        QTest::addColumn<QString>("expectedEmail");
+        QTest::newRow("stable without hash, legacy good") << QByteArray(R"({"email":"a@b.c","pwdHash":" "})")
+                                                         << QByteArray(R"({"email":"L@b.c","pwdHash":"$2a$x"})") << ""
+                                                         << "l@b.c";
+        QTest::newRow("files empty, preferences") << QByteArray() << QByteArray() << "P@b.c" << "p@b.c";
+        QTest::newRow("nothing") << QByteArray() << QByteArray() << "" << "";
+        QTest::newRow("unreadable file stops the file search") << QByteArray("{broken")
+                                                               << QByteArray(R"({"email":"L@b.c","pwdHash":"$2a$x"})")
+                                                               << "" << "";
+    }
+    void offlineRecordSources() {
+        QFETCH(QByteArray, stableFile);
+        QFETCH(QByteArray, legacyFile);
+        QFETCH(QString, prefEmail);
+        QFETCH(QString, expectedEmail);
+        if (!stableFile.isEmpty()) {
+            TestAppData::writeFile(stable(VoucherSessionStore::kPlainOfflineFile), stableFile);
+        }
+        if (!legacyFile.isEmpty()) {
+            TestAppData::writeFile(legacy(VoucherSessionStore::kPlainOfflineFile), legacyFile);
+        }
+        if (!prefEmail.isEmpty()) {
+            AccountPreferenceFile prefs(_env->places().preferencePath);
+            prefs.set("voucher.offline.email", prefEmail.toStdString());
+            prefs.set("voucher.offline.pwd_hash", "$2a$y");
+        }
+        QCOMPARE(store().readOfflineCredentials().value("email"), expectedEmail);
+        if (!expectedEmail.isEmpty()) {
+            QVERIFY(!QFile::exists(legacy(VoucherSessionStore::kPlainOfflineFile)));
+            QVERIFY(!AccountPreferenceFile(_env->places().preferencePath).text("voucher.offline.email"));
+        }
+    }
+
+    void rememberedEmailFromAnOlderFolderIsCopiedForward() {
+        TestAppData::writeFile(legacy(VoucherSessionStore::kEmailFile), "old@shop.test");
+        QCOMPARE(store().readRememberedEmail(), QString("old@shop.test"));
+        QCOMPARE(TestAppData::readFile(stable(VoucherSessionStore::kEmailFile)), QByteArray("old@shop.test"));
+        store().clearRememberedEmail();
+        QVERIFY(!QFile::exists(legacy(VoucherSessionStore::kEmailFile)));
+        QVERIFY(!QFile::exists(stable(VoucherSessionStore::kEmailFile)));
+        QCOMPARE(store().readRememberedEmail(), QString());
+    }
+
+    void clearingTheRecordClearsOlderCopiesToo() {
+        TestAppData::writeFile(legacy(VoucherSessionStore::kPlainOfflineFile), R"({"email":"a@b.c","pwdHash":"$2a$x"})");
+        store().clearOfflineCredentials();
+        QVERIFY(store().readOfflineCredentials().isEmpty());
+    }
+
+    void damagedPreferenceFileIsMovedAside() {
+        const QString path = _env->places().preferencePath;
+        TestAppData::writeFile(path, "{ not json, calendar data here");
+        AccountPreferenceFile prefs(path);
+        QVERIFY(!prefs.movedAsidePath().isEmpty());
+        QCOMPARE(TestAppData::readFile(prefs.movedAsidePath()), QByteArray("{ not json, calendar data here"));
+        QVERIFY(prefs.set(VoucherSessionStore::kRememberPref, true));
+        QCOMPARE(AccountPreferenceFile(path).flag(VoucherSessionStore::kRememberPref), std::optional<bool>(true));
+    }
+
+    void blankTokenIsNoSession() {
+        AccountPreferenceFile(_env->places().preferencePath).set("voucher.session.token", "   ");
+        QVERIFY(!store().readSession());
+        SubscriberAuthSession s = sampleSession();
+        s.token = " ";
+        store().saveSession(s);
+        QVERIFY(!store().readSession());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAccountSessionStore)
+#include "tst_account_session_store.moc"

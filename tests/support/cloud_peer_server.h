@@ -1,0 +1,104 @@
+#pragma once
+
+#include "foundation/ordered_json.h"
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTcpSocket>
+#include <optional>
+
+// A local stand-in for the cloud account's server, on 127.0.0.1 only. It
+// speaks the account endpoints (health, signup, login, me, register,
+// forgot-password) with accounts and tokens of its own, and can be switched
+// into a failure mode: refuse (connection refused), hang (accept and never
+// answer), HTML 502, gzip body without Content-Encoding, JSON inside noise,
+// bad types ("error" and "token" as numbers), and per-endpoint answers.
+// Every request is recorded so a test can say what was, and was not, sent.
+class CloudPeerServer : public QAbstractHttpServer {
+    Q_OBJECT
+public:
+    enum class Mode { up, refuse, hang, html502, gzip, jsonInNoise, badTypes };
+
+    struct Part {
+        QString name, fileName, contentType;
+        QByteArray data;
+    };
+    struct Request {
+        QString method, path;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        std::optional<OrderedJson> json;
+        QList<Part> parts;
+        QByteArray header(const QByteArray& name) const;
+        bool hasHeader(const QByteArray& name) const;
+    };
+    struct Account {
+        QString email, password, organizationId, fullName, phone, dialCode;
+    };
+    struct Override {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json";
+        bool hang = false;
+    };
+
+    explicit CloudPeerServer(QObject* parent = nullptr);
+    ~CloudPeerServer() override;
+
+    // Listens on 127.0.0.1 (a free port when 0); false when it cannot.
+    bool start(quint16 port = 0);
+    quint16 port() const { return _port; }
+    QString baseUrl() const;
+
+    void setMode(Mode mode);
+    Mode mode() const { return _mode; }
+    static std::optional<Mode> modeFromName(const QString& name);
+    // An answer for one path ("/api/auth/login"), whatever the mode.
+    void setOverride(const QString& path, const Override& answer);
+    void clearOverrides() { _overrides.clear(); }
+    void setMailSent(bool sent) { _mailSent = sent; }
+    // Prints each request line on the console as it arrives.
+    void setEcho(bool echo) { _echo = echo; }
+
+    void addAccount(const Account& account);
+    std::optional<Account> account(const QString& email) const;
+    // Refuses every token given so far (the next profile call gets 401).
+    void revokeTokens() { _tokens.clear(); }
+    void setProfileChange(const QString& key, const QString& value) { _profileChanges[key] = value; }
+
+    QList<Request> requests() const { return _requests; }
+    QStringList requestLines() const; // "POST /api/auth/login"
+    int count(const QString& path) const;
+    void clearRequests() { _requests.clear(); }
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    struct Answer {
+        int status = 200;
+        OrderedJson json;
+    };
+    Answer route(const Request& r);
+    QString issueToken(const QString& email);
+    OrderedJson sessionJson(const Account& a, const QString& token) const;
+    static QList<Part> parseMultipart(const QByteArray& contentType, const QByteArray& body);
+
+    Mode _mode = Mode::up;
+    quint16 _port = 0;
+    QHash<QString, Override> _overrides;
+    QHash<QString, Account> _accounts;      // by lower-case e-mail
+    QHash<QString, QString> _tokens;        // token -> e-mail
+    QHash<QString, QString> _profileChanges;
+    QList<Request> _requests;
+    QList<QPointer<QTcpSocket>> _held;
+    bool _mailSent = true;
+    bool _echo = false;
+};
