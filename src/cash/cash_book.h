@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cash/cash_movement_row.h"
 #include "cash/cash_period_summary.h"
 #include "cash/cash_transaction_input.h"
 #include "cloud/outbox/master_data_cloud_payloads.h"
@@ -17,9 +18,10 @@ class DomainContext;
 
 // The cash book of the working branch: the table cashTransactions, one row
 // per movement into ("in") or out of ("out") the cash box. The balance is
-// the sum of the "in" amounts less the sum of the "out" amounts; nothing is
-// stored beside the rows. Every read is bound to the session's organization
-// and branch and compares the stored local ISO texts (milliseconds, no zone).
+// the sum of the "in" amounts less the sum of the "out" amounts, read from
+// the branch's kept day totals (BranchTotals) that triggers keep beside the
+// rows. Every read is bound to the session's organization and branch and
+// compares the stored local ISO texts (milliseconds, no zone).
 class CashBook {
 public:
     explicit CashBook(DomainContext& context);
@@ -56,6 +58,8 @@ public:
     std::vector<QVariantMap> cashMovementReport();
     // The rows of the calendar days from..to, both whole, newest first.
     std::vector<QVariantMap> cashMovementBetween(const QDate& from, const QDate& to);
+    // The same rows read by position, for a list of many thousand rows.
+    std::vector<CashMovementRow> cashMovementRowsBetween(const QDate& from, const QDate& to);
     // The balance of the rows dated before the day.
     double cashBalanceBefore(const QDate& day);
     // The all-time balance of the branch.

@@ -6,7 +6,7 @@
 #include "cash/ui/cash_movement_pdf_preview.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
-#include "home/home_figures_service.h"
+#include "core/domain_context.h"
 #include "storage/user_error_text.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
@@ -168,30 +168,37 @@ QSize CashMovementDialog::dialogSizeFor(const QSize& window) {
     return {qBound(440, int(window.width() * 0.94), 860), qBound(480, int(window.height() * 0.90), 760)};
 }
 
-std::vector<CashMovementDialog::Line> CashMovementDialog::linesFor(const std::vector<QVariantMap>& newestFirst,
+std::vector<CashMovementDialog::Line> CashMovementDialog::linesFor(std::vector<CashMovementRow> newestFirst,
                                                                    double opening) {
     std::vector<Line> out(newestFirst.size());
     double running = opening;
     for (size_t k = newestFirst.size(); k-- > 0;) {
-        const QVariantMap& r = newestFirst[k];
         Line& l = out[k];
-        l.row = r;
-        l.inward = r.value(QStringLiteral("transactionType")).toString().trimmed().toLower() == QLatin1String("in");
-        l.amount = std::fabs(r.value(QStringLiteral("amount")).toDouble());
+        l.row = std::move(newestFirst[k]);
+        l.inward = l.row.transactionType.trimmed().toLower() == QLatin1String("in");
+        l.amount = std::fabs(l.row.amount);
         running += l.inward ? l.amount : -l.amount;
         l.balanceAfter = running;
-        l.referenceKey = r.value(QStringLiteral("referenceType")).toString().trimmed().toLower();
-        // The labels read in Arabic in both languages, as the reports do.
-        l.dateText = CashMovementReportPdf::dateTimeText(r.value(QStringLiteral("transactionDate")));
-        l.directionLabel = CashMovementReportPdf::typeText(r.value(QStringLiteral("transactionType")).toString(), false);
-        l.descriptionLabel = CashMovementReportPdf::descriptionText(r.value(QStringLiteral("description")).toString(), false);
-        l.referenceLabel = CashMovementReportPdf::referenceText(l.referenceKey, false);
-        l.shortReference = CashMovementReportPdf::shortId(r.value(QStringLiteral("referenceId")));
-        l.searchText = (l.descriptionLabel + QLatin1Char('\n') + l.referenceLabel + QLatin1Char('\n') +
-                        l.shortReference + QLatin1Char('\n') + l.dateText + QLatin1Char('\n') + l.directionLabel)
-                           .toLower();
+        l.referenceKey = l.row.referenceType.trimmed().toLower();
     }
     return out;
+}
+
+QString CashMovementDialog::Line::dateText() const { return CashMovementReportPdf::dateTimeText(row.transactionDate); }
+QString CashMovementDialog::Line::directionLabel() const {
+    return CashMovementReportPdf::typeText(row.transactionType, false);
+}
+QString CashMovementDialog::Line::descriptionLabel() const {
+    return CashMovementReportPdf::descriptionText(row.description, false);
+}
+QString CashMovementDialog::Line::referenceLabel() const {
+    return CashMovementReportPdf::referenceText(referenceKey, false);
+}
+QString CashMovementDialog::Line::shortReference() const { return CashMovementReportPdf::shortId(row.referenceId); }
+QString CashMovementDialog::Line::searchText() const {
+    return (descriptionLabel() + QLatin1Char('\n') + referenceLabel() + QLatin1Char('\n') + shortReference() +
+            QLatin1Char('\n') + dateText() + QLatin1Char('\n') + directionLabel())
+        .toLower();
 }
 
 bool CashMovementDialog::sourcePasses(Source source, const QString& k) {
@@ -304,7 +311,7 @@ CashMovementReportPdf::Input CashMovementDialog::pdfInput() const {
     rows.reserve(shown.size());
     balances.reserve(shown.size());
     for (const Line& l : shown) {
-        rows.push_back(l.row);
+        rows.push_back(l.row.toMap(_scopeOrganization, _scopeBranch));
         balances.push_back(l.balanceAfter);
     }
     // Opening and closing are of the whole period: printed only when the
@@ -356,14 +363,17 @@ void CashMovementDialog::runLoad(int number) {
     try {
         CashBook& book = _service.cash().book();
         const double opening = book.cashBalanceBefore(_from);
-        const auto rows = book.cashMovementBetween(_from, _to);
-        HomeFiguresService home(_service);
-        const double current = home.kpiSummary().cashBalance;
+        auto rows = book.cashMovementRowsBetween(_from, _to);
+        const double current = book.cashBalance();
+        const AppUserSession session = _service.context().requireSession();
         if (number != _loadNumber) {
             return;
         }
+        _scopeOrganization = session.organizationId;
+        _scopeBranch = session.branchId;
         _opening = opening;
-        _lines = linesFor(rows, opening);
+        _lines = linesFor(std::move(rows), opening);
+        _searchTexts.clear();
         _closing = _lines.empty() ? opening : _lines.front().balanceAfter;
         _current = current;
     } catch (const std::exception& e) {
@@ -376,14 +386,25 @@ void CashMovementDialog::runLoad(int number) {
 std::vector<CashMovementDialog::Line> CashMovementDialog::filtered() const {
     std::vector<Line> out;
     const QString q = _search.trimmed().toLower();
-    for (const Line& l : _lines) {
+    if (!q.isEmpty() && _searchTexts.size() != _lines.size()) {
+        _searchTexts.clear();
+        _searchTexts.reserve(_lines.size());
+        for (const Line& l : _lines) {
+            _searchTexts.push_back(l.searchText());
+        }
+    }
+    if (unfiltered()) {
+        return _lines;
+    }
+    for (size_t i = 0; i < _lines.size(); ++i) {
+        const Line& l = _lines[i];
         if ((_direction == Direction::Inward && !l.inward) || (_direction == Direction::Outward && l.inward)) {
             continue;
         }
         if (!sourcePasses(_source, l.referenceKey)) {
             continue;
         }
-        if (!q.isEmpty() && !l.searchText.contains(q)) {
+        if (!q.isEmpty() && !_searchTexts[i].contains(q)) {
             continue;
         }
         out.push_back(l);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "banking/finance_money_format.h"
+#include "cash/cash_movement_row.h"
 #include "cash/ui/cash_date_picker.h"
 #include "printing/cash_movement_report_pdf.h"
 
@@ -31,18 +32,23 @@ public:
     enum class Direction { All, Inward, Outward };
     enum class Source { All, Sales, Purchases, Expenses, Vouchers, Manual, Opening };
 
+    // A shown line: the stored row, its direction and amount and the
+    // balance after it. Its texts are made when asked for (the list asks
+    // only for the lines it draws).
     struct Line {
-        QVariantMap row;
+        CashMovementRow row;
         bool inward = false;
         double amount = 0;
         double balanceAfter = 0;
         QString referenceKey;
-        QString dateText;
-        QString directionLabel;
-        QString descriptionLabel;
-        QString referenceLabel;
-        QString shortReference;
-        QString searchText;
+        // The labels read in Arabic in both languages, as the reports do.
+        QString dateText() const;
+        QString directionLabel() const;
+        QString descriptionLabel() const;
+        QString referenceLabel() const;
+        QString shortReference() const;
+        // What the search looks in, lowered.
+        QString searchText() const;
     };
 
     CashMovementDialog(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent,
@@ -53,7 +59,7 @@ public:
     static QSize dialogSizeFor(const QSize& window);
 
     // The lines of rows given newest first, walked oldest first from opening.
-    static std::vector<Line> linesFor(const std::vector<QVariantMap>& newestFirst, double opening);
+    static std::vector<Line> linesFor(std::vector<CashMovementRow> newestFirst, double opening);
     static bool sourcePasses(Source source, const QString& referenceKey);
     // Days of a preset by today (All: from the first entry or ten years back).
     static std::pair<QDate, QDate> presetDays(Preset preset, const QDate& today, const std::optional<QDate>& firstDay);
@@ -106,6 +112,10 @@ private:
     double _closing = 0;
     double _current = 0;
     std::vector<Line> _lines;
+    // The search texts of _lines, made at the first search after a load.
+    mutable std::vector<QString> _searchTexts;
+    QString _scopeOrganization;
+    QString _scopeBranch;
     QString _error;
     bool _loading = true;
     int _loadNumber = 0;

@@ -15,12 +15,12 @@ void CashMovementListModel::setLines(std::vector<CashMovementDialog::Line> lines
 QString CashMovementListModel::textOf(const CashMovementDialog::Line& l) const {
     // The date and the short reference keep their left-to-right order in an
     // Arabic line.
-    QString facts = BidiText::leftToRight(l.dateText) + QStringLiteral(" · ") + l.directionLabel +
-                    QStringLiteral(" · ") + l.referenceLabel;
-    if (l.shortReference != QLatin1String("-")) {
-        facts += QStringLiteral(" · ") + BidiText::leftToRight(l.shortReference);
+    QString facts = BidiText::leftToRight(l.dateText()) + QStringLiteral(" · ") + l.directionLabel() +
+                    QStringLiteral(" · ") + l.referenceLabel();
+    if (l.shortReference() != QLatin1String("-")) {
+        facts += QStringLiteral(" · ") + BidiText::leftToRight(l.shortReference());
     }
-    return l.descriptionLabel + QLatin1Char('\n') + facts + QLatin1Char('\n') +
+    return l.descriptionLabel() + QLatin1Char('\n') + facts + QLatin1Char('\n') +
            (l.inward ? QStringLiteral("+") : QStringLiteral("-")) + _money.format(l.amount) + QStringLiteral("  (") +
            _money.format(l.balanceAfter) + QLatin1Char(')');
 }
