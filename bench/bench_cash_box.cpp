@@ -57,11 +57,11 @@ const char* const kHistoryFigures[] = {
 };
 // The same figures from the kept totals, as the program reads them now.
 const QString kKeptAllTime = QStringLiteral(
-    "SELECT COALESCE(SUM(sales), 0), COALESCE(SUM(purchases), 0), COALESCE(SUM(expenses), 0), "
-    "COALESCE(SUM(cashIn), 0), COALESCE(SUM(cashOut), 0), COALESCE(SUM(cashMoves), 0) FROM branchDailyTotals "
+    "SELECT sales, purchases, expenses, cashIn, cashOut, cashMoves, stockValue FROM branchTotals "
     "WHERE organizationId = ? AND branchId = ?");
-const QString kKeptStock =
-    QStringLiteral("SELECT stockValue FROM branchStockTotals WHERE organizationId = ? AND branchId = ?");
+const QString kKeptFrom = QStringLiteral(
+    "SELECT COALESCE(SUM(cashIn), 0), COALESCE(SUM(cashOut), 0), COALESCE(SUM(cashMoves), 0) FROM "
+    "branchDailyTotals WHERE organizationId = ? AND branchId = ? AND day >= ?");
 const QString kKeptBefore = QStringLiteral(
     "SELECT COALESCE(SUM(cashIn), 0), COALESCE(SUM(cashOut), 0), COALESCE(SUM(cashMoves), 0) FROM "
     "branchDailyTotals WHERE organizationId = ? AND branchId = ? AND day < ?");
@@ -86,23 +86,37 @@ const QString kBetween = QStringLiteral(
 QString dayKey(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 struct KeptBare {
-    Bare allTime{kKeptAllTime, 6};
-    Bare stock{kKeptStock, 1};
+    Bare allTime{kKeptAllTime, 7};
     Bare before{kKeptBefore, 3};
+    Bare from{kKeptFrom, 3};
     Bare range{kKeptRange, 3};
     Bare early{kEarlyRows, 3};
     QVariantList scope() const { return {g_session.organizationId, g_session.branchId}; }
     void earlyOf(const QDate& day) {
         early.run(scope() + QVariantList{dayKey(day), CashBook::isoDayStart(day)});
     }
+    // As the program reads them: a day more than a year back from the
+    // start of the history, a later one back from the all-time row.
+    static bool old(const QDate& day) { return day <= LocalTimestamp::currentDateTime().date().addDays(-400); }
     void cashBefore(const QDate& day) {
-        before.run(scope() + QVariantList{dayKey(day)});
+        if (old(day)) {
+            before.run(scope() + QVariantList{dayKey(day)});
+        } else {
+            allTime.run(scope());
+            from.run(scope() + QVariantList{dayKey(day)});
+        }
         earlyOf(day);
     }
-    void cashBetween(const QDate& from, const QDate& end) {
-        range.run(scope() + QVariantList{dayKey(from), dayKey(end)});
+    void cashBetween(const QDate& a, const QDate& end) {
+        if (old(a) && !old(end)) {
+            allTime.run(scope());
+            before.run(scope() + QVariantList{dayKey(a)});
+            from.run(scope() + QVariantList{dayKey(end)});
+        } else {
+            range.run(scope() + QVariantList{dayKey(a), dayKey(end)});
+        }
         earlyOf(end);
-        earlyOf(from);
+        earlyOf(a);
     }
 };
 
@@ -125,7 +139,6 @@ struct ScreenBare {
     Bare recent{kPeriodRecent, 10};
     void run() {
         kept.allTime.run(kept.scope());
-        kept.stock.run(kept.scope());
         const QDate today = LocalTimestamp::currentDateTime().date();
         const QDate from(today.year(), today.month(), 1);
         for (int i = 0; i < 5; ++i) {

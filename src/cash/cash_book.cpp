@@ -214,14 +214,25 @@ std::vector<QVariantMap> CashBook::cashMovementBetween(const QDate& from, const 
 }
 
 std::vector<CashMovementRow> CashBook::cashMovementRowsBetween(const QDate& from, const QDate& to) {
+    return cashMovementRowsPage(from, to, std::nullopt, -1);
+}
+
+std::vector<CashMovementRow> CashBook::cashMovementRowsPage(const QDate& from, const QDate& to,
+                                                            const std::optional<std::pair<QString, QString>>& after,
+                                                            int limit) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT id, transactionType, amount, description, referenceType, referenceId, "
-                                           "transactionDate, createdBy FROM cashTransactions WHERE organizationId = ? "
-                                           "AND branchId = ? AND transactionDate >= ? AND transactionDate <= ? "
-                                           "ORDER BY transactionDate DESC"),
-                            {s.organizationId, s.branchId, isoDayStart(from), isoDayEnd(to)});
+    QString sql = QStringLiteral("SELECT id, transactionType, amount, description, referenceType, referenceId, "
+                                 "transactionDate, createdBy FROM cashTransactions WHERE organizationId = ? AND "
+                                 "branchId = ? AND transactionDate >= ? AND transactionDate <= ?");
+    QVariantList binds{s.organizationId, s.branchId, isoDayStart(from), isoDayEnd(to)};
+    if (after) {
+        sql += QStringLiteral(" AND (transactionDate < ? OR (transactionDate = ? AND id < ?))");
+        binds << after->first << after->first << after->second;
+    }
+    sql += QStringLiteral(" ORDER BY transactionDate DESC, id DESC LIMIT ?");
+    binds << limit;
+    QSqlQuery q = Sql::exec(db, sql, binds);
     std::vector<CashMovementRow> out;
     while (q.next()) {
         CashMovementRow r;

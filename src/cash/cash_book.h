@@ -58,8 +58,13 @@ public:
     std::vector<QVariantMap> cashMovementReport();
     // The rows of the calendar days from..to, both whole, newest first.
     std::vector<QVariantMap> cashMovementBetween(const QDate& from, const QDate& to);
-    // The same rows read by position, for a list of many thousand rows.
+    // The same rows read by position, newest first by stamp and then id.
     std::vector<CashMovementRow> cashMovementRowsBetween(const QDate& from, const QDate& to);
+    // At most `limit` of them, those after the row of stamp and id `after`
+    // in that order when it is given: one page of a long list.
+    std::vector<CashMovementRow> cashMovementRowsPage(const QDate& from, const QDate& to,
+                                                      const std::optional<std::pair<QString, QString>>& after,
+                                                      int limit);
     // The balance of the rows dated before the day.
     double cashBalanceBefore(const QDate& day);
     // The all-time balance of the branch.

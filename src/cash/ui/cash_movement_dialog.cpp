@@ -1,6 +1,7 @@
 #include "cash/ui/cash_movement_dialog.h"
 
 #include "cash/cash_book.h"
+#include "cash/cash_period_summary.h"
 #include "cash/cash_service.h"
 #include "cash/ui/cash_movement_list_model.h"
 #include "cash/ui/cash_movement_pdf_preview.h"
@@ -168,18 +169,39 @@ QSize CashMovementDialog::dialogSizeFor(const QSize& window) {
     return {qBound(440, int(window.width() * 0.94), 860), qBound(480, int(window.height() * 0.90), 760)};
 }
 
+namespace {
+CashMovementDialog::Line lineOf(CashMovementRow row) {
+    CashMovementDialog::Line l;
+    l.row = std::move(row);
+    l.inward = l.row.transactionType.trimmed().toLower() == QLatin1String("in");
+    l.amount = std::fabs(l.row.amount);
+    l.referenceKey = l.row.referenceType.trimmed().toLower();
+    return l;
+}
+double signedAmount(const CashMovementDialog::Line& l) { return l.inward ? l.amount : -l.amount; }
+} // namespace
+
 std::vector<CashMovementDialog::Line> CashMovementDialog::linesFor(std::vector<CashMovementRow> newestFirst,
                                                                    double opening) {
     std::vector<Line> out(newestFirst.size());
     double running = opening;
     for (size_t k = newestFirst.size(); k-- > 0;) {
-        Line& l = out[k];
-        l.row = std::move(newestFirst[k]);
-        l.inward = l.row.transactionType.trimmed().toLower() == QLatin1String("in");
-        l.amount = std::fabs(l.row.amount);
-        running += l.inward ? l.amount : -l.amount;
-        l.balanceAfter = running;
-        l.referenceKey = l.row.referenceType.trimmed().toLower();
+        out[k] = lineOf(std::move(newestFirst[k]));
+        running += signedAmount(out[k]);
+        out[k].balanceAfter = running;
+    }
+    return out;
+}
+
+std::vector<CashMovementDialog::Line> CashMovementDialog::linesDown(std::vector<CashMovementRow> newestFirst,
+                                                                    double balanceAfterFirst) {
+    std::vector<Line> out;
+    out.reserve(newestFirst.size());
+    double running = balanceAfterFirst;
+    for (CashMovementRow& r : newestFirst) {
+        out.push_back(lineOf(std::move(r)));
+        out.back().balanceAfter = running;
+        running -= signedAmount(out.back());
     }
     return out;
 }
@@ -304,7 +326,7 @@ bool CashMovementDialog::unfiltered() const {
     return _direction == Direction::All && _source == Source::All && _search.trimmed().isEmpty();
 }
 
-CashMovementReportPdf::Input CashMovementDialog::pdfInput() const {
+CashMovementReportPdf::Input CashMovementDialog::pdfInput() {
     const std::vector<Line> shown = filtered();
     std::vector<QVariantMap> rows;
     std::vector<double> balances;
@@ -361,9 +383,12 @@ void CashMovementDialog::runLoad(int number) {
         return;
     }
     try {
+        // The cards from the kept totals; the list's first page only.
         CashBook& book = _service.cash().book();
         const double opening = book.cashBalanceBefore(_from);
-        auto rows = book.cashMovementRowsBetween(_from, _to);
+        const CashPeriodSummary period =
+            book.cashPeriodSummary(QDateTime(_from, QTime(0, 0)), 0, QDateTime(_to.addDays(1), QTime(0, 0)));
+        auto rows = book.cashMovementRowsPage(_from, _to, std::nullopt, kPageRows);
         const double current = book.cashBalance();
         const AppUserSession session = _service.context().requireSession();
         if (number != _loadNumber) {
@@ -372,9 +397,13 @@ void CashMovementDialog::runLoad(int number) {
         _scopeOrganization = session.organizationId;
         _scopeBranch = session.branchId;
         _opening = opening;
-        _lines = linesFor(std::move(rows), opening);
+        _closing = opening + period.cashIn - period.cashOut;
+        _periodIn = period.cashIn;
+        _periodOut = period.cashOut;
+        _periodCount = period.count;
+        _complete = int(rows.size()) < kPageRows;
+        _lines = linesDown(std::move(rows), _closing);
         _searchTexts.clear();
-        _closing = _lines.empty() ? opening : _lines.front().balanceAfter;
         _current = current;
     } catch (const std::exception& e) {
         _error = UserErrorText::of(e);
@@ -383,7 +412,38 @@ void CashMovementDialog::runLoad(int number) {
     render();
 }
 
-std::vector<CashMovementDialog::Line> CashMovementDialog::filtered() const {
+std::vector<CashMovementDialog::Line> CashMovementDialog::nextPage() {
+    if (_complete || _lines.empty()) {
+        return {};
+    }
+    const Line& last = _lines.back();
+    try {
+        auto rows = _service.cash().book().cashMovementRowsPage(
+            _from, _to, std::pair{last.row.transactionDate, last.row.id}, kPageRows);
+        _complete = int(rows.size()) < kPageRows;
+        std::vector<Line> page = linesDown(std::move(rows), last.balanceAfter - signedAmount(last));
+        _lines.insert(_lines.end(), page.begin(), page.end());
+        return page;
+    } catch (const std::exception& e) {
+        _complete = true;
+        _error = UserErrorText::of(e);
+        QPointer<CashMovementDialog> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self) {
+                self->render();
+            }
+        });
+        return {};
+    }
+}
+
+void CashMovementDialog::readAll() {
+    while (!_complete && !nextPage().empty()) {
+    }
+}
+
+std::vector<CashMovementDialog::Line> CashMovementDialog::filtered() {
+    readAll();
     std::vector<Line> out;
     const QString q = _search.trimmed().toLower();
     if (!q.isEmpty() && _searchTexts.size() != _lines.size()) {
@@ -413,17 +473,24 @@ std::vector<CashMovementDialog::Line> CashMovementDialog::filtered() const {
 }
 
 void CashMovementDialog::render() {
-    const std::vector<Line> shown = filtered();
+    // The whole period shows what is read of it and its kept sums; a
+    // narrowed list is read whole and summed as shown.
+    const bool whole = unfiltered();
+    const std::vector<Line> shown = whole ? _lines : filtered();
     const QString from = _from.toString(QStringLiteral("yyyy-MM-dd"));
     const QString to = _to.toString(QStringLiteral("yyyy-MM-dd"));
-    const int n = int(shown.size());
+    const int n = int(whole && !_complete ? std::max<qint64>(_periodCount, qint64(shown.size())) : qint64(shown.size()));
     _header->setText(AppLocaleState::instance().isArabic()
                          ? QStringLiteral("حركات: %1  ·  من %2 إلى %3").arg(n).arg(from, to)
                          : QStringLiteral("%1 → %2 · moves: %3").arg(from, to).arg(n));
-    double in = 0;
-    double out = 0;
-    for (const Line& l : shown) {
-        (l.inward ? in : out) += l.amount;
+    double in = _periodIn;
+    double out = _periodOut;
+    if (!whole) {
+        in = 0;
+        out = 0;
+        for (const Line& l : shown) {
+            (l.inward ? in : out) += l.amount;
+        }
     }
     const double values[6] = {_opening, in, out, in - out, _closing, _current};
     for (int i = 0; i < 6; ++i) {
@@ -446,5 +513,10 @@ void CashMovementDialog::render() {
         _state->clear();
     }
     _list->setVisible(!_loading && _error.isEmpty() && !shown.empty());
-    _model->setLines(shown);
+    QPointer<CashMovementDialog> self(this);
+    _model->setLines(shown, whole && !_complete && !_loading
+                                ? CashMovementListModel::More([self] {
+                                      return self ? self->nextPage() : std::vector<Line>{};
+                                  })
+                                : CashMovementListModel::More());
 }

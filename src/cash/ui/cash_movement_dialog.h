@@ -60,6 +60,11 @@ public:
 
     // The lines of rows given newest first, walked oldest first from opening.
     static std::vector<Line> linesFor(std::vector<CashMovementRow> newestFirst, double opening);
+    // The same walked newest first down from the balance after the first.
+    static std::vector<Line> linesDown(std::vector<CashMovementRow> newestFirst, double balanceAfterFirst);
+    // The rows of the whole period are read a page at a time as the list
+    // scrolls; a filter, a search or the report reads the rest.
+    static constexpr int kPageRows = 200;
     static bool sourcePasses(Source source, const QString& referenceKey);
     // Days of a preset by today (All: from the first entry or ten years back).
     static std::pair<QDate, QDate> presetDays(Preset preset, const QDate& today, const std::optional<QDate>& firstDay);
@@ -79,12 +84,17 @@ public:
 
     // The report of the shown list: the newest 800 lines, the balances
     // before and after the period only when nothing narrows the list.
-    CashMovementReportPdf::Input pdfInput() const;
+    CashMovementReportPdf::Input pdfInput();
     bool printPdf();
 
     Preset preset() const { return _preset; }
     bool isLoading() const { return _loading; }
-    std::vector<Line> filtered() const;
+    // Every line of the period that passes the filters (the rest of the
+    // period is read first).
+    std::vector<Line> filtered();
+    // The lines read so far and whether the period has more.
+    size_t readLines() const { return _lines.size(); }
+    bool periodComplete() const { return _complete; }
     double opening() const { return _opening; }
     double closing() const { return _closing; }
     double current() const { return _current; }
@@ -111,9 +121,18 @@ private:
     double _opening = 0;
     double _closing = 0;
     double _current = 0;
+    // The next page of the period after the lines read so far (none when
+    // they are all read, or the read failed: its error is then shown).
+    std::vector<Line> nextPage();
+    void readAll();
+
     std::vector<Line> _lines;
+    bool _complete = true;
+    double _periodIn = 0;
+    double _periodOut = 0;
+    qint64 _periodCount = 0;
     // The search texts of _lines, made at the first search after a load.
-    mutable std::vector<QString> _searchTexts;
+    std::vector<QString> _searchTexts;
     QString _scopeOrganization;
     QString _scopeBranch;
     QString _error;
