@@ -5,10 +5,14 @@
 //   median_ms / p99_ms         the program's call
 //   bare_median_ms / bare_p99  the bare statements
 //   ratio                      program median / bare median
+//   history_bare_ms            (screen open) the bare sums over the whole
+//                              history the screen read before it had kept
+//                              totals
 // The operations: opening the cash screen (its window and every read until
 // its figures are shown), the screen's reload alone, and the movement
-// dialog's month (opening balance, the month's rows with their running
-// balances, the current balance).
+// dialog's month (opening balance and the month's sums from the kept
+// totals, the first page of its rows with their running balances, the
+// current balance).
 #include "support/bench_call_report.h"
 #include "support/bare_statement.h"
 #include "support/seeded_bench_database.h"
@@ -78,10 +82,11 @@ const QString kPeriodRecent = QStringLiteral(
     "SELECT id, organizationId, branchId, transactionType, amount, description, referenceType, referenceId, "
     "transactionDate, createdBy FROM cashTransactions WHERE organizationId = ? AND branchId = ? "
     "AND transactionDate >= ? AND transactionDate < ? ORDER BY transactionDate DESC LIMIT ?");
-const QString kBetween = QStringLiteral(
+// The dialog's first page of the period, newest first.
+const QString kFirstPage = QStringLiteral(
     "SELECT id, transactionType, amount, description, referenceType, referenceId, transactionDate, createdBy "
     "FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND transactionDate >= ? "
-    "AND transactionDate <= ? ORDER BY transactionDate DESC");
+    "AND transactionDate <= ? ORDER BY transactionDate DESC, id DESC LIMIT ?");
 
 QString dayKey(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -199,7 +204,7 @@ BENCHMARK(BM_CashScreenReload)->UseManualTime()->Unit(benchmark::kMillisecond)->
 void dialogPeriod(benchmark::State& state, CashMovementDialog::Preset preset) {
     CallTimes program, bare;
     KeptBare kept;
-    Bare between(kBetween, 8);
+    Bare between(kFirstPage, 8);
     CashMovementDialog dialog(app(), FinanceMoneyFormat(QStringLiteral("USD"), 2), nullptr);
     waitFor([&] { return !dialog.isLoading(); });
     const QDate today = LocalTimestamp::currentDateTime().date();
@@ -210,13 +215,14 @@ void dialogPeriod(benchmark::State& state, CashMovementDialog::Preset preset) {
             dialog.applyPreset(preset);
             waitFor([&] { return !dialog.isLoading(); });
         });
-        rows = dialog.filtered().size();
+        rows = dialog.filtered().size(); // the whole period, read after the timing
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         bare.add(timed([&] {
             kept.cashBefore(days.first);
+            kept.cashBetween(days.first, days.second.addDays(1));
             between.run(QVariantList{g_session.organizationId, g_session.branchId, CashBook::isoDayStart(days.first),
-                                     CashBook::isoDayEnd(days.second)});
+                                     CashBook::isoDayEnd(days.second), CashMovementDialog::kPageRows});
             kept.allTime.run(kept.scope());
         }));
     }
