@@ -343,9 +343,9 @@ std::vector<ReceivablesSplitRow> PartnerService::customersReceivablesDebtsSplitR
     // ledger's partner index alone), and the deferred sales' part of it
     // split by whether the sale has lines (an invoice) or not (an opening
     // amount kept as a sale). The deferred sales are found first, from the
-    // sales' report index, and each looks up its ledger rows and its first
-    // line once; joining grouped subqueries inside SQLite walked every sale
-    // row of the ledger instead.
+    // sales' report index (CROSS JOIN keeps that order), and each looks up
+    // its ledger rows by reference and its first line once; joining grouped
+    // subqueries inside SQLite walked every sale row of the ledger instead.
     QHash<QString, double> due;
     {
         QSqlQuery q = Sql::exec(db,
@@ -366,7 +366,7 @@ std::vector<ReceivablesSplitRow> PartnerService::customersReceivablesDebtsSplitR
             db,
             QStringLiteral("SELECT l.partnerId, SUM(CASE WHEN EXISTS (SELECT 1 FROM salesInvoiceItems it WHERE "
                            "it.invoiceId = si.id) THEN l.amountSigned ELSE 0 END), SUM(l.amountSigned) FROM "
-                           "salesInvoices si JOIN partnerLedger l ON l.referenceType = 'sale' AND l.referenceId = si.id "
+                           "salesInvoices si CROSS JOIN partnerLedger l ON l.referenceType = 'sale' AND l.referenceId = si.id "
                            "AND l.organizationId = si.organizationId AND l.branchId = si.branchId AND l.partnerKind = "
                            "'customer' WHERE si.organizationId = ? AND si.branchId = ? AND si.paymentType = 'deferred' "
                            "AND IFNULL(si.invoiceStatus,'posted') <> 'voided' GROUP BY l.partnerId"),
