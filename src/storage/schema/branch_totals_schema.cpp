@@ -56,9 +56,12 @@ QString shareInto(const Source& s, const QString& row, int sign, bool daily) {
     }
     QStringList updates;
     for (const auto& [column, value] : s.adds) {
+        const QString share = (sign < 0 ? QStringLiteral("-(%1)") : QStringLiteral("(%1)")).arg(named(value, row));
         columns << QLatin1String(column);
-        values << (sign < 0 ? QStringLiteral("-(%1)") : QStringLiteral("(%1)")).arg(named(value, row));
-        updates << QStringLiteral("%1 = %1 + excluded.%1").arg(QLatin1String(column));
+        values << share;
+        // The share itself rather than excluded.column: SQLite's table
+        // rename rewrites "excluded" in a trigger into the table's name.
+        updates << QStringLiteral("%1 = %1 + %2").arg(QLatin1String(column), share);
     }
     return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 WHERE %4.organizationId IS NOT NULL AND %4.branchId IS NOT "
                           "NULL AND (%5) ON CONFLICT(%6) DO UPDATE SET %7;")
