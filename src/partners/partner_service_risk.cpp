@@ -337,76 +337,43 @@ std::vector<ReceivablesSplitRow> PartnerService::customersReceivablesDebtsSplitR
     QSqlDatabase db = _context.database();
     const PartnerKindInfo& k = info(PartnerKind::Customer);
     const Sqls s = sqlsFor(k);
-    const QString& o = session.organizationId;
-    const QString& b = session.branchId;
-    // Three grouped reads joined here by customer id: each balance (the
-    // ledger's partner index alone), and the deferred sales' part of it
-    // split by whether the sale has lines (an invoice) or not (an opening
-    // amount kept as a sale). The deferred sales are found first, from the
-    // sales' report index (CROSS JOIN keeps that order), and each looks up
-    // its ledger rows by reference and its first line once; joining grouped
-    // subqueries inside SQLite walked every sale row of the ledger instead.
-    QHash<QString, double> due;
-    {
-        QSqlQuery q = Sql::exec(db,
-                                QStringLiteral("SELECT partnerId, SUM(amountSigned) FROM partnerLedger WHERE "
-                                               "organizationId = ? AND branchId = ? AND partnerKind = ? GROUP BY partnerId"),
-                                {o, b, k.ledgerKind});
-        while (q.next()) {
-            due.insert(q.value(0).toString(), q.value(1).toDouble());
-        }
-    }
-    struct Split {
-        double invoices = 0.0;
-        double opening = 0.0;
-    };
-    QHash<QString, Split> split;
-    {
-        QSqlQuery q = Sql::exec(
-            db,
-            QStringLiteral("SELECT l.partnerId, SUM(CASE WHEN EXISTS (SELECT 1 FROM salesInvoiceItems it WHERE "
-                           "it.invoiceId = si.id) THEN l.amountSigned ELSE 0 END), SUM(l.amountSigned) FROM "
-                           "salesInvoices si CROSS JOIN partnerLedger l ON l.referenceType = 'sale' AND l.referenceId = si.id "
-                           "AND l.organizationId = si.organizationId AND l.branchId = si.branchId AND l.partnerKind = "
-                           "'customer' WHERE si.organizationId = ? AND si.branchId = ? AND si.paymentType = 'deferred' "
-                           "AND IFNULL(si.invoiceStatus,'posted') <> 'voided' GROUP BY l.partnerId"),
-            {o, b});
-        while (q.next()) {
-            const double invoices = q.value(1).toDouble();
-            split.insert(q.value(0).toString(), Split{invoices, q.value(2).toDouble() - invoices});
-        }
-    }
+    // The deferred sales' part of each balance, split by whether the sale
+    // has lines (an invoice) or not (an opening amount kept as a sale).
+    const QString split = QStringLiteral(
+        "(SELECT l.partnerId, SUM(CASE WHEN EXISTS (SELECT 1 FROM salesInvoiceItems it WHERE it.invoiceId = si.id) THEN "
+        "l.amountSigned ELSE 0 END) AS d, SUM(CASE WHEN EXISTS (SELECT 1 FROM salesInvoiceItems it WHERE it.invoiceId = "
+        "si.id) THEN 0 ELSE l.amountSigned END) AS o FROM partnerLedger l JOIN salesInvoices si ON si.id = l.referenceId "
+        "AND si.organizationId = l.organizationId AND si.branchId = l.branchId WHERE l.organizationId = ? AND l.branchId = "
+        "? AND l.partnerKind = 'customer' AND l.referenceType = 'sale' AND si.paymentType = 'deferred' AND "
+        "IFNULL(si.invoiceStatus,'posted') <> 'voided' GROUP BY l.partnerId) x");
     std::vector<ReceivablesSplitRow> out;
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT c.id, c.name FROM customers c WHERE c.organizationId = ? AND "
-                                           "c.branchId = ?") +
-                                s.walkIn,
-                            {o, b, k.walkInId(o), k.walkInName});
-    while (q.next()) {
-        const QString id = q.value(0).toString();
-        const double t = due.value(id, 0.0);
-        if (!(t > kZeroTolerance)) {
-            continue;
-        }
-        const Split parts = split.value(id);
-        const double d = parts.invoices;
-        const double op = parts.opening;
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT * FROM (SELECT c.id, c.name, IFNULL(x.d, 0) AS d, IFNULL(x.o, 0) AS o, "
+                                  "IFNULL(g.due, 0) AS t FROM customers c LEFT JOIN %1 ON g.partnerId = c.id LEFT JOIN "
+                                  "%2 ON x.partnerId = c.id WHERE c.organizationId = ? AND c.branchId = ?")
+                           .arg(s.ledger, split) +
+                       s.walkIn + QStringLiteral(") WHERE t > ? ORDER BY t DESC"),
+                   {session.organizationId, session.branchId, k.ledgerKind, session.organizationId, session.branchId,
+                    session.organizationId, session.branchId, k.walkInId(session.organizationId), k.walkInName,
+                    kZeroTolerance})) {
         ReceivablesSplitRow row;
-        row.id = id;
-        row.name = q.value(1).isNull() ? QString() : q.value(1).toString();
+        row.id = RowColumns::text(r, QStringLiteral("id"));
+        row.name = RowColumns::text(r, QStringLiteral("name"));
+        const double d = r.value(QStringLiteral("d")).toDouble();
+        const double o = r.value(QStringLiteral("o")).toDouble();
+        const double t = r.value(QStringLiteral("t")).toDouble();
         row.balanceTotal = t;
-        if (std::fabs(d + op) < kZeroTolerance) {
+        if (std::fabs(d + o) < kZeroTolerance) {
             row.balanceDeferredInvoices = 0.0;
             row.balanceOpeningCash = t;
         } else {
-            const double rest = t - d - op;
-            row.balanceDeferredInvoices = d + rest * d / (d + op);
-            row.balanceOpeningCash = op + rest * op / (d + op);
+            const double rest = t - d - o;
+            row.balanceDeferredInvoices = d + rest * d / (d + o);
+            row.balanceOpeningCash = o + rest * o / (d + o);
         }
         out.push_back(std::move(row));
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const ReceivablesSplitRow& x, const ReceivablesSplitRow& y) { return x.balanceTotal > y.balanceTotal; });
     return out;
 }
 
