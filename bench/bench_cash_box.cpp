@@ -5,10 +5,14 @@
 //   median_ms / p99_ms         the program's call
 //   bare_median_ms / bare_p99  the bare statements
 //   ratio                      program median / bare median
+//   history_bare_ms            (screen open) the bare sums over the whole
+//                              history the screen read before it had kept
+//                              totals
 // The operations: opening the cash screen (its window and every read until
 // its figures are shown), the screen's reload alone, and the movement
-// dialog's month (opening balance, the month's rows with their running
-// balances, the current balance).
+// dialog's month (opening balance and the month's sums from the kept
+// totals, the first page of its rows with their running balances, the
+// current balance).
 #include "support/bench_call_report.h"
 #include "support/bare_statement.h"
 #include "support/seeded_bench_database.h"
@@ -41,8 +45,9 @@ public:
     explicit Bare(const QString& sql, int columns = 1) : BareStatement(db(), sql, columns) {}
 };
 
-// The home's all-time figures the screen shows beside the book.
-const char* const kFigures[] = {
+// What the screen read before the kept totals: the home's all-time figures
+// summed over the whole history (reported as history_bare_ms).
+const char* const kHistoryFigures[] = {
     "SELECT COALESCE(SUM(total), 0) FROM salesInvoices WHERE organizationId = ? AND branchId = ? "
     "AND COALESCE(invoiceStatus, 'posted') NOT IN ('voided', 'quote')",
     "SELECT COALESCE(SUM(total), 0) FROM purchaseInvoices WHERE organizationId = ? AND branchId = ? "
@@ -54,46 +59,98 @@ const char* const kFigures[] = {
     "COALESCE(SUM(CASE WHEN transactionType = 'out' THEN amount ELSE 0 END), 0) "
     "FROM cashTransactions WHERE organizationId = ? AND branchId = ?",
 };
-const QString kPeriodSum = QStringLiteral(
+// The same figures from the kept totals, as the program reads them now.
+const QString kKeptAllTime = QStringLiteral(
+    "SELECT sales, purchases, expenses, cashIn, cashOut, cashMoves, stockValue FROM branchTotals "
+    "WHERE organizationId = ? AND branchId = ?");
+const QString kKeptFrom = QStringLiteral(
+    "SELECT COALESCE(SUM(cashIn), 0), COALESCE(SUM(cashOut), 0), COALESCE(SUM(cashMoves), 0) FROM "
+    "branchDailyTotals WHERE organizationId = ? AND branchId = ? AND day >= ?");
+const QString kKeptBefore = QStringLiteral(
+    "SELECT COALESCE(SUM(cashIn), 0), COALESCE(SUM(cashOut), 0), COALESCE(SUM(cashMoves), 0) FROM "
+    "branchDailyTotals WHERE organizationId = ? AND branchId = ? AND day < ?");
+const QString kKeptRange = QStringLiteral(
+    "SELECT COALESCE(SUM(cashIn), 0), COALESCE(SUM(cashOut), 0), COALESCE(SUM(cashMoves), 0) FROM "
+    "branchDailyTotals WHERE organizationId = ? AND branchId = ? AND day >= ? AND day < ?");
+// A day's rows stamped before its midnight (none in a store the program wrote).
+const QString kEarlyRows = QStringLiteral(
     "SELECT COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount END), 0), "
-    "COALESCE(SUM(CASE WHEN transactionType = 'out' THEN amount END), 0), COUNT(*) FROM cashTransactions "
-    "WHERE organizationId = ? AND branchId = ? AND transactionDate >= ? AND transactionDate < ? "
-    "AND transactionType IN ('in', 'out')");
+    "COALESCE(SUM(CASE WHEN transactionType = 'out' THEN amount END), 0), "
+    "COUNT(CASE WHEN transactionType IN ('in', 'out') THEN 1 END) FROM cashTransactions "
+    "WHERE organizationId = ? AND branchId = ? AND transactionDate >= ? AND transactionDate < ?");
 const QString kPeriodRecent = QStringLiteral(
-    "SELECT id, transactionType, amount, description, referenceType, referenceId, transactionDate "
-    "FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND transactionDate >= ? "
-    "AND transactionDate < ? ORDER BY transactionDate DESC LIMIT ?");
-const QString kBefore = QStringLiteral(
-    "SELECT COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount END), 0), "
-    "COALESCE(SUM(CASE WHEN transactionType = 'out' THEN amount END), 0) FROM cashTransactions "
-    "WHERE organizationId = ? AND branchId = ? AND transactionDate < ?");
-const QString kBetween = QStringLiteral(
     "SELECT id, organizationId, branchId, transactionType, amount, description, referenceType, referenceId, "
     "transactionDate, createdBy FROM cashTransactions WHERE organizationId = ? AND branchId = ? "
-    "AND transactionDate >= ? AND transactionDate <= ? ORDER BY transactionDate DESC");
+    "AND transactionDate >= ? AND transactionDate < ? ORDER BY transactionDate DESC LIMIT ?");
+// The dialog's first page of the period, newest first.
+const QString kFirstPage = QStringLiteral(
+    "SELECT id, transactionType, amount, description, referenceType, referenceId, transactionDate, createdBy "
+    "FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND transactionDate >= ? "
+    "AND transactionDate <= ? ORDER BY transactionDate DESC, id DESC LIMIT ?");
 
-struct ScreenBare {
+QString dayKey(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+struct KeptBare {
+    Bare allTime{kKeptAllTime, 7};
+    Bare before{kKeptBefore, 3};
+    Bare from{kKeptFrom, 3};
+    Bare range{kKeptRange, 3};
+    Bare early{kEarlyRows, 3};
+    QVariantList scope() const { return {g_session.organizationId, g_session.branchId}; }
+    void earlyOf(const QDate& day) {
+        early.run(scope() + QVariantList{dayKey(day), CashBook::isoDayStart(day)});
+    }
+    // As the program reads them: a day more than a year back from the
+    // start of the history, a later one back from the all-time row.
+    static bool old(const QDate& day) { return day <= LocalTimestamp::currentDateTime().date().addDays(-400); }
+    void cashBefore(const QDate& day) {
+        if (old(day)) {
+            before.run(scope() + QVariantList{dayKey(day)});
+        } else {
+            allTime.run(scope());
+            from.run(scope() + QVariantList{dayKey(day)});
+        }
+        earlyOf(day);
+    }
+    void cashBetween(const QDate& a, const QDate& end) {
+        if (old(a) && !old(end)) {
+            allTime.run(scope());
+            before.run(scope() + QVariantList{dayKey(a)});
+            from.run(scope() + QVariantList{dayKey(end)});
+        } else {
+            range.run(scope() + QVariantList{dayKey(a), dayKey(end)});
+        }
+        earlyOf(end);
+        earlyOf(a);
+    }
+};
+
+struct HistoryBare {
     std::vector<std::unique_ptr<Bare>> figures;
-    Bare sum{kPeriodSum, 3};
-    Bare recent{kPeriodRecent, 7};
-    ScreenBare() {
-        for (const char* sql : kFigures) {
+    HistoryBare() {
+        for (const char* sql : kHistoryFigures) {
             figures.push_back(std::make_unique<Bare>(QString::fromLatin1(sql)));
         }
     }
     void run() {
-        const QVariantList scope{g_session.organizationId, g_session.branchId};
         for (auto& f : figures) {
-            f->run(scope);
+            f->run({g_session.organizationId, g_session.branchId});
         }
+    }
+};
+
+struct ScreenBare {
+    KeptBare kept;
+    Bare recent{kPeriodRecent, 10};
+    void run() {
+        kept.allTime.run(kept.scope());
         const QDate today = LocalTimestamp::currentDateTime().date();
         const QDate from(today.year(), today.month(), 1);
         for (int i = 0; i < 5; ++i) {
             const auto [a, b] = CashScreen::periodRange(CashScreen::Period(i), today, from, today);
-            const QVariantList range{g_session.organizationId, g_session.branchId, LocalTimestamp::format(a),
-                                     LocalTimestamp::format(b)};
-            sum.run(range);
-            recent.run(range + QVariantList{i == 0 ? 5 : 1});
+            kept.cashBetween(a.date(), b.date());
+            recent.run(kept.scope() + QVariantList{LocalTimestamp::format(a), LocalTimestamp::format(b),
+                                                   i == 0 ? 5 : 1});
         }
     }
 };
@@ -105,8 +162,9 @@ void waitFor(const std::function<bool()>& done) {
 }
 
 void BM_CashScreenOpen(benchmark::State& state) {
-    CallTimes program, bare;
+    CallTimes program, bare, history;
     ScreenBare floor;
+    HistoryBare before;
     for (auto _ : state) {
         const qint64 ns = timed([&] {
             CashScreen screen(app(), std::nullopt, nullptr);
@@ -118,8 +176,10 @@ void BM_CashScreenOpen(benchmark::State& state) {
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         bare.add(timed([&] { floor.run(); }));
+        history.add(timed([&] { before.run(); }));
     }
     report(state, program, bare);
+    state.counters["history_bare_ms"] = history.medianMs();
 }
 BENCHMARK(BM_CashScreenOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -143,9 +203,8 @@ BENCHMARK(BM_CashScreenReload)->UseManualTime()->Unit(benchmark::kMillisecond)->
 
 void dialogPeriod(benchmark::State& state, CashMovementDialog::Preset preset) {
     CallTimes program, bare;
-    Bare before(kBefore, 2);
-    Bare between(kBetween, 10);
-    Bare cash(QString::fromLatin1(kFigures[4]));
+    KeptBare kept;
+    Bare between(kFirstPage, 8);
     CashMovementDialog dialog(app(), FinanceMoneyFormat(QStringLiteral("USD"), 2), nullptr);
     waitFor([&] { return !dialog.isLoading(); });
     const QDate today = LocalTimestamp::currentDateTime().date();
@@ -156,14 +215,15 @@ void dialogPeriod(benchmark::State& state, CashMovementDialog::Preset preset) {
             dialog.applyPreset(preset);
             waitFor([&] { return !dialog.isLoading(); });
         });
-        rows = dialog.filtered().size();
+        rows = dialog.filtered().size(); // the whole period, read after the timing
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         bare.add(timed([&] {
-            before.run(QVariantList{g_session.organizationId, g_session.branchId, CashBook::isoDayStart(days.first)});
+            kept.cashBefore(days.first);
+            kept.cashBetween(days.first, days.second.addDays(1));
             between.run(QVariantList{g_session.organizationId, g_session.branchId, CashBook::isoDayStart(days.first),
-                                     CashBook::isoDayEnd(days.second)});
-            cash.run({g_session.organizationId, g_session.branchId});
+                                     CashBook::isoDayEnd(days.second), CashMovementDialog::kPageRows});
+            kept.allTime.run(kept.scope());
         }));
     }
     state.counters["rows"] = double(rows);

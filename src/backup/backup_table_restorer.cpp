@@ -1,5 +1,6 @@
 #include "backup/backup_table_restorer.h"
 
+#include "storage/schema/branch_totals_schema.h"
 #include "storage/schema/identity_schema.h"
 
 #include "backup/backup_messages.h"
@@ -644,6 +645,9 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
         // A backup of an older version may hold plain passwords; none
         // reaches the working file.
         IdentitySchema::hashPlainPasswords(fresh);
+        // The kept totals were copied from the working file; they are summed
+        // again from the restored rows, which went in without their triggers.
+        BranchTotalsSchema::rebuild(fresh);
         // The triggers last, so no restored row paid for their work.
         for (const SchemaObject& o : schema) {
             if ((o.type == QLatin1String("trigger") || o.type == QLatin1String("view")) &&

@@ -1,4 +1,5 @@
 #include "cash/cash_book.h"
+#include "cash/branch_totals.h"
 
 #include "cash/cash_messages.h"
 #include "cloud/outbox/master_data_sync_outbox.h"
@@ -228,28 +229,52 @@ std::vector<QVariantMap> CashBook::latestCashMovements(int limit, const std::opt
     return Sql::rows(db, sql, binds);
 }
 
+std::vector<CashMovementRow> CashBook::cashMovementRowsBetween(const QDate& from, const QDate& to) {
+    return cashMovementRowsPage(from, to, std::nullopt, -1);
+}
+
+std::vector<CashMovementRow> CashBook::cashMovementRowsPage(const QDate& from, const QDate& to,
+                                                            const std::optional<std::pair<QString, QString>>& after,
+                                                            int limit) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    QString sql = QStringLiteral("SELECT id, transactionType, amount, description, referenceType, referenceId, "
+                                 "transactionDate, createdBy FROM cashTransactions WHERE organizationId = ? AND "
+                                 "branchId = ? AND transactionDate >= ? AND transactionDate <= ?");
+    QVariantList binds{s.organizationId, s.branchId, isoDayStart(from), isoDayEnd(to)};
+    if (after) {
+        sql += QStringLiteral(" AND (transactionDate < ? OR (transactionDate = ? AND id < ?))");
+        binds << after->first << after->first << after->second;
+    }
+    sql += QStringLiteral(" ORDER BY transactionDate DESC, id DESC LIMIT ?");
+    binds << limit;
+    QSqlQuery q = Sql::exec(db, sql, binds);
+    std::vector<CashMovementRow> out;
+    while (q.next()) {
+        CashMovementRow r;
+        r.id = q.value(0).toString();
+        r.transactionType = q.value(1).toString();
+        r.amount = q.value(2).toDouble();
+        r.description = q.value(3).toString();
+        r.referenceType = q.value(4).toString();
+        r.referenceId = q.value(5).toString();
+        r.transactionDate = q.value(6).toString();
+        r.createdBy = q.value(7).toString();
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
 double CashBook::cashBalanceBefore(const QDate& day) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const auto r = Sql::row(db,
-                            QStringLiteral("SELECT COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount END), 0) "
-                                           "AS cashIn, COALESCE(SUM(CASE WHEN transactionType = 'out' THEN amount "
-                                           "END), 0) AS cashOut FROM cashTransactions WHERE organizationId = ? AND "
-                                           "branchId = ? AND transactionDate < ?"),
-                            {s.organizationId, s.branchId, isoDayStart(day)});
-    return r ? r->value(QStringLiteral("cashIn")).toDouble() - r->value(QStringLiteral("cashOut")).toDouble() : 0.0;
+    return BranchTotals::cashBefore(db, s.organizationId, s.branchId, day).net();
 }
 
 double CashBook::cashBalance() {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const auto r = Sql::row(db,
-                            QStringLiteral("SELECT COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount END), 0) "
-                                           "AS cashIn, COALESCE(SUM(CASE WHEN transactionType = 'out' THEN amount "
-                                           "END), 0) AS cashOut FROM cashTransactions WHERE organizationId = ? AND "
-                                           "branchId = ?"),
-                            {s.organizationId, s.branchId});
-    return r ? r->value(QStringLiteral("cashIn")).toDouble() - r->value(QStringLiteral("cashOut")).toDouble() : 0.0;
+    return BranchTotals::allTime(db, s.organizationId, s.branchId).cashBalance();
 }
 
 CashPeriodSummary CashBook::cashPeriodSummary(const QDateTime& from, int limit, const QDateTime& to) {
@@ -258,14 +283,20 @@ CashPeriodSummary CashBook::cashPeriodSummary(const QDateTime& from, int limit, 
     const QString a = LocalTimestamp::format(from);
     const QString b = LocalTimestamp::format(to);
     CashPeriodSummary out;
-    const auto r = Sql::row(db,
+    // A range of whole days is summed from the kept day totals; any other
+    // bounds from the rows.
+    if (from.isValid() && to.isValid() && a == isoDayStart(from.date()) && b == isoDayStart(to.date())) {
+        const BranchTotals::Cash c = BranchTotals::cashBetween(db, s.organizationId, s.branchId, from.date(), to.date());
+        out.cashIn = c.in;
+        out.cashOut = c.out;
+        out.count = c.moves;
+    } else if (const auto r = Sql::row(db,
                             QStringLiteral("SELECT COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount END), 0) "
                                            "AS cashIn, COALESCE(SUM(CASE WHEN transactionType = 'out' THEN amount "
                                            "END), 0) AS cashOut, COUNT(*) AS n FROM cashTransactions WHERE "
                                            "organizationId = ? AND branchId = ? AND transactionDate >= ? AND "
                                            "transactionDate < ? AND transactionType IN ('in', 'out')"),
-                            {s.organizationId, s.branchId, a, b});
-    if (r) {
+                            {s.organizationId, s.branchId, a, b})) {
         out.cashIn = r->value(QStringLiteral("cashIn")).toDouble();
         out.cashOut = r->value(QStringLiteral("cashOut")).toDouble();
         out.count = r->value(QStringLiteral("n")).toLongLong();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cash/cash_movement_row.h"
 #include "cash/cash_period_summary.h"
 #include "cash/cash_transaction_input.h"
 #include "cloud/outbox/master_data_cloud_payloads.h"
@@ -17,9 +18,10 @@ class DomainContext;
 
 // The cash book of the working branch: the table cashTransactions, one row
 // per movement into ("in") or out of ("out") the cash box. The balance is
-// the sum of the "in" amounts less the sum of the "out" amounts; nothing is
-// stored beside the rows. Every read is bound to the session's organization
-// and branch and compares the stored local ISO texts (milliseconds, no zone).
+// the sum of the "in" amounts less the sum of the "out" amounts, read from
+// the branch's kept day totals (BranchTotals) that triggers keep beside the
+// rows. Every read is bound to the session's organization and branch and
+// compares the stored local ISO texts (milliseconds, no zone).
 class CashBook {
 public:
     explicit CashBook(DomainContext& context);
@@ -60,6 +62,13 @@ public:
     // are given), newest first by date and then id; only those are read.
     std::vector<QVariantMap> latestCashMovements(int limit, const std::optional<QDate>& from = std::nullopt,
                                                  const std::optional<QDate>& to = std::nullopt);
+    // The same rows read by position, newest first by stamp and then id.
+    std::vector<CashMovementRow> cashMovementRowsBetween(const QDate& from, const QDate& to);
+    // At most `limit` of them, those after the row of stamp and id `after`
+    // in that order when it is given: one page of a long list.
+    std::vector<CashMovementRow> cashMovementRowsPage(const QDate& from, const QDate& to,
+                                                      const std::optional<std::pair<QString, QString>>& after,
+                                                      int limit);
     // The balance of the rows dated before the day.
     double cashBalanceBefore(const QDate& day);
     // The all-time balance of the branch.

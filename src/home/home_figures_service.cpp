@@ -1,6 +1,7 @@
 #include "home/home_figures_service.h"
 #include "home/dashboard_period_bounds.h"
 
+#include "cash/branch_totals.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
@@ -24,9 +25,6 @@ const QString kCash = QStringLiteral(
     "SELECT COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount ELSE 0 END), 0) - "
     "COALESCE(SUM(CASE WHEN transactionType = 'out' THEN amount ELSE 0 END), 0) "
     "FROM cashTransactions WHERE organizationId = ? AND branchId = ?");
-const QString kStockValue = QStringLiteral(
-    "SELECT COALESCE(SUM(COALESCE(stockQty, 0) * COALESCE(costPrice, 0)), 0) FROM products "
-    "WHERE organizationId = ? AND branchId = ? AND COALESCE(isFrozen, 0) = 0");
 
 double sum(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
     const auto v = Sql::scalar(db, sql, binds);
@@ -57,7 +55,7 @@ bool HomeFiguresService::cacheFresh(qint64 storedTick) const { return _policy->f
 double HomeFiguresService::stockValue() {
     const AppUserSession session = _service.context().requireSession();
     QSqlDatabase db = _service.context().database();
-    return sum(db, kStockValue, {session.organizationId, session.branchId});
+    return BranchTotals::allTime(db, session.organizationId, session.branchId).stockValue;
 }
 
 HomeFigures HomeFiguresService::kpiSummary() {
@@ -76,14 +74,16 @@ HomeFigures HomeFiguresService::kpiSummary() {
 HomeFigures HomeFiguresService::readFigures(QSqlDatabase& db, const QString& organizationId,
                                             const QString& branchId,
                                             const std::optional<DashboardPeriodBounds::Days>& days) {
-    const QVariantList scope{organizationId, branchId};
     HomeFigures f;
     if (!days) {
-        f.sales = sum(db, kSales, scope);
-        f.purchases = sum(db, kPurchases, scope);
-        f.expenses = sum(db, kExpenses, scope);
-        f.stockValue = sum(db, kStockValue, scope);
-        f.cashBalance = sum(db, kCash, scope);
+        // The all-time figures from the branch's kept totals: the same sums,
+        // without reading the whole history.
+        const BranchTotals::AllTime kept = BranchTotals::allTime(db, organizationId, branchId);
+        f.sales = kept.sales;
+        f.purchases = kept.purchases;
+        f.expenses = kept.expenses;
+        f.stockValue = kept.stockValue;
+        f.cashBalance = kept.cashBalance();
         return f;
     }
     const QVariantList binds{organizationId, branchId, PartnerService::isoDayStart(days->from),
@@ -96,7 +96,7 @@ HomeFigures HomeFiguresService::readFigures(QSqlDatabase& db, const QString& org
     // today is the balance the box holds now.
     f.cashBalance = sum(db, kCash + QStringLiteral(" AND transactionDate <= ?"),
                         {organizationId, branchId, PartnerService::isoDayEnd(days->to)});
-    f.stockValue = sum(db, kStockValue, scope);
+    f.stockValue = BranchTotals::allTime(db, organizationId, branchId).stockValue;
     return f;
 }
 

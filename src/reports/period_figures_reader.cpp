@@ -1,5 +1,7 @@
 #include "reports/period_figures_reader.h"
 
+#include "cash/branch_totals.h"
+
 #include "reports/report_sql.h"
 #include "storage/sql.h"
 
@@ -65,10 +67,8 @@ DocumentCounts PeriodFiguresReader::documentCountsBetween(const ReportPeriod& pe
 }
 
 double PeriodFiguresReader::cashBalance() {
-    const QString cash = QStringLiteral(
-        "SELECT SUM(amount) FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND transactionType = ?");
-    return ReportSql::number(_db, cash, {_org, _branch, QStringLiteral("in")}) -
-           ReportSql::number(_db, cash, {_org, _branch, QStringLiteral("out")});
+    // The branch's kept all-time totals: the same sums, without the history.
+    return BranchTotals::allTime(_db, _org, _branch).cashBalance();
 }
 
 std::vector<LowStockRow> PeriodFiguresReader::lowStock(const QString& warehouse, int limit, double maxStockQty) {

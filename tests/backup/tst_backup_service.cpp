@@ -22,6 +22,7 @@
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
+#include "support/branch_totals_check.h"
 #include "support/test_app_data.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/password_crypto.h"
@@ -308,6 +309,11 @@ private Q_SLOTS:
         for (const QString& table : BackupTableRegistry::allTables()) {
             QCOMPARE(after.value(table), before.value(table));
         }
+        // The kept totals are summed from the restored rows, not copied from
+        // the emptied file they replace.
+        QVERIFY2(BranchTotalsCheck::firstDifference(mainDb()).isEmpty(),
+                 qPrintable(BranchTotalsCheck::firstDifference(mainDb())));
+        QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM branchTotals WHERE organizationId = ? AND sales <> 0", {_org}) > 0);
         QCOMPARE(TestAppData::readFile(images() + "/p1.jpg"), QByteArray("photo one"));
         QCOMPARE(TestAppData::readFile(images() + "/nested/p2.png"), QByteArray("photo two"));
         QCOMPARE(TestAppData::readFile(images() + "/local-only.jpg"), QByteArray("stays"));
@@ -687,6 +693,7 @@ private Q_SLOTS:
         const qint64 products = Sql::count(db, "SELECT COUNT(*) FROM products");
         const QString stock = Sql::scalar(db, "SELECT group_concat(qty) FROM product_stock")->toString();
         reset.clearOperationalData();
+        QVERIFY2(BranchTotalsCheck::firstDifference(db).isEmpty(), qPrintable(BranchTotalsCheck::firstDifference(db)));
         const QVariantList scope{_org, _branch};
         for (const char* t : {"salesReturns", "purchaseReturns", "partnerLedger", "salesInvoices", "invoice_payment_splits",
                               "purchaseInvoices", "stockMovements", "cashTransactions", "expenses"}) {

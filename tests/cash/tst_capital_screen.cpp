@@ -114,7 +114,8 @@ private slots:
         QVERIFY(figure->isVisibleTo(&page));
 
         QSqlDatabase db = _scope->db();
-        Sql::exec(db, "ALTER TABLE cashTransactions RENAME TO cashTransactionsAside");
+        // The cash balance is read from the kept branch totals.
+        Sql::exec(db, "ALTER TABLE branchTotals RENAME TO branchTotalsAside");
         page.reload();
         QVERIFY(page.isLoading());
         QVERIFY(settled(page));
@@ -130,7 +131,7 @@ private slots:
         page.exportPdf();
         QCOMPARE(printed, 0);
 
-        Sql::exec(db, "ALTER TABLE cashTransactionsAside RENAME TO cashTransactions");
+        Sql::exec(db, "ALTER TABLE branchTotalsAside RENAME TO branchTotals");
         capitalCashRow(*_scope, "in", 100);
         retry->click();
         QVERIFY(settled(page));

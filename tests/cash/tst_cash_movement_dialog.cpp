@@ -8,6 +8,9 @@
 #include "support/catalog_test_scope.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QListView>
+#include <QSet>
 #include <QPushButton>
 #include <QtTest>
 
@@ -149,6 +152,59 @@ private slots:
         QCOMPARE(d.findChild<QPushButton*>("cashDialogPreset0")->isChecked(), !picked.isValid());
         QCOMPARE(d.findChild<QPushButton*>(fromChip ? "cashDialogFrom" : "cashDialogTo")->text(),
                  (fromChip ? QString("من ") : QString("إلى ")) + (fromChip ? from : to).toString("MM/dd"));
+    }
+
+    // A long month is read a page at a time as the list scrolls: the
+    // cards and the count come from the whole month at once, the balances
+    // of the later pages carry on from the earlier ones, and a row saved
+    // between two pages (or many sharing one stamp) is neither shown twice
+    // nor skipped.
+    void longMonthPagesAsTheListScrolls() {
+        cashDialogRow(*_scope, "in", 1000, "opening_balance", on(2, 27));
+        const int rows = 2 * CashMovementDialog::kPageRows + 50;
+        for (int i = 0; i < rows; ++i) {
+            // Every fifth row shares the stamp of the one before it.
+            cashDialogRow(*_scope, i % 3 ? "in" : "out", 1 + i % 7, i % 2 ? "sale" : "expense",
+                          on(3, 1 + i / 40, 8).addSecs(60 * (i - i % 5 / 4)));
+        }
+        CashMovementDialog d(_scope->service(), FinanceMoneyFormat(), nullptr);
+        CASH_DIALOG_LOADED(d);
+        QCOMPARE(d.readLines(), size_t(CashMovementDialog::kPageRows));
+        QVERIFY(!d.periodComplete());
+        QSqlDatabase db = _scope->db();
+        const auto sum = [&](const char* type) {
+            return Sql::scalar(db, "SELECT COALESCE(SUM(amount), 0) FROM cashTransactions WHERE transactionType = ? "
+                                   "AND transactionDate >= '2026-03-01'", {type})->toDouble();
+        };
+        QCOMPARE(d.opening(), 1000.0);
+        QCOMPARE(d.closing(), 1000.0 + sum("in") - sum("out"));
+        auto* list = d.findChild<QListView*>("cashDialogList");
+        QAbstractItemModel* model = list->model();
+        QCOMPARE(model->rowCount(), CashMovementDialog::kPageRows);
+        // A row saved now, before the next page, is after the rows shown.
+        cashDialogRow(*_scope, "in", 5000, "manual", on(3, 15, 11));
+        while (model->canFetchMore({})) {
+            model->fetchMore({});
+        }
+        QCOMPARE(model->rowCount(), rows);
+        QVERIFY(d.periodComplete());
+        // The lines as one walk of the whole month from its opening.
+        const std::vector<CashMovementDialog::Line> all = d.filtered();
+        QCOMPARE(int(all.size()), rows);
+        QSet<QString> ids;
+        double balance = d.opening();
+        for (size_t k = all.size(); k-- > 0;) {
+            balance += all[k].inward ? all[k].amount : -all[k].amount;
+            QCOMPARE(all[k].balanceAfter, balance);
+            ids.insert(all[k].row.id);
+        }
+        QCOMPARE(int(ids.size()), rows);
+        QCOMPARE(balance, d.closing());
+        // A load afterwards shows the new row first.
+        d.reload();
+        CASH_DIALOG_LOADED(d);
+        QCOMPARE(d.filtered().front().amount, 5000.0);
+        QCOMPARE(d.closing(), balance + 5000.0);
     }
 
     void failedLoadOffersRetry() {

@@ -19,6 +19,7 @@
 #include "settings/store_settings_store.h"
 #include "settings/store_ui_preferences.h"
 #include "storage/sql.h"
+#include "support/branch_totals_check.h"
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
 
@@ -247,6 +248,10 @@ struct BooksShop {
             if (it == listed.end()) {
                 return QStringLiteral("%1 account missing from the hub list").arg(t);
             }
+        }
+        // The kept day and branch totals: the sums of the rows.
+        if (const QString d = BranchTotalsCheck::firstDifference(db); !d.isEmpty()) {
+            return QStringLiteral("kept totals ") + d;
         }
         return {};
     }

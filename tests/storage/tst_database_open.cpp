@@ -64,15 +64,16 @@ private Q_SLOTS:
         TestAppData env;
         const QString path = env.path("newer/ruzidov.db");
         SqliteFixture::makeScoredDatabase(path, 1, 1, 20000);
-        SqliteFixture::run(path, {"PRAGMA user_version = 99"});
+        const int newer = DatabaseSchema::kVersion + 1;
+        SqliteFixture::run(path, {QStringLiteral("PRAGMA user_version = %1").arg(newer)});
         pointTo(env, path);
         QSqlDatabase db = DatabaseService::instance().database();
-        QCOMPARE(DatabaseService::userVersion(db), 99);
+        QCOMPARE(DatabaseService::userVersion(db), newer);
         const auto report = DatabaseService::instance().lastOpenReport();
         QCOMPARE(report->outcome, DatabaseOpenReport::Outcome::NewerVersion);
-        QCOMPARE(report->foundVersion, 99);
+        QCOMPARE(report->foundVersion, newer);
         DatabaseService::instance().closeDatabase();
-        QCOMPARE(SqliteFixture::userVersion(path), 99);
+        QCOMPARE(SqliteFixture::userVersion(path), newer);
     }
 
     void failedUpgradeBlocksAndLeavesFileUntouched() {

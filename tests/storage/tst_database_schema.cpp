@@ -40,6 +40,7 @@ const QStringList kExpectedTables = {
     "bank_movements", "cheques", "cheque_events", "wallets", "wallet_movements", "payment_cards", "card_movements",
     "partnerVoucherSequences",
     "partnerNumberSequences",
+    "branchDailyTotals", "branchTotals",
 };
 
 int g_connection = 0;
@@ -213,8 +214,9 @@ void TstDatabaseSchema::newFileHasTheWholeSchema() {
     QCOMPARE(tableNames(f.db), want);
     QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'products_fts'")), 1);
     // The full-text triggers and the voucher counters' (insert and update of
-    // the ledger and both payment tables).
-    QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")), 9);
+    // the ledger and both payment tables), and the kept totals' (insert,
+    // update and delete of sales, purchases, expenses, cash rows and products).
+    QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")), 9 + 15);
 
     // Columns that only the runtime list adds are there after the first run.
     QVERIFY(SchemaColumns::hasColumn(f.db, QStringLiteral("salesInvoiceItems"), QStringLiteral("entryUnitName")));
@@ -395,17 +397,20 @@ qint64 ftsRowsOffTheirProduct(QSqlDatabase& db) {
 void TstDatabaseSchema::ftsRewritesOnlyForSearchedColumns_data() {
     QTest::addColumn<QString>("set");
     QTest::addColumn<bool>("rewrites");
-    QTest::newRow("stock") << "stockQty = 7" << false;
-    QTest::newRow("prices and flags") << "salePrice = 9, isFavorite = 1, sortOrder = 4" << false;
-    QTest::newRow("name to the same text") << "name = 'شاي أخضر'" << false;
-    QTest::newRow("name") << "name = 'قهوة'" << true;
-    QTest::newRow("barcode") << "barcode = '6291'" << true;
-    QTest::newRow("branch") << "branchId = 'b2'" << true;
+    // The kept stock value takes the old share out and puts the new one in.
+    QTest::addColumn<int>("keptTotals");
+    QTest::newRow("stock") << "stockQty = 7" << false << 2;
+    QTest::newRow("prices and flags") << "salePrice = 9, isFavorite = 1, sortOrder = 4" << false << 0;
+    QTest::newRow("name to the same text") << "name = 'شاي أخضر'" << false << 0;
+    QTest::newRow("name") << "name = 'قهوة'" << true << 0;
+    QTest::newRow("barcode") << "barcode = '6291'" << true << 0;
+    QTest::newRow("branch") << "branchId = 'b2'" << true << 2;
 }
 
 void TstDatabaseSchema::ftsRewritesOnlyForSearchedColumns() {
     QFETCH(QString, set);
     QFETCH(bool, rewrites);
+    QFETCH(int, keptTotals);
     TestAppData app;
     OpenedFile f(app.path(QStringLiteral("new.db")));
     insertProduct(f.db, QStringLiteral("p1"), QStringLiteral("شاي أخضر"), QVariant());
@@ -414,7 +419,7 @@ void TstDatabaseSchema::ftsRewritesOnlyForSearchedColumns() {
     Sql::exec(f.db, QStringLiteral("UPDATE products SET ") + set + QStringLiteral(" WHERE id = 'p1'"));
     // The update itself is one change; the full-text row adds its delete
     // and insert only when the search would see a difference.
-    const qint64 changes = totalChanges(f.db) - before;
+    const qint64 changes = totalChanges(f.db) - before - keptTotals;
     QCOMPARE(changes > 1, rewrites);
     QCOMPARE(ftsRowsOffTheirProduct(f.db), 0);
     QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM products_fts")), 2);
@@ -542,7 +547,8 @@ void TstDatabaseSchema::versionEightyFourFileGetsLookupIndexesAndKeyedFts() {
              1);
     const qint64 before = totalChanges(f.db);
     Sql::exec(f.db, QStringLiteral("UPDATE products SET stockQty = 3 WHERE id = 'p1'"));
-    QCOMPARE(totalChanges(f.db) - before, 1);
+    // The row, and the kept stock value's two (the old share out, the new in).
+    QCOMPARE(totalChanges(f.db) - before, 1 + 2);
 }
 
 void TstDatabaseSchema::versionOneFileIsRebuilt() {

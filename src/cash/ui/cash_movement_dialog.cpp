@@ -1,12 +1,13 @@
 #include "cash/ui/cash_movement_dialog.h"
 
 #include "cash/cash_book.h"
+#include "cash/cash_period_summary.h"
 #include "cash/cash_service.h"
 #include "cash/ui/cash_movement_list_model.h"
 #include "cash/ui/cash_movement_pdf_preview.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
-#include "home/home_figures_service.h"
+#include "core/domain_context.h"
 #include "storage/user_error_text.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
@@ -168,30 +169,58 @@ QSize CashMovementDialog::dialogSizeFor(const QSize& window) {
     return {qBound(440, int(window.width() * 0.94), 860), qBound(480, int(window.height() * 0.90), 760)};
 }
 
-std::vector<CashMovementDialog::Line> CashMovementDialog::linesFor(const std::vector<QVariantMap>& newestFirst,
+namespace {
+CashMovementDialog::Line lineOf(CashMovementRow row) {
+    CashMovementDialog::Line l;
+    l.row = std::move(row);
+    l.inward = l.row.transactionType.trimmed().toLower() == QLatin1String("in");
+    l.amount = std::fabs(l.row.amount);
+    l.referenceKey = l.row.referenceType.trimmed().toLower();
+    return l;
+}
+double signedAmount(const CashMovementDialog::Line& l) { return l.inward ? l.amount : -l.amount; }
+} // namespace
+
+std::vector<CashMovementDialog::Line> CashMovementDialog::linesFor(std::vector<CashMovementRow> newestFirst,
                                                                    double opening) {
     std::vector<Line> out(newestFirst.size());
     double running = opening;
     for (size_t k = newestFirst.size(); k-- > 0;) {
-        const QVariantMap& r = newestFirst[k];
-        Line& l = out[k];
-        l.row = r;
-        l.inward = r.value(QStringLiteral("transactionType")).toString().trimmed().toLower() == QLatin1String("in");
-        l.amount = std::fabs(r.value(QStringLiteral("amount")).toDouble());
-        running += l.inward ? l.amount : -l.amount;
-        l.balanceAfter = running;
-        l.referenceKey = r.value(QStringLiteral("referenceType")).toString().trimmed().toLower();
-        // The labels read in Arabic in both languages, as the reports do.
-        l.dateText = CashMovementReportPdf::dateTimeText(r.value(QStringLiteral("transactionDate")));
-        l.directionLabel = CashMovementReportPdf::typeText(r.value(QStringLiteral("transactionType")).toString(), false);
-        l.descriptionLabel = CashMovementReportPdf::descriptionText(r.value(QStringLiteral("description")).toString(), false);
-        l.referenceLabel = CashMovementReportPdf::referenceText(l.referenceKey, false);
-        l.shortReference = CashMovementReportPdf::shortId(r.value(QStringLiteral("referenceId")));
-        l.searchText = (l.descriptionLabel + QLatin1Char('\n') + l.referenceLabel + QLatin1Char('\n') +
-                        l.shortReference + QLatin1Char('\n') + l.dateText + QLatin1Char('\n') + l.directionLabel)
-                           .toLower();
+        out[k] = lineOf(std::move(newestFirst[k]));
+        running += signedAmount(out[k]);
+        out[k].balanceAfter = running;
     }
     return out;
+}
+
+std::vector<CashMovementDialog::Line> CashMovementDialog::linesDown(std::vector<CashMovementRow> newestFirst,
+                                                                    double balanceAfterFirst) {
+    std::vector<Line> out;
+    out.reserve(newestFirst.size());
+    double running = balanceAfterFirst;
+    for (CashMovementRow& r : newestFirst) {
+        out.push_back(lineOf(std::move(r)));
+        out.back().balanceAfter = running;
+        running -= signedAmount(out.back());
+    }
+    return out;
+}
+
+QString CashMovementDialog::Line::dateText() const { return CashMovementReportPdf::dateTimeText(row.transactionDate); }
+QString CashMovementDialog::Line::directionLabel() const {
+    return CashMovementReportPdf::typeText(row.transactionType, false);
+}
+QString CashMovementDialog::Line::descriptionLabel() const {
+    return CashMovementReportPdf::descriptionText(row.description, false);
+}
+QString CashMovementDialog::Line::referenceLabel() const {
+    return CashMovementReportPdf::referenceText(referenceKey, false);
+}
+QString CashMovementDialog::Line::shortReference() const { return CashMovementReportPdf::shortId(row.referenceId); }
+QString CashMovementDialog::Line::searchText() const {
+    return (descriptionLabel() + QLatin1Char('\n') + referenceLabel() + QLatin1Char('\n') + shortReference() +
+            QLatin1Char('\n') + dateText() + QLatin1Char('\n') + directionLabel())
+        .toLower();
 }
 
 bool CashMovementDialog::sourcePasses(Source source, const QString& k) {
@@ -297,14 +326,14 @@ bool CashMovementDialog::unfiltered() const {
     return _direction == Direction::All && _source == Source::All && _search.trimmed().isEmpty();
 }
 
-CashMovementReportPdf::Input CashMovementDialog::pdfInput() const {
+CashMovementReportPdf::Input CashMovementDialog::pdfInput() {
     const std::vector<Line> shown = filtered();
     std::vector<QVariantMap> rows;
     std::vector<double> balances;
     rows.reserve(shown.size());
     balances.reserve(shown.size());
     for (const Line& l : shown) {
-        rows.push_back(l.row);
+        rows.push_back(l.row.toMap(_scopeOrganization, _scopeBranch));
         balances.push_back(l.balanceAfter);
     }
     // Opening and closing are of the whole period: printed only when the
@@ -354,17 +383,27 @@ void CashMovementDialog::runLoad(int number) {
         return;
     }
     try {
+        // The cards from the kept totals; the list's first page only.
         CashBook& book = _service.cash().book();
         const double opening = book.cashBalanceBefore(_from);
-        const auto rows = book.cashMovementBetween(_from, _to);
-        HomeFiguresService home(_service);
-        const double current = home.kpiSummary().cashBalance;
+        const CashPeriodSummary period =
+            book.cashPeriodSummary(QDateTime(_from, QTime(0, 0)), 0, QDateTime(_to.addDays(1), QTime(0, 0)));
+        auto rows = book.cashMovementRowsPage(_from, _to, std::nullopt, kPageRows);
+        const double current = book.cashBalance();
+        const AppUserSession session = _service.context().requireSession();
         if (number != _loadNumber) {
             return;
         }
+        _scopeOrganization = session.organizationId;
+        _scopeBranch = session.branchId;
         _opening = opening;
-        _lines = linesFor(rows, opening);
-        _closing = _lines.empty() ? opening : _lines.front().balanceAfter;
+        _closing = opening + period.cashIn - period.cashOut;
+        _periodIn = period.cashIn;
+        _periodOut = period.cashOut;
+        _periodCount = period.count;
+        _complete = int(rows.size()) < kPageRows;
+        _lines = linesDown(std::move(rows), _closing);
+        _searchTexts.clear();
         _current = current;
     } catch (const std::exception& e) {
         _error = UserErrorText::of(e);
@@ -373,17 +412,59 @@ void CashMovementDialog::runLoad(int number) {
     render();
 }
 
-std::vector<CashMovementDialog::Line> CashMovementDialog::filtered() const {
+std::vector<CashMovementDialog::Line> CashMovementDialog::nextPage() {
+    if (_complete || _lines.empty()) {
+        return {};
+    }
+    const Line& last = _lines.back();
+    try {
+        auto rows = _service.cash().book().cashMovementRowsPage(
+            _from, _to, std::pair{last.row.transactionDate, last.row.id}, kPageRows);
+        _complete = int(rows.size()) < kPageRows;
+        std::vector<Line> page = linesDown(std::move(rows), last.balanceAfter - signedAmount(last));
+        _lines.insert(_lines.end(), page.begin(), page.end());
+        return page;
+    } catch (const std::exception& e) {
+        _complete = true;
+        _error = UserErrorText::of(e);
+        QPointer<CashMovementDialog> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self) {
+                self->render();
+            }
+        });
+        return {};
+    }
+}
+
+void CashMovementDialog::readAll() {
+    while (!_complete && !nextPage().empty()) {
+    }
+}
+
+std::vector<CashMovementDialog::Line> CashMovementDialog::filtered() {
+    readAll();
     std::vector<Line> out;
     const QString q = _search.trimmed().toLower();
-    for (const Line& l : _lines) {
+    if (!q.isEmpty() && _searchTexts.size() != _lines.size()) {
+        _searchTexts.clear();
+        _searchTexts.reserve(_lines.size());
+        for (const Line& l : _lines) {
+            _searchTexts.push_back(l.searchText());
+        }
+    }
+    if (unfiltered()) {
+        return _lines;
+    }
+    for (size_t i = 0; i < _lines.size(); ++i) {
+        const Line& l = _lines[i];
         if ((_direction == Direction::Inward && !l.inward) || (_direction == Direction::Outward && l.inward)) {
             continue;
         }
         if (!sourcePasses(_source, l.referenceKey)) {
             continue;
         }
-        if (!q.isEmpty() && !l.searchText.contains(q)) {
+        if (!q.isEmpty() && !_searchTexts[i].contains(q)) {
             continue;
         }
         out.push_back(l);
@@ -392,17 +473,24 @@ std::vector<CashMovementDialog::Line> CashMovementDialog::filtered() const {
 }
 
 void CashMovementDialog::render() {
-    const std::vector<Line> shown = filtered();
+    // The whole period shows what is read of it and its kept sums; a
+    // narrowed list is read whole and summed as shown.
+    const bool whole = unfiltered();
+    const std::vector<Line> shown = whole ? _lines : filtered();
     const QString from = _from.toString(QStringLiteral("yyyy-MM-dd"));
     const QString to = _to.toString(QStringLiteral("yyyy-MM-dd"));
-    const int n = int(shown.size());
+    const int n = int(whole && !_complete ? std::max<qint64>(_periodCount, qint64(shown.size())) : qint64(shown.size()));
     _header->setText(AppLocaleState::instance().isArabic()
                          ? QStringLiteral("حركات: %1  ·  من %2 إلى %3").arg(n).arg(from, to)
                          : QStringLiteral("%1 → %2 · moves: %3").arg(from, to).arg(n));
-    double in = 0;
-    double out = 0;
-    for (const Line& l : shown) {
-        (l.inward ? in : out) += l.amount;
+    double in = _periodIn;
+    double out = _periodOut;
+    if (!whole) {
+        in = 0;
+        out = 0;
+        for (const Line& l : shown) {
+            (l.inward ? in : out) += l.amount;
+        }
     }
     const double values[6] = {_opening, in, out, in - out, _closing, _current};
     for (int i = 0; i < 6; ++i) {
@@ -425,5 +513,10 @@ void CashMovementDialog::render() {
         _state->clear();
     }
     _list->setVisible(!_loading && _error.isEmpty() && !shown.empty());
-    _model->setLines(shown);
+    QPointer<CashMovementDialog> self(this);
+    _model->setLines(shown, whole && !_complete && !_loading
+                                ? CashMovementListModel::More([self] {
+                                      return self ? self->nextPage() : std::vector<Line>{};
+                                  })
+                                : CashMovementListModel::More());
 }

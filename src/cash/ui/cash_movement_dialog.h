@@ -1,6 +1,7 @@
 #pragma once
 
 #include "banking/finance_money_format.h"
+#include "cash/cash_movement_row.h"
 #include "cash/ui/cash_date_picker.h"
 #include "printing/cash_movement_report_pdf.h"
 
@@ -31,18 +32,23 @@ public:
     enum class Direction { All, Inward, Outward };
     enum class Source { All, Sales, Purchases, Expenses, Vouchers, Manual, Opening };
 
+    // A shown line: the stored row, its direction and amount and the
+    // balance after it. Its texts are made when asked for (the list asks
+    // only for the lines it draws).
     struct Line {
-        QVariantMap row;
+        CashMovementRow row;
         bool inward = false;
         double amount = 0;
         double balanceAfter = 0;
         QString referenceKey;
-        QString dateText;
-        QString directionLabel;
-        QString descriptionLabel;
-        QString referenceLabel;
-        QString shortReference;
-        QString searchText;
+        // The labels read in Arabic in both languages, as the reports do.
+        QString dateText() const;
+        QString directionLabel() const;
+        QString descriptionLabel() const;
+        QString referenceLabel() const;
+        QString shortReference() const;
+        // What the search looks in, lowered.
+        QString searchText() const;
     };
 
     CashMovementDialog(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent,
@@ -53,7 +59,12 @@ public:
     static QSize dialogSizeFor(const QSize& window);
 
     // The lines of rows given newest first, walked oldest first from opening.
-    static std::vector<Line> linesFor(const std::vector<QVariantMap>& newestFirst, double opening);
+    static std::vector<Line> linesFor(std::vector<CashMovementRow> newestFirst, double opening);
+    // The same walked newest first down from the balance after the first.
+    static std::vector<Line> linesDown(std::vector<CashMovementRow> newestFirst, double balanceAfterFirst);
+    // The rows of the whole period are read a page at a time as the list
+    // scrolls; a filter, a search or the report reads the rest.
+    static constexpr int kPageRows = 200;
     static bool sourcePasses(Source source, const QString& referenceKey);
     // Days of a preset by today (All: from the first entry or ten years back).
     static std::pair<QDate, QDate> presetDays(Preset preset, const QDate& today, const std::optional<QDate>& firstDay);
@@ -73,12 +84,17 @@ public:
 
     // The report of the shown list: the newest 800 lines, the balances
     // before and after the period only when nothing narrows the list.
-    CashMovementReportPdf::Input pdfInput() const;
+    CashMovementReportPdf::Input pdfInput();
     bool printPdf();
 
     Preset preset() const { return _preset; }
     bool isLoading() const { return _loading; }
-    std::vector<Line> filtered() const;
+    // Every line of the period that passes the filters (the rest of the
+    // period is read first).
+    std::vector<Line> filtered();
+    // The lines read so far and whether the period has more.
+    size_t readLines() const { return _lines.size(); }
+    bool periodComplete() const { return _complete; }
     double opening() const { return _opening; }
     double closing() const { return _closing; }
     double current() const { return _current; }
@@ -105,7 +121,20 @@ private:
     double _opening = 0;
     double _closing = 0;
     double _current = 0;
+    // The next page of the period after the lines read so far (none when
+    // they are all read, or the read failed: its error is then shown).
+    std::vector<Line> nextPage();
+    void readAll();
+
     std::vector<Line> _lines;
+    bool _complete = true;
+    double _periodIn = 0;
+    double _periodOut = 0;
+    qint64 _periodCount = 0;
+    // The search texts of _lines, made at the first search after a load.
+    std::vector<QString> _searchTexts;
+    QString _scopeOrganization;
+    QString _scopeBranch;
     QString _error;
     bool _loading = true;
     int _loadNumber = 0;

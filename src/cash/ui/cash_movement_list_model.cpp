@@ -6,21 +6,38 @@ CashMovementListModel::CashMovementListModel(const FinanceMoneyFormat& money, QC
                                              QObject* parent)
     : QAbstractListModel(parent), _money(money), _in(std::move(inColor)), _out(std::move(outColor)) {}
 
-void CashMovementListModel::setLines(std::vector<CashMovementDialog::Line> lines) {
+void CashMovementListModel::setLines(std::vector<CashMovementDialog::Line> lines, More more) {
     beginResetModel();
     _lines = std::move(lines);
+    _more = std::move(more);
     endResetModel();
+}
+
+bool CashMovementListModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && bool(_more); }
+
+void CashMovementListModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid() || !_more) {
+        return;
+    }
+    std::vector<CashMovementDialog::Line> page = _more();
+    if (page.empty()) {
+        _more = {};
+        return;
+    }
+    beginInsertRows(QModelIndex(), int(_lines.size()), int(_lines.size() + page.size()) - 1);
+    _lines.insert(_lines.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
+    endInsertRows();
 }
 
 QString CashMovementListModel::textOf(const CashMovementDialog::Line& l) const {
     // The date and the short reference keep their left-to-right order in an
     // Arabic line.
-    QString facts = BidiText::leftToRight(l.dateText) + QStringLiteral(" · ") + l.directionLabel +
-                    QStringLiteral(" · ") + l.referenceLabel;
-    if (l.shortReference != QLatin1String("-")) {
-        facts += QStringLiteral(" · ") + BidiText::leftToRight(l.shortReference);
+    QString facts = BidiText::leftToRight(l.dateText()) + QStringLiteral(" · ") + l.directionLabel() +
+                    QStringLiteral(" · ") + l.referenceLabel();
+    if (l.shortReference() != QLatin1String("-")) {
+        facts += QStringLiteral(" · ") + BidiText::leftToRight(l.shortReference());
     }
-    return l.descriptionLabel + QLatin1Char('\n') + facts + QLatin1Char('\n') +
+    return l.descriptionLabel() + QLatin1Char('\n') + facts + QLatin1Char('\n') +
            (l.inward ? QStringLiteral("+") : QStringLiteral("-")) + _money.format(l.amount) + QStringLiteral("  (") +
            _money.format(l.balanceAfter) + QLatin1Char(')');
 }

@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <functional>
 #include <vector>
 
 // The movement dialog's list: one entry per shown line, its texts made only
@@ -15,7 +16,12 @@ class CashMovementListModel : public QAbstractListModel {
 public:
     CashMovementListModel(const FinanceMoneyFormat& money, QColor inColor, QColor outColor, QObject* parent);
 
-    void setLines(std::vector<CashMovementDialog::Line> lines);
+    // Reads the next lines when the view scrolls to the end; empty when
+    // there are none.
+    using More = std::function<std::vector<CashMovementDialog::Line>()>;
+    void setLines(std::vector<CashMovementDialog::Line> lines, More more = {});
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     // The three lines of an entry: description; date, direction, source and
     // short reference; the signed amount with the balance after it.
     QString textOf(const CashMovementDialog::Line& line) const;
@@ -28,4 +34,5 @@ private:
     QColor _in;
     QColor _out;
     std::vector<CashMovementDialog::Line> _lines;
+    More _more;
 };

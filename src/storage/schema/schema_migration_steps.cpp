@@ -3,6 +3,7 @@
 
 #include "foundation/placeholder_email.h"
 #include "storage/schema/bank_schema.h"
+#include "storage/schema/branch_totals_schema.h"
 #include "storage/schema/database_schema.h"
 #include "storage/schema/cash_audit_schema.h"
 #include "storage/schema/catalog_schema.h"
@@ -614,10 +615,17 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         SchemaColumns::exec(db, "ANALYZE idx_cash_scope_date_amounts");
         SchemaColumns::exec(db, "ANALYZE idx_products_scope_stock_value");
         break;
+    case 100:
+        // The home's all-time figures, the cash box's balance and its period
+        // cards read kept totals per branch and day instead of summing the
+        // whole history on every open.
+        BranchTotalsSchema::create(db);
+        break;
     case 92:
     case 95:
     case 97:
     case 98:
+    case 99:
         // spare
         break;
     default:
