@@ -85,7 +85,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("secret");
         QTest::addColumn<bool>("enabled");
-        const QByteArray good = R"({"api_base_url":"https://file.example/drqel","shared_secret":" s1 "})";
+        const QByteArray good = "{\"api_base_url\":\"https://file.example/drqel\",\"shared_secret\":\" s1 \"}";
         QTest::newRow("default") << "" << QByteArray() << QByteArray() << "https://account.ruzidov.com/drqel" << ""
                                  << true;
         QTest::newRow("file") << "" << good << QByteArray() << "https://file.example/drqel" << "s1" << true;
@@ -96,22 +96,22 @@ private Q_SLOTS:
         QTest::newRow("disabled YES keeps secret") << "SIGNUP_REMOTE_DISABLED= YES " << good << QByteArray() << ""
                                                    << "s1" << false;
         QTest::newRow("file without base skipped whole")
-            << "" << QByteArray(R"({"shared_secret":"ignored","activation_server":false})")
-            << QByteArray(R"({"api_base_url":"https://second.example"})") << "https://second.example" << "" << true;
+            << "" << QByteArray("{\"shared_secret\":\"ignored\",\"activation_server\":false}")
+            << QByteArray("{\"api_base_url\":\"https://second.example\"}") << "https://second.example" << "" << true;
         QTest::newRow("byte-order mark skipped") << "" << QByteArray("\xEF\xBB\xBF") + good << QByteArray()
                                                  << "https://account.ruzidov.com/drqel" << "" << true;
         QTest::newRow("file switch 'no' leaves on")
-            << "" << QByteArray(R"({"api_base_url":"https://f.example","activation_server":"no"})") << QByteArray()
+            << "" << QByteArray("{\"api_base_url\":\"https://f.example\",\"activation_server\":\"no\"}") << QByteArray()
             << "https://f.example" << "" << true;
         QTest::newRow("file switch false")
-            << "" << QByteArray(R"({"api_base_url":"https://f.example","activation_server":false})") << QByteArray()
+            << "" << QByteArray("{\"api_base_url\":\"https://f.example\",\"activation_server\":false}") << QByteArray()
             << "https://f.example" << "" << false;
-        QTest::newRow("file switch 0") << "" << QByteArray(R"({"api_base_url":"https://f.example","activation_server":0})")
+        QTest::newRow("file switch 0") << "" << QByteArray("{\"api_base_url\":\"https://f.example\",\"activation_server\":0}")
                                        << QByteArray() << "https://f.example" << "" << false;
         QTest::newRow("env activation no") << "SIGNUP_REMOTE_ACTIVATION=no" << good << QByteArray()
                                            << "https://file.example/drqel" << "s1" << false;
         QTest::newRow("secret of another type") << ""
-                                                << QByteArray(R"({"api_base_url":"https://f.example","shared_secret":5})")
+                                                << QByteArray("{\"api_base_url\":\"https://f.example\",\"shared_secret\":5}")
                                                 << QByteArray() << "https://account.ruzidov.com/drqel" << "" << true;
         QTest::newRow("not an object") << "" << QByteArray("[1,2]") << QByteArray() << "https://account.ruzidov.com/drqel"
                                        << "" << true;
@@ -139,7 +139,7 @@ private Q_SLOTS:
     // file there must not redirect the passwords.
     void workingFolderIsNotSearched() {
         writeFile(_app->workingFolder(), QStringLiteral("remote_signup.json"),
-                  R"({"api_base_url":"https://planted.example"})");
+                  "{\"api_base_url\":\"https://planted.example\"}");
         RemoteSignupConfig::resetForTesting();
         QVERIFY(!RemoteSignupConfig::settingsFolders().contains(QDir::cleanPath(_app->workingFolder())));
         QCOMPARE(RemoteSignupConfig::apiBaseUrl(), QString("https://account.ruzidov.com/drqel"));
@@ -148,9 +148,9 @@ private Q_SLOTS:
     // The application-data file comes before the installation folder's, and
     // the search runs once: a file written later is seen after a restart.
     void folderOrderAndOneSearch() {
-        writeFile(_second, QStringLiteral("remote_signup.json"), R"({"api_base_url":"https://install.example"})");
+        writeFile(_second, QStringLiteral("remote_signup.json"), "{\"api_base_url\":\"https://install.example\"}");
         QCOMPARE(RemoteSignupConfig::apiBaseUrl(), QString("https://install.example"));
-        writeFile(_app->appDataFolder(), QStringLiteral("remote_signup.json"), R"({"api_base_url":"https://mine.example"})");
+        writeFile(_app->appDataFolder(), QStringLiteral("remote_signup.json"), "{\"api_base_url\":\"https://mine.example\"}");
         QCOMPARE(RemoteSignupConfig::apiBaseUrl(), QString("https://install.example"));
         RemoteSignupConfig::resetForTesting({_app->appDataFolder(), _second});
         QCOMPARE(RemoteSignupConfig::apiBaseUrl(), QString("https://mine.example"));
