@@ -63,7 +63,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("vouchers page and two slashes") << "http://127.0.0.1:8080/public/vouchers.html//"
                                                        << "http://127.0.0.1:8080";
-        QTest::newRow("plain vouchers page") << "https://a.example/app/vouchers.htm" << "https://a.example/app";
+        QTest::newRow("an .htm page is kept") << "https://a.example/app/vouchers.htm"
+                                               << "https://a.example/app/vouchers.htm";
         QTest::newRow("PUBLIC in capitals") << "https://a.example/x/PUBLIC/" << "https://a.example/x";
         QTest::newRow("vendor http upgraded") << "http://account.ruzidov.com/drqel" << "https://account.ruzidov.com/drqel";
         QTest::newRow("other http kept") << "http://shop.example/drqel" << "http://shop.example/drqel";

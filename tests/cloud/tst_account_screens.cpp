@@ -104,8 +104,13 @@ private Q_SLOTS:
         form->findChild<QPushButton*>("cloudSignInSubmit")->click();
         QTRY_VERIFY(screen.showsSignedIn());
         QCOMPARE(m().session()->email, QString("owner@shop.test"));
-        const auto login = _env->peer.requests().constLast();
-        QCOMPARE(QString::fromStdString((*login.json)["email"].get<std::string>()), QString("owner@shop.test"));
+        // The sign-in's own request: a profile refresh may follow it.
+        const auto requests = _env->peer.requests();
+        const auto login = std::find_if(requests.crbegin(), requests.crend(), [](const auto& r) {
+            return r.method == QLatin1String("POST") && r.json && r.json->contains("email");
+        });
+        QVERIFY(login != requests.crend());
+        QCOMPARE(QString::fromStdString((*login->json)["email"].get<std::string>()), QString("owner@shop.test"));
         // The working session follows the account: its owner.
         QVERIFY(_service->context().session());
         QCOMPARE(_service->context().effectiveRole(), QString("owner"));
@@ -180,6 +185,8 @@ private Q_SLOTS:
     }
 
     void registerChecksInOrder_data() {
+        // The rows' texts are read in the language the cases run in.
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("confirm");

@@ -123,11 +123,12 @@ private Q_SLOTS:
     // stays in an English column only where the wording is the program's
     // fixed one, or on the screens that show their fixed Arabic wording in
     // both languages (the quote desk, the finance hub and its forms, the
-    // transfer and supplier screens, the store-movement dashboard), so they
+    // transfer and supplier screens, the store-movement dashboard, the
+    // invoice browser and the returns desk), so they
     // do not mix languages.
     void writtenTextsFollowTheLanguage() {
         static const QStringList arabicScreens{"qd", "frm", "set", "hub", "fin", "whTransfer", "supplierForm",
-                                               "warehouseDelete", "smd"};
+                                               "warehouseDelete", "smd", "browser", "rd"};
         const QRegularExpression arabic(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
         QStringList mixed;
         for (const Row& row : readRows(QStringLiteral(":/l10n/app_texts.tsv"))) {

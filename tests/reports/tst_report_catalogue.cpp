@@ -107,7 +107,7 @@ QString kindName(QueryReportOutcome::Kind kind) {
     case QueryReportOutcome::Kind::Cancelled: return QStringLiteral("cancelled");
     case QueryReportOutcome::Kind::StoreMovementDashboard: return QStringLiteral("dashboard");
     case QueryReportOutcome::Kind::StoreMovementChart: return QStringLiteral("chart");
-        for (const char* title : std::initializer_list<const char*>{}) {
+    case QueryReportOutcome::Kind::InventoryReport: return QStringLiteral("inventory");
     }
     return {};
 }

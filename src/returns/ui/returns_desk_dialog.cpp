@@ -364,7 +364,7 @@ void ReturnsDeskDialog::refreshProducts() {
             item->setIcon(inCart > 0 ? check : productIcon(first.imagePath, 48));
             item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
         } else {
-            text = name + QLatin1Char('\n') + L::rdRemaining(remaining) + (inCart > 0 ? L::rdInLines(inCart) : QString());
+            text = name + QLatin1Char('\n') + L::rdRemaining(remaining) + (inCart > 0 ? QLatin1Char(' ') + L::rdInLines(inCart) : QString());
             item->setIcon(productIcon(first.imagePath, 44));
             if (inCart > 0) {
                 item->setBackground(ModuleScreenChrome::invoiceSoftTint(_setup.isSale));
