@@ -58,7 +58,7 @@ struct QueryReportOutcome {
 // gate first: the right to view financial reports, or a guest session.
 // Then the cheques and capital titles open their screens, the two invoice
 // lists open the invoice browser, the profit title (after the warehouse
-// pick) the profit screen with its rows in the spec, the table titles run
+// pick) the profit screen with its rows, the table titles run
 // their query and give a spec, and the rest answer with the catalogue's
 // notice. A failed query answers with its error.
 class QueryReportsDispatcher {
