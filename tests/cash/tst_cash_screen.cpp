@@ -383,6 +383,14 @@ private slots:
         QVERIFY(capital->isVisible());
         QVERIFY(!screen.findChild<QPushButton*>("cashNewMovement")->isHidden());
         QCOMPARE(band->text(), QString("رجوع"));
+        if (const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+                screen.resize(size);
+                QTest::qWait(1500);
+                screen.grab().save(QStringLiteral("%1/cash_capital_inline_%2x%3.png")
+                                       .arg(dir).arg(size.width()).arg(size.height()));
+            }
+        }
         capital->click();
         QVERIFY(screen.inlinePanel() != first);
         QTRY_COMPARE(screen.findChildren<QWidget*>("cashInlineCapital").size(), 1);
