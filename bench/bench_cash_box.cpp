@@ -184,20 +184,29 @@ void BM_CashScreenOpen(benchmark::State& state) {
 BENCHMARK(BM_CashScreenOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_CashScreenReload(benchmark::State& state) {
-    CallTimes program, bare;
+    CallTimes program, bare, reads;
     ScreenBare floor;
     CashScreen screen(app(), std::nullopt, nullptr);
     waitFor([&] { return !screen.isLoading(); });
+    // The reads alone: from the start of the load to the moment its figures
+    // are in hand, before they are drawn.
+    QElapsedTimer clock;
+    qint64 readNs = 0;
+    screen.setAfterReadHook([&] { readNs = clock.nsecsElapsed(); });
     for (auto _ : state) {
         const qint64 ns = timed([&] {
             screen.reload();
+            clock.start();
             waitFor([&] { return !screen.isLoading(); });
         });
         program.add(ns);
+        reads.add(readNs);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         bare.add(timed([&] { floor.run(); }));
     }
     report(state, program, bare);
+    state.counters["reads_median_ms"] = reads.medianMs();
+    state.counters["reads_ratio"] = reads.medianMs() / bare.medianMs();
 }
 BENCHMARK(BM_CashScreenReload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
@@ -215,7 +224,6 @@ void dialogPeriod(benchmark::State& state, CashMovementDialog::Preset preset) {
             dialog.applyPreset(preset);
             waitFor([&] { return !dialog.isLoading(); });
         });
-        rows = dialog.filtered().size(); // the whole period, read after the timing
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         bare.add(timed([&] {
@@ -226,6 +234,7 @@ void dialogPeriod(benchmark::State& state, CashMovementDialog::Preset preset) {
             kept.allTime.run(kept.scope());
         }));
     }
+    rows = dialog.filtered().size(); // the whole period, read once after the timing
     state.counters["rows"] = double(rows);
     report(state, program, bare);
 }

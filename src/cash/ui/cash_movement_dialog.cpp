@@ -369,6 +369,12 @@ void CashMovementDialog::reload() {
     const int number = ++_loadNumber;
     _loading = true;
     _error.clear();
+    // What was read of the last period (the whole of it after a PDF or a
+    // filter) is not shown while loading; drop it rather than hand it to
+    // the list again.
+    _lines.clear();
+    _searchTexts.clear();
+    _complete = true;
     render();
     QPointer<CashMovementDialog> self(this);
     QTimer::singleShot(0, this, [self, number] {
@@ -476,7 +482,11 @@ void CashMovementDialog::render() {
     // The whole period shows what is read of it and its kept sums; a
     // narrowed list is read whole and summed as shown.
     const bool whole = unfiltered();
-    const std::vector<Line> shown = whole ? _lines : filtered();
+    std::vector<Line> narrowed;
+    if (!whole) {
+        narrowed = filtered();
+    }
+    const std::vector<Line>& shown = whole ? _lines : narrowed;
     const QString from = _from.toString(QStringLiteral("yyyy-MM-dd"));
     const QString to = _to.toString(QStringLiteral("yyyy-MM-dd"));
     const int n = int(whole && !_complete ? std::max<qint64>(_periodCount, qint64(shown.size())) : qint64(shown.size()));
