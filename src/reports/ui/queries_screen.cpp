@@ -155,7 +155,7 @@ void QueriesScreen::buildToolbar() {
     header->setStyleSheet(QStringLiteral("font-weight:700;"));
     flow->addWidget(header);
     _dateStrip = new QWidget(_toolbar);
-    _dateStrip->setLayoutDirection(Qt::LeftToRight);
+    // From, then to, in the reading order of the language.
     auto* strip = new QHBoxLayout(_dateStrip);
     strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(6);
@@ -169,8 +169,8 @@ void QueriesScreen::buildToolbar() {
     _fromPill->setObjectName(QStringLiteral("queriesFromPill"));
     _fromPill->setStyleSheet(pillStyle);
     connect(_fromPill, &QPushButton::clicked, this, &QueriesScreen::pickFrom);
-    strip->addWidget(_toPill);
     strip->addWidget(_fromPill);
+    strip->addWidget(_toPill);
     flow->addWidget(_dateStrip);
     syncPills();
 
