@@ -31,9 +31,11 @@ struct WalkShop {
         const QString supplier = shop.supplier(QStringLiteral("Sami"));
         const QString tea = shop.product(QStringLiteral("Tea"), 5, 10);
         const QString rice = shop.product(QStringLiteral("Rice"), 12, 40);
-        shop.sale("2026-03-05T10:00:00.000", 100, "cash", {}, customer, {Item{tea, 2, 100}}, 0, {}, 7);
-        shop.sale("2026-03-06T10:00:00.000", 80, "deferred", {}, customer, {Item{rice, 1, 80}}, 0, {}, 8);
-        shop.sale("2026-03-09T12:00:00.000", 240, "card", {}, {}, {Item{tea, 4, 140}, Item{rice, 2, 100}}, 0, {}, 9);
+        const QString store = shop.defaultWarehouse();
+        shop.sale("2026-03-05T10:00:00.000", 100, "cash", {}, customer, {Item{tea, 2, 100}}, 0, store, 7);
+        shop.sale("2026-03-06T10:00:00.000", 80, "deferred", {}, customer, {Item{rice, 1, 80}}, 0, store, 8);
+        shop.sale("2026-03-09T12:00:00.000", 240, "card", {}, {}, {Item{tea, 4, 140}, Item{rice, 2, 100}}, 0, store,
+                  9);
         shop.purchase("2026-03-07T10:00:00.000", 60, "cash", {}, supplier, {Item{tea, 3, 60}});
         shop.purchase("2026-03-08T10:00:00.000", 300, "deferred", {}, supplier, {Item{rice, 20, 300}});
         shop.salesReturn("2026-03-08T10:00:00.000", 20);
