@@ -1,6 +1,7 @@
 #include "backup/backup_table_restorer.h"
 
 #include "storage/schema/branch_totals_schema.h"
+#include "storage/schema/partner_totals_schema.h"
 #include "storage/schema/identity_schema.h"
 
 #include "backup/backup_messages.h"
@@ -645,9 +646,10 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
         // A backup of an older version may hold plain passwords; none
         // reaches the working file.
         IdentitySchema::hashPlainPasswords(fresh);
-        // The kept totals were copied from the working file; they are summed
+        // The kept totals and partner figures were copied from the working file; they are summed
         // again from the restored rows, which went in without their triggers.
         BranchTotalsSchema::rebuild(fresh);
+        PartnerTotalsSchema::rebuild(fresh);
         // The triggers last, so no restored row paid for their work.
         for (const SchemaObject& o : schema) {
             if ((o.type == QLatin1String("trigger") || o.type == QLatin1String("view")) &&

@@ -4,6 +4,7 @@
 #include "foundation/placeholder_email.h"
 #include "storage/schema/bank_schema.h"
 #include "storage/schema/branch_totals_schema.h"
+#include "storage/schema/partner_totals_schema.h"
 #include "storage/schema/database_schema.h"
 #include "storage/schema/cash_audit_schema.h"
 #include "storage/schema/catalog_schema.h"
@@ -620,6 +621,12 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         // cards read kept totals per branch and day instead of summing the
         // whole history on every open.
         BranchTotalsSchema::create(db);
+        break;
+    case 101:
+        // The partner directories read each partner's balance, invoice count
+        // and latest invoice from kept figures instead of grouping the whole
+        // ledger and every invoice on every open.
+        PartnerTotalsSchema::create(db);
         break;
     case 92:
     case 95:
