@@ -19,6 +19,7 @@
 
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
+#include "partners/partner_kind.h"
 #include "partners/partner_service.h"
 #include "partners/partner_statement_table.h"
 #include "storage/sql.h"
@@ -127,11 +128,15 @@ void printPlans(const char* title, const std::function<void()>& call) {
 void loadFixtures() {
     QSqlDatabase d = db();
     g_session = app().context().requireSession();
+    // The walk-in customer's few ledger rows (what its split sales left on
+    // account) sit beside tens of thousands of cash sales that its
+    // statement never lists: the busiest customer is another one.
+    const QString walkIn = PartnerKindInfo::of(PartnerKind::Customer).walkInId(g_session.organizationId);
     const auto busiest = Sql::row(d,
                                   QStringLiteral("SELECT partnerId, COUNT(*) AS n FROM partnerLedger WHERE organizationId = ? "
-                                                 "AND branchId = ? AND partnerKind = 'customer' GROUP BY partnerId ORDER BY "
-                                                 "n DESC LIMIT 1"),
-                                  {g_session.organizationId, g_session.branchId});
+                                                 "AND branchId = ? AND partnerKind = 'customer' AND partnerId <> ? GROUP BY "
+                                                 "partnerId ORDER BY n DESC LIMIT 1"),
+                                  {g_session.organizationId, g_session.branchId, walkIn});
     if (!busiest) {
         throw std::runtime_error("the seeded database has no customer ledger: seed --customers and --sales");
     }

@@ -317,6 +317,8 @@ private Q_SLOTS:
         QVERIFY2(PartnerTotalsCheck::firstDifference(mainDb()).isEmpty(),
                  qPrintable(PartnerTotalsCheck::firstDifference(mainDb())));
         QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM partnerTotals WHERE organizationId = ? AND due <> 0", {_org}) > 0);
+        QCOMPARE(Sql::count(fresh, "SELECT COALESCE(SUM(products), 0) FROM branchProductCounts"),
+                 Sql::count(fresh, "SELECT COUNT(*) FROM products"));
         QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM branchTotals WHERE organizationId = ? AND sales <> 0", {_org}) > 0);
         QCOMPARE(TestAppData::readFile(images() + "/p1.jpg"), QByteArray("photo one"));
         QCOMPARE(TestAppData::readFile(images() + "/nested/p2.png"), QByteArray("photo two"));

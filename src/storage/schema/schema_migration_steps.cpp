@@ -3,6 +3,7 @@
 
 #include "foundation/placeholder_email.h"
 #include "storage/schema/bank_schema.h"
+#include "storage/schema/branch_product_count_schema.h"
 #include "storage/schema/branch_totals_schema.h"
 #include "storage/schema/partner_totals_schema.h"
 #include "storage/schema/database_schema.h"
@@ -627,6 +628,9 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         // and latest invoice from kept figures instead of grouping the whole
         // ledger and every invoice on every open.
         PartnerTotalsSchema::create(db);
+        // The inventory browse and the product pick count a branch's
+        // products from a kept count instead of reading every product.
+        BranchProductCountSchema::create(db);
         break;
     case 92:
     case 95:
