@@ -6,7 +6,9 @@
 //   bare_median_ms / bare_p99  the bare statements
 //   ratio                      program median / bare median
 // The reads: the customer directory (every customer with its balance, its
-// posted invoices and the date of the last one) and the statement of the
+// posted invoices and the date of the last one, from the kept figures;
+// history_bare_ms is the grouped pass over the whole history that the
+// figures cost read fresh) and the statement of the
 // busiest customer over its whole history (opening balance, movements, the
 // invoices they point to and their lines). The query plans of the
 // statements the program ran go to standard error first.
@@ -17,6 +19,7 @@
 
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
+#include "partners/partner_kind.h"
 #include "partners/partner_service.h"
 #include "partners/partner_statement_table.h"
 #include "storage/sql.h"
@@ -54,8 +57,16 @@ void statement(const QString& customerId) {
 }
 
 void BM_CustomerDirectory(benchmark::State& state) {
-    CallTimes program, bare;
-    // One grouped pass over the customers, their ledger and their invoices.
+    CallTimes program, bare, history;
+    // The same rows: every customer with its kept figures.
+    BareStatement kept(db(), QStringLiteral(
+        "SELECT c.id, c.customerNumber, c.name, c.phone, c.address, c.creditLimit, c.overdueAlertDays, c.notes, "
+        "c.createdAt, t.due, t.debit, t.credit, t.invoices, t.lastInvoiceDate FROM customers c LEFT JOIN partnerTotals "
+        "t ON t.organizationId = c.organizationId AND t.branchId = c.branchId AND t.partnerKind = 'customer' AND "
+        "t.partnerId = c.id WHERE c.organizationId = ? AND c.branchId = ? ORDER BY c.name COLLATE NOCASE"),
+                      14);
+    // What the figures cost read fresh: one grouped pass over the customers,
+    // their ledger and their invoices.
     BareStatement pass(db(), QStringLiteral(
         "SELECT c.id, c.customerNumber, c.name, c.phone, c.creditLimit, g.due, v.n, v.last FROM customers c LEFT JOIN "
         "(SELECT partnerId, SUM(amountSigned) AS due FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
@@ -69,9 +80,11 @@ void BM_CustomerDirectory(benchmark::State& state) {
         const qint64 ns = timed(directory);
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
-        bare.add(timed([&] { pass.run({o, b, o, b, o, b}); }));
+        bare.add(timed([&] { kept.run({o, b}); }));
+        history.add(timed([&] { pass.run({o, b, o, b, o, b}); }));
     }
     report(state, program, bare);
+    state.counters["history_bare_ms"] = history.medianMs();
 }
 BENCHMARK(BM_CustomerDirectory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -115,11 +128,15 @@ void printPlans(const char* title, const std::function<void()>& call) {
 void loadFixtures() {
     QSqlDatabase d = db();
     g_session = app().context().requireSession();
+    // The walk-in customer's few ledger rows (what its split sales left on
+    // account) sit beside tens of thousands of cash sales that its
+    // statement never lists: the busiest customer is another one.
+    const QString walkIn = PartnerKindInfo::of(PartnerKind::Customer).walkInId(g_session.organizationId);
     const auto busiest = Sql::row(d,
                                   QStringLiteral("SELECT partnerId, COUNT(*) AS n FROM partnerLedger WHERE organizationId = ? "
-                                                 "AND branchId = ? AND partnerKind = 'customer' GROUP BY partnerId ORDER BY "
-                                                 "n DESC LIMIT 1"),
-                                  {g_session.organizationId, g_session.branchId});
+                                                 "AND branchId = ? AND partnerKind = 'customer' AND partnerId <> ? GROUP BY "
+                                                 "partnerId ORDER BY n DESC LIMIT 1"),
+                                  {g_session.organizationId, g_session.branchId, walkIn});
     if (!busiest) {
         throw std::runtime_error("the seeded database has no customer ledger: seed --customers and --sales");
     }

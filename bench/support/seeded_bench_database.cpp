@@ -18,6 +18,9 @@ void copyTree(const QString& from, const QString& to) {
     QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
+        if (file.endsWith(QStringLiteral(".bak"))) {
+            continue; // an earlier upgrade's safety copy
+        }
         const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
         QDir().mkpath(QFileInfo(target).absolutePath());
         if (!QFile::copy(file, target)) {
@@ -25,13 +28,31 @@ void copyTree(const QString& from, const QString& to) {
         }
     }
 }
+// The safety copies the opening upgrade made of the file in `folder`.
+void removeSafetyCopies(const QString& folder) {
+    QDirIterator it(folder + QStringLiteral("/RuziDov"), {QStringLiteral("*.bak")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        std::fprintf(stderr, "removing the upgrade's safety copy %s\n", qPrintable(file));
+        QFile::remove(file);
+    }
+}
 } // namespace
 
 SeededBenchDatabase::SeededBenchDatabase() {
     const QString seeded = qEnvironmentVariable("RUZIDOV_BENCH_DATA_DIR");
+    _folder = _dir.path();
     if (!seeded.isEmpty()) {
         if (!QFileInfo(seeded + QStringLiteral("/RuziDov")).isDir()) {
             throw std::runtime_error(("RUZIDOV_BENCH_DATA_DIR has no RuziDov folder: " + seeded).toStdString());
+        }
+        if (qEnvironmentVariableIntValue("RUZIDOV_BENCH_IN_PLACE") == 1) {
+            _folder = QDir(seeded).absolutePath();
+            _source = seeded + QStringLiteral(" (in place)");
+            _database = std::make_unique<SeedDatabase>(_folder);
+            removeSafetyCopies(_folder);
+            return;
         }
         copyTree(seeded, _dir.path());
         // The copied pointer file still names the seeded file: point it at
@@ -51,6 +72,7 @@ SeededBenchDatabase::SeededBenchDatabase() {
         }
         _source = seeded;
         _database = std::make_unique<SeedDatabase>(_dir.path());
+        removeSafetyCopies(_dir.path());
         return;
     }
     bool ok = false;

@@ -336,6 +336,13 @@ std::vector<ProductRow> CatalogService::listProducts(bool forSaleOrPurchasePicke
 qint64 CatalogService::countProducts(bool forSaleOrPurchasePicker) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
+    if (!forSaleOrPurchasePicker) {
+        // Every product of the branch: the count the products' triggers keep.
+        return Sql::count(db,
+                          QStringLiteral("SELECT COALESCE(MAX(products), 0) FROM branchProductCounts WHERE "
+                                         "organizationId = ? AND branchId = ?"),
+                          {s.organizationId, s.branchId});
+    }
     QString sql = QStringLiteral("SELECT COUNT(*) FROM products p WHERE p.organizationId = ? AND p.branchId = ?");
     if (forSaleOrPurchasePicker) {
         sql += CatalogText::pickerFilter();

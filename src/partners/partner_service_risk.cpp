@@ -252,60 +252,20 @@ std::vector<PartnerBalanceRow> PartnerService::balancesCheckReport(PartnerKind k
     const QString& o = session.organizationId;
     const QString& b = session.branchId;
     const QString walkInId = k.walkInId(o);
-    // Three reads joined here by partner id: the partners in name order, the
-    // ledger grouped by partner (its partner index alone) and the counted
-    // invoices grouped by partner (its partner index alone, read on both
-    // sides of the walk-in partner, whose many cash sales the list never
-    // shows). Joining the groups inside SQLite costs a temporary index on
-    // each and the rows pass through column maps; read by position they
-    // cost a fraction.
-    struct Figures {
-        double due = 0.0;
-        double debit = 0.0;
-        double credit = 0.0;
-        qint64 counted = 0;
-        QString lastDate;
-    };
-    QHash<QString, Figures> figures;
-    {
-        QSqlQuery q = Sql::exec(db,
-                                QStringLiteral("SELECT partnerId, SUM(amountSigned), SUM(CASE WHEN amountSigned > 0 THEN "
-                                               "amountSigned ELSE 0 END), SUM(CASE WHEN amountSigned < 0 THEN "
-                                               "-amountSigned ELSE 0 END) FROM partnerLedger WHERE organizationId = ? AND "
-                                               "branchId = ? AND partnerKind = ? GROUP BY partnerId"),
-                                {o, b, k.ledgerKind});
-        while (q.next()) {
-            Figures& f = figures[q.value(0).toString()];
-            f.due = q.value(1).toDouble();
-            f.debit = q.value(2).toDouble();
-            f.credit = q.value(3).toDouble();
-        }
-    }
-    {
-        const QString side = QStringLiteral("SELECT %1, COUNT(*), MAX(invoiceDate) FROM %2 WHERE +organizationId = ? AND "
-                                            "+branchId = ? AND %1 %3 AND IFNULL(invoiceStatus,'posted') <> 'voided' "
-                                            "GROUP BY %1")
-                                 .arg(k.invoiceColumn, k.invoiceTable);
-        QSqlQuery q = Sql::exec(db,
-                                side.arg(QStringLiteral(">= '' AND %1 < ?").arg(k.invoiceColumn)) +
-                                    QStringLiteral(" UNION ALL ") + side.arg(QStringLiteral("> ?")),
-                                {o, b, walkInId, o, b, walkInId});
-        while (q.next()) {
-            Figures& f = figures[q.value(0).toString()];
-            f.counted = q.value(1).toLongLong();
-            f.lastDate = q.value(2).toString();
-        }
-    }
+    // The partners in name order, each with its kept figures (balance,
+    // counted invoices, latest invoice) found by key: the work follows the
+    // number of partners, never the length of their history.
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("SELECT c.id, c.%1, c.name, c.phone, c.address, c.creditLimit, "
-                                           "c.overdueAlertDays, c.notes, c.createdAt FROM %2 c WHERE c.organizationId = ? "
+                                           "c.overdueAlertDays, c.notes, c.createdAt, t.due, t.debit, t.credit, "
+                                           "t.invoices, t.lastInvoiceDate FROM %2 c LEFT JOIN partnerTotals t ON "
+                                           "t.organizationId = c.organizationId AND t.branchId = c.branchId AND "
+                                           "t.partnerKind = ? AND t.partnerId = c.id WHERE c.organizationId = ? "
                                            "AND c.branchId = ?")
                                     .arg(k.numberColumn, k.table) +
                                 s.live + QStringLiteral(" ORDER BY c.name COLLATE NOCASE"),
-                            {o, b, walkInId, k.walkInName});
+                            {k.ledgerKind, o, b, walkInId, k.walkInName});
     std::vector<PartnerBalanceRow> out;
-    out.reserve(static_cast<std::size_t>(figures.size()));
-    const Figures none;
     while (q.next()) {
         PartnerBalanceRow row;
         row.id = q.value(0).toString();
@@ -317,13 +277,11 @@ std::vector<PartnerBalanceRow> PartnerService::balancesCheckReport(PartnerKind k
         row.overdueAlertDays = wholeNumber(q.value(6));
         row.notes = q.value(7).toString();
         row.createdAt = q.value(8).toString();
-        const auto found = figures.constFind(row.id);
-        const Figures& f = found == figures.constEnd() ? none : *found;
-        row.balanceDue = f.due;
-        row.balanceDebit = f.debit;
-        row.balanceCredit = f.credit;
-        row.invoicesCount = f.counted;
-        row.lastInvoiceDate = f.lastDate;
+        row.balanceDue = q.value(9).toDouble();
+        row.balanceDebit = q.value(10).toDouble();
+        row.balanceCredit = q.value(11).toDouble();
+        row.invoicesCount = q.value(12).toLongLong();
+        row.lastInvoiceDate = q.value(13).toString();
         out.push_back(std::move(row));
     }
     return out;

@@ -23,6 +23,7 @@
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "support/branch_totals_check.h"
+#include "support/partner_totals_check.h"
 #include "support/test_app_data.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/password_crypto.h"
@@ -313,6 +314,11 @@ private Q_SLOTS:
         // the emptied file they replace.
         QVERIFY2(BranchTotalsCheck::firstDifference(mainDb()).isEmpty(),
                  qPrintable(BranchTotalsCheck::firstDifference(mainDb())));
+        QVERIFY2(PartnerTotalsCheck::firstDifference(mainDb()).isEmpty(),
+                 qPrintable(PartnerTotalsCheck::firstDifference(mainDb())));
+        QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM partnerTotals WHERE organizationId = ? AND due <> 0", {_org}) > 0);
+        QCOMPARE(Sql::count(fresh, "SELECT COALESCE(SUM(products), 0) FROM branchProductCounts"),
+                 Sql::count(fresh, "SELECT COUNT(*) FROM products"));
         QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM branchTotals WHERE organizationId = ? AND sales <> 0", {_org}) > 0);
         QCOMPARE(TestAppData::readFile(images() + "/p1.jpg"), QByteArray("photo one"));
         QCOMPARE(TestAppData::readFile(images() + "/nested/p2.png"), QByteArray("photo two"));
@@ -694,6 +700,7 @@ private Q_SLOTS:
         const QString stock = Sql::scalar(db, "SELECT group_concat(qty) FROM product_stock")->toString();
         reset.clearOperationalData();
         QVERIFY2(BranchTotalsCheck::firstDifference(db).isEmpty(), qPrintable(BranchTotalsCheck::firstDifference(db)));
+        QVERIFY2(PartnerTotalsCheck::firstDifference(db).isEmpty(), qPrintable(PartnerTotalsCheck::firstDifference(db)));
         const QVariantList scope{_org, _branch};
         for (const char* t : {"salesReturns", "purchaseReturns", "partnerLedger", "salesInvoices", "invoice_payment_splits",
                               "purchaseInvoices", "stockMovements", "cashTransactions", "expenses"}) {

@@ -21,6 +21,7 @@
 #include "storage/sql.h"
 #include "support/branch_totals_check.h"
 #include "support/catalog_test_scope.h"
+#include "support/partner_totals_check.h"
 #include "support/test_rows.h"
 
 #include <QRandomGenerator>
@@ -252,6 +253,10 @@ struct BooksShop {
         // The kept day and branch totals: the sums of the rows.
         if (const QString d = BranchTotalsCheck::firstDifference(db); !d.isEmpty()) {
             return QStringLiteral("kept totals ") + d;
+        }
+        // The kept figures of every partner: the grouped ledger and invoices.
+        if (const QString d = PartnerTotalsCheck::firstDifference(db); !d.isEmpty()) {
+            return QStringLiteral("kept partner figures ") + d;
         }
         return {};
     }

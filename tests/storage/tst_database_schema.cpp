@@ -41,6 +41,7 @@ const QStringList kExpectedTables = {
     "partnerVoucherSequences",
     "partnerNumberSequences",
     "branchDailyTotals", "branchTotals",
+    "partnerTotals", "branchProductCounts",
 };
 
 int g_connection = 0;
@@ -215,8 +216,10 @@ void TstDatabaseSchema::newFileHasTheWholeSchema() {
     QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'products_fts'")), 1);
     // The full-text triggers and the voucher counters' (insert and update of
     // the ledger and both payment tables), and the kept totals' (insert,
-    // update and delete of sales, purchases, expenses, cash rows and products).
-    QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")), 9 + 15);
+    // update and delete of sales, purchases, expenses, cash rows and products),
+    // the partner figures' (insert, update and delete of the ledger, sales
+    // and purchases) and the product count's (insert, update and delete).
+    QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")), 9 + 15 + 9 + 3);
 
     // Columns that only the runtime list adds are there after the first run.
     QVERIFY(SchemaColumns::hasColumn(f.db, QStringLiteral("salesInvoiceItems"), QStringLiteral("entryUnitName")));

@@ -3,7 +3,9 @@
 
 #include "foundation/placeholder_email.h"
 #include "storage/schema/bank_schema.h"
+#include "storage/schema/branch_product_count_schema.h"
 #include "storage/schema/branch_totals_schema.h"
+#include "storage/schema/partner_totals_schema.h"
 #include "storage/schema/database_schema.h"
 #include "storage/schema/cash_audit_schema.h"
 #include "storage/schema/catalog_schema.h"
@@ -620,6 +622,15 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         // cards read kept totals per branch and day instead of summing the
         // whole history on every open.
         BranchTotalsSchema::create(db);
+        break;
+    case 101:
+        // The partner directories read each partner's balance, invoice count
+        // and latest invoice from kept figures instead of grouping the whole
+        // ledger and every invoice on every open.
+        PartnerTotalsSchema::create(db);
+        // The inventory browse and the product pick count a branch's
+        // products from a kept count instead of reading every product.
+        BranchProductCountSchema::create(db);
         break;
     case 92:
     case 95:
