@@ -378,6 +378,9 @@ void ReturnsDeskDialog::refreshProducts() {
         item->setToolTip(name);
     }
     list->setUpdatesEnabled(true);
+    // Lay the rows out now: a list laid out only on its next turn of the
+    // event loop paints empty when it is drawn before then.
+    list->doItemsLayout();
     _productsStack->setCurrentIndex(groups.empty() ? 1 : (_gridView ? 3 : 2));
 }
 
