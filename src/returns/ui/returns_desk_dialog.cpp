@@ -215,6 +215,9 @@ bool ReturnsDeskDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && parentWidget() && watched == parentWidget()->window() && isVisible()) {
         fitToWindow();
     }
+    if (_table && watched == _table->viewport() && event->type() == QEvent::Resize) {
+        fitLineColumns();
+    }
     if (watched == _partnerField) {
         if (event->type() == QEvent::FocusIn) {
             QTimer::singleShot(0, _partnerField, [f = QPointer<QLineEdit>(_partnerField)] {
@@ -232,6 +235,18 @@ bool ReturnsDeskDialog::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// The product name takes what the other columns leave, never under 140
+// pixels: a narrow panel scrolls the table sideways instead.
+void ReturnsDeskDialog::fitLineColumns() {
+    int others = 0;
+    for (int c = 0; c < _table->columnCount(); ++c) {
+        if (c != 1) {
+            others += _table->columnWidth(c);
+        }
+    }
+    _table->setColumnWidth(1, std::max(140, _table->viewport()->width() - others));
 }
 
 // ---- Drawing the model -----------------------------------------------

@@ -141,6 +141,7 @@ private:
     void refreshProducts();
     void refreshLines();
     void rebuildLinesTable();
+    void fitLineColumns();
     void refreshFooter();
     void refreshSuccess();
     void arrangeWorkspace();

@@ -195,6 +195,13 @@ QWidget* ReturnsDeskDialog::buildHeader(QWidget* parent) {
         _model.setFilterText(text);
         refreshProducts();
     });
+    // A reader typing into the focused filter field ends with Enter: the
+    // code is matched as a scan then, as it is when the field had no focus.
+    connect(_filterField, &QLineEdit::returnPressed, this, [this] {
+        if (_model.hasContext() && !_filterField->text().trimmed().isEmpty()) {
+            onHardwareScan(_filterField->text());
+        }
+    });
     fl->addWidget(_scanButton);
     fl->addWidget(_filterField, 1);
     fl->addWidget(_filterClear);
@@ -400,12 +407,12 @@ QWidget* ReturnsDeskDialog::buildLinesPanel(QWidget* parent) {
     QHeaderView* h = _table->horizontalHeader();
     h->setMinimumSectionSize(36);
     h->setSectionResizeMode(QHeaderView::Fixed);
-    h->setSectionResizeMode(1, QHeaderView::Stretch);
     // #, product, unit, invoice, price, quantity, remaining, total, delete.
-    const int widths[] = {40, 160, 104, 72, 104, 140, 76, 112, 44};
+    const int widths[] = {36, 140, 80, 64, 96, 132, 72, 104, 40};
     for (int c = 0; c < 9; ++c) {
         _table->setColumnWidth(c, widths[c]);
     }
+    _table->viewport()->installEventFilter(this);
     _linesStack->addWidget(empty);
     _linesStack->addWidget(_table);
     v->addWidget(_linesStack, 1);
