@@ -422,11 +422,19 @@ void ReturnsDeskDialog::rebuildLinesTable() {
     }
     const AppStyleColors& colors = AppTheme::instance().colors();
     const QColor accent = ModuleScreenChrome::invoiceAccent(_setup.isSale);
-    const bool same = keys == _tableKeys;
-    if (!same) {
-        _table->setRowCount(0);
-        _table->setRowCount(static_cast<int>(lines.size()));
-        _tableKeys = keys;
+    // Rows before the first changed key keep their widgets: a scan that
+    // adds a line builds that row alone.
+    int kept = 0;
+    while (kept < keys.size() && kept < _tableKeys.size() && keys[kept] == _tableKeys[kept]) {
+        ++kept;
+    }
+    if (kept < _table->rowCount()) {
+        _table->setRowCount(kept);
+    }
+    _table->setRowCount(static_cast<int>(lines.size()));
+    _tableKeys = keys;
+    if (_removeIcon.isNull()) {
+        _removeIcon = KitIcons::icon(QStringLiteral("delete_outline"), colors.errorText, 20);
     }
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         const ReturnsDeskCartLine& line = lines[static_cast<size_t>(i)];
@@ -450,7 +458,7 @@ void ReturnsDeskDialog::rebuildLinesTable() {
         setText(4, _setup.money.format(line.unitPrice));
         setText(6, AppTextTable::fixedDecimals(line.maxQuantity, 2));
         setText(7, _setup.money.format(line.quantity * line.unitPrice), true);
-        if (same) {
+        if (i < kept) {
             QWidget* cell = _table->cellWidget(i, 5);
             if (auto* stepper = cell ? cell->findChild<ReturnsQtyStepper*>() : nullptr) {
                 stepper->setQuantity(line.quantity, line.maxQuantity);
@@ -489,7 +497,7 @@ void ReturnsDeskDialog::rebuildLinesTable() {
         _table->setCellWidget(i, 5, stepBox);
         auto* remove = new QToolButton(_table);
         remove->setObjectName(QStringLiteral("returnsDeskRemoveLine"));
-        remove->setIcon(KitIcons::icon(QStringLiteral("delete_outline"), colors.errorText, 20));
+        remove->setIcon(_removeIcon);
         remove->setToolTip(L::rdDeleteLine());
         remove->setAutoRaise(true);
         connect(

@@ -184,6 +184,7 @@ private:
     std::vector<ReturnPartnerRow> _partnerHits;
     ReturnVoucherInput _voucher;
     QStringList _tableKeys;
+    QIcon _removeIcon;
     QHash<QString, QIcon> _iconCache;
 
     QStackedWidget* _pages = nullptr;
