@@ -421,7 +421,6 @@ void ReturnsDeskDialog::rebuildLinesTable() {
         keys << l.lineKey;
     }
     const AppStyleColors& colors = AppTheme::instance().colors();
-    const QColor accent = ModuleScreenChrome::invoiceAccent(_setup.isSale);
     // Rows before the first changed key keep their widgets: a scan that
     // adds a line builds that row alone.
     int kept = 0;
@@ -473,13 +472,9 @@ void ReturnsDeskDialog::rebuildLinesTable() {
         name->setContentsMargins(4, 0, 4, 0);
         _table->setCellWidget(i, 1, name);
         auto* unit = new QLabel(_table);
-        QColor pill = accent;
-        pill.setAlphaF(0.10);
+        unit->setObjectName(QStringLiteral("returnsDeskUnitChip"));
         unit->setText(unit->fontMetrics().elidedText(line.unitLabel, Qt::ElideRight, 90));
         unit->setAlignment(Qt::AlignCenter);
-        unit->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:10px;padding:2px 8px;"
-                                           "font-weight:700;font-size:12px;}")
-                                .arg(AppDesign::css(pill), AppDesign::css(accent)));
         auto* unitBox = new QWidget(_table);
         auto* ul = new QHBoxLayout(unitBox);
         ul->setContentsMargins(4, 0, 4, 0);

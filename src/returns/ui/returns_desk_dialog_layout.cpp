@@ -397,9 +397,14 @@ QWidget* ReturnsDeskDialog::buildLinesPanel(QWidget* parent) {
         QStringLiteral("QHeaderView::section{background:%1;font-weight:700;border:none;padding:4px;}")
             .arg(AppDesign::css(ModuleScreenChrome::invoiceTableHeaderBg(sale))));
     _table->setAlternatingRowColors(true);
-    _table->setStyleSheet(QStringLiteral("QTableWidget{alternate-background-color:%1;background:%2;border:none;}")
+    // The unit pills are styled here once, not each by a sheet of its own.
+    QColor pill = accent;
+    pill.setAlphaF(0.10);
+    _table->setStyleSheet(QStringLiteral("QTableWidget{alternate-background-color:%1;background:%2;border:none;}"
+                                         "QLabel#returnsDeskUnitChip{background:%3;color:%4;border-radius:10px;"
+                                         "padding:2px 8px;font-weight:700;font-size:12px;}")
                               .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(sale)),
-                                   AppDesign::css(colors.surfaceCard)));
+                                   AppDesign::css(colors.surfaceCard), AppDesign::css(pill), AppDesign::css(accent)));
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _table->setWordWrap(true);
