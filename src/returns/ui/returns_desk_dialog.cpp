@@ -6,6 +6,7 @@
 #include "printing/invoice_display_number.h"
 #include "returns/returns_service.h"
 #include "returns/ui/returns_dialog_chrome.h"
+#include "returns/ui/returns_manager_dialog.h"
 #include "returns/ui/returns_qty_stepper.h"
 #include "settings/store_settings_store.h"
 #include "ui_kit/app_design.h"
@@ -69,6 +70,27 @@ ReturnsDeskDialog::ReturnsDeskDialog(AccountingService& service, Setup setup, QW
     _scanHost = ReturnsDialogChrome::wrapHardwareBarcode(this, _filterField, true,
                                                          [this](const QString& code) { onHardwareScan(code); });
     _partnerField->setText(_model.partnerPlaceholder());
+    // The header's saved-returns button: the returns manager of this side;
+    // its edit comes back here, its new return from an invoice opens the
+    // desk's own invoice picker.
+    _savedReturnsOpener = [this](ReturnsDeskDialog& desk) {
+        ReturnsManagerDialog::Setup manager;
+        manager.isSale = _setup.isSale;
+        manager.money = _setup.money;
+        manager.presenter = _presenter;
+        QPointer<ReturnsDeskDialog> self(&desk);
+        manager.onEdit = [self](const QString& returnId) {
+            if (self) {
+                self->loadReturnForEdit(returnId);
+            }
+        };
+        manager.onNewFromInvoice = [self] {
+            if (self) {
+                self->pickInvoiceInPlace();
+            }
+        };
+        ReturnsManagerDialog::open(_service, &desk, std::move(manager));
+    };
     try {
         _soundsEnabled = StoreSettingsStore().loadStoreUiPreferences().enableSounds();
         ProductPickSound::warmUp(_soundsEnabled);
