@@ -199,7 +199,10 @@ QWidget* ReturnsManagerDialog::rowWidget(const ReturnListRow& row) {
 }
 
 void ReturnsManagerDialog::reprint(const QString& returnId) {
-    ReturnVoucherPrinter::reprint(_service, this, _setup.isSale, returnId, _setup.presenter);
+    // The preview opens over the caller's screen, which leaves it the room
+    // a page needs; the manager stays open under it.
+    QWidget* context = parentWidget() ? parentWidget() : this;
+    ReturnVoucherPrinter::reprint(_service, context, _setup.isSale, returnId, _setup.presenter);
 }
 
 void ReturnsManagerDialog::edit(const QString& returnId) {
