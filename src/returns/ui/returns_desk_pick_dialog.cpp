@@ -102,7 +102,7 @@ void ReturnsDeskPickDialog::refill(const QString& text) {
         // subtitle under it is never cut short.
         const int lines = r.subtitle.isEmpty() ? 1 : 2;
         item->setSizeHint(QSize(0, std::max(r.subtitle.isEmpty() ? 40 : 52, _list->fontMetrics().lineSpacing() * lines + 14)));
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         if (_setup.personMark) {
             item->setIcon(person);
         }
