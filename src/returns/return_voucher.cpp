@@ -1,5 +1,7 @@
 #include "returns/return_voucher.h"
 
+#include "foundation/local_timestamp.h"
+
 #include "l10n/app_text_table.h"
 #include "printing/invoice_display_number.h"
 #include "printing/money_amount_words.h"
@@ -117,9 +119,10 @@ ReturnVoucher::Content ReturnVoucher::content(const ReturnVoucherInput& input, b
     }
     c.infoLines << f(AppTextKey::rvRefund, english,
                      {t(input.refundToAccount ? AppTextKey::rvRefundAccount : AppTextKey::rvRefundCash, english)});
+    const QDateTime when = input.returnDate && input.returnDate->isValid() ? *input.returnDate : now;
     c.infoLines << f(AppTextKey::rvDate, english,
-                     {ReportExportHelper::pdfFormatHeaderDate(now) + QLatin1Char(' ') +
-                      ReportExportHelper::pdfFormatHeaderTime(now)});
+                     {ReportExportHelper::pdfFormatHeaderDate(when) + QLatin1Char(' ') +
+                      ReportExportHelper::pdfFormatHeaderTime(when)});
     c.infoLines << QString(24, QChar(0x2500));
     c.infoLines << f(AppTextKey::rvTotal, english, {moneyText(total)});
     c.infoLines << f(AppTextKey::rvAmountInWords, english, {MoneyAmountWords::formatUiLine(!english, total)});
@@ -166,5 +169,9 @@ ReturnVoucherInput ReturnVoucher::fromDocument(const ReturnDocument& doc, bool i
     }
     in.reason = reason.isEmpty() ? QStringLiteral("مرتجع") : reason;
     in.refundToAccount = doc.refundPaymentType.trimmed().toLower() == QLatin1String("credit");
+    const QDateTime stored = LocalTimestamp::parse(doc.returnDate);
+    if (stored.isValid()) {
+        in.returnDate = stored;
+    }
     return in;
 }

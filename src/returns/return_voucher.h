@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // What a return voucher prints: the lines taken back (one save of the
@@ -28,6 +29,9 @@ struct ReturnVoucherInput {
     QString partnerName;
     QString reason;
     bool refundToAccount = false;
+    // A saved return prints its own date; a fresh save prints the time of
+    // printing.
+    std::optional<QDateTime> returnDate;
 };
 
 // The texts of a return voucher and its A4 document, in Arabic or English.

@@ -160,6 +160,24 @@ private Q_SLOTS:
         QCOMPARE(c.infoLines[0], QStringLiteral("الفاتورة الأصلية: 12"));
     }
 
+    // A reprint carries the return's own date, not the time it is printed
+    // again; a document without a readable date falls back to that time.
+    void aReprintPrintsTheReturnDate() {
+        ReturnDocument doc;
+        doc.returnDate = QStringLiteral("2025-11-02T14:30:00.000");
+        ReturnDocumentLine a;
+        a.productId = QStringLiteral("p1");
+        a.quantity = 1;
+        a.unitPrice = 5;
+        doc.items = {a};
+        const QString stored = ReturnVoucher::content(ReturnVoucher::fromDocument(doc, true), true, kNow).infoLines.join('\n');
+        QVERIFY2(stored.contains(QStringLiteral("2025")), qPrintable(stored));
+        QVERIFY2(!stored.contains(QStringLiteral("2026")), qPrintable(stored));
+        doc.returnDate = QStringLiteral("not a date");
+        const QString fallback = ReturnVoucher::content(ReturnVoucher::fromDocument(doc, true), true, kNow).infoLines.join('\n');
+        QVERIFY2(fallback.contains(QStringLiteral("2026")), qPrintable(fallback));
+    }
+
     // The document itself carries the title, the lines and the total.
     void thePdf_data() {
         QTest::addColumn<bool>("english");

@@ -348,6 +348,18 @@ private Q_SLOTS:
         QCOMPARE(d->model().cart().lines().size(), size_t(1));
         picture(d.get(), QStringLiteral("returns_desk_invoice_scan"));
 
+        // A reader typing into the focused filter field: its Enter adds one
+        // of the matched line; a name filter with two lines adds nothing.
+        d->filterField()->setFocus();
+        d->filterField()->clear();
+        QTest::keyClicks(d->filterField(), QStringLiteral("1111"));
+        QTest::keyClick(d->filterField(), Qt::Key_Return);
+        QCOMPARE(d->model().cart().lines().front().quantity, 2.0);
+        QCOMPARE(d->model().cart().lines().size(), size_t(1));
+        d->filterField()->clear();
+        QTest::keyClick(d->filterField(), Qt::Key_Return);
+        QCOMPARE(d->model().cart().lines().front().quantity, 2.0);
+
         auto fresh = desk();
         QCOMPARE(HardwareBarcodeScanner::instance().activeHost(), fresh->scanHost());
         fresh->onHardwareScan(QStringLiteral("6002222"));

@@ -6,6 +6,7 @@
 #include "printing/invoice_display_number.h"
 #include "returns/returns_service.h"
 #include "returns/ui/returns_dialog_chrome.h"
+#include "returns/ui/returns_manager_dialog.h"
 #include "returns/ui/returns_qty_stepper.h"
 #include "settings/store_settings_store.h"
 #include "ui_kit/app_design.h"
@@ -69,6 +70,27 @@ ReturnsDeskDialog::ReturnsDeskDialog(AccountingService& service, Setup setup, QW
     _scanHost = ReturnsDialogChrome::wrapHardwareBarcode(this, _filterField, true,
                                                          [this](const QString& code) { onHardwareScan(code); });
     _partnerField->setText(_model.partnerPlaceholder());
+    // The header's saved-returns button: the returns manager of this side;
+    // its edit comes back here, its new return from an invoice opens the
+    // desk's own invoice picker.
+    _savedReturnsOpener = [this](ReturnsDeskDialog& desk) {
+        ReturnsManagerDialog::Setup manager;
+        manager.isSale = _setup.isSale;
+        manager.money = _setup.money;
+        manager.presenter = _presenter;
+        QPointer<ReturnsDeskDialog> self(&desk);
+        manager.onEdit = [self](const QString& returnId) {
+            if (self) {
+                self->loadReturnForEdit(returnId);
+            }
+        };
+        manager.onNewFromInvoice = [self] {
+            if (self) {
+                self->pickInvoiceInPlace();
+            }
+        };
+        ReturnsManagerDialog::open(_service, &desk, std::move(manager));
+    };
     try {
         _soundsEnabled = StoreSettingsStore().loadStoreUiPreferences().enableSounds();
         ProductPickSound::warmUp(_soundsEnabled);
@@ -215,6 +237,9 @@ bool ReturnsDeskDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && parentWidget() && watched == parentWidget()->window() && isVisible()) {
         fitToWindow();
     }
+    if (_table && watched == _table->viewport() && event->type() == QEvent::Resize) {
+        fitLineColumns();
+    }
     if (watched == _partnerField) {
         if (event->type() == QEvent::FocusIn) {
             QTimer::singleShot(0, _partnerField, [f = QPointer<QLineEdit>(_partnerField)] {
@@ -232,6 +257,18 @@ bool ReturnsDeskDialog::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// The product name takes what the other columns leave, never under 140
+// pixels: a narrow panel scrolls the table sideways instead.
+void ReturnsDeskDialog::fitLineColumns() {
+    int others = 0;
+    for (int c = 0; c < _table->columnCount(); ++c) {
+        if (c != 1) {
+            others += _table->columnWidth(c);
+        }
+    }
+    _table->setColumnWidth(1, std::max(140, _table->viewport()->width() - others));
 }
 
 // ---- Drawing the model -----------------------------------------------
@@ -378,6 +415,9 @@ void ReturnsDeskDialog::refreshProducts() {
         item->setToolTip(name);
     }
     list->setUpdatesEnabled(true);
+    // Lay the rows out now: a list laid out only on its next turn of the
+    // event loop paints empty when it is drawn before then.
+    list->doItemsLayout();
     _productsStack->setCurrentIndex(groups.empty() ? 1 : (_gridView ? 3 : 2));
 }
 
@@ -403,12 +443,19 @@ void ReturnsDeskDialog::rebuildLinesTable() {
         keys << l.lineKey;
     }
     const AppStyleColors& colors = AppTheme::instance().colors();
-    const QColor accent = ModuleScreenChrome::invoiceAccent(_setup.isSale);
-    const bool same = keys == _tableKeys;
-    if (!same) {
-        _table->setRowCount(0);
-        _table->setRowCount(static_cast<int>(lines.size()));
-        _tableKeys = keys;
+    // Rows before the first changed key keep their widgets: a scan that
+    // adds a line builds that row alone.
+    int kept = 0;
+    while (kept < keys.size() && kept < _tableKeys.size() && keys[kept] == _tableKeys[kept]) {
+        ++kept;
+    }
+    if (kept < _table->rowCount()) {
+        _table->setRowCount(kept);
+    }
+    _table->setRowCount(static_cast<int>(lines.size()));
+    _tableKeys = keys;
+    if (_removeIcon.isNull()) {
+        _removeIcon = KitIcons::icon(QStringLiteral("delete_outline"), colors.errorText, 20);
     }
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         const ReturnsDeskCartLine& line = lines[static_cast<size_t>(i)];
@@ -432,7 +479,7 @@ void ReturnsDeskDialog::rebuildLinesTable() {
         setText(4, _setup.money.format(line.unitPrice));
         setText(6, AppTextTable::fixedDecimals(line.maxQuantity, 2));
         setText(7, _setup.money.format(line.quantity * line.unitPrice), true);
-        if (same) {
+        if (i < kept) {
             QWidget* cell = _table->cellWidget(i, 5);
             if (auto* stepper = cell ? cell->findChild<ReturnsQtyStepper*>() : nullptr) {
                 stepper->setQuantity(line.quantity, line.maxQuantity);
@@ -447,13 +494,9 @@ void ReturnsDeskDialog::rebuildLinesTable() {
         name->setContentsMargins(4, 0, 4, 0);
         _table->setCellWidget(i, 1, name);
         auto* unit = new QLabel(_table);
-        QColor pill = accent;
-        pill.setAlphaF(0.10);
+        unit->setObjectName(QStringLiteral("returnsDeskUnitChip"));
         unit->setText(unit->fontMetrics().elidedText(line.unitLabel, Qt::ElideRight, 90));
         unit->setAlignment(Qt::AlignCenter);
-        unit->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:10px;padding:2px 8px;"
-                                           "font-weight:700;font-size:12px;}")
-                                .arg(AppDesign::css(pill), AppDesign::css(accent)));
         auto* unitBox = new QWidget(_table);
         auto* ul = new QHBoxLayout(unitBox);
         ul->setContentsMargins(4, 0, 4, 0);
@@ -471,7 +514,7 @@ void ReturnsDeskDialog::rebuildLinesTable() {
         _table->setCellWidget(i, 5, stepBox);
         auto* remove = new QToolButton(_table);
         remove->setObjectName(QStringLiteral("returnsDeskRemoveLine"));
-        remove->setIcon(KitIcons::icon(QStringLiteral("delete_outline"), colors.errorText, 20));
+        remove->setIcon(_removeIcon);
         remove->setToolTip(L::rdDeleteLine());
         remove->setAutoRaise(true);
         connect(

@@ -141,6 +141,7 @@ private:
     void refreshProducts();
     void refreshLines();
     void rebuildLinesTable();
+    void fitLineColumns();
     void refreshFooter();
     void refreshSuccess();
     void arrangeWorkspace();
@@ -183,6 +184,7 @@ private:
     std::vector<ReturnPartnerRow> _partnerHits;
     ReturnVoucherInput _voucher;
     QStringList _tableKeys;
+    QIcon _removeIcon;
     QHash<QString, QIcon> _iconCache;
 
     QStackedWidget* _pages = nullptr;

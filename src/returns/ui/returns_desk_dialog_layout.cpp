@@ -195,6 +195,13 @@ QWidget* ReturnsDeskDialog::buildHeader(QWidget* parent) {
         _model.setFilterText(text);
         refreshProducts();
     });
+    // A reader typing into the focused filter field ends with Enter: the
+    // code is matched as a scan then, as it is when the field had no focus.
+    connect(_filterField, &QLineEdit::returnPressed, this, [this] {
+        if (_model.hasContext() && !_filterField->text().trimmed().isEmpty()) {
+            onHardwareScan(_filterField->text());
+        }
+    });
     fl->addWidget(_scanButton);
     fl->addWidget(_filterField, 1);
     fl->addWidget(_filterClear);
@@ -390,9 +397,14 @@ QWidget* ReturnsDeskDialog::buildLinesPanel(QWidget* parent) {
         QStringLiteral("QHeaderView::section{background:%1;font-weight:700;border:none;padding:4px;}")
             .arg(AppDesign::css(ModuleScreenChrome::invoiceTableHeaderBg(sale))));
     _table->setAlternatingRowColors(true);
-    _table->setStyleSheet(QStringLiteral("QTableWidget{alternate-background-color:%1;background:%2;border:none;}")
+    // The unit pills are styled here once, not each by a sheet of its own.
+    QColor pill = accent;
+    pill.setAlphaF(0.10);
+    _table->setStyleSheet(QStringLiteral("QTableWidget{alternate-background-color:%1;background:%2;border:none;}"
+                                         "QLabel#returnsDeskUnitChip{background:%3;color:%4;border-radius:10px;"
+                                         "padding:2px 8px;font-weight:700;font-size:12px;}")
                               .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(sale)),
-                                   AppDesign::css(colors.surfaceCard)));
+                                   AppDesign::css(colors.surfaceCard), AppDesign::css(pill), AppDesign::css(accent)));
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _table->setWordWrap(true);
@@ -400,12 +412,12 @@ QWidget* ReturnsDeskDialog::buildLinesPanel(QWidget* parent) {
     QHeaderView* h = _table->horizontalHeader();
     h->setMinimumSectionSize(36);
     h->setSectionResizeMode(QHeaderView::Fixed);
-    h->setSectionResizeMode(1, QHeaderView::Stretch);
     // #, product, unit, invoice, price, quantity, remaining, total, delete.
-    const int widths[] = {40, 160, 104, 72, 104, 140, 76, 112, 44};
+    const int widths[] = {36, 140, 80, 64, 96, 132, 72, 104, 40};
     for (int c = 0; c < 9; ++c) {
         _table->setColumnWidth(c, widths[c]);
     }
+    _table->viewport()->installEventFilter(this);
     _linesStack->addWidget(empty);
     _linesStack->addWidget(_table);
     v->addWidget(_linesStack, 1);

@@ -163,13 +163,19 @@ void ReturnsDeskDialog::placeOverlay() {
         return;
     }
     _overlayList->clear();
+    // Rows as tall as their lines in the list's font, so a name with its
+    // phone under it is never cut short.
+    const int line = _overlayList->fontMetrics().lineSpacing();
+    int total = 0;
     for (const ReturnPartnerRow& r : rows) {
         const QString name = r.name.trimmed().isEmpty() ? QStringLiteral("-") : r.name;
         auto* item = new QListWidgetItem(r.phone.isEmpty() ? name : name + QLatin1Char('\n') + r.phone, _overlayList);
-        item->setSizeHint(QSize(0, r.phone.isEmpty() ? 34 : 46));
+        const int rowHeight = std::max(r.phone.isEmpty() ? 34 : 46, line * (r.phone.isEmpty() ? 1 : 2) + 12);
+        item->setSizeHint(QSize(0, rowHeight));
+        total += rowHeight;
     }
     const QPoint at = _partnerField->mapTo(this, QPoint(0, _partnerField->height() + 4));
-    const int height = std::min(220, static_cast<int>(rows.size()) * 46 + 6);
+    const int height = std::min(220, total + 6);
     _overlay->setGeometry(at.x(), at.y(), _partnerField->width(), height);
     _overlay->show();
     _overlay->raise();

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using L = AppLocalizations;
 
@@ -97,8 +98,11 @@ void ReturnsDeskPickDialog::refill(const QString& text) {
             shown += QStringLiteral("   ") + r.trailing;
         }
         auto* item = new QListWidgetItem(shown, _list);
-        item->setSizeHint(QSize(0, r.subtitle.isEmpty() ? 40 : 52));
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // As tall as its lines in the list's font: a title with its
+        // subtitle under it is never cut short.
+        const int lines = r.subtitle.isEmpty() ? 1 : 2;
+        item->setSizeHint(QSize(0, std::max(r.subtitle.isEmpty() ? 40 : 52, _list->fontMetrics().lineSpacing() * lines + 14)));
+        item->setTextAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         if (_setup.personMark) {
             item->setIcon(person);
         }
