@@ -371,10 +371,20 @@ void ReturnsDeskDialog::refreshProducts() {
     _productsCount->setText(L::rdGroupCount(static_cast<qint64>(groups.size())));
     QListWidget* list = _gridView ? _productGrid : _productList;
     (_gridView ? _productList : _productGrid)->clear();
-    list->setUpdatesEnabled(false);
-    list->clear();
-    const QIcon check = KitIcons::icon(QStringLiteral("check_circle"), accent, 40);
-    for (const auto& rows : groups) {
+    // The same products in the same order (a scan, a tap, a quantity
+    // change): their rows are brought up to date where they changed, and
+    // the list keeps its items and its layout.
+    bool sameRows = list->count() == int(groups.size());
+    for (int i = 0; sameRows && i < list->count(); ++i) {
+        sameRows = list->item(i)->data(Qt::UserRole).toString() == groups[size_t(i)].front()->productId;
+    }
+    if (!sameRows) {
+        list->setUpdatesEnabled(false);
+        list->clear();
+    }
+    const QIcon check = _gridView ? KitIcons::icon(QStringLiteral("check_circle"), accent, 40) : QIcon();
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const auto& rows = groups[g];
         double remaining = 0;
         double inCart = 0;
         for (const ReturnableLine* r : rows) {
@@ -385,7 +395,6 @@ void ReturnsDeskDialog::refreshProducts() {
         const QString name = first.productName.value_or(QString()).trimmed().isEmpty() ? QStringLiteral("-")
                                                                                          : *first.productName;
         QString text;
-        auto* item = new QListWidgetItem(list);
         if (_gridView) {
             QStringList parts;
             if (rows.size() > 1) {
@@ -398,26 +407,41 @@ void ReturnsDeskDialog::refreshProducts() {
             if (!parts.isEmpty()) {
                 text += QLatin1Char('\n') + parts.join(QStringLiteral(" · "));
             }
-            item->setIcon(inCart > 0 ? check : productIcon(first.imagePath, 48));
-            item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
         } else {
             text = name + QLatin1Char('\n') + L::rdRemaining(remaining) + (inCart > 0 ? QLatin1Char(' ') + L::rdInLines(inCart) : QString());
-            item->setIcon(productIcon(first.imagePath, 44));
-            if (inCart > 0) {
-                item->setBackground(ModuleScreenChrome::invoiceSoftTint(_setup.isSale));
-                QFont f = item->font();
-                f.setBold(true);
-                item->setFont(f);
+        }
+        QListWidgetItem* item = sameRows ? list->item(int(g)) : nullptr;
+        if (item && item->text() == text && item->data(Qt::UserRole + 1).toBool() == (inCart > 0)) {
+            continue; // unchanged
+        }
+        if (!item) {
+            item = new QListWidgetItem(list);
+            item->setData(Qt::UserRole, first.productId);
+            item->setToolTip(name);
+            if (_gridView) {
+                item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
             }
         }
+        item->setData(Qt::UserRole + 1, inCart > 0);
+        if (_gridView) {
+            item->setIcon(inCart > 0 ? check : productIcon(first.imagePath, 48));
+        } else {
+            if (item->icon().isNull()) {
+                item->setIcon(productIcon(first.imagePath, 44));
+            }
+            item->setBackground(inCart > 0 ? QBrush(ModuleScreenChrome::invoiceSoftTint(_setup.isSale)) : QBrush());
+            QFont f = list->font();
+            f.setBold(inCart > 0);
+            item->setFont(f);
+        }
         item->setText(text);
-        item->setData(Qt::UserRole, first.productId);
-        item->setToolTip(name);
     }
-    list->setUpdatesEnabled(true);
-    // Lay the rows out now: a list laid out only on its next turn of the
-    // event loop paints empty when it is drawn before then.
-    list->doItemsLayout();
+    if (!sameRows) {
+        list->setUpdatesEnabled(true);
+        // Lay the rows out now: a list laid out only on its next turn of the
+        // event loop paints empty when it is drawn before then.
+        list->doItemsLayout();
+    }
     _productsStack->setCurrentIndex(groups.empty() ? 1 : (_gridView ? 3 : 2));
 }
 
