@@ -9,6 +9,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/desktop_url_opener.h"
 #include "printing/desktop_pdf_share.h"
+#include "printing/ui/report_file_export.h"
 #include "printing/report_export_helper.h"
 #include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
@@ -93,14 +94,11 @@ InventoryWarehouseSmartReportPage::Handlers& InventoryWarehouseSmartReportPage::
             ReportPdfPreviewDialog::open(parent, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")),
                                          title, ReportPdfPreviewDialog::Options{}, printer, share);
         },
-        [](QWidget*, const QString& path, const QString& text) {
+        [](QWidget* parent, const QString& path, const QString& text) {
             // No share sheet on the desktop: the text goes with the file's
-            // folder opened beside it.
+            // folder opened beside it. A file that cannot be read is told.
             DesktopPdfShare share(DesktopUrlOpener::instance());
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly)) {
-                share.share(file.readAll(), QStringLiteral("application/pdf"), QFileInfo(path).fileName(), text);
-            }
+            ReportFileExport::sharePdfFile(parent, path, text, share);
         }};
     return h;
 }

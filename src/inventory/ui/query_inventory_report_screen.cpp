@@ -1,5 +1,7 @@
 #include "inventory/ui/query_inventory_report_screen.h"
 
+#include "l10n/amount_text.h"
+
 #include "domain/accounting_service.h"
 #include "inventory/inventory_service.h"
 #include "inventory/ui/inventory_report_product_pick_dialog.h"
@@ -414,12 +416,10 @@ QWidget* QueryInventoryReportScreen::_buildHeader() {
 }
 
 QString QueryInventoryReportScreen::moneyText(double value) const {
-    QString out = QueryReportFormatters::twoDecimals(value);
-    const QString code = _options.currencyCode.trimmed();
-    if (!code.isEmpty()) {
-        out += QLatin1Char(' ') + code;
-    }
-    return out;
+    // Two decimals and the currency by the program's one rule for money, in
+    // the interface's reading direction (a negative value keeps its minus at
+    // the number's left, the code reads after the number).
+    return AmountText::money(value, _options.currencyCode.trimmed(), 2);
 }
 
 QString QueryInventoryReportScreen::warehouseTitle() const {
