@@ -257,6 +257,18 @@ private slots:
             QDate(2026, 3, 16));
         QCOMPARE(summed.values, each.values);
         QCOMPARE(summed.values, (QList<double>{70, 70, 70}));
+        // The sums come from the index alone, not a table row per movement.
+        QSqlDatabase db = shop.db();
+        QSqlQuery plan(db);
+        QVERIFY(plan.exec(QStringLiteral(
+            "EXPLAIN QUERY PLAN SELECT substr(m.movementDate, 1, 10) AS movementDate, SUM(ABS(m.quantity)) AS quantity "
+            "FROM stockMovements m WHERE m.organizationId = 'o' AND m.branchId = 'b' AND m.movementDate >= 'a' AND "
+            "m.movementDate <= 'z' GROUP BY 1 ORDER BY 1")));
+        QStringList steps;
+        while (plan.next()) {
+            steps << plan.value(3).toString();
+        }
+        QVERIFY2(steps.join(' ').contains(QStringLiteral("COVERING INDEX idx_stock_scope_date_qty")), qPrintable(steps.join(" | ")));
     }
 
     // A failed load says why and the retry reads again; of two period

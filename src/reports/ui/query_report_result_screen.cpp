@@ -123,7 +123,8 @@ QWidget* QueryReportResultScreen::buildBody() {
         }
         col->addWidget(chips);
     }
-    _subtitle = new QLabel(isolatedDates(_spec.subtitle), body);
+    // The page reads right to left; its subtitle too, whatever it starts with.
+    _subtitle = new QLabel(BidiText::paragraphs(isolatedDates(_spec.subtitle), Qt::RightToLeft), body);
     _subtitle->setObjectName(QStringLiteral("reportResultSubtitle"));
     _subtitle->setWordWrap(true);
     _subtitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
