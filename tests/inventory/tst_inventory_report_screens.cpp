@@ -275,18 +275,18 @@ private slots:
     }
 
     // Money in the table and the strip is written by the program's one rule
-    // for amounts, in the interface's reading order: the code after the
-    // number, a negative number's minus at its left with the code kept
-    // after it in Arabic; a movement total keeps its signs before the numbers.
+    // for amounts as one left-to-right run, so a right-to-left cell reads
+    // "14.00 SAR" and "-14.00 SAR" as the other screens do, never the code
+    // first; a movement total keeps its signs before the numbers.
     void moneyAndMovementTotalsReadInOrder_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("ar positive") << "ar" << 14.0 << QStringLiteral("14.00 SAR");
-        QTest::newRow("ar grouped") << "ar" << 1234.5 << QStringLiteral("1,234.50 SAR");
-        QTest::newRow("ar negative") << "ar" << -14.0 << QStringLiteral("\u200E-14.00\u200E \u200FSAR");
-        QTest::newRow("en negative") << "en" << -14.0 << QStringLiteral("\u200E-14.00\u200E SAR");
-        QTest::newRow("ar rounds to zero") << "ar" << -0.001 << QStringLiteral("0.00 SAR");
+        QTest::newRow("ar positive") << "ar" << 14.0 << QStringLiteral("\u200E14.00 SAR\u200E");
+        QTest::newRow("ar grouped") << "ar" << 1234.5 << QStringLiteral("\u200E1,234.50 SAR\u200E");
+        QTest::newRow("ar negative") << "ar" << -14.0 << QStringLiteral("\u200E\u200E-14.00\u200E SAR\u200E");
+        QTest::newRow("en negative") << "en" << -14.0 << QStringLiteral("\u200E\u200E-14.00\u200E SAR\u200E");
+        QTest::newRow("ar rounds to zero") << "ar" << -0.001 << QStringLiteral("\u200E0.00 SAR\u200E");
     }
     void moneyAndMovementTotalsReadInOrder() {
         QFETCH(QString, language);
@@ -307,7 +307,7 @@ private slots:
             }
         }
         QVERIFY(valueColumn >= 0);
-        QCOMPARE(m->index(0, valueColumn).data().toString(), QStringLiteral("14.00 SAR"));
+        QCOMPARE(m->index(0, valueColumn).data().toString(), QStringLiteral("\u200E14.00 SAR\u200E"));
 
         auto moves = openScreen(s, Kind::productMovement, {{s.tea, QStringLiteral("Tea")}, {s.coffee, QStringLiteral("Coffee")}});
         QTRY_VERIFY(!moves->isLoading());

@@ -17,6 +17,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 
@@ -235,7 +236,10 @@ InventoryWarehouseSmartReportPage::InventoryWarehouseSmartReportPage(AccountingS
 }
 
 QString InventoryWarehouseSmartReportPage::moneyText(double value) const {
-    return AmountText::money(value, _currencyCode, _decimals);
+    // One left-to-right run, so a right-to-left cell does not put the code
+    // before the number.
+    return BidiText::leftToRight(AmountText::money(
+        value, AmountText::currencyForLanguage(_currencyCode, L::isEnglish()), _decimals, Qt::LeftToRight));
 }
 
 void InventoryWarehouseSmartReportPage::load() {
@@ -423,11 +427,11 @@ QByteArray InventoryWarehouseSmartReportPage::pdfBytes() const {
             }
             if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Int ||
                 v.metaType().id() == QMetaType::LongLong) {
-                return moneyText(v.toDouble());
+                return AmountText::money(v.toDouble(), _currencyCode, _decimals);
             }
             return v.toString();
         },
-        [this](double v) { return moneyText(v); });
+        [this](double v) { return AmountText::money(v, _currencyCode, _decimals); });
 }
 
 void InventoryWarehouseSmartReportPage::printPdf() {

@@ -16,6 +16,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -416,10 +417,11 @@ QWidget* QueryInventoryReportScreen::_buildHeader() {
 }
 
 QString QueryInventoryReportScreen::moneyText(double value) const {
-    // Two decimals and the currency by the program's one rule for money, in
-    // the interface's reading direction (a negative value keeps its minus at
-    // the number's left, the code reads after the number).
-    return AmountText::money(value, _options.currencyCode.trimmed(), 2);
+    // Two decimals and the currency by the program's one rule for money,
+    // held as one left-to-right run: in a right-to-left cell it reads as on
+    // the rest of the screens ("14.00 SAR", "-14.00 SAR"), not code first.
+    return BidiText::leftToRight(AmountText::money(
+        value, AmountText::currencyForLanguage(_options.currencyCode.trimmed(), L::isEnglish()), 2, Qt::LeftToRight));
 }
 
 QString QueryInventoryReportScreen::warehouseTitle() const {
