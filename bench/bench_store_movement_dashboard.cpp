@@ -10,7 +10,7 @@
 //   ratio                      page median / bare median
 // The daily stock chart's load of the same periods is measured the same way
 // beside its one bare statement. The plans of the statements the month's
-// load runs go to standard error first.
+// load runs go to standard error first, cold and then warm.
 #include "support/bare_statement.h"
 #include "support/bench_call_report.h"
 #include "support/seeded_bench_database.h"
@@ -117,8 +117,9 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
 void BM_StockChartLoad(benchmark::State& state, QDate from) {
     CallTimes program, bare;
     const ReportPeriod period(from, g_last);
-    BareStatement movements(db(), "SELECT m.movementDate, m.quantity FROM stockMovements m WHERE m.organizationId = ? AND "
-                                  "m.branchId = ? AND m.movementDate >= ? AND m.movementDate <= ?",
+    BareStatement movements(db(), "SELECT substr(m.movementDate, 1, 10), SUM(ABS(m.quantity)) FROM stockMovements m "
+                                  "WHERE m.organizationId = ? AND m.branchId = ? AND m.movementDate >= ? AND "
+                                  "m.movementDate <= ? GROUP BY 1",
                             2);
     for (auto _ : state) {
         const qint64 ns = timed([&] {
@@ -153,10 +154,16 @@ int main(int argc, char** argv) {
                      qPrintable(g_last.toString(Qt::ISODate)));
         const QDate month(g_last.year(), g_last.month(), 1);
         const QDate year = g_last.addDays(-364);
-        StatementProfile::printPlans(db(), "dashboard, month", [&] {
-            app().reports().invalidateDashboardCaches();
-            app().reports().storeMovementSummaryBetween(month, g_last, 15);
-        }, 8);
+        // Cold first (the file's pages not yet read), then warm.
+        for (const char* label : {"dashboard, month (cold)", "dashboard, month (warm)"}) {
+            StatementProfile::printPlans(db(), label, [&] {
+                app().reports().invalidateDashboardCaches();
+                app().reports().storeMovementSummaryBetween(month, g_last, 15);
+            }, 8);
+        }
+        StatementProfile::printPlans(db(), "stock chart, month", [&] {
+            app().reports().stockActivityByDayBetween(month, g_last);
+        }, 2);
         benchmark::RegisterBenchmark("dashboardLoad/month", BM_DashboardLoad, month)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
         benchmark::RegisterBenchmark("dashboardLoad/year", BM_DashboardLoad, year)

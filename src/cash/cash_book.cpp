@@ -217,9 +217,16 @@ std::vector<QVariantMap> CashBook::latestCashMovements(int limit, const std::opt
                                                        const std::optional<QDate>& to) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
+    return latestCashMovementsOn(db, s.organizationId, s.branchId, limit, from, to);
+}
+
+std::vector<QVariantMap> CashBook::latestCashMovementsOn(QSqlDatabase& db, const QString& organizationId,
+                                                         const QString& branchId, int limit,
+                                                         const std::optional<QDate>& from,
+                                                         const std::optional<QDate>& to) {
     QString sql = QStringLiteral("SELECT ") + kCashBookColumns +
                   QStringLiteral(" FROM cashTransactions WHERE organizationId = ? AND branchId = ?");
-    QVariantList binds{s.organizationId, s.branchId};
+    QVariantList binds{organizationId, branchId};
     if (from && to) {
         sql += QStringLiteral(" AND transactionDate >= ? AND transactionDate <= ?");
         binds << isoDayStart(*from) << isoDayEnd(*to);

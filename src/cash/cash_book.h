@@ -62,6 +62,12 @@ public:
     // are given), newest first by date and then id; only those are read.
     std::vector<QVariantMap> latestCashMovements(int limit, const std::optional<QDate>& from = std::nullopt,
                                                  const std::optional<QDate>& to = std::nullopt);
+    // The same on a given connection (a worker's own) for the organization
+    // and branch handed in; no session is looked at here.
+    static std::vector<QVariantMap> latestCashMovementsOn(QSqlDatabase& db, const QString& organizationId,
+                                                          const QString& branchId, int limit,
+                                                          const std::optional<QDate>& from = std::nullopt,
+                                                          const std::optional<QDate>& to = std::nullopt);
     // The same rows read by position, newest first by stamp and then id.
     std::vector<CashMovementRow> cashMovementRowsBetween(const QDate& from, const QDate& to);
     // At most `limit` of them, those after the row of stamp and id `after`

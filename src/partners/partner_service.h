@@ -173,6 +173,11 @@ public:
     QSet<QString> customerIdsWithCreditOrOverdueRisk();
     std::vector<PartnerBalanceRow> customerBalancesReport();
     std::vector<PartnerBalanceRow> supplierBalancesReport();
+    // The balance list of one kind on a given connection (a worker's own),
+    // scoped by the organization and branch handed in; no session or
+    // right is looked at here.
+    static std::vector<PartnerBalanceRow> balancesReportOn(QSqlDatabase& db, const QString& organizationId,
+                                                           const QString& branchId, PartnerKind kind);
     std::vector<PartnerBalanceRow> customersOutstandingReport();
     std::vector<PartnerBalanceRow> suppliersOutstandingReport();
     std::vector<ReceivablesSplitRow> customersReceivablesDebtsSplitReport();

@@ -199,7 +199,12 @@ QSet<QString> PartnerService::customerIdsWithCreditOrOverdueRisk() {
 std::vector<PartnerBalanceRow> PartnerService::balancesReport(PartnerKind kind) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const PartnerKindInfo& k = info(kind);
+    return balancesReportOn(db, session.organizationId, session.branchId, kind);
+}
+
+std::vector<PartnerBalanceRow> PartnerService::balancesReportOn(QSqlDatabase& db, const QString& organizationId,
+                                                                const QString& branchId, PartnerKind kind) {
+    const PartnerKindInfo& k = PartnerKindInfo::of(kind);
     const Sqls s = sqlsFor(k);
     std::vector<PartnerBalanceRow> out;
     for (const QVariantMap& r : Sql::rows(db,
@@ -208,9 +213,8 @@ std::vector<PartnerBalanceRow> PartnerService::balancesReport(PartnerKind kind) 
                                                          "AND c.branchId = ?")
                                                   .arg(k.table, s.ledger) +
                                               s.walkIn + QStringLiteral(" ORDER BY c.name"),
-                                          {session.organizationId, session.branchId, k.ledgerKind,
-                                           session.organizationId, session.branchId, k.walkInId(session.organizationId),
-                                           k.walkInName})) {
+                                          {organizationId, branchId, k.ledgerKind, organizationId, branchId,
+                                           k.walkInId(organizationId), k.walkInName})) {
         out.push_back(balanceRow(r, k));
     }
     return out;

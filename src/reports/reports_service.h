@@ -3,6 +3,7 @@
 #include "printing/report_row.h"
 #include "reports/dashboard_cache_policy.h"
 #include "reports/invoice_count_sum.h"
+#include "reports/classic_reports_reader.h"
 #include "reports/invoice_list_query.h"
 #include "reports/period_totals.h"
 #include "reports/report_period.h"
@@ -86,7 +87,17 @@ public:
                                             const std::optional<QString>& warehouseId = std::nullopt);
     QList<ReportRow> listWarehouseStockReport(const QString& warehouseId);
     QList<ReportRow> inventoryReport(const std::optional<QString>& warehouseId = std::nullopt);
+    // The all-warehouses form of inventoryReport on a given connection for
+    // the organization and branch handed in (a worker's own connection).
+    static QList<ReportRow> inventoryReportOn(QSqlDatabase& db, const QString& organizationId, const QString& branchId);
+    // What the classic reports read, for a worker to read it on its own
+    // connection; checks the financial-reports right.
+    ClassicReportsReader::Request classicReportsRequest(const std::optional<QDate>& from, const std::optional<QDate>& to,
+                                                        int cashRows);
     QList<ReportRow> stockMovementsBetween(const QDate& from, const QDate& to);
+    // The period's movements summed per calendar day: "movementDate" (the
+    // day) and "quantity" (the sum of |quantity| that day), oldest first.
+    QList<ReportRow> stockActivityByDayBetween(const QDate& from, const QDate& to);
     QList<ReportRow> stockMovementsForProductsBetween(const QStringList& productIds, const QDate& from,
                                                       const QDate& to,
                                                       const std::optional<QString>& warehouseId = std::nullopt);

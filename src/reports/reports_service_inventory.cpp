@@ -110,12 +110,17 @@ QList<ReportRow> ReportsService::inventoryReport(const std::optional<QString>& w
                            "ORDER BY p.name COLLATE NOCASE, p.id"),
             {*w, org, branch});
     }
+    return inventoryReportOn(db, org, branch);
+}
+
+QList<ReportRow> ReportsService::inventoryReportOn(QSqlDatabase& db, const QString& organizationId,
+                                                   const QString& branchId) {
     return ReportSql::rows(
         db,
         QStringLiteral("SELECT name, COALESCE(stockQty, 0) AS stockQty, costPrice, salePrice, COALESCE(stockQty, 0) * "
                        "COALESCE(costPrice, 0) AS stockValue FROM products WHERE organizationId = ? AND branchId = ? "
                        "AND COALESCE(isFrozen, 0) = 0 ORDER BY name, id"),
-        {org, branch});
+        {organizationId, branchId});
 }
 
 QList<ReportRow> ReportsService::stockMovementsBetween(const QDate& from, const QDate& to) {
@@ -130,6 +135,20 @@ QList<ReportRow> ReportsService::stockMovementsBetween(const QDate& from, const 
                        "p.organizationId = m.organizationId AND p.branchId = m.branchId WHERE m.organizationId = ? "
                        "AND m.branchId = ? AND m.movementDate >= ? AND m.movementDate <= ? "
                        "ORDER BY m.movementDate DESC, m.id DESC"),
+        {org, branch, period.start(), period.end()});
+}
+
+QList<ReportRow> ReportsService::stockActivityByDayBetween(const QDate& from, const QDate& to) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    // Summed in the engine: a long period hands back one row per day, not
+    // every movement with its product.
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT substr(m.movementDate, 1, 10) AS movementDate, SUM(ABS(m.quantity)) AS quantity FROM "
+                       "stockMovements m WHERE m.organizationId = ? AND m.branchId = ? AND m.movementDate >= ? AND "
+                       "m.movementDate <= ? GROUP BY 1 ORDER BY 1"),
         {org, branch, period.start(), period.end()});
 }
 
@@ -325,4 +344,15 @@ QList<ReportRow> ReportsService::damagedStockBetween(const QDate& from, const QD
         out.append(row);
     }
     return out;
+}
+
+ClassicReportsReader::Request ReportsService::classicReportsRequest(const std::optional<QDate>& from,
+                                                                    const std::optional<QDate>& to, int cashRows) {
+    ClassicReportsReader::Request request;
+    QSqlDatabase db = requireReports(request.organizationId, request.branchId);
+    request.databasePath = db.databaseName();
+    request.from = from;
+    request.to = to;
+    request.cashRows = cashRows;
+    return request;
 }

@@ -16,6 +16,7 @@
 #include "inventory/ui/warehouse_stock_table_model.h"
 #include "inventory/ui/warehouse_stock_table_view.h"
 #include "l10n/app_locale_state.h"
+#include "reports/inventory_report_table.h"
 #include "reports/inventory_report_opening.h"
 #include "reports/report_sql.h"
 #include "reports/ui/query_report_smart_dialog.h"
@@ -271,6 +272,57 @@ private slots:
             labels << f.label + QLatin1Char('=') + f.value;
         }
         QCOMPARE(labels, (QStringList{u("عدد الأصناف=3"), u("إجمالي الكمية=10"), u("منتهية / اليوم=1")}));
+    }
+
+    // Money in the table and the strip is written by the program's one rule
+    // for amounts as one left-to-right run, so a right-to-left cell reads
+    // "14.00 SAR" and "-14.00 SAR" as the other screens do, never the code
+    // first; a movement total keeps its signs before the numbers.
+    void moneyAndMovementTotalsReadInOrder_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ar positive") << "ar" << 14.0 << QStringLiteral("\u200E14.00 SAR\u200E");
+        QTest::newRow("ar grouped") << "ar" << 1234.5 << QStringLiteral("\u200E1,234.50 SAR\u200E");
+        QTest::newRow("ar negative") << "ar" << -14.0 << QStringLiteral("\u200E\u200E-14.00\u200E SAR\u200E");
+        QTest::newRow("en negative") << "en" << -14.0 << QStringLiteral("\u200E\u200E-14.00\u200E SAR\u200E");
+        QTest::newRow("ar rounds to zero") << "ar" << -0.001 << QStringLiteral("\u200E0.00 SAR\u200E");
+    }
+    void moneyAndMovementTotalsReadInOrder() {
+        QFETCH(QString, language);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        AppLocaleState::instance().applySavedLanguageCode(language);
+        Shop s;
+        auto screen = openScreen(s, Kind::stock);
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->moneyText(value), text);
+        // The stock value of Tea (7 at 2.00) in the table.
+        InventoryReportTableModel* m = screen->tableModel();
+        int valueColumn = -1;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() ==
+                InventoryReportTable::columns(Kind::stock).last().label) {
+                valueColumn = c;
+            }
+        }
+        QVERIFY(valueColumn >= 0);
+        QCOMPARE(m->index(0, valueColumn).data().toString(), QStringLiteral("\u200E14.00 SAR\u200E"));
+
+        auto moves = openScreen(s, Kind::productMovement, {{s.tea, QStringLiteral("Tea")}, {s.coffee, QStringLiteral("Coffee")}});
+        QTRY_VERIFY(!moves->isLoading());
+        InventoryReportTableModel* mm = moves->tableModel();
+        const QStringList cols = [&] {
+            QStringList out;
+            for (const auto& c : InventoryReportTable::columns(Kind::productMovement)) {
+                out << c.key;
+            }
+            return out;
+        }();
+        const int effect = int(cols.indexOf(QStringLiteral("quantityEffect")));
+        QVERIFY(effect >= 0);
+        QCOMPARE(mm->index(mm->rowCount() - 1, effect).data().toString(), QStringLiteral("\u200E+4 / \u22122\u200E"));
+        AppLocaleState::instance().applySavedLanguageCode(QStringLiteral("ar"));
     }
 
     void productPickKeepsTheOrderOfTicking() {

@@ -19,6 +19,7 @@
 #include "reports/ui/query_invoice_card.h"
 #include "reports/ui/query_reports_dispatcher.h"
 #include "reports/ui/query_sales_invoices_screen.h"
+#include "reports/ui/report_pdf_share.h"
 #include "reports/ui/report_summary_strip.h"
 #include "support/pdf_probe.h"
 #include "support/report_test_shop.h"
@@ -54,7 +55,8 @@ void savePicture(QWidget* w, const QString& name) {
     if (dir.isEmpty()) {
         return;
     }
-    QCoreApplication::processEvents();
+    // After the layout has settled, not after a single pass of events.
+    QTest::qWait(150);
     w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
@@ -388,9 +390,18 @@ private slots:
         QuerySalesInvoicesScreen::pdfOutput() = nullptr;
     }
 
-    // The worker reads on its own connection; a cancel stops it before the
-    // pages are laid out and nothing comes back.
+    // The worker reads on its own connection, for the PDF and the
+    // spreadsheet alike; a cancel stops it before the document is laid out
+    // and nothing comes back.
+    void pdfWorkerReadsAloneAndStopsOnCancel_data() {
+        QTest::addColumn<int>("output");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("pdf") << int(InvoiceBrowserPdf::Output::pdf) << QByteArray("%PDF");
+        QTest::newRow("spreadsheet") << int(InvoiceBrowserPdf::Output::spreadsheet) << QByteArray("PK");
+    }
     void pdfWorkerReadsAloneAndStopsOnCancel() {
+        QFETCH(int, output);
+        QFETCH(QByteArray, magic);
         ReportTestShop shop;
         for (int i = 0; i < 600; ++i) {
             shop.sale(day(1 + i % 28, i % 60), 1);
@@ -398,6 +409,7 @@ private slots:
         InvoiceBrowserPdf::Input input;
         input.scope = shop.service().reports().invoiceListScope(true, kFrom, kTo, {});
         input.title = u("عرض فواتير المبيعات");
+        input.output = InvoiceBrowserPdf::Output(output);
         std::atomic_bool cancel = false;
         QList<qint64> heard;
         InvoiceBrowserPdf::Built whole = QtConcurrent::run([&] {
@@ -406,7 +418,7 @@ private slots:
                                          }).result();
         QVERIFY2(whole.failure.isEmpty(), qPrintable(whole.failure));
         QCOMPARE(whole.rows, qint64(600));
-        QVERIFY(!whole.bytes.isEmpty());
+        QVERIFY(whole.bytes.startsWith(magic));
         QCOMPARE(heard, (QList<qint64>{0, 250, 500, 600}));
 
         InvoiceBrowserPdf::Built stopped = QtConcurrent::run([&] {
@@ -522,6 +534,116 @@ private slots:
         QVERIFY2(qAbs(json.value("a").toDouble() - 28.0) < 1.0, qPrintable(out));
         QVERIFY2(qAbs(json.value("b").toDouble() - 16.0) < 1.0, qPrintable(out));
         QCOMPARE(json.value("height").toDouble(), 18.0);
+    }
+
+    // The spreadsheet holds the whole period, also the invoices not loaded
+    // on screen, and the screen stays free while the worker writes it.
+    void spreadsheetOfTheWholePeriod() {
+        ReportTestShop shop;
+        for (int i = 0; i < 130; ++i) {
+            shop.sale(day(1 + i % 28, i % 60), 10, "cash", {}, {}, {}, 0, {}, 5000 + i);
+        }
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("all.xlsx"));
+        ReportFileExport::pathChooser() = [&](QWidget*, const QString&, const QString&, const QString&) {
+            return std::optional<QString>(chosen);
+        };
+        ReportFileExport::notice() = [](QWidget*, const QString&, bool) {};
+        Browser b(shop, {});
+        QCOMPARE(b->loadedRows().size(), 80);
+        b->exportExcel();
+        QVERIFY(QFile::exists(chosen));
+        const QString out = runPython(QStringLiteral("import sys, openpyxl\n"
+                                                     "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                                     "vals = [r[0].value for r in ws.iter_rows(min_row=3)]\n"
+                                                     "print(len(vals), min(vals), max(vals))\n"),
+                                      {chosen});
+        QCOMPARE(out, QStringLiteral("130 5000 5129"));
+    }
+
+    // Share: the period's PDF is saved where the user chose, then that file
+    // goes to the share sheet with the title; a cancelled save says so and
+    // shares nothing.
+    void shareSavesThenHandsTheFileOn() {
+        ReportTestShop shop;
+        shop.sale(day(3), 2567.5, "cash", {}, {}, {}, 0, {}, 777);
+        QTemporaryDir dir;
+        std::optional<QString> chosen = dir.filePath(QStringLiteral("shared"));
+        ReportFileExport::pathChooser() = [&](QWidget*, const QString& suggested, const QString&, const QString& ext) {
+            [&] {
+                QVERIFY(suggested.endsWith(QStringLiteral(".pdf")));
+                QCOMPARE(ext, QStringLiteral("pdf"));
+            }();
+            return chosen;
+        };
+        ReportFileExport::notice() = [](QWidget*, const QString&, bool) {};
+        QStringList told;
+        ReportPdfShare::notice() = [&](QWidget*, const QString& text) { told << text; };
+        QStringList shared;
+        ReportPdfShare::shareFile() = [&](QWidget*, const QString& path, const QString& message) {
+            shared << path + QLatin1Char('|') + message;
+            PdfShareService::Result r;
+            r.savedPath = path;
+            r.opened = true;
+            return r;
+        };
+        Browser b(shop, {});
+        QVERIFY(b->shareButton());
+        QCOMPARE(b->shareButton()->toolTip(), AppLocalizations::reportShareTooltip());
+        b->shareButton()->click();
+        const QString written = *chosen + QStringLiteral(".pdf");
+        QCOMPARE(shared, QStringList{written + QLatin1Char('|') + u("عرض فواتير المبيعات")});
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(PdfProbe(file.readAll()).text().contains(QStringLiteral("777")));
+        QCOMPARE(told.size(), 1);
+        QVERIFY(plain(told.first()).contains(written));
+
+        chosen.reset();
+        shared.clear();
+        told.clear();
+        b->sharePdf();
+        QVERIFY(shared.isEmpty());
+        QCOMPARE(told, QStringList{u("أُلغي اختيار مكان الحفظ.")});
+        ReportPdfShare::shareFile() = nullptr;
+        ReportPdfShare::notice() = nullptr;
+    }
+
+    // The cards of a long list stand apart from each other once the layout
+    // has settled, in one, two or three columns.
+    void cardsOfALongListDoNotOverlap_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x700") << QSize(1024, 700);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+        QTest::newRow("700x700") << QSize(700, 700);
+    }
+    void cardsOfALongListDoNotOverlap() {
+        QFETCH(QSize, size);
+        ReportTestShop shop;
+        const QString ali = shop.customer(QString::fromUtf8("علي حسن"));
+        const QStringList types{"cash", "deferred", "wallet", "bank", "check", "split"};
+        for (int i = 0; i < 30; ++i) {
+            shop.sale(day(1 + i % 28, i), 100 + i * 37.5, types.at(i % 6), {}, i % 3 ? ali : QVariant(), {}, 0, {},
+                      i % 4 ? QVariant(2000 + i) : QVariant());
+        }
+        QuerySalesInvoicesScreen::Inputs in;
+        in.onOpenInvoice = [](const QString&) {};
+        Browser b(shop, in, size);
+        QTest::qWait(100);
+        QCOMPARE(b->cards().size(), 30);
+        const QList<QueryInvoiceCard*> cards = b->cards();
+        for (int i = 0; i < cards.size(); ++i) {
+            QVERIFY(cards.at(i)->isVisible());
+            QVERIFY2(cards.at(i)->height() >= cards.at(i)->minimumSizeHint().height(),
+                     qPrintable(QStringLiteral("card %1 is %2 high, needs %3")
+                                    .arg(i)
+                                    .arg(cards.at(i)->height())
+                                    .arg(cards.at(i)->minimumSizeHint().height())));
+            for (int j = i + 1; j < cards.size(); ++j) {
+                QVERIFY2(!cards.at(i)->geometry().intersects(cards.at(j)->geometry()),
+                         qPrintable(QStringLiteral("cards %1 and %2 overlap").arg(i).arg(j)));
+            }
+        }
     }
 
     // A chosen place that cannot be written: the file goes to the exports

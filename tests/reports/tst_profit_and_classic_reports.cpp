@@ -11,6 +11,9 @@
 #include "partners/partner_balance_row.h"
 #include "reports/classic_report_formatters.h"
 #include "reports/query_report_formatters.h"
+#include "reports/classic_reports_reader.h"
+#include "reports/reports_service.h"
+#include "domain/accounting_service.h"
 #include "reports/report_sql.h"
 #include "reports/ui/classic_reports_screen.h"
 #include "reports/ui/queries_screen.h"
@@ -26,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -280,6 +284,16 @@ private slots:
         }
         SqliteWorkCount work(shop.db());
         auto screen = classicShown(shop);
+        // The page read its lists on a connection of its own.
+        QVERIFY2(!work.statementTexts().join(QLatin1Char('\n')).contains(QStringLiteral("cashTransactions")),
+                 qPrintable(work.statementTexts().join(QLatin1Char('\n'))));
+        // What it reads: only the 50 cash rows it shows.
+        work.reset();
+        QSqlDatabase db = shop.db();
+        const ClassicReportsReader::Result read =
+            ClassicReportsReader::readOn(db, shop.service().reports().classicReportsRequest({}, {}, 50));
+        QVERIFY(read.failure.isEmpty());
+        QCOMPARE(int(read.cash.size()), 50);
         const ClassicReportsScreen::Sections& s = screen->sections();
         QCOMPARE(s.cash.size(), 50);
         QCOMPARE(ReportSql::value(s.cash.first(), u("المبلغ")).toString(), QStringLiteral("600.00"));
@@ -292,6 +306,27 @@ private slots:
         QCOMPARE(ReportSql::value(s.inventory.first(), u("قيمة المخزون")).toString(), QStringLiteral("10.00"));
         QCOMPARE(ReportSql::value(s.customers.first(), u("الحالة")).toString(), u("مسوّى"));
         QVERIFY(screen->printButton()->isEnabled() && screen->refreshButton()->isEnabled());
+    }
+
+    // The lists are read on a worker: the page shows its progress while the
+    // interface goes on, and of two loads only the newer one is shown.
+    void classicLoadsOnAWorkerAndKeepsTheNewest() {
+        ReportTestShop shop;
+        shop.product(QStringLiteral("Tea"), 2.5, 4);
+        auto screen = classicShown(shop);
+        QVERIFY(!screen->isLoading());
+        QSignalSpy loaded(screen.get(), &ClassicReportsScreen::loaded);
+        screen->load();
+        QVERIFY(screen->isLoading());
+        QVERIFY(!screen->printButton()->isEnabled());
+        QVERIFY(!screen->shareButton()->isEnabled());
+        shop.product(QStringLiteral("Coffee"), 4, 2);
+        screen->load();
+        QTRY_VERIFY(!screen->isLoading());
+        QTest::qWait(100);
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(screen->sections().inventory.size(), 2);
+        QVERIFY(screen->printButton()->isEnabled());
     }
 
     // With a period: its dates in the note and only its cash rows; stock and

@@ -133,6 +133,53 @@ private slots:
         QCOMPARE(hub.appBarTitle(), AppLocalizations::navQueries());
     }
 
+    // The hub over a month with figures, its stock chart and the chart's
+    // table, as pictures in both languages and sizes once the layout has
+    // settled (only when RUZIDOV_SCREENSHOT_DIR is set).
+    void picturesOfAFilledMonth_data() { hubOpensOnTodayWithBothMenus_data(); }
+    void picturesOfAFilledMonth() {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        if (qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR").isEmpty()) {
+            QSKIP("pictures only when RUZIDOV_SCREENSHOT_DIR is set");
+        }
+        AppLocaleState::instance().applySavedLanguageCode(language);
+        ReportTestShop shop;
+        const QString tea = shop.product(QString::fromUtf8("شاي أخضر ممتاز"), 5, 40);
+        const QString rice = shop.product(QString::fromUtf8("أرز بسمتي 5 كغ"), 30, 12);
+        const QString ali = shop.customer(QString::fromUtf8("علي حسن"));
+        const QString sara = shop.customer(QString::fromUtf8("سارة محمد"));
+        const QStringList types{"cash", "deferred", "wallet", "bank", "check", "cash"};
+        for (int i = 0; i < 40; ++i) {
+            const QString when = QStringLiteral("2026-03-%1T1%2:00:00.000").arg(1 + i % 28, 2, 10, QLatin1Char('0')).arg(i % 8);
+            const double total = 1250.75 * (1 + i % 7) + 12345.5 * (i % 3);
+            shop.sale(when, total, types.at(i % 6), {}, i % 2 ? ali : sara,
+                      {Item{i % 2 ? tea : rice, double(1 + i % 4), total}});
+            shop.movement(i % 2 ? tea : rice, when, i % 5 == 0 ? "in" : "out", double(1 + i % 4));
+        }
+        shop.purchase("2026-03-09T10:00:00.000", 48000, "deferred");
+        shop.expense("2026-03-10T10:00:00.000", 3500);
+        shop.salesReturn("2026-03-12T10:00:00.000", 900);
+        QueriesScreen hub(shop.service(), {15, QStringLiteral("SAR")});
+        hub.resize(size);
+        hub.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hub));
+        hub.setFromDay(QDate(2026, 3, 1));
+        hub.setToDay(QDate(2026, 3, 31));
+        QTRY_VERIFY(!hub.dashboardPage()->isLoading());
+        const QString tag = QStringLiteral("%1_%2x%3").arg(language).arg(size.width()).arg(size.height());
+        QTest::qWait(150);
+        savePicture(&hub, QStringLiteral("hub_dashboard_") + tag);
+        hub.findChild<QToolButton*>("queriesChart")->click();
+        QTRY_VERIFY(hub.chartPage() && !hub.chartPage()->isLoading());
+        QTest::qWait(150);
+        savePicture(&hub, QStringLiteral("hub_stock_chart_") + tag);
+        hub.chartPage()->openTableReport();
+        QTRY_VERIFY(qobject_cast<QueryReportResultScreen*>(hub.bodyView()));
+        QTest::qWait(150);
+        savePicture(&hub, QStringLiteral("hub_stock_chart_table_") + tag);
+    }
+
     // A menu choice hands the hub's period on, and the hub stays as it is.
     void menuChoiceOpensTheTitleForThePeriod() {
         ReportTestShop shop;

@@ -5,6 +5,8 @@
 // detail table handed to the host, dropped stale loads). Saves pictures when
 // RUZIDOV_SCREENSHOT_DIR is set.
 #include "l10n/app_locale_state.h"
+#include "domain/accounting_service.h"
+#include "reports/reports_service.h"
 #include "reports/store_movement_daily_activity.h"
 #include "reports/ui/daily_sales_spark_chart.h"
 #include "reports/ui/daily_sales_spark_geometry.h"
@@ -235,6 +237,38 @@ private slots:
         QVERIFY(page.days().isEmpty());
         QVERIFY(page.findChild<QLabel*>("storeMovementChartEmpty")->isVisible());
         QCOMPARE(page.findChild<QLabel*>("storeMovementChartEmpty")->text(), u("لا توجد أيام في الفترة المحددة."));
+    }
+
+    // The chart reads one summed row per day that has movements, however
+    // many movements a day holds, with the same sums as the movements.
+    void chartReadsOneRowPerDay() {
+        ReportTestShop shop;
+        const QString tea = shop.product(QStringLiteral("Tea"), 5, 10);
+        for (int i = 0; i < 120; ++i) {
+            shop.movement(tea, QStringLiteral("2026-03-%1T%2:15:00.000").arg(14 + i % 3).arg(8 + i % 12, 2, 10, QLatin1Char('0')),
+                          i % 2 ? "out" : "in", i % 2 ? -1.5 : 2);
+        }
+        shop.movement(tea, "2026-03-13T23:59:59.000", "in", 100); // the day before
+        const QList<ReportRow> days = shop.service().reports().stockActivityByDayBetween(QDate(2026, 3, 14), QDate(2026, 3, 16));
+        QCOMPARE(days.size(), 3);
+        const StoreMovementDailyActivity summed = StoreMovementDailyActivity::fromMovements(days, QDate(2026, 3, 14), QDate(2026, 3, 16));
+        const StoreMovementDailyActivity each = StoreMovementDailyActivity::fromMovements(
+            shop.service().reports().stockMovementsBetween(QDate(2026, 3, 14), QDate(2026, 3, 16)), QDate(2026, 3, 14),
+            QDate(2026, 3, 16));
+        QCOMPARE(summed.values, each.values);
+        QCOMPARE(summed.values, (QList<double>{70, 70, 70}));
+        // The sums come from the index alone, not a table row per movement.
+        QSqlDatabase db = shop.db();
+        QSqlQuery plan(db);
+        QVERIFY(plan.exec(QStringLiteral(
+            "EXPLAIN QUERY PLAN SELECT substr(m.movementDate, 1, 10) AS movementDate, SUM(ABS(m.quantity)) AS quantity "
+            "FROM stockMovements m WHERE m.organizationId = 'o' AND m.branchId = 'b' AND m.movementDate >= 'a' AND "
+            "m.movementDate <= 'z' GROUP BY 1 ORDER BY 1")));
+        QStringList steps;
+        while (plan.next()) {
+            steps << plan.value(3).toString();
+        }
+        QVERIFY2(steps.join(' ').contains(QStringLiteral("COVERING INDEX idx_stock_scope_date_qty")), qPrintable(steps.join(" | ")));
     }
 
     // A failed load says why and the retry reads again; of two period

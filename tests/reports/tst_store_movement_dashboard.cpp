@@ -17,6 +17,7 @@
 #include "support/pdf_probe.h"
 #include "support/report_test_shop.h"
 #include "ui_kit/app_snack_bar.h"
+#include "ui_kit/elided_label.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -201,6 +202,49 @@ private slots:
 
     // One cash sale and one card sale in March; the quote and the voided sale
     // count nowhere; the texts, colours and chips of the loaded page.
+    // A hero tile's sub-line never runs past its tile: a narrow tile shows
+    // it shortened with an ellipsis, a wide one whole, and the whole line
+    // stays the label's text and the tile's tool tip.
+    void heroSubLinesElideInNarrowTiles_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("one column, 320") << 320;
+        QTest::newRow("two columns, 600") << 600;
+        QTest::newRow("three columns, 900") << 900;
+        QTest::newRow("six columns, 1280") << 1280;
+    }
+    void heroSubLinesElideInNarrowTiles() {
+        QFETCH(int, width);
+        ReportTestShop shop;
+        fillMarch(shop);
+        StoreMovementSummaryPage page(shop.service(), march());
+        page.resize(width, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(waitLoaded(page));
+        QCoreApplication::processEvents();
+        auto* sub = page.contentView()->findChild<ElidedLabel*>(QStringLiteral("heroSalesSub"));
+        QVERIFY(sub);
+        QTRY_VERIFY(sub->width() > 0);
+        QVERIFY(sub->text().contains(QStringLiteral("100.00")));
+        QVERIFY(sub->fontMetrics().horizontalAdvance(sub->shownText()) <= sub->contentsRect().width());
+        if (sub->isElided()) {
+            QVERIFY(sub->shownText().contains(QChar(0x2026)));
+        }
+        QCOMPARE(tile(page, QStringLiteral("heroSales"))->toolTip(), sub->text());
+        // The tile keeps the label inside it.
+        QVERIFY(sub->parentWidget()->rect().contains(sub->geometry()));
+        // Narrower than its text it is shortened, not cut, and grows back.
+        const QString whole = sub->text();
+        sub->resize(60, sub->height());
+        QVERIFY(sub->isElided());
+        QVERIFY(sub->shownText().contains(QChar(0x2026)));
+        QVERIFY(sub->fontMetrics().horizontalAdvance(sub->shownText()) <= sub->contentsRect().width());
+        QCOMPARE(sub->text(), whole);
+        sub->resize(sub->fontMetrics().horizontalAdvance(whole) + 20, sub->height());
+        QVERIFY(!sub->isElided());
+        QCOMPARE(sub->shownText(), whole);
+    }
+
     void figuresOfAPeriod() {
         ReportTestShop shop;
         fillMarch(shop);

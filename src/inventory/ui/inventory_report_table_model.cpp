@@ -1,6 +1,7 @@
 #include "inventory/ui/inventory_report_table_model.h"
 
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 
 #include <QFont>
 
@@ -70,7 +71,9 @@ QVariant InventoryReportTableModel::data(const QModelIndex& index, int role) con
     switch (role) {
     case Qt::DisplayRole:
         if (totals) {
-            return _totals.value(index.column());
+            // "+5 / −3" keeps its signs before the numbers in Arabic too.
+            return key == QLatin1String("quantityEffect") ? BidiText::leftToRight(_totals.value(index.column()))
+                                                          : _totals.value(index.column());
         }
         if (key == QLatin1String("quantityEffect")) {
             const QString t = InventoryReportTable::text(_rows.at(row), key);

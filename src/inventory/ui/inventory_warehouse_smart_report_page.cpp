@@ -9,6 +9,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/desktop_url_opener.h"
 #include "printing/desktop_pdf_share.h"
+#include "printing/ui/report_file_export.h"
 #include "printing/report_export_helper.h"
 #include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
@@ -16,6 +17,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 
@@ -93,14 +95,11 @@ InventoryWarehouseSmartReportPage::Handlers& InventoryWarehouseSmartReportPage::
             ReportPdfPreviewDialog::open(parent, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")),
                                          title, ReportPdfPreviewDialog::Options{}, printer, share);
         },
-        [](QWidget*, const QString& path, const QString& text) {
+        [](QWidget* parent, const QString& path, const QString& text) {
             // No share sheet on the desktop: the text goes with the file's
-            // folder opened beside it.
+            // folder opened beside it. A file that cannot be read is told.
             DesktopPdfShare share(DesktopUrlOpener::instance());
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly)) {
-                share.share(file.readAll(), QStringLiteral("application/pdf"), QFileInfo(path).fileName(), text);
-            }
+            ReportFileExport::sharePdfFile(parent, path, text, share);
         }};
     return h;
 }
@@ -237,7 +236,10 @@ InventoryWarehouseSmartReportPage::InventoryWarehouseSmartReportPage(AccountingS
 }
 
 QString InventoryWarehouseSmartReportPage::moneyText(double value) const {
-    return AmountText::money(value, _currencyCode, _decimals);
+    // One left-to-right run, so a right-to-left cell does not put the code
+    // before the number.
+    return BidiText::leftToRight(AmountText::money(
+        value, AmountText::currencyForLanguage(_currencyCode, L::isEnglish()), _decimals, Qt::LeftToRight));
 }
 
 void InventoryWarehouseSmartReportPage::load() {
@@ -425,11 +427,11 @@ QByteArray InventoryWarehouseSmartReportPage::pdfBytes() const {
             }
             if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Int ||
                 v.metaType().id() == QMetaType::LongLong) {
-                return moneyText(v.toDouble());
+                return AmountText::money(v.toDouble(), _currencyCode, _decimals);
             }
             return v.toString();
         },
-        [this](double v) { return moneyText(v); });
+        [this](double v) { return AmountText::money(v, _currencyCode, _decimals); });
 }
 
 void InventoryWarehouseSmartReportPage::printPdf() {

@@ -1,5 +1,7 @@
 #include "inventory/ui/query_inventory_report_screen.h"
 
+#include "l10n/amount_text.h"
+
 #include "domain/accounting_service.h"
 #include "inventory/inventory_service.h"
 #include "inventory/ui/inventory_report_product_pick_dialog.h"
@@ -14,6 +16,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -414,12 +417,11 @@ QWidget* QueryInventoryReportScreen::_buildHeader() {
 }
 
 QString QueryInventoryReportScreen::moneyText(double value) const {
-    QString out = QueryReportFormatters::twoDecimals(value);
-    const QString code = _options.currencyCode.trimmed();
-    if (!code.isEmpty()) {
-        out += QLatin1Char(' ') + code;
-    }
-    return out;
+    // Two decimals and the currency by the program's one rule for money,
+    // held as one left-to-right run: in a right-to-left cell it reads as on
+    // the rest of the screens ("14.00 SAR", "-14.00 SAR"), not code first.
+    return BidiText::leftToRight(AmountText::money(
+        value, AmountText::currencyForLanguage(_options.currencyCode.trimmed(), L::isEnglish()), 2, Qt::LeftToRight));
 }
 
 QString QueryInventoryReportScreen::warehouseTitle() const {

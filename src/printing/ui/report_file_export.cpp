@@ -88,12 +88,13 @@ std::optional<QString> ReportFileExport::exportExcel(QWidget* parent, const Repo
                            QStringLiteral("Excel"));
 }
 
-void ReportFileExport::sharePdfFile(QWidget* parent, const QString& path, const QString& text, PdfShareService& share) {
+PdfShareService::Result ReportFileExport::sharePdfFile(QWidget* parent, const QString& path, const QString& text,
+                                                       PdfShareService& share) {
     Q_UNUSED(parent);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw ServiceException(file.errorString() + QStringLiteral(": ") + path);
     }
     const QByteArray bytes = file.readAll();
-    share.share(bytes, QStringLiteral("application/pdf"), QFileInfo(path).fileName(), text);
+    return share.share(bytes, QStringLiteral("application/pdf"), QFileInfo(path).fileName(), text);
 }

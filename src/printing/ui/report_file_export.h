@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/pdf_share_service.h"
 #include "printing/report_row.h"
 
 #include <QByteArray>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-class PdfShareService;
 class QWidget;
 
 // What a report screen does to put a document on disk or hand it on: the
@@ -47,9 +47,11 @@ public:
     // "<cleaned title>_yyyyMMdd_HHmmss.xlsx".
     static QString excelSuggestedFileName(const QString& title);
 
-    // sharePdfFile: the saved file handed to the share sheet with the text.
-    // Throws when the file cannot be read or handed over.
-    static void sharePdfFile(QWidget* parent, const QString& path, const QString& text, PdfShareService& share);
+    // sharePdfFile: the saved file handed to the share sheet with the text;
+    // answers what the sheet did with it. Throws when the file cannot be
+    // read or handed over.
+    static PdfShareService::Result sharePdfFile(QWidget* parent, const QString& path, const QString& text,
+                                                PdfShareService& share);
 
     // Where a save is reported: the snack bar of the parent by default.
     using Notice = std::function<void(QWidget* parent, const QString& text, bool problem)>;

@@ -13,6 +13,7 @@
 #include "reports/classic_report_formatters.h"
 #include "reports/query_report_formatters.h"
 #include "reports/reports_service.h"
+#include "reports/ui/report_pdf_share.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/adaptive_data_table.h"
 #include "ui_kit/app_design.h"
@@ -20,7 +21,10 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_flow_layout.h"
 
+#include <QFutureWatcher>
 #include <QHBoxLayout>
+#include <QProgressBar>
+#include <QtConcurrent>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -58,10 +62,19 @@ ClassicReportsScreen::ClassicReportsScreen(AccountingService& service, Inputs in
         root->addWidget(buildHeader());
     }
     _stack = new QStackedWidget(this);
-    _progress = new QLabel(QStringLiteral("…"), _stack);
+    _progress = new QWidget(_stack);
     _progress->setObjectName(QStringLiteral("classicLoading"));
-    _progress->setAlignment(Qt::AlignCenter);
-    _progress->setStyleSheet(QStringLiteral("font-size:28px;"));
+    auto* busyCol = new QVBoxLayout(_progress);
+    busyCol->addStretch();
+    auto* busyText = new QLabel(L::customersLoadingShort(), _progress);
+    busyText->setAlignment(Qt::AlignCenter);
+    busyCol->addWidget(busyText);
+    auto* busy = new QProgressBar(_progress);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setMaximumWidth(220);
+    busyCol->addWidget(busy, 0, Qt::AlignCenter);
+    busyCol->addStretch();
     _stack->addWidget(_progress);
     _scroll = new QScrollArea(_stack);
     _scroll->setObjectName(QStringLiteral("classicPage"));
@@ -113,6 +126,12 @@ QWidget* ClassicReportsScreen::buildHeader() {
     _print->setToolTip(L::reportPrintPdfTooltip());
     connect(_print, &QToolButton::clicked, this, &ClassicReportsScreen::exportPdf);
     row->addWidget(_print);
+    _share = new QToolButton(bar);
+    _share->setObjectName(QStringLiteral("classicShare"));
+    _share->setText(L::invShareReport());
+    _share->setToolTip(L::reportShareTooltip());
+    connect(_share, &QToolButton::clicked, this, &ClassicReportsScreen::sharePdf);
+    row->addWidget(_share);
     _refresh = new QToolButton(bar);
     _refresh->setObjectName(QStringLiteral("classicRefresh"));
     _refresh->setText(QStringLiteral("⟳"));
@@ -128,6 +147,9 @@ void ClassicReportsScreen::syncButtons() {
     }
     if (_refresh) {
         _refresh->setEnabled(!_loading);
+    }
+    if (_share) {
+        _share->setEnabled(!_loading);
     }
 }
 
@@ -145,39 +167,55 @@ QString ClassicReportsScreen::cashNote() const {
 
 void ClassicReportsScreen::load() {
     QPointer<ClassicReportsScreen> self(this);
+    const quint64 ticket = ++_ticket;
     _loading = true;
     syncButtons();
     _stack->setCurrentWidget(_progress);
     handChrome();
     try {
-        ReportsService& reports = _service.reports();
-        const QList<ReportRow> inventory = reports.inventoryReport();
-        const std::vector<PartnerBalanceRow> customers = _service.partners().customerBalancesReport();
-        const std::vector<PartnerBalanceRow> suppliers = _service.partners().supplierBalancesReport();
-        // Only the rows the page shows are read.
-        const std::vector<QVariantMap> cash = _service.cash().book().latestCashMovements(
-            kCashRows, hasPeriod() ? _inputs.from : std::nullopt, hasPeriod() ? _inputs.to : std::nullopt);
-        if (!self) {
-            return;
+        // The right is checked here; the four lists are read on a worker's
+        // own connection while the page shows its progress.
+        const ClassicReportsReader::Request request = _service.reports().classicReportsRequest(
+            hasPeriod() ? _inputs.from : std::nullopt, hasPeriod() ? _inputs.to : std::nullopt, kCashRows);
+        if (!ClassicReportsReader::readableElsewhere(request.databasePath)) {
+            throw std::runtime_error("the database cannot be read from a second connection");
         }
-        _sections.inventory = ClassicReportFormatters::localizeInventory(inventory);
-        _sections.customers = ClassicReportFormatters::localizeCustomerBalances(customers);
-        _sections.suppliers = ClassicReportFormatters::localizeSupplierBalances(suppliers);
-        _sections.cash = ClassicReportFormatters::localizeCashMovements(cash);
-        _sections.inventoryTotals = ClassicReportFormatters::inventoryTotals(inventory);
+        auto* watcher = new QFutureWatcher<ClassicReportsReader::Result>(this);
+        connect(watcher, &QFutureWatcher<ClassicReportsReader::Result>::finished, this, [self, watcher, ticket] {
+            watcher->deleteLater();
+            if (self && ticket == self->_ticket) {
+                self->finishLoad(watcher->result());
+            }
+        });
+        watcher->setFuture(QtConcurrent::run([request] { return ClassicReportsReader::read(request); }));
     } catch (const std::exception& e) {
-        if (self) {
-            AppSnackBar::show(self, L::classicLoadFailed(UserErrorText::of(e)));
-        }
+        ClassicReportsReader::Result failed;
+        failed.failure = UserErrorText::of(e);
+        finishLoad(failed);
     }
-    if (!self) {
-        return;
+}
+
+void ClassicReportsScreen::finishLoad(const ClassicReportsReader::Result& read) {
+    if (!read.failure.isEmpty()) {
+        // What was shown before stays; the failure is told.
+        AppSnackBar::show(this, L::classicLoadFailed(read.failure));
+    } else {
+        try {
+            _sections.inventory = ClassicReportFormatters::localizeInventory(read.inventory);
+            _sections.customers = ClassicReportFormatters::localizeCustomerBalances(read.customers);
+            _sections.suppliers = ClassicReportFormatters::localizeSupplierBalances(read.suppliers);
+            _sections.cash = ClassicReportFormatters::localizeCashMovements(read.cash);
+            _sections.inventoryTotals = ClassicReportFormatters::inventoryTotals(read.inventory);
+        } catch (const std::exception& e) {
+            AppSnackBar::show(this, L::classicLoadFailed(UserErrorText::of(e)));
+        }
     }
     _loading = false;
     rebuildPage();
     _stack->setCurrentWidget(_scroll);
     syncButtons();
     handChrome();
+    Q_EMIT loaded();
 }
 
 void ClassicReportsScreen::rebuildPage() {
@@ -309,6 +347,23 @@ void ClassicReportsScreen::exportPdf() {
         const QByteArray pdf = buildPdf(L::isEnglish());
         if (self) {
             pdfOutput()(this, pdf, title());
+        }
+    } catch (const std::exception& e) {
+        if (self) {
+            AppSnackBar::show(self, L::classicExportFailed(UserErrorText::of(e)));
+        }
+    }
+}
+
+void ClassicReportsScreen::sharePdf() {
+    if (_loading) {
+        return;
+    }
+    QPointer<ClassicReportsScreen> self(this);
+    try {
+        const QByteArray pdf = buildPdf(L::isEnglish());
+        if (self) {
+            ReportPdfShare::saveAndShare(this, pdf, title());
         }
     } catch (const std::exception& e) {
         if (self) {

@@ -2,6 +2,7 @@
 
 #include "printing/report_export_helper.h"
 #include "printing/report_row.h"
+#include "reports/classic_reports_reader.h"
 #include "reports/queries_embedded_chrome.h"
 
 #include <QDate>
@@ -57,17 +58,26 @@ public:
     static QString title();
     QToolButton* printButton() const { return _print; }
     QToolButton* refreshButton() const { return _refresh; }
+    QToolButton* shareButton() const { return _share; }
     QLabel* noteLabel() const { return _note; }
     QWidget* page() const { return _page; }
     QueriesEmbeddedChrome chrome() const;
 
-    // _load: the four queries one after the other, then all at once on screen.
+    // _load: the four queries one after the other on a worker's own
+    // connection, then all at once on screen; a newer load drops an older
+    // one's answer.
     void load();
     void exportPdf();
+    // The PDF saved, then handed to the share sheet.
+    void sharePdf();
     // The document's sections in page order, each titled in the language.
     QList<ReportExportHelper::PdfSection> pdfSections() const;
     // The PDF: one table per section under its title, each with its header.
     QByteArray buildPdf(bool english) const;
+
+Q_SIGNALS:
+    // A load finished (its rows shown, or its failure told).
+    void loaded();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,6 +89,7 @@ private:
                      const ReportRow& chips);
     void syncButtons();
     void handChrome();
+    void finishLoad(const ClassicReportsReader::Result& read);
 
     AccountingService& _service;
     Inputs _inputs;
@@ -87,8 +98,10 @@ private:
     bool _chromeHanded = false;
     QToolButton* _print = nullptr;
     QToolButton* _refresh = nullptr;
+    QToolButton* _share = nullptr;
     QStackedWidget* _stack = nullptr;
-    QLabel* _progress = nullptr;
+    QWidget* _progress = nullptr;
+    quint64 _ticket = 0;
     QScrollArea* _scroll = nullptr;
     QWidget* _page = nullptr;
     QLabel* _note = nullptr;

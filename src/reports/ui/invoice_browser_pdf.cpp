@@ -67,8 +67,11 @@ InvoiceBrowserPdf::Built InvoiceBrowserPdf::build(QSqlDatabase& db, const Input&
         if (progress) {
             progress(rows.size(), total);
         }
-        out.bytes = ReportExportHelper::buildPdfBytes(L::emptyData(), &QueryReportFormatters::formatCell, {}, {}, rows,
-                                                      !input.english, input.title);
+        out.bytes = input.output == Output::spreadsheet
+                        ? ReportExportHelper::buildExcelBytes(&QueryReportFormatters::formatCell, input.title, rows,
+                                                              !input.english)
+                        : ReportExportHelper::buildPdfBytes(L::emptyData(), &QueryReportFormatters::formatCell, {}, {},
+                                                            rows, !input.english, input.title);
         if (cancel.load()) {
             out.bytes.clear();
             out.cancelled = true;
@@ -110,7 +113,11 @@ std::optional<QByteArray> InvoiceBrowserPdf::buildWithProgress(QWidget* parent, 
         if (!readableElsewhere(input.scope.databasePath)) {
             throw std::runtime_error("the database cannot be read from a second connection");
         }
-        QProgressDialog progress(L::browserPdfReading(0, 0), L::cancel(), 0, 0, parent);
+        const bool sheet = input.output == Output::spreadsheet;
+        const auto readingText = [sheet](int read, int total) {
+            return sheet ? L::browserExcelReading(read, total) : L::browserPdfReading(read, total);
+        };
+        QProgressDialog progress(readingText(0, 0), L::cancel(), 0, 0, parent);
         progress.setObjectName(QStringLiteral("invoiceBrowserPdfProgress"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(300);
@@ -118,20 +125,20 @@ std::optional<QByteArray> InvoiceBrowserPdf::buildWithProgress(QWidget* parent, 
         progress.setAutoReset(false);
         QObject::connect(&progress, &QProgressDialog::canceled, [&cancel] { cancel.store(true); });
         QPointer<QProgressDialog> shown(&progress);
-        const Progress report = [shown](qint64 read, qint64 total) {
+        const Progress report = [shown, sheet, readingText](qint64 read, qint64 total) {
             QMetaObject::invokeMethod(
                 shown.data(),
-                [shown, read, total] {
+                [shown, read, total, sheet, readingText] {
                     if (!shown || shown->wasCanceled()) {
                         return;
                     }
                     if (read >= total) {
                         shown->setRange(0, 0);
-                        shown->setLabelText(L::browserPdfBuilding());
+                        shown->setLabelText(sheet ? L::browserExcelBuilding() : L::browserPdfBuilding());
                     } else {
                         shown->setRange(0, int(qMin<qint64>(total, INT_MAX)));
                         shown->setValue(int(qMin<qint64>(read, INT_MAX)));
-                        shown->setLabelText(L::browserPdfReading(int(read), int(total)));
+                        shown->setLabelText(readingText(int(read), int(total)));
                     }
                 },
                 Qt::QueuedConnection);
@@ -151,12 +158,14 @@ std::optional<QByteArray> InvoiceBrowserPdf::buildWithProgress(QWidget* parent, 
     if (!host || !host->isVisible()) {
         return std::nullopt; // the screen closed meanwhile: nothing opens
     }
+    const bool sheet = input.output == Output::spreadsheet;
     if (built.cancelled) {
-        AppSnackBar::show(host, L::browserPdfCancelled());
+        AppSnackBar::show(host, sheet ? L::browserExcelCancelled() : L::browserPdfCancelled());
         return std::nullopt;
     }
     if (!built.failure.isEmpty() || built.bytes.isEmpty()) {
-        AppSnackBar::show(host, L::reportPrintFailed(built.failure.isEmpty() ? QStringLiteral("?") : built.failure));
+        const QString why = built.failure.isEmpty() ? QStringLiteral("?") : built.failure;
+        AppSnackBar::show(host, sheet ? L::reportFileExportFailed(why) : L::reportPrintFailed(why));
         return std::nullopt;
     }
     return built.bytes;

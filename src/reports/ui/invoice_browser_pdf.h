@@ -11,17 +11,19 @@
 
 class QWidget;
 
-// The PDF of an invoice browser's whole period: every invoice the payment
-// filter lists, loaded on screen or not, as a five-column table (number,
-// date, total, payment, partner) under the browser's title. A long period
-// is read on a worker's own connection and laid out there, with a progress
-// window whose cancel stops the work.
+// The PDF (or the spreadsheet) of an invoice browser's whole period: every
+// invoice the payment filter lists, loaded on screen or not, as a
+// five-column table (number, date, total, payment, partner) under the
+// browser's title. A long period is read on a worker's own connection and
+// laid out there, with a progress window whose cancel stops the work.
 class InvoiceBrowserPdf {
 public:
+    enum class Output { pdf, spreadsheet };
     struct Input {
         InvoiceListQuery::Scope scope;
         bool english = false;
         QString title;
+        Output output = Output::pdf;
     };
     struct Built {
         QByteArray bytes;
@@ -34,7 +36,8 @@ public:
     // One invoice row as the PDF prints it, keyed by the Arabic column
     // labels in column order.
     static ReportRow pdfRow(const ReportRow& invoice, bool sales);
-    // Reads the list on `db` and builds the document; `progress` hears of
+    // Reads the list on `db` and builds the document (the PDF, or the XLSX
+    // workbook of the same rows); `progress` hears of
     // every 250 rows read, `cancel` is looked at before each row and before
     // the pages are laid out.
     static Built build(QSqlDatabase& db, const Input& input, const Progress& progress, const std::atomic_bool& cancel);

@@ -10,6 +10,7 @@
 #include "reports/query_report_formatters.h"
 #include "reports/report_sql.h"
 #include "reports/ui/query_profit_card.h"
+#include "reports/ui/report_pdf_share.h"
 #include "reports/ui/report_summary_strip.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
@@ -122,6 +123,13 @@ QWidget* QueryProfitByProductScreen::buildBar() {
     _excel->setEnabled(canPrint());
     connect(_excel, &QToolButton::clicked, this, &QueryProfitByProductScreen::exportExcel);
     row->addWidget(_excel);
+    _share = new QToolButton(bar);
+    _share->setObjectName(QStringLiteral("profitShare"));
+    _share->setText(L::invShareReport());
+    _share->setToolTip(L::reportShareTooltip());
+    _share->setEnabled(canPrint());
+    connect(_share, &QToolButton::clicked, this, &QueryProfitByProductScreen::sharePdf);
+    row->addWidget(_share);
     _print = new QToolButton(bar);
     _print->setObjectName(QStringLiteral("profitPrint"));
     _print->setText(QStringLiteral("PDF"));
@@ -377,6 +385,24 @@ void QueryProfitByProductScreen::printPdf() {
     } catch (const std::exception& e) {
         if (self) {
             AppSnackBar::show(self, L::reportPrintFailed(UserErrorText::of(e)));
+        }
+    }
+}
+
+void QueryProfitByProductScreen::sharePdf() {
+    if (!canPrint()) {
+        return;
+    }
+    QPointer<QueryProfitByProductScreen> self(this);
+    try {
+        const QByteArray pdf = ReportExportHelper::buildPdfBytes(L::emptyData(), &QueryReportFormatters::formatCell, {}, {},
+                                                                 rowsForExport(), !L::isEnglish(), title());
+        if (self) {
+            ReportPdfShare::saveAndShare(this, pdf, title());
+        }
+    } catch (const std::exception& e) {
+        if (self) {
+            AppSnackBar::show(self, L::reportFileExportFailed(UserErrorText::of(e)));
         }
     }
 }

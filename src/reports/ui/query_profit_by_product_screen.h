@@ -62,6 +62,7 @@ public:
     bool canPrint() const { return !_inputs.rows.isEmpty(); }
     QToolButton* printButton() const { return _print; }
     QToolButton* excelButton() const { return _excel; }
+    QToolButton* shareButton() const { return _share; }
     QLineEdit* searchField() const { return _search; }
     QToolButton* clearButton() const { return _clear; }
     ReportSummaryStrip* strip() const { return _strip; }
@@ -73,6 +74,8 @@ public:
     void setSearchText(const QString& text);
     void printPdf();
     void exportExcel();
+    // The PDF saved, then handed to the share sheet.
+    void sharePdf();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -92,6 +95,7 @@ private:
     bool _chromeHanded = false;
     QToolButton* _print = nullptr;
     QToolButton* _excel = nullptr;
+    QToolButton* _share = nullptr;
     QLabel* _emptyView = nullptr;
     ReportSummaryStrip* _strip = nullptr;
     QLineEdit* _search = nullptr;

@@ -123,16 +123,19 @@ QWidget* QueryReportResultScreen::buildBody() {
         }
         col->addWidget(chips);
     }
-    _subtitle = new QLabel(isolatedDates(_spec.subtitle), body);
+    // The page reads right to left; its subtitle too, whatever it starts
+    // with, and it starts at the page's right edge (a plain right alignment
+    // is mirrored to the left in a right-to-left page).
+    _subtitle = new QLabel(BidiText::paragraphs(isolatedDates(_spec.subtitle), Qt::RightToLeft), body);
     _subtitle->setObjectName(QStringLiteral("reportResultSubtitle"));
     _subtitle->setWordWrap(true);
-    _subtitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _subtitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     _subtitle->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(AppDesign::css(theme.mutedText())));
     col->addWidget(_subtitle);
     if (_spec.rows.isEmpty()) {
         _empty = new QLabel(resultText("لا توجد بيانات في هذه الفترة"), body);
         _empty->setObjectName(QStringLiteral("reportResultEmpty"));
-        _empty->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        _empty->setAlignment(Qt::AlignLeading | Qt::AlignTop);
         col->addWidget(_empty, 1);
         return body;
     }

@@ -13,6 +13,7 @@
 #include "reports/reports_service.h"
 #include "reports/ui/invoice_browser_pdf.h"
 #include "reports/ui/query_invoice_card.h"
+#include "reports/ui/report_pdf_share.h"
 #include "reports/ui/report_summary_strip.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
@@ -147,6 +148,9 @@ QWidget* QuerySalesInvoicesScreen::buildBar() {
     _excel = barButton(bar, QStringLiteral("browserExcel"), L::reportExcelButton(), L::reportExcelTooltip());
     connect(_excel, &QToolButton::clicked, this, &QuerySalesInvoicesScreen::exportExcel);
     row->addWidget(_excel);
+    _share = barButton(bar, QStringLiteral("browserShare"), L::invShareReport(), L::reportShareTooltip());
+    connect(_share, &QToolButton::clicked, this, &QuerySalesInvoicesScreen::sharePdf);
+    row->addWidget(_share);
     _print = barButton(bar, QStringLiteral("browserPrint"), QStringLiteral("PDF"), L::reportPrintPdfTooltip());
     connect(_print, &QToolButton::clicked, this, &QuerySalesInvoicesScreen::printPdf);
     row->addWidget(_print);
@@ -498,15 +502,39 @@ void QuerySalesInvoicesScreen::printPdf() {
     }
 }
 
+void QuerySalesInvoicesScreen::sharePdf() {
+    QPointer<QuerySalesInvoicesScreen> self(this);
+    try {
+        InvoiceBrowserPdf::Input input;
+        input.scope = _service.reports().invoiceListScope(_inputs.sales, _inputs.from, _inputs.to, _inputs.paymentTypeFilter);
+        input.english = L::isEnglish();
+        input.title = title();
+        const std::optional<QByteArray> pdf = InvoiceBrowserPdf::buildWithProgress(this, input);
+        if (pdf && self) {
+            ReportPdfShare::saveAndShare(this, *pdf, title());
+        }
+    } catch (const std::exception& e) {
+        if (self) {
+            AppSnackBar::show(self, L::reportFileExportFailed(UserErrorText::of(e)));
+        }
+    }
+}
+
 void QuerySalesInvoicesScreen::exportExcel() {
     QPointer<QuerySalesInvoicesScreen> self(this);
     try {
-        ReportsService& reports = _service.reports();
-        const QList<ReportRow> all =
-            _inputs.sales ? reports.salesInvoicesBetween(_inputs.from, _inputs.to, _inputs.paymentTypeFilter)
-                          : reports.purchaseInvoicesBetween(_inputs.from, _inputs.to, _inputs.paymentTypeFilter);
-        ReportFileExport::exportExcel(this, &QueryReportFormatters::formatCell, title(), rowsForExport(all),
-                                      !L::isEnglish(), ReportFileExport::excelSuggestedFileName(title()));
+        // The whole period is read and written on a worker, as for the PDF.
+        InvoiceBrowserPdf::Input input;
+        input.scope = _service.reports().invoiceListScope(_inputs.sales, _inputs.from, _inputs.to, _inputs.paymentTypeFilter);
+        input.english = L::isEnglish();
+        input.title = title();
+        input.output = InvoiceBrowserPdf::Output::spreadsheet;
+        const std::optional<QByteArray> bytes = InvoiceBrowserPdf::buildWithProgress(this, input);
+        if (!bytes || !self) {
+            return;
+        }
+        ReportFileExport::saveExportBytes(this, *bytes, QStringLiteral("xlsx"),
+                                          ReportFileExport::excelSuggestedFileName(title()), QStringLiteral("Excel"));
     } catch (const std::exception& e) {
         if (self) {
             AppSnackBar::show(self, L::reportFileExportFailed(UserErrorText::of(e)));

@@ -72,6 +72,7 @@ public:
     QLineEdit* searchField() const { return _search; }
     QToolButton* printButton() const { return _print; }
     QToolButton* excelButton() const { return _excel; }
+    QToolButton* shareButton() const { return _share; }
     QToolButton* backButton() const { return _back; }
     ReportSummaryStrip* strip() const { return _strip; }
     QLabel* filterNote() const { return _filterNote; }
@@ -87,6 +88,8 @@ public:
     void setSearchText(const QString& text);
     void printPdf();
     void exportExcel();
+    // The period's PDF saved, then handed to the share sheet.
+    void sharePdf();
 
     // The five-cell rows of the PDF and the spreadsheet.
     QList<ReportRow> rowsForExport(const QList<ReportRow>& invoices) const;
@@ -127,6 +130,7 @@ private:
     QToolButton* _back = nullptr;
     QToolButton* _print = nullptr;
     QToolButton* _excel = nullptr;
+    QToolButton* _share = nullptr;
     QStackedWidget* _stack = nullptr;
     QWidget* _emptyPage = nullptr;
     QLabel* _emptyText = nullptr;

@@ -131,7 +131,7 @@ void StoreMovementChartPage::runLoad(quint64 ticket) {
         return; // a newer load replaced this one
     }
     try {
-        const QList<ReportRow> rows = _service.reports().stockMovementsBetween(_from, _to);
+        const QList<ReportRow> rows = _service.reports().stockActivityByDayBetween(_from, _to);
         const StoreMovementDailyActivity activity = StoreMovementDailyActivity::fromMovements(rows, _from, _to);
         if (ticket != _ticket) {
             return;

@@ -10,6 +10,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/elided_label.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 
@@ -182,10 +183,13 @@ QWidget* StoreMovementSummaryPage::heroStrip(QWidget* parent) {
                                           .arg(AppDesign::css(Rules::colorOf(Rules::changeTone(p)))),
                                       h.name + QStringLiteral("Change")));
         }
-        QLabel* sub = textLabel(tile, h.sub, QStringLiteral("color:%1;").arg(AppDesign::css(c.smdNeutral)),
-                                h.name + QStringLiteral("Sub"));
-        sub->setToolTip(h.sub);
-        sub->setMinimumWidth(1);
+        // A narrow tile shortens its sub-line with an ellipsis; the whole
+        // line is the tile's tool tip.
+        auto* sub = new ElidedLabel(h.sub, tile);
+        sub->setObjectName(h.name + QStringLiteral("Sub"));
+        sub->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(c.smdNeutral)));
+        sub->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        tile->setToolTip(h.sub);
         body->addWidget(sub);
         col->addLayout(body);
         grid->addWidget(tile);

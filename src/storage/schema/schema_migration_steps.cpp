@@ -632,6 +632,19 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         // products from a kept count instead of reading every product.
         BranchProductCountSchema::create(db);
         break;
+    case 102:
+        // The store-movement dashboard's customer and supplier payments of a
+        // period are summed from the index alone, over that period's
+        // payment entries only.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_partner_ledger_kind_date ON partnerLedger("
+                                "organizationId, branchId, partnerKind, entryType, entryDate, amountSigned)");
+        // The daily stock chart sums a period's quantities per day from the
+        // index alone, without a table row per movement.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_stock_scope_date_qty ON stockMovements("
+                                "organizationId, branchId, movementDate, quantity)");
+        SchemaColumns::exec(db, "ANALYZE idx_partner_ledger_kind_date");
+        SchemaColumns::exec(db, "ANALYZE idx_stock_scope_date_qty");
+        break;
     case 92:
     case 95:
     case 97:

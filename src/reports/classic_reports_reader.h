@@ -1,0 +1,44 @@
+#pragma once
+
+#include "partners/partner_balance_row.h"
+#include "printing/report_row.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+// What the classic reports show, read on a connection of its own to the
+// database file so a worker can read it while the interface stays free:
+// the stock of every product, the customer and the supplier balances and
+// the newest cash-box rows (of the period when one is given). Everything it
+// needs comes in the request, so no service is touched off its thread.
+class ClassicReportsReader {
+public:
+    struct Request {
+        QString databasePath;
+        QString organizationId;
+        QString branchId;
+        std::optional<QDate> from;
+        std::optional<QDate> to;
+        int cashRows = 50;
+    };
+    struct Result {
+        QList<ReportRow> inventory;
+        std::vector<PartnerBalanceRow> customers;
+        std::vector<PartnerBalanceRow> suppliers;
+        std::vector<QVariantMap> cash;
+        // The engine's words of a failure; the lists are then empty.
+        QString failure;
+    };
+
+    // Whether the file can be opened a second time (not an in-memory one).
+    static bool readableElsewhere(const QString& databasePath);
+    // Opens its own read-only connection, reads, and closes it again.
+    static Result read(const Request& request);
+    // The same reads on a given connection.
+    static Result readOn(QSqlDatabase& db, const Request& request);
+};
