@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
@@ -187,6 +188,12 @@ bool SubscriberCloudBackupScreen::confirm(const QString& title, const QString& b
     box.setText(title);
     box.setInformativeText(body);
     QPushButton* go = box.addButton(action, QMessageBox::AcceptRole);
+    go->setObjectName(QStringLiteral("subscriberBackupConfirm"));
+    const AppThemeData theme = AppTheme::instance().themeData();
+    const QColor fill = destructive ? theme.colors.errorStrong : theme.scheme.primary;
+    go->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
+                                     " padding: 8px 16px; font-weight: bold; }")
+                          .arg(AppDesign::css(fill), AppDesign::css(theme.scheme.onPrimary)));
     box.addButton(L::cancel(), QMessageBox::RejectRole);
     box.setDefaultButton(qobject_cast<QPushButton*>(box.buttons().last()));
     box.exec();
@@ -290,7 +297,7 @@ void SubscriberCloudBackupScreen::restoreBackup(int row) {
         if (_actions.afterRestore) {
             _actions.afterRestore();
         }
-        notice(L::subscriberBackupRestoreOk() + QLatin1Char('\n') + L::subscriberBackupSafetyKept(kept), false);
+        notice(L::subscriberBackupRestoreOk() + QLatin1Char('\n') + L::subscriberBackupSafetyKept(BidiText::leftToRight(kept)), false);
     } catch (const std::exception& e) {
         if (self) {
             notice(friendlyError(e), true);
@@ -462,7 +469,10 @@ QWidget* SubscriberCloudBackupScreen::backupTile(int row) {
 void SubscriberCloudBackupScreen::rebuild() {
     while (QLayoutItem* item = _bodyLayout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
+            // Taken out of the screen at once; deleted once the click that
+            // may have led here has been handled.
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;
