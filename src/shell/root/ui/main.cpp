@@ -82,9 +82,10 @@ int main(int argc, char** argv) {
     StartupStepTimes::mark(QStringLiteral("root view created"));
 
     QTimer::singleShot(CloudStartup::kDelayMs, &app,
-                       [&service, &databaseService]() { CloudStartup::deferredBootstrap(service, databaseService); });
+                       [&service]() { CloudStartup::deferredBootstrap(service.context()); });
 
     const int code = app.exec();
+    CloudStartup::shutdown();
     // The root holds the service: it goes before the service does.
     delete windowGuard.data();
     // The session manager goes before the service: the service stops using it.
