@@ -20,6 +20,10 @@ QString BackupFileNames::serverBackup(const QDateTime& when) {
     return QStringLiteral("ruzidov_server_") + stamp(when) + QStringLiteral(".json");
 }
 
+QString BackupFileNames::beforeServerRestore(const QDateTime& when) {
+    return QStringLiteral("before_server_restore_") + stamp(when) + QStringLiteral(".json");
+}
+
 bool BackupFileNames::isZipPath(const QString& path) {
     return path.toLower().endsWith(QLatin1String(".zip"));
 }

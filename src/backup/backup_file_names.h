@@ -16,6 +16,9 @@ public:
     static QString preUpdateBackup(const QDateTime& when);
     // The cloud backup before compression.
     static QString serverBackup(const QDateTime& when);
+    // The local copy written before a restore from the server replaces the
+    // data (in the program's backups folder).
+    static QString beforeServerRestore(const QDateTime& when);
     // Whether a restore reads the path as a ZIP (".zip" in any case).
     static bool isZipPath(const QString& path);
 };

@@ -132,9 +132,19 @@ std::optional<SmtpActivationConfig> SmtpActivationConfig::tryLoadFile(const QStr
     }
 }
 
-std::optional<SmtpActivationConfig> SmtpActivationConfig::tryLoad() {
+std::optional<SmtpActivationConfig> SmtpActivationConfig::tryLoad() { return tryLoadFrom(candidateFolders()); }
+
+QStringList SmtpActivationConfig::trustedFolders() {
+    QStringList folders{AppDataPaths::appDataDirectoryPath()};
+    if (auto exe = PlatformEnvironment::executableFolder()) {
+        ConfigFileFolders::appendUnique(folders, *exe);
+    }
+    return folders;
+}
+
+std::optional<SmtpActivationConfig> SmtpActivationConfig::tryLoadFrom(const QStringList& folders) {
     try {
-        for (const QString& folder : candidateFolders()) {
+        for (const QString& folder : folders) {
             for (const QString& name : fileNames()) {
                 if (auto c = tryLoadFile(QDir(folder).filePath(name))) {
                     return c;

@@ -25,6 +25,13 @@ struct SmtpActivationConfig {
     static std::optional<SmtpActivationConfig> tryLoadFile(const QString& path);
 
     static QStringList candidateFolders();
+    // The first usable file in these folders, in order.
+    static std::optional<SmtpActivationConfig> tryLoadFrom(const QStringList& folders);
+    // The folders a file that decides where a password goes is read from:
+    // the per-user application-data folder and the installation folder,
+    // never the working folder (a file planted there could send the owner's
+    // temporary password to someone else's server).
+    static QStringList trustedFolders();
     static QStringList fileNames();
     // The placeholders the shipped template holds instead of a password.
     static QStringList passwordPlaceholders();

@@ -49,6 +49,14 @@ void HttpExchange::start(const QByteArray& method, const QUrl& url, const Header
         qWarning().noquote() << QStringLiteral("[RUZIDOV_TLS] certificate check failed for host %1: %2")
                                     .arg(host, reasons.join(QStringLiteral("; ")));
     });
+    if (_maxBodyBytes >= 0) {
+        connect(_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+            if ((received > _maxBodyBytes || total > _maxBodyBytes) && _reply && !_tooLarge) {
+                _tooLarge = true;
+                _reply->abort();
+            }
+        });
+    }
     connect(_reply, &QNetworkReply::finished, this, &HttpExchange::onReplyFinished);
     _deadline.start(qMax(1, timeoutMs));
 }
@@ -63,6 +71,10 @@ void HttpExchange::onReplyFinished() {
     _deadline.stop();
     if (_timedOut) {
         finish(std::nullopt, Failure::timeout, QStringLiteral("timed out"));
+        return;
+    }
+    if (_tooLarge) {
+        finish(std::nullopt, Failure::tooLarge, QStringLiteral("answer larger than %1 bytes").arg(_maxBodyBytes));
         return;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -100,8 +112,9 @@ void HttpExchange::finish(std::optional<HttpResponse> response, Failure failure,
 }
 
 HttpExchange::Result HttpExchange::runBlocking(const QByteArray& method, const QUrl& url, const Headers& headers,
-                                               const QByteArray& body, int timeoutMs) {
+                                               const QByteArray& body, int timeoutMs, qint64 maxBodyBytes) {
     HttpExchange exchange;
+    exchange.setMaxBodyBytes(maxBodyBytes);
     QEventLoop loop;
     connect(&exchange, &HttpExchange::finished, &loop, &QEventLoop::quit);
     exchange.start(method, url, headers, body, timeoutMs);

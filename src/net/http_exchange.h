@@ -22,7 +22,9 @@ class QNetworkReply;
 class HttpExchange : public QObject {
     Q_OBJECT
 public:
-    enum class Failure { none, timeout, transport, tls };
+    // tooLarge: the answer's body passed the limit set for it and the
+    // exchange was cut short.
+    enum class Failure { none, timeout, transport, tls, tooLarge };
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
     explicit HttpExchange(QObject* parent = nullptr);
@@ -30,6 +32,9 @@ public:
 
     void start(const QByteArray& method, const QUrl& url, const Headers& headers, const QByteArray& body,
                int timeoutMs);
+    // The most body bytes the answer may have; past it the exchange ends as
+    // tooLarge. Negative: no limit. Set before start.
+    void setMaxBodyBytes(qint64 bytes) { _maxBodyBytes = bytes; }
     bool isFinished() const { return _finished; }
     // The answer, whatever its status; none after a failure.
     const std::optional<HttpResponse>& response() const { return _response; }
@@ -43,7 +48,7 @@ public:
     };
     // Waits in a local event loop (user input held back) until the exchange ends.
     static Result runBlocking(const QByteArray& method, const QUrl& url, const Headers& headers,
-                              const QByteArray& body, int timeoutMs);
+                              const QByteArray& body, int timeoutMs, qint64 maxBodyBytes = -1);
 
 Q_SIGNALS:
     void finished();
@@ -58,6 +63,8 @@ private:
     bool _finished = false;
     bool _timedOut = false;
     bool _tlsFailed = false;
+    bool _tooLarge = false;
+    qint64 _maxBodyBytes = -1;
     std::optional<HttpResponse> _response;
     Failure _failure = Failure::none;
     QString _errorText;

@@ -2,11 +2,15 @@
 
 #include "foundation/maybe_gunzip_bytes.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDebug>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QTcpServer>
+#include <QUrl>
 #include <QUuid>
+#include <algorithm>
 
 namespace {
 
@@ -143,8 +147,101 @@ OrderedJson CloudPeerServer::sessionJson(const Account& a, const QString& token)
                        {"dialCode", a.dialCode.toStdString()}};
 }
 
+std::optional<CloudPeerServer::Answer> CloudPeerServer::routeSubscriber(const Request& r) {
+    const QString prefix = QStringLiteral("/api/subscriber/");
+    if (!r.path.startsWith(prefix)) {
+        return std::nullopt;
+    }
+    QByteArray auth = r.header("Authorization");
+    const QString token = auth.startsWith("Bearer ") ? QString::fromUtf8(auth.mid(7)) : QString();
+    if (!_tokens.contains(token)) {
+        return Answer{401, errorJson("unauthorized")};
+    }
+    if (r.path == QLatin1String("/api/subscriber/reports/snapshot") && r.method == QLatin1String("POST")) {
+        if (!r.json) {
+            return Answer{400, errorJson("validation")};
+        }
+        _snapshots << *r.json;
+        return Answer{200, OrderedJson{{"ok", true}}};
+    }
+    const QString backups = QStringLiteral("/api/subscriber/backups");
+    if (r.path == backups && r.method == QLatin1String("GET")) {
+        OrderedJson list = OrderedJson::array();
+        qint64 used = 0;
+        for (const auto& b : _backups) {
+            list.push_back(b.record);
+            used += b.data.size();
+        }
+        return Answer{200, OrderedJson{{"ok", true},
+                                       {"backups", list},
+                                       {"quota", OrderedJson{{"usedBytes", used},
+                                                             {"maxBytes", _quota.maxBytes},
+                                                             {"maxCount", _quota.maxCount},
+                                                             {"maxFileBytes", _quota.maxFileBytes}}}}};
+    }
+    if (r.path == backups && r.method == QLatin1String("POST")) {
+        const Part* file = nullptr;
+        QHash<QString, QString> fields;
+        for (const Part& p : r.parts) {
+            if (p.name == QLatin1String("file")) {
+                file = &p;
+            } else {
+                fields[p.name] = QString::fromUtf8(p.data);
+            }
+        }
+        if (!file || file->data.isEmpty()) {
+            return Answer{400, errorJson("validation")};
+        }
+        if (file->data.size() > _quota.maxFileBytes) {
+            return Answer{413, errorJson("too_large")};
+        }
+        qint64 used = 0;
+        for (const auto& b : _backups) {
+            used += b.data.size();
+        }
+        if (_backups.size() + 1 > _quota.maxCount || used + file->data.size() > _quota.maxBytes) {
+            return Answer{400, errorJson("quota_exceeded")};
+        }
+        OrderedJson record{
+            {"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()},
+            {"createdAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()},
+            {"sizeBytes", file->data.size()},
+            {"sha256", QCryptographicHash::hash(file->data, QCryptographicHash::Sha256).toHex().toStdString()},
+            {"label", fields.value(QStringLiteral("label")).toStdString()},
+            {"devicePlatform", fields.value(QStringLiteral("devicePlatform")).toStdString()},
+            {"deviceLabel", fields.value(QStringLiteral("deviceLabel")).toStdString()}};
+        _backups << StoredBackup{record, file->data};
+        return Answer{201, OrderedJson{{"ok", true}, {"backup", record}}};
+    }
+    if (r.path.startsWith(backups + QLatin1Char('/'))) {
+        const QStringList parts = r.path.mid(backups.size() + 1).split(QLatin1Char('/'));
+        if (parts.size() == 2) {
+            const QString id = QUrl::fromPercentEncoding(parts[0].toUtf8());
+            const auto found = std::find_if(_backups.begin(), _backups.end(), [&](const StoredBackup& b) {
+                return QString::fromStdString(b.record.value("id", std::string())) == id;
+            });
+            if (found == _backups.end()) {
+                return Answer{404, errorJson("not_found")};
+            }
+            if (parts[1] == QLatin1String("download") && r.method == QLatin1String("GET")) {
+                Answer a;
+                a.raw = found->data;
+                return a;
+            }
+            if (parts[1] == QLatin1String("delete") && r.method == QLatin1String("POST")) {
+                _backups.erase(found);
+                return Answer{200, OrderedJson{{"ok", true}}};
+            }
+        }
+    }
+    return Answer{404, errorJson("not_found")};
+}
+
 CloudPeerServer::Answer CloudPeerServer::route(const Request& r) {
     const OrderedJson body = r.json.value_or(OrderedJson::object());
+    if (auto subscriber = routeSubscriber(r)) {
+        return *subscriber;
+    }
     if (r.path == QLatin1String("/api/health") && r.method == QLatin1String("GET")) {
         return {200, OrderedJson{{"ok", true}}};
     }
@@ -293,6 +390,10 @@ bool CloudPeerServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
         return true;
     }
     Answer a = route(r);
+    if (a.raw) {
+        responder.write(*a.raw, "application/gzip", status(a.status));
+        return true;
+    }
     if (_mode == Mode::badTypes) {
         if (a.json.contains("error")) {
             a.json["error"] = 5;

@@ -15,7 +15,9 @@
 
 // A local stand-in for the cloud account's server, on 127.0.0.1 only. It
 // speaks the account endpoints (health, signup, login, me, register,
-// forgot-password) with accounts and tokens of its own, and can be switched
+// forgot-password), the backup endpoints (list with the quota, multipart
+// upload, download, delete; the digest is SHA-256 of the stored bytes) and
+// the report snapshot, with accounts and tokens of its own, and can be switched
 // into a failure mode: refuse (connection refused), hang (accept and never
 // answer), HTML 502, gzip body without Content-Encoding, JSON inside noise,
 // bad types ("error" and "token" as numbers), and per-endpoint answers.
@@ -48,6 +50,16 @@ public:
         bool hang = false;
     };
 
+    struct StoredBackup {
+        OrderedJson record; // id, createdAt, sizeBytes, sha256, label, devicePlatform, deviceLabel
+        QByteArray data;
+    };
+    struct BackupQuota {
+        qint64 maxCount = 20;
+        qint64 maxBytes = qint64(500) << 20;
+        qint64 maxFileBytes = qint64(200) << 20;
+    };
+
     explicit CloudPeerServer(QObject* parent = nullptr);
     ~CloudPeerServer() override;
 
@@ -72,6 +84,13 @@ public:
     void revokeTokens() { _tokens.clear(); }
     void setProfileChange(const QString& key, const QString& value) { _profileChanges[key] = value; }
 
+    // Backups kept (in upload order); a test may put one in as it likes.
+    QList<StoredBackup> backups() const { return _backups; }
+    void addBackup(const OrderedJson& record, const QByteArray& data) { _backups << StoredBackup{record, data}; }
+    void setBackupQuota(const BackupQuota& quota) { _quota = quota; }
+    // The report snapshots received (their JSON bodies).
+    QList<OrderedJson> snapshots() const { return _snapshots; }
+
     QList<Request> requests() const { return _requests; }
     QStringList requestLines() const; // "POST /api/auth/login"
     int count(const QString& path) const;
@@ -85,7 +104,9 @@ private:
     struct Answer {
         int status = 200;
         OrderedJson json;
+        std::optional<QByteArray> raw; // sent as is (a download)
     };
+    std::optional<Answer> routeSubscriber(const Request& r);
     Answer route(const Request& r);
     QString issueToken(const QString& email);
     OrderedJson sessionJson(const Account& a, const QString& token) const;
@@ -99,6 +120,9 @@ private:
     QHash<QString, QString> _profileChanges;
     QList<Request> _requests;
     QList<QPointer<QTcpSocket>> _held;
+    QList<StoredBackup> _backups;
+    BackupQuota _quota;
+    QList<OrderedJson> _snapshots;
     bool _mailSent = true;
     bool _echo = false;
 };

@@ -211,6 +211,14 @@ BackupRestoreReport BackupCentreFlows::runRestore(const QString& path) {
     return report;
 }
 
+void BackupCentreFlows::settleAfterRestore() {
+    if (_afterRestore) {
+        _afterRestore();
+    }
+    refreshLastBackupAuditTime();
+    Q_EMIT restoreCompleted();
+}
+
 // ---- System dialogs ----
 
 std::optional<QString> BackupCentreFlows::pickSavePath(const QString& stamp,

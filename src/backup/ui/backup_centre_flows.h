@@ -97,6 +97,9 @@ public:
     // ServiceException with the failure's message.
     QString runBackup(const QString& path);
     BackupRestoreReport runRestore(const QString& path);
+    // What follows every finished restore, the server's too: the settings
+    // and figures reload and the last backup time is read again.
+    void settleAfterRestore();
 
     // The snack bar text shown last by these flows (empty before any).
     QString lastNotice() const { return _lastNotice; }

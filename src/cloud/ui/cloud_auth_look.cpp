@@ -9,12 +9,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+// Every button here that carries an icon says "text-align: center": without
+// it Qt 6.4 puts a wide button's icon and text apart in right-to-left.
 void CloudAuthLook::stylePrimaryButton(QPushButton* button) {
     const AppThemeData theme = AppTheme::instance().themeData();
     button->setMinimumHeight(44);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold; border: none;"
-                                         " border-radius: %3px; padding: 8px 16px; }"
+                                         " border-radius: %3px; padding: 8px 16px; text-align: center; }"
                                          " QPushButton:disabled { background: %4; color: %5; }")
                               .arg(AppDesign::css(theme.scheme.primary), AppDesign::css(theme.scheme.onPrimary))
                               .arg(theme.filledButtonRadius)
@@ -63,4 +65,11 @@ QLabel* CloudAuthLook::hintBox(QWidget* parent) {
 void CloudAuthLook::showText(QLabel* box, const QString& text) {
     box->setText(text);
     box->setVisible(!text.isEmpty());
+}
+
+void CloudAuthLook::alignToReadingStart(QLabel* label, Qt::LayoutDirection direction) {
+    // A Latin name or address would otherwise follow its own direction and
+    // sit at the left of an Arabic page.
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                        (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 class QLabel;
 class QLineEdit;
@@ -18,4 +19,7 @@ public:
     static QLabel* hintBox(QWidget* parent);
     // Shows the text in the box, or hides the box when the text is empty.
     static void showText(QLabel* box, const QString& text);
+    // Puts the label's text at the start of the page's reading direction,
+    // whatever script the text is in.
+    static void alignToReadingStart(QLabel* label, Qt::LayoutDirection direction);
 };

@@ -61,12 +61,14 @@ void CloudForgotPasswordDialog::send() {
     const QString email = _email->text().trimmed();
     if (!email.contains(QLatin1Char('@'))) {
         CloudAuthLook::showText(_error, L::authErrEmailInvalid());
+        adjustSize(); // the dialog grows to show the message whole
         return;
     }
     CloudAuthLook::showText(_error, {});
     const QString org = _organizationId ? _organizationId().trimmed() : QString();
     if (!IdentityService::isUsableLocalOrganizationId(org)) {
         CloudAuthLook::showText(_error, L::voucherErrorMissingOrg());
+        adjustSize(); // the dialog grows to show the message whole
         return;
     }
     _send->setEnabled(false);
@@ -94,6 +96,7 @@ void CloudForgotPasswordDialog::send() {
     _send->setText(L::authResetSubmit());
     if (!ok) {
         CloudAuthLook::showText(_error, error);
+        adjustSize(); // the dialog grows to show the message whole
         return;
     }
     _mailSent = sent;

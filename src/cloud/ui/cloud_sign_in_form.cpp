@@ -158,12 +158,15 @@ void CloudSignInForm::submit() {
     setBusy(true);
     setError({});
     QPointer<CloudSignInForm> self(this);
+    // The page that holds the form rebuilds as the session changes, so the
+    // offline notice goes to the window, which stays.
+    QPointer<QWidget> host(window());
     try {
         const auto result = _manager.loginResilient(email, org, password, _remember->isChecked());
+        if (result.usedOffline && host) {
+            AppSnackBar::show(host, L::voucherOfflineLoginSuccess());
+        }
         if (self) {
-            if (result.usedOffline) {
-                AppSnackBar::show(this, L::voucherOfflineLoginSuccess());
-            }
             if (_service) {
                 _service->identity().syncStaffSessionAfterVoucherAuth(email, password);
             }

@@ -69,11 +69,11 @@ void SignInOrRegisterPanel::refreshChips() {
         const QColor fg = selected ? theme.scheme.primary : theme.mutedText();
         b->setIcon(KitIcons::icon(icon, fg, 20, layoutDirection()));
         b->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold;"
-                                                   " border: 1px solid %3; border-radius: 10px; }")
+                                                   " border: 1px solid %3; border-radius: 10px; text-align: center; }")
                                         .arg(AppDesign::css(theme.scheme.surface), AppDesign::css(fg),
                                              AppDesign::css(theme.scheme.primary, 0.5))
                                   : QStringLiteral("QPushButton { background: transparent; color: %1; font-weight: bold;"
-                                                   " border: none; border-radius: 10px; }")
+                                                   " border: none; border-radius: 10px; text-align: center; }")
                                         .arg(AppDesign::css(fg)));
     };
     look(_signInChip, first, QStringLiteral("login"));

@@ -1,5 +1,7 @@
 #include "cloud/ui/subscriber_account_screen.h"
 
+#include "cloud/ui/cloud_auth_look.h"
+
 #include "cloud/subscriber_session_manager.h"
 #include "cloud/ui/sign_in_or_register_panel.h"
 #include "l10n/app_localizations.h"
@@ -159,6 +161,7 @@ QWidget* SubscriberAccountScreen::buildSignedIn(const SubscriberAuthSession& s) 
     ShellFonts::apply(nameLabel, 1.5, true);
     nameLabel->setMinimumWidth(0);
     nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    CloudAuthLook::alignToReadingStart(nameLabel, layoutDirection());
     heroRow->addWidget(nameLabel, 1);
     col->addWidget(hero);
 
@@ -200,6 +203,7 @@ QWidget* SubscriberAccountScreen::buildSignedIn(const SubscriberAuthSession& s) 
             value->setLayoutDirection(Qt::LeftToRight);
         }
         value->setFont(f);
+        CloudAuthLook::alignToReadingStart(value, layoutDirection());
         texts->addWidget(value);
         row->addLayout(texts, 1);
         if (r.copyable && !r.value.isEmpty()) {
@@ -231,7 +235,7 @@ QWidget* SubscriberAccountScreen::buildSignedIn(const SubscriberAuthSession& s) 
     _signOut->setMinimumHeight(44);
     _signOut->setIcon(KitIcons::icon(QStringLiteral("arrow_back"), theme.colors.errorStrong, 20, layoutDirection()));
     _signOut->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
-                                           " border-radius: 12px; font-weight: bold; }"
+                                           " border-radius: 12px; font-weight: bold; text-align: center; }"
                                            " QPushButton:disabled { color: %2; border-color: %2; }")
                                 .arg(AppDesign::css(theme.colors.errorStrong), AppDesign::css(theme.colors.textDisabled)));
     _signOut->setEnabled(!_signingOut);

@@ -34,6 +34,7 @@
 #include "home/ui/factory_reset_confirm_dialog.h"
 #include "home/ui/home_about_dialog.h"
 #include "home/ui/home_icons.h"
+#include "home/ui/server_backup_hooks.h"
 #include "ui_kit/app_theme.h"
 #include "backup/backup_messages.h"
 #include "core/permission_guard.h"
@@ -54,6 +55,7 @@ HomeAdminMenu::HomeAdminMenu(AccountingService& service, QWidget* host)
     _backupFlows = std::make_unique<BackupCentreFlows>(service, host, QtBackupFilePicker::instance(),
                                                        DesktopUrlOpener::instance());
     _backupFlows->setAfterRestore([this]() { Q_EMIT settingsChanged(); });
+    ServerBackupHooks::install(*_backupFlows);
     const QString source = RemoteUpdateConfig::manifestUrl();
     if (!source.isEmpty() && source != MakerEndpoints::current().defaultManifestUrl().trimmed()) {
         _updates = new UpdateCheckController(AppUpdateService(), UpdateCheckController::kDefaultInterval, this);

@@ -19,6 +19,7 @@
 #include "home/startup_step_times.h"
 #include "cloud/keychain_secure_value_store.h"
 #include "cloud/session_manager_cloud_account_link.h"
+#include "cloud/smtp_password_reset_mailer.h"
 #include "cloud/subscriber_session_manager.h"
 #include "core/domain_context.h"
 #include "identity/identity_service.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     SubscriberSessionManager::setInstance(&accountSessions);
     service.identity().setCloudAccountLink(std::make_shared<SessionManagerCloudAccountLink>(accountSessions));
     AppLocalDataWiper::setCloudSessionClearer([&accountSessions]() { accountSessions.forgetEverything(); });
+    // The owner's forgotten password: a temporary one by mail (smtp_config.json).
+    service.identity().setPasswordResetMailer(std::make_shared<SmtpPasswordResetMailer>());
     // The exit backup is written through the backup service on a worker.
     BackupExitWriter exitBackupWriter(service.backup());
     auto* root = new AccountingApp(service, window);
@@ -79,9 +82,10 @@ int main(int argc, char** argv) {
     StartupStepTimes::mark(QStringLiteral("root view created"));
 
     QTimer::singleShot(CloudStartup::kDelayMs, &app,
-                       [&service, &databaseService]() { CloudStartup::deferredBootstrap(service, databaseService); });
+                       [&service]() { CloudStartup::deferredBootstrap(service.context()); });
 
     const int code = app.exec();
+    CloudStartup::shutdown();
     // The root holds the service: it goes before the service does.
     delete windowGuard.data();
     // The session manager goes before the service: the service stops using it.

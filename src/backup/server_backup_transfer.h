@@ -1,0 +1,33 @@
+#pragma once
+
+#include "cloud/subscriber_backup_api.h"
+
+#include <QString>
+#include <functional>
+
+// The local half of a backup on the cloud account's server. An upload
+// writes the JSON backup in "tmp_server_backups", compresses it, drops the
+// product photos written beside it and sends the compressed file. A
+// restore downloads and checks the backup into that folder, then has a
+// safety copy of the working data written, then restores. The temporary
+// files never outlive the operation; their names come from the time of
+// the upload or from a local UUID, never from the server.
+class ServerBackupTransfer {
+public:
+    // Writes the program's JSON backup of the working data to the path.
+    using WriteBackup = std::function<void(const QString& path)>;
+    // Restores the working data from the JSON backup at the path.
+    using Restore = std::function<void(const QString& path)>;
+
+    static QString temporaryFolder();
+    // Where the safety copy before a server restore goes.
+    static QString safetyBackupPath();
+
+    static SubscriberBackupRecord createAndUpload(const SubscriberBackupApi& api, const WriteBackup& writeBackup);
+    // safety: writes the working data's copy (see safetyBackupPath) and
+    // returns its path; it runs only once the download checked out, and a
+    // failure there stops the restore before anything changes. Returns the
+    // safety copy's path.
+    static QString downloadAndRestore(const SubscriberBackupApi& api, const SubscriberBackupRecord& record,
+                                      const std::function<QString()>& safety, const Restore& restore);
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "foundation/ordered_json.h"
+
+#include <QString>
+
+// Makes request and response bodies safe to keep in a diagnostic: a JSON
+// body keeps its shape with the value of every sensitive key (authorization,
+// password, token, secret, api key, cookie, card, pin, …) replaced by
+// "<redacted>" at any depth; text that is not JSON has its bearer tokens and
+// "password=…"/"token=…" pairs masked. What is longer than 16384 characters
+// is cut there and marked "<truncated>".
+class CloudDiagnosticSanitizer {
+public:
+    static constexpr int kMaxChars = 16384;
+
+    // A sanitized JSON value, or a (masked, possibly cut) text.
+    static OrderedJson body(const QString& text);
+    static OrderedJson sanitize(const OrderedJson& value, const QString& key = {});
+    static bool isSensitiveKey(const QString& key);
+    // Bearer tokens and secret pairs in free text.
+    static QString maskText(const QString& text);
+};
