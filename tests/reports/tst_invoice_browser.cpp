@@ -629,21 +629,30 @@ private slots:
         QuerySalesInvoicesScreen::Inputs in;
         in.onOpenInvoice = [](const QString&) {};
         Browser b(shop, in, size);
-        QTest::qWait(100);
-        QCOMPARE(b->cards().size(), 30);
-        const QList<QueryInvoiceCard*> cards = b->cards();
-        for (int i = 0; i < cards.size(); ++i) {
-            QVERIFY(cards.at(i)->isVisible());
-            QVERIFY2(cards.at(i)->height() >= cards.at(i)->minimumSizeHint().height(),
-                     qPrintable(QStringLiteral("card %1 is %2 high, needs %3")
-                                    .arg(i)
-                                    .arg(cards.at(i)->height())
-                                    .arg(cards.at(i)->minimumSizeHint().height())));
-            for (int j = i + 1; j < cards.size(); ++j) {
-                QVERIFY2(!cards.at(i)->geometry().intersects(cards.at(j)->geometry()),
-                         qPrintable(QStringLiteral("cards %1 and %2 overlap").arg(i).arg(j)));
+        QTRY_COMPARE(b->cards().size(), 30);
+        // The first fault found, if any; the layout settles over a few turns
+        // of the event loop, later on a busy machine.
+        const auto fault = [&]() -> QString {
+            const QList<QueryInvoiceCard*> cards = b->cards();
+            for (int i = 0; i < cards.size(); ++i) {
+                if (!cards.at(i)->isVisible()) {
+                    return QStringLiteral("card %1 is hidden").arg(i);
+                }
+                if (cards.at(i)->height() < cards.at(i)->minimumSizeHint().height()) {
+                    return QStringLiteral("card %1 is %2 high, needs %3")
+                        .arg(i)
+                        .arg(cards.at(i)->height())
+                        .arg(cards.at(i)->minimumSizeHint().height());
+                }
+                for (int j = i + 1; j < cards.size(); ++j) {
+                    if (cards.at(i)->geometry().intersects(cards.at(j)->geometry())) {
+                        return QStringLiteral("cards %1 and %2 overlap").arg(i).arg(j);
+                    }
+                }
             }
-        }
+            return {};
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(fault().isEmpty(), qPrintable(fault()), 10000);
     }
 
     // A chosen place that cannot be written: the file goes to the exports

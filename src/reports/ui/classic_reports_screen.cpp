@@ -338,24 +338,11 @@ QByteArray ClassicReportsScreen::buildPdf(bool english) const {
                                                       periodNote());
 }
 
-void ClassicReportsScreen::exportPdf() {
-    if (_loading) {
-        return;
-    }
-    QPointer<ClassicReportsScreen> self(this);
-    try {
-        const QByteArray pdf = buildPdf(L::isEnglish());
-        if (self) {
-            pdfOutput()(this, pdf, title());
-        }
-    } catch (const std::exception& e) {
-        if (self) {
-            AppSnackBar::show(self, L::classicExportFailed(UserErrorText::of(e)));
-        }
-    }
-}
+void ClassicReportsScreen::exportPdf() { deliverPdf(false); }
 
-void ClassicReportsScreen::sharePdf() {
+void ClassicReportsScreen::sharePdf() { deliverPdf(true); }
+
+void ClassicReportsScreen::deliverPdf(bool share) {
     if (_loading) {
         return;
     }
@@ -363,7 +350,11 @@ void ClassicReportsScreen::sharePdf() {
     try {
         const QByteArray pdf = buildPdf(L::isEnglish());
         if (self) {
-            ReportPdfShare::saveAndShare(this, pdf, title());
+            if (share) {
+                ReportPdfShare::saveAndShare(this, pdf, title());
+            } else {
+                pdfOutput()(this, pdf, title());
+            }
         }
     } catch (const std::exception& e) {
         if (self) {

@@ -83,6 +83,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Builds the PDF and hands it to the preview, or saves and shares it.
+    void deliverPdf(bool share);
     QWidget* buildHeader();
     void rebuildPage();
     QWidget* section(const QString& title, const QString& note, const QString& icon, const QList<ReportRow>& rows,

@@ -371,25 +371,11 @@ void QueryProfitByProductScreen::showEvent(QShowEvent* event) {
     }
 }
 
-void QueryProfitByProductScreen::printPdf() {
-    if (!canPrint()) {
-        return;
-    }
-    QPointer<QueryProfitByProductScreen> self(this);
-    try {
-        const QByteArray pdf = ReportExportHelper::buildPdfBytes(L::emptyData(), &QueryReportFormatters::formatCell, {}, {},
-                                                                 rowsForExport(), !L::isEnglish(), title());
-        if (self) {
-            pdfOutput()(this, pdf, title());
-        }
-    } catch (const std::exception& e) {
-        if (self) {
-            AppSnackBar::show(self, L::reportPrintFailed(UserErrorText::of(e)));
-        }
-    }
-}
+void QueryProfitByProductScreen::printPdf() { deliverPdf(false); }
 
-void QueryProfitByProductScreen::sharePdf() {
+void QueryProfitByProductScreen::sharePdf() { deliverPdf(true); }
+
+void QueryProfitByProductScreen::deliverPdf(bool share) {
     if (!canPrint()) {
         return;
     }
@@ -398,11 +384,16 @@ void QueryProfitByProductScreen::sharePdf() {
         const QByteArray pdf = ReportExportHelper::buildPdfBytes(L::emptyData(), &QueryReportFormatters::formatCell, {}, {},
                                                                  rowsForExport(), !L::isEnglish(), title());
         if (self) {
-            ReportPdfShare::saveAndShare(this, pdf, title());
+            if (share) {
+                ReportPdfShare::saveAndShare(this, pdf, title());
+            } else {
+                pdfOutput()(this, pdf, title());
+            }
         }
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, L::reportFileExportFailed(UserErrorText::of(e)));
+            const QString why = UserErrorText::of(e);
+            AppSnackBar::show(self, share ? L::reportFileExportFailed(why) : L::reportPrintFailed(why));
         }
     }
 }

@@ -82,6 +82,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Builds the PDF and hands it to the preview, or saves and shares it.
+    void deliverPdf(bool share);
     QWidget* buildBar();
     QWidget* buildBody();
     void refresh();

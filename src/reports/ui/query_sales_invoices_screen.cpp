@@ -484,25 +484,11 @@ QList<ReportRow> QuerySalesInvoicesScreen::rowsForExport(const QList<ReportRow>&
     return out;
 }
 
-void QuerySalesInvoicesScreen::printPdf() {
-    QPointer<QuerySalesInvoicesScreen> self(this);
-    try {
-        InvoiceBrowserPdf::Input input;
-        input.scope = _service.reports().invoiceListScope(_inputs.sales, _inputs.from, _inputs.to, _inputs.paymentTypeFilter);
-        input.english = L::isEnglish();
-        input.title = title();
-        const std::optional<QByteArray> pdf = InvoiceBrowserPdf::buildWithProgress(this, input);
-        if (pdf && self) {
-            pdfOutput()(this, *pdf, title());
-        }
-    } catch (const std::exception& e) {
-        if (self) {
-            AppSnackBar::show(self, L::reportPrintFailed(UserErrorText::of(e)));
-        }
-    }
-}
+void QuerySalesInvoicesScreen::printPdf() { deliverPdf(false); }
 
-void QuerySalesInvoicesScreen::sharePdf() {
+void QuerySalesInvoicesScreen::sharePdf() { deliverPdf(true); }
+
+void QuerySalesInvoicesScreen::deliverPdf(bool share) {
     QPointer<QuerySalesInvoicesScreen> self(this);
     try {
         InvoiceBrowserPdf::Input input;
@@ -511,11 +497,16 @@ void QuerySalesInvoicesScreen::sharePdf() {
         input.title = title();
         const std::optional<QByteArray> pdf = InvoiceBrowserPdf::buildWithProgress(this, input);
         if (pdf && self) {
-            ReportPdfShare::saveAndShare(this, *pdf, title());
+            if (share) {
+                ReportPdfShare::saveAndShare(this, *pdf, title());
+            } else {
+                pdfOutput()(this, *pdf, title());
+            }
         }
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, L::reportFileExportFailed(UserErrorText::of(e)));
+            const QString why = UserErrorText::of(e);
+            AppSnackBar::show(self, share ? L::reportFileExportFailed(why) : L::reportPrintFailed(why));
         }
     }
 }

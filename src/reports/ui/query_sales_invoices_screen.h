@@ -102,6 +102,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Builds the PDF and hands it to the preview, or saves and shares it.
+    void deliverPdf(bool share);
     QWidget* buildBar();
     QWidget* buildContent();
     void bootstrap();
