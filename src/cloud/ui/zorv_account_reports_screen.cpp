@@ -109,9 +109,8 @@ void ZorvAccountReportsScreen::resizeEvent(QResizeEvent* event) {
 
 void ZorvAccountReportsScreen::fitBody() {
     // A fixed width lets every wrapped text take the height it needs.
-    if (_scroll) {
-        _body->setFixedWidth(std::max(240, std::min(640, _scroll->viewport()->width() - 32)));
-    }
+    // The page's own width, less the margins and room for a scroll bar.
+    _body->setFixedWidth(std::max(240, std::min(640, width() - 56)));
 }
 
 void ZorvAccountReportsScreen::loadPrefs() {
@@ -241,9 +240,8 @@ void ZorvAccountReportsScreen::rebuild() {
     setCol->addWidget(heading);
     auto* chips = new QGridLayout;
     chips->setSpacing(8);
-    // Four to a row where the longer English labels or a narrow window
-    // would not fit eight.
-    const int perRow = compact || L::isEnglish() ? 4 : 8;
+    // Four to a row: eight would not fit the longer labels in 640.
+    const int perRow = 4;
     int index = 0;
     for (int m : kMinuteChoices) {
         auto* chip = new QPushButton(minuteLabel(m), settings);
@@ -302,7 +300,7 @@ void ZorvAccountReportsScreen::rebuild() {
     upload->setEnabled(signedIn && !_uploading);
     upload->setCursor(Qt::PointingHandCursor);
     upload->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
-                                         " font-weight: bold; padding: 8px 16px; }"
+                                         " font-weight: bold; padding: 8px 16px; text-align: center; }"
                                          " QPushButton:disabled { background: %3; color: %4; }")
                               .arg(AppDesign::css(theme.colors.blue600), AppDesign::css(theme.scheme.onPrimary),
                                    AppDesign::css(theme.scheme.outlineVariant), AppDesign::css(theme.colors.textDisabled)));
