@@ -13,6 +13,10 @@ MakerEndpoints& stored() {
 }
 } // namespace
 
+QString MakerEndpoints::accountPageUrl() const {
+    return QStringLiteral("https://") + webHost.trimmed() + QStringLiteral("/account.html");
+}
+
 QString MakerEndpoints::defaultManifestUrl() const {
     return QStringLiteral("https://") + webHost.trimmed() + QStringLiteral("/download/update-manifest.json");
 }

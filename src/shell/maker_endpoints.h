@@ -21,6 +21,9 @@ struct MakerEndpoints {
     QString defaultManifestUrl() const;
     // https://<webHost>/download
     QString downloadPageUrl() const;
+    // https://<webHost>/account.html: the cloud account's web page, where
+    // the owner reads the uploaded store reports.
+    QString accountPageUrl() const;
     // https://<chatHost>/<supportPhoneDigits>
     QString supportChatUrl() const;
     // "+" and the digits, for a person to read and type.

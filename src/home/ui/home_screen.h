@@ -174,6 +174,9 @@ private:
     void installExpenseOpeners();
     void installReportOpeners();
     void installDeskToolOpeners();
+    // The cloud tile opens "Zorv Cloud"; every figures reload offers the
+    // report snapshot for upload.
+    void installCloudOpeners();
     void showLoginBarrier(bool show);
     void showIdleLock(bool show);
     void stackOverlays();

@@ -101,6 +101,7 @@ void HomeScreen::buildDashboard() {
     installExpenseOpeners();
     installReportOpeners();
     installDeskToolOpeners();
+    installCloudOpeners();
 }
 
 // Compact windows: sale, purchase and backup at the bottom.

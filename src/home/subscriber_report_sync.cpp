@@ -1,0 +1,132 @@
+#include "home/subscriber_report_sync.h"
+
+#include "cloud/remote_signup_config.h"
+#include "cloud/subscriber_session_manager.h"
+#include "home/report_snapshot_builder.h"
+#include "net/http_exchange.h"
+#include "net/http_response_text.h"
+#include "settings/store_settings_store.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+std::optional<QDateTime> gLastPushAt;
+bool gUploading = false;
+int gTimeoutMs = SubscriberReportSync::kTimeoutMs;
+
+QString tokenOf(const SubscriberSessionManager* manager) {
+    return manager && manager->session() ? manager->session()->token.trimmed() : QString();
+}
+
+} // namespace
+
+std::optional<QDateTime> SubscriberReportSync::lastPushAt() { return gLastPushAt; }
+
+bool SubscriberReportSync::uploading() { return gUploading; }
+
+void SubscriberReportSync::setTimeoutForTesting(int ms) { gTimeoutMs = ms; }
+
+void SubscriberReportSync::resetForTesting() {
+    gLastPushAt.reset();
+    gUploading = false;
+    gTimeoutMs = kTimeoutMs;
+}
+
+qint64 SubscriberReportSync::intervalSecondsFromPrefs() {
+    try {
+        const StoreUiPreferences prefs = StoreSettingsStore().loadStoreUiPreferences();
+        return std::clamp<qint64>(prefs.subscriberReportSyncMinutes(), 1, 60) * 60;
+    } catch (const std::exception&) {
+        return 300;
+    }
+}
+
+QString SubscriberReportSync::snapshotAddress(const QString& base) {
+    static const QRegularExpression trailing(QStringLiteral("/+$"));
+    QString b = base.trimmed();
+    b.remove(trailing);
+    return b + QStringLiteral("/api/subscriber/reports/snapshot");
+}
+
+bool SubscriberReportSync::replyAccepted(const QByteArray& body) {
+    HttpResponse response;
+    response.body = body;
+    const QString text = httpResponseUtf8Text(response);
+    if (text.trimmed().isEmpty() || httpResponseLooksLikeHtml(text)) {
+        return false;
+    }
+    const auto json = tryDecodeJsonMap(text);
+    if (!json) {
+        return false;
+    }
+    const auto it = json->find("ok");
+    return it != json->end() && it->is_boolean() && it->get<bool>();
+}
+
+void SubscriberReportSync::pushIfDue(AccountingService& service, HomeFiguresService& figures,
+                                     const SubscriberSessionManager* manager) {
+    if (!manager || !manager->session() || RemoteSignupConfig::apiBaseUrl().trimmed().isEmpty() || gUploading) {
+        return;
+    }
+    try {
+        if (!StoreSettingsStore().loadStoreUiPreferences().subscriberReportSyncEnabled()) {
+            return;
+        }
+    } catch (const std::exception&) {
+        // Unreadable preferences: automatic upload counts as on.
+    }
+    const qint64 interval = intervalSecondsFromPrefs();
+    if (gLastPushAt && gLastPushAt->secsTo(QDateTime::currentDateTime()) < interval) {
+        return;
+    }
+    push(service, figures, tokenOf(manager), [](Outcome) {});
+}
+
+void SubscriberReportSync::pushNow(AccountingService& service, HomeFiguresService& figures,
+                                   const SubscriberSessionManager* manager, Done done) {
+    if (!manager || !manager->session() || RemoteSignupConfig::apiBaseUrl().trimmed().isEmpty()) {
+        done(Outcome::notSignedIn);
+        return;
+    }
+    if (gUploading) {
+        done(Outcome::busy);
+        return;
+    }
+    push(service, figures, tokenOf(manager), std::move(done));
+}
+
+void SubscriberReportSync::push(AccountingService& service, HomeFiguresService& figures, const QString& token,
+                                Done done) {
+    if (token.isEmpty()) {
+        done(Outcome::failed);
+        return;
+    }
+    QByteArray body;
+    try {
+        body = JsonText::dumpCompact(ReportSnapshotBuilder(service, figures).build());
+    } catch (const std::exception&) {
+        done(Outcome::failed);
+        return;
+    }
+    HttpExchange::Headers headers{{"User-Agent", "RuziDov/1.0"},
+                                  {"Accept", "application/json"},
+                                  {"Content-Type", "application/json"},
+                                  {"Authorization", "Bearer " + token.toUtf8()}};
+    if (const QString secret = RemoteSignupConfig::sharedSecret().trimmed(); !secret.isEmpty()) {
+        headers.append({QByteArray("X-Installation-Secret"), secret.toUtf8()});
+    }
+    gUploading = true;
+    auto* exchange = new HttpExchange();
+    QObject::connect(exchange, &HttpExchange::finished, exchange, [exchange, done = std::move(done)]() {
+        gUploading = false;
+        const bool ok = exchange->response() && replyAccepted(exchange->response()->body);
+        exchange->deleteLater();
+        if (ok) {
+            gLastPushAt = QDateTime::currentDateTime();
+        }
+        done(ok ? Outcome::uploaded : Outcome::failed);
+    });
+    exchange->start("POST", QUrl(snapshotAddress(RemoteSignupConfig::apiBaseUrl())), headers, body, gTimeoutMs);
+}

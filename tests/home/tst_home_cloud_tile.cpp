@@ -1,0 +1,67 @@
+// The home and the account's web page: the first figures reload of a run
+// uploads the report snapshot once a cloud account is signed in (and never
+// before), and the cloud tile opens "Zorv Cloud".
+#include "cloud/ui/zorv_account_reports_screen.h"
+#include "home/subscriber_report_sync.h"
+#include "home/ui/home_dashboard.h"
+#include "support/booted_home_screen.h"
+#include "support/cloud_account_test_env.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QtTest>
+
+class TestHomeCloudTile : public QObject {
+    Q_OBJECT
+
+    static int snapshots(const CloudAccountTestEnv& env) {
+        return env.peer.count(QStringLiteral("/api/subscriber/reports/snapshot"));
+    }
+
+private Q_SLOTS:
+    void init() { SubscriberReportSync::resetForTesting(); }
+    void cleanup() {
+        SubscriberSessionManager::setInstance(nullptr);
+        SubscriberReportSync::resetForTesting();
+    }
+
+    void theFirstReloadUploadsOnceSignedIn() {
+        CloudAccountTestEnv cloud;
+        SubscriberSessionManager::setInstance(cloud.manager.get());
+        BootedHomeScreen booted;
+        QVERIFY(booted.show());
+        // Not signed in to the cloud account: reloads send nothing.
+        booted.home.findChild<HomeDashboard*>()->reload();
+        QTest::qWait(300);
+        QCOMPARE(snapshots(cloud), 0);
+
+        cloud.signInOwner();
+        booted.home.findChild<HomeDashboard*>()->reload();
+        QTRY_COMPARE_WITH_TIMEOUT(snapshots(cloud), 1, 10000);
+        QTRY_VERIFY(SubscriberReportSync::lastPushAt().has_value());
+        QVERIFY(cloud.peer.snapshots().first().contains("stockItems"));
+        // The next reload within the interval sends nothing more.
+        booted.home.findChild<HomeDashboard*>()->reload();
+        QTest::qWait(300);
+        QCOMPARE(snapshots(cloud), 1);
+    }
+
+    void theCloudTileOpensItsPage() {
+        CloudAccountTestEnv cloud;
+        SubscriberSessionManager::setInstance(cloud.manager.get());
+        BootedHomeScreen booted;
+        QVERIFY(booted.show());
+        bool seen = false;
+        QTimer::singleShot(300, [&]() {
+            if (auto* page = qobject_cast<ZorvAccountReportsScreen*>(QApplication::activeModalWidget())) {
+                seen = true;
+                page->reject();
+            }
+        });
+        booted.home.findChild<HomeDashboard*>()->openTile(QStringLiteral("zorv_cloud"));
+        QVERIFY(seen);
+    }
+};
+
+QTEST_MAIN(TestHomeCloudTile)
+#include "tst_home_cloud_tile.moc"
