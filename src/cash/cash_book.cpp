@@ -172,6 +172,11 @@ bool CashBook::cancelManualCashTransactionById(const QString& id) {
 std::vector<QVariantMap> CashBook::listManualCashTransactions(const QString& direction, const QString& movementQuery,
                                                               int limit) {
     const AppUserSession s = _context.requireSession();
+    // The list is where manual lines are picked to be voided: the same right
+    // as voiding them.
+    if (!_context.permissions().canManageCash()) {
+        throw ServiceException(CashMessages::cashManageRefused());
+    }
     QString sql = QStringLiteral("SELECT ") + kCashBookColumns +
                   QStringLiteral(" FROM cashTransactions WHERE organizationId = ? AND branchId = ? "
                                  "AND referenceType = 'manual'");

@@ -47,11 +47,13 @@ public:
     void addCashTransaction(const CashTransactionInput& input);
     // True when the description of a manual row of the branch changed.
     bool updateManualCashDescription(const QString& id, const QString& description);
-    // True when a manual row of the branch was deleted.
+    // True when a manual row of the branch was deleted. Needs the cash
+    // permission.
     bool cancelManualCashTransactionById(const QString& id);
 
     // Manual rows, newest first; direction "in" / "out" narrows, anything
-    // else lists both; the query looks in the row and reference ids.
+    // else lists both; the query looks in the row and reference ids. Needs
+    // the cash permission.
     std::vector<QVariantMap> listManualCashTransactions(const QString& direction, const QString& movementQuery = {},
                                                         int limit = 150);
     // Every row of the branch, newest first.

@@ -1,5 +1,7 @@
 #include "partners/partner_messages.h"
 
+#include "l10n/app_localizations.h"
+
 QString PartnerMessages::customerNameRequired() { return QStringLiteral("اسم العميل مطلوب."); }
 QString PartnerMessages::supplierNameRequired() { return QStringLiteral("اسم المورد مطلوب."); }
 QString PartnerMessages::creditLimitInvalid() { return QStringLiteral("سقف العميل يجب أن يكون صفر أو أكبر."); }
@@ -21,3 +23,4 @@ QString PartnerMessages::supplierIdInvalid() { return QStringLiteral("معرف �
 QString PartnerMessages::paymentAmountInvalid() { return QStringLiteral("المبلغ يجب أن يكون أكبر من صفر."); }
 QString PartnerMessages::alertDaysInvalid() { return QStringLiteral("أيام التنبيه يجب أن تكون رقماً صحيحاً من 1 فأكثر."); }
 QString PartnerMessages::partnerKindInvalid() { return QStringLiteral("نوع الشريك غير صالح."); }
+QString PartnerMessages::voidVoucherRefused() { return AppLocalizations::cashManageRefused(); }

@@ -22,4 +22,6 @@ public:
     static QString paymentAmountInvalid();
     static QString alertDaysInvalid();
     static QString partnerKindInvalid();
+    // Listing vouchers to void them, or voiding one, without the cash right.
+    static QString voidVoucherRefused();
 };

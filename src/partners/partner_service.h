@@ -160,8 +160,9 @@ public:
                           const QDateTime& paymentDate, const QString& voucherNumber, double amount,
                           PartnerSettlementInput instrument);
     // Deletes the payment's ledger and cash rows and voids its cheques and
-    // movements, all in one transaction; false when the kind is unknown,
-    // the id blank or no ledger row is found.
+    // movements, all in one transaction: when one of them cannot be undone
+    // nothing is and the failure is thrown. False when the kind is unknown,
+    // the id blank or no ledger row is found. Needs the cash permission.
     bool cancelPartnerPayment(const QString& partnerKind, const QString& paymentId);
     // Whether a settlement of this method books a cash-box row.
     bool settlementRecordsCashBox(const QString& settlementMethod) const;
@@ -247,7 +248,13 @@ public:
     std::vector<PartnerPaymentVoucherRow> listPartnerPaymentVouchers(const QString& partnerKind,
                                                                      const QString& search = {}, int limit = 80,
                                                                      const QString& partnerId = {});
-    // Both kinds, customers first, the 80 newest.
+    // The vouchers of a kind that went through the cash box (those with a
+    // cash row), newest first by the cash row's date, for voiding them;
+    // searched as above. Needs the cash permission.
+    std::vector<PartnerPaymentVoucherRow> listCashPartnerPaymentVouchers(const QString& partnerKind,
+                                                                         const QString& search = {}, int limit = 80);
+    // The cash vouchers of both kinds merged, the 80 newest by their cash
+    // row's date. Needs the cash permission.
     std::vector<PartnerPaymentVoucherRow> listMergedPartnerPayments(const QString& search = {});
     std::vector<OpeningBalanceVoucherRow> customerOpeningBalanceVouchersForReprint(const QString& customerId,
                                                                                    bool customerOwesUs);
@@ -263,6 +270,11 @@ public:
     static constexpr int kMaxSearchLength = 100;
 
 private:
+    // cancelPartnerPayment without the right's check, for taking back a
+    // settlement whose instrument could not be attached.
+    bool _cancelPartnerPayment(const QString& partnerKind, const QString& paymentId);
+    std::vector<PartnerPaymentVoucherRow> _paymentVouchers(const QString& partnerKind, const QString& search, int limit,
+                                                           const QString& partnerId, bool withCashRowOnly);
     const PartnerKindInfo& info(PartnerKind kind) const { return PartnerKindInfo::of(kind); }
     void updatePartner(PartnerKind kind, const QString& id, const QString& name, const QString& phone,
                        const QString& address, std::optional<double> creditLimit, std::optional<qint64> alertDays,

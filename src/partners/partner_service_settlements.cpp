@@ -6,6 +6,7 @@
 #include "banking/banking_service.h"
 #include "banking/partner_settlement_input.h"
 #include "core/domain_context.h"
+#include "core/permission_guard.h"
 #include "foundation/double_text.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
@@ -149,6 +150,14 @@ void PartnerService::removePartnerPaymentCashIfNeeded(bool customerSide, const Q
 }
 
 bool PartnerService::cancelPartnerPayment(const QString& partnerKind, const QString& paymentId) {
+    _context.requireSession();
+    if (!_context.permissions().canManageCash()) {
+        throw ServiceException(PartnerMessages::voidVoucherRefused());
+    }
+    return _cancelPartnerPayment(partnerKind, paymentId);
+}
+
+bool PartnerService::_cancelPartnerPayment(const QString& partnerKind, const QString& paymentId) {
     const AppUserSession session = _context.requireSession();
     const QString kind = partnerKind.trimmed();
     if (kind != QLatin1String("customer") && kind != QLatin1String("supplier")) {
@@ -220,7 +229,7 @@ QString PartnerService::settlePartner(PartnerKind kind, const QString& partnerId
     try {
         _banking.attachPartnerSettlement(instrument);
     } catch (...) {
-        cancelPartnerPayment(info(kind).ledgerKind, paymentId);
+        _cancelPartnerPayment(info(kind).ledgerKind, paymentId);
         throw;
     }
     return paymentId;

@@ -5,6 +5,7 @@
 
 #include "core/catalog_text.h"
 #include "core/domain_context.h"
+#include "core/permission_guard.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "partners/partner_messages.h"
@@ -26,6 +27,21 @@ qint64 sortKeyOf(const PartnerPaymentVoucherRow& row) {
 std::vector<PartnerPaymentVoucherRow> PartnerService::listPartnerPaymentVouchers(const QString& partnerKind,
                                                                                  const QString& search, int limit,
                                                                                  const QString& partnerId) {
+    return _paymentVouchers(partnerKind, search, limit, partnerId, false);
+}
+
+std::vector<PartnerPaymentVoucherRow> PartnerService::listCashPartnerPaymentVouchers(const QString& partnerKind,
+                                                                                     const QString& search, int limit) {
+    _context.requireSession();
+    if (!_context.permissions().canManageCash()) {
+        throw ServiceException(PartnerMessages::voidVoucherRefused());
+    }
+    return _paymentVouchers(partnerKind, search, limit, QString(), true);
+}
+
+std::vector<PartnerPaymentVoucherRow> PartnerService::_paymentVouchers(const QString& partnerKind, const QString& search,
+                                                                       int limit, const QString& partnerId,
+                                                                       bool withCashRowOnly) {
     const AppUserSession session = _context.requireSession();
     const QString kindText = partnerKind.trimmed();
     if (kindText != QLatin1String("customer") && kindText != QLatin1String("supplier")) {
@@ -50,6 +66,9 @@ std::vector<PartnerPaymentVoucherRow> PartnerService::listPartnerPaymentVouchers
                       "l.referenceType = ?")
                       .arg(k.table, k.paymentTable);
     QVariantList binds{session.organizationId, session.branchId, k.ledgerKind, k.paymentReference};
+    if (withCashRowOnly) {
+        sql += QStringLiteral(" AND c.id IS NOT NULL");
+    }
     const QString partner = partnerId.trimmed();
     if (!partner.isEmpty()) {
         // Filtered here, not after the limit: a partner's older vouchers
@@ -89,9 +108,10 @@ std::vector<PartnerPaymentVoucherRow> PartnerService::listPartnerPaymentVouchers
 }
 
 std::vector<PartnerPaymentVoucherRow> PartnerService::listMergedPartnerPayments(const QString& search) {
-    std::vector<PartnerPaymentVoucherRow> all = listPartnerPaymentVouchers(QStringLiteral("customer"), search, kMergedLimit);
+    std::vector<PartnerPaymentVoucherRow> all =
+        listCashPartnerPaymentVouchers(QStringLiteral("customer"), search, kMergedLimit);
     std::vector<PartnerPaymentVoucherRow> suppliers =
-        listPartnerPaymentVouchers(QStringLiteral("supplier"), search, kMergedLimit);
+        listCashPartnerPaymentVouchers(QStringLiteral("supplier"), search, kMergedLimit);
     all.insert(all.end(), std::make_move_iterator(suppliers.begin()), std::make_move_iterator(suppliers.end()));
     std::stable_sort(all.begin(), all.end(),
                      [](const auto& a, const auto& b) { return sortKeyOf(a) > sortKeyOf(b); });

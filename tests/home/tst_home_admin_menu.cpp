@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include "l10n/app_localizations.h"
 #include <QtTest>
+#include <algorithm>
 
 class TestHomeAdminMenu : public QObject {
     Q_OBJECT
@@ -37,11 +38,55 @@ private Q_SLOTS:
                 entries << a->text();
             }
         }
-        QCOMPARE(entries.size(), 10);
+        QCOMPARE(entries.size(), 12);
         // My account comes first.
         QCOMPARE(entries.first(), AppLocalizations::myAccountTitle());
+        QVERIFY(entries.contains(AppLocalizations::menuCancelAmounts()));
+        QVERIFY(entries.contains(AppLocalizations::menuCancelCash()));
         // Without a configured update source no check is ever made.
         QVERIFY(menu.updateChecks() == nullptr);
+    }
+
+    // The two voiding entries open their pages, which load for the session;
+    // closing them changes nothing on the home screen.
+    void voidEntriesOpenTheirPages_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("amounts") << "admin_cancel_amounts" << "cancelAmountsScreen";
+        QTest::newRow("vouchers") << "admin_cancel_cash" << "cancelCashVoucherScreen";
+    }
+    void voidEntriesOpenTheirPages() {
+        QFETCH(QString, action);
+        QFETCH(QString, page);
+        TestAppData env;
+        AccountingService service(DatabaseService::instance());
+        service.identity().bootstrapDefaults();
+        service.identity().enterGuestMode();
+        QWidget host;
+        host.resize(1200, 800);
+        host.show();
+        HomeAdminMenu menu(service, &host);
+        QSignalSpy settings(&menu, &HomeAdminMenu::settingsChanged);
+        QString opened;
+        bool loaded = false;
+        QTimer::singleShot(0, [&]() {
+            QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+            QWidget* shown = QApplication::activeModalWidget();
+            opened = shown->objectName();
+            const auto emptyShown = [shown]() {
+                const auto empties = shown->findChildren<QWidget*>("voidListEmpty");
+                return std::any_of(empties.begin(), empties.end(), [](QWidget* w) { return w->isVisible(); });
+            };
+            QTest::qWaitFor(emptyShown, 5000);
+            loaded = emptyShown();
+            shown->close();
+        });
+        QAction* entry = menu.button()->menu()->findChild<QAction*>(action);
+        QVERIFY(entry);
+        entry->trigger();
+        QCOMPARE(opened, page);
+        QVERIFY(loaded);
+        QCOMPARE(settings.count(), 0);
     }
 
     // A role without the settings right is told so in the settings' own

@@ -525,7 +525,7 @@ private slots:
         QVERIFY(!StoreSettingsStore().loadStoreUiPreferences().showDashboardGreetingBanner());
     }
 
-    void adminMenuHasItsTenEntries() {
+    void adminMenuHasItsTwelveEntries() {
         CatalogTestScope scope;
         QWidget host;
         HomeAdminMenu menu(scope.service(), &host);
@@ -539,10 +539,11 @@ private slots:
                 keys << "-";
             }
         }
-        QCOMPARE(keys, QStringList({"login", "users", "-", "settings", "-", "printer", "-", "backup", "agents", "help",
-                                    "about", "program_update", "owner_feedback"}));
+        QCOMPARE(keys, QStringList({"login", "users", "-", "settings", "-", "printer", "-", "cancel_amounts", "cancel_cash",
+                                    "-", "backup", "agents", "help", "about", "program_update", "owner_feedback"}));
         QCOMPARE(titles.first(), QStringLiteral("حسابي"));
-        QCOMPARE(titles.at(5), QStringLiteral("وكلاؤنا"));
+        QCOMPARE(titles.at(4), QStringLiteral("إلغاء المبالغ"));
+        QCOMPARE(titles.at(7), QStringLiteral("وكلاؤنا"));
         QCOMPARE(menu.button()->text(), QStringLiteral("إدارة النظام"));
         QSignalSpy notAvailable(&menu, &HomeAdminMenu::notAvailable);
         QSignalSpy reloaded(&menu, &HomeAdminMenu::settingsChanged);

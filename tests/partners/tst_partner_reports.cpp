@@ -10,6 +10,7 @@
 #include "support/catalog_test_scope.h"
 
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 const QDate kFrom(2024, 3, 1);
@@ -257,11 +258,14 @@ private slots:
         QCOMPARE(CatalogTestScope::refusal([&] { p.listPartnerPaymentVouchers("client"); }),
                  QString("نوع الشريك غير صالح."));
 
-        // Both kinds together, newest first.
+        // Both kinds together, newest first; only vouchers that went
+        // through the cash box, which the voiding page offers (not the bank
+        // one).
         const QString sup = addPartner(s, PartnerKind::Supplier, "S");
         p.recordSupplierPayment(sup, "", at("2024-03-11T12:00:00.000"), "cash", "", 7);
         const auto merged = p.listMergedPartnerPayments();
-        QCOMPARE(merged.size(), size_t(7));
+        QCOMPARE(merged.size(), size_t(6));
+        QVERIFY(std::none_of(merged.begin(), merged.end(), [&](const auto& r) { return r.paymentId == bankPaid; }));
         QCOMPARE(merged[0].ledgerPartnerKind, QString("customer"));
         QCOMPARE(merged[1].ledgerPartnerKind, QString("customer"));
         QCOMPARE(merged[2].ledgerPartnerKind, QString("supplier"));

@@ -1,6 +1,8 @@
 #include "home/ui/settings_refused_dialog.h"
 #include "home/ui/home_admin_menu.h"
 
+#include "cash/ui/cancel_amounts_screen.h"
+#include "cash/ui/cancel_cash_voucher_screen.h"
 #include "desk/ui/agents_dialog.h"
 #include "desk/ui/help_faq_dialog.h"
 #include "ui_kit/menu_placement.h"
@@ -97,6 +99,9 @@ void HomeAdminMenu::retranslate() {
     menu->addSeparator();
     add(QStringLiteral("printer"), AppLocalizations::menuPrinter(), QStringLiteral("printer"));
     menu->addSeparator();
+    add(QStringLiteral("cancel_amounts"), AppLocalizations::menuCancelAmounts(), QStringLiteral("banknotes"));
+    add(QStringLiteral("cancel_cash"), AppLocalizations::menuCancelCash(), QStringLiteral("cash"));
+    menu->addSeparator();
     add(QStringLiteral("backup"), AppLocalizations::menuBackup(), QStringLiteral("backup"));
     add(QStringLiteral("agents"), AppLocalizations::menuAgents(), QStringLiteral("handshake"));
     add(QStringLiteral("help"), AppLocalizations::menuHelp(), QStringLiteral("help"));
@@ -114,7 +119,8 @@ void HomeAdminMenu::retranslate() {
 
 QStringList HomeAdminMenu::entryKeys() {
     return {QStringLiteral("login"),  QStringLiteral("users"),  QStringLiteral("settings"),
-            QStringLiteral("printer"), QStringLiteral("backup"), QStringLiteral("agents"),
+            QStringLiteral("printer"), QStringLiteral("cancel_amounts"), QStringLiteral("cancel_cash"),
+            QStringLiteral("backup"), QStringLiteral("agents"),
             QStringLiteral("help"),   QStringLiteral("about"),  QStringLiteral("program_update"),
             QStringLiteral("owner_feedback")};
 }
@@ -129,6 +135,11 @@ void HomeAdminMenu::handleAction(const QString& key) {
         openStoreSettings();
     } else if (key == QLatin1String("printer")) {
         openPrinterTools();
+    } else if (key == QLatin1String("cancel_amounts") || key == QLatin1String("cancel_cash")) {
+        // The voiding pages leave the home figures alone: they catch up at
+        // their next reload.
+        openVoidPage(key == QLatin1String("cancel_amounts"));
+        return;
     } else if (key == QLatin1String("backup")) {
         openBackupCentre();
     } else if (key == QLatin1String("about")) {
@@ -297,6 +308,20 @@ void HomeAdminMenu::openUsersSecurityScreen(QWidget* parent, bool backToSettings
     layout->addWidget(screen);
     dialog.exec();
     Q_EMIT settingsChanged();
+}
+
+void HomeAdminMenu::openVoidPage(bool amounts) {
+    const StoreSettingsBundle store = StoreSettingsStore().loadSettings().bundle;
+    const int parts = int(store.currencyParts);
+    std::unique_ptr<QDialog> page;
+    if (amounts) {
+        page = std::make_unique<CancelAmountsScreen>(_service, store.baseCurrencyCode, parts, _host);
+    } else {
+        page = std::make_unique<CancelCashVoucherScreen>(_service, store.baseCurrencyCode, parts, _host);
+    }
+    QWidget* window = _host ? _host->window() : nullptr;
+    page->resize(window ? window->size() * 0.9 : QSize(1100, 700));
+    page->exec();
 }
 
 void HomeAdminMenu::openBackupCentre() { _backupFlows->showBackupCenter(); }

@@ -38,6 +38,8 @@ public:
     // manage users, else the no-permission notice.
     void openUsersAndSecurity();
     void openBackupCentre();
+    // The page voiding cash amounts (true) or the one voiding vouchers.
+    void openVoidPage(bool amounts);
     void openPrinterTools();
     void openProgramUpdate();
     void openDeveloperFeedback();
