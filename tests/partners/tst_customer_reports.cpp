@@ -310,7 +310,8 @@ void TestCustomerReports::invoicesReportOnTheDatabase() {
     QVERIFY(pdf.isValid());
     QCOMPARE(pdf.pageCount(), 3);
     QVERIFY(!pdf.text().contains("NOT-A-SALE"));
-    QVERIFY(!pdf.text().contains("999"));
+    // The left-out sales are worth 999.00; a printed id or time may hold the digits.
+    QVERIFY(!pdf.text().contains("999.00"));
     // Oldest first: 1, 2, 3 March.
     const QString p1 = pdf.pageText(1);
     const QString p2 = pdf.pageText(2);
