@@ -8,6 +8,7 @@
 #include "storage/sql.h"
 
 #include <QDebug>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 const QString kGuestUserId = QStringLiteral("d2847723-2236-6283-9467-427515167826");
@@ -19,21 +20,26 @@ qint64 safeCount(QSqlDatabase& db, const QString& sql, const QVariantList& binds
         return 0;
     }
 }
-} // namespace
 
-OrderedJson DatabaseStartupDiagnostics::collect(const DomainContext* service, DatabaseService& databaseService) {
-    QSqlDatabase db = databaseService.database();
-    const QString databasePath = DatabaseLocation::resolveDatabasePath();
-    const QString profile = DatabaseRuntimeConfig::profileSnakeName(DatabaseRuntimeConfig::profile());
-
+struct Scope {
     QString org;
     QString branch;
+};
+
+Scope sessionScope(const DomainContext* service) {
+    Scope scope;
     if (service) {
         if (auto s = service->session()) {
-            org = s->organizationId;
-            branch = s->branchId;
+            scope.org = s->organizationId;
+            scope.branch = s->branchId;
         }
     }
+    return scope;
+}
+
+OrderedJson collectOn(QSqlDatabase& db, Scope scope, const QString& databasePath, const QString& profile) {
+    QString org = scope.org;
+    QString branch = scope.branch;
     if (org.isEmpty() || branch.isEmpty()) {
         try {
             if (auto row = Sql::row(db, QStringLiteral("SELECT organizationId, branchId FROM users WHERE id = ? LIMIT 1"),
@@ -74,8 +80,42 @@ OrderedJson DatabaseStartupDiagnostics::collect(const DomainContext* service, Da
     return record;
 }
 
+void write(const OrderedJson& record) {
+    qDebug().noquote() << "RuziDov database diagnostics:" << QString::fromStdString(record.dump());
+}
+} // namespace
+
+OrderedJson DatabaseStartupDiagnostics::collect(const DomainContext* service, DatabaseService& databaseService) {
+    QSqlDatabase db = databaseService.database();
+    return collectOn(db, sessionScope(service), DatabaseLocation::resolveDatabasePath(),
+                     DatabaseRuntimeConfig::profileSnakeName(DatabaseRuntimeConfig::profile()));
+}
+
 OrderedJson DatabaseStartupDiagnostics::log(DatabaseService& databaseService, const DomainContext* service) {
     OrderedJson record = collect(service, databaseService);
-    qDebug().noquote() << "RuziDov database diagnostics:" << QString::fromStdString(record.dump());
+    write(record);
     return record;
+}
+
+QFuture<void> DatabaseStartupDiagnostics::logInBackground(DatabaseService& databaseService,
+                                                          const DomainContext* service) {
+    // The counts read whole tables of a store with history: they run on a
+    // pool thread with a connection of its own, after the caller has read
+    // what it shares (the session, the path, the profile).
+    const Scope scope = sessionScope(service);
+    const QString path = DatabaseLocation::resolveDatabasePath();
+    const QString profile = DatabaseRuntimeConfig::profileSnakeName(DatabaseRuntimeConfig::profile());
+    DatabaseService* database = &databaseService;
+    return QtConcurrent::run([database, scope, path, profile]() {
+        struct Release {
+            ~Release() { DatabaseService::releaseThreadConnection(); }
+        };
+        try {
+            Release release;
+            QSqlDatabase db = database->openThreadConnection();
+            write(collectOn(db, scope, path, profile));
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "RuziDov database diagnostics: " + QString::fromUtf8(e.what());
+        }
+    });
 }

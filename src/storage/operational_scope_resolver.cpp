@@ -30,6 +30,20 @@ OperationalScopeResolver::scopeForOrgBranch(QSqlDatabase& db, const QString& org
     return s;
 }
 
+bool OperationalScopeResolver::scopeHoldsRows(QSqlDatabase& db, const QString& organizationId,
+                                              const QString& branchId) {
+    const QString org = organizationId.trimmed();
+    const QString branch = branchId.trimmed();
+    if (org.isEmpty() || branch.isEmpty()) {
+        return false;
+    }
+    return Sql::count(db,
+                      QStringLiteral("SELECT EXISTS (SELECT 1 FROM products WHERE organizationId = ? AND branchId = ?) "
+                                     "OR EXISTS (SELECT 1 FROM customers WHERE organizationId = ? AND branchId = ?) "
+                                     "OR EXISTS (SELECT 1 FROM salesInvoices WHERE organizationId = ? AND branchId = ?)"),
+                      {org, branch, org, branch, org, branch}) > 0;
+}
+
 std::optional<OperationalScopeResolver::Scope> OperationalScopeResolver::findRichestScope(QSqlDatabase& db) {
     // Pairs in first-seen order so that ties keep the earliest pair.
     std::vector<Scope> scopes;
@@ -76,7 +90,7 @@ bool OperationalScopeResolver::alignUserScopeIfEmpty(QSqlDatabase& db, const QSt
     }
     const QString org = user->value(QStringLiteral("organizationId")).toString().trimmed();
     const QString branch = user->value(QStringLiteral("branchId")).toString().trimmed();
-    if (auto own = scopeForOrgBranch(db, org, branch); own && own->total() > 0) {
+    if (scopeHoldsRows(db, org, branch)) {
         return false;
     }
     auto richest = findRichestScope(db);
@@ -99,15 +113,15 @@ int OperationalScopeResolver::alignAllUsersWithEmptyOperationalScope(QSqlDatabas
 }
 
 bool OperationalScopeResolver::databaseHasOperationalData(QSqlDatabase& db) {
-    return Sql::count(db, QStringLiteral("SELECT (SELECT COUNT(*) FROM products) + (SELECT COUNT(*) FROM customers) + "
-                                         "(SELECT COUNT(*) FROM salesInvoices)")) > 0;
+    return Sql::count(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM products) OR EXISTS (SELECT 1 FROM customers) OR "
+                                         "EXISTS (SELECT 1 FROM salesInvoices)")) > 0;
 }
 
 std::optional<QString> OperationalScopeResolver::resolveOperationalOrganizationId(QSqlDatabase& db,
                                                                                   const QString& branchId,
                                                                                   const QString& organizationId) {
-    if (auto own = scopeForOrgBranch(db, organizationId, branchId); own && own->total() > 0) {
-        return own->organizationId;
+    if (scopeHoldsRows(db, organizationId, branchId)) {
+        return organizationId.trimmed();
     }
     if (auto richest = findRichestScope(db)) {
         return richest->organizationId;

@@ -18,6 +18,9 @@ public:
 
     static std::optional<Scope> scopeForOrgBranch(QSqlDatabase& db, const QString& organizationId,
                                                   const QString& branchId);
+    // Whether the pair (both non-blank) holds any product, customer or sales
+    // invoice: one index probe per table, however much history it holds.
+    static bool scopeHoldsRows(QSqlDatabase& db, const QString& organizationId, const QString& branchId);
     // The pair (both non-blank) with the most products, customers and sales
     // invoices together; none when there is none or all counts are 0.
     static std::optional<Scope> findRichestScope(QSqlDatabase& db);

@@ -5,6 +5,7 @@
 #include "home/ui/home_screen.h"
 
 #include "cloud/cloud_account_link.h"
+#include "core/database_startup_diagnostics.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "home/home_cloud_account_name.h"
@@ -177,13 +178,12 @@ void HomeScreen::syncStartupRegistrationInBackground() {
 }
 
 void HomeScreen::afterSession(bool guestOk) {
-    QTimer::singleShot(0, this, [this]() {
-        try {
-            _service.logDatabaseStartupDiagnostics();
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "logDatabaseStartupDiagnostics: " + QString::fromUtf8(e.what());
-        }
-    });
+    // Not waited for: the counts run on a pool thread.
+    try {
+        DatabaseStartupDiagnostics::logInBackground(_service.databaseService(), &_service.context());
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "logDatabaseStartupDiagnostics: " + QString::fromUtf8(e.what());
+    }
     _sessionUserName = _service.context().session() ? _service.context().session()->username : QStringLiteral("-");
     BootstrapDiagLog::write(BootstrapDiagLog::doneLine(guestOk, _defaultsError));
     StartupStepTimes::mark(QStringLiteral("home bootstrap done"));

@@ -128,16 +128,6 @@ void AccountingApp::_onDatabasePrepared() {
     }
     const qint64 left = kMinSplashMs - _sinceStart.elapsed();
     QTimer::singleShot(std::max<qint64>(0, left), this, &AccountingApp::_finishStartup);
-    // The diagnostics are not waited for: they fill what is left of the
-    // splash's minimum, or follow the home screen when none is left.
-    QTimer::singleShot(0, this, [this]() {
-        try {
-            _service.logDatabaseStartupDiagnostics();
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "RuziDov deferred DB startup: " + QString::fromUtf8(e.what());
-        }
-        StartupStepTimes::mark(QStringLiteral("database diagnostics written"));
-    });
 }
 
 void AccountingApp::_finishStartup() {
@@ -146,6 +136,7 @@ void AccountingApp::_finishStartup() {
     }
     _started = true;
     _splashShownMs = _sinceStart.elapsed();
+    StartupStepTimes::mark(QStringLiteral("splash over"));
     if (_startupProblem.isEmpty()) {
         _homeScreen = new HomeScreen(_service, _homeOptions, this);
         _home = _homeScreen;
