@@ -341,6 +341,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_customer = customer->toString();
+    // The bare rows' numbers differ from an earlier run's on the same copy:
+    // a run hands out fewer than a thousand a second.
+    g_serial = QDateTime::currentSecsSinceEpoch() * 1000;
     std::fprintf(stderr, "store: %lld invoices, %lld customers, %lld numbered ledger rows\n",
                  static_cast<long long>(Sql::count(d, QStringLiteral("SELECT COUNT(*) FROM salesInvoices"))),
                  static_cast<long long>(Sql::count(d, QStringLiteral("SELECT COUNT(*) FROM customers"))),

@@ -5,6 +5,9 @@
 #include "posting/post_inventory_effect.h"
 #include "storage/sql.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace {
 bool exists(QSqlDatabase& db, const QString& sql, const QString& id) { return Sql::scalar(db, sql, {id}).has_value(); }
 
@@ -41,14 +44,19 @@ std::optional<bool> PostEffectWriter::productServiceFlag(QSqlDatabase& db, const
     return v->toInt() == 1;
 }
 
+// A row whose id is already there is left as it is: the insert itself
+// finds it in the primary key, so no lookup goes before it, and a skipped
+// row fires none of the table's triggers.
 bool PostEffectWriter::insertStockMovement(QSqlDatabase& db, const PostInventoryEffect& e,
                                            const QString& organizationId, const QString& branchId,
                                            const QString& warehouseId) {
-    if (stockMovementExists(db, e.id)) {
-        return false;
-    }
-    writeStockMovement(db, e, organizationId, branchId, warehouseId);
-    return true;
+    return Sql::run(
+               db,
+               QStringLiteral("INSERT INTO stockMovements (id, organizationId, branchId, productId, movementType, "
+                              "quantity, referenceType, referenceId, movementDate, createdBy, warehouseId) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO NOTHING"),
+               {e.id, organizationId, branchId, e.productId, e.movementType, e.quantity, e.referenceType,
+                e.referenceId, e.movementDate, e.createdBy, nullable(warehouseId)}) == 1;
 }
 
 void PostEffectWriter::writeStockMovement(QSqlDatabase& db, const PostInventoryEffect& e,
@@ -63,34 +71,40 @@ void PostEffectWriter::writeStockMovement(QSqlDatabase& db, const PostInventoryE
          e.referenceId, e.movementDate, e.createdBy, nullable(warehouseId)});
 }
 
+QSet<QString> PostEffectWriter::existingStockMovementIds(QSqlDatabase& db, const QStringList& ids) {
+    QSet<QString> found;
+    if (ids.isEmpty()) {
+        return found;
+    }
+    // One read for a whole document: the ids go in as one bound JSON list.
+    const QString list = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact));
+    for (const QVariantMap& row :
+         Sql::rows(db, QStringLiteral("SELECT id FROM stockMovements WHERE id IN (SELECT value FROM json_each(?))"),
+                   {list})) {
+        found.insert(row.value(QStringLiteral("id")).toString());
+    }
+    return found;
+}
+
 bool PostEffectWriter::insertLedgerEntry(QSqlDatabase& db, const PostAccountingEffect& e,
                                          const QString& organizationId, const QString& branchId) {
-    if (ledgerEntryExists(db, e.id)) {
-        return false;
-    }
-    Sql::run(
-        db,
-        QStringLiteral("INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, "
-                       "entryType, referenceType, referenceId, amountSigned, notes, entryDate, createdBy) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {e.id, organizationId, branchId, e.partnerKind, e.partnerId, e.entryType, e.referenceType,
-         e.referenceId, e.amountSigned, e.notes ? QVariant(*e.notes) : QVariant(), e.entryDate, e.createdBy});
-    return true;
+    return Sql::run(db,
+                    QStringLiteral("INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, "
+                                   "entryType, referenceType, referenceId, amountSigned, notes, entryDate, createdBy) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO NOTHING"),
+                    {e.id, organizationId, branchId, e.partnerKind, e.partnerId, e.entryType, e.referenceType,
+                     e.referenceId, e.amountSigned, e.notes ? QVariant(*e.notes) : QVariant(), e.entryDate,
+                     e.createdBy}) == 1;
 }
 
 bool PostEffectWriter::insertCashTransaction(QSqlDatabase& db, const PostCashEffect& e,
                                              const QString& organizationId, const QString& branchId) {
-    if (cashTransactionExists(db, e.id)) {
-        return false;
-    }
-    Sql::run(
-        db,
-        QStringLiteral("INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, "
-                       "description, referenceType, referenceId, transactionDate, createdBy) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {e.id, organizationId, branchId, e.transactionType, e.amount, e.description, e.referenceType,
-         e.referenceId, e.transactionDate, e.createdBy});
-    return true;
+    return Sql::run(db,
+                    QStringLiteral("INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, "
+                                   "description, referenceType, referenceId, transactionDate, createdBy) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO NOTHING"),
+                    {e.id, organizationId, branchId, e.transactionType, e.amount, e.description, e.referenceType,
+                     e.referenceId, e.transactionDate, e.createdBy}) == 1;
 }
 
 qint64 PostEffectWriter::countStockMovementsFor(QSqlDatabase& db, const QString& referenceType,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSet>
 #include <QSqlDatabase>
+#include <QStringList>
 #include <QString>
 #include <optional>
 
@@ -9,11 +11,14 @@ class PostAccountingEffect;
 class PostCashEffect;
 
 // The idempotent row writers of posting: each effect row is inserted only
-// when no row with its id exists, so a repeated post never duplicates rows.
+// when no row with its id exists (the insert leaves an existing id alone),
+// so a repeated post never duplicates rows.
 // All calls run on the posting transaction's connection.
 class PostEffectWriter {
 public:
     static bool stockMovementExists(QSqlDatabase& db, const QString& id);
+    // Which of the ids already have a movement, in one read.
+    static QSet<QString> existingStockMovementIds(QSqlDatabase& db, const QStringList& ids);
     static bool ledgerEntryExists(QSqlDatabase& db, const QString& id);
     static bool cashTransactionExists(QSqlDatabase& db, const QString& id);
     static bool productExists(QSqlDatabase& db, const QString& productId);

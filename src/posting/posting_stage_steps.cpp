@@ -141,9 +141,17 @@ PostingStageResult PostingStageSteps::runInventory(PostingContext& context, bool
     }
     if (!(skipOnReplay && context.isReplay())) {
         try {
+            // Which movements a replay already wrote, read once for the
+            // document: their stock is not moved again.
+            QStringList ids;
+            ids.reserve(static_cast<qsizetype>(stocked.size()));
+            for (const PostInventoryEffect& e : stocked) {
+                ids << e.id;
+            }
+            QSet<QString> written = PostEffectWriter::existingStockMovementIds(db, ids);
             for (std::size_t i = 0; i < stocked.size(); ++i) {
                 const PostInventoryEffect& e = stocked[i];
-                if (PostEffectWriter::stockMovementExists(db, e.id)) {
+                if (written.contains(e.id)) {
                     continue;
                 }
                 if (!known[i]) {
@@ -151,6 +159,7 @@ PostingStageResult PostingStageSteps::runInventory(PostingContext& context, bool
                 }
                 const QString warehouseId = applyStock ? applyStock(db, e) : QString();
                 PostEffectWriter::writeStockMovement(db, e, header.companyId, header.branchId, warehouseId);
+                written.insert(e.id); // a line repeated in the document moves its stock once
             }
         } catch (const PostingStateError& error) {
             return PostingStageResult::fromStateError(error.text());

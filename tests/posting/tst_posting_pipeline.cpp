@@ -476,6 +476,34 @@ private Q_SLOTS:
         QCOMPARE(row->value("rowVersion").toInt(), 2);
         QCOMPARE(w.count("sync_outbox", "operation = 'post'"), qint64(0)); // replays journal nothing
     }
+
+    void rowsWhoseIdsAreTakenAreWrittenOnce() {
+        // A movement and a ledger row already carry this document's ids
+        // under another reference, so the post is no replay: the line whose
+        // movement is there moves no stock, the other does, and the taken
+        // ledger id is left as it was, with no second row.
+        TestAppData env;
+        World w;
+        w.service.saveDraft(draftSpec(Draft{}));
+        Sql::exec(w.db, "INSERT INTO stockMovements (id, organizationId, branchId, productId, movementType, quantity, "
+                        "referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, ?, 'p-1', 'out', 2, 'elsewhere', "
+                        "'doc-0', 'x', 'u')",
+                  {PostingIds::stockMovementId("si", "doc-1", "doc-1-l1"), kOrg, kBranch});
+        Sql::exec(w.db, "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
+                        "referenceType, referenceId, amountSigned, entryDate, createdBy) VALUES (?, ?, ?, 'customer', "
+                        "'cust-1', 'test_dr', 'elsewhere', 'doc-0', 30, 'x', 'u')",
+                  {PostingIds::accountingEntryId("si", "doc-1", "dr"), kOrg, kBranch});
+        const PostingResult r = w.service.postDraft(postSpec(), "doc-1");
+        QVERIFY2(r.success(), qPrintable(r.message().value_or("")));
+        QVERIFY(!r.idempotentReplay());
+        QCOMPARE(w.stock("p-1"), 5.0);
+        QCOMPARE(w.stock("p-2"), 4.0);
+        QCOMPARE(w.count("stockMovements"), qint64(2));
+        QCOMPARE(w.count("stockMovements", "referenceType = 'test_sale' AND productId = 'p-2'"), qint64(1));
+        QCOMPARE(w.count("partnerLedger"), qint64(2));
+        QCOMPARE(w.count("partnerLedger", "referenceType = 'elsewhere'"), qint64(1));
+        QCOMPARE(w.count("cashTransactions"), qint64(1));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPostingPipeline)
