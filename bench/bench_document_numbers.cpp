@@ -325,6 +325,11 @@ int main(int argc, char** argv) {
         writeHistory(d, 10000, 200000, 20000);
     }
     QSqlDatabase d = db();
+    // RUZIDOV_BENCH_CACHE_SIZE: the page cache the runs use (a PRAGMA
+    // cache_size value), to compare a setting with the program's own.
+    if (const QByteArray cache = qgetenv("RUZIDOV_BENCH_CACHE_SIZE"); !cache.isEmpty()) {
+        Sql::exec(d, QStringLiteral("PRAGMA cache_size=") + QString::number(cache.toLongLong()));
+    }
     if (g_warehouse.isEmpty()) {
         g_warehouse = g_service->inventory().getDefaultWarehouseId();
     }
