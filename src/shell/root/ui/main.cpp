@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     AppDataPaths::initAppDataDirectory();
 
     BundledFonts::ensureLoaded();
+    StartupStepTimes::mark(QStringLiteral("fonts loaded"));
     QFont font(BundledFonts::arabicFamily());
     font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
     app.setFont(font);
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     LocalNotificationsService::instance().init();
     CalendarAppointmentReminders::instance().start();
 
+    StartupStepTimes::mark(QStringLiteral("theme and reminders"));
     AccountingService service(databaseService);
     // The owner's cloud-account session: its secrets in the platform's
     // credential store; loaded from local storage once the database is open.
