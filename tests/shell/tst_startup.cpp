@@ -33,6 +33,8 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QLabel>
+#include <QMutex>
+#include <QThread>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -303,6 +305,44 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(reloads.count(), 1);
         QCOMPARE(home.dashboardLoads(), 1);
+    }
+
+    // The database diagnostics count whole tables: the start-up writes
+    // their record once, from a thread other than the interface's.
+    void startupWritesTheDiagnosticsOnceOffTheInterfaceThread() {
+        static QMutex mutex;
+        static QList<std::pair<QThread*, QString>> records;
+        static QtMessageHandler previous = nullptr;
+        records.clear();
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (text.startsWith(QLatin1String("RuziDov database diagnostics:"))) {
+                QMutexLocker lock(&mutex);
+                records.append({QThread::currentThread(), text});
+            }
+            if (previous) {
+                previous(type, context, text);
+            }
+        });
+        struct Restore {
+            ~Restore() { qInstallMessageHandler(previous); }
+        } restore;
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        AccountingService service(DatabaseService::instance());
+        service.ensureLocalDatabaseReady();
+        HomeScreen home(service);
+        QSignalSpy booted(&home, &HomeScreen::bootstrapFinished);
+        home.show();
+        QVERIFY(booted.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT((QMutexLocker(&mutex), !records.isEmpty()), 5000);
+        QTest::qWait(300);
+        QMutexLocker lock(&mutex);
+        QCOMPARE(records.size(), 1);
+        QVERIFY(records.front().first != QCoreApplication::instance()->thread());
+        const QString sessionOrg = service.context().session()->organizationId;
+        QVERIFY2(records.front().second.contains(QStringLiteral("\"organizationId\":\"") + sessionOrg + "\""),
+                 qPrintable(records.front().second));
+        QVERIFY(records.front().second.contains(QLatin1String("\"productsCount\":0")));
     }
 
     // The watchdog opens the interface when a step hangs past it.
