@@ -391,6 +391,8 @@ private Q_SLOTS:
     void managerLeadsToBothNewReturns() {
         const QString inv = sale(_huda, 3, 10);
         service().returns().createSaleReturn(_huda, {line(_tea, 1, 10)}, inv, QStringLiteral("cash"), QString());
+        const QString spent = sale(_omar, 1, 10);
+        service().returns().createSaleReturn(_omar, {line(_tea, 1, 10)}, spent, QStringLiteral("cash"), QString());
         ReturnsDeskDialog::Setup setup;
         setup.isSale = true;
         setup.money = EditorMoneyFormat(QStringLiteral("USD"), 2);
@@ -401,13 +403,21 @@ private Q_SLOTS:
         script.then(QStringLiteral("returnsManagerDialog"), [](QWidget* w) {
             w->findChild<QPushButton*>(QStringLiteral("returnsManagerFromInvoice"))->click();
         });
-        script.then(QStringLiteral("returnInvoicePickerDialog"), [inv](QWidget* w) {
+        bool stayedOpen = false;
+        QString refusal;
+        script.then(QStringLiteral("returnInvoicePickerDialog"), [inv, spent, &stayedOpen, &refusal](QWidget* w) {
             auto* picker = static_cast<ReturnInvoicePickerDialog*>(w);
+            // Nothing left on this one: said, and the picker stays.
+            picker->pick(picker->shownIds().indexOf(spent));
+            refusal = SnackBar::lastMessage();
+            stayedOpen = picker->isVisible();
             picker->pick(picker->shownIds().indexOf(inv));
         });
         desk.findChild<QToolButton*>(QStringLiteral("returnsDeskSavedReturns"))->click();
         QTRY_VERIFY(script.finished());
         QTRY_COMPARE(desk.model().invoiceId(), inv);
+        QCOMPARE(refusal, L::rtnNothingReturnable());
+        QVERIFY(stayedOpen);
 
         ModalScript again;
         again.then(QStringLiteral("returnsManagerDialog"), [](QWidget* w) {
@@ -417,13 +427,14 @@ private Q_SLOTS:
             auto* d = static_cast<ProductPartnerReturnDialog*>(w);
             d->onHardwareScan(QStringLiteral("6001111"));
             d->pickProduct(0);
+            d->searchField()->setText(QStringLiteral("هدى"));
             d->pickPartner(0);
             d->setQuantity(0, QStringLiteral("2"));
             d->submit();
         });
         desk.findChild<QToolButton*>(QStringLiteral("returnsDeskSavedReturns"))->click();
         QTRY_VERIFY(again.finished());
-        QCOMPARE(returns(), qint64(2));
+        QCOMPARE(returns(), qint64(3));
         QCOMPARE(SnackBar::lastMessage(), L::rwSaved());
     }
 

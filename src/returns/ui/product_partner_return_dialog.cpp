@@ -251,11 +251,12 @@ void ProductPartnerReturnDialog::fillList() {
         h->setContentsMargins(8, 6, 8, 6);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* t = new QLabel(title, w);
+        // Latin names and phones still read from the right in these rows.
+        auto* t = new QLabel(BidiText::paragraphs(title, Qt::RightToLeft), w);
         t->setObjectName(QStringLiteral("productPartnerRowTitle"));
         t->setStyleSheet(QStringLiteral("font-weight:700;color:%1;").arg(AppDesign::css(c.textStrong)));
         texts->addWidget(t);
-        auto* s = new QLabel(subtitle, w);
+        auto* s = new QLabel(BidiText::paragraphs(subtitle, Qt::RightToLeft), w);
         s->setObjectName(QStringLiteral("productPartnerRowSubtitle"));
         s->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(c.textSecondary)));
         s->setVisible(!subtitle.isEmpty());
@@ -291,6 +292,7 @@ void ProductPartnerReturnDialog::fillList() {
             field->setObjectName(QStringLiteral("productPartnerQty"));
             field->setFixedWidth(72);
             field->setFixedHeight(34);
+            field->setStyleSheet(QStringLiteral("QLineEdit{padding:0px 4px;min-height:0px;font-size:15px;}"));
             field->setAlignment(Qt::AlignCenter);
             field->setPlaceholderText(L::rwQtyLabel());
             field->setToolTip(L::rwQtyLabel());
@@ -454,7 +456,7 @@ QStringList ProductPartnerReturnDialog::shownTitles() const {
     QStringList out;
     for (int i = 0; i < _list->count(); ++i) {
         const auto* l = _list->itemWidget(_list->item(i))->findChild<QLabel*>(QStringLiteral("productPartnerRowTitle"));
-        out << (l ? l->text() : QString());
+        out << (l ? l->text().remove(BidiText::kRightToLeftMark) : QString());
     }
     return out;
 }
@@ -464,7 +466,7 @@ QStringList ProductPartnerReturnDialog::shownSubtitles() const {
     for (int i = 0; i < _list->count(); ++i) {
         const auto* l =
             _list->itemWidget(_list->item(i))->findChild<QLabel*>(QStringLiteral("productPartnerRowSubtitle"));
-        out << (l ? l->text() : QString());
+        out << (l ? l->text().remove(BidiText::kRightToLeftMark) : QString());
     }
     return out;
 }

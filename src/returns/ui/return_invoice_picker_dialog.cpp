@@ -145,8 +145,11 @@ void ReturnInvoicePickerDialog::refill() {
         const QString partner = r.partnerName.value_or(QString()).trimmed();
         const QString total = _setup.money ? _setup.money(r.total) : QString::number(r.total, 'f', 2);
         auto* subtitle = new QLabel(
-            L::rpRowSubtitle(partner.isEmpty() ? (_setup.isSale ? L::rpCashCustomer() : L::rpCashSupplier()) : partner,
-                             total),
+            BidiText::paragraphs(L::rpRowSubtitle(partner.isEmpty() ? (_setup.isSale ? L::rpCashCustomer()
+                                                                                      : L::rpCashSupplier())
+                                                                     : partner,
+                                                  total),
+                                 Qt::RightToLeft),
             w);
         subtitle->setObjectName(QStringLiteral("returnInvoicePickerRowSubtitle"));
         subtitle->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(c.textSecondary)));
@@ -182,7 +185,8 @@ QStringList ReturnInvoicePickerDialog::shownSubtitles() const {
     for (int i = 0; i < _list->count(); ++i) {
         out << _list->itemWidget(_list->item(i))
                    ->findChild<QLabel*>(QStringLiteral("returnInvoicePickerRowSubtitle"))
-                   ->text();
+                   ->text()
+                   .remove(BidiText::kRightToLeftMark);
     }
     return out;
 }

@@ -12,6 +12,7 @@
 #include "returns/ui/returns_manager_dialog.h"
 #include "returns/ui/returns_qty_stepper.h"
 #include "settings/store_settings_store.h"
+#include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/hardware_barcode_scan_host.h"
@@ -109,7 +110,18 @@ ReturnsDeskDialog::ReturnsDeskDialog(AccountingService& service, Setup setup, QW
             ReturnInvoicePickerDialog::Setup picker;
             picker.isSale = _setup.isSale;
             picker.money = money;
-            picker.onPick = [self](ReturnInvoicePickerDialog& dialog, const InvoiceListRow& row) {
+            // An invoice with nothing left to return says so and the
+            // picker stays open; another one opens in the desk.
+            picker.onPick = [this, self](ReturnInvoicePickerDialog& dialog, const InvoiceListRow& row) {
+                try {
+                    if (_service.returns().returnableItemsForInvoice(row.id, _setup.isSale).empty()) {
+                        SnackBar::show(&dialog, L::rtnNothingReturnable(), SnackBar::Kind::Error, 4000);
+                        return;
+                    }
+                } catch (const std::exception& e) {
+                    SnackBar::show(&dialog, UserErrorText::printable(e), SnackBar::Kind::Error);
+                    return;
+                }
                 dialog.accept();
                 if (self) {
                     self->openInvoiceRow(row);
