@@ -87,7 +87,7 @@ ProductPartnerReturnDialog::ProductPartnerReturnDialog(AccountingService& servic
     sh->setContentsMargins(0, 0, 0, 0);
     _search = new QLineEdit(_searchRow);
     _search->setObjectName(QStringLiteral("productPartnerSearch"));
-    _search->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _search->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     _search->setMinimumHeight(40);
     _search->addAction(KitIcons::icon(QStringLiteral("search"), c.textMuted, 18), QLineEdit::TrailingPosition);
     sh->addWidget(ReturnsDialogChrome::scanIconButton(_searchRow, _search, [this] {

@@ -43,7 +43,7 @@ ReturnInvoicePickerDialog::ReturnInvoicePickerDialog(Setup setup, std::vector<In
     auto* searchRow = new QHBoxLayout;
     _search = new QLineEdit(this);
     _search->setObjectName(QStringLiteral("returnInvoicePickerSearch"));
-    _search->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _search->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     _search->setPlaceholderText(_setup.isSale ? L::rpSearchSale() : L::rpSearchPurchase());
     _search->setMinimumHeight(40);
     _clear = new QToolButton(this);
