@@ -9,6 +9,8 @@
 #include "domain/accounting_service.h"
 #include "invoicing/invoice_archive_rules.h"
 #include "invoicing/invoicing_service.h"
+#include "returns/returns_service.h"
+#include "invoicing/invoicing_messages.h"
 #include "invoicing/saved_invoice_load.h"
 #include "invoicing/ui/invoice_archive_dialog.h"
 #include "invoicing/ui/recent_invoices_ribbon.h"
@@ -612,6 +614,44 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT invoiceStatus FROM salesInvoices WHERE id = ?"), {id}).toString(),
                  QStringLiteral("voided"));
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+    }
+
+    // An invoice with a live return cannot be voided from the edit list:
+    // the refusal's own text is shown, and the invoice, its stock and the
+    // return stay as they were.
+    void aVoidRefusedForReturnsSaysWhy() {
+        const QString id = sell(4, _mainStore);
+        service().returns().createSaleReturn(std::nullopt, {InvoiceLineInput{_milk, 1, 25.0, std::nullopt, 1}}, id,
+                                             QStringLiteral("cash"), QString());
+        const double stock = _scope->qty(_milk, _mainStore);
+        auto screen = open();
+        QStringList texts;
+        ModalScript script;
+        script.then(QStringLiteral("invoiceEditListDialog"), [id](QWidget* w) {
+            auto* list = static_cast<InvoiceEditListDialog*>(w);
+            list->voidRow(id);
+            list->reject();
+        });
+        script.then(QStringLiteral("invoiceActionConfirm"),
+                    [](QWidget* w) { press(w, QStringLiteral("invoiceActionConfirmYes")); });
+        script.then(QStringLiteral("invoiceActionOutcome"), [&texts](QWidget* w) {
+            for (QLabel* l : w->findChildren<QLabel*>()) {
+                texts << l->text();
+            }
+            press(w, QStringLiteral("invoiceActionOutcomeButton"));
+        });
+        screen->runOverflowAction(QStringLiteral("edit"));
+        QTRY_VERIFY(script.finished());
+        QVERIFY2(texts.join(QLatin1Char('|')).contains(InvoicingMessages::hasLiveReturns()),
+                 qPrintable(texts.join(QLatin1Char('|'))));
+        QCOMPARE(value(QStringLiteral("SELECT invoiceStatus FROM salesInvoices WHERE id = ?"), {id}).toString(),
+                 QStringLiteral("posted"));
+        QCOMPARE(_scope->qty(_milk, _mainStore), stock);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM salesReturns WHERE originalInvoiceId = ? AND "
+                                      "returnStatus = 'posted'"),
+                       {id})
+                     .toInt(),
+                 1);
     }
 
     // ---- Deleting from the edit list, and its undo ----

@@ -124,11 +124,11 @@ private Q_SLOTS:
     // fixed one, or on the screens that show their fixed Arabic wording in
     // both languages (the quote desk, the finance hub and its forms, the
     // transfer and supplier screens, the store-movement dashboard, the
-    // invoice browser and the returns desk), so they
+    // invoice browser, the returns desk and its insights), so they
     // do not mix languages.
     void writtenTextsFollowTheLanguage() {
         static const QStringList arabicScreens{"qd", "frm", "set", "hub", "fin", "whTransfer", "supplierForm",
-                                               "warehouseDelete", "smd", "browser", "rd"};
+                                               "warehouseDelete", "smd", "browser", "rd", "ri"};
         const QRegularExpression arabic(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
         QStringList mixed;
         for (const Row& row : readRows(QStringLiteral(":/l10n/app_texts.tsv"))) {

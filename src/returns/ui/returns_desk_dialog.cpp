@@ -6,9 +6,13 @@
 #include "printing/invoice_display_number.h"
 #include "returns/returns_service.h"
 #include "returns/ui/returns_dialog_chrome.h"
+#include "returns/ui/product_partner_return_dialog.h"
+#include "returns/ui/return_invoice_picker_dialog.h"
+#include "returns/ui/returns_insights_dialog.h"
 #include "returns/ui/returns_manager_dialog.h"
 #include "returns/ui/returns_qty_stepper.h"
 #include "settings/store_settings_store.h"
+#include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/hardware_barcode_scan_host.h"
@@ -84,12 +88,59 @@ ReturnsDeskDialog::ReturnsDeskDialog(AccountingService& service, Setup setup, QW
                 self->loadReturnForEdit(returnId);
             }
         };
-        manager.onNewFromInvoice = [self] {
-            if (self) {
-                self->pickInvoiceInPlace();
+        const EditorMoneyFormat format = _setup.money;
+        const auto money = [format](double value) { return format.format(value); };
+        // A new return from an invoice: the picked invoice opens in this
+        // desk (the picker closes), or the product-then-partner return.
+        const auto productPartner = [this, self, money] {
+            if (!self) {
+                return;
+            }
+            ProductPartnerReturnDialog::Setup wizard;
+            wizard.isSale = _setup.isSale;
+            wizard.money = money;
+            if (ProductPartnerReturnDialog::open(_service, self, wizard) && self && _setup.onSaved) {
+                _setup.onSaved();
             }
         };
+        manager.onNewFromInvoice = [this, self, money, productPartner] {
+            if (!self) {
+                return;
+            }
+            ReturnInvoicePickerDialog::Setup picker;
+            picker.isSale = _setup.isSale;
+            picker.money = money;
+            // An invoice with nothing left to return says so and the
+            // picker stays open; another one opens in the desk.
+            picker.onPick = [this, self](ReturnInvoicePickerDialog& dialog, const InvoiceListRow& row) {
+                try {
+                    if (_service.returns().returnableItemsForInvoice(row.id, _setup.isSale).empty()) {
+                        SnackBar::show(&dialog, L::rtnNothingReturnable(), SnackBar::Kind::Error, 4000);
+                        return;
+                    }
+                } catch (const std::exception& e) {
+                    SnackBar::show(&dialog, UserErrorText::printable(e), SnackBar::Kind::Error);
+                    return;
+                }
+                dialog.accept();
+                if (self) {
+                    self->openInvoiceRow(row);
+                }
+            };
+            picker.onProductPartner = productPartner;
+            ReturnInvoicePickerDialog::open(_service, self, std::move(picker));
+        };
+        manager.onProductPartner = productPartner;
         ReturnsManagerDialog::open(_service, &desk, std::move(manager));
+    };
+    // The header's insights button: the returns audit of this side.
+    _insightsOpener = [this](ReturnsDeskDialog& desk) {
+        ReturnsInsightsDialog::Setup insights;
+        insights.isSale = _setup.isSale;
+        insights.presenter = _presenter;
+        const EditorMoneyFormat money = _setup.money;
+        insights.money = [money](double value) { return money.format(value); };
+        ReturnsInsightsDialog::open(_service, &desk, std::move(insights));
     };
     try {
         _soundsEnabled = StoreSettingsStore().loadStoreUiPreferences().enableSounds();

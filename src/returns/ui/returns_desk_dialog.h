@@ -76,6 +76,8 @@ public:
     void onHardwareScan(const QString& code);
     void runSearch(const QString& text);
     void pickInvoiceInPlace();
+    // Opens one invoice of a listing in the desk.
+    void openInvoiceRow(const InvoiceListRow& row);
     void showPartnersPicker();
     void pickPartnerFromOverlay(int row);
     void tapProduct(const QString& productId);

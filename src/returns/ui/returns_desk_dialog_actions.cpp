@@ -134,6 +134,25 @@ void ReturnsDeskDialog::handleProductHit(const ReturnSearchHit& hit, bool prefer
     openInvoice(inv, productId);
 }
 
+void ReturnsDeskDialog::openInvoiceRow(const InvoiceListRow& r) {
+    ReturnSearchHit hit;
+    hit.hitType = QStringLiteral("invoice");
+    hit.id = r.id;
+    hit.invoiceId = r.id;
+    hit.invoiceNumber = r.invoiceNumber;
+    hit.title = r.invoiceNumber ? QString::number(*r.invoiceNumber) : r.id;
+    if (_setup.isSale) {
+        hit.customerId = r.partnerId;
+    } else {
+        hit.supplierId = r.partnerId;
+    }
+    hit.partnerId = r.partnerId.value_or(QString());
+    hit.partnerName = r.partnerName;
+    hit.paymentType = r.paymentType;
+    hit.total = r.total;
+    openInvoice(hit);
+}
+
 void ReturnsDeskDialog::pickInvoiceInPlace() {
     if (!_service.context().permissions().canCreateReturns()) {
         return;
@@ -179,22 +198,7 @@ void ReturnsDeskDialog::pickInvoiceInPlace() {
     }
     for (const InvoiceListRow& r : rows) {
         if (r.id == *chosen) {
-            ReturnSearchHit hit;
-            hit.hitType = QStringLiteral("invoice");
-            hit.id = r.id;
-            hit.invoiceId = r.id;
-            hit.invoiceNumber = r.invoiceNumber;
-            hit.title = r.invoiceNumber ? QString::number(*r.invoiceNumber) : r.id;
-            if (_setup.isSale) {
-                hit.customerId = r.partnerId;
-            } else {
-                hit.supplierId = r.partnerId;
-            }
-            hit.partnerId = r.partnerId.value_or(QString());
-            hit.partnerName = r.partnerName;
-            hit.paymentType = r.paymentType;
-            hit.total = r.total;
-            openInvoice(hit);
+            openInvoiceRow(r);
             return;
         }
     }

@@ -99,11 +99,18 @@ ReturnsManagerDialog::ReturnsManagerDialog(AccountingService& service, Setup set
     UiStyleTokens::applyPrimaryButtonStyle(fromInvoice);
     fromInvoice->setVisible(static_cast<bool>(_setup.onNewFromInvoice));
     connect(fromInvoice, &QPushButton::clicked, this, &ReturnsManagerDialog::newFromInvoice);
+    auto* byProduct = new QPushButton(KitIcons::icon(QStringLiteral("sell"), colors.onAccent, 18),
+                                      _setup.isSale ? L::rmProductPartnerSale() : L::rmProductPartnerPurchase(), this);
+    byProduct->setObjectName(QStringLiteral("returnsManagerProductPartner"));
+    UiStyleTokens::applyPrimaryButtonStyle(byProduct);
+    byProduct->setVisible(static_cast<bool>(_setup.onProductPartner));
+    connect(byProduct, &QPushButton::clicked, this, &ReturnsManagerDialog::productPartner);
     auto* close = new QPushButton(L::rmClose(), this);
     close->setObjectName(QStringLiteral("returnsManagerClose"));
     UiStyleTokens::applyOutlinedButtonStyle(close);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     footer->addWidget(fromInvoice);
+    footer->addWidget(byProduct);
     footer->addStretch(1);
     footer->addWidget(close);
     v->addLayout(footer);
@@ -211,6 +218,11 @@ void ReturnsManagerDialog::edit(const QString& returnId) {
     accept();
 }
 
+void ReturnsManagerDialog::productPartner() {
+    _then = Then::ProductPartner;
+    accept();
+}
+
 void ReturnsManagerDialog::newFromInvoice() {
     _then = Then::NewFromInvoice;
     accept();
@@ -271,6 +283,7 @@ void ReturnsManagerDialog::open(AccountingService& service, QWidget* context, Se
         }
         const auto onEdit = setup.onEdit;
         const auto onNew = setup.onNewFromInvoice;
+        const auto onProduct = setup.onProductPartner;
         ReturnsManagerDialog dialog(service, std::move(setup), std::move(rows), context);
         dialog.exec();
         const Then then = dialog.then();
@@ -279,6 +292,8 @@ void ReturnsManagerDialog::open(AccountingService& service, QWidget* context, Se
             onEdit(editId);
         } else if (then == Then::NewFromInvoice && onNew) {
             onNew();
+        } else if (then == Then::ProductPartner && onProduct) {
+            onProduct();
         }
     } catch (const std::exception& e) {
         if (where) {

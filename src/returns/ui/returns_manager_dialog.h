@@ -32,6 +32,8 @@ public:
         std::function<void(const QString& returnId)> onEdit;
         // "مرتجع جديد من فاتورة": runs after the dialog has closed.
         std::function<void()> onNewFromInvoice;
+        // "مرتجع بمنتج وعميل": runs after the dialog has closed.
+        std::function<void()> onProductPartner;
         // Where a reprinted voucher goes (the PDF preview when empty).
         std::function<void(const QByteArray& pdf, const QString& fileName, const QString& title)> presenter;
         // Answers the void question (a message box when empty).
@@ -58,8 +60,9 @@ public:
     // True when the return was voided.
     bool voidReturn(const QString& returnId);
     void newFromInvoice();
+    void productPartner();
 
-    enum class Then { Nothing, Edit, NewFromInvoice };
+    enum class Then { Nothing, Edit, NewFromInvoice, ProductPartner };
     Then then() const { return _then; }
     QString editId() const { return _editId; }
 
