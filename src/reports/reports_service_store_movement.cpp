@@ -185,24 +185,14 @@ StoreMovementAmounts ReportsService::partnerBalances(QSqlDatabase& db, const QSt
     out.set(QStringLiteral("customerRemainingOpening"), opening);
     // Each supplier but the walk-in one that is owed money: its balance t
     // split between deferred invoices with items (d) and item-less opening
-    // invoices (o), payments and other entries shared in proportion.
-    const QString ledgerOf = QStringLiteral(
-        "SELECT COALESCE(SUM(l.amountSigned), 0) FROM partnerLedger l %1 WHERE l.organizationId = s.organizationId "
-        "AND l.branchId = s.branchId AND l.partnerKind = 'supplier' AND l.partnerId = s.id");
-    const QString deferredOf =
-        ledgerOf.arg(QStringLiteral(
-            "JOIN purchaseInvoices pi ON pi.id = l.referenceId AND pi.organizationId = l.organizationId AND "
-            "pi.branchId = l.branchId")) +
-        QStringLiteral(" AND l.referenceType = 'purchase' AND ") +
-        PeriodFiguresReader::countedPurchase(QStringLiteral("pi")) +
-        QStringLiteral(" AND pi.paymentType = 'deferred' AND %1 EXISTS (SELECT 1 FROM purchaseInvoiceItems it WHERE "
-                       "it.invoiceId = pi.id)");
+    // invoices (o), payments and other entries shared in proportion; all
+    // three kept with the supplier's figures.
     const QList<ReportRow> rows = ReportSql::rows(
         db,
-        QStringLiteral("SELECT t, d, o FROM (SELECT (%1) AS t, (%2) AS d, (%3) AS o FROM suppliers s WHERE "
-                       "s.organizationId = ? AND s.branchId = ? AND s.id <> ? AND TRIM(COALESCE(s.name, '')) <> ?) "
-                       "WHERE t > 0.0001")
-            .arg(ledgerOf.arg(QString()), deferredOf.arg(QString()), deferredOf.arg(QStringLiteral("NOT"))),
+        QStringLiteral("SELECT t.due AS t, t.deferredInvoices AS d, t.deferredOpening AS o FROM suppliers s JOIN "
+                       "partnerTotals t ON t.organizationId = s.organizationId AND t.branchId = s.branchId AND "
+                       "t.partnerKind = 'supplier' AND t.partnerId = s.id WHERE s.organizationId = ? AND s.branchId = "
+                       "? AND s.id <> ? AND TRIM(COALESCE(s.name, '')) <> ? AND t.due > 0.0001"),
         {org, branch, TransactionWalkInPartners::walkInSupplierId(org), TransactionWalkInPartners::walkInSupplierName()});
     double sInvoices = 0.0, sOpening = 0.0;
     for (const ReportRow& r : rows) {
