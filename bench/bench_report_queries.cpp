@@ -17,6 +17,7 @@
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "inventory/inventory_service.h"
+#include "partners/partner_service.h"
 #include "reports/report_period.h"
 #include "reports/reports_service.h"
 #include "storage/sql.h"
@@ -78,6 +79,9 @@ QList<Case> cases() {
         {"salesInvoicesBetween card page", [](auto f, auto t) { benchmark::DoNotOptimize(reports().salesInvoicesBetween(f, t, "card", 80, 0)); },
          "SELECT i.id, i.invoiceNumber, i.invoiceDate, i.total, i.paymentType, i.customerId" + sales +
              " AND i.paymentType IN ('wallet', 'bank', 'card') ORDER BY i.invoiceDate DESC, i.id DESC LIMIT 80", none},
+        {"purchaseInvoicesBetween cash", [](auto f, auto t) { benchmark::DoNotOptimize(reports().purchaseInvoicesBetween(f, t, "cash")); },
+         "SELECT i.id, i.invoiceNumber, i.invoiceDate, i.total, i.paymentType, i.supplierId" + purchases +
+             " AND i.paymentType IN ('cash', 'split') ORDER BY i.invoiceDate DESC, i.id DESC", none},
         {"purchaseInvoicesBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().purchaseInvoicesBetween(f, t)); },
          "SELECT i.id, i.invoiceNumber, i.invoiceDate, i.total, i.paymentType, i.supplierId" + purchases +
              " ORDER BY i.invoiceDate DESC, i.id DESC", none},
@@ -87,6 +91,10 @@ QList<Case> cases() {
          "SELECT i.id" + sales + " AND NOT EXISTS (SELECT 1 FROM salesInvoiceItems x WHERE x.invoiceId = i.id)", none},
         {"purchaseOpeningBalancesBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().purchaseOpeningBalancesBetween(f, t)); },
          "SELECT i.id" + purchases + " AND NOT EXISTS (SELECT 1 FROM purchaseInvoiceItems x WHERE x.invoiceId = i.id)", none},
+        {"salesInvoicesBetweenSummary", [](auto f, auto t) { benchmark::DoNotOptimize(reports().salesInvoicesBetweenSummary(f, t)); },
+         "SELECT COUNT(*), SUM(i.total)" + sales, none},
+        {"purchaseInvoicesBetweenSummary", [](auto f, auto t) { benchmark::DoNotOptimize(reports().purchaseInvoicesBetweenSummary(f, t)); },
+         "SELECT COUNT(*), SUM(i.total)" + purchases, none},
         {"salesSummaryBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().salesSummaryBetween(f, t)); },
          "SELECT COUNT(*), SUM(i.total), AVG(i.total)" + sales, none},
         {"purchasesSummaryBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().purchasesSummaryBetween(f, t)); },
@@ -144,7 +152,26 @@ QList<Case> cases() {
 
 // The queries without a period, read once per run beside their bare form.
 QList<Case> periodless() {
+    const auto customer = [] { return QVariantList{QStringLiteral("customer")}; };
+    const auto supplier = [] { return QVariantList{QStringLiteral("supplier")}; };
+    // A partner list reads each partner's kept figures by key.
+    const QString kept = QStringLiteral(" LEFT JOIN partnerTotals t ON t.organizationId = c.organizationId AND "
+                                        "t.branchId = c.branchId AND t.partnerKind = ? AND t.partnerId = c.id WHERE "
+                                        "c.organizationId = ? AND c.branchId = ?");
     return {
+        {"customerBalancesReport", [](auto, auto) { benchmark::DoNotOptimize(app().partners().customerBalancesReport()); },
+         "SELECT c.id, c.name, t.due FROM customers c" + kept + " ORDER BY c.name", customer, false},
+        {"supplierBalancesReport", [](auto, auto) { benchmark::DoNotOptimize(app().partners().supplierBalancesReport()); },
+         "SELECT c.id, c.name, t.due FROM suppliers c" + kept + " ORDER BY c.name", supplier, false},
+        {"customersOutstandingReport", [](auto, auto) { benchmark::DoNotOptimize(app().partners().customersOutstandingReport()); },
+         "SELECT c.id, c.name, c.phone, t.due, t.invoices, t.lastInvoiceDate FROM customers c" + kept +
+             " AND t.due > 0.0001 ORDER BY t.due DESC", customer, false},
+        {"suppliersOutstandingReport", [](auto, auto) { benchmark::DoNotOptimize(app().partners().suppliersOutstandingReport()); },
+         "SELECT c.id, c.name, c.phone, t.due, t.invoices, t.lastInvoiceDate FROM suppliers c" + kept +
+             " AND t.due > 0.0001 ORDER BY t.due DESC", supplier, false},
+        {"customersReceivablesDebtsSplitReport", [](auto, auto) { benchmark::DoNotOptimize(app().partners().customersReceivablesDebtsSplitReport()); },
+         "SELECT c.id, c.name, t.due, t.deferredInvoices, t.deferredOpening FROM customers c" + kept +
+             " AND t.due > 0.0001 ORDER BY t.due DESC", customer, false},
         {"inventoryReport", [](auto, auto) { benchmark::DoNotOptimize(reports().inventoryReport()); },
          "SELECT name, stockQty, costPrice, salePrice FROM products WHERE organizationId = ? AND branchId = ? ORDER BY name",
          [] { return QVariantList{}; }, false},
@@ -178,9 +205,9 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
 // The summary of a month, the cache emptied before each build; beside it
 // the bare sums of the same rows (the invoices, items, returns, expenses,
 // ledger and cash rows of both periods).
-void BM_StoreMovementMonth(benchmark::State& state) {
+void BM_StoreMovement(benchmark::State& state, bool month) {
     CallTimes program, bare;
-    const QDate from(g_last.year(), g_last.month(), 1);
+    const QDate from = month ? QDate(g_last.year(), g_last.month(), 1) : g_last.addDays(-364);
     const ReportPeriod period(from, g_last);
     const ReportPeriod previous = period.previous();
     BareStatement sales(db(), "SELECT i.paymentType, SUM(i.total), COUNT(*) FROM salesInvoices i WHERE i.organizationId = ? "
@@ -194,8 +221,9 @@ void BM_StoreMovementMonth(benchmark::State& state) {
                                "branchId = ? AND entryDate >= ? AND entryDate <= ? GROUP BY partnerKind", 2);
     BareStatement cash(db(), "SELECT transactionType, SUM(amount) FROM cashTransactions WHERE organizationId = ? AND "
                              "branchId = ? AND transactionDate >= ? AND transactionDate <= ? GROUP BY transactionType", 2);
-    BareStatement balances(db(), "SELECT partnerId, SUM(amountSigned) FROM partnerLedger WHERE organizationId = ? AND "
-                                 "branchId = ? GROUP BY partnerKind, partnerId", 2);
+    // Today's balances: each partner's kept figures.
+    BareStatement balances(db(), "SELECT partnerKind, partnerId, due, deferredInvoices, deferredOpening FROM partnerTotals "
+                                 "WHERE organizationId = ? AND branchId = ?", 5);
     const QString& o = g_session.organizationId;
     const QString& b = g_session.branchId;
     for (auto _ : state) {
@@ -283,10 +311,14 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(7);
         }
-        benchmark::RegisterBenchmark("storeMovementSummaryBetween/month", BM_StoreMovementMonth)
+        benchmark::RegisterBenchmark("storeMovementSummaryBetween/month", BM_StoreMovement, true)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(7);
+            ->Iterations(9);
+        benchmark::RegisterBenchmark("storeMovementSummaryBetween/year", BM_StoreMovement, false)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();

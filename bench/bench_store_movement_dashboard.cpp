@@ -75,9 +75,10 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
     BareStatement cash(db(), "SELECT transactionType, SUM(amount) FROM cashTransactions WHERE organizationId = ? AND "
                              "branchId = ? AND transactionDate >= ? AND transactionDate <= ? GROUP BY transactionType",
                        2);
-    BareStatement balances(db(), "SELECT partnerId, SUM(amountSigned) FROM partnerLedger WHERE organizationId = ? AND "
-                                 "branchId = ? GROUP BY partnerKind, partnerId",
-                           2);
+    // Today's balances: each partner's kept figures.
+    BareStatement balances(db(), "SELECT partnerKind, partnerId, due, deferredInvoices, deferredOpening FROM partnerTotals "
+                                 "WHERE organizationId = ? AND branchId = ?",
+                           5);
     const QString& o = g_session.organizationId;
     const QString& b = g_session.branchId;
     for (auto _ : state) {

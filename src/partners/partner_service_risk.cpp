@@ -173,14 +173,31 @@ std::optional<double> PartnerService::partnerPreviousBalanceDue(const QString& i
 }
 
 QSet<QString> PartnerService::customerIdsWithCreditOrOverdueRisk() {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const PartnerKindInfo& k = info(PartnerKind::Customer);
+    const Sqls s = sqlsFor(k);
+    // Only a customer who owes something can be over the limit or late: the
+    // listed customers with a positive kept balance, unordered.
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT c.id, c.creditLimit, c.overdueAlertDays, t.due, t.lastInvoiceDate "
+                                           "FROM customers c JOIN partnerTotals t ON t.organizationId = "
+                                           "c.organizationId AND t.branchId = c.branchId AND t.partnerKind = ? AND "
+                                           "t.partnerId = c.id WHERE c.organizationId = ? AND c.branchId = ? AND "
+                                           "t.due > 0") +
+                                s.live,
+                            {k.ledgerKind, session.organizationId, session.branchId, k.walkInId(session.organizationId),
+                             k.walkInName});
     QSet<QString> out;
-    for (const PartnerBalanceRow& r : customerBalancesCheckReport()) {
-        if (r.id.isEmpty()) {
+    while (q.next()) {
+        const QString id = q.value(0).toString();
+        const double due = q.value(3).toDouble();
+        if (id.isEmpty()) {
             continue;
         }
-        if (overLimit(r.balanceDue, r.creditLimit) ||
-            overdue(r.balanceDue, r.overdueAlertDays, overdueDaysSince(r.lastInvoiceDate))) {
-            out.insert(r.id);
+        if (overLimit(due, q.value(1).toDouble()) ||
+            overdue(due, wholeNumber(q.value(2)), overdueDaysSince(q.value(4).toString()))) {
+            out.insert(id);
         }
     }
     return out;
