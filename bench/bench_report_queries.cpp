@@ -1,7 +1,7 @@
 // The report queries and the store-movement summary on the seeded store
 // (RUZIDOV_BENCH_DATA_DIR names a folder built with ruzidov-seed, copied
 // first). Each benchmark runs one query of the reports service for the last
-// month or the last year of the store's sales and, in the same iteration on
+// calendar month of full trading or the 365 days that end with it and, in the same iteration on
 // the same connection, the bare statement that reads the same rows, and
 // reports both:
 //   median_ms / p99_ms         the program's call
@@ -26,6 +26,7 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -250,6 +251,28 @@ void printPlans(const char* title, const std::function<void()>& call) {
     StatementProfile::printPlans(db(), title, call, 6);
 }
 
+// The last day of the latest calendar month of full trading (at least half
+// as many sales as the busiest month): a month that stops short, such as
+// the seeding day's, would time a nearly empty period.
+QDate lastFullMonthEnd(QSqlDatabase d, const QVariantList& scope) {
+    const auto months = Sql::rows(d, "SELECT substr(invoiceDate, 1, 7) AS m, COUNT(*) AS n FROM salesInvoices WHERE "
+                                     "organizationId = ? AND branchId = ? GROUP BY 1 ORDER BY 1",
+                                  scope);
+    qint64 most = 0;
+    for (const auto& r : months) {
+        most = std::max(most, r.value("n").toLongLong());
+    }
+    for (auto it = months.rbegin(); it != months.rend(); ++it) {
+        if (2 * it->value("n").toLongLong() >= most) {
+            const QDate first = QDate::fromString(it->value("m").toString() + "-01", Qt::ISODate);
+            if (first.isValid()) {
+                return first.addMonths(1).addDays(-1);
+            }
+        }
+    }
+    return {};
+}
+
 void loadFixtures() {
     QSqlDatabase d = db();
     g_session = app().context().requireSession();
@@ -258,7 +281,10 @@ void loadFixtures() {
     if (!last || last->isNull()) {
         throw std::runtime_error("the seeded database has no sales: seed --sales");
     }
-    g_last = QDate::fromString(last->toString().left(10), Qt::ISODate);
+    g_last = lastFullMonthEnd(d, scope);
+    if (!g_last.isValid()) {
+        g_last = QDate::fromString(last->toString().left(10), Qt::ISODate);
+    }
     g_customer = Sql::scalar(d, "SELECT customerId FROM salesInvoices WHERE organizationId = ? AND branchId = ? AND "
                                 "customerId IS NOT NULL GROUP BY customerId ORDER BY COUNT(*) DESC LIMIT 1", scope)
                      .value_or(QVariant()).toString();
@@ -272,7 +298,7 @@ void loadFixtures() {
     while (g_products.size() < 10) {
         g_products << QStringLiteral("none");
     }
-    std::fprintf(stderr, "sales %lld, items %lld, last sale day %s\n",
+    std::fprintf(stderr, "sales %lld, items %lld, periods end %s\n",
                  Sql::count(d, "SELECT COUNT(*) FROM salesInvoices"), Sql::count(d, "SELECT COUNT(*) FROM salesInvoiceItems"),
                  qPrintable(g_last.toString(Qt::ISODate)));
 }
@@ -285,7 +311,7 @@ int main(int argc, char** argv) {
         g_db = &database;
         std::fprintf(stderr, "database: %s\n", qPrintable(database.source()));
         loadFixtures();
-        const QList<Span> spans{{"month", g_last.addDays(-29), g_last}, {"year", g_last.addDays(-364), g_last}};
+        const QList<Span> spans{{"month", QDate(g_last.year(), g_last.month(), 1), g_last}, {"year", g_last.addDays(-364), g_last}};
         printPlans("store movement, month", [] {
             reports().invalidateDashboardCaches();
             reports().storeMovementSummaryBetween(QDate(g_last.year(), g_last.month(), 1), g_last, 15);
