@@ -273,9 +273,9 @@ StoreMovementDashboard ReportsService::storeMovementSummaryBetween(const QDate& 
     // The current period's items give both its gross profit and its top
     // products; the previous one's only their sums.
     const PeriodItems items = periodItems(db, org, branch, period, true);
+    const PeriodItems itemsBefore = periodItems(db, org, branch, previous, false);
     const PeriodBundle current = periodBundle(db, org, branch, period, taxPercent, cash, balances, items);
-    const PeriodBundle before = periodBundle(db, org, branch, previous, taxPercent, cash, balances,
-                                             periodItems(db, org, branch, previous, false));
+    const PeriodBundle before = periodBundle(db, org, branch, previous, taxPercent, cash, balances, itemsBefore);
 
     StoreMovementDashboard out;
     out.amounts = current.amounts;
