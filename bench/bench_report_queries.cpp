@@ -1,7 +1,7 @@
 // The report queries and the store-movement summary on the seeded store
 // (RUZIDOV_BENCH_DATA_DIR names a folder built with ruzidov-seed, copied
 // first). Each benchmark runs one query of the reports service for the last
-// month or the last year of the store's sales and, in the same iteration on
+// calendar month of full trading or the 365 days that end with it and, in the same iteration on
 // the same connection, the bare statement that reads the same rows, and
 // reports both:
 //   median_ms / p99_ms         the program's call
@@ -17,6 +17,7 @@
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "inventory/inventory_service.h"
+#include "partners/partner_service.h"
 #include "reports/report_period.h"
 #include "reports/reports_service.h"
 #include "storage/sql.h"
@@ -25,6 +26,7 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -78,6 +80,9 @@ QList<Case> cases() {
         {"salesInvoicesBetween card page", [](auto f, auto t) { benchmark::DoNotOptimize(reports().salesInvoicesBetween(f, t, "card", 80, 0)); },
          "SELECT i.id, i.invoiceNumber, i.invoiceDate, i.total, i.paymentType, i.customerId" + sales +
              " AND i.paymentType IN ('wallet', 'bank', 'card') ORDER BY i.invoiceDate DESC, i.id DESC LIMIT 80", none},
+        {"purchaseInvoicesBetween cash", [](auto f, auto t) { benchmark::DoNotOptimize(reports().purchaseInvoicesBetween(f, t, "cash")); },
+         "SELECT i.id, i.invoiceNumber, i.invoiceDate, i.total, i.paymentType, i.supplierId" + purchases +
+             " AND i.paymentType IN ('cash', 'split') ORDER BY i.invoiceDate DESC, i.id DESC", none},
         {"purchaseInvoicesBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().purchaseInvoicesBetween(f, t)); },
          "SELECT i.id, i.invoiceNumber, i.invoiceDate, i.total, i.paymentType, i.supplierId" + purchases +
              " ORDER BY i.invoiceDate DESC, i.id DESC", none},
@@ -87,6 +92,10 @@ QList<Case> cases() {
          "SELECT i.id" + sales + " AND NOT EXISTS (SELECT 1 FROM salesInvoiceItems x WHERE x.invoiceId = i.id)", none},
         {"purchaseOpeningBalancesBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().purchaseOpeningBalancesBetween(f, t)); },
          "SELECT i.id" + purchases + " AND NOT EXISTS (SELECT 1 FROM purchaseInvoiceItems x WHERE x.invoiceId = i.id)", none},
+        {"salesInvoicesBetweenSummary", [](auto f, auto t) { benchmark::DoNotOptimize(reports().salesInvoicesBetweenSummary(f, t)); },
+         "SELECT COUNT(*), SUM(i.total)" + sales, none},
+        {"purchaseInvoicesBetweenSummary", [](auto f, auto t) { benchmark::DoNotOptimize(reports().purchaseInvoicesBetweenSummary(f, t)); },
+         "SELECT COUNT(*), SUM(i.total)" + purchases, none},
         {"salesSummaryBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().salesSummaryBetween(f, t)); },
          "SELECT COUNT(*), SUM(i.total), AVG(i.total)" + sales, none},
         {"purchasesSummaryBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().purchasesSummaryBetween(f, t)); },
@@ -144,7 +153,26 @@ QList<Case> cases() {
 
 // The queries without a period, read once per run beside their bare form.
 QList<Case> periodless() {
+    const auto customer = [] { return QVariantList{QStringLiteral("customer")}; };
+    const auto supplier = [] { return QVariantList{QStringLiteral("supplier")}; };
+    // A partner list reads each partner's kept figures by key.
+    const QString kept = QStringLiteral(" LEFT JOIN partnerTotals t ON t.organizationId = c.organizationId AND "
+                                        "t.branchId = c.branchId AND t.partnerKind = ? AND t.partnerId = c.id WHERE "
+                                        "c.organizationId = ? AND c.branchId = ?");
     return {
+        {"customerBalancesReport", [](auto, auto) { benchmark::DoNotOptimize(app().partners().customerBalancesReport()); },
+         "SELECT c.id, c.name, t.due FROM customers c" + kept + " ORDER BY c.name", customer, false},
+        {"supplierBalancesReport", [](auto, auto) { benchmark::DoNotOptimize(app().partners().supplierBalancesReport()); },
+         "SELECT c.id, c.name, t.due FROM suppliers c" + kept + " ORDER BY c.name", supplier, false},
+        {"customersOutstandingReport", [](auto, auto) { benchmark::DoNotOptimize(app().partners().customersOutstandingReport()); },
+         "SELECT c.id, c.name, c.phone, t.due, t.invoices, t.lastInvoiceDate FROM customers c" + kept +
+             " AND t.due > 0.0001 ORDER BY t.due DESC", customer, false},
+        {"suppliersOutstandingReport", [](auto, auto) { benchmark::DoNotOptimize(app().partners().suppliersOutstandingReport()); },
+         "SELECT c.id, c.name, c.phone, t.due, t.invoices, t.lastInvoiceDate FROM suppliers c" + kept +
+             " AND t.due > 0.0001 ORDER BY t.due DESC", supplier, false},
+        {"customersReceivablesDebtsSplitReport", [](auto, auto) { benchmark::DoNotOptimize(app().partners().customersReceivablesDebtsSplitReport()); },
+         "SELECT c.id, c.name, t.due, t.deferredInvoices, t.deferredOpening FROM customers c" + kept +
+             " AND t.due > 0.0001 ORDER BY t.due DESC", customer, false},
         {"inventoryReport", [](auto, auto) { benchmark::DoNotOptimize(reports().inventoryReport()); },
          "SELECT name, stockQty, costPrice, salePrice FROM products WHERE organizationId = ? AND branchId = ? ORDER BY name",
          [] { return QVariantList{}; }, false},
@@ -178,9 +206,9 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
 // The summary of a month, the cache emptied before each build; beside it
 // the bare sums of the same rows (the invoices, items, returns, expenses,
 // ledger and cash rows of both periods).
-void BM_StoreMovementMonth(benchmark::State& state) {
+void BM_StoreMovement(benchmark::State& state, bool month) {
     CallTimes program, bare;
-    const QDate from(g_last.year(), g_last.month(), 1);
+    const QDate from = month ? QDate(g_last.year(), g_last.month(), 1) : g_last.addDays(-364);
     const ReportPeriod period(from, g_last);
     const ReportPeriod previous = period.previous();
     BareStatement sales(db(), "SELECT i.paymentType, SUM(i.total), COUNT(*) FROM salesInvoices i WHERE i.organizationId = ? "
@@ -194,8 +222,9 @@ void BM_StoreMovementMonth(benchmark::State& state) {
                                "branchId = ? AND entryDate >= ? AND entryDate <= ? GROUP BY partnerKind", 2);
     BareStatement cash(db(), "SELECT transactionType, SUM(amount) FROM cashTransactions WHERE organizationId = ? AND "
                              "branchId = ? AND transactionDate >= ? AND transactionDate <= ? GROUP BY transactionType", 2);
-    BareStatement balances(db(), "SELECT partnerId, SUM(amountSigned) FROM partnerLedger WHERE organizationId = ? AND "
-                                 "branchId = ? GROUP BY partnerKind, partnerId", 2);
+    // Today's balances: each partner's kept figures.
+    BareStatement balances(db(), "SELECT partnerKind, partnerId, due, deferredInvoices, deferredOpening FROM partnerTotals "
+                                 "WHERE organizationId = ? AND branchId = ?", 5);
     const QString& o = g_session.organizationId;
     const QString& b = g_session.branchId;
     for (auto _ : state) {
@@ -222,6 +251,28 @@ void printPlans(const char* title, const std::function<void()>& call) {
     StatementProfile::printPlans(db(), title, call, 6);
 }
 
+// The last day of the latest calendar month of full trading (at least half
+// as many sales as the busiest month): a month that stops short, such as
+// the seeding day's, would time a nearly empty period.
+QDate lastFullMonthEnd(QSqlDatabase d, const QVariantList& scope) {
+    const auto months = Sql::rows(d, "SELECT substr(invoiceDate, 1, 7) AS m, COUNT(*) AS n FROM salesInvoices WHERE "
+                                     "organizationId = ? AND branchId = ? GROUP BY 1 ORDER BY 1",
+                                  scope);
+    qint64 most = 0;
+    for (const auto& r : months) {
+        most = std::max(most, r.value("n").toLongLong());
+    }
+    for (auto it = months.rbegin(); it != months.rend(); ++it) {
+        if (2 * it->value("n").toLongLong() >= most) {
+            const QDate first = QDate::fromString(it->value("m").toString() + "-01", Qt::ISODate);
+            if (first.isValid()) {
+                return first.addMonths(1).addDays(-1);
+            }
+        }
+    }
+    return {};
+}
+
 void loadFixtures() {
     QSqlDatabase d = db();
     g_session = app().context().requireSession();
@@ -230,7 +281,10 @@ void loadFixtures() {
     if (!last || last->isNull()) {
         throw std::runtime_error("the seeded database has no sales: seed --sales");
     }
-    g_last = QDate::fromString(last->toString().left(10), Qt::ISODate);
+    g_last = lastFullMonthEnd(d, scope);
+    if (!g_last.isValid()) {
+        g_last = QDate::fromString(last->toString().left(10), Qt::ISODate);
+    }
     g_customer = Sql::scalar(d, "SELECT customerId FROM salesInvoices WHERE organizationId = ? AND branchId = ? AND "
                                 "customerId IS NOT NULL GROUP BY customerId ORDER BY COUNT(*) DESC LIMIT 1", scope)
                      .value_or(QVariant()).toString();
@@ -244,7 +298,7 @@ void loadFixtures() {
     while (g_products.size() < 10) {
         g_products << QStringLiteral("none");
     }
-    std::fprintf(stderr, "sales %lld, items %lld, last sale day %s\n",
+    std::fprintf(stderr, "sales %lld, items %lld, periods end %s\n",
                  Sql::count(d, "SELECT COUNT(*) FROM salesInvoices"), Sql::count(d, "SELECT COUNT(*) FROM salesInvoiceItems"),
                  qPrintable(g_last.toString(Qt::ISODate)));
 }
@@ -257,7 +311,7 @@ int main(int argc, char** argv) {
         g_db = &database;
         std::fprintf(stderr, "database: %s\n", qPrintable(database.source()));
         loadFixtures();
-        const QList<Span> spans{{"month", g_last.addDays(-29), g_last}, {"year", g_last.addDays(-364), g_last}};
+        const QList<Span> spans{{"month", QDate(g_last.year(), g_last.month(), 1), g_last}, {"year", g_last.addDays(-364), g_last}};
         printPlans("store movement, month", [] {
             reports().invalidateDashboardCaches();
             reports().storeMovementSummaryBetween(QDate(g_last.year(), g_last.month(), 1), g_last, 15);
@@ -283,10 +337,14 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(7);
         }
-        benchmark::RegisterBenchmark("storeMovementSummaryBetween/month", BM_StoreMovementMonth)
+        benchmark::RegisterBenchmark("storeMovementSummaryBetween/month", BM_StoreMovement, true)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(7);
+            ->Iterations(9);
+        benchmark::RegisterBenchmark("storeMovementSummaryBetween/year", BM_StoreMovement, false)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();

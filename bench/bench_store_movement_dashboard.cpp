@@ -1,7 +1,7 @@
 // The store-movement dashboard's load on the seeded store (RUZIDOV_BENCH_DATA_DIR
 // names a folder built with ruzidov-seed, copied first): the page is created
-// for the last month (1st to the last sale day) and the last 365 days of
-// sales, the summary's cache emptied first, and timed until its figures are
+// for the last calendar month of full trading and the 365 days that end
+// with it, the summary's cache emptied first, and timed until its figures are
 // on screen (the query and the building of every card). In the same
 // iteration, on the same connection, the bare statements that read the same
 // rows for both periods. Reports per period:
@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -42,6 +43,28 @@ void waitUntil(const std::function<bool()>& done) {
     while (!done()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+}
+
+// The last day of the latest calendar month of full trading (at least half
+// as many sales as the busiest month): a month that stops short, such as
+// the seeding day's, would time a nearly empty period.
+QDate lastFullMonthEnd(QSqlDatabase d, const QVariantList& scope) {
+    const auto months = Sql::rows(d, "SELECT substr(invoiceDate, 1, 7) AS m, COUNT(*) AS n FROM salesInvoices WHERE "
+                                     "organizationId = ? AND branchId = ? GROUP BY 1 ORDER BY 1",
+                                  scope);
+    qint64 most = 0;
+    for (const auto& r : months) {
+        most = std::max(most, r.value("n").toLongLong());
+    }
+    for (auto it = months.rbegin(); it != months.rend(); ++it) {
+        if (2 * it->value("n").toLongLong() >= most) {
+            const QDate first = QDate::fromString(it->value("m").toString() + "-01", Qt::ISODate);
+            if (first.isValid()) {
+                return first.addMonths(1).addDays(-1);
+            }
+        }
+    }
+    return {};
 }
 
 void BM_DashboardLoad(benchmark::State& state, QDate from) {
@@ -75,9 +98,10 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
     BareStatement cash(db(), "SELECT transactionType, SUM(amount) FROM cashTransactions WHERE organizationId = ? AND "
                              "branchId = ? AND transactionDate >= ? AND transactionDate <= ? GROUP BY transactionType",
                        2);
-    BareStatement balances(db(), "SELECT partnerId, SUM(amountSigned) FROM partnerLedger WHERE organizationId = ? AND "
-                                 "branchId = ? GROUP BY partnerKind, partnerId",
-                           2);
+    // Today's balances: each partner's kept figures.
+    BareStatement balances(db(), "SELECT partnerKind, partnerId, due, deferredInvoices, deferredOpening FROM partnerTotals "
+                                 "WHERE organizationId = ? AND branchId = ?",
+                           5);
     const QString& o = g_session.organizationId;
     const QString& b = g_session.branchId;
     for (auto _ : state) {
@@ -148,8 +172,11 @@ int main(int argc, char** argv) {
         if (!last || last->isNull()) {
             throw std::runtime_error("the seeded database has no sales: seed --sales");
         }
-        g_last = QDate::fromString(last->toString().left(10), Qt::ISODate);
-        std::fprintf(stderr, "database: %s\nsales %lld, movements %lld, last sale day %s\n", qPrintable(database.source()),
+        g_last = lastFullMonthEnd(d, {g_session.organizationId, g_session.branchId});
+        if (!g_last.isValid()) {
+            g_last = QDate::fromString(last->toString().left(10), Qt::ISODate);
+        }
+        std::fprintf(stderr, "database: %s\nsales %lld, movements %lld, periods end %s\n", qPrintable(database.source()),
                      Sql::count(d, "SELECT COUNT(*) FROM salesInvoices"), Sql::count(d, "SELECT COUNT(*) FROM stockMovements"),
                      qPrintable(g_last.toString(Qt::ISODate)));
         const QDate month(g_last.year(), g_last.month(), 1);

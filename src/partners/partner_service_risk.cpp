@@ -31,14 +31,12 @@ std::optional<qint64> wholeNumber(const QVariant& v) {
 }
 
 // The parts of the balance-list queries that only differ by partner kind.
-// A list reads the ledger and the invoices once each, grouped by partner
-// (through the partner indexes, without the tables); a single partner's
-// figures are correlated lookups on the same indexes.
+// A list reads each partner's kept figures by key; a single partner's
+// figures are correlated lookups on the partner indexes.
 struct Sqls {
     QString balance;   // correlated sum, alias c
     QString lastDate;  // correlated MAX(invoiceDate)
-    QString ledger;    // grouped ledger g (partnerId, due, debit, credit); binds org, branch, kind
-    QString invoices;  // grouped counted invoices v (partnerId, counted, lastDate); binds org, branch
+    QString kept;      // the partner's kept figures t, LEFT JOINed on c; binds the ledger kind
     QString walkIn;    // " AND c.id <> ? AND TRIM(IFNULL(c.name, '')) <> ?"
     QString live;      // walk-in exclusion and not archived
 };
@@ -52,16 +50,8 @@ Sqls sqlsFor(const PartnerKindInfo& k) {
                                 "%1.branchId = c.branchId AND %1.%3 = c.id AND IFNULL(%1.invoiceStatus,'posted') <> "
                                 "'voided')")
                      .arg(k.invoiceAlias, k.invoiceTable, k.invoiceColumn);
-    s.ledger = QStringLiteral("(SELECT partnerId, SUM(amountSigned) AS due, SUM(CASE WHEN amountSigned > 0 THEN "
-                              "amountSigned ELSE 0 END) AS debit, SUM(CASE WHEN amountSigned < 0 THEN -amountSigned "
-                              "ELSE 0 END) AS credit FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
-                              "partnerKind = ? GROUP BY partnerId) g");
-    // Read in partner order from the partner index alone (the scope is only
-    // checked there), so the grouping needs no sort and no table rows.
-    s.invoices = QStringLiteral("(SELECT %1 AS partnerId, COUNT(*) AS counted, MAX(invoiceDate) AS lastDate FROM %2 "
-                                "WHERE +organizationId = ? AND +branchId = ? AND %1 >= '' AND "
-                                "IFNULL(invoiceStatus,'posted') <> 'voided' GROUP BY %1) v")
-                     .arg(k.invoiceColumn, k.invoiceTable);
+    s.kept = QStringLiteral("LEFT JOIN partnerTotals t ON t.organizationId = c.organizationId AND t.branchId = "
+                            "c.branchId AND t.partnerKind = ? AND t.partnerId = c.id");
     s.walkIn = QStringLiteral(" AND c.id <> ? AND TRIM(IFNULL(c.name, '')) <> ?");
     s.live = s.walkIn + QStringLiteral(" AND IFNULL(TRIM(c.archivedAt), '') = ''");
     return s;
@@ -183,14 +173,31 @@ std::optional<double> PartnerService::partnerPreviousBalanceDue(const QString& i
 }
 
 QSet<QString> PartnerService::customerIdsWithCreditOrOverdueRisk() {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const PartnerKindInfo& k = info(PartnerKind::Customer);
+    const Sqls s = sqlsFor(k);
+    // Only a customer who owes something can be over the limit or late: the
+    // listed customers with a positive kept balance, unordered.
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT c.id, c.creditLimit, c.overdueAlertDays, t.due, t.lastInvoiceDate "
+                                           "FROM customers c JOIN partnerTotals t ON t.organizationId = "
+                                           "c.organizationId AND t.branchId = c.branchId AND t.partnerKind = ? AND "
+                                           "t.partnerId = c.id WHERE c.organizationId = ? AND c.branchId = ? AND "
+                                           "t.due > 0") +
+                                s.live,
+                            {k.ledgerKind, session.organizationId, session.branchId, k.walkInId(session.organizationId),
+                             k.walkInName});
     QSet<QString> out;
-    for (const PartnerBalanceRow& r : customerBalancesCheckReport()) {
-        if (r.id.isEmpty()) {
+    while (q.next()) {
+        const QString id = q.value(0).toString();
+        const double due = q.value(3).toDouble();
+        if (id.isEmpty()) {
             continue;
         }
-        if (overLimit(r.balanceDue, r.creditLimit) ||
-            overdue(r.balanceDue, r.overdueAlertDays, overdueDaysSince(r.lastInvoiceDate))) {
-            out.insert(r.id);
+        if (overLimit(due, q.value(1).toDouble()) ||
+            overdue(due, wholeNumber(q.value(2)), overdueDaysSince(q.value(4).toString()))) {
+            out.insert(id);
         }
     }
     return out;
@@ -208,13 +215,13 @@ std::vector<PartnerBalanceRow> PartnerService::balancesReportOn(QSqlDatabase& db
     const Sqls s = sqlsFor(k);
     std::vector<PartnerBalanceRow> out;
     for (const QVariantMap& r : Sql::rows(db,
-                                          QStringLiteral("SELECT c.id, c.name, IFNULL(g.due, 0) AS balanceDue FROM %1 c "
-                                                         "LEFT JOIN %2 ON g.partnerId = c.id WHERE c.organizationId = ? "
-                                                         "AND c.branchId = ?")
-                                                  .arg(k.table, s.ledger) +
+                                          QStringLiteral("SELECT c.id, c.name, IFNULL(t.due, 0) AS balanceDue FROM %1 c ")
+                                                  .arg(k.table) +
+                                              s.kept +
+                                              QStringLiteral(" WHERE c.organizationId = ? AND c.branchId = ?") +
                                               s.walkIn + QStringLiteral(" ORDER BY c.name"),
-                                          {organizationId, branchId, k.ledgerKind, organizationId, branchId,
-                                           k.walkInId(organizationId), k.walkInName})) {
+                                          {k.ledgerKind, organizationId, branchId, k.walkInId(organizationId),
+                                           k.walkInName})) {
         out.push_back(balanceRow(r, k));
     }
     return out;
@@ -231,15 +238,14 @@ std::vector<PartnerBalanceRow> PartnerService::outstandingReport(PartnerKind kin
     std::vector<PartnerBalanceRow> out;
     for (const QVariantMap& r :
          Sql::rows(db,
-                   QStringLiteral("SELECT * FROM (SELECT c.id, c.%1, c.name, c.phone, c.address, IFNULL(g.due, 0) AS "
-                                  "balanceDue, IFNULL(v.counted, 0) AS invoicesCount, v.lastDate AS lastInvoiceDate FROM "
-                                  "%2 c LEFT JOIN %3 ON g.partnerId = c.id LEFT JOIN %4 ON v.partnerId = c.id WHERE "
-                                  "c.organizationId = ? AND c.branchId = ?")
-                           .arg(k.numberColumn, k.table, s.ledger, s.invoices) +
-                       s.live + QStringLiteral(") WHERE balanceDue > ? ORDER BY balanceDue DESC"),
-                   {session.organizationId, session.branchId, k.ledgerKind, session.organizationId, session.branchId,
-                    session.organizationId, session.branchId, k.walkInId(session.organizationId), k.walkInName,
-                    kZeroTolerance})) {
+                   QStringLiteral("SELECT * FROM (SELECT c.id, c.%1, c.name, c.phone, c.address, IFNULL(t.due, 0) AS "
+                                  "balanceDue, IFNULL(t.invoices, 0) AS invoicesCount, t.lastInvoiceDate AS "
+                                  "lastInvoiceDate FROM %2 c ")
+                           .arg(k.numberColumn, k.table) +
+                       s.kept + QStringLiteral(" WHERE c.organizationId = ? AND c.branchId = ?") + s.live +
+                       QStringLiteral(") WHERE balanceDue > ? ORDER BY balanceDue DESC, name, id"),
+                   {k.ledgerKind, session.organizationId, session.branchId, k.walkInId(session.organizationId),
+                    k.walkInName, kZeroTolerance})) {
         out.push_back(balanceRow(r, k));
     }
     return out;
@@ -299,26 +305,20 @@ std::vector<ReceivablesSplitRow> PartnerService::customersReceivablesDebtsSplitR
     QSqlDatabase db = _context.database();
     const PartnerKindInfo& k = info(PartnerKind::Customer);
     const Sqls s = sqlsFor(k);
-    // The deferred sales' part of each balance, split by whether the sale
-    // has lines (an invoice) or not (an opening amount kept as a sale).
-    const QString split = QStringLiteral(
-        "(SELECT l.partnerId, SUM(CASE WHEN EXISTS (SELECT 1 FROM salesInvoiceItems it WHERE it.invoiceId = si.id) THEN "
-        "l.amountSigned ELSE 0 END) AS d, SUM(CASE WHEN EXISTS (SELECT 1 FROM salesInvoiceItems it WHERE it.invoiceId = "
-        "si.id) THEN 0 ELSE l.amountSigned END) AS o FROM partnerLedger l JOIN salesInvoices si ON si.id = l.referenceId "
-        "AND si.organizationId = l.organizationId AND si.branchId = l.branchId WHERE l.organizationId = ? AND l.branchId = "
-        "? AND l.partnerKind = 'customer' AND l.referenceType = 'sale' AND si.paymentType = 'deferred' AND "
-        "IFNULL(si.invoiceStatus,'posted') <> 'voided' GROUP BY l.partnerId) x");
+    // Each customer's balance with the deferred sales' part of it, split by
+    // whether the sale has lines (an invoice) or not (an opening amount kept
+    // as a sale), all from the kept figures: the work follows the number of
+    // customers, never the length of their history.
     std::vector<ReceivablesSplitRow> out;
     for (const QVariantMap& r :
          Sql::rows(db,
-                   QStringLiteral("SELECT * FROM (SELECT c.id, c.name, IFNULL(x.d, 0) AS d, IFNULL(x.o, 0) AS o, "
-                                  "IFNULL(g.due, 0) AS t FROM customers c LEFT JOIN %1 ON g.partnerId = c.id LEFT JOIN "
-                                  "%2 ON x.partnerId = c.id WHERE c.organizationId = ? AND c.branchId = ?")
-                           .arg(s.ledger, split) +
-                       s.walkIn + QStringLiteral(") WHERE t > ? ORDER BY t DESC"),
-                   {session.organizationId, session.branchId, k.ledgerKind, session.organizationId, session.branchId,
-                    session.organizationId, session.branchId, k.walkInId(session.organizationId), k.walkInName,
-                    kZeroTolerance})) {
+                   QStringLiteral("SELECT c.id, c.name, t.deferredInvoices AS d, t.deferredOpening AS o, t.due AS t "
+                                  "FROM customers c JOIN partnerTotals t ON t.organizationId = c.organizationId AND "
+                                  "t.branchId = c.branchId AND t.partnerKind = ? AND t.partnerId = c.id WHERE "
+                                  "c.organizationId = ? AND c.branchId = ? AND t.due > ?") +
+                       s.walkIn + QStringLiteral(" ORDER BY t.due DESC, c.name, c.id"),
+                   {k.ledgerKind, session.organizationId, session.branchId, kZeroTolerance,
+                    k.walkInId(session.organizationId), k.walkInName})) {
         ReceivablesSplitRow row;
         row.id = RowColumns::text(r, QStringLiteral("id"));
         row.name = RowColumns::text(r, QStringLiteral("name"));
@@ -348,15 +348,13 @@ std::vector<PartnerBalanceRow> PartnerService::supplierDeferredPaymentReminders(
     const auto rows = Sql::rows(
         db,
         QStringLiteral("SELECT c.id, c.supplierNumber, c.name, c.phone, c.address, c.creditLimit, c.overdueAlertDays, "
-                       "c.notes, c.createdAt, g.due AS balanceDue, %1 AS lastInvoiceDate FROM suppliers c JOIN "
-                       "(SELECT partnerId, SUM(amountSigned) AS due FROM partnerLedger WHERE organizationId = ? AND "
-                       "branchId = ? AND partnerKind = 'supplier' GROUP BY partnerId) g ON g.partnerId = c.id WHERE "
-                       "c.organizationId = ? AND c.branchId = ? AND c.overdueAlertDays IS NOT NULL AND "
-                       "c.overdueAlertDays > 0 AND g.due > ?")
-                .arg(s.lastDate) +
+                       "c.notes, c.createdAt, t.due AS balanceDue, t.lastInvoiceDate AS lastInvoiceDate FROM suppliers "
+                       "c JOIN partnerTotals t ON t.organizationId = c.organizationId AND t.branchId = c.branchId AND "
+                       "t.partnerKind = ? AND t.partnerId = c.id WHERE c.organizationId = ? AND c.branchId = ? AND "
+                       "c.overdueAlertDays IS NOT NULL AND c.overdueAlertDays > 0 AND t.due > ?") +
             s.live + QStringLiteral(" ORDER BY c.name COLLATE NOCASE LIMIT ?"),
-        {session.organizationId, session.branchId, session.organizationId, session.branchId, kZeroTolerance,
-         k.walkInId(session.organizationId), k.walkInName, take * 8});
+        {k.ledgerKind, session.organizationId, session.branchId, kZeroTolerance, k.walkInId(session.organizationId),
+         k.walkInName, take * 8});
     const QDate today = LocalTimestamp::currentDateTime().date();
     std::vector<PartnerBalanceRow> out;
     for (const QVariantMap& r : rows) {

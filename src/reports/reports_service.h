@@ -131,6 +131,16 @@ private:
         StoreMovementAmounts amounts;
         StoreMovementCounts counts;
     };
+    // The item lines of a period for the store-movement summary: their sum
+    // (every product), their gross profit (frozen products left out) and,
+    // when asked, the five unfrozen products with the most revenue.
+    struct PeriodItems {
+        double lines = 0.0;
+        double grossProfit = 0.0;
+        QList<StoreMovementRankRow> topProducts;
+    };
+    PeriodItems periodItems(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
+                            bool withTopProducts);
     struct StoredDashboard {
         QString key;
         StoreMovementDashboard dashboard;
@@ -142,7 +152,7 @@ private:
     QList<ReportRow> totalsByPaymentType(bool sales, const QDate& from, const QDate& to);
     PeriodBundle periodBundle(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
                               double taxPercent, double cashBalance, const StoreMovementAmounts& balances,
-                              const QList<ReportRow>& profit);
+                              const PeriodItems& items);
     StoreMovementAmounts partnerBalances(QSqlDatabase& db, const QString& org, const QString& branch);
     QList<ReportRow> profitRows(QSqlDatabase& db, const QString& org, const QString& branch,
                                 const ReportPeriod& period, const std::optional<QString>& warehouseId,

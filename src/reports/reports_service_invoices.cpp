@@ -306,16 +306,18 @@ QList<ReportRow> ReportsService::estimatedSalesTaxByCustomerBetween(const QDate&
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
+    // The period's lines summed per customer first, then each customer's
+    // name read once.
     return ReportSql::rows(
         db,
-        QStringLiteral("SELECT COALESCE(pa.name, ?) AS customerName, COALESCE(SUM(it.lineTotal), 0) * ? / "
-                       "100.0 AS estimatedTax FROM salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId = i.id "
-                       "LEFT JOIN customers pa ON pa.id = i.customerId AND pa.organizationId = i.organizationId AND "
-                       "pa.branchId = i.branchId WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? "
-                       "AND i.invoiceDate <= ? AND ") +
+        QStringLiteral("SELECT COALESCE(pa.name, ?) AS customerName, g.r * ? / 100.0 AS estimatedTax FROM (SELECT "
+                       "i.customerId AS customerId, COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN "
+                       "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? AND "
+                       "i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
             PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
-            QStringLiteral(" GROUP BY i.customerId, pa.name ORDER BY customerName"),
-        {AppLocalizations::reportsNoCustomer(), taxPercent, org, branch, period.start(), period.end()});
+            QStringLiteral(" GROUP BY i.customerId) g LEFT JOIN customers pa ON pa.id = g.customerId AND "
+                           "pa.organizationId = ? AND pa.branchId = ? ORDER BY customerName, g.customerId"),
+        {AppLocalizations::reportsNoCustomer(), taxPercent, org, branch, period.start(), period.end(), org, branch});
 }
 
 QList<ReportRow> ReportsService::estimatedSalesTaxByProductBetween(const QDate& from, const QDate& to,
@@ -323,14 +325,16 @@ QList<ReportRow> ReportsService::estimatedSalesTaxByProductBetween(const QDate& 
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
+    // The period's lines summed per product from the items index first,
+    // then each product read once for its name and frozen flag.
     return ReportSql::rows(
         db,
-        QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, COALESCE(SUM(it.lineTotal), 0) * ? / 100.0 AS "
-                       "estimatedTax FROM salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId = i.id LEFT JOIN "
-                       "products p ON p.id = it.productId AND p.organizationId = i.organizationId AND p.branchId = "
-                       "i.branchId WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
-                       "i.invoiceDate <= ? AND COALESCE(p.isFrozen, 0) = 0 AND ") +
+        QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, g.r * ? / 100.0 AS estimatedTax FROM (SELECT "
+                       "it.productId AS productId, COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN "
+                       "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? AND "
+                       "i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
             PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
-            QStringLiteral(" GROUP BY it.productId, p.name ORDER BY productName"),
-        {taxPercent, org, branch, period.start(), period.end()});
+            QStringLiteral(" GROUP BY it.productId) g LEFT JOIN products p ON p.id = g.productId AND p.organizationId "
+                           "= ? AND p.branchId = ? WHERE COALESCE(p.isFrozen, 0) = 0 ORDER BY productName, g.productId"),
+        {taxPercent, org, branch, period.start(), period.end(), org, branch});
 }

@@ -56,7 +56,7 @@ ReportsService::PeriodBundle ReportsService::periodBundle(QSqlDatabase& db, cons
                                                           const QString& branch, const ReportPeriod& period,
                                                           double taxPercent, double cashBalance,
                                                           const StoreMovementAmounts& balances,
-                                                          const QList<ReportRow>& profit) {
+                                                          const PeriodItems& items) {
     PeriodBundle b;
     for (const QString& k : amountKeys()) {
         b.amounts.set(k, 0.0);
@@ -146,16 +146,9 @@ ReportsService::PeriodBundle ReportsService::periodBundle(QSqlDatabase& db, cons
     sumAndCount(QStringLiteral("partnerLedger"), QStringLiteral("ABS(amountSigned)"), ledgerWhere,
                 {QStringLiteral("supplier"), QStringLiteral("supplier_payment")}, QStringLiteral("supplierPayments"),
                 QStringLiteral("supplierPayments"));
-    // The items of the period, frozen products marked: the tax counts every
-    // item, the gross profit and the top products leave frozen ones out.
-    double lines = 0.0;
-    double gross = 0.0;
-    for (const ReportRow& r : profit) {
-        lines += ReportSql::value(r, QStringLiteral("revenue")).toDouble();
-        if (ReportSql::value(r, QStringLiteral("frozen")).toInt() == 0) {
-            gross += ReportSql::value(r, QStringLiteral("grossProfit")).toDouble();
-        }
-    }
+    // The tax counts every item, the gross profit leaves frozen products out.
+    const double lines = items.lines;
+    const double gross = items.grossProfit;
     if (taxPercent > 0) {
         b.amounts.set(QStringLiteral("salesTax"), lines * taxPercent / 100.0);
     }
@@ -174,6 +167,42 @@ ReportsService::PeriodBundle ReportsService::periodBundle(QSqlDatabase& db, cons
     return b;
 }
 
+ReportsService::PeriodItems ReportsService::periodItems(QSqlDatabase& db, const QString& org, const QString& branch,
+                                                        const ReportPeriod& period, bool withTopProducts) {
+    // The period's lines summed per product from the items index alone,
+    // then each product read once for today's cost price (not the cost at
+    // the time of sale), its name and whether it is frozen. Items whose
+    // product is gone count as unfrozen at cost 0, under "?".
+    const QString perProduct = QStringLiteral(
+        "SELECT COALESCE(p.name, '?') AS name, g.q AS q, g.r AS r, g.r - g.q * COALESCE(p.costPrice, 0) AS gp, "
+        "COALESCE(p.isFrozen, 0) AS frozen FROM (SELECT it.productId AS productId, SUM(it.quantity) AS q, "
+        "SUM(it.lineTotal) AS r FROM salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId = i.id WHERE "
+        "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
+                               PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
+                               QStringLiteral(" GROUP BY it.productId) g LEFT JOIN products p ON p.id = g.productId AND "
+                                              "p.organizationId = ? AND p.branchId = ?");
+    const QVariantList binds{org, branch, period.start(), period.end(), org, branch};
+    QString sql = QStringLiteral("WITH j AS MATERIALIZED (") + perProduct +
+                  QStringLiteral(") SELECT 0 AS kind, NULL AS name, COALESCE(SUM(r), 0) AS r, COALESCE(SUM(CASE WHEN "
+                                 "frozen = 0 THEN gp ELSE 0 END), 0) AS gp, 0 AS q FROM j");
+    if (withTopProducts) {
+        sql += QStringLiteral(" UNION ALL SELECT * FROM (SELECT 1, name, r, gp, q FROM j WHERE frozen = 0 ORDER BY r "
+                              "DESC, name LIMIT 5)");
+    }
+    PeriodItems out;
+    for (const ReportRow& row : ReportSql::rows(db, sql, binds)) {
+        const double revenue = ReportSql::value(row, QStringLiteral("r")).toDouble();
+        if (ReportSql::value(row, QStringLiteral("kind")).toInt() == 0) {
+            out.lines = revenue;
+            out.grossProfit = ReportSql::value(row, QStringLiteral("gp")).toDouble();
+        } else {
+            out.topProducts.append({ReportSql::value(row, QStringLiteral("name")).toString(), revenue,
+                                    qRound64(ReportSql::value(row, QStringLiteral("q")).toDouble())});
+        }
+    }
+    return out;
+}
+
 StoreMovementAmounts ReportsService::partnerBalances(QSqlDatabase& db, const QString& org, const QString& branch) {
     StoreMovementAmounts out;
     double invoices = 0.0, opening = 0.0;
@@ -185,24 +214,14 @@ StoreMovementAmounts ReportsService::partnerBalances(QSqlDatabase& db, const QSt
     out.set(QStringLiteral("customerRemainingOpening"), opening);
     // Each supplier but the walk-in one that is owed money: its balance t
     // split between deferred invoices with items (d) and item-less opening
-    // invoices (o), payments and other entries shared in proportion.
-    const QString ledgerOf = QStringLiteral(
-        "SELECT COALESCE(SUM(l.amountSigned), 0) FROM partnerLedger l %1 WHERE l.organizationId = s.organizationId "
-        "AND l.branchId = s.branchId AND l.partnerKind = 'supplier' AND l.partnerId = s.id");
-    const QString deferredOf =
-        ledgerOf.arg(QStringLiteral(
-            "JOIN purchaseInvoices pi ON pi.id = l.referenceId AND pi.organizationId = l.organizationId AND "
-            "pi.branchId = l.branchId")) +
-        QStringLiteral(" AND l.referenceType = 'purchase' AND ") +
-        PeriodFiguresReader::countedPurchase(QStringLiteral("pi")) +
-        QStringLiteral(" AND pi.paymentType = 'deferred' AND %1 EXISTS (SELECT 1 FROM purchaseInvoiceItems it WHERE "
-                       "it.invoiceId = pi.id)");
+    // invoices (o), payments and other entries shared in proportion; all
+    // three kept with the supplier's figures.
     const QList<ReportRow> rows = ReportSql::rows(
         db,
-        QStringLiteral("SELECT t, d, o FROM (SELECT (%1) AS t, (%2) AS d, (%3) AS o FROM suppliers s WHERE "
-                       "s.organizationId = ? AND s.branchId = ? AND s.id <> ? AND TRIM(COALESCE(s.name, '')) <> ?) "
-                       "WHERE t > 0.0001")
-            .arg(ledgerOf.arg(QString()), deferredOf.arg(QString()), deferredOf.arg(QStringLiteral("NOT"))),
+        QStringLiteral("SELECT t.due AS t, t.deferredInvoices AS d, t.deferredOpening AS o FROM suppliers s JOIN "
+                       "partnerTotals t ON t.organizationId = s.organizationId AND t.branchId = s.branchId AND "
+                       "t.partnerKind = 'supplier' AND t.partnerId = s.id WHERE s.organizationId = ? AND s.branchId = "
+                       "? AND s.id <> ? AND TRIM(COALESCE(s.name, '')) <> ? AND t.due > 0.0001"),
         {org, branch, TransactionWalkInPartners::walkInSupplierId(org), TransactionWalkInPartners::walkInSupplierName()});
     double sInvoices = 0.0, sOpening = 0.0;
     for (const ReportRow& r : rows) {
@@ -251,12 +270,12 @@ StoreMovementDashboard ReportsService::storeMovementSummaryBetween(const QDate& 
     const StoreMovementAmounts balances = partnerBalances(db, org, branch);
     PeriodFiguresReader figures(db, org, branch);
     const double cash = figures.cashBalance();
-    // The current period's profit rows give both its gross profit and its
-    // top products.
-    const QList<ReportRow> items = profitRows(db, org, branch, period, std::nullopt, true);
+    // The current period's items give both its gross profit and its top
+    // products; the previous one's only their sums.
+    const PeriodItems items = periodItems(db, org, branch, period, true);
+    const PeriodItems itemsBefore = periodItems(db, org, branch, previous, false);
     const PeriodBundle current = periodBundle(db, org, branch, period, taxPercent, cash, balances, items);
-    const PeriodBundle before = periodBundle(db, org, branch, previous, taxPercent, cash, balances,
-                                             profitRows(db, org, branch, previous, std::nullopt, true));
+    const PeriodBundle before = periodBundle(db, org, branch, previous, taxPercent, cash, balances, itemsBefore);
 
     StoreMovementDashboard out;
     out.amounts = current.amounts;
@@ -279,22 +298,7 @@ StoreMovementDashboard ReportsService::storeMovementSummaryBetween(const QDate& 
     for (const QDate& day : period.days()) {
         out.dailySales.append({QDateTime(day, QTime(0, 0)), byDay.value(day.toString(QStringLiteral("yyyy-MM-dd")))});
     }
-    QList<ReportRow> products;
-    for (const ReportRow& r : items) {
-        if (ReportSql::value(r, QStringLiteral("frozen")).toInt() == 0) {
-            products.append(r);
-        }
-    }
-    std::stable_sort(products.begin(), products.end(), [](const ReportRow& a, const ReportRow& b) {
-        return ReportSql::value(a, QStringLiteral("revenue")).toDouble() >
-               ReportSql::value(b, QStringLiteral("revenue")).toDouble();
-    });
-    for (const ReportRow& r : products.mid(0, 5)) {
-        const QVariant name = ReportSql::value(r, QStringLiteral("productName"));
-        out.topProducts.append({name.isNull() ? QStringLiteral("—") : name.toString(),
-                                ReportSql::value(r, QStringLiteral("revenue")).toDouble(),
-                                qRound64(ReportSql::value(r, QStringLiteral("quantitySold")).toDouble())});
-    }
+    out.topProducts = items.topProducts;
     for (const ReportRow& r : topCustomersBySalesBetween(from, to)) {
         const QVariant name = ReportSql::value(r, QStringLiteral("customerName"));
         out.topCustomers.append({name.isNull() ? QStringLiteral("—") : name.toString(),

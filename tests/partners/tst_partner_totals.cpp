@@ -99,10 +99,25 @@ private slots:
         };
         const Table tables[] = {{"partnerLedger", "partnerId"},
                                 {"salesInvoices", "customerId"},
-                                {"purchaseInvoices", "supplierId"}};
+                                {"purchaseInvoices", "supplierId"},
+                                {"salesInvoiceItems", nullptr},
+                                {"purchaseInvoiceItems", nullptr}};
+        const auto anyOf = [&](const QString& from) -> QString {
+            const auto v = Sql::scalar(db, QStringLiteral("SELECT id FROM %1 ORDER BY random() LIMIT 1").arg(from));
+            return v ? v->toString() : UuidText::v4();
+        };
+        // A ledger row of a sale or a purchase points at one of them (or at
+        // nothing stored); what it points at decides its deferred split.
+        const auto reference = [&](QVariantMap& row) {
+            const bool customer = row.value("partnerKind").toString() == QLatin1String("customer");
+            const int r = rng.bounded(4) == 0 ? 2 : customer ? 0 : 1;
+            row.insert("referenceType", r == 0 ? "sale" : r == 1 ? "purchase" : "customer_payment");
+            row.insert("referenceId", anyOf(r == 1 ? QStringLiteral("purchaseInvoices") : QStringLiteral("salesInvoices")));
+        };
         QStringList kinds;
+        bool splitSeen[2] = {false, false};
         for (int step = 0; step < 300; ++step) {
-            const Table& t = tables[rng.bounded(3)];
+            const Table& t = tables[rng.bounded(5)];
             const QString table = QString::fromLatin1(t.name);
             const bool ledger = table == QLatin1String("partnerLedger");
             const auto someId = [&]() -> QString {
@@ -111,7 +126,27 @@ private slots:
             };
             const int op = rng.bounded(10);
             QString what;
-            if (op < 4) {
+            if (!t.partner) {
+                // Item lines come and go, and move to another document: the
+                // first line and the last one move the document's ledger
+                // rows between the two sides of the split.
+                const QString documents = table.startsWith(QLatin1String("sales")) ? QStringLiteral("salesInvoices")
+                                                                                   : QStringLiteral("purchaseInvoices");
+                if (op < 5) {
+                    what = "item insert";
+                    TestRows::insert(db, table, {{"id", UuidText::v4()}, {"invoiceId", anyOf(documents)},
+                                                 {"productId", "x"}, {"quantity", 1}, {"lineTotal", 1}});
+                } else if (const QString id = someId(); id.isEmpty()) {
+                    continue;
+                } else if (op < 8) {
+                    what = "item delete";
+                    Sql::exec(db, QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {id});
+                } else {
+                    what = "item move";
+                    Sql::exec(db, QStringLiteral("UPDATE %1 SET invoiceId = ? WHERE id = ?").arg(table),
+                              {anyOf(documents), id});
+                }
+            } else if (op < 4) {
                 what = "insert";
                 QVariantMap row{{"id", UuidText::v4()}, {"organizationId", kOrg}, {"branchId", pick(branches)},
                                 {t.partner, pick(partners)}};
@@ -119,10 +154,12 @@ private slots:
                     row.insert("partnerKind", pick({"customer", "supplier"}));
                     row.insert("amountSigned", money());
                     row.insert("entryDate", pick(stamps));
+                    reference(row);
                 } else {
                     row.insert("total", money());
                     row.insert("invoiceDate", pick(stamps));
                     row.insert("invoiceStatus", pick(statuses));
+                    row.insert("paymentType", pick({"deferred", "deferred", "cash"}));
                 }
                 TestRows::insert(db, table, row);
             } else if (const QString id = someId(); id.isEmpty()) {
@@ -136,10 +173,18 @@ private slots:
                               {pick(stamps), id});
                 }
             } else if (op == 6) {
-                what = ledger ? "kind" : "status";
-                if (ledger) {
+                what = ledger ? (rng.bounded(2) ? "kind" : "reference") : rng.bounded(2) ? "status" : "payment type";
+                if (what == QLatin1String("kind")) {
                     Sql::exec(db, "UPDATE partnerLedger SET partnerKind = ? WHERE id = ?",
                               {pick({"customer", "supplier"}), id});
+                } else if (ledger) {
+                    QVariantMap row{{"partnerKind", scope.text("SELECT partnerKind FROM partnerLedger WHERE id = ?", {id})}};
+                    reference(row);
+                    Sql::exec(db, "UPDATE partnerLedger SET referenceType = ?, referenceId = ? WHERE id = ?",
+                              {row.value("referenceType"), row.value("referenceId"), id});
+                } else if (what == QLatin1String("payment type")) {
+                    Sql::exec(db, QStringLiteral("UPDATE %1 SET paymentType = ? WHERE id = ?").arg(table),
+                              {pick({"deferred", "cash", "split"}), id});
                 } else {
                     Sql::exec(db, QStringLiteral("UPDATE %1 SET invoiceStatus = ? WHERE id = ?").arg(table),
                               {pick(statuses), id});
@@ -160,12 +205,16 @@ private slots:
                 Sql::exec(db, QStringLiteral("UPDATE %1 SET notes = ? WHERE id = ?").arg(table), {UuidText::v4(), id});
             }
             kinds << what;
+            splitSeen[0] = splitSeen[0] || scope.number("SELECT SUM(ABS(deferredInvoices)) FROM partnerTotals") > 0;
+            splitSeen[1] = splitSeen[1] || scope.number("SELECT SUM(ABS(deferredOpening)) FROM partnerTotals") > 0;
             const QString difference = PartnerTotalsCheck::firstDifference(db);
             QVERIFY2(difference.isEmpty(),
                      qPrintable(QStringLiteral("seed %1 step %2 %3 on %4: %5").arg(seed).arg(step).arg(what, table,
                                                                                                       difference)));
         }
         QVERIFY(kinds.contains("delete") && kinds.contains("status") && kinds.contains("partner"));
+        QVERIFY(kinds.contains("item insert") && kinds.contains("item delete") && kinds.contains("reference"));
+        QVERIFY2(splitSeen[0] && splitSeen[1], "the writes reached both sides of the split");
     }
 
     // Several invoices on one stamp: voiding or deleting one of them keeps
@@ -205,7 +254,8 @@ private slots:
         writeHistory(db, 7, 60);
         Sql::exec(db, "DROP TABLE partnerTotals");
         for (const QVariantMap& r : Sql::rows(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name "
-                                                  "LIKE 'trg_%_partner_totals_%'")) {
+                                                  "LIKE 'trg_%_partner_totals_%' OR name LIKE "
+                                                  "'trg_%_partner_split_%'")) {
             Sql::exec(db, "DROP TRIGGER " + r.value("name").toString());
         }
         TestRows::insert(db, "purchaseInvoices",

@@ -252,12 +252,13 @@ private slots:
     void failedLoadOffersRetry() {
         BankingTestScope w;
         addSupplier(w.service(), "Owed");
-        run(w, "ALTER TABLE partnerLedger RENAME TO partnerLedgerAway");
+        // The balances come from the kept partner figures.
+        run(w, "ALTER TABLE partnerTotals RENAME TO partnerTotalsAway");
         SupplierDeferredBalancesPage page(contextFor(w.service()));
         page.show();
         waitLoaded(page);
         QVERIFY(!page.body()->errorText().isEmpty());
-        run(w, "ALTER TABLE partnerLedgerAway RENAME TO partnerLedger");
+        run(w, "ALTER TABLE partnerTotalsAway RENAME TO partnerTotals");
         page.findChild<QPushButton*>("partnerLoadRetry")->click();
         QVERIFY(page.body()->errorText().isEmpty());
         QCOMPARE(page.rows().size(), size_t(1));

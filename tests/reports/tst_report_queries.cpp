@@ -221,14 +221,17 @@ private slots:
         shop.sale("2026-03-02T09:00:00.000", 300, "cash", {}, ali, {{tea, 1, 100}, {frozen, 1, 200}});
         shop.sale("2026-03-02T09:00:00.000", 50, "cash", {}, {}, {{tea, 1, 50}});
         shop.sale("2026-03-02T09:00:00.000", 999, "cash", "quote", ali, {{tea, 1, 999}});
+        shop.sale("2026-03-03T09:00:00.000", 20, "cash", {}, {}, {{"gone-product", 1, 20}});
         ReportsService& r = shop.service().reports();
         const QList<ReportRow> byCustomer = r.estimatedSalesTaxByCustomerBetween(kFrom, kTo, 15);
         QCOMPARE(column(byCustomer, "customerName"), (QStringList{"Ali", "بدون عميل"}));
         QCOMPARE(at(byCustomer.at(0), "estimatedTax").toDouble(), 45.0); // frozen items stay here
-        QCOMPARE(at(byCustomer.at(1), "estimatedTax").toDouble(), 7.5);
+        QCOMPARE(at(byCustomer.at(1), "estimatedTax").toDouble(), 10.5);
         const QList<ReportRow> byProduct = r.estimatedSalesTaxByProductBetween(kFrom, kTo, 15);
-        QCOMPARE(column(byProduct, "productName"), QStringList{"Tea"}); // and are left out here
-        QCOMPARE(at(byProduct.first(), "estimatedTax").toDouble(), 22.5);
+        // Frozen items are left out here; a product that is gone stays under "?".
+        QCOMPARE(column(byProduct, "productName"), (QStringList{"?", "Tea"}));
+        QCOMPARE(at(byProduct.at(0), "estimatedTax").toDouble(), 3.0);
+        QCOMPARE(at(byProduct.at(1), "estimatedTax").toDouble(), 22.5);
         const QList<ReportRow> none = r.estimatedSalesTaxByCustomerBetween(kFrom, kTo, 0);
         QCOMPARE(none.size(), 2);
         QCOMPARE(at(none.first(), "estimatedTax").toDouble(), 0.0);

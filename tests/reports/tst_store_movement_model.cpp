@@ -143,6 +143,42 @@ private slots:
         QCOMPARE(d.topCustomers, (QList<StoreMovementRankRow>{{"-", 300, 5}, {"Ali", 200, 1}}));
     }
 
+    // The five unfrozen products with the most revenue, each summed over
+    // its lines in every invoice of the period, equal revenues by name; a
+    // frozen product never, a product that is gone under "?". Quotes,
+    // voided sales and lines outside the period add nothing.
+    void topProductsOfThePeriod() {
+        ReportTestShop shop;
+        QStringList ids;
+        for (const QString& name : {"Fig", "Date", "Bean", "Apple", "Corn", "Egg"}) {
+            ids << shop.product(name, 1, 100);
+        }
+        const QString frozen = shop.product("Ice", 1, 100, true);
+        const auto sale = [&](const QString& day, const QString& id, double qty, double line,
+                              const QVariant& status = {}) {
+            shop.sale(day + "T10:00:00.000", line, "cash", status, {}, {{id, qty, line}});
+        };
+        sale("2026-03-10", ids[0], 1, 40);  // Fig 40 + 25 = 65 over two invoices
+        sale("2026-03-16", ids[0], 2, 25);
+        sale("2026-03-11", ids[1], 3, 50);  // Date 50
+        sale("2026-03-11", ids[2], 1, 30);  // Bean 30, equal to Apple: by name
+        sale("2026-03-12", ids[3], 1, 30);
+        sale("2026-03-12", ids[4], 1, 10);  // Corn 10: sixth, left out
+        sale("2026-03-13", ids[5], 1, 20);  // Egg 20
+        sale("2026-03-13", frozen, 9, 900); // frozen: never listed
+        sale("2026-03-13", "gone-product", 2, 35);
+        sale("2026-03-14", ids[4], 5, 500, "quote");
+        sale("2026-03-14", ids[4], 5, 500, "voided");
+        sale("2026-03-09", ids[4], 5, 500); // the day before the period
+        const StoreMovementDashboard d = shop.service().reports().storeMovementSummaryBetween(kFrom, kTo, 10);
+        QCOMPARE(d.topProducts, (QList<StoreMovementRankRow>{
+                                    {"Fig", 65, 3}, {"Date", 50, 3}, {"?", 35, 2}, {"Apple", 30, 1}, {"Bean", 30, 1}}));
+        // The tax counts every line, the frozen one too; the gross profit
+        // leaves it out and charges the gone product nothing.
+        QCOMPARE(d.amount("salesTax"), (65 + 50 + 30 + 30 + 10 + 20 + 900 + 35) * 10 / 100.0);
+        QCOMPARE(d.amount("grossProfit"), (65 - 3) + (50 - 3) + (30 - 1) + (30 - 1) + (10 - 1) + (20 - 1) + 35.0);
+    }
+
     void pctChange_data() {
         QTest::addColumn<double>("previous");
         QTest::addColumn<double>("current");

@@ -3,6 +3,7 @@
 #include "storage/sql.h"
 
 #include <QMap>
+#include <tuple>
 #include <cmath>
 
 namespace {
@@ -12,7 +13,12 @@ struct Figures {
     double credit = 0.0;
     qint64 invoices = 0;
     QString last;
-    bool empty() const { return due == 0.0 && debit == 0.0 && credit == 0.0 && invoices == 0 && last.isEmpty(); }
+    double deferredInvoices = 0.0;
+    double deferredOpening = 0.0;
+    bool empty() const {
+        return due == 0.0 && debit == 0.0 && credit == 0.0 && invoices == 0 && last.isEmpty() &&
+               deferredInvoices == 0.0 && deferredOpening == 0.0;
+    }
 };
 
 QString keyOf(const QVariantMap& r) {
@@ -47,16 +53,40 @@ QString PartnerTotalsCheck::firstDifference(QSqlDatabase db, double tolerance) {
             f.last = r.value(QStringLiteral("last")).toString();
         }
     }
+    // The deferred split: the ledger rows pointing at a counted deferred
+    // document, by whether the document has item lines.
+    for (const auto& [table, items, kind, reference, counted] :
+         {std::tuple{"salesInvoices", "salesInvoiceItems", "customer", "sale", "NOT IN ('voided', 'quote')"},
+          std::tuple{"purchaseInvoices", "purchaseInvoiceItems", "supplier", "purchase", "<> 'voided'"}}) {
+        for (const QVariantMap& r : Sql::rows(
+                 db, QStringLiteral("SELECT l.organizationId AS o, l.branchId AS b, l.partnerKind AS k, l.partnerId AS "
+                                    "p, SUM(CASE WHEN EXISTS (SELECT 1 FROM %2 it WHERE it.invoiceId = d.id) THEN "
+                                    "l.amountSigned ELSE 0 END) AS inv, SUM(CASE WHEN EXISTS (SELECT 1 FROM %2 it WHERE "
+                                    "it.invoiceId = d.id) THEN 0 ELSE l.amountSigned END) AS opening FROM partnerLedger "
+                                    "l JOIN %1 d ON d.id = l.referenceId AND d.organizationId = l.organizationId AND "
+                                    "d.branchId = l.branchId WHERE l.partnerKind = '%3' AND l.referenceType = '%4' AND "
+                                    "d.paymentType = 'deferred' AND COALESCE(d.invoiceStatus, 'posted') %5 GROUP BY "
+                                    "o, b, k, p")
+                         .arg(QLatin1String(table), QLatin1String(items), QLatin1String(kind), QLatin1String(reference),
+                              QLatin1String(counted)))) {
+            Figures& f = fresh[keyOf(r)];
+            f.deferredInvoices = r.value(QStringLiteral("inv")).toDouble();
+            f.deferredOpening = r.value(QStringLiteral("opening")).toDouble();
+        }
+    }
     QMap<QString, Figures> kept;
     for (const QVariantMap& r :
          Sql::rows(db, QStringLiteral("SELECT organizationId AS o, branchId AS b, partnerKind AS k, partnerId AS p, due, "
-                                      "debit, credit, invoices, lastInvoiceDate FROM partnerTotals"))) {
+                                      "debit, credit, invoices, lastInvoiceDate, deferredInvoices, deferredOpening FROM "
+                                      "partnerTotals"))) {
         Figures& f = kept[keyOf(r)];
         f.due = r.value(QStringLiteral("due")).toDouble();
         f.debit = r.value(QStringLiteral("debit")).toDouble();
         f.credit = r.value(QStringLiteral("credit")).toDouble();
         f.invoices = r.value(QStringLiteral("invoices")).toLongLong();
         f.last = r.value(QStringLiteral("lastInvoiceDate")).toString();
+        f.deferredInvoices = r.value(QStringLiteral("deferredInvoices")).toDouble();
+        f.deferredOpening = r.value(QStringLiteral("deferredOpening")).toDouble();
     }
     QStringList keys = fresh.keys() + kept.keys();
     keys.sort();
@@ -77,6 +107,14 @@ QString PartnerTotalsCheck::firstDifference(QSqlDatabase db, double tolerance) {
                 .arg(f.due, 0, 'f', 6)
                 .arg(f.debit, 0, 'f', 6)
                 .arg(f.credit, 0, 'f', 6);
+        }
+        if (far(f.deferredInvoices, k.deferredInvoices) || far(f.deferredOpening, k.deferredOpening)) {
+            return QStringLiteral("%1: kept deferred invoices/opening %2/%3, fresh %4/%5")
+                .arg(key)
+                .arg(k.deferredInvoices, 0, 'f', 6)
+                .arg(k.deferredOpening, 0, 'f', 6)
+                .arg(f.deferredInvoices, 0, 'f', 6)
+                .arg(f.deferredOpening, 0, 'f', 6);
         }
         if (f.invoices != k.invoices || f.last != k.last) {
             return QStringLiteral("%1: kept %2 invoices, latest '%3'; fresh %4, latest '%5'")

@@ -11,7 +11,8 @@
 // whatever wrote them (documents, voids, edits, deletes, imports, resets).
 //
 //   partnerTotals(organizationId, branchId, partnerKind, partnerId,
-//                 due, debit, credit, invoices, lastInvoiceDate)
+//                 due, debit, credit, invoices, lastInvoiceDate,
+//                 deferredInvoices, deferredOpening)
 //
 // partnerKind is the ledger's word ("customer", "supplier"); a sales
 // invoice counts for its customer, a purchase invoice for its supplier.
@@ -19,6 +20,13 @@
 // (due = SUM(amountSigned), debit the positive amounts, credit the negative
 // ones turned positive) and every invoice that is not voided (quotes
 // included), the latest by its stored invoiceDate text.
+//
+// The deferred split: the ledger rows that point at a deferred document
+// (referenceType "sale" for a customer, "purchase" for a supplier) that
+// counts (a sale neither voided nor a quote, a purchase not voided), summed
+// into deferredInvoices when the document has item lines and into
+// deferredOpening when it has none. Triggers on the ledger, both document
+// tables and both item tables keep it.
 class PartnerTotalsSchema {
 public:
     // The table and its triggers, then its rows from the stored ledger and

@@ -645,6 +645,17 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         SchemaColumns::exec(db, "ANALYZE idx_partner_ledger_kind_date");
         SchemaColumns::exec(db, "ANALYZE idx_stock_scope_date_qty");
         break;
+    case 103:
+        // The receivables and payables split (deferred invoices against
+        // opening amounts) is kept with each partner's figures instead of
+        // being read from the whole ledger on every dashboard load.
+        PartnerTotalsSchema::create(db);
+        // The store-movement summary reads each product sold in a period
+        // once for its cost, name and frozen flag, from the index alone.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_products_id_cost ON products(id, organizationId, "
+                                "branchId, isFrozen, costPrice, name)");
+        SchemaColumns::exec(db, "ANALYZE idx_products_id_cost");
+        break;
     case 92:
     case 95:
     case 97:
