@@ -6,6 +6,7 @@
 #include "storage/schema/branch_product_count_schema.h"
 #include "storage/schema/branch_totals_schema.h"
 #include "storage/schema/partner_totals_schema.h"
+#include "storage/schema/stock_figures_schema.h"
 #include "storage/schema/database_schema.h"
 #include "storage/schema/cash_audit_schema.h"
 #include "storage/schema/catalog_schema.h"
@@ -644,6 +645,13 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
                                 "organizationId, branchId, movementDate, quantity)");
         SchemaColumns::exec(db, "ANALYZE idx_partner_ledger_kind_date");
         SchemaColumns::exec(db, "ANALYZE idx_stock_scope_date_qty");
+        break;
+    case 104:
+        // The stock reports read their figures from kept rows per branch and
+        // kind of product, and page their rows in the order of the value at
+        // cost from an index, instead of reading every product.
+        StockFiguresSchema::create(db);
+        SchemaColumns::exec(db, "ANALYZE idx_products_scope_report_value");
         break;
     case 92:
     case 95:
