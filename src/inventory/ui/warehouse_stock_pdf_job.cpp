@@ -1,0 +1,161 @@
+#include "inventory/ui/warehouse_stock_pdf_job.h"
+
+#include "l10n/amount_text.h"
+#include "l10n/app_localizations.h"
+#include "printing/report_export_helper.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/snack_bar.h"
+
+#include <QAtomicInteger>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QtConcurrent>
+#include <climits>
+#include <numeric>
+#include <stdexcept>
+
+using L = AppLocalizations;
+
+namespace {
+QAtomicInteger<quint64> pdfConnections;
+
+bool readableElsewhere(const QString& path) {
+    return !path.isEmpty() && path != QStringLiteral(":memory:") && !path.startsWith(QStringLiteral("file::memory:"));
+}
+} // namespace
+
+WarehouseStockPdfJob::Built WarehouseStockPdfJob::build(QSqlDatabase& db, const Input& input, const Progress& progress,
+                                                        const std::atomic_bool& cancel) {
+    Built out;
+    try {
+        if (progress) {
+            progress(0, input.expected);
+        }
+        WarehouseStockReport report;
+        const bool whole = WarehouseStockPages::readAllOn(
+            db, input.scope, input.warehouses, input.query, report,
+            [&](qint64 read) {
+                if (progress) {
+                    progress(read, std::max(read, input.expected));
+                }
+            },
+            cancel);
+        out.rows = qint64(report.rows.size());
+        if (!whole || cancel.load()) {
+            out.cancelled = true;
+            return out;
+        }
+        std::vector<int> shown(report.rows.size());
+        std::iota(shown.begin(), shown.end(), 0);
+        const QString code = input.currencyCode;
+        const int decimals = input.decimals;
+        out.bytes = report.pdfBytes(
+            shown,
+            [code, decimals](const QVariant& v) -> QString {
+                if (!v.isValid() || v.isNull()) {
+                    return QStringLiteral("-");
+                }
+                const int type = v.metaType().id();
+                if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong) {
+                    return AmountText::money(v.toDouble(), code, decimals);
+                }
+                return v.toString();
+            },
+            [code, decimals](double v) { return AmountText::money(v, code, decimals); });
+        if (cancel.load()) {
+            out.bytes.clear();
+            out.cancelled = true;
+        }
+    } catch (const std::exception& e) {
+        out.failure = UserErrorText::printable(e);
+    } catch (...) {
+        out.failure = UserErrorText::ofCurrentException();
+    }
+    return out;
+}
+
+WarehouseStockPdfJob::Built WarehouseStockPdfJob::buildOnOwnConnection(const Input& input, const Progress& progress,
+                                                                       const std::atomic_bool& cancel) {
+    const QString name = QStringLiteral("ruzidov_warehouse_stock_pdf_%1").arg(pdfConnections.fetchAndAddRelaxed(1));
+    Built out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(input.databasePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            out = build(db, input, progress, cancel);
+        } else {
+            out.failure = db.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out;
+}
+
+std::optional<QByteArray> WarehouseStockPdfJob::buildWithProgress(QWidget* parent, const Input& input) {
+    QPointer<QWidget> host(parent);
+    Built built;
+    std::atomic_bool cancel = false;
+    try {
+        // The fonts are registered here once, before the worker lays out.
+        ReportExportHelper::pdfExportFonts();
+        if (!readableElsewhere(input.databasePath)) {
+            throw std::runtime_error("the database cannot be read from a second connection");
+        }
+        QProgressDialog progress(L::browserPdfBuilding(), L::cancel(), 0, 0, parent);
+        progress.setObjectName(QStringLiteral("warehouseStockPdfProgress"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(300);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
+        QObject::connect(&progress, &QProgressDialog::canceled, [&cancel] { cancel.store(true); });
+        QPointer<QProgressDialog> shown(&progress);
+        const Progress report = [shown](qint64 read, qint64 total) {
+            QMetaObject::invokeMethod(
+                shown.data(),
+                [shown, read, total] {
+                    if (!shown || shown->wasCanceled()) {
+                        return;
+                    }
+                    // Rows read as the bar; the layout after the last page
+                    // has no measure of its own.
+                    if (read >= total) {
+                        shown->setRange(0, 0);
+                    } else {
+                        shown->setRange(0, int(qMin<qint64>(total, INT_MAX)));
+                        shown->setValue(int(qMin<qint64>(read, INT_MAX)));
+                    }
+                },
+                Qt::QueuedConnection);
+        };
+        QFutureWatcher<Built> watcher;
+        QEventLoop loop;
+        QObject::connect(&watcher, &QFutureWatcher<Built>::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(QtConcurrent::run([input, report, &cancel]() { return buildOnOwnConnection(input, report, cancel); }));
+        if (!watcher.isFinished()) {
+            loop.exec();
+        }
+        built = watcher.result();
+        progress.close();
+    } catch (const std::exception& e) {
+        built.failure = UserErrorText::printable(e);
+    }
+    if (!host || !host->isVisible()) {
+        return std::nullopt; // the page closed meanwhile: nothing opens
+    }
+    if (built.cancelled) {
+        SnackBar::show(host, L::browserPdfCancelled());
+        return std::nullopt;
+    }
+    if (!built.failure.isEmpty() || built.bytes.isEmpty()) {
+        const QString why = built.failure.isEmpty() ? QStringLiteral("?") : built.failure;
+        SnackBar::show(host, L::invWhActionFailed(why), SnackBar::Kind::Error);
+        return std::nullopt;
+    }
+    return built.bytes;
+}
