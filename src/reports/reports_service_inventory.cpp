@@ -113,6 +113,26 @@ QList<ReportRow> ReportsService::inventoryReport(const std::optional<QString>& w
     return inventoryReportOn(db, org, branch);
 }
 
+InventoryStockPage ReportsService::inventoryStockPage(const InventoryStockQuery& query,
+                                                    const std::optional<InventoryPageCursor>& after, int limit) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    return InventoryStockPages::pageOn(db, org, branch, query, after, limit);
+}
+
+InventoryReportStats ReportsService::inventoryStockFigures(const InventoryStockQuery& query) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    return InventoryStockPages::figuresOn(db, org, branch, query);
+}
+
+ReportsService::ReaderScope ReportsService::readerScope() {
+    ReaderScope scope;
+    QSqlDatabase db = requireReports(scope.organizationId, scope.branchId);
+    scope.databasePath = db.databaseName();
+    return scope;
+}
+
 QList<ReportRow> ReportsService::inventoryReportOn(QSqlDatabase& db, const QString& organizationId,
                                                    const QString& branchId) {
     return ReportSql::rows(

@@ -78,16 +78,27 @@ WarehouseStockPdfJob::Built WarehouseStockPdfJob::build(QSqlDatabase& db, const 
     return out;
 }
 
-WarehouseStockPdfJob::Built WarehouseStockPdfJob::buildOnOwnConnection(const Input& input, const Progress& progress,
-                                                                       const std::atomic_bool& cancel) {
-    const QString name = QStringLiteral("ruzidov_warehouse_stock_pdf_%1").arg(pdfConnections.fetchAndAddRelaxed(1));
-    Built out;
+namespace {
+WarehouseStockPdfJob::Built onOwnConnection(const QString& path, const WarehouseStockPdfJob::Progress& progress,
+                                            const std::atomic_bool& cancel, const WarehouseStockPdfJob::Work& work) {
+    const QString name = QStringLiteral("ruzidov_report_pdf_%1").arg(pdfConnections.fetchAndAddRelaxed(1));
+    WarehouseStockPdfJob::Built out;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(input.databasePath);
+        db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"));
         if (db.open()) {
-            out = build(db, input, progress, cancel);
+            try {
+                out = work(db, progress, cancel);
+                if (cancel.load()) {
+                    out.bytes.clear();
+                    out.cancelled = true;
+                }
+            } catch (const std::exception& e) {
+                out.failure = UserErrorText::printable(e);
+            } catch (...) {
+                out.failure = UserErrorText::ofCurrentException();
+            }
         } else {
             out.failure = db.lastError().text();
         }
@@ -96,15 +107,32 @@ WarehouseStockPdfJob::Built WarehouseStockPdfJob::buildOnOwnConnection(const Inp
     QSqlDatabase::removeDatabase(name);
     return out;
 }
+} // namespace
+
+WarehouseStockPdfJob::Built WarehouseStockPdfJob::buildOnOwnConnection(const Input& input, const Progress& progress,
+                                                                       const std::atomic_bool& cancel) {
+    return onOwnConnection(input.databasePath, progress, cancel,
+                           [input](QSqlDatabase& db, const Progress& p, const std::atomic_bool& c) {
+                               return build(db, input, p, c);
+                           });
+}
 
 std::optional<QByteArray> WarehouseStockPdfJob::buildWithProgress(QWidget* parent, const Input& input) {
+    return runWithProgress(parent, input.databasePath, input.expected,
+                           [input](QSqlDatabase& db, const Progress& p, const std::atomic_bool& c) {
+                               return build(db, input, p, c);
+                           });
+}
+
+std::optional<QByteArray> WarehouseStockPdfJob::runWithProgress(QWidget* parent, const QString& databasePath,
+                                                                qint64 expected, const Work& work) {
     QPointer<QWidget> host(parent);
     Built built;
     std::atomic_bool cancel = false;
     try {
         // The fonts are registered here once, before the worker lays out.
         ReportExportHelper::pdfExportFonts();
-        if (!readableElsewhere(input.databasePath)) {
+        if (!readableElsewhere(databasePath)) {
             throw std::runtime_error("the database cannot be read from a second connection");
         }
         QProgressDialog progress(L::browserPdfBuilding(), L::cancel(), 0, 0, parent);
@@ -114,6 +142,9 @@ std::optional<QByteArray> WarehouseStockPdfJob::buildWithProgress(QWidget* paren
         progress.setAutoClose(false);
         progress.setAutoReset(false);
         QObject::connect(&progress, &QProgressDialog::canceled, [&cancel] { cancel.store(true); });
+        if (expected > 0) {
+            progress.setRange(0, int(qMin<qint64>(expected, INT_MAX)));
+        }
         QPointer<QProgressDialog> shown(&progress);
         const Progress report = [shown](qint64 read, qint64 total) {
             QMetaObject::invokeMethod(
@@ -136,7 +167,8 @@ std::optional<QByteArray> WarehouseStockPdfJob::buildWithProgress(QWidget* paren
         QFutureWatcher<Built> watcher;
         QEventLoop loop;
         QObject::connect(&watcher, &QFutureWatcher<Built>::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(QtConcurrent::run([input, report, &cancel]() { return buildOnOwnConnection(input, report, cancel); }));
+        watcher.setFuture(QtConcurrent::run(
+            [databasePath, work, report, &cancel]() { return onOwnConnection(databasePath, report, cancel, work); }));
         if (!watcher.isFinished()) {
             loop.exec();
         }
@@ -145,16 +177,20 @@ std::optional<QByteArray> WarehouseStockPdfJob::buildWithProgress(QWidget* paren
     } catch (const std::exception& e) {
         built.failure = UserErrorText::printable(e);
     }
-    if (!host || !host->isVisible()) {
-        return std::nullopt; // the page closed meanwhile: nothing opens
+    if (!host) {
+        return std::nullopt; // the page went meanwhile: nothing opens
     }
     if (built.cancelled) {
-        SnackBar::show(host, L::browserPdfCancelled());
+        if (host->isVisible()) {
+            SnackBar::show(host, L::browserPdfCancelled());
+        }
         return std::nullopt;
     }
     if (!built.failure.isEmpty() || built.bytes.isEmpty()) {
         const QString why = built.failure.isEmpty() ? QStringLiteral("?") : built.failure;
-        SnackBar::show(host, L::invWhActionFailed(why), SnackBar::Kind::Error);
+        if (host->isVisible()) {
+            SnackBar::show(host, L::invWhActionFailed(why), SnackBar::Kind::Error);
+        }
         return std::nullopt;
     }
     return built.bytes;

@@ -3,6 +3,7 @@
 #include "reports/warehouse_stock_pages.h"
 
 #include <QByteArray>
+#include <QSqlDatabase>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -42,6 +43,13 @@ public:
     static Built buildOnOwnConnection(const Input& input, const Progress& progress, const std::atomic_bool& cancel);
     // build() on a worker behind a progress window with a cancel button:
     // the bytes, or none when the user cancelled or the build failed (each
-    // told in a snack bar) or the parent closed meanwhile.
+    // told in a snack bar) or the parent was destroyed meanwhile.
     static std::optional<QByteArray> buildWithProgress(QWidget* parent, const Input& input);
+
+    // Any report's PDF built the same way: `work` runs on a worker with a
+    // read-only connection of its own to the file; `expected` rows measure
+    // the progress (0: none known).
+    using Work = std::function<Built(QSqlDatabase& db, const Progress& progress, const std::atomic_bool& cancel)>;
+    static std::optional<QByteArray> runWithProgress(QWidget* parent, const QString& databasePath, qint64 expected,
+                                                     const Work& work);
 };
