@@ -253,13 +253,12 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
         stock = QStringLiteral("SELECT productId, SUM(qty) AS q FROM product_stock WHERE organizationId = ? AND "
                                "branchId = ? AND warehouseId = ?");
         binds << org << branch << *w;
+        stock += listed(QStringLiteral("productId")) + QStringLiteral(" GROUP BY productId");
+        binds += onlyBinds;
     } else {
-        stock = QStringLiteral("SELECT productId, SUM(qty) AS q FROM product_stock WHERE organizationId = ? AND "
-                               "branchId = ?");
-        binds << org << branch;
+        // All warehouses read the products' kept totals (below).
+        stock = QStringLiteral("SELECT NULL AS productId, NULL AS q WHERE 0");
     }
-    stock += listed(QStringLiteral("productId")) + QStringLiteral(" GROUP BY productId");
-    binds += onlyBinds;
     // For a few listed products the items are found by product first (the
     // planner would walk every invoice of the period).
     const QString soldFrom = productIds ? QStringLiteral("salesInvoiceItems it CROSS JOIN salesInvoices i ON i.id = "
@@ -292,10 +291,10 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
     }
     returned += listed(QStringLiteral("ri.productId")) + QStringLiteral(" GROUP BY ri.productId");
     binds += onlyBinds;
-    // Without a warehouse a product that has no stock row at all reads its
-    // own total quantity.
-    const QString stockQty = w ? QStringLiteral("COALESCE(st.q, 0)")
-                               : QStringLiteral("COALESCE(st.q, p.stockQty, 0)");
+    // Without a warehouse a product's quantity is its kept total, the sum
+    // of all its warehouse rows (its own total while it has none): no pass
+    // over every stock row of the branch.
+    const QString stockQty = w ? QStringLiteral("COALESCE(st.q, 0)") : QStringLiteral("COALESCE(p.stockQty, 0)");
     QString sql =
         QStringLiteral("SELECT p.id AS productId, p.name AS name, COALESCE(c.name, '-') AS categoryName, "
                        "%1 AS stockQty, COALESCE(so.q, 0) AS qtySold, COALESCE(re.q, 0) AS qtyReturned, "

@@ -232,8 +232,12 @@ WarehouseStockPage WarehouseStockPages::pageOn(QSqlDatabase& db, const Scope& sc
         QVariantList stockBinds{scope.organizationId, scope.branchId};
         stockBinds += ids;
         QSqlQuery s = Sql::exec(db,
+                                // Found by product: the scope index would walk every row of
+                                // the branch. Equal quantities keep the order the rows were
+                                // written in.
                                 QStringLiteral("SELECT productId, warehouseId, qty FROM product_stock WHERE "
-                                               "organizationId = ? AND branchId = ? AND productId IN (%1)")
+                                               "+organizationId = ? AND +branchId = ? AND productId IN (%1) ORDER BY "
+                                               "rowid")
                                     .arg(ReportSql::placeholders(ids.size())),
                                 stockBinds);
         while (s.next()) {
