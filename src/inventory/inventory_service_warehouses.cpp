@@ -186,8 +186,11 @@ std::vector<QVariantMap> InventoryService::_queryDamagedStockRows(const std::opt
         "LEFT JOIN inventoryAdjustments a ON m.referenceType = 'inventory_adjustment' AND a.id = m.referenceId "
         "LEFT JOIN products p ON p.id = m.productId AND p.organizationId = m.organizationId AND p.branchId = m.branchId "
         "LEFT JOIN warehouses w ON w.id = m.warehouseId "
-        "WHERE m.organizationId = ? AND m.branchId = ? AND (m.referenceType = 'damage' OR "
-        "(m.referenceType = 'inventory_adjustment' AND LOWER(TRIM(COALESCE(a.adjustmentReason, ''))) = 'damage'))");
+        "WHERE m.organizationId = ? AND m.branchId = ? AND m.referenceType IN ('damage', 'inventory_adjustment') AND "
+        "(m.referenceType = 'damage' OR (m.referenceType = 'inventory_adjustment' AND "
+        "LOWER(TRIM(COALESCE(a.adjustmentReason, ''))) = 'damage'))");
+    // The two kinds of movement are found by the scope's reference index
+    // and their dates, not by walking every movement of the period.
     QVariantList binds{s.organizationId, s.branchId};
     if (const auto w = CatalogText::trimmedOrNone(warehouseId)) {
         sql += QStringLiteral(" AND m.warehouseId = ?");

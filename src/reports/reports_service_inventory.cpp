@@ -183,12 +183,15 @@ QList<ReportRow> ReportsService::stockMovementsForProductsBetween(const QStringL
     }
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     const ReportPeriod period(from, to);
+    // The chosen products' movements found by product and date
+    // (idx_stockMovements_product_date), not by every movement of the
+    // period in the scope.
     QString sql = QStringLiteral(
         "SELECT m.movementDate AS movementDate, m.movementType AS movementType, m.quantity AS quantity, "
         "m.referenceType AS referenceType, m.referenceId AS referenceId, COALESCE(p.name, '?') AS productName, "
         "COALESCE(w.name, '') AS warehouseName FROM stockMovements m LEFT JOIN products p ON p.id = m.productId AND "
         "p.organizationId = m.organizationId AND p.branchId = m.branchId LEFT JOIN warehouses w ON w.id = "
-        "m.warehouseId WHERE m.organizationId = ? AND m.branchId = ? AND m.movementDate >= ? AND m.movementDate <= ? "
+        "m.warehouseId WHERE +m.organizationId = ? AND +m.branchId = ? AND m.movementDate >= ? AND m.movementDate <= ? "
         "AND m.productId IN (%1)")
                       .arg(ReportSql::placeholders(ids.size()));
     QVariantList binds{org, branch, period.start(), period.end()};

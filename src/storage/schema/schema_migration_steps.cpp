@@ -652,6 +652,11 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         // cost from an index, instead of reading every product.
         StockFiguresSchema::create(db);
         SchemaColumns::exec(db, "ANALYZE idx_products_scope_report_value");
+        // The damaged-stock report finds its two kinds of movement of a
+        // period by the index, not by every movement of the period.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_stock_scope_reference_date ON stockMovements("
+                                "organizationId, branchId, referenceType, movementDate)");
+        SchemaColumns::exec(db, "ANALYZE idx_stock_scope_reference_date");
         break;
     case 92:
     case 95:
