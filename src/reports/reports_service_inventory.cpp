@@ -279,6 +279,7 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
     }
     sold += listed(QStringLiteral("it.productId")) + QStringLiteral(" GROUP BY it.productId");
     binds += onlyBinds;
+    const qsizetype soldEnd = binds.size();
     QString returned = QStringLiteral(
         "SELECT ri.productId AS productId, SUM(ri.quantity) AS q FROM %1 WHERE r.organizationId = ? AND r.branchId = ? AND r.returnDate >= ? AND r.returnDate <= ? "
         "AND COALESCE(r.returnStatus, 'posted') <> 'voided'")
@@ -294,6 +295,35 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
     }
     returned += listed(QStringLiteral("ri.productId")) + QStringLiteral(" GROUP BY ri.productId");
     binds += onlyBinds;
+    if (byCategory && !w && !productIds) {
+        // Every category over all warehouses: the stock and its cost from
+        // the kept stock figures per category, the period's sold and
+        // returned quantities of the products that are not frozen; no
+        // pass over every product.
+        const QString categoryOf = QStringLiteral(
+            "JOIN products p ON p.id = %1.productId AND p.organizationId = ? AND p.branchId = ? AND p.isFrozen = 0 "
+            "LEFT JOIN product_categories c ON c.id = p.categoryId AND c.organizationId = p.organizationId AND "
+            "c.branchId = p.branchId");
+        QVariantList all{org, branch, org, branch};
+        all += binds.mid(0, soldEnd);
+        all << org << branch;
+        all += binds.mid(soldEnd);
+        all << org << branch;
+        return ReportSql::rows(
+            db,
+            QStringLiteral(
+                "SELECT categoryName, SUM(stockQty) AS stockQty, SUM(qtySold) AS qtySold, SUM(qtyReturned) AS "
+                "qtyReturned, SUM(stockQty) + SUM(qtySold) - SUM(qtyReturned) AS totalQty, SUM(totalCost) AS totalCost "
+                "FROM (SELECT COALESCE(c.name, '-') AS categoryName, f.q AS stockQty, 0 AS qtySold, 0 AS qtyReturned, "
+                "f.v AS totalCost FROM (SELECT categoryId, SUM(qty) AS q, SUM(value) AS v FROM branchStockFigures "
+                "WHERE organizationId = ? AND branchId = ? GROUP BY categoryId) f LEFT JOIN product_categories c ON "
+                "c.id = f.categoryId AND c.organizationId = ? AND c.branchId = ? UNION ALL SELECT COALESCE(c.name, "
+                "'-'), 0, so.q, 0, 0 FROM (%1) so %3 UNION ALL SELECT COALESCE(c.name, '-'), 0, 0, re.q, 0 FROM (%2) re "
+                "%4) GROUP BY categoryName HAVING SUM(stockQty) > 0 OR SUM(qtySold) > 0 OR SUM(qtyReturned) > 0 ORDER "
+                "BY categoryName COLLATE NOCASE, categoryName")
+                .arg(sold, returned, categoryOf.arg(QStringLiteral("so")), categoryOf.arg(QStringLiteral("re"))),
+            all);
+    }
     // Without a warehouse a product's quantity is its kept total, the sum
     // of all its warehouse rows (its own total while it has none): no pass
     // over every stock row of the branch.

@@ -28,20 +28,20 @@ const QString kBranch = CatalogTestScope::kBranch;
 // The first kept figure that differs from a fresh grouped read, or empty.
 QString firstDifference(QSqlDatabase& db) {
     const auto rows = Sql::rows(
-        db, "SELECT o, b, s, h, l, SUM(n) AS n, SUM(q) AS q, SUM(a) AS a, SUM(v) AS v FROM (SELECT organizationId AS o, "
-            "branchId AS b, isService = 1 AS s, isHidden = 1 AS h, stockQty <= 0 AS l, COUNT(*) AS n, SUM(stockQty) AS "
-            "q, SUM(ABS(stockQty)) AS a, SUM(stockQty * costPrice) AS v FROM products WHERE isFrozen = 0 GROUP BY 1, 2, "
-            "3, 4, 5 UNION ALL SELECT organizationId, branchId, isService, isHidden, isLow, -products, -qty, -qtyAbs, "
-            "-value FROM branchStockFigures) GROUP BY o, b, s, h, l HAVING SUM(n) <> 0 OR ABS(SUM(q)) > 1e-6 OR "
-            "ABS(SUM(a)) > 1e-6 OR ABS(SUM(v)) > 1e-6");
+        db, "SELECT o, b, k, s, h, l, SUM(n) AS n, SUM(q) AS q, SUM(a) AS a, SUM(v) AS v FROM (SELECT organizationId AS "
+            "o, branchId AS b, COALESCE(categoryId, '') AS k, isService = 1 AS s, isHidden = 1 AS h, stockQty <= 0 AS l, "
+            "COUNT(*) AS n, SUM(stockQty) AS q, SUM(ABS(stockQty)) AS a, SUM(stockQty * costPrice) AS v FROM products "
+            "WHERE isFrozen = 0 GROUP BY 1, 2, 3, 4, 5, 6 UNION ALL SELECT organizationId, branchId, categoryId, "
+            "isService, isHidden, isLow, -products, -qty, -qtyAbs, -value FROM branchStockFigures) GROUP BY o, b, k, s, "
+            "h, l HAVING SUM(n) <> 0 OR ABS(SUM(q)) > 1e-6 OR ABS(SUM(a)) > 1e-6 OR ABS(SUM(v)) > 1e-6");
     if (rows.empty()) {
         return {};
     }
     const QVariantMap& r = rows.front();
-    return QStringLiteral("%1|%2 service %3 hidden %4 low %5: count %6 qty %7 abs %8 value %9 apart")
+    return QStringLiteral("%1|%2 category '%10' service %3 hidden %4 low %5: count %6 qty %7 abs %8 value %9 apart")
         .arg(r.value("o").toString(), r.value("b").toString(), r.value("s").toString(), r.value("h").toString(),
              r.value("l").toString(), r.value("n").toString(), r.value("q").toString(), r.value("a").toString(),
-             r.value("v").toString());
+             r.value("v").toString(), r.value("k").toString());
 }
 
 // A shop of 13 products over three warehouses: negative and zero rows, a
@@ -294,7 +294,7 @@ private slots:
         for (int step = 0; step < 250; ++step) {
             const auto v = Sql::scalar(db, "SELECT id FROM products ORDER BY random() LIMIT 1");
             const QString id = v ? v->toString() : QString();
-            const int op = id.isEmpty() ? 0 : int(rng.bounded(9));
+            const int op = id.isEmpty() ? 0 : int(rng.bounded(10));
             switch (op) {
             case 0:
             case 1:
@@ -322,6 +322,10 @@ private slots:
             case 7:
                 Sql::exec(db, "UPDATE products SET branchId = ?, stockQty = ? WHERE id = ?",
                           {branches[int(rng.bounded(2))], qty(), id});
+                break;
+            case 8:
+                Sql::exec(db, "UPDATE products SET categoryId = ? WHERE id = ?",
+                          {rng.bounded(3) == 0 ? QVariant() : QVariant(QStringLiteral("cat-%1").arg(rng.bounded(3))), id});
                 break;
             default:
                 Sql::exec(db, "UPDATE products SET name = ? WHERE id = ?", {UuidText::v4(), id});

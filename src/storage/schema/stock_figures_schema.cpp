@@ -12,12 +12,12 @@ QString share(const QString& row, int sign) {
     const QString qty = QStringLiteral("%1 * %2.stockQty").arg(s, row);
     const QString abs = QStringLiteral("%1 * ABS(%2.stockQty)").arg(s, row);
     const QString value = QStringLiteral("%1 * %2.stockQty * %2.costPrice").arg(s, row);
-    return QStringLiteral("INSERT INTO branchStockFigures (organizationId, branchId, isService, isHidden, isLow, "
-                          "products, qty, qtyAbs, value) SELECT %1.organizationId, %1.branchId, %1.isService = 1, "
-                          "%1.isHidden = 1, %1.stockQty <= 0, %2, %3, %4, %5 WHERE %1.organizationId IS NOT NULL AND "
-                          "%1.branchId IS NOT NULL AND %1.isFrozen = 0 ON CONFLICT(organizationId, branchId, isService, "
-                          "isHidden, isLow) DO UPDATE SET products = products + %2, qty = qty + %3, qtyAbs = qtyAbs + "
-                          "%4, value = value + %5;")
+    return QStringLiteral("INSERT INTO branchStockFigures (organizationId, branchId, categoryId, isService, isHidden, "
+                          "isLow, products, qty, qtyAbs, value) SELECT %1.organizationId, %1.branchId, "
+                          "COALESCE(%1.categoryId, ''), %1.isService = 1, %1.isHidden = 1, %1.stockQty <= 0, %2, %3, "
+                          "%4, %5 WHERE %1.organizationId IS NOT NULL AND %1.branchId IS NOT NULL AND %1.isFrozen = 0 "
+                          "ON CONFLICT(organizationId, branchId, categoryId, isService, isHidden, isLow) DO UPDATE SET "
+                          "products = products + %2, qty = qty + %3, qtyAbs = qtyAbs + %4, value = value + %5;")
         .arg(row, s, qty, abs, value);
 }
 } // namespace
@@ -31,10 +31,10 @@ void StockFiguresSchema::create(QSqlDatabase& db) {
         return;
     }
     SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS branchStockFigures (organizationId TEXT NOT NULL, "
-                            "branchId TEXT NOT NULL, isService INTEGER NOT NULL, isHidden INTEGER NOT NULL, "
-                            "isLow INTEGER NOT NULL, products INTEGER NOT NULL DEFAULT 0, qty REAL NOT NULL DEFAULT 0, "
-                            "qtyAbs REAL NOT NULL DEFAULT 0, value REAL NOT NULL DEFAULT 0, PRIMARY KEY "
-                            "(organizationId, branchId, isService, isHidden, isLow)) WITHOUT ROWID");
+                            "branchId TEXT NOT NULL, categoryId TEXT NOT NULL, isService INTEGER NOT NULL, isHidden "
+                            "INTEGER NOT NULL, isLow INTEGER NOT NULL, products INTEGER NOT NULL DEFAULT 0, qty REAL NOT "
+                            "NULL DEFAULT 0, qtyAbs REAL NOT NULL DEFAULT 0, value REAL NOT NULL DEFAULT 0, PRIMARY KEY "
+                            "(organizationId, branchId, categoryId, isService, isHidden, isLow)) WITHOUT ROWID");
     SchemaColumns::exec(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_products_stock_figures_insert AFTER "
                                            "INSERT ON products BEGIN %1 END")
                                 .arg(share(QStringLiteral("NEW"), 1)));
@@ -43,8 +43,9 @@ void StockFiguresSchema::create(QSqlDatabase& db) {
                                 .arg(share(QStringLiteral("OLD"), -1)));
     SchemaColumns::exec(
         db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_products_stock_figures_update AFTER UPDATE OF "
-                           "organizationId, branchId, isService, isHidden, isFrozen, stockQty, costPrice ON products "
-                           "WHEN OLD.organizationId IS NOT NEW.organizationId OR OLD.branchId IS NOT NEW.branchId OR "
+                           "organizationId, branchId, categoryId, isService, isHidden, isFrozen, stockQty, costPrice ON "
+                           "products WHEN OLD.organizationId IS NOT NEW.organizationId OR OLD.branchId IS NOT "
+                           "NEW.branchId OR OLD.categoryId IS NOT NEW.categoryId OR "
                            "OLD.isService IS NOT NEW.isService OR OLD.isHidden IS NOT NEW.isHidden OR OLD.isFrozen IS "
                            "NOT NEW.isFrozen OR OLD.stockQty IS NOT NEW.stockQty OR OLD.costPrice IS NOT "
                            "NEW.costPrice BEGIN %1 %2 END")
@@ -62,11 +63,12 @@ void StockFiguresSchema::rebuild(QSqlDatabase& db) {
         return; // a file from before the kept figures
     }
     SchemaColumns::exec(db, "DELETE FROM branchStockFigures");
-    SchemaColumns::exec(db, "INSERT INTO branchStockFigures (organizationId, branchId, isService, isHidden, isLow, "
-                            "products, qty, qtyAbs, value) SELECT organizationId, branchId, isService = 1, isHidden = "
-                            "1, stockQty <= 0, COUNT(*), SUM(stockQty), SUM(ABS(stockQty)), SUM(stockQty * costPrice) "
-                            "FROM products WHERE organizationId IS NOT NULL AND branchId IS NOT NULL AND isFrozen = 0 "
-                            "GROUP BY 1, 2, 3, 4, 5");
+    SchemaColumns::exec(db, "INSERT INTO branchStockFigures (organizationId, branchId, categoryId, isService, "
+                            "isHidden, isLow, products, qty, qtyAbs, value) SELECT organizationId, branchId, "
+                            "COALESCE(categoryId, ''), isService = 1, isHidden = 1, stockQty <= 0, COUNT(*), "
+                            "SUM(stockQty), SUM(ABS(stockQty)), SUM(stockQty * costPrice) FROM products WHERE "
+                            "organizationId IS NOT NULL AND branchId IS NOT NULL AND isFrozen = 0 GROUP BY 1, 2, 3, 4, "
+                            "5, 6");
 }
 
 bool StockFiguresSchema::isKeptTable(const QString& table) {

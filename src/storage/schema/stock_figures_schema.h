@@ -6,12 +6,13 @@
 // The stock figures of a branch's products that are not frozen, kept by
 // triggers on the products table in the same transaction as the rows, so
 // the stock reports' figures are a few kept rows instead of a pass over
-// every product. One row per branch and kind of product:
+// every product. One row per branch, category and kind of product:
 //
-//   branchStockFigures(organizationId, branchId, isService, isHidden, isLow,
-//                      products, qty, qtyAbs, value)
+//   branchStockFigures(organizationId, branchId, categoryId, isService,
+//                      isHidden, isLow, products, qty, qtyAbs, value)
 //
-// isLow is a quantity of 0 or below; qty sums the products' total
+// categoryId is the product's ('' without one); isLow is a quantity of 0
+// or below; qty sums the products' total
 // quantities (stockQty, the sum of their warehouse rows), qtyAbs their
 // absolute values and value quantity times cost price. A row whose count
 // fell to 0 stays with zero sums.
