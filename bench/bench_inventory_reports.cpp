@@ -115,9 +115,12 @@ void BM_ByCategory(benchmark::State& state) {
                                                 "salesReturnItems ri ON ri.returnId = r.id WHERE r.organizationId = ? AND "
                                                 "r.branchId = ? AND r.returnDate >= ? AND r.returnDate <= ? GROUP BY "
                                                 "ri.productId"), 2);
-    BareStatement products(db(), QStringLiteral("SELECT p.id, p.categoryId, c.name, p.costPrice, p.stockQty FROM products p LEFT "
-                                                "JOIN product_categories c ON c.id = p.categoryId WHERE p.organizationId "
-                                                "= ? AND p.branchId = ? AND p.isFrozen = 0"), 5);
+    // The stock per category from the kept figures, and the products of
+    // what was sold or returned.
+    BareStatement products(db(), QStringLiteral("SELECT f.categoryId, c.name, SUM(f.qty), SUM(f.value) FROM "
+                                                "branchStockFigures f LEFT JOIN product_categories c ON c.id = "
+                                                "f.categoryId WHERE f.organizationId = ? AND f.branchId = ? GROUP BY "
+                                                "f.categoryId"), 4);
     const QVariantList period{g_session.organizationId, g_session.branchId, p.start(), p.end()};
     bench(state, InventoryReportKind::byCategory, [&] {
         sold.run(period);
