@@ -1,7 +1,7 @@
 // The inventory reports on the seeded store (RUZIDOV_BENCH_DATA_DIR names a
 // folder built with ruzidov-seed, copied first): each of the six kinds'
 // loads for all warehouses, and the full inventory report over five
-// warehouses, each beside the bare statements that read the same rows in the
+// warehouses (its first page with the figures, and a later page), each beside the bare statements that read the same rows in the
 // same run on the same connection:
 //   median_ms / p99_ms         the program's call
 //   bare_median_ms / bare_p99  the bare statements
@@ -19,7 +19,10 @@
 #include "domain/accounting_service.h"
 #include "foundation/uuid_text.h"
 #include "inventory/inventory_service.h"
-#include "reports/warehouse_stock_report.h"
+#include "reports/inventory_stock_pages.h"
+#include "reports/reports_service.h"
+#include "reports/warehouse_stock_pages.h"
+#include "storage/schema/stock_figures_schema.h"
 #include "reports/inventory_report_table.h"
 #include "reports/report_period.h"
 #include "storage/sql.h"
@@ -75,18 +78,35 @@ QString idMarks() {
     return marks.join(QStringLiteral(", "));
 }
 
+// The stock report as it opens: its first page and the kept figures.
 void BM_Stock(benchmark::State& state) {
-    BareStatement rows(db(), QStringLiteral("SELECT name, stockQty, costPrice, salePrice, stockQty * costPrice FROM "
-                                            "products WHERE organizationId = ? AND branchId = ? AND isFrozen = 0 ORDER "
-                                            "BY name, id"), 5);
-    bench(state, InventoryReportKind::stock, [&] { rows.run(scope()); });
+    const QString value = StockFiguresSchema::reportValueSql(QStringLiteral("p"));
+    BareStatement rows(db(), QStringLiteral("SELECT p.id, p.name, p.stockQty, p.costPrice, p.salePrice, %1 FROM products "
+                                            "p WHERE p.organizationId = ? AND p.branchId = ? AND p.isFrozen = 0 ORDER BY "
+                                            "%1 DESC, p.name COLLATE NOCASE, p.id LIMIT ?").arg(value), 6);
+    BareStatement figures(db(), QStringLiteral("SELECT isService, isLow, products, qtyAbs, value FROM "
+                                               "branchStockFigures WHERE organizationId = ? AND branchId = ?"), 5);
+    QVariantList binds = scope();
+    binds << InventoryStockPages::kPageRows + 1;
+    CallTimes program, bare;
+    for (auto _ : state) {
+        const qint64 ns = timed([] {
+            runKind(InventoryReportKind::stock);
+            benchmark::DoNotOptimize(app().reports().inventoryStockFigures({}));
+        });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] {
+            rows.run(binds);
+            figures.run(scope());
+        }));
+    }
+    report(state, program, bare);
 }
 BENCHMARK(BM_Stock)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_ByCategory(benchmark::State& state) {
     const ReportPeriod p(g_live.from, g_live.to);
-    BareStatement stock(db(), QStringLiteral("SELECT productId, SUM(qty) FROM product_stock WHERE organizationId = ? AND "
-                                             "branchId = ? GROUP BY productId"), 2);
     BareStatement sold(db(), QStringLiteral("SELECT it.productId, SUM(it.quantity) FROM salesInvoices i JOIN "
                                             "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND "
                                             "i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? GROUP BY "
@@ -95,12 +115,14 @@ void BM_ByCategory(benchmark::State& state) {
                                                 "salesReturnItems ri ON ri.returnId = r.id WHERE r.organizationId = ? AND "
                                                 "r.branchId = ? AND r.returnDate >= ? AND r.returnDate <= ? GROUP BY "
                                                 "ri.productId"), 2);
-    BareStatement products(db(), QStringLiteral("SELECT p.id, p.categoryId, c.name, p.costPrice FROM products p LEFT "
-                                                "JOIN product_categories c ON c.id = p.categoryId WHERE p.organizationId "
-                                                "= ? AND p.branchId = ? AND p.isFrozen = 0"), 4);
+    // The stock per category from the kept figures, and the products of
+    // what was sold or returned.
+    BareStatement products(db(), QStringLiteral("SELECT f.categoryId, c.name, SUM(f.qty), SUM(f.value) FROM "
+                                                "branchStockFigures f LEFT JOIN product_categories c ON c.id = "
+                                                "f.categoryId WHERE f.organizationId = ? AND f.branchId = ? GROUP BY "
+                                                "f.categoryId"), 4);
     const QVariantList period{g_session.organizationId, g_session.branchId, p.start(), p.end()};
     bench(state, InventoryReportKind::byCategory, [&] {
-        stock.run(scope());
         sold.run(period);
         returned.run(period);
         products.run(scope());
@@ -171,33 +193,86 @@ void BM_ProductMovement(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductMovement)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// The full inventory report as it opens: its first page and the figures of
+// every row.
 void fullReport() {
-    benchmark::DoNotOptimize(WarehouseStockReport::load(app().context(), WarehouseStockReport::allWarehousesId()));
+    const WarehouseStockQuery query;
+    benchmark::DoNotOptimize(WarehouseStockPages::page(app().context(), query, std::nullopt));
+    benchmark::DoNotOptimize(WarehouseStockPages::figures(app().context(), query));
 }
 
 void BM_FullInventoryReport(benchmark::State& state) {
     CallTimes program, bare;
-    BareStatement products(db(), QStringLiteral("SELECT p.id, p.name, c.name, p.unitName, p.barcode, p.salePrice, "
-                                                "p.costPrice, p.stockQty, p.description, p.isService, p.isHidden FROM "
-                                                "products p LEFT JOIN product_categories c ON c.id = p.categoryId WHERE "
-                                                "p.organizationId = ? AND p.branchId = ? AND p.isFrozen = 0"), 11);
-    BareStatement stock(db(), QStringLiteral("SELECT productId, warehouseId, qty FROM product_stock WHERE organizationId "
-                                             "= ? AND branchId = ?"), 3);
+    const QString value = StockFiguresSchema::reportValueSql(QStringLiteral("p"));
+    BareStatement page(db(), QStringLiteral("SELECT p.id, p.name, c.name, p.unitName, p.barcode, p.salePrice, "
+                                            "p.costPrice, p.stockQty, p.description, p.isService, p.isHidden, %1 FROM "
+                                            "products p LEFT JOIN product_categories c ON c.id = p.categoryId WHERE "
+                                            "p.organizationId = ? AND p.branchId = ? AND p.isFrozen = 0 ORDER BY %1 "
+                                            "DESC, p.name COLLATE NOCASE, p.id LIMIT ?").arg(value), 12);
+    // The first page's products, for the bare read of their stock rows.
+    QVariantList ids;
+    {
+        QSqlQuery q(db());
+        q.prepare(QStringLiteral("SELECT p.id FROM products p WHERE p.organizationId = ? AND p.branchId = ? AND "
+                                 "p.isFrozen = 0 ORDER BY %1 DESC, p.name COLLATE NOCASE, p.id LIMIT ?").arg(value));
+        q.addBindValue(g_session.organizationId);
+        q.addBindValue(g_session.branchId);
+        q.addBindValue(WarehouseStockPages::kPageRows);
+        q.exec();
+        while (q.next()) {
+            ids << q.value(0);
+        }
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        marks << QStringLiteral("?");
+    }
+    BareStatement stock(db(), QStringLiteral("SELECT productId, warehouseId, qty FROM product_stock WHERE productId IN "
+                                             "(%1) ORDER BY rowid").arg(marks.join(QStringLiteral(", "))), 3);
+    BareStatement figures(db(), QStringLiteral("SELECT isService, isHidden, isLow, products, qty, value FROM "
+                                               "branchStockFigures WHERE organizationId = ? AND branchId = ?"), 6);
     BareStatement warehouses(db(), QStringLiteral("SELECT * FROM warehouses WHERE organizationId = ? AND branchId = ? AND "
                                                   "isActive = 1"), 3);
+    QVariantList pageBinds = scope();
+    pageBinds << WarehouseStockPages::kPageRows + 1;
     for (auto _ : state) {
         const qint64 ns = timed(fullReport);
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         bare.add(timed([&] {
             warehouses.run(scope());
-            products.run(scope());
-            stock.run(scope());
+            page.run(pageBinds);
+            stock.run(ids);
+            figures.run(scope());
         }));
     }
     report(state, program, bare);
 }
-BENCHMARK(BM_FullInventoryReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FullInventoryReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// A page deep in the report (after the 50th), as scrolling reads it.
+void BM_FullInventoryReportLaterPage(benchmark::State& state) {
+    const WarehouseStockQuery query;
+    std::optional<WarehouseStockCursor> after;
+    for (int i = 0; i < 50; ++i) {
+        after = WarehouseStockPages::page(app().context(), query, after).next;
+    }
+    const QString value = StockFiguresSchema::reportValueSql(QStringLiteral("p"));
+    BareStatement page(db(), QStringLiteral("SELECT p.id, p.name, p.stockQty, %1 FROM products p WHERE p.organizationId "
+                                            "= ? AND p.branchId = ? AND p.isFrozen = 0 AND %1 <= ? ORDER BY %1 DESC, "
+                                            "p.name COLLATE NOCASE, p.id LIMIT ?").arg(value), 4);
+    QVariantList binds = scope();
+    binds << (after ? after->key : QVariant(0.0)) << WarehouseStockPages::kPageRows + 1;
+    CallTimes program, bare;
+    for (auto _ : state) {
+        const qint64 ns = timed([&] { benchmark::DoNotOptimize(WarehouseStockPages::page(app().context(), query, after)); });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] { page.run(binds); }));
+    }
+    report(state, program, bare);
+}
+BENCHMARK(BM_FullInventoryReportLaterPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Five active warehouses with a stock row of every product in each, and
 // enough stock movements.
@@ -230,6 +305,17 @@ void prepareCopy() {
         if (!q.exec()) {
             throw std::runtime_error("stock rows: " + q.lastError().text().toStdString());
         }
+    }
+    // A product's total is the sum of its warehouse rows, as the stock
+    // writers keep it.
+    q.prepare(QStringLiteral("UPDATE products SET stockQty = (SELECT SUM(qty) FROM product_stock s WHERE s.productId = "
+                             "products.id) WHERE organizationId = ? AND branchId = ? AND EXISTS (SELECT 1 FROM "
+                             "product_stock s WHERE s.productId = products.id) AND stockQty IS NOT (SELECT SUM(qty) FROM "
+                             "product_stock s WHERE s.productId = products.id)"));
+    q.addBindValue(g_session.organizationId);
+    q.addBindValue(g_session.branchId);
+    if (!q.exec()) {
+        throw std::runtime_error("stock totals: " + q.lastError().text().toStdString());
     }
     const qint64 wanted = qEnvironmentVariableIntValue("RUZIDOV_BENCH_MOVEMENTS") > 0
                               ? qEnvironmentVariableIntValue("RUZIDOV_BENCH_MOVEMENTS")

@@ -174,7 +174,9 @@ std::vector<QVariantMap> InventoryService::_queryDamagedStockRows(const std::opt
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
-    QString sql = QStringLiteral(
+    // Each of the two kinds of movement found by the scope, kind and date
+    // index in date order, not by walking every movement of the period.
+    QString part = QStringLiteral(
         "SELECT m.movementDate AS movementDate, "
         "CASE WHEN m.movementType = 'out' THEN -ABS(m.quantity) ELSE m.quantity END AS quantity, "
         "COALESCE(p.name, '?') AS productName, COALESCE(w.name, '') AS warehouseName, "
@@ -186,19 +188,22 @@ std::vector<QVariantMap> InventoryService::_queryDamagedStockRows(const std::opt
         "LEFT JOIN inventoryAdjustments a ON m.referenceType = 'inventory_adjustment' AND a.id = m.referenceId "
         "LEFT JOIN products p ON p.id = m.productId AND p.organizationId = m.organizationId AND p.branchId = m.branchId "
         "LEFT JOIN warehouses w ON w.id = m.warehouseId "
-        "WHERE m.organizationId = ? AND m.branchId = ? AND (m.referenceType = 'damage' OR "
-        "(m.referenceType = 'inventory_adjustment' AND LOWER(TRIM(COALESCE(a.adjustmentReason, ''))) = 'damage'))");
-    QVariantList binds{s.organizationId, s.branchId};
+        "WHERE m.organizationId = ? AND m.branchId = ? AND m.referenceType = %1");
+    QVariantList partBinds{s.organizationId, s.branchId};
     if (const auto w = CatalogText::trimmedOrNone(warehouseId)) {
-        sql += QStringLiteral(" AND m.warehouseId = ?");
-        binds << *w;
+        part += QStringLiteral(" AND m.warehouseId = ?");
+        partBinds << *w;
     }
     if (from && to) {
-        sql += QStringLiteral(" AND m.movementDate >= ? AND m.movementDate <= ?");
-        binds << LocalTimestamp::format(QDateTime(*from, QTime(0, 0, 0, 0)))
-              << LocalTimestamp::format(QDateTime(*to, QTime(23, 59, 59, 999)));
+        part += QStringLiteral(" AND m.movementDate >= ? AND m.movementDate <= ?");
+        partBinds << LocalTimestamp::format(QDateTime(*from, QTime(0, 0, 0, 0)))
+                  << LocalTimestamp::format(QDateTime(*to, QTime(23, 59, 59, 999)));
     }
-    sql += QStringLiteral(" ORDER BY m.movementDate DESC");
+    QString sql = part.arg(QStringLiteral("'damage'")) + QStringLiteral(" UNION ALL ") +
+                  part.arg(QStringLiteral("'inventory_adjustment' AND LOWER(TRIM(COALESCE(a.adjustmentReason, ''))) = "
+                                          "'damage'")) +
+                  QStringLiteral(" ORDER BY movementDate DESC");
+    QVariantList binds = partBinds + partBinds;
     if (limit && *limit > 0) {
         sql += QStringLiteral(" LIMIT ?");
         binds << *limit;

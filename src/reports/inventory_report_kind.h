@@ -3,6 +3,7 @@
 #include "printing/report_row.h"
 
 #include <QDate>
+#include <QVariant>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,14 @@
 // The six inventory reports, in menu order (the position is the kind's
 // index).
 enum class InventoryReportKind { stock, byCategory, singleProduct, expiry, damaged, productMovement };
+
+// Where the stock report's next page starts: the last row's sort value,
+// name and product id.
+struct InventoryPageCursor {
+    QVariant key;
+    QString name;
+    QString id;
+};
 
 // The live parameters of one open inventory report: its rows and what they
 // were read for. The report screen changes them in place.
@@ -27,6 +36,9 @@ struct InventoryReportLive {
     QString productName;
     QDate from;
     QDate to;
+    // The stock report reads its rows a page at a time: where the page
+    // after the rows starts, none after the last.
+    std::optional<InventoryPageCursor> next;
 
     bool allWarehouses() const { return !warehouseId || warehouseId->trimmed().isEmpty(); }
 };

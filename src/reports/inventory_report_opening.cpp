@@ -3,6 +3,7 @@
 #include "inventory/inventory_service.h"
 #include "l10n/app_localizations.h"
 #include "reports/inventory_report_table.h"
+#include "reports/reports_service.h"
 
 using L = AppLocalizations;
 
@@ -106,6 +107,15 @@ InventoryReportOpening::Opened InventoryReportOpening::prepare(InventoryService&
 InventoryReportOpening::Opened InventoryReportOpening::open(ReportsService& reports, InventoryService& inventory,
                                                             InventoryReportKind kind, const Request& request) {
     Opened o = prepare(inventory, kind, request);
+    if (kind == InventoryReportKind::stock) {
+        // The stock report opens on its first page.
+        InventoryStockQuery query;
+        query.warehouseId = o.live.warehouseId;
+        InventoryStockPage page = reports.inventoryStockPage(query);
+        o.live.rows = std::move(page.rows);
+        o.live.next = page.next;
+        return o;
+    }
     o.live.rows = InventoryReportTable::query(reports, kind, o.live);
     return o;
 }

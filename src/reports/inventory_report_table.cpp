@@ -442,8 +442,12 @@ QList<ReportRow> InventoryReportTable::query(ReportsService& reports, InventoryR
     const std::optional<QString> warehouse =
         live.allWarehouses() ? std::nullopt : std::optional<QString>(live.warehouseId->trimmed());
     switch (kind) {
-    case Kind::stock:
-        return reports.inventoryReport(warehouse);
+    case Kind::stock: {
+        // The first page; the screen reads the following ones as it scrolls.
+        InventoryStockQuery query;
+        query.warehouseId = warehouse;
+        return reports.inventoryStockPage(query).rows;
+    }
     case Kind::byCategory:
         return reports.inventoryCategoryCountBetween(live.from, live.to, warehouse);
     case Kind::singleProduct:

@@ -83,7 +83,9 @@ public:
     static QByteArray pdfBytes(InventoryReportKind kind, const QString& title, const InventoryReportLive& live,
                                const QList<ReportRow>& rows, bool english);
 
-    // The kind's query for the live parameters: the rows it shows.
+    // The kind's query for the live parameters: the rows it shows (for the
+    // stock report its first page; ReportsService::inventoryStockPage reads
+    // the following ones).
     static QList<ReportRow> query(ReportsService& reports, InventoryReportKind kind, const InventoryReportLive& live);
 
     // "الأصناف (N)", or for product movement the product's name when one is chosen.

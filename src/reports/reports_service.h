@@ -5,6 +5,7 @@
 #include "reports/invoice_count_sum.h"
 #include "reports/classic_reports_reader.h"
 #include "reports/invoice_list_query.h"
+#include "reports/inventory_stock_pages.h"
 #include "reports/period_totals.h"
 #include "reports/report_period.h"
 #include "reports/store_movement_dashboard.h"
@@ -87,6 +88,20 @@ public:
                                             const std::optional<QString>& warehouseId = std::nullopt);
     QList<ReportRow> listWarehouseStockReport(const QString& warehouseId);
     QList<ReportRow> inventoryReport(const std::optional<QString>& warehouseId = std::nullopt);
+    // The stock report one page at a time, and the figures of every row it
+    // lists (InventoryStockPages).
+    InventoryStockPage inventoryStockPage(const InventoryStockQuery& query,
+                                          const std::optional<InventoryPageCursor>& after = std::nullopt,
+                                          int limit = InventoryStockPages::kPageRows);
+    InventoryReportStats inventoryStockFigures(const InventoryStockQuery& query);
+    // The scope and file of the session's reports, for a reader on a
+    // worker's own connection (the right is checked first).
+    struct ReaderScope {
+        QString databasePath;
+        QString organizationId;
+        QString branchId;
+    };
+    ReaderScope readerScope();
     // The all-warehouses form of inventoryReport on a given connection for
     // the organization and branch handed in (a worker's own connection).
     static QList<ReportRow> inventoryReportOn(QSqlDatabase& db, const QString& organizationId, const QString& branchId);

@@ -113,6 +113,26 @@ QList<ReportRow> ReportsService::inventoryReport(const std::optional<QString>& w
     return inventoryReportOn(db, org, branch);
 }
 
+InventoryStockPage ReportsService::inventoryStockPage(const InventoryStockQuery& query,
+                                                    const std::optional<InventoryPageCursor>& after, int limit) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    return InventoryStockPages::pageOn(db, org, branch, query, after, limit);
+}
+
+InventoryReportStats ReportsService::inventoryStockFigures(const InventoryStockQuery& query) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    return InventoryStockPages::figuresOn(db, org, branch, query);
+}
+
+ReportsService::ReaderScope ReportsService::readerScope() {
+    ReaderScope scope;
+    QSqlDatabase db = requireReports(scope.organizationId, scope.branchId);
+    scope.databasePath = db.databaseName();
+    return scope;
+}
+
 QList<ReportRow> ReportsService::inventoryReportOn(QSqlDatabase& db, const QString& organizationId,
                                                    const QString& branchId) {
     return ReportSql::rows(
@@ -163,12 +183,15 @@ QList<ReportRow> ReportsService::stockMovementsForProductsBetween(const QStringL
     }
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     const ReportPeriod period(from, to);
+    // The chosen products' movements found by product and date
+    // (idx_stockMovements_product_date), not by every movement of the
+    // period in the scope.
     QString sql = QStringLiteral(
         "SELECT m.movementDate AS movementDate, m.movementType AS movementType, m.quantity AS quantity, "
         "m.referenceType AS referenceType, m.referenceId AS referenceId, COALESCE(p.name, '?') AS productName, "
         "COALESCE(w.name, '') AS warehouseName FROM stockMovements m LEFT JOIN products p ON p.id = m.productId AND "
         "p.organizationId = m.organizationId AND p.branchId = m.branchId LEFT JOIN warehouses w ON w.id = "
-        "m.warehouseId WHERE m.organizationId = ? AND m.branchId = ? AND m.movementDate >= ? AND m.movementDate <= ? "
+        "m.warehouseId WHERE +m.organizationId = ? AND +m.branchId = ? AND m.movementDate >= ? AND m.movementDate <= ? "
         "AND m.productId IN (%1)")
                       .arg(ReportSql::placeholders(ids.size()));
     QVariantList binds{org, branch, period.start(), period.end()};
@@ -233,13 +256,12 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
         stock = QStringLiteral("SELECT productId, SUM(qty) AS q FROM product_stock WHERE organizationId = ? AND "
                                "branchId = ? AND warehouseId = ?");
         binds << org << branch << *w;
+        stock += listed(QStringLiteral("productId")) + QStringLiteral(" GROUP BY productId");
+        binds += onlyBinds;
     } else {
-        stock = QStringLiteral("SELECT productId, SUM(qty) AS q FROM product_stock WHERE organizationId = ? AND "
-                               "branchId = ?");
-        binds << org << branch;
+        // All warehouses read the products' kept totals (below).
+        stock = QStringLiteral("SELECT NULL AS productId, NULL AS q WHERE 0");
     }
-    stock += listed(QStringLiteral("productId")) + QStringLiteral(" GROUP BY productId");
-    binds += onlyBinds;
     // For a few listed products the items are found by product first (the
     // planner would walk every invoice of the period).
     const QString soldFrom = productIds ? QStringLiteral("salesInvoiceItems it CROSS JOIN salesInvoices i ON i.id = "
@@ -257,6 +279,7 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
     }
     sold += listed(QStringLiteral("it.productId")) + QStringLiteral(" GROUP BY it.productId");
     binds += onlyBinds;
+    const qsizetype soldEnd = binds.size();
     QString returned = QStringLiteral(
         "SELECT ri.productId AS productId, SUM(ri.quantity) AS q FROM %1 WHERE r.organizationId = ? AND r.branchId = ? AND r.returnDate >= ? AND r.returnDate <= ? "
         "AND COALESCE(r.returnStatus, 'posted') <> 'voided'")
@@ -272,10 +295,39 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
     }
     returned += listed(QStringLiteral("ri.productId")) + QStringLiteral(" GROUP BY ri.productId");
     binds += onlyBinds;
-    // Without a warehouse a product that has no stock row at all reads its
-    // own total quantity.
-    const QString stockQty = w ? QStringLiteral("COALESCE(st.q, 0)")
-                               : QStringLiteral("COALESCE(st.q, p.stockQty, 0)");
+    if (byCategory && !w && !productIds) {
+        // Every category over all warehouses: the stock and its cost from
+        // the kept stock figures per category, the period's sold and
+        // returned quantities of the products that are not frozen; no
+        // pass over every product.
+        const QString categoryOf = QStringLiteral(
+            "JOIN products p ON p.id = %1.productId AND p.organizationId = ? AND p.branchId = ? AND p.isFrozen = 0 "
+            "LEFT JOIN product_categories c ON c.id = p.categoryId AND c.organizationId = p.organizationId AND "
+            "c.branchId = p.branchId");
+        QVariantList all{org, branch, org, branch};
+        all += binds.mid(0, soldEnd);
+        all << org << branch;
+        all += binds.mid(soldEnd);
+        all << org << branch;
+        return ReportSql::rows(
+            db,
+            QStringLiteral(
+                "SELECT categoryName, SUM(stockQty) AS stockQty, SUM(qtySold) AS qtySold, SUM(qtyReturned) AS "
+                "qtyReturned, SUM(stockQty) + SUM(qtySold) - SUM(qtyReturned) AS totalQty, SUM(totalCost) AS totalCost "
+                "FROM (SELECT COALESCE(c.name, '-') AS categoryName, f.q AS stockQty, 0 AS qtySold, 0 AS qtyReturned, "
+                "f.v AS totalCost FROM (SELECT categoryId, SUM(qty) AS q, SUM(value) AS v FROM branchStockFigures "
+                "WHERE organizationId = ? AND branchId = ? GROUP BY categoryId) f LEFT JOIN product_categories c ON "
+                "c.id = f.categoryId AND c.organizationId = ? AND c.branchId = ? UNION ALL SELECT COALESCE(c.name, "
+                "'-'), 0, so.q, 0, 0 FROM (%1) so %3 UNION ALL SELECT COALESCE(c.name, '-'), 0, 0, re.q, 0 FROM (%2) re "
+                "%4) GROUP BY categoryName HAVING SUM(stockQty) > 0 OR SUM(qtySold) > 0 OR SUM(qtyReturned) > 0 ORDER "
+                "BY categoryName COLLATE NOCASE, categoryName")
+                .arg(sold, returned, categoryOf.arg(QStringLiteral("so")), categoryOf.arg(QStringLiteral("re"))),
+            all);
+    }
+    // Without a warehouse a product's quantity is its kept total, the sum
+    // of all its warehouse rows (its own total while it has none): no pass
+    // over every stock row of the branch.
+    const QString stockQty = w ? QStringLiteral("COALESCE(st.q, 0)") : QStringLiteral("COALESCE(p.stockQty, 0)");
     QString sql =
         QStringLiteral("SELECT p.id AS productId, p.name AS name, COALESCE(c.name, '-') AS categoryName, "
                        "%1 AS stockQty, COALESCE(so.q, 0) AS qtySold, COALESCE(re.q, 0) AS qtyReturned, "

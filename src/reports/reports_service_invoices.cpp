@@ -1,5 +1,7 @@
 #include "reports/reports_service.h"
 
+#include "core/domain_context.h"
+
 #include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
 #include "reports/period_figures_reader.h"

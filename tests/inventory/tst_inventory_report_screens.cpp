@@ -3,7 +3,8 @@
 // keeps the parameters of the rows shown, the PDF of the shown rows against
 // the host's PDF of every row; the product pick; the full inventory report
 // with its failed load and retry, its warehouse chips on an empty warehouse,
-// its PDF export, cancel and share, and its wheel scrolling; and the
+// its PDF export, cancel and share, its pages read as it scrolls and the
+// PDF of every row built on a worker, and its wheel scrolling; and the
 // inventory module's reports menu and the hub opening the same screens.
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
@@ -12,6 +13,7 @@
 #include "inventory/ui/inventory_report_table_model.h"
 #include "inventory/ui/inventory_screen.h"
 #include "inventory/ui/inventory_warehouse_smart_report_page.h"
+#include "inventory/ui/warehouse_stock_pdf_job.h"
 #include "inventory/ui/query_inventory_report_screen.h"
 #include "inventory/ui/warehouse_stock_table_model.h"
 #include "inventory/ui/warehouse_stock_table_view.h"
@@ -477,6 +479,70 @@ private slots:
         page.sharePdf();
         QVERIFY(QFile::exists(sharedPath));
         h = keep;
+    }
+
+    // More products than a page: the first page shows with the figures
+    // and the totals row of all of them, scrolling to the end reads the
+    // following pages, a sort reads the first page again, and the PDF,
+    // built on its worker, holds every row; a cancelled build gives none.
+    void fullReportReadsPagesAsItScrollsAndPrintsEveryRow() {
+        Shop s;
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        const int extra = WarehouseStockPages::kPageRows * 2 + 50;
+        for (int i = 0; i < extra; ++i) {
+            s.shop.product(QStringLiteral("Item %1").arg(i, 3, 10, QLatin1Char('0')), 1, 1);
+        }
+        const int all = extra + 2;
+        InventoryWarehouseSmartReportPage page(s.service(), QStringLiteral("SAR"), 2, {});
+        page.resize(900, 600);
+        page.show();
+        QTRY_VERIFY(!page.isLoading());
+        QCOMPARE(page.report().rows.size(), size_t(WarehouseStockPages::kPageRows));
+        QVERIFY(page.hasMoreRows());
+        QCOMPARE(page.shownStats().count, double(all));
+        const auto totalsRow = [&] {
+            return page.tableModel()->index(page.tableModel()->rowCount() - 1, 0).data().toString();
+        };
+        QCOMPARE(totalsRow(), QStringLiteral("Total (%1 items)").arg(all));
+        for (int i = 0; i < 10 && page.hasMoreRows(); ++i) {
+            page.table()->scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(!page.hasMoreRows());
+        QCOMPARE(page.report().rows.size(), size_t(all));
+        QCOMPARE(page.tableModel()->rowCount(), all + 1);
+        QSet<QString> ids;
+        for (const auto& row : page.report().rows) {
+            ids.insert(row.productId);
+        }
+        QCOMPARE(ids.size(), all); // no row twice
+        page.onSort(WarehouseStockTableModel::NameColumn, false);
+        QCOMPARE(page.report().rows.size(), size_t(WarehouseStockPages::kPageRows));
+        QCOMPARE(page.report().rows.front().name, QStringLiteral("Tea"));
+        QCOMPARE(page.tableModel()->index(1, 0).data().toString(), QStringLiteral("Item 449"));
+        QCOMPARE(totalsRow(), QStringLiteral("Total (%1 items)").arg(all));
+        page.printPdf();
+        // One "Visible" cell per row (the narrow name cells break their
+        // words), then the totals row.
+        const QString text = pdfTextOf(_lastPdf);
+        QCOMPARE(text.count(QStringLiteral("Visible")), all);
+        QVERIFY2(text.contains(QStringLiteral("Coffee")) && text.contains(QStringLiteral("Total")) &&
+                     text.contains(QString::number(all)),
+                 qPrintable(text.right(400)));
+        WarehouseStockPdfJob::Input input;
+        input.databasePath = s.shop.db().databaseName();
+        input.scope = WarehouseStockPages::scopeOf(s.service().context());
+        std::atomic_bool cancel = true;
+        const WarehouseStockPdfJob::Built cancelled = WarehouseStockPdfJob::buildOnOwnConnection(input, {}, cancel);
+        QVERIFY(cancelled.cancelled);
+        QVERIFY(cancelled.bytes.isEmpty());
+        cancel = false;
+        qint64 lastRead = 0;
+        const WarehouseStockPdfJob::Built whole =
+            WarehouseStockPdfJob::buildOnOwnConnection(input, [&](qint64 read, qint64) { lastRead = read; }, cancel);
+        QVERIFY2(whole.failure.isEmpty(), qPrintable(whole.failure));
+        QCOMPARE(whole.rows, qint64(all));
+        QCOMPARE(lastRead, qint64(all));
     }
 
     void wheelAndDragScrolling_data() {

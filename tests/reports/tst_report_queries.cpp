@@ -13,6 +13,7 @@
 #include "support/report_test_shop.h"
 
 #include <QTimeZone>
+#include <QMap>
 #include <QtTest>
 
 namespace {
@@ -341,6 +342,75 @@ private slots:
         const QList<ReportRow> categories = r.inventoryCategoryCountBetween(kFrom, kTo, {});
         QCOMPARE(column(categories, "categoryName"), (QStringList{"-", "Drinks"}));
         QCOMPARE(at(categories.at(1), "qtySold").toDouble(), 6.0);
+    }
+
+    // Over all warehouses the count by category (the kept stock figures per
+    // category and the period's sales and returns) equals the same count
+    // of every product summed by its category's name: a missing category,
+    // a product without one, a frozen product with a sale, negative
+    // stock, a quote, a voided sale and return, and a sale outside the
+    // period; and it follows a product moved to another category.
+    void categoryCountsEqualTheProductCounts() {
+        ReportTestShop shop;
+        const QString main = shop.defaultWarehouse();
+        const QString drinks = shop.category("Drinks");
+        const QString juice = shop.category("Juice");
+        const QString food = shop.category("Food");
+        const QString tea = shop.product("Tea", 2, 10, false, drinks);
+        const QString cola = shop.product("Cola", 3, -4, false, juice);
+        const QString rice = shop.product("Rice", 1.5, 20, false, food);
+        const QString lost = shop.product("Lost", 1, 3, false, QStringLiteral("no-such-category"));
+        const QString none = shop.product("None", 1, 0);
+        const QString frozen = shop.product("Frozen", 1, 9, true, food);
+        shop.stock(tea, main, 10);
+        shop.stock(cola, main, -4);
+        shop.stock(rice, main, 20);
+        const QString sale = shop.sale("2026-03-02T09:00:00.000", 50, "cash", {}, {},
+                                       {{tea, 5, 50}, {cola, 2, 6}, {none, 1, 1}, {frozen, 4, 4}});
+        shop.sale("2026-03-05T09:00:00.000", 10, "cash", "quote", {}, {{rice, 7, 10}});
+        shop.sale("2026-03-06T09:00:00.000", 10, "cash", "voided", {}, {{rice, 8, 10}});
+        shop.sale("2026-04-02T09:00:00.000", 10, "cash", {}, {}, {{rice, 9, 10}});
+        shop.sale("2026-03-07T09:00:00.000", 10, "deferred", {}, {}, {{lost, 1, 10}});
+        shop.salesReturn("2026-03-03T09:00:00.000", 20, {}, sale, {{tea, 2, 20}, {frozen, 1, 1}});
+        shop.salesReturn("2026-03-03T09:00:00.000", 20, "voided", sale, {{cola, 2, 20}});
+        ReportsService& r = shop.service().reports();
+        const auto check = [&](const char* step) {
+            QSqlDatabase db = shop.db();
+            QStringList ids;
+            for (const QVariantMap& p : Sql::rows(db, "SELECT id FROM products")) {
+                ids << p.value("id").toString();
+            }
+            // Summed by name; only categories with stock, sales or returns.
+            QMap<QString, QList<double>> want;
+            for (const ReportRow& row : r.inventoryProductCountBetween(kFrom, kTo, ids, {})) {
+                QList<double>& sums = want[at(row, "categoryName").toString()];
+                sums.resize(4);
+                sums[0] += at(row, "stockQty").toDouble();
+                sums[1] += at(row, "qtySold").toDouble();
+                sums[2] += at(row, "qtyReturned").toDouble();
+                sums[3] += at(row, "totalCost").toDouble();
+            }
+            for (auto it = want.begin(); it != want.end();) {
+                it = (it->at(0) > 0 || it->at(1) > 0 || it->at(2) > 0) ? std::next(it) : want.erase(it);
+            }
+            const QList<ReportRow> got = r.inventoryCategoryCountBetween(kFrom, kTo, {});
+            QCOMPARE(column(got, "categoryName"), QStringList(want.keys()));
+            for (const ReportRow& row : got) {
+                const QList<double> sums = want.value(at(row, "categoryName").toString());
+                QVERIFY2(at(row, "stockQty").toDouble() == sums[0] && at(row, "qtySold").toDouble() == sums[1] &&
+                             at(row, "qtyReturned").toDouble() == sums[2] && at(row, "totalCost").toDouble() == sums[3],
+                         qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(step), at(row, "categoryName").toString())));
+                QCOMPARE(at(row, "totalQty").toDouble(), sums[0] + sums[1] - sums[2]);
+            }
+        };
+        check("as stored");
+        QCOMPARE(column(r.inventoryCategoryCountBetween(kFrom, kTo, {}), "categoryName"),
+                 (QStringList{"-", "Drinks", "Food", "Juice"}));
+        QSqlDatabase db = shop.db();
+        Sql::exec(db, "UPDATE products SET categoryId = ? WHERE id = ?", {food, tea});
+        Sql::exec(db, "UPDATE products SET isFrozen = 0 WHERE id = ?", {frozen});
+        Sql::exec(db, "UPDATE products SET stockQty = 25, costPrice = 4 WHERE id = ?", {rice});
+        check("after the changes");
     }
 
     void movementsOfChosenProducts() {

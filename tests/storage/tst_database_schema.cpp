@@ -41,7 +41,7 @@ const QStringList kExpectedTables = {
     "partnerVoucherSequences",
     "partnerNumberSequences",
     "branchDailyTotals", "branchTotals",
-    "partnerTotals", "branchProductCounts",
+    "partnerTotals", "branchProductCounts", "branchStockFigures",
 };
 
 int g_connection = 0;
@@ -219,10 +219,10 @@ void TstDatabaseSchema::newFileHasTheWholeSchema() {
     // update and delete of sales, purchases, expenses, cash rows and products),
     // the partner figures' (insert, update and delete of the ledger, sales
     // and purchases), their deferred split's (insert, update and delete of
-    // sales, purchases and both item tables) and the product count's
-    // (insert, update and delete).
+    // sales, purchases and both item tables), the product count's and the
+    // stock figures' (insert, update and delete of products).
     QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")),
-             9 + 15 + 9 + 12 + 3);
+             9 + 15 + 9 + 12 + 3 + 3);
 
     // Columns that only the runtime list adds are there after the first run.
     QVERIFY(SchemaColumns::hasColumn(f.db, QStringLiteral("salesInvoiceItems"), QStringLiteral("entryUnitName")));
@@ -403,14 +403,15 @@ qint64 ftsRowsOffTheirProduct(QSqlDatabase& db) {
 void TstDatabaseSchema::ftsRewritesOnlyForSearchedColumns_data() {
     QTest::addColumn<QString>("set");
     QTest::addColumn<bool>("rewrites");
-    // The kept stock value takes the old share out and puts the new one in.
+    // The kept stock value and the kept stock figures each take the old
+    // share out and put the new one in.
     QTest::addColumn<int>("keptTotals");
-    QTest::newRow("stock") << "stockQty = 7" << false << 2;
+    QTest::newRow("stock") << "stockQty = 7" << false << 4;
     QTest::newRow("prices and flags") << "salePrice = 9, isFavorite = 1, sortOrder = 4" << false << 0;
     QTest::newRow("name to the same text") << "name = 'شاي أخضر'" << false << 0;
     QTest::newRow("name") << "name = 'قهوة'" << true << 0;
     QTest::newRow("barcode") << "barcode = '6291'" << true << 0;
-    QTest::newRow("branch") << "branchId = 'b2'" << true << 2;
+    QTest::newRow("branch") << "branchId = 'b2'" << true << 4;
 }
 
 void TstDatabaseSchema::ftsRewritesOnlyForSearchedColumns() {
@@ -553,8 +554,9 @@ void TstDatabaseSchema::versionEightyFourFileGetsLookupIndexesAndKeyedFts() {
              1);
     const qint64 before = totalChanges(f.db);
     Sql::exec(f.db, QStringLiteral("UPDATE products SET stockQty = 3 WHERE id = 'p1'"));
-    // The row, and the kept stock value's two (the old share out, the new in).
-    QCOMPARE(totalChanges(f.db) - before, 1 + 2);
+    // The row, the kept stock value's two (the old share out, the new in)
+    // and the kept stock figures' two.
+    QCOMPARE(totalChanges(f.db) - before, 1 + 2 + 2);
 }
 
 void TstDatabaseSchema::versionOneFileIsRebuilt() {

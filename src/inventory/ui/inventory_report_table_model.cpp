@@ -17,6 +17,38 @@ void InventoryReportTableModel::setRows(QList<ReportRow> rows, const InventoryRe
     endResetModel();
 }
 
+void InventoryReportTableModel::appendRows(const QList<ReportRow>& rows) {
+    if (rows.isEmpty()) {
+        return;
+    }
+    if (_rows.isEmpty()) {
+        beginResetModel(); // no totals row to keep below them
+        _rows = rows;
+        endResetModel();
+        return;
+    }
+    const int at = int(_rows.size());
+    beginInsertRows({}, at, at + int(rows.size()) - 1);
+    _rows += rows;
+    endInsertRows();
+}
+
+void InventoryReportTableModel::setMore(bool more, std::function<void()> fetch) {
+    _more = more;
+    _fetch = std::move(fetch);
+}
+
+bool InventoryReportTableModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && _more && _fetch;
+}
+
+void InventoryReportTableModel::fetchMore(const QModelIndex& parent) {
+    if (canFetchMore(parent)) {
+        _more = false; // until the page read says another follows
+        _fetch();
+    }
+}
+
 int InventoryReportTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(_rows.size()) + (hasTotals() ? 1 : 0);
 }

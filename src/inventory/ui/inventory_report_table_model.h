@@ -19,6 +19,13 @@ public:
                               QObject* parent = nullptr);
 
     void setRows(QList<ReportRow> rows, const InventoryReportStats& stats);
+    // Rows of the next page after the shown ones (the totals stay).
+    void appendRows(const QList<ReportRow>& rows);
+    // Whether another page follows, and what reads it: the view's scrolling
+    // to the end asks for it.
+    void setMore(bool more, std::function<void()> fetch);
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     const QList<ReportRow>& rows() const { return _rows; }
     bool hasTotals() const { return !_rows.isEmpty(); }
 
@@ -37,4 +44,6 @@ private:
     QList<QueryReportColumn> _columns;
     QList<ReportRow> _rows;
     QStringList _totals;
+    bool _more = false;
+    std::function<void()> _fetch;
 };

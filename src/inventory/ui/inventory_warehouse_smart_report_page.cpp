@@ -1,9 +1,11 @@
 #include "inventory/ui/inventory_warehouse_smart_report_page.h"
 
+#include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "inventory/ui/inventory_embedded_chrome.h"
 #include "inventory/ui/inventory_figure_strip.h"
 #include "inventory/ui/warehouse_stock_table_model.h"
+#include "inventory/ui/warehouse_stock_pdf_job.h"
 #include "inventory/ui/warehouse_stock_table_view.h"
 #include "l10n/amount_text.h"
 #include "l10n/app_localizations.h"
@@ -39,6 +41,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
+#include <numeric>
 
 using L = AppLocalizations;
 
@@ -178,7 +181,12 @@ InventoryWarehouseSmartReportPage::InventoryWarehouseSmartReportPage(AccountingS
     _search->setMinimumHeight(38);
     _search->setClearButtonEnabled(true);
     _search->addAction(KitIcons::icon(QStringLiteral("search"), c.textSecondary, 18), QLineEdit::LeadingPosition);
-    connect(_search, &QLineEdit::textChanged, this, [this] { _show(); });
+    // The search reads the first page again once the typing pauses.
+    _searchPause = new QTimer(this);
+    _searchPause->setSingleShot(true);
+    _searchPause->setInterval(250);
+    connect(_searchPause, &QTimer::timeout, this, [this] { _runLoad(++_ticket); });
+    connect(_search, &QLineEdit::textChanged, this, [this] { _searchPause->start(); });
     col->addWidget(_search);
 
     _stack = new QStackedWidget(body);
@@ -254,14 +262,32 @@ void InventoryWarehouseSmartReportPage::load() {
     });
 }
 
+WarehouseStockQuery InventoryWarehouseSmartReportPage::_query() const {
+    WarehouseStockQuery q;
+    q.warehouseId = _selected;
+    q.filter = _filter;
+    q.search = _search ? _search->text() : QString();
+    q.sortColumn = _sortColumn;
+    q.ascending = _sortAscending;
+    return q;
+}
+
 void InventoryWarehouseSmartReportPage::_runLoad(qint64 ticket) {
     if (ticket != _ticket) {
         return;
     }
+    _searchPause->stop();
     QString failure;
-    WarehouseStockReport report;
+    const WarehouseStockQuery query = _query();
+    WarehouseStockPage page;
+    WarehouseStockStats figures;
+    qint64 total = 0;
     try {
-        report = WarehouseStockReport::load(_service.context(), _selected);
+        DomainContext& context = _service.context();
+        page = WarehouseStockPages::page(context, query, std::nullopt);
+        figures = WarehouseStockPages::figures(context, query);
+        const bool everything = query.filter == WarehouseStockFilter::all && query.search.trimmed().isEmpty();
+        total = everything ? qint64(std::llround(figures.count)) : WarehouseStockPages::total(context, query.warehouseId);
     } catch (const std::exception& e) {
         failure = UserErrorText::printable(e);
     }
@@ -276,10 +302,37 @@ void InventoryWarehouseSmartReportPage::_runLoad(qint64 ticket) {
         return;
     }
     _error.clear();
+    const bool chipsChanged = !_loadedOnce || page.report.warehouses.size() != _report.warehouses.size();
     _loadedOnce = true;
-    _report = std::move(report);
-    _buildWarehouseChips();
+    _report = std::move(page.report);
+    _next = page.next;
+    _loadedQuery = query;
+    _figures = figures;
+    _total = total;
+    if (chipsChanged || _warehouseButtons.isEmpty()) {
+        _buildWarehouseChips();
+    }
     _show();
+}
+
+void InventoryWarehouseSmartReportPage::fetchNextPage() {
+    if (!_next || _loading) {
+        return;
+    }
+    try {
+        WarehouseStockPage page = WarehouseStockPages::page(_service.context(), _loadedQuery, _next);
+        const int first = int(_report.rows.size());
+        for (WarehouseStockReportRow& row : page.report.rows) {
+            _report.rows.push_back(std::move(row));
+        }
+        _next = page.next;
+        _model->appendRows(first);
+    } catch (const std::exception& e) {
+        // The rows read stay; the refresh reads them again.
+        _next.reset();
+        SnackBar::show(this, L::invWhLoadFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
+    }
+    _model->setMore(_next.has_value(), [this] { fetchNextPage(); });
 }
 
 void InventoryWarehouseSmartReportPage::_buildWarehouseChips() {
@@ -337,17 +390,19 @@ void InventoryWarehouseSmartReportPage::setFilter(WarehouseStockFilter filter) {
     for (qsizetype i = 0; i < _filterButtons.size(); ++i) {
         _filterButtons[i]->setChecked(int(i) == int(filter));
     }
-    _show();
+    _runLoad(++_ticket);
 }
 
 void InventoryWarehouseSmartReportPage::onSort(int column, bool ascending) {
     _sortColumn = column;
     _sortAscending = ascending;
-    _show();
+    _runLoad(++_ticket);
 }
 
 std::vector<int> InventoryWarehouseSmartReportPage::sortedFiltered() const {
-    return _report.sortedFiltered(_filter, _search ? _search->text() : QString(), _sortColumn, _sortAscending);
+    std::vector<int> shown(_report.rows.size());
+    std::iota(shown.begin(), shown.end(), 0);
+    return shown;
 }
 
 QString InventoryWarehouseSmartReportPage::caption() const {
@@ -358,13 +413,13 @@ QString InventoryWarehouseSmartReportPage::caption() const {
 }
 
 QString InventoryWarehouseSmartReportPage::searchHint() const {
-    const qsizetype shown = qsizetype(sortedFiltered().size());
-    const qsizetype total = qsizetype(_report.rows.size());
+    const qsizetype shown = qsizetype(std::llround(_figures.count));
+    const qsizetype total = qsizetype(_total);
     return shown == total ? L::invWhSearchHint() : L::invWhSearchHintCount(shown, total);
 }
 
 void InventoryWarehouseSmartReportPage::_show() {
-    const bool hasRows = !_loading && _error.isEmpty() && !_report.rows.empty();
+    const bool hasRows = !_loading && _error.isEmpty() && _total > 0;
     const bool manyWarehouses = _loadedOnce && _report.warehouses.size() > 1;
     for (QToolButton* b : {_exportPdf, _sharePdf, _print}) {
         b->setVisible(hasRows);
@@ -387,13 +442,13 @@ void InventoryWarehouseSmartReportPage::_show() {
         _stack->setCurrentIndex(2);
         return;
     }
-    if (_report.rows.empty()) {
+    if (_total == 0) {
         _state->setText(L::invWhNoProducts());
         _stack->setCurrentIndex(2);
         return;
     }
     std::vector<int> shown = sortedFiltered();
-    const WarehouseStockStats s = _report.stats(shown);
+    const WarehouseStockStats s = _figures;
     const AppStyleColors& c = AppTheme::instance().colors();
     QList<InventoryFigureStrip::Figure> figures{
         {QStringLiteral("warehouse"), L::invWhStatItems(), countText(s.count), c.invWhValue},
@@ -409,7 +464,8 @@ void InventoryWarehouseSmartReportPage::_show() {
     _table->horizontalHeader()->setSortIndicatorShown(true);
     _table->horizontalHeader()->setSortIndicator(_sortColumn, _sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
     const bool none = shown.empty();
-    _model->setRows(&_report, std::move(shown));
+    _model->setRows(&_report, std::move(shown), _figures);
+    _model->setMore(_next.has_value(), [this] { fetchNextPage(); });
     if (none) {
         _state->setText(L::invWhNoMatches());
         _stack->setCurrentIndex(2);
@@ -418,26 +474,25 @@ void InventoryWarehouseSmartReportPage::_show() {
     }
 }
 
-QByteArray InventoryWarehouseSmartReportPage::pdfBytes() const {
-    return _report.pdfBytes(
-        sortedFiltered(),
-        [this](const QVariant& v) -> QString {
-            if (!v.isValid() || v.isNull()) {
-                return QStringLiteral("-");
-            }
-            if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Int ||
-                v.metaType().id() == QMetaType::LongLong) {
-                return AmountText::money(v.toDouble(), _currencyCode, _decimals);
-            }
-            return v.toString();
-        },
-        [this](double v) { return AmountText::money(v, _currencyCode, _decimals); });
+std::optional<QByteArray> InventoryWarehouseSmartReportPage::pdfBytes() {
+    WarehouseStockPdfJob::Input input;
+    DomainContext& context = _service.context();
+    input.databasePath = context.database().databaseName();
+    input.scope = WarehouseStockPages::scopeOf(context);
+    input.warehouses = _report.warehouses;
+    input.query = _loadedQuery;
+    input.currencyCode = _currencyCode;
+    input.decimals = _decimals;
+    input.expected = qint64(std::llround(_figures.count));
+    return WarehouseStockPdfJob::buildWithProgress(this, input);
 }
 
 void InventoryWarehouseSmartReportPage::printPdf() {
     QPointer<InventoryWarehouseSmartReportPage> self(this);
     try {
-        handlers().preview(this, pdfBytes(), L::invWarehouseReportTitle());
+        if (const std::optional<QByteArray> pdf = pdfBytes(); pdf && self) {
+            handlers().preview(this, *pdf, L::invWarehouseReportTitle());
+        }
     } catch (const std::exception& e) {
         if (self && isVisible()) {
             SnackBar::show(this, L::invWhActionFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
@@ -446,7 +501,6 @@ void InventoryWarehouseSmartReportPage::printPdf() {
 }
 
 QString InventoryWarehouseSmartReportPage::_savePdf() {
-    const QByteArray pdf = pdfBytes();
     const QString name = ReportExportHelper::exportPdfFileName(QStringLiteral("inventory"));
     QPointer<InventoryWarehouseSmartReportPage> self(this);
     const std::optional<QString> chosen = handlers().chooseSavePath(this, name);
@@ -459,7 +513,12 @@ QString InventoryWarehouseSmartReportPage::_savePdf() {
         }
         return {};
     }
-    return ReportExportHelper::writeExportBytes(pdf, chosen, name, QStringLiteral("pdf")).path;
+    // The place first, then the rows: a cancelled choice reads nothing.
+    const std::optional<QByteArray> pdf = pdfBytes();
+    if (!self || !pdf) {
+        return {};
+    }
+    return ReportExportHelper::writeExportBytes(*pdf, chosen, name, QStringLiteral("pdf")).path;
 }
 
 void InventoryWarehouseSmartReportPage::exportPdf() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/warehouse_stock_report.h"
+#include "reports/warehouse_stock_pages.h"
 
 #include <QByteArray>
 #include <QWidget>
@@ -14,17 +14,20 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 class WarehouseStockTableModel;
 class WarehouseStockTableView;
 
 // The full inventory report: every product that is not frozen with its
 // quantity, its distribution over the active warehouses and its value at
-// cost, under the module's header bar. Figures of the shown rows, the
+// cost, under the module's header bar. The figures of every listed row, the
 // warehouse chips (while there is more than one active warehouse), five
 // kind chips, a search, the sortable table with its totals row, and print,
-// export and share of the shown rows as a PDF. A failed load says why with
-// a retry. It reads data only.
+// export and share of the whole listed report as a PDF. The table reads one
+// page of rows at a time as it scrolls; a kind, a search or a sort reads the
+// first page again; the PDF is built on a worker behind a progress window
+// that can cancel. A failed load says why with a retry. It reads data only.
 class InventoryWarehouseSmartReportPage : public QWidget {
     Q_OBJECT
 public:
@@ -41,13 +44,19 @@ public:
     InventoryWarehouseSmartReportPage(AccountingService& service, QString currencyCode, int currencyDecimals,
                                       std::function<void()> onClose, QWidget* parent = nullptr);
 
-    // Reads everything again for the selected warehouse.
+    // Reads the first page and the figures again for the selected
+    // warehouse, kind, search and sort.
     void load();
     bool isLoading() const { return _loading; }
     QString errorText() const { return _error; }
+    // The rows read so far, in the listed order.
     const WarehouseStockReport& report() const { return _report; }
     std::vector<int> sortedFiltered() const;
-    WarehouseStockStats shownStats() const { return _report.stats(sortedFiltered()); }
+    // The figures of every listed row, read or not.
+    WarehouseStockStats shownStats() const { return _figures; }
+    bool hasMoreRows() const { return _next.has_value(); }
+    // Reads the page after the last row read.
+    void fetchNextPage();
     QString moneyText(double value) const;
     QString selectedWarehouseId() const { return _selected; }
     WarehouseStockFilter filter() const { return _filter; }
@@ -63,7 +72,9 @@ public:
     void printPdf();
     void exportPdf();
     void sharePdf();
-    QByteArray pdfBytes() const;
+    // The PDF of every listed row, built behind the progress window; none
+    // when cancelled or failed (told in a snack bar).
+    std::optional<QByteArray> pdfBytes();
 
     QLineEdit* searchField() const { return _search; }
     InventoryFigureStrip* figureStrip() const { return _strip; }
@@ -79,6 +90,7 @@ public:
 
 private:
     void _runLoad(qint64 ticket);
+    WarehouseStockQuery _query() const;
     void _show();
     void _buildWarehouseChips();
     QString _savePdf();
@@ -88,6 +100,11 @@ private:
     int _decimals = 2;
     std::function<void()> _onClose;
     WarehouseStockReport _report;
+    WarehouseStockQuery _loadedQuery;
+    std::optional<WarehouseStockCursor> _next;
+    WarehouseStockStats _figures;
+    qint64 _total = 0;
+    QTimer* _searchPause = nullptr;
     bool _loading = true;
     bool _loadedOnce = false;
     qint64 _ticket = 0;

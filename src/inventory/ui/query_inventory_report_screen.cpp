@@ -1,5 +1,8 @@
 #include "inventory/ui/query_inventory_report_screen.h"
 
+#include "inventory/ui/warehouse_stock_pdf_job.h"
+#include "reports/reports_service.h"
+
 #include "l10n/amount_text.h"
 
 #include "domain/accounting_service.h"
@@ -246,6 +249,11 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
     connect(clearAction, &QAction::triggered, _search, &QLineEdit::clear);
     connect(_search, &QLineEdit::textChanged, this, [this, clearAction](const QString& t) {
         clearAction->setVisible(!t.isEmpty());
+        if (_paged()) {
+            // The stock report searches in SQL: its first page again.
+            _runReload(++_ticket);
+            return;
+        }
         _refresh();
     });
     col->addWidget(_search);
@@ -297,6 +305,14 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
     col->addWidget(_body, 1);
     root->addWidget(content, 1);
 
+    if (_paged()) {
+        // The opened rows are the first page; the figures are those of all.
+        try {
+            _stockFigures = _service.reports().inventoryStockFigures(_stockQuery(true));
+        } catch (const std::exception& e) {
+            _error = L::invRepReloadFailed(UserErrorText::printable(e));
+        }
+    }
     _refresh();
     QPointer<QueryInventoryReportScreen> self(this);
     _loadingWarehouses = true;
@@ -558,9 +574,19 @@ void QueryInventoryReportScreen::_runReload(qint64 ticket) {
         return;
     }
     QList<ReportRow> rows;
+    std::optional<InventoryPageCursor> next;
+    InventoryReportStats figures;
     QString failure;
     try {
-        rows = InventoryReportTable::query(_service.reports(), _kind, _live);
+        if (_paged()) {
+            const InventoryStockQuery query = _stockQuery(true);
+            InventoryStockPage page = _service.reports().inventoryStockPage(query);
+            rows = std::move(page.rows);
+            next = page.next;
+            figures = _service.reports().inventoryStockFigures(query);
+        } else {
+            rows = InventoryReportTable::query(_service.reports(), _kind, _live);
+        }
     } catch (const std::exception& e) {
         failure = UserErrorText::printable(e);
     }
@@ -580,6 +606,8 @@ void QueryInventoryReportScreen::_runReload(qint64 ticket) {
     _failed.reset();
     _error.clear();
     _live.rows = std::move(rows);
+    _live.next = next;
+    _stockFigures = figures;
     _shown = _params();
     _fillWarehouses();
     _refresh();
@@ -601,15 +629,50 @@ void QueryInventoryReportScreen::onSort(int column, bool ascending) {
     _sortAscending = ascending;
     _table->horizontalHeader()->setSortIndicatorShown(true);
     _table->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (_paged()) {
+        _runReload(++_ticket); // sorted in SQL: the first page again
+        return;
+    }
     _refresh();
 }
 
+InventoryStockQuery QueryInventoryReportScreen::_stockQuery(bool searched) const {
+    InventoryStockQuery q;
+    q.warehouseId = _live.allWarehouses() ? std::nullopt : std::optional<QString>(_live.warehouseId->trimmed());
+    q.search = searched && _search ? _search->text() : QString();
+    q.sortColumn = _sortColumn;
+    q.ascending = _sortAscending;
+    return q;
+}
+
+void QueryInventoryReportScreen::fetchNextPage() {
+    if (!_paged() || !_live.next || _loading) {
+        return;
+    }
+    try {
+        InventoryStockPage page = _service.reports().inventoryStockPage(_stockQuery(true), _live.next);
+        _live.next = page.next;
+        _live.rows += page.rows;
+        _model->appendRows(page.rows);
+    } catch (const std::exception& e) {
+        // The rows read stay; a reload reads them again.
+        _live.next.reset();
+        SnackBar::show(this, L::invRepReloadFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
+    }
+    _model->setMore(_live.next.has_value(), [this] { fetchNextPage(); });
+}
+
 QList<ReportRow> QueryInventoryReportScreen::filteredRows() const {
+    if (_paged()) {
+        return _live.rows;
+    }
     return InventoryReportTable::filtered(_kind, _live.rows, _search ? _search->text() : QString(), _sortColumn,
                                           _sortAscending);
 }
 
-InventoryReportStats QueryInventoryReportScreen::stats() const { return InventoryReportTable::stats(_kind, filteredRows()); }
+InventoryReportStats QueryInventoryReportScreen::stats() const {
+    return _paged() ? _stockFigures : InventoryReportTable::stats(_kind, filteredRows());
+}
 
 void QueryInventoryReportScreen::_refreshHeader() {
     _fromChip->setText(L::invRepPeriodFrom() + QLatin1Char(' ') + formatPeriodDay(_live.from));
@@ -629,9 +692,10 @@ void QueryInventoryReportScreen::_refreshHeader() {
 void QueryInventoryReportScreen::_refresh() {
     _refreshHeader();
     const QList<ReportRow> shown = filteredRows();
-    const InventoryReportStats s = InventoryReportTable::stats(_kind, shown);
+    const InventoryReportStats s = _paged() ? _stockFigures : InventoryReportTable::stats(_kind, shown);
     _strip->setFigures(figuresOf(_kind, s, [this](double v) { return moneyText(v); }));
     _model->setRows(shown, s);
+    _model->setMore(_paged() && _live.next.has_value(), [this] { fetchNextPage(); });
     if (_pdf) {
         _pdf->setEnabled(!_live.rows.isEmpty());
     }
@@ -667,6 +731,57 @@ void QueryInventoryReportScreen::_showPdf(const QList<ReportRow>& rows) {
     }
 }
 
-void QueryInventoryReportScreen::printPdf() { _showPdf(filteredRows()); }
+void QueryInventoryReportScreen::_showStockPdf(bool searched) {
+    QPointer<QueryInventoryReportScreen> self(this);
+    try {
+        const ReportsService::ReaderScope scope = _service.reports().readerScope();
+        const InventoryStockQuery query = _stockQuery(searched);
+        const InventoryReportLive live = [this] {
+            InventoryReportLive l = _live;
+            l.rows.clear();
+            return l;
+        }();
+        const InventoryReportKind kind = _kind;
+        const QString title = _title;
+        const bool english = L::isEnglish();
+        const qint64 expected = qint64(std::llround(searched ? _stockFigures.count : 0));
+        const std::optional<QByteArray> pdf = WarehouseStockPdfJob::runWithProgress(
+            this, scope.databasePath, expected,
+            [=](QSqlDatabase& db, const WarehouseStockPdfJob::Progress& progress, const std::atomic_bool& cancel) {
+                WarehouseStockPdfJob::Built built;
+                const auto rows = InventoryStockPages::allOn(
+                    db, scope.organizationId, scope.branchId, query,
+                    [&](qint64 read) { progress(read, std::max(read, expected)); }, cancel);
+                if (!rows) {
+                    built.cancelled = true;
+                    return built;
+                }
+                built.rows = rows->size();
+                built.bytes = InventoryReportTable::pdfBytes(kind, title, live, *rows, english);
+                return built;
+            });
+        if (pdf && self) {
+            pdfOutput()(this, *pdf, pdfTitle());
+        }
+    } catch (const std::exception& e) {
+        if (self && isVisible()) {
+            SnackBar::show(this, L::invRepPrintFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
+        }
+    }
+}
 
-void QueryInventoryReportScreen::printAllRows() { _showPdf(_live.rows); }
+void QueryInventoryReportScreen::printPdf() {
+    if (_paged()) {
+        _showStockPdf(true);
+        return;
+    }
+    _showPdf(filteredRows());
+}
+
+void QueryInventoryReportScreen::printAllRows() {
+    if (_paged()) {
+        _showStockPdf(false);
+        return;
+    }
+    _showPdf(_live.rows);
+}

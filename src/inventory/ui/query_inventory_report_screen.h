@@ -2,6 +2,7 @@
 
 #include "reports/inventory_report_opening.h"
 #include "reports/inventory_report_table.h"
+#include "reports/inventory_stock_pages.h"
 #include "inventory/ui/inventory_figure_strip.h"
 #include "inventory/warehouse_row.h"
 
@@ -65,9 +66,15 @@ public:
     QList<ReportRow> rowsForExport(const std::optional<QList<ReportRow>>& rows = std::nullopt) const;
     std::optional<QStringList> pdfSummaryRows(const std::optional<QList<ReportRow>>& rows = std::nullopt) const;
 
-    // The rows after the search and the sort, and their figures.
+    // The rows after the search and the sort, and their figures. The stock
+    // report reads its rows a page at a time, searched and sorted in SQL:
+    // its rows are those read so far, its figures those of every row the
+    // search leaves.
     QList<ReportRow> filteredRows() const;
     InventoryReportStats stats() const;
+    bool hasMoreRows() const { return _live.next.has_value(); }
+    // The stock report's next page after the rows read.
+    void fetchNextPage();
     QString moneyText(double value) const;
     QString warehouseTitle() const;
     QString selectedWarehouseValue() const;
@@ -133,6 +140,11 @@ private:
     void _refresh();
     void _refreshHeader();
     void _showPdf(const QList<ReportRow>& rows);
+    // The stock report's PDF of every row (searched or not), read and laid
+    // out on a worker behind a progress window.
+    void _showStockPdf(bool searched);
+    bool _paged() const { return _kind == InventoryReportKind::stock; }
+    InventoryStockQuery _stockQuery(bool searched) const;
     QWidget* _buildTitleBar();
     QWidget* _buildHeader();
 
@@ -151,6 +163,7 @@ private:
     bool _loading = false;
     qint64 _ticket = 0;
     std::vector<WarehouseRow> _warehouseRows;
+    InventoryReportStats _stockFigures;
 
     QToolButton* _back = nullptr;
     QToolButton* _pdf = nullptr;

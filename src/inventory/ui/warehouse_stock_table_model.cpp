@@ -32,12 +32,56 @@ QString groupedQty(double v) {
 WarehouseStockTableModel::WarehouseStockTableModel(std::function<QString(double)> money, QObject* parent)
     : QAbstractTableModel(parent), _money(std::move(money)) {}
 
-void WarehouseStockTableModel::setRows(const WarehouseStockReport* report, std::vector<int> shown) {
+void WarehouseStockTableModel::setRows(const WarehouseStockReport* report, std::vector<int> shown,
+                                       std::optional<WarehouseStockStats> totals) {
     beginResetModel();
     _report = report;
     _shown = report ? std::move(shown) : std::vector<int>{};
-    _stats = report ? report->stats(_shown) : WarehouseStockStats{};
+    _totals = totals;
+    _stats = _totals ? *_totals : (report ? report->stats(_shown) : WarehouseStockStats{});
+    _more = false;
     endResetModel();
+}
+
+void WarehouseStockTableModel::appendRows(int first) {
+    if (!_report || first >= int(_report->rows.size())) {
+        return;
+    }
+    const int last = int(_report->rows.size()) - 1;
+    const int at = int(_shown.size());
+    if (_shown.empty()) {
+        // The totals row appears with the first rows.
+        beginResetModel();
+        for (int i = first; i <= last; ++i) {
+            _shown.push_back(i);
+        }
+        endResetModel();
+    } else {
+        beginInsertRows({}, at, at + last - first);
+        for (int i = first; i <= last; ++i) {
+            _shown.push_back(i);
+        }
+        endInsertRows();
+    }
+    if (!_totals) {
+        _stats = _report->stats(_shown);
+    }
+}
+
+void WarehouseStockTableModel::setMore(bool more, std::function<void()> fetch) {
+    _more = more;
+    _fetch = std::move(fetch);
+}
+
+bool WarehouseStockTableModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && _more && _fetch;
+}
+
+void WarehouseStockTableModel::fetchMore(const QModelIndex& parent) {
+    if (canFetchMore(parent)) {
+        _more = false; // until the page read says another follows
+        _fetch();
+    }
 }
 
 int WarehouseStockTableModel::rowCount(const QModelIndex& parent) const {
@@ -84,7 +128,7 @@ QVariant WarehouseStockTableModel::data(const QModelIndex& index, int role) cons
         switch (role) {
         case Qt::DisplayRole:
             if (col == NameColumn) {
-                return L::invWhTotalItems(qint64(_shown.size()));
+                return L::invWhTotalItems(_totals ? qint64(std::llround(_totals->count)) : qint64(_shown.size()));
             }
             if (col == QtyColumn) {
                 return groupedQty(_stats.qty);

@@ -9,7 +9,9 @@
 #include <vector>
 
 // The table of the full inventory report: the shown products in the shown
-// order, then a totals row (number of items, quantity, value). Columns:
+// order, then a totals row (number of items, quantity, value) of the shown
+// rows or of the whole report when its figures are given. While more pages
+// follow, the view's scrolling to the end asks for the next one. Columns:
 // name, category, quantity, warehouses, cost, sale, value, barcode.
 class WarehouseStockTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -24,8 +26,16 @@ public:
 
     explicit WarehouseStockTableModel(std::function<QString(double)> money, QObject* parent = nullptr);
 
-    void setRows(const WarehouseStockReport* report, std::vector<int> shown);
+    void setRows(const WarehouseStockReport* report, std::vector<int> shown,
+                 std::optional<WarehouseStockStats> totals = std::nullopt);
+    // The report's rows from `first` on were added after the shown ones.
+    void appendRows(int first);
+    // Whether another page follows, and what reads it.
+    void setMore(bool more, std::function<void()> fetch);
     int shownCount() const { return int(_shown.size()); }
+
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -46,4 +56,7 @@ private:
     const WarehouseStockReport* _report = nullptr;
     std::vector<int> _shown;
     WarehouseStockStats _stats;
+    std::optional<WarehouseStockStats> _totals;
+    bool _more = false;
+    std::function<void()> _fetch;
 };

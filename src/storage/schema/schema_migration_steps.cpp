@@ -6,6 +6,7 @@
 #include "storage/schema/branch_product_count_schema.h"
 #include "storage/schema/branch_totals_schema.h"
 #include "storage/schema/partner_totals_schema.h"
+#include "storage/schema/stock_figures_schema.h"
 #include "storage/schema/database_schema.h"
 #include "storage/schema/cash_audit_schema.h"
 #include "storage/schema/catalog_schema.h"
@@ -655,6 +656,18 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_products_id_cost ON products(id, organizationId, "
                                 "branchId, isFrozen, costPrice, name)");
         SchemaColumns::exec(db, "ANALYZE idx_products_id_cost");
+        break;
+    case 104:
+        // The stock reports read their figures from kept rows per branch and
+        // kind of product, and page their rows in the order of the value at
+        // cost from an index, instead of reading every product.
+        StockFiguresSchema::create(db);
+        SchemaColumns::exec(db, "ANALYZE idx_products_scope_report_value");
+        // The damaged-stock report finds its two kinds of movement of a
+        // period by the index, not by every movement of the period.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_stock_scope_reference_date ON stockMovements("
+                                "organizationId, branchId, referenceType, movementDate)");
+        SchemaColumns::exec(db, "ANALYZE idx_stock_scope_reference_date");
         break;
     case 92:
     case 95:
