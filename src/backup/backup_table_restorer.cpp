@@ -3,6 +3,7 @@
 #include "storage/schema/branch_product_count_schema.h"
 #include "storage/schema/branch_totals_schema.h"
 #include "storage/schema/partner_totals_schema.h"
+#include "storage/schema/product_sales_totals_schema.h"
 #include "storage/schema/identity_schema.h"
 
 #include "backup/backup_messages.h"
@@ -647,12 +648,13 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
         // A backup of an older version may hold plain passwords; none
         // reaches the working file.
         IdentitySchema::hashPlainPasswords(fresh);
-        // The kept totals, partner figures and product counts were copied from
-        // the working file; they are summed again from the restored rows,
-        // which went in without their triggers.
+        // The kept totals, partner figures, product counts and product sales
+        // were copied from the working file; they are summed again from the
+        // restored rows, which went in without their triggers.
         BranchTotalsSchema::rebuild(fresh);
         PartnerTotalsSchema::rebuild(fresh);
         BranchProductCountSchema::rebuild(fresh);
+        ProductSalesTotalsSchema::rebuild(fresh);
         // The triggers last, so no restored row paid for their work.
         for (const SchemaObject& o : schema) {
             if ((o.type == QLatin1String("trigger") || o.type == QLatin1String("view")) &&

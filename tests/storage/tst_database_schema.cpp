@@ -41,7 +41,7 @@ const QStringList kExpectedTables = {
     "partnerVoucherSequences",
     "partnerNumberSequences",
     "branchDailyTotals", "branchTotals",
-    "partnerTotals", "branchProductCounts",
+    "partnerTotals", "branchProductCounts", "productSalesTotals",
 };
 
 int g_connection = 0;
@@ -218,8 +218,11 @@ void TstDatabaseSchema::newFileHasTheWholeSchema() {
     // the ledger and both payment tables), and the kept totals' (insert,
     // update and delete of sales, purchases, expenses, cash rows and products),
     // the partner figures' (insert, update and delete of the ledger, sales
-    // and purchases) and the product count's (insert, update and delete).
-    QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")), 9 + 15 + 9 + 3);
+    // and purchases), the product count's (insert, update and delete) and
+    // the kept product sales' (insert, update and delete of sales and their
+    // items).
+    QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")),
+             9 + 15 + 9 + 3 + 6);
 
     // Columns that only the runtime list adds are there after the first run.
     QVERIFY(SchemaColumns::hasColumn(f.db, QStringLiteral("salesInvoiceItems"), QStringLiteral("entryUnitName")));

@@ -6,6 +6,8 @@
 #include "storage/schema/branch_product_count_schema.h"
 #include "storage/schema/branch_totals_schema.h"
 #include "storage/schema/partner_totals_schema.h"
+#include "storage/schema/payment_kind_sql.h"
+#include "storage/schema/product_sales_totals_schema.h"
 #include "storage/schema/database_schema.h"
 #include "storage/schema/cash_audit_schema.h"
 #include "storage/schema/catalog_schema.h"
@@ -645,6 +647,27 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         SchemaColumns::exec(db, "ANALYZE idx_partner_ledger_kind_date");
         SchemaColumns::exec(db, "ANALYZE idx_stock_scope_date_qty");
         break;
+    case 106: {
+        // The invoice browser's payment filter pages newest first through an
+        // index on the kind each invoice is listed under, and counts and sums
+        // that kind's invoices of a period from the index alone; a split
+        // invoice's splits are matched from their index.
+        for (const char* table : {"salesInvoices", "purchaseInvoices"}) {
+            SchemaColumns::exec(
+                db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_payment_kind ON %1(organizationId, branchId, %2, "
+                                   "invoiceDate, id, invoiceStatus, paymentType, total)")
+                        .arg(QLatin1String(table), PaymentKindSql::of(QStringLiteral("paymentType"))));
+        }
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_invoice_payment_splits_kind ON invoice_payment_splits("
+                                "invoiceKind, invoiceId, organizationId, branchId, paymentType)");
+        SchemaColumns::exec(db, "ANALYZE idx_salesInvoices_payment_kind");
+        SchemaColumns::exec(db, "ANALYZE idx_purchaseInvoices_payment_kind");
+        SchemaColumns::exec(db, "ANALYZE idx_invoice_payment_splits_kind");
+        // Profit by product reads each product's kept sales of a year or a
+        // month instead of grouping every item line of the period.
+        ProductSalesTotalsSchema::create(db);
+        break;
+    }
     case 92:
     case 95:
     case 97:
