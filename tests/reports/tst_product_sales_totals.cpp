@@ -17,6 +17,7 @@
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/product_sales_totals_check.h"
+#include "support/sqlite_work_count.h"
 #include "support/test_rows.h"
 
 #include <QRandomGenerator>
@@ -280,6 +281,34 @@ private slots:
         for (const ReportRow& r : all) {
             QVERIFY(ReportSql::value(r, "productName").toString() != QLatin1String("Salt"));
         }
+    }
+
+    // A year's profit reads each product's kept year, not its lines: ten
+    // times as many lines of the same products leave the work the same.
+    void yearReadDoesNotGrowWithTheLines() {
+        qint64 steps[2] = {0, 0};
+        for (int round = 0; round < 2; ++round) {
+            CatalogTestScope scope;
+            QSqlDatabase db = scope.db();
+            QVERIFY(db.transaction());
+            const int sales = round == 0 ? 60 : 600;
+            for (int i = 0; i < sales; ++i) {
+                const QString id = QStringLiteral("s-%1").arg(i);
+                sale(db, id, QDate(2026, 1, 1).addDays(i % 365).toString("yyyy-MM-dd") + "T10:00:00.000", "posted",
+                     QVariant(), 30);
+                for (int p = 0; p < 5; ++p) {
+                    line(db, id, QStringLiteral("p-%1").arg((i * 5 + p) % 40), 1, 6);
+                }
+            }
+            QVERIFY(db.commit());
+            Sql::exec(db, "ANALYZE");
+            SqliteWorkCount work(db);
+            const QList<ReportRow> rows =
+                ProductProfitReader::rows(db, kOrg, kBranch, ReportPeriod(QDate(2026, 1, 1), QDate(2026, 12, 31)), {});
+            QCOMPARE(rows.size(), qsizetype(40));
+            steps[round] = work.steps();
+        }
+        QVERIFY2(steps[1] < steps[0] * 3 / 2, qPrintable(QStringLiteral("%1 then %2 steps").arg(steps[0]).arg(steps[1])));
     }
 
     // Whatever the weights, the signed pieces of a period hold each stamp

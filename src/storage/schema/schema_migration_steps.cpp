@@ -651,12 +651,15 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         // The invoice browser's payment filter pages newest first through an
         // index on the kind each invoice is listed under, and counts and sums
         // that kind's invoices of a period from the index alone; a split
-        // invoice's splits are matched from their index.
-        for (const char* table : {"salesInvoices", "purchaseInvoices"}) {
+        // invoice's splits are matched from their index. The partner is in
+        // the index for the list's partner join.
+        for (const auto& [table, partner] : {std::pair{"salesInvoices", "customerId"},
+                                             std::pair{"purchaseInvoices", "supplierId"}}) {
             SchemaColumns::exec(
                 db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_payment_kind ON %1(organizationId, branchId, %2, "
-                                   "invoiceDate, id, invoiceStatus, paymentType, total)")
-                        .arg(QLatin1String(table), PaymentKindSql::of(QStringLiteral("paymentType"))));
+                                   "invoiceDate, id, invoiceStatus, paymentType, total, %3)")
+                        .arg(QLatin1String(table), PaymentKindSql::of(QStringLiteral("paymentType")),
+                             QLatin1String(partner)));
         }
         SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_invoice_payment_splits_kind ON invoice_payment_splits("
                                 "invoiceKind, invoiceId, organizationId, branchId, paymentType)");
