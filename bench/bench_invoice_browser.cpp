@@ -41,7 +41,6 @@ QSqlDatabase db() { return g_app->context().database(); }
 ReportsService& reports() { return g_app->reports(); }
 
 const QString kCounted = QStringLiteral("COALESCE(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote')");
-const QString kNormalized = ReportsService::normalizedPaymentTypeSql(QStringLiteral("i.paymentType"));
 
 // The bare reads of the browser's first page: the count and sum of the
 // period (of the filter's invoices) and the newest 80 rows with partners.
@@ -74,9 +73,7 @@ QString filterSql(const QString& filter) {
     }
     // The single-kind part, which is all a first page of a common kind
     // reads, through the index on the kind an invoice is listed under.
-    const QString kinds = filter == QLatin1String("card") ? QStringLiteral("'wallet', 'bank'") : QStringLiteral("'%1'").arg(filter);
-    return QStringLiteral(" AND %3 = '%4' AND %1 <> 'split' AND %1 IN (%2)")
-        .arg(kNormalized, kinds, PaymentKindSql::of(QStringLiteral("i.paymentType")), filter);
+    return QStringLiteral(" AND %1 = '%2'").arg(PaymentKindSql::of(QStringLiteral("i.paymentType")), filter);
 }
 
 ReportPeriod periodOf(int days) { return ReportPeriod(g_last.addDays(-days + 1), g_last); }

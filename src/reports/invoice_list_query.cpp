@@ -49,9 +49,14 @@ QList<Statement> statementsOf(const InvoiceListQuery::Scope& s, const QString& c
     // stored type then decides within it (a "wallet" filter leaves out the
     // bank ones of the same kind).
     const QString listedUnder = PaymentKindSql::of(QStringLiteral("i.paymentType"));
-    const Statement single{
-        base + QStringLiteral(" AND %3 = ? AND %1 <> 'split' AND %1 IN (%2)").arg(normalized, marks, listedUnder),
-        binds + QVariantList{PaymentKindSql::kindOfFilter(filter)} + kindBinds};
+    // For the four kinds the screens pass the kind is the whole test.
+    const bool wholeKind = filter == QLatin1String("cash") || filter == QLatin1String("card") ||
+                           filter == QLatin1String("deferred") || filter == QLatin1String("check");
+    const Statement single =
+        wholeKind ? Statement{base + QStringLiteral(" AND %1 = ?").arg(listedUnder), binds + QVariantList{filter}}
+                  : Statement{base + QStringLiteral(" AND %3 = ? AND %1 <> 'split' AND %1 IN (%2)")
+                                         .arg(normalized, marks, listedUnder),
+                              binds + QVariantList{PaymentKindSql::kindOfFilter(filter)} + kindBinds};
     const Statement split{
         base + QStringLiteral(" AND %1 = 'split' AND TRIM(COALESCE(i.id, '')) <> '' AND EXISTS (SELECT 1 FROM "
                               "invoice_payment_splits sp WHERE sp.invoiceKind = ? AND sp.invoiceId = i.id AND "

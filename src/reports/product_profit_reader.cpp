@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSqlError>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 QAtomicInteger<quint64> profitConnections;
@@ -25,21 +26,36 @@ std::optional<QString> profitWarehouse(const std::optional<QString>& warehouseId
 // Each day's sales of the calendar years from `first` to `last`, from the
 // kept day totals of the branch: how much reading that day's invoices
 // costs, roughly. A day with any kept figure weighs one more than its sales.
+// `keptDays` gets every day text the kept totals hold in those years and on
+// the next new year's day, sorted.
 QHash<QDate, double> dayWeights(QSqlDatabase& db, const QString& org, const QString& branch, const QDate& first,
-                                const QDate& last) {
+                                const QDate& last, QStringList& keptDays) {
     QHash<QDate, double> out;
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("SELECT day, ABS(sales) FROM branchDailyTotals WHERE organizationId = ? AND "
-                                           "branchId = ? AND day >= ? AND day <= ?"),
+                                           "branchId = ? AND day >= ? AND day <= ? ORDER BY day"),
                             {org, branch, QDate(first.year(), 1, 1).toString(Qt::ISODate),
-                             QDate(last.year(), 12, 31).toString(Qt::ISODate)});
+                             QDate(last.year() + 1, 1, 1).toString(Qt::ISODate)});
     while (q.next()) {
-        const QDate day = QDate::fromString(q.value(0).toString(), Qt::ISODate);
+        const QString text = q.value(0).toString();
+        keptDays << text;
+        const QDate day = QDate::fromString(text, Qt::ISODate);
         if (day.isValid()) {
             out.insert(day, 1.0 + q.value(1).toDouble());
         }
     }
     return out;
+}
+
+// Whether a stretch of stamps can hold no counted sale: every sale has a
+// kept day total under the first ten characters of its stamp, and a stamp
+// of the stretch starts with a day from the stretch's first day to the day
+// after its last (texts compared as stored).
+bool stretchWithoutSales(const ProductSalesPeriodPlan::Piece& p, const QStringList& keptDays) {
+    const QString low = p.from.left(10);
+    const QString high = p.to.left(10);
+    const auto at = std::lower_bound(keptDays.cbegin(), keptDays.cend(), low);
+    return at == keptDays.cend() || *at > high;
 }
 
 QString armShare(int sign, const QString& value) {
@@ -83,15 +99,16 @@ QList<ReportRow> ProductProfitReader::rows(QSqlDatabase& db, const QString& org,
     }
     using Kind = ProductSalesPeriodPlan::Piece::Kind;
     const std::optional<QString> warehouse = profitWarehouse(warehouseId);
-    const QList<ProductSalesPeriodPlan::Piece> pieces =
-        ProductSalesPeriodPlan::of(period.from(), period.to(), dayWeights(db, org, branch, period.from(), period.to()));
-    if (pieces.isEmpty()) {
-        return {};
-    }
+    QStringList keptDays;
+    const QHash<QDate, double> weights = dayWeights(db, org, branch, period.from(), period.to(), keptDays);
+    const QList<ProductSalesPeriodPlan::Piece> pieces = ProductSalesPeriodPlan::of(period.from(), period.to(), weights);
     QStringList arms;
     QVariantList binds;
     for (const ProductSalesPeriodPlan::Piece& p : pieces) {
         if (p.kind == Kind::stamps) {
+            if (stretchWithoutSales(p, keptDays)) {
+                continue; // days without a sale (the rest of this year, say)
+            }
             // The invoices of the stretch, item by item; a stamp that names
             // no calendar month is in no kept period, so in no stretch.
             QString arm = QStringLiteral("SELECT it.productId AS pid, %1 AS n, %2 AS q, %3 AS r FROM salesInvoices i "
@@ -123,6 +140,9 @@ QList<ReportRow> ProductProfitReader::rows(QSqlDatabase& db, const QString& org,
             }
             arms << arm;
         }
+    }
+    if (arms.isEmpty()) {
+        return {};
     }
     binds << org << branch;
     // A product whose lines in the period all went again (voided, moved,

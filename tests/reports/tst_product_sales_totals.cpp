@@ -284,20 +284,22 @@ private slots:
     }
 
     // A year's profit reads each product's kept year, not its lines: ten
-    // times as many lines of the same products leave the work the same.
+    // times as many lines of the same products on the same days leave the
+    // work the same.
     void yearReadDoesNotGrowWithTheLines() {
         qint64 steps[2] = {0, 0};
         for (int round = 0; round < 2; ++round) {
             CatalogTestScope scope;
             QSqlDatabase db = scope.db();
             QVERIFY(db.transaction());
-            const int sales = round == 0 ? 60 : 600;
-            for (int i = 0; i < sales; ++i) {
+            // A sale every day of the year either way.
+            const int lines = round == 0 ? 1 : 10;
+            for (int i = 0; i < 365; ++i) {
                 const QString id = QStringLiteral("s-%1").arg(i);
-                sale(db, id, QDate(2026, 1, 1).addDays(i % 365).toString("yyyy-MM-dd") + "T10:00:00.000", "posted",
+                sale(db, id, QDate(2026, 1, 1).addDays(i).toString("yyyy-MM-dd") + "T10:00:00.000", "posted",
                      QVariant(), 30);
-                for (int p = 0; p < 5; ++p) {
-                    line(db, id, QStringLiteral("p-%1").arg((i * 5 + p) % 40), 1, 6);
+                for (int p = 0; p < lines; ++p) {
+                    line(db, id, QStringLiteral("p-%1").arg((i * lines + p) % 40), 1, 6);
                 }
             }
             QVERIFY(db.commit());

@@ -667,8 +667,12 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         SchemaColumns::exec(db, "ANALYZE idx_purchaseInvoices_payment_kind");
         SchemaColumns::exec(db, "ANALYZE idx_invoice_payment_splits_kind");
         // Profit by product reads each product's kept sales of a year or a
-        // month instead of grouping every item line of the period.
+        // month instead of grouping every item line of the period, and each
+        // product's name, cost and frozen flag from an index of their own.
         ProductSalesTotalsSchema::create(db);
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_products_profit_lookup ON products(id, organizationId, "
+                                "branchId, isFrozen, costPrice, name)");
+        SchemaColumns::exec(db, "ANALYZE idx_products_profit_lookup");
         break;
     }
     case 92:
