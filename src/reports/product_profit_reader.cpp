@@ -58,6 +58,20 @@ bool stretchWithoutSales(const ProductSalesPeriodPlan::Piece& p, const QStringLi
     return at == keptDays.cend() || *at > high;
 }
 
+// Whether any invoice of the branch is stamped within the stretch: one
+// probe of the date index, so a stretch that holds none (the moment between
+// a day's 23:59:59.999 and the next midnight, mostly) is not read at all.
+bool stretchHoldsInvoices(QSqlDatabase& db, const QString& org, const QString& branch,
+                          const ProductSalesPeriodPlan::Piece& p) {
+    return Sql::scalar(db,
+                       QStringLiteral("SELECT 1 FROM salesInvoices WHERE organizationId = ? AND branchId = ? AND "
+                                      "invoiceDate %1 ? AND invoiceDate %2 ? LIMIT 1")
+                           .arg(p.fromIncluded ? QStringLiteral(">=") : QStringLiteral(">"),
+                                p.toIncluded ? QStringLiteral("<=") : QStringLiteral("<")),
+                       {org, branch, p.from, p.to})
+        .has_value();
+}
+
 QString armShare(int sign, const QString& value) {
     return sign < 0 ? QStringLiteral("-(%1)").arg(value) : value;
 }
@@ -106,7 +120,7 @@ QList<ReportRow> ProductProfitReader::rows(QSqlDatabase& db, const QString& org,
     QVariantList binds;
     for (const ProductSalesPeriodPlan::Piece& p : pieces) {
         if (p.kind == Kind::stamps) {
-            if (stretchWithoutSales(p, keptDays)) {
+            if (stretchWithoutSales(p, keptDays) || !stretchHoldsInvoices(db, org, branch, p)) {
                 continue; // days without a sale (the rest of this year, say)
             }
             // The invoices of the stretch, item by item; a stamp that names
