@@ -30,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -42,12 +43,16 @@ ReportsService& reports() { return g_app->reports(); }
 
 const QString kCounted = QStringLiteral("COALESCE(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote')");
 
+QString splitSql(const QString& filter);
+
 // The bare reads of the browser's first page: the count and sum of the
-// period (of the filter's invoices) and the newest 80 rows with partners.
+// period (of the filter's invoices, those paid by a matching split
+// included) and the newest 80 rows with partners.
 struct BarePage {
     BareStatement summary;
     BareStatement page;
-    explicit BarePage(const QString& filterSql)
+    std::optional<BareStatement> splits;
+    explicit BarePage(const QString& filterSql, const QString& filter = {})
         : summary(db(),
                   QStringLiteral("SELECT COUNT(*), COALESCE(SUM(i.total), 0) FROM salesInvoices i WHERE i.organizationId = ? "
                                  "AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
@@ -59,13 +64,35 @@ struct BarePage {
                               "i.organizationId AND pa.branchId = i.branchId WHERE i.organizationId = ? AND i.branchId = ? "
                               "AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
                    kCounted + filterSql + QStringLiteral(" ORDER BY i.invoiceDate DESC, i.id DESC LIMIT 80"),
-               7) {}
+               7) {
+        if (!filter.isEmpty()) {
+            splits.emplace(db(),
+                           QStringLiteral("SELECT COUNT(*), COALESCE(SUM(i.total), 0) FROM salesInvoices i WHERE "
+                                          "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
+                                          "i.invoiceDate <= ? AND ") +
+                               kCounted + splitSql(filter),
+                           2);
+        }
+    }
     void run(const ReportPeriod& p) {
         const QVariantList binds{g_session.organizationId, g_session.branchId, p.start(), p.end()};
         summary.run(binds);
         page.run(binds);
+        if (splits) {
+            splits->run(binds);
+        }
     }
 };
+
+// The split invoices of the period with a split of the filter's kind.
+QString splitSql(const QString& filter) {
+    const QString kinds = filter == QLatin1String("card") ? QStringLiteral("'wallet', 'bank'") : QStringLiteral("'%1'").arg(filter);
+    return QStringLiteral(" AND %1 = 'split' AND EXISTS (SELECT 1 FROM invoice_payment_splits sp WHERE sp.invoiceKind = "
+                          "'sale' AND sp.invoiceId = i.id AND sp.organizationId = i.organizationId AND sp.branchId = "
+                          "i.branchId AND %2 IN (%3))")
+        .arg(PaymentKindSql::of(QStringLiteral("i.paymentType")),
+             ReportsService::normalizedPaymentTypeSql(QStringLiteral("sp.paymentType")), kinds);
+}
 
 QString filterSql(const QString& filter) {
     if (filter.isEmpty()) {
@@ -84,7 +111,7 @@ ReportPeriod yearToDate() { return ReportPeriod(QDate(g_last.year(), 1, 1), g_la
 
 void browserFirstPage(benchmark::State& state, const QString& filter, int days, bool screen) {
     CallTimes program, bare;
-    BarePage bareRead(filterSql(filter));
+    BarePage bareRead(filterSql(filter), filter);
     const ReportPeriod period = periodOf(days);
     for (auto _ : state) {
         const qint64 ns = timed([&] {
