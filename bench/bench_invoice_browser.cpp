@@ -7,7 +7,8 @@
 //   bare_median_ms / bare_p99  the bare statements
 //   ratio                      program median / bare median
 // The data calls alone (the period's count and sum and the first page, the
-// year's profit rows) are measured the same way under their own names. The
+// month's and the year's profit rows) are measured the same way under their
+// own names. The
 // query plans of what the browser runs go to standard error first.
 #include "support/bare_statement.h"
 #include "support/bench_call_report.h"
@@ -20,6 +21,7 @@
 #include "reports/reports_service.h"
 #include "reports/ui/query_profit_by_product_screen.h"
 #include "reports/ui/query_sales_invoices_screen.h"
+#include "storage/schema/payment_kind_sql.h"
 #include "storage/sql.h"
 
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -39,14 +42,17 @@ QSqlDatabase db() { return g_app->context().database(); }
 ReportsService& reports() { return g_app->reports(); }
 
 const QString kCounted = QStringLiteral("COALESCE(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote')");
-const QString kNormalized = ReportsService::normalizedPaymentTypeSql(QStringLiteral("i.paymentType"));
+
+QString splitSql(const QString& filter);
 
 // The bare reads of the browser's first page: the count and sum of the
-// period (of the filter's invoices) and the newest 80 rows with partners.
+// period (of the filter's invoices, those paid by a matching split
+// included) and the newest 80 rows with partners.
 struct BarePage {
     BareStatement summary;
     BareStatement page;
-    explicit BarePage(const QString& filterSql)
+    std::optional<BareStatement> splits;
+    explicit BarePage(const QString& filterSql, const QString& filter = {})
         : summary(db(),
                   QStringLiteral("SELECT COUNT(*), COALESCE(SUM(i.total), 0) FROM salesInvoices i WHERE i.organizationId = ? "
                                  "AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
@@ -58,28 +64,54 @@ struct BarePage {
                               "i.organizationId AND pa.branchId = i.branchId WHERE i.organizationId = ? AND i.branchId = ? "
                               "AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
                    kCounted + filterSql + QStringLiteral(" ORDER BY i.invoiceDate DESC, i.id DESC LIMIT 80"),
-               7) {}
+               7) {
+        if (!filter.isEmpty()) {
+            splits.emplace(db(),
+                           QStringLiteral("SELECT COUNT(*), COALESCE(SUM(i.total), 0) FROM salesInvoices i WHERE "
+                                          "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
+                                          "i.invoiceDate <= ? AND ") +
+                               kCounted + splitSql(filter),
+                           2);
+        }
+    }
     void run(const ReportPeriod& p) {
         const QVariantList binds{g_session.organizationId, g_session.branchId, p.start(), p.end()};
         summary.run(binds);
         page.run(binds);
+        if (splits) {
+            splits->run(binds);
+        }
     }
 };
+
+// The split invoices of the period with a split of the filter's kind.
+QString splitSql(const QString& filter) {
+    const QString kinds = filter == QLatin1String("card") ? QStringLiteral("'wallet', 'bank'") : QStringLiteral("'%1'").arg(filter);
+    return QStringLiteral(" AND %1 = 'split' AND EXISTS (SELECT 1 FROM invoice_payment_splits sp WHERE sp.invoiceKind = "
+                          "'sale' AND sp.invoiceId = i.id AND sp.organizationId = i.organizationId AND sp.branchId = "
+                          "i.branchId AND %2 IN (%3))")
+        .arg(PaymentKindSql::of(QStringLiteral("i.paymentType")),
+             ReportsService::normalizedPaymentTypeSql(QStringLiteral("sp.paymentType")), kinds);
+}
 
 QString filterSql(const QString& filter) {
     if (filter.isEmpty()) {
         return {};
     }
-    // The single-kind part, which is all a first page of a common kind reads.
-    const QString kinds = filter == QLatin1String("card") ? QStringLiteral("'wallet', 'bank'") : QStringLiteral("'%1'").arg(filter);
-    return QStringLiteral(" AND %1 <> 'split' AND %1 IN (%2)").arg(kNormalized, kinds);
+    // The single-kind part, which is all a first page of a common kind
+    // reads, through the index on the kind an invoice is listed under.
+    return QStringLiteral(" AND %1 = '%2'").arg(PaymentKindSql::of(QStringLiteral("i.paymentType")), filter);
 }
 
 ReportPeriod periodOf(int days) { return ReportPeriod(g_last.addDays(-days + 1), g_last); }
+// The month and the year of the last sale, up to that day, as the hub's
+// month and year chips give them.
+ReportPeriod monthToDate() { return ReportPeriod(QDate(g_last.year(), g_last.month(), 1), g_last); }
+ReportPeriod yearToDate() { return ReportPeriod(QDate(g_last.year(), 1, 1), g_last); }
 
 void browserFirstPage(benchmark::State& state, const QString& filter, int days, bool screen) {
     CallTimes program, bare;
-    BarePage bareRead(filterSql(filter));
+    BarePage bareRead(filterSql(filter), filter);
     const ReportPeriod period = periodOf(days);
     for (auto _ : state) {
         const qint64 ns = timed([&] {
@@ -117,12 +149,16 @@ void browserFirstPage(benchmark::State& state, const QString& filter, int days, 
 
 void BM_BrowserFirstPageMonth(benchmark::State& s) { browserFirstPage(s, {}, 30, true); }
 void BM_BrowserFirstPageYear(benchmark::State& s) { browserFirstPage(s, {}, 365, true); }
+void BM_BrowserFirstPageMonthCash(benchmark::State& s) { browserFirstPage(s, QStringLiteral("cash"), 30, true); }
+void BM_BrowserFirstPageMonthCard(benchmark::State& s) { browserFirstPage(s, QStringLiteral("card"), 30, true); }
 void BM_BrowserFirstPageYearCash(benchmark::State& s) { browserFirstPage(s, QStringLiteral("cash"), 365, true); }
 void BM_BrowserFirstPageYearCard(benchmark::State& s) { browserFirstPage(s, QStringLiteral("card"), 365, true); }
 void BM_BrowserQueriesYear(benchmark::State& s) { browserFirstPage(s, {}, 365, false); }
 void BM_BrowserQueriesYearCash(benchmark::State& s) { browserFirstPage(s, QStringLiteral("cash"), 365, false); }
 void BM_BrowserQueriesYearCard(benchmark::State& s) { browserFirstPage(s, QStringLiteral("card"), 365, false); }
 BENCHMARK(BM_BrowserFirstPageMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BrowserFirstPageMonthCash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BrowserFirstPageMonthCard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_BrowserFirstPageYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_BrowserFirstPageYearCash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_BrowserFirstPageYearCard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -130,10 +166,22 @@ BENCHMARK(BM_BrowserQueriesYear)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_BrowserQueriesYearCash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_BrowserQueriesYearCard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
-// Profit by product of the last year: the query, and the query with the
-// screen built from its rows.
-void profitYear(benchmark::State& state, bool screen) {
-    CallTimes program, bare;
+// Profit by product of a period: the query, and the query with the screen
+// built from its rows. The bare statement reads the same rows: the kept
+// sales of the period's year or month (what the program reads for these
+// periods, its days after the last sale being empty) with their products.
+// history_bare_ms is the grouped read of every item line of the period that
+// the kept sales spare.
+void profitOf(benchmark::State& state, const ReportPeriod& period, const QString& keptPeriod, bool screen) {
+    CallTimes program, bare, history;
+    BareStatement kept(db(),
+                       QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, x.q, x.r, x.q * COALESCE(p.costPrice, "
+                                      "0) FROM (SELECT productId AS pid, SUM(lines) AS n, SUM(quantity) AS q, "
+                                      "SUM(revenue) AS r FROM productSalesTotals WHERE organizationId = ? AND branchId = "
+                                      "? AND period = ? GROUP BY productId) x LEFT JOIN products p ON p.id = x.pid AND "
+                                      "p.organizationId = ? AND p.branchId = ? WHERE x.n > 0 AND COALESCE(p.isFrozen, "
+                                      "0) = 0 ORDER BY productName, x.pid"),
+                       4);
     BareStatement grouped(db(),
                           QStringLiteral("SELECT p.name, SUM(it.quantity), SUM(it.lineTotal), SUM(it.quantity * "
                                          "COALESCE(p.costPrice, 0)) FROM salesInvoices i JOIN salesInvoiceItems it ON "
@@ -142,7 +190,9 @@ void profitYear(benchmark::State& state, bool screen) {
                                          "i.invoiceDate <= ? AND ") +
                               kCounted + QStringLiteral(" AND COALESCE(p.isFrozen, 0) = 0 GROUP BY it.productId, p.name"),
                           4);
-    const ReportPeriod period = periodOf(365);
+    const QString& org = g_session.organizationId;
+    const QString& branch = g_session.branchId;
+    int rounds = 0;
     for (auto _ : state) {
         const qint64 ns = timed([&] {
             QList<ReportRow> rows = reports().profitByProductBetween(period.from(), period.to());
@@ -160,14 +210,30 @@ void profitYear(benchmark::State& state, bool screen) {
         });
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
-        bare.add(timed([&] { grouped.run({g_session.organizationId, g_session.branchId, period.start(), period.end()}); }));
+        bare.add(timed([&] { kept.run({org, branch, keptPeriod, org, branch}); }));
+        if (rounds++ < 3) {
+            history.add(timed([&] { grouped.run({org, branch, period.start(), period.end()}); }));
+        }
     }
     report(state, program, bare);
+    state.counters["history_bare_ms"] = history.medianMs();
 }
-void BM_ProfitByProductYear(benchmark::State& s) { profitYear(s, false); }
-void BM_ProfitScreenYear(benchmark::State& s) { profitYear(s, true); }
+void BM_ProfitByProductMonth(benchmark::State& s) {
+    profitOf(s, monthToDate(), g_last.toString(QStringLiteral("yyyy-MM")), false);
+}
+void BM_ProfitByProductYear(benchmark::State& s) { profitOf(s, yearToDate(), QString::number(g_last.year()), false); }
+void BM_ProfitByProductLast365Days(benchmark::State& s) {
+    profitOf(s, periodOf(365), QString::number(g_last.year()), false);
+}
+void BM_ProfitScreenMonth(benchmark::State& s) {
+    profitOf(s, monthToDate(), g_last.toString(QStringLiteral("yyyy-MM")), true);
+}
+void BM_ProfitScreenYear(benchmark::State& s) { profitOf(s, yearToDate(), QString::number(g_last.year()), true); }
+BENCHMARK(BM_ProfitByProductMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ProfitByProductYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_ProfitScreenYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProfitByProductLast365Days)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_ProfitScreenMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProfitScreenYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace
 
 int main(int argc, char** argv) {
@@ -197,8 +263,14 @@ int main(int argc, char** argv) {
             reports().salesInvoicesBetweenSummary(year.from(), year.to(), QStringLiteral("card"));
             reports().salesInvoicesBetween(year.from(), year.to(), QStringLiteral("card"), 80, 0);
         }, 6);
-        StatementProfile::printPlans(d, "profit by product, year",
-                                     [&] { reports().profitByProductBetween(year.from(), year.to()); }, 6);
+        StatementProfile::printPlans(d, "browser first page, year, cash", [&] {
+            reports().salesInvoicesBetweenSummary(year.from(), year.to(), QStringLiteral("cash"));
+            reports().salesInvoicesBetween(year.from(), year.to(), QStringLiteral("cash"), 80, 0);
+        }, 6);
+        StatementProfile::printPlans(d, "profit by product, year so far",
+                                     [&] { reports().profitByProductBetween(yearToDate().from(), yearToDate().to()); }, 6);
+        StatementProfile::printPlans(d, "profit by product, month so far",
+                                     [&] { reports().profitByProductBetween(monthToDate().from(), monthToDate().to()); }, 6);
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();

@@ -4,6 +4,7 @@
 #include "storage/schema/stock_figures_schema.h"
 #include "storage/schema/branch_totals_schema.h"
 #include "storage/schema/partner_totals_schema.h"
+#include "storage/schema/product_sales_totals_schema.h"
 #include "storage/schema/identity_schema.h"
 
 #include "backup/backup_messages.h"
@@ -648,13 +649,14 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
         // A backup of an older version may hold plain passwords; none
         // reaches the working file.
         IdentitySchema::hashPlainPasswords(fresh);
-        // The kept totals, partner figures, product counts and stock figures
+        // The kept totals, partner figures, product counts, stock figures and product sales
         // were copied from the working file; they are summed again from the
         // restored rows, which went in without their triggers.
         BranchTotalsSchema::rebuild(fresh);
         PartnerTotalsSchema::rebuild(fresh);
         BranchProductCountSchema::rebuild(fresh);
         StockFiguresSchema::rebuild(fresh);
+        ProductSalesTotalsSchema::rebuild(fresh);
         // The triggers last, so no restored row paid for their work.
         for (const SchemaObject& o : schema) {
             if ((o.type == QLatin1String("trigger") || o.type == QLatin1String("view")) &&

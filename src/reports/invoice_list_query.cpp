@@ -4,6 +4,7 @@
 #include "reports/report_period.h"
 #include "reports/report_sql.h"
 #include "reports/reports_service.h"
+#include "storage/schema/payment_kind_sql.h"
 #include "storage/sql.h"
 
 #include <QSqlRecord>
@@ -43,13 +44,24 @@ QList<Statement> statementsOf(const InvoiceListQuery::Scope& s, const QString& c
     }
     const QString marks = ReportSql::placeholders(kinds.size());
     const QString normalized = ReportsService::normalizedPaymentTypeSql(QStringLiteral("i.paymentType"));
-    const Statement single{base + QStringLiteral(" AND %1 <> 'split' AND %1 IN (%2)").arg(normalized, marks),
-                           binds + kindBinds};
+    // The kind the invoice is listed under narrows the period to the
+    // filter's invoices through the index on that kind, newest first; the
+    // stored type then decides within it (a "wallet" filter leaves out the
+    // bank ones of the same kind).
+    const QString listedUnder = PaymentKindSql::of(QStringLiteral("i.paymentType"));
+    // For the four kinds the screens pass the kind is the whole test.
+    const bool wholeKind = filter == QLatin1String("cash") || filter == QLatin1String("card") ||
+                           filter == QLatin1String("deferred") || filter == QLatin1String("check");
+    const Statement single =
+        wholeKind ? Statement{base + QStringLiteral(" AND %1 = ?").arg(listedUnder), binds + QVariantList{filter}}
+                  : Statement{base + QStringLiteral(" AND %3 = ? AND %1 <> 'split' AND %1 IN (%2)")
+                                         .arg(normalized, marks, listedUnder),
+                              binds + QVariantList{PaymentKindSql::kindOfFilter(filter)} + kindBinds};
     const Statement split{
         base + QStringLiteral(" AND %1 = 'split' AND TRIM(COALESCE(i.id, '')) <> '' AND EXISTS (SELECT 1 FROM "
                               "invoice_payment_splits sp WHERE sp.invoiceKind = ? AND sp.invoiceId = i.id AND "
                               "sp.organizationId = i.organizationId AND sp.branchId = i.branchId AND %3 IN (%2))")
-                   .arg(normalized, marks, ReportsService::normalizedPaymentTypeSql(QStringLiteral("sp.paymentType"))),
+                   .arg(listedUnder, marks, ReportsService::normalizedPaymentTypeSql(QStringLiteral("sp.paymentType"))),
         binds + QVariantList{s.sales ? QStringLiteral("sale") : QStringLiteral("purchase")} + kindBinds};
     return {single, split};
 }

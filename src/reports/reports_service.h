@@ -7,6 +7,7 @@
 #include "reports/invoice_list_query.h"
 #include "reports/inventory_stock_pages.h"
 #include "reports/period_totals.h"
+#include "reports/product_profit_reader.h"
 #include "reports/report_period.h"
 #include "reports/store_movement_dashboard.h"
 
@@ -86,6 +87,11 @@ public:
     // Revenue, cost at today's cost price and gross profit per product sold.
     QList<ReportRow> profitByProductBetween(const QDate& from, const QDate& to,
                                             const std::optional<QString>& warehouseId = std::nullopt);
+    // The same rows for a reader on its own connection (a long period read
+    // off the interface thread): the right is checked here and the scope
+    // handed over.
+    ProductProfitReader::Request profitRequest(const QDate& from, const QDate& to,
+                                               const std::optional<QString>& warehouseId = std::nullopt);
     QList<ReportRow> listWarehouseStockReport(const QString& warehouseId);
     QList<ReportRow> inventoryReport(const std::optional<QString>& warehouseId = std::nullopt);
     // The stock report one page at a time, and the figures of every row it

@@ -4,6 +4,7 @@
 #include "inventory/inventory_service.h"
 #include "l10n/app_localizations.h"
 #include "reports/period_figures_reader.h"
+#include "reports/product_profit_reader.h"
 #include "reports/report_sql.h"
 #include "storage/database_service.h"
 #include "storage/schema/warehouse_schema.h"
@@ -62,7 +63,18 @@ QList<ReportRow> ReportsService::profitByProductBetween(const QDate& from, const
                                                         const std::optional<QString>& warehouseId) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
-    return profitRows(db, org, branch, ReportPeriod(from, to), warehouseId);
+    return ProductProfitReader::rows(db, org, branch, ReportPeriod(from, to), warehouseId);
+}
+
+ProductProfitReader::Request ReportsService::profitRequest(const QDate& from, const QDate& to,
+                                                           const std::optional<QString>& warehouseId) {
+    ProductProfitReader::Request request;
+    QSqlDatabase db = requireReports(request.organizationId, request.branchId);
+    request.databasePath = db.databaseName();
+    request.from = from;
+    request.to = to;
+    request.warehouseId = warehouseId;
+    return request;
 }
 
 QList<ReportRow> ReportsService::listWarehouseStockReport(const QString& warehouseId) {

@@ -24,6 +24,7 @@
 #include "storage/sql_transaction.h"
 #include "support/branch_totals_check.h"
 #include "support/partner_totals_check.h"
+#include "support/product_sales_totals_check.h"
 #include "support/test_app_data.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/password_crypto.h"
@@ -279,6 +280,13 @@ private Q_SLOTS:
     void roundTripIntoAFreshDatabase() {
         populate(_org, _branch, 4, "a");
         populate("org-2", "branch-2", 2, "b");
+        {
+            // Sales of a real day with their lines, for the kept product
+            // sales to hold something.
+            QSqlDatabase db = mainDb();
+            Sql::exec(db, "UPDATE salesInvoiceItems SET invoiceId = replace(id, 'salesInvoiceItems', 'salesInvoices')");
+            Sql::exec(db, "UPDATE salesInvoices SET invoiceDate = '2026-05-01T10:00:00.000', invoiceStatus = 'posted'");
+        }
         TestAppData::writeFile(images() + "/p1.jpg", "photo one");
         TestAppData::writeFile(images() + "/nested/p2.png", "photo two");
         const Snapshot before = snapshot();
@@ -317,6 +325,10 @@ private Q_SLOTS:
         QVERIFY2(PartnerTotalsCheck::firstDifference(mainDb()).isEmpty(),
                  qPrintable(PartnerTotalsCheck::firstDifference(mainDb())));
         QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM partnerTotals WHERE organizationId = ? AND due <> 0", {_org}) > 0);
+        QVERIFY2(ProductSalesTotalsCheck::firstDifference(mainDb()).isEmpty(),
+                 qPrintable(ProductSalesTotalsCheck::firstDifference(mainDb())));
+        QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM productSalesTotals WHERE organizationId = ? AND lines > 0",
+                           {_org}) > 0);
         QCOMPARE(Sql::count(fresh, "SELECT COALESCE(SUM(products), 0) FROM branchProductCounts"),
                  Sql::count(fresh, "SELECT COUNT(*) FROM products"));
         QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM branchTotals WHERE organizationId = ? AND sales <> 0", {_org}) > 0);
@@ -683,6 +695,9 @@ private Q_SLOTS:
             Sql::exec(db, QString("UPDATE %1 SET invoiceId = replace(id, '%1', '%2')")
                               .arg(items, QString(items).remove("Items") + "s"));
         }
+        // Sales of a real day, for the kept product sales to hold them.
+        Sql::exec(db, "UPDATE salesInvoices SET invoiceDate = '2026-05-01T10:00:00.000'");
+        QVERIFY(Sql::count(db, "SELECT COUNT(*) FROM productSalesTotals WHERE lines > 0") > 0);
         for (const char* items : {"salesReturnItems", "purchaseReturnItems"}) {
             Sql::exec(db, QString("UPDATE %1 SET returnId = replace(id, '%1', '%2')")
                               .arg(items, QString(items).remove("Items") + "s"));
@@ -701,6 +716,8 @@ private Q_SLOTS:
         reset.clearOperationalData();
         QVERIFY2(BranchTotalsCheck::firstDifference(db).isEmpty(), qPrintable(BranchTotalsCheck::firstDifference(db)));
         QVERIFY2(PartnerTotalsCheck::firstDifference(db).isEmpty(), qPrintable(PartnerTotalsCheck::firstDifference(db)));
+        QVERIFY2(ProductSalesTotalsCheck::firstDifference(db).isEmpty(),
+                 qPrintable(ProductSalesTotalsCheck::firstDifference(db)));
         const QVariantList scope{_org, _branch};
         for (const char* t : {"salesReturns", "purchaseReturns", "partnerLedger", "salesInvoices", "invoice_payment_splits",
                               "purchaseInvoices", "stockMovements", "cashTransactions", "expenses"}) {

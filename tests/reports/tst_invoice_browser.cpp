@@ -23,6 +23,9 @@
 #include "reports/ui/report_summary_strip.h"
 #include "support/pdf_probe.h"
 #include "support/report_test_shop.h"
+#include "support/sqlite_work_count.h"
+#include "support/test_rows.h"
+#include "storage/sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +118,43 @@ QString runPython(const QString& script, const QStringList& args) {
 class TestInvoiceBrowser : public QObject {
     Q_OBJECT
 private slots:
+    // A filtered first page and its count and sum visit the filter's
+    // invoices only: ten times as many invoices of another kind in the
+    // period leave the work the same.
+    void filteredFirstPageSkipsTheOtherKinds_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("cash among card") << "cash" << "card";
+        QTest::newRow("card among cash") << "card" << "cash";
+        QTest::newRow("deferred among wallet") << "deferred" << "wallet";
+    }
+    void filteredFirstPageSkipsTheOtherKinds() {
+        QFETCH(QString, filter);
+        QFETCH(QString, other);
+        qint64 steps[2] = {0, 0};
+        for (int round = 0; round < 2; ++round) {
+            ReportTestShop shop;
+            QSqlDatabase db = shop.db();
+            QVERIFY(db.transaction());
+            const int others = round == 0 ? 200 : 2000;
+            for (int i = 0; i < 150 + others; ++i) {
+                TestRows::insert(db, "salesInvoices",
+                                 {{"id", QStringLiteral("s-%1").arg(i)}, {"organizationId", CatalogTestScope::kOrg},
+                                  {"branchId", CatalogTestScope::kBranch}, {"invoiceDate", day(1 + i % 28, i % 60)},
+                                  {"total", 10.0}, {"paymentType", i < 150 ? filter : other}, {"createdBy", "u"}});
+            }
+            QVERIFY(db.commit());
+            Sql::exec(db, "ANALYZE");
+            SqliteWorkCount work(db);
+            const QList<ReportRow> page = shop.service().reports().salesInvoicesBetween(kFrom, kTo, filter, 80, 0);
+            const InvoiceCountSum sum = shop.service().reports().salesInvoicesBetweenSummary(kFrom, kTo, filter);
+            QCOMPARE(page.size(), 80);
+            QCOMPARE(sum.count, qint64(150));
+            steps[round] = work.steps();
+        }
+        QVERIFY2(steps[1] < steps[0] * 3 / 2, qPrintable(QStringLiteral("%1 then %2 steps").arg(steps[0]).arg(steps[1])));
+    }
+
     void cleanup() {
         AppLocaleState::instance().applySavedLanguageCode(QStringLiteral("ar"));
         ReportFileExport::pathChooser() = nullptr;

@@ -30,6 +30,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QSignalSpy>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -173,6 +175,36 @@ private slots:
             QCOMPARE(screen.searchField()->text(), QString());
             QCOMPARE(screen.cards().size(), 3);
         }
+    }
+
+    // A period of many products: the strip counts them all, the cards come
+    // a batch at a time as the list scrolls, most profitable first, and the
+    // search reaches rows no card shows yet.
+    void longListMakesCardsAsItScrolls() {
+        ReportTestShop shop;
+        QueryProfitByProductScreen::Inputs in;
+        for (int i = 0; i < 500; ++i) {
+            in.rows.append(profitRow(QStringLiteral("Item %1").arg(i, 3, 10, QChar('0')), 1, 100 + i, 100));
+        }
+        QueryProfitByProductScreen screen(shop.service(), in);
+        screen.resize(1600, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCOMPARE(screen.strip()->tiles().at(0).value, QStringLiteral("500"));
+        const qsizetype first = screen.cards().size();
+        QVERIFY2(first >= 60 && first < 500, qPrintable(QString::number(first)));
+        QCOMPARE(screen.cards().first()->figures().name, QStringLiteral("Item 499"));
+        auto* bar = screen.findChild<QScrollArea*>(QStringLiteral("profitList"))->verticalScrollBar();
+        for (int round = 0; round < 20 && screen.cards().size() < 500; ++round) {
+            bar->setValue(bar->maximum());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(screen.cards().size(), 500);
+        QCOMPARE(screen.cards().last()->figures().name, QStringLiteral("Item 000"));
+        screen.setSearchText(QStringLiteral("item 000"));
+        QCOMPARE(names(screen.cards()), QStringList{QStringLiteral("Item 000")});
+        screen.setSearchText(QString());
+        QCOMPARE(screen.cards().size(), first);
     }
 
     // The PDF lists the rows as given (by name), five Arabic columns,

@@ -41,7 +41,7 @@ const QStringList kExpectedTables = {
     "partnerVoucherSequences",
     "partnerNumberSequences",
     "branchDailyTotals", "branchTotals",
-    "partnerTotals", "branchProductCounts", "branchStockFigures",
+    "partnerTotals", "branchProductCounts", "branchStockFigures", "productSalesTotals",
 };
 
 int g_connection = 0;
@@ -220,9 +220,10 @@ void TstDatabaseSchema::newFileHasTheWholeSchema() {
     // the partner figures' (insert, update and delete of the ledger, sales
     // and purchases), their deferred split's (insert, update and delete of
     // sales, purchases and both item tables), the product count's and the
-    // stock figures' (insert, update and delete of products).
+    // stock figures' (insert, update and delete of products) and the kept
+    // product sales' (insert, update and delete of sales and their items).
     QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")),
-             9 + 15 + 9 + 12 + 3 + 3);
+             9 + 15 + 9 + 12 + 3 + 3 + 6);
 
     // Columns that only the runtime list adds are there after the first run.
     QVERIFY(SchemaColumns::hasColumn(f.db, QStringLiteral("salesInvoiceItems"), QStringLiteral("entryUnitName")));

@@ -26,11 +26,13 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using L = AppLocalizations;
 
@@ -60,6 +62,17 @@ QueryProfitByProductScreen::PdfOutput& QueryProfitByProductScreen::pdfOutput() {
 QueryProfitByProductScreen::QueryProfitByProductScreen(AccountingService& service, Inputs inputs, QWidget* parent)
     : QWidget(parent), _service(service), _inputs(std::move(inputs)) {
     setObjectName(QStringLiteral("queryProfitByProductScreen"));
+    // By profit, highest first, sorted once on figures read once.
+    std::vector<std::pair<double, qsizetype>> order;
+    order.reserve(_inputs.rows.size());
+    for (qsizetype i = 0; i < _inputs.rows.size(); ++i) {
+        order.emplace_back(numberOf(_inputs.rows.at(i), "grossProfit"), i);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    _sorted.reserve(_inputs.rows.size());
+    for (const auto& [profit, i] : order) {
+        _sorted.append(_inputs.rows.at(i));
+    }
     setLayoutDirection(Qt::RightToLeft);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -211,43 +224,48 @@ QWidget* QueryProfitByProductScreen::buildBody() {
     hostCol->addLayout(_grid);
     hostCol->addStretch(1);
     _scroll->setWidget(_listHost);
+    connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &QueryProfitByProductScreen::onListScrolled);
+    // The list grows by the last batch; more follow when it still ends
+    // within reach.
+    connect(_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { onListScrolled(_scroll->verticalScrollBar()->value()); });
     col->addWidget(_scroll, 1);
     return body;
 }
 
-QList<ReportRow> QueryProfitByProductScreen::sortedRows() const {
-    QList<ReportRow> out = _inputs.rows;
-    std::stable_sort(out.begin(), out.end(), [](const ReportRow& a, const ReportRow& b) {
-        return numberOf(a, "grossProfit") > numberOf(b, "grossProfit");
-    });
-    return out;
-}
+QList<ReportRow> QueryProfitByProductScreen::sortedRows() const { return _sorted; }
 
 QList<ReportRow> QueryProfitByProductScreen::filteredRows() const {
     const QString query = _query.trimmed().toLower();
-    const QList<ReportRow> sorted = sortedRows();
     if (query.isEmpty()) {
-        return sorted;
+        return _sorted;
+    }
+    if (_searchTexts.size() != _sorted.size()) {
+        // The texts a row is found by, written once: the rows never change.
+        _searchTexts.clear();
+        _searchTexts.reserve(_sorted.size());
+        for (const ReportRow& r : _sorted) {
+            // One line per text, so a query (one line) never spans two.
+            _searchTexts << QStringList{ReportSql::value(r, QStringLiteral("productName")).toString(),
+                                        QueryReportFormatters::formatQty(numberOf(r, "quantitySold")),
+                                        moneyText(numberOf(r, "revenue")), moneyText(numberOf(r, "costEstimate")),
+                                        moneyText(numberOf(r, "grossProfit"))}
+                                .join(QLatin1Char('\n'))
+                                .toLower();
+        }
     }
     QList<ReportRow> out;
-    for (const ReportRow& r : sorted) {
-        const QStringList texts{ReportSql::value(r, QStringLiteral("productName")).toString(),
-                                QueryReportFormatters::formatQty(numberOf(r, "quantitySold")),
-                                moneyText(numberOf(r, "revenue")), moneyText(numberOf(r, "costEstimate")),
-                                moneyText(numberOf(r, "grossProfit"))};
-        for (const QString& t : texts) {
-            if (t.toLower().contains(query)) {
-                out.append(r);
-                break;
-            }
+    for (qsizetype i = 0; i < _sorted.size(); ++i) {
+        if (_searchTexts.at(i).contains(query)) {
+            out.append(_sorted.at(i));
         }
     }
     return out;
 }
 
-QueryProfitByProductScreen::Stats QueryProfitByProductScreen::stats() const {
+QueryProfitByProductScreen::Stats QueryProfitByProductScreen::statsOf(const QList<ReportRow>& rows) {
     Stats s;
-    for (const ReportRow& r : filteredRows()) {
+    for (const ReportRow& r : rows) {
         ++s.count;
         s.revenue += numberOf(r, "revenue");
         s.cost += numberOf(r, "costEstimate");
@@ -256,6 +274,8 @@ QueryProfitByProductScreen::Stats QueryProfitByProductScreen::stats() const {
     s.margin = marginOf(s.profit, s.revenue);
     return s;
 }
+
+QueryProfitByProductScreen::Stats QueryProfitByProductScreen::stats() const { return statsOf(filteredRows()); }
 
 void QueryProfitByProductScreen::setSearchText(const QString& text) {
     if (!_search) {
@@ -274,7 +294,8 @@ void QueryProfitByProductScreen::refresh() {
     if (!_strip) {
         return;
     }
-    const Stats s = stats();
+    _kept = filteredRows();
+    const Stats s = statsOf(_kept);
     const AppStyleColors& c = AppTheme::instance().colors();
     _strip->setTiles({{QStringLiteral("#"), L::profitCountTile(), QueryReportFormatters::wholeNumber(s.count), {}},
                       {QStringLiteral("↑"), L::profitRevenueTile(), moneyText(s.revenue), {}},
@@ -300,9 +321,15 @@ void QueryProfitByProductScreen::rebuildCards() {
     for (int i = 0; i < 3; ++i) {
         _grid->setColumnStretch(i, i < _columns ? 1 : 0);
     }
-    const QList<ReportRow> kept = filteredRows();
-    for (qsizetype i = 0; i < kept.size(); ++i) {
-        const ReportRow& r = kept.at(i);
+    appendCards();
+}
+
+void QueryProfitByProductScreen::appendCards() {
+    // A year of a large store sells tens of thousands of products: cards
+    // are made a batch at a time, the next as the list nears its end.
+    const qsizetype end = qMin(_kept.size(), _cards.size() + kCardBatch);
+    for (qsizetype i = _cards.size(); i < end; ++i) {
+        const ReportRow& r = _kept.at(i);
         QueryProfitCard::Figures f;
         f.name = nameOf(r);
         f.quantity = QueryReportFormatters::formatQty(numberOf(r, "quantitySold"));
@@ -317,6 +344,12 @@ void QueryProfitByProductScreen::rebuildCards() {
         }
         _grid->addWidget(card, int(i / _columns), int(i % _columns));
         _cards.append(card);
+    }
+}
+
+void QueryProfitByProductScreen::onListScrolled(int value) {
+    if (_cards.size() < _kept.size() && value >= _scroll->verticalScrollBar()->maximum() - 280) {
+        appendCards();
     }
 }
 

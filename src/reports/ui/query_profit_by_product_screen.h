@@ -67,6 +67,7 @@ public:
     QToolButton* clearButton() const { return _clear; }
     ReportSummaryStrip* strip() const { return _strip; }
     QLabel* noMatchView() const { return _noMatch; }
+    // The cards made so far: the first batch, more as the list scrolls.
     QList<QueryProfitCard*> cards() const { return _cards; }
     int gridColumns() const { return _columns; }
     QueriesEmbeddedChrome chrome() const;
@@ -88,9 +89,20 @@ private:
     QWidget* buildBody();
     void refresh();
     void rebuildCards();
+    void appendCards();
+    void onListScrolled(int value);
+    static Stats statsOf(const QList<ReportRow>& rows);
+
+    // Cards made at a time; a whole number of rows in two or three columns.
+    static constexpr qsizetype kCardBatch = 60;
 
     AccountingService& _service;
     Inputs _inputs;
+    // The rows by profit, highest first; the search's texts of each, made
+    // at the first search; the rows the search keeps.
+    QList<ReportRow> _sorted;
+    mutable QStringList _searchTexts;
+    QList<ReportRow> _kept;
     QString _query;
     int _columns = 0;
     bool _dense = false;

@@ -522,9 +522,8 @@ QueryReportSpec QueryReportSpecBuilder::expensesPeriodTableSpec(const QList<Repo
                     QueryReportFormatters::expenseTotals(rows));
 }
 
-QueryReportSpec QueryReportSpecBuilder::profitSpec(AccountingService& service, const QDate& from, const QDate& to,
-                                                   const QString& scopeLabel,
-                                                   const std::optional<QString>& warehouseId) {
+QueryReportSpec QueryReportSpecBuilder::profitSpec(QList<ReportRow> rows, const QDate& from, const QDate& to,
+                                                   const QString& scopeLabel) {
     QString subtitle = ar("تقدير الأرباح من فرق البيع وتكلفة الصنف الحالية في المخزون. الفترة من ") +
                        ReportCatalogue::fmtDay(from) + ar(" إلى ") + ReportCatalogue::fmtDay(to);
     if (!scopeLabel.isEmpty()) {
@@ -536,7 +535,7 @@ QueryReportSpec QueryReportSpecBuilder::profitSpec(AccountingService& service, c
                           {"revenue", "المبيعات"},
                           {"costEstimate", "التكلفة التقديرية"},
                           {"grossProfit", "الربح"}}),
-                    service.reports().profitByProductBetween(from, to, warehouseId), subtitle);
+                    std::move(rows), subtitle);
 }
 
 QueryReportSpec QueryReportSpecBuilder::invoiceListSpec(AccountingService& service, bool sales, const QDate& from,

@@ -35,9 +35,10 @@ public:
     static QueryReportSpec expensesPeriodTableSpec(const QList<ReportRow>& rows, const QDate& from, const QDate& to,
                                                    const QString& titleSuffix = {});
 
-    // The profit by product of a warehouse scope (none: all warehouses).
-    static QueryReportSpec profitSpec(AccountingService& service, const QDate& from, const QDate& to,
-                                      const QString& scopeLabel, const std::optional<QString>& warehouseId);
+    // The profit by product rows of a warehouse scope (none: all
+    // warehouses) under their title and period.
+    static QueryReportSpec profitSpec(QList<ReportRow> rows, const QDate& from, const QDate& to,
+                                      const QString& scopeLabel);
     // The newest 200 sales or purchase invoices of the period, of one
     // payment kind when given.
     static QueryReportSpec invoiceListSpec(AccountingService& service, bool sales, const QDate& from, const QDate& to,

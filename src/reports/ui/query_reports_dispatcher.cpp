@@ -6,6 +6,7 @@
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
 #include "foundation/service_exception.h"
+#include "reports/ui/profit_rows_reading.h"
 #include "reports/ui/query_profit_by_product_screen.h"
 #include "inventory/ui/inventory_report_openers.h"
 #include "inventory/ui/query_inventory_report_screen.h"
@@ -90,9 +91,15 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
             const std::optional<ReportWarehouseScope> scope = _pickers.pickWarehouseScope(
                 caller, _service, request.initialWarehouseId, request.useInitialWarehouseDirectly);
             if (scope) {
-                spec = QueryReportSpecBuilder::profitSpec(_service, request.from, request.to, scope->label,
-                                                          scope->warehouseId);
-                kind = Kind::ProfitScreen;
+                // A year of a large store takes a while: it is read on a
+                // worker behind a progress window the user may cancel.
+                std::optional<QList<ReportRow>> rows = ProfitRowsReading::readWithProgress(
+                    caller, _service, request.from, request.to, scope->warehouseId);
+                if (rows) {
+                    spec = QueryReportSpecBuilder::profitSpec(std::move(*rows), request.from, request.to,
+                                                              scope->label);
+                    kind = Kind::ProfitScreen;
+                }
             }
         } else if (ReportCatalogue::kindOf(title) == ReportCatalogue::Kind::DedicatedScreen) {
             // The sales or purchase invoices: the browser reads its own pages.

@@ -7,6 +7,8 @@
 #include "storage/schema/branch_totals_schema.h"
 #include "storage/schema/partner_totals_schema.h"
 #include "storage/schema/stock_figures_schema.h"
+#include "storage/schema/payment_kind_sql.h"
+#include "storage/schema/product_sales_totals_schema.h"
 #include "storage/schema/database_schema.h"
 #include "storage/schema/cash_audit_schema.h"
 #include "storage/schema/catalog_schema.h"
@@ -669,11 +671,37 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
                                 "organizationId, branchId, referenceType, movementDate)");
         SchemaColumns::exec(db, "ANALYZE idx_stock_scope_reference_date");
         break;
+    case 106: {
+        // The invoice browser's payment filter pages newest first through an
+        // index on the kind each invoice is listed under, and counts and sums
+        // that kind's invoices of a period from the index alone; a split
+        // invoice's splits are matched from their index. The partner is in
+        // the index for the list's partner join.
+        for (const auto& [table, partner] : {std::pair{"salesInvoices", "customerId"},
+                                             std::pair{"purchaseInvoices", "supplierId"}}) {
+            SchemaColumns::exec(
+                db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_payment_kind ON %1(organizationId, branchId, %2, "
+                                   "invoiceDate, id, invoiceStatus, paymentType, total, %3)")
+                        .arg(QLatin1String(table), PaymentKindSql::of(QStringLiteral("paymentType")),
+                             QLatin1String(partner)));
+        }
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_invoice_payment_splits_kind ON invoice_payment_splits("
+                                "invoiceKind, invoiceId, organizationId, branchId, paymentType)");
+        SchemaColumns::exec(db, "ANALYZE idx_salesInvoices_payment_kind");
+        SchemaColumns::exec(db, "ANALYZE idx_purchaseInvoices_payment_kind");
+        SchemaColumns::exec(db, "ANALYZE idx_invoice_payment_splits_kind");
+        // Profit by product reads each product's kept sales of a year or a
+        // month instead of grouping every item line of the period; each
+        // product's name, cost and frozen flag come from idx_products_id_cost.
+        ProductSalesTotalsSchema::create(db);
+        break;
+    }
     case 92:
     case 95:
     case 97:
     case 98:
     case 99:
+    case 105:
         // spare
         break;
     default:

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "printing/report_row.h"
+#include "reports/report_period.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+// Profit by product of a period as bound statements on a given connection,
+// so the same rows read on the interface connection and on a worker's own
+// connection (a long period read off the interface thread).
+//
+// A row per product sold in the period: productName ("?" when the product
+// is gone), quantitySold, revenue (the line totals), costEstimate (the
+// quantity at today's cost price) and grossProfit (revenue less that cost),
+// ordered by name. Frozen products are left out. With a warehouse only the
+// invoices of that warehouse count.
+//
+// The sums come from the kept product sales of whole years and months and
+// from the invoices of the days around them (ProductSalesPeriodPlan); they
+// equal one grouped read of every item line of the period (`groupedRows`).
+class ProductProfitReader {
+public:
+    struct Request {
+        QString databasePath;
+        QString organizationId;
+        QString branchId;
+        QDate from;
+        QDate to;
+        std::optional<QString> warehouseId;
+    };
+    struct Result {
+        QList<ReportRow> rows;
+        // The engine's words of a failure; the rows are then empty.
+        QString failure;
+    };
+
+    static QList<ReportRow> rows(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                 const ReportPeriod& period, const std::optional<QString>& warehouseId);
+    // Every item line of the period grouped by product in one statement.
+    static QList<ReportRow> groupedRows(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                        const ReportPeriod& period, const std::optional<QString>& warehouseId);
+    // Opens its own read-only connection, reads, and closes it again.
+    static Result read(const Request& request);
+    // Whether the file can be opened a second time (not an in-memory one).
+    static bool readableElsewhere(const QString& databasePath);
+};

@@ -1,0 +1,396 @@
+// Profit by product's kept sales on a real database file: random writes to
+// the sales invoices and their items (inserts, items before their invoice,
+// each summed column changed, moves between invoices, days, warehouses and
+// branches, voids, quotes, deletes, odd stamps) leave them equal to a fresh
+// grouped read; a file from before them gets them summed once; the profit
+// rows of a period (whole and cut months and years, across years, one day,
+// stamps at the edges of days and months, frozen and deleted products) equal
+// one grouped read of the period's item lines, with and without a
+// warehouse; and the pieces a period is read as hold exactly its stamps,
+// whatever the day weights.
+#include "foundation/local_timestamp.h"
+#include "foundation/uuid_text.h"
+#include "reports/product_profit_reader.h"
+#include "reports/product_sales_period_plan.h"
+#include "reports/report_sql.h"
+#include "storage/schema/product_sales_totals_schema.h"
+#include "storage/sql.h"
+#include "support/catalog_test_scope.h"
+#include "support/product_sales_totals_check.h"
+#include "support/sqlite_work_count.h"
+#include "support/test_rows.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+const QString kOrg = CatalogTestScope::kOrg;
+const QString kBranch = CatalogTestScope::kBranch;
+
+void sale(QSqlDatabase& db, const QString& id, const QString& stamp, const QString& status, const QVariant& warehouse,
+          double total, const QString& branch = kBranch) {
+    TestRows::insert(db, "salesInvoices",
+                     {{"id", id}, {"organizationId", kOrg}, {"branchId", branch}, {"invoiceDate", stamp},
+                      {"invoiceStatus", status}, {"warehouseId", warehouse}, {"total", total}, {"paymentType", "cash"},
+                      {"createdBy", "u"}});
+}
+
+void line(QSqlDatabase& db, const QString& invoiceId, const QString& productId, double quantity, double lineTotal) {
+    TestRows::insert(db, "salesInvoiceItems",
+                     {{"id", UuidText::v4()}, {"invoiceId", invoiceId}, {"productId", productId}, {"quantity", quantity},
+                      {"unitPrice", quantity > 0 ? lineTotal / quantity : 0.0}, {"lineTotal", lineTotal}});
+}
+
+QString rowsText(const QList<ReportRow>& rows) {
+    QStringList out;
+    for (const ReportRow& r : rows) {
+        QStringList cells;
+        for (const auto& [key, value] : r) {
+            cells << key + QLatin1Char('=') +
+                         (value.typeId() == QMetaType::QString ? value.toString() : QString::number(value.toDouble(), 'f', 6));
+        }
+        out << cells.join(QLatin1Char(' '));
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+bool sameRows(const QList<ReportRow>& a, const QList<ReportRow>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].size() != b[i].size()) {
+            return false;
+        }
+        for (qsizetype c = 0; c < a[i].size(); ++c) {
+            if (a[i][c].first != b[i][c].first) {
+                return false;
+            }
+            const QVariant& x = a[i][c].second;
+            const QVariant& y = b[i][c].second;
+            if (x.typeId() == QMetaType::QString || y.typeId() == QMetaType::QString) {
+                if (x.toString() != y.toString()) {
+                    return false;
+                }
+            } else if (std::fabs(x.toDouble() - y.toDouble()) > 1e-6 * std::max(1.0, std::fabs(x.toDouble()))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+} // namespace
+
+class TestProductSalesTotals : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 3, 18), QTime(12, 0)); }); }
+    void cleanup() { LocalTimestamp::resetClock(); }
+
+    void randomWritesKeepTheKeptSales_data() {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : {3u, 17u, 99u, 2026u}) {
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+        }
+    }
+    void randomWritesKeepTheKeptSales() {
+        QFETCH(quint32, seed);
+        CatalogTestScope scope;
+        QSqlDatabase db = scope.db();
+        QRandomGenerator rng(seed);
+        const QStringList branches{kBranch, QStringLiteral("br-2")};
+        const QStringList stamps{"2026-03-01T08:00:00.000", "2026-02-28T23:59:59.999", "2026-03-31T23:59:59.999",
+                                 "2026-04-01T00:00:00.000", "2025-12-31T23:00:00.000", "2026-01-01T00:00:00.000",
+                                 "2026-03", "2026-03-02", "2026-03-02 09:15", "2026-13-01T00:00:00.000", ""};
+        const QStringList statuses{"posted", "voided", "quote", "draft"};
+        const QVariantList warehouses{QVariant(), QStringLiteral("wh-1"), QStringLiteral("wh-2")};
+        const QStringList products{"p-1", "p-2", "p-3", "p-4"};
+        const auto pick = [&](const QStringList& l) { return l[rng.bounded(int(l.size()))]; };
+        const auto money = [&] { return 0.01 * rng.bounded(1, 100000); };
+        const auto someId = [&](const char* table) -> QString {
+            const auto v = Sql::scalar(db, QStringLiteral("SELECT id FROM %1 ORDER BY random() LIMIT 1").arg(table));
+            return v ? v->toString() : QString();
+        };
+        QStringList kinds;
+        for (int step = 0; step < 300; ++step) {
+            const int op = rng.bounded(14);
+            QString what;
+            const QString invoice = someId("salesInvoices");
+            const QString item = someId("salesInvoiceItems");
+            if (op < 3) {
+                what = "invoice";
+                // Now and then the invoice of lines written before it.
+                const auto waiting = Sql::scalar(db, "SELECT invoiceId FROM salesInvoiceItems WHERE invoiceId NOT IN "
+                                                     "(SELECT id FROM salesInvoices) LIMIT 1");
+                const QString id = waiting && rng.bounded(2) == 0 ? waiting->toString() : UuidText::v4();
+                sale(db, id, pick(stamps), pick(statuses), warehouses[rng.bounded(3)], money(), pick(branches));
+            } else if (op < 6) {
+                what = "line";
+                line(db, invoice.isEmpty() || rng.bounded(6) == 0 ? UuidText::v4() : invoice, pick(products),
+                     0.5 * rng.bounded(0, 20), money());
+            } else if (item.isEmpty() || invoice.isEmpty()) {
+                continue;
+            } else if (op == 6) {
+                what = "line amounts";
+                Sql::exec(db, "UPDATE salesInvoiceItems SET quantity = ?, lineTotal = ? WHERE id = ?",
+                          {0.5 * rng.bounded(0, 20), money(), item});
+            } else if (op == 7) {
+                what = "line product or invoice";
+                if (rng.bounded(2) == 0) {
+                    Sql::exec(db, "UPDATE salesInvoiceItems SET productId = ? WHERE id = ?", {pick(products), item});
+                } else {
+                    Sql::exec(db, "UPDATE salesInvoiceItems SET invoiceId = ? WHERE id = ?", {invoice, item});
+                }
+            } else if (op == 8) {
+                what = "status";
+                Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = ? WHERE id = ?", {pick(statuses), invoice});
+            } else if (op == 9) {
+                what = "day, warehouse or branch";
+                const int which = rng.bounded(3);
+                if (which == 0) {
+                    Sql::exec(db, "UPDATE salesInvoices SET invoiceDate = ? WHERE id = ?", {pick(stamps), invoice});
+                } else if (which == 1) {
+                    Sql::exec(db, "UPDATE salesInvoices SET warehouseId = ? WHERE id = ?",
+                              {warehouses[rng.bounded(3)], invoice});
+                } else {
+                    Sql::exec(db, "UPDATE salesInvoices SET branchId = ? WHERE id = ?", {pick(branches), invoice});
+                }
+            } else if (op == 10) {
+                what = "delete line";
+                Sql::exec(db, "DELETE FROM salesInvoiceItems WHERE id = ?", {item});
+            } else if (op == 11) {
+                what = "delete invoice";
+                Sql::exec(db, "DELETE FROM salesInvoices WHERE id = ?", {invoice});
+            } else if (op == 12) {
+                what = "edit: lines written again";
+                Sql::exec(db, "DELETE FROM salesInvoiceItems WHERE invoiceId = ?", {invoice});
+                line(db, invoice, pick(products), 1, money());
+                line(db, invoice, pick(products), 2, money());
+            } else {
+                what = "unrelated column";
+                Sql::exec(db, "UPDATE salesInvoices SET notes = ?, total = ? WHERE id = ?", {UuidText::v4(), money(), invoice});
+                Sql::exec(db, "UPDATE salesInvoiceItems SET entryUnitName = ? WHERE id = ?", {UuidText::v4(), item});
+            }
+            kinds << what;
+            const QString difference = ProductSalesTotalsCheck::firstDifference(db);
+            QVERIFY2(difference.isEmpty(),
+                     qPrintable(QStringLiteral("seed %1 step %2 %3: %4").arg(seed).arg(step).arg(what, difference)));
+        }
+        QVERIFY(kinds.contains("delete invoice") && kinds.contains("status") && kinds.contains("day, warehouse or branch"));
+    }
+
+    // A file from before the kept sales: the upgrade sums what it holds,
+    // once.
+    void upgradeSumsTheStoredRows() {
+        CatalogTestScope scope;
+        QSqlDatabase db = scope.db();
+        sale(db, "s-1", "2026-03-01T11:00:00.000", "posted", QVariant(), 70);
+        line(db, "s-1", "p-1", 2, 30);
+        line(db, "s-1", "p-1", 1, 40);
+        Sql::exec(db, "DROP TABLE productSalesTotals");
+        for (const QVariantMap& r : Sql::rows(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name "
+                                                  "LIKE 'trg_%_product_sales_%'")) {
+            Sql::exec(db, "DROP TRIGGER " + r.value("name").toString());
+        }
+        sale(db, "s-2", "2026-04-01T11:00:00.000", "posted", "wh-1", 5); // written with no trigger to keep it
+        line(db, "s-2", "p-1", 1, 5);
+        ProductSalesTotalsSchema::create(db);
+        QVERIFY2(ProductSalesTotalsCheck::firstDifference(db).isEmpty(),
+                 qPrintable(ProductSalesTotalsCheck::firstDifference(db)));
+        const auto kept = [&](const char* period) {
+            return Sql::rows(db, "SELECT SUM(lines) AS n, SUM(revenue) AS r FROM productSalesTotals WHERE period = ?",
+                             {period})
+                .front();
+        };
+        QCOMPARE(kept("2026").value("n").toInt(), 3);
+        QCOMPARE(kept("2026").value("r").toDouble(), 75.0);
+        QCOMPARE(kept("2026-03").value("r").toDouble(), 70.0);
+        ProductSalesTotalsSchema::create(db);
+        QCOMPARE(kept("2026").value("r").toDouble(), 75.0);
+    }
+
+    void profitRowsEqualAGroupedRead_data() {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("a whole year") << QDate(2026, 1, 1) << QDate(2026, 12, 31);
+        QTest::newRow("a whole month") << QDate(2026, 3, 1) << QDate(2026, 3, 31);
+        QTest::newRow("a month's first days") << QDate(2026, 3, 1) << QDate(2026, 3, 5);
+        QTest::newRow("a month's last days") << QDate(2026, 3, 25) << QDate(2026, 3, 31);
+        QTest::newRow("a month cut at both ends") << QDate(2026, 3, 5) << QDate(2026, 3, 20);
+        QTest::newRow("the year so far") << QDate(2026, 1, 1) << QDate(2026, 12, 16);
+        QTest::newRow("the last 365 days") << QDate(2025, 12, 17) << QDate(2026, 12, 16);
+        QTest::newRow("across three years") << QDate(2025, 11, 15) << QDate(2027, 1, 10);
+        QTest::newRow("a year less a day") << QDate(2026, 1, 2) << QDate(2026, 12, 31);
+        QTest::newRow("one day at a month's end") << QDate(2026, 3, 31) << QDate(2026, 3, 31);
+        QTest::newRow("new year's day") << QDate(2027, 1, 1) << QDate(2027, 1, 1);
+        QTest::newRow("february of a leap year") << QDate(2028, 2, 1) << QDate(2028, 2, 29);
+        QTest::newRow("no sales") << QDate(2030, 1, 1) << QDate(2030, 12, 31);
+        QTest::newRow("last day before first") << QDate(2026, 3, 20) << QDate(2026, 3, 5);
+    }
+    void profitRowsEqualAGroupedRead() {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        CatalogTestScope scope;
+        QSqlDatabase db = scope.db();
+        const QStringList ids{scope.addProduct("Tea"), scope.addProduct("Coffee"), scope.addProduct("Sugar"),
+                              scope.addProduct("Salt"), scope.addProduct("Gone")};
+        Sql::exec(db, "UPDATE products SET costPrice = 2.5 WHERE id = ?", {ids[0]});
+        Sql::exec(db, "UPDATE products SET costPrice = 7 WHERE id = ?", {ids[1]});
+        Sql::exec(db, "UPDATE products SET isFrozen = 1 WHERE id = ?", {ids[3]});
+        QRandomGenerator rng(58);
+        QVERIFY(db.transaction());
+        int n = 0;
+        const auto invoiceAt = [&](const QString& stamp) {
+            const QString id = QStringLiteral("s-%1").arg(++n);
+            const QStringList statuses{"posted", "posted", "posted", "voided", "quote"};
+            sale(db, id, stamp, statuses[rng.bounded(5)], n % 3 == 0 ? QVariant() : QVariant(n % 3 == 1 ? "wh-1" : "wh-2"),
+                 rng.bounded(1, 5000));
+            for (int l = 0, lines = rng.bounded(1, 4); l < lines; ++l) {
+                line(db, id, ids[rng.bounded(int(ids.size()))], 0.5 * rng.bounded(1, 10), 0.25 * rng.bounded(0, 400));
+            }
+        };
+        for (QDate d(2025, 11, 1); d <= QDate(2028, 3, 5); d = d.addDays(rng.bounded(1, 4))) {
+            invoiceAt(d.toString("yyyy-MM-dd") + QStringLiteral("T%1:30:00.000").arg(rng.bounded(8, 22), 2, 10, QChar('0')));
+        }
+        // The edges of days, months and years, and stamps between two days.
+        for (const char* stamp : {"2026-03-31T23:59:59.999", "2026-04-01T00:00:00.000", "2026-03-01T00:00:00.000",
+                                  "2026-02-28T23:59:59.999", "2025-12-31T23:59:59.999", "2027-01-01T00:00:00.000",
+                                  "2026-03-31T23:59:59.9995", "2026-03-05", "2026-03-20 10:00", "2026-04",
+                                  "2026-12-16T23:59:59.999", "2026-12-17T00:00:00.000", "2028-02-29T12:00:00.000"}) {
+            invoiceAt(QString::fromLatin1(stamp));
+        }
+        QVERIFY(db.commit());
+        // A product gone since it was sold (its lines stay).
+        Sql::exec(db, "DELETE FROM products WHERE id = ?", {ids[4]});
+        const ReportPeriod period(from, to);
+        for (const std::optional<QString>& warehouse :
+             {std::optional<QString>(), std::optional<QString>(QStringLiteral(" wh-1 "))}) {
+            const QList<ReportRow> kept = ProductProfitReader::rows(db, kOrg, kBranch, period, warehouse);
+            const QList<ReportRow> fresh = ProductProfitReader::groupedRows(db, kOrg, kBranch, period, warehouse);
+            QVERIFY2(sameRows(kept, fresh),
+                     qPrintable(QStringLiteral("warehouse %1\nkept:\n%2\nfresh:\n%3")
+                                    .arg(warehouse.value_or("all"), rowsText(kept), rowsText(fresh))));
+            if (!warehouse && from.daysTo(to) >= 4 && from.year() < 2029) {
+                QVERIFY(!kept.isEmpty());
+            }
+        }
+        // The frozen product is left out, the deleted one reads "?".
+        const QList<ReportRow> all = ProductProfitReader::rows(db, kOrg, kBranch, period, std::nullopt);
+        for (const ReportRow& r : all) {
+            QVERIFY(ReportSql::value(r, "productName").toString() != QLatin1String("Salt"));
+        }
+    }
+
+    // A year's profit reads each product's kept year, not its lines: ten
+    // times as many lines of the same products on the same days leave the
+    // work the same.
+    void yearReadDoesNotGrowWithTheLines() {
+        qint64 steps[2] = {0, 0};
+        for (int round = 0; round < 2; ++round) {
+            CatalogTestScope scope;
+            QSqlDatabase db = scope.db();
+            QVERIFY(db.transaction());
+            // A sale every day of the year either way.
+            const int lines = round == 0 ? 1 : 10;
+            for (int i = 0; i < 365; ++i) {
+                const QString id = QStringLiteral("s-%1").arg(i);
+                sale(db, id, QDate(2026, 1, 1).addDays(i).toString("yyyy-MM-dd") + "T10:00:00.000", "posted",
+                     QVariant(), 30);
+                for (int p = 0; p < lines; ++p) {
+                    line(db, id, QStringLiteral("p-%1").arg((i * lines + p) % 40), 1, 6);
+                }
+            }
+            QVERIFY(db.commit());
+            Sql::exec(db, "ANALYZE");
+            SqliteWorkCount work(db);
+            const QList<ReportRow> rows =
+                ProductProfitReader::rows(db, kOrg, kBranch, ReportPeriod(QDate(2026, 1, 1), QDate(2026, 12, 31)), {});
+            QCOMPARE(rows.size(), qsizetype(40));
+            steps[round] = work.steps();
+        }
+        QVERIFY2(steps[1] < steps[0] * 3 / 2, qPrintable(QStringLiteral("%1 then %2 steps").arg(steps[0]).arg(steps[1])));
+    }
+
+    // Whatever the weights, the signed pieces of a period hold each stamp
+    // exactly once when the period's text range holds it and a month names
+    // it, and not at all otherwise.
+    void periodPiecesHoldExactlyThePeriodsStamps_data() {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : {1u, 7u, 58u}) {
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+        }
+    }
+    void periodPiecesHoldExactlyThePeriodsStamps() {
+        QFETCH(quint32, seed);
+        QRandomGenerator rng(seed);
+        QStringList stamps;
+        for (QDate d(2024, 12, 28); d <= QDate(2028, 1, 3); d = d.addDays(1)) {
+            const QString day = d.toString("yyyy-MM-dd");
+            stamps << day + "T00:00:00.000" << day + "T13:00:00.000" << day + "T23:59:59.999" << day + "T23:59:59.9995"
+                   << day << day + " 08:00";
+            if (d.day() == 1) {
+                stamps << d.toString("yyyy-MM");
+            }
+        }
+        QList<QString> months;
+        for (const QString& s : std::as_const(stamps)) {
+            months << ProductSalesTotalsCheck::monthOf(s);
+        }
+        using Kind = ProductSalesPeriodPlan::Piece::Kind;
+        for (int round = 0; round < 40; ++round) {
+            const QDate from = QDate(2025, 1, 1).addDays(rng.bounded(0, 1000));
+            const QDate to = round % 5 == 0 ? QDate(from.year(), 12, 31) : from.addDays(rng.bounded(0, 500));
+            QHash<QDate, double> weights;
+            for (QDate d(from.year(), 1, 1); d <= QDate(to.year(), 12, 31); d = d.addDays(1)) {
+                const int kind = rng.bounded(4);
+                weights.insert(d, kind == 0 ? 0.0 : kind == 3 ? 5000.0 * rng.bounded(1, 10) : rng.bounded(1, 100));
+            }
+            const QList<ProductSalesPeriodPlan::Piece> pieces = ProductSalesPeriodPlan::of(from, to, weights);
+            const ReportPeriod period(from, to);
+            for (qsizetype i = 0; i < stamps.size(); ++i) {
+                const QString& s = stamps[i];
+                const QString& month = months[i];
+                int held = 0;
+                for (const ProductSalesPeriodPlan::Piece& p : pieces) {
+                    bool in = false;
+                    if (p.kind == Kind::keptYear) {
+                        in = !month.isEmpty() && month.left(4) == p.period;
+                    } else if (p.kind == Kind::keptMonth) {
+                        in = !month.isEmpty() && month == p.period;
+                    } else {
+                        in = !month.isEmpty() && (p.fromIncluded ? s >= p.from : s > p.from) &&
+                             (p.toIncluded ? s <= p.to : s < p.to);
+                    }
+                    held += in ? p.sign : 0;
+                }
+                const int want = !month.isEmpty() && s >= period.start() && s <= period.end() ? 1 : 0;
+                QVERIFY2(held == want, qPrintable(QStringLiteral("%1..%2, stamp %3: held %4 times")
+                                                      .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate), s)
+                                                      .arg(held)));
+            }
+        }
+        // A whole year is read as its kept year; a year of which only the
+        // first days have sales, as the kept year less the empty rest.
+        QHash<QDate, double> early;
+        for (QDate d(2026, 1, 1); d <= QDate(2026, 12, 10); d = d.addDays(1)) {
+            early.insert(d, 100);
+        }
+        const auto kinds = [](const QList<ProductSalesPeriodPlan::Piece>& pieces) {
+            QStringList out;
+            for (const auto& p : pieces) {
+                out << (p.kind == Kind::keptYear ? "year" : p.kind == Kind::keptMonth ? "month" : "stamps");
+            }
+            return out.join(' ');
+        };
+        QCOMPARE(kinds(ProductSalesPeriodPlan::of(QDate(2026, 1, 1), QDate(2026, 12, 31), early)),
+                 QStringLiteral("year stamps"));
+        const QString soFar = kinds(ProductSalesPeriodPlan::of(QDate(2026, 1, 1), QDate(2026, 12, 16), early));
+        QVERIFY2(soFar.startsWith(QStringLiteral("year")), qPrintable(soFar));
+        QCOMPARE(kinds(ProductSalesPeriodPlan::of(QDate(2026, 3, 20), QDate(2026, 3, 5), early)), QString());
+    }
+};
+
+QTEST_MAIN(TestProductSalesTotals)
+#include "tst_product_sales_totals.moc"

@@ -1,0 +1,83 @@
+#include "support/product_sales_totals_check.h"
+
+#include "storage/sql.h"
+
+#include <QDate>
+#include <QMap>
+#include <QStringList>
+#include <cmath>
+
+namespace {
+struct Figures {
+    qint64 lines = 0;
+    double quantity = 0.0;
+    double revenue = 0.0;
+};
+} // namespace
+
+QString ProductSalesTotalsCheck::monthOf(const QString& stamp) {
+    const QString prefix = stamp.left(7);
+    const QDate first = QDate::fromString(prefix + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    if (prefix.size() < 7 || !first.isValid() || first.toString(QStringLiteral("yyyy-MM")) != prefix) {
+        return {};
+    }
+    if (stamp >= prefix + QStringLiteral("-01T00:00:00.000")) {
+        return prefix;
+    }
+    return first.addMonths(-1).toString(QStringLiteral("yyyy-MM"));
+}
+
+QString ProductSalesTotalsCheck::firstDifference(QSqlDatabase db, double tolerance) {
+    QMap<QString, Figures> fresh;
+    for (const QVariantMap& r :
+         Sql::rows(db, QStringLiteral("SELECT i.organizationId AS o, i.branchId AS b, i.invoiceDate AS stamp, "
+                                      "it.productId AS p, COALESCE(i.warehouseId, '') AS w, it.quantity AS q, "
+                                      "it.lineTotal AS r FROM salesInvoices i JOIN salesInvoiceItems it ON "
+                                      "it.invoiceId = i.id WHERE i.organizationId IS NOT NULL AND i.branchId IS NOT "
+                                      "NULL AND IFNULL(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote')"))) {
+        const QString month = monthOf(r.value(QStringLiteral("stamp")).toString());
+        if (month.isEmpty()) {
+            continue;
+        }
+        for (const QString& period : {month.left(4), month}) {
+            const QString key = QStringList{r.value(QStringLiteral("o")).toString(), r.value(QStringLiteral("b")).toString(),
+                                            period, r.value(QStringLiteral("p")).toString(),
+                                            r.value(QStringLiteral("w")).toString()}
+                                    .join(QLatin1Char('|'));
+            Figures& f = fresh[key];
+            ++f.lines;
+            f.quantity += r.value(QStringLiteral("q")).toDouble();
+            f.revenue += r.value(QStringLiteral("r")).toDouble();
+        }
+    }
+    QMap<QString, Figures> kept;
+    for (const QVariantMap& r :
+         Sql::rows(db, QStringLiteral("SELECT organizationId AS o, branchId AS b, period, productId AS p, warehouseId AS "
+                                      "w, lines, quantity, revenue FROM productSalesTotals WHERE lines <> 0"))) {
+        const QString key = QStringList{r.value(QStringLiteral("o")).toString(), r.value(QStringLiteral("b")).toString(),
+                                        r.value(QStringLiteral("period")).toString(),
+                                        r.value(QStringLiteral("p")).toString(), r.value(QStringLiteral("w")).toString()}
+                                .join(QLatin1Char('|'));
+        kept[key] = {r.value(QStringLiteral("lines")).toLongLong(), r.value(QStringLiteral("quantity")).toDouble(),
+                     r.value(QStringLiteral("revenue")).toDouble()};
+    }
+    QStringList keys = fresh.keys() + kept.keys();
+    keys.sort();
+    keys.removeDuplicates();
+    const auto far = [&](double a, double b) { return std::fabs(a - b) > tolerance * std::max(1.0, std::fabs(a)); };
+    for (const QString& key : keys) {
+        const Figures f = fresh.value(key);
+        const Figures k = kept.value(key);
+        if (f.lines != k.lines || far(f.quantity, k.quantity) || far(f.revenue, k.revenue)) {
+            return QStringLiteral("%1: kept lines/quantity/revenue %2/%3/%4, fresh %5/%6/%7")
+                .arg(key)
+                .arg(k.lines)
+                .arg(k.quantity, 0, 'f', 6)
+                .arg(k.revenue, 0, 'f', 6)
+                .arg(f.lines)
+                .arg(f.quantity, 0, 'f', 6)
+                .arg(f.revenue, 0, 'f', 6);
+        }
+    }
+    return {};
+}

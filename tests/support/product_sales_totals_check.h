@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The kept product sales (productSalesTotals) against the same figures
+// read fresh from the rows: every item line of a sales invoice that is
+// neither voided nor a quote, grouped by branch, product, the invoice's
+// warehouse and the year and month its stamp falls in (the latest month
+// whose first midnight sorts at or before the stamp, worked out here in
+// C++). The first difference (a line count not equal, a sum more than
+// `tolerance` apart), named by key and column, or empty when every kept
+// figure is the fresh one (a kept row of no lines counts as a missing one).
+class ProductSalesTotalsCheck {
+public:
+    static QString firstDifference(QSqlDatabase db, double tolerance = 1e-6);
+    // The month a stamp falls in as YYYY-MM, or empty for one that names no
+    // calendar month.
+    static QString monthOf(const QString& stamp);
+};
