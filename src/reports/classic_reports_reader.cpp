@@ -3,18 +3,11 @@
 #include "cash/cash_book.h"
 #include "partners/partner_service.h"
 #include "reports/reports_service.h"
+#include "storage/read_only_connection.h"
 #include "storage/user_error_text.h"
 
-#include <QAtomicInteger>
-#include <QSqlError>
-
-namespace {
-QAtomicInteger<quint64> classicConnections;
-} // namespace
-
 bool ClassicReportsReader::readableElsewhere(const QString& databasePath) {
-    return !databasePath.isEmpty() && databasePath != QStringLiteral(":memory:") &&
-           !databasePath.startsWith(QStringLiteral("file::memory:"));
+    return ReadOnlyConnection::readableElsewhere(databasePath);
 }
 
 ClassicReportsReader::Result ClassicReportsReader::readOn(QSqlDatabase& db, const Request& request) {
@@ -38,19 +31,11 @@ ClassicReportsReader::Result ClassicReportsReader::readOn(QSqlDatabase& db, cons
 }
 
 ClassicReportsReader::Result ClassicReportsReader::read(const Request& request) {
-    const QString name = QStringLiteral("ruzidov_classic_reports_%1").arg(classicConnections.fetchAndAddRelaxed(1));
     Result out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(request.databasePath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            out = readOn(db, request);
-        } else {
-            out.failure = db.lastError().text();
-        }
-        db.close();
+    const QString failure = ReadOnlyConnection::run(request.databasePath, QStringLiteral("ruzidov_classic_reports"),
+                                                    [&](QSqlDatabase& db) { out = readOn(db, request); });
+    if (!failure.isEmpty()) {
+        out.failure = failure;
     }
-    QSqlDatabase::removeDatabase(name);
     return out;
 }

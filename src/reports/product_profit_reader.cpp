@@ -4,18 +4,15 @@
 #include "reports/product_sales_period_plan.h"
 #include "reports/report_sql.h"
 #include "storage/schema/product_sales_totals_schema.h"
+#include "storage/read_only_connection.h"
 #include "storage/sql.h"
 #include "storage/user_error_text.h"
 
-#include <QAtomicInteger>
 #include <QHash>
-#include <QSqlError>
 #include <QStringList>
 #include <algorithm>
 
 namespace {
-QAtomicInteger<quint64> profitConnections;
-
 std::optional<QString> profitWarehouse(const std::optional<QString>& warehouseId) {
     if (!warehouseId || warehouseId->trimmed().isEmpty()) {
         return std::nullopt;
@@ -173,25 +170,15 @@ QList<ReportRow> ProductProfitReader::rows(QSqlDatabase& db, const QString& org,
 }
 
 ProductProfitReader::Result ProductProfitReader::read(const Request& request) {
-    const QString name = QStringLiteral("ruzidov_profit_%1").arg(profitConnections.fetchAndAddRelaxed(1));
     Result out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(request.databasePath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            try {
-                out.rows = rows(db, request.organizationId, request.branchId, ReportPeriod(request.from, request.to),
-                                request.warehouseId);
-            } catch (const std::exception& e) {
-                out = Result{};
-                out.failure = UserErrorText::of(e);
-            }
-        } else {
-            out.failure = db.lastError().text();
-        }
-        db.close();
+    try {
+        out.failure = ReadOnlyConnection::run(request.databasePath, QStringLiteral("ruzidov_profit"), [&](QSqlDatabase& db) {
+            out.rows = rows(db, request.organizationId, request.branchId, ReportPeriod(request.from, request.to),
+                            request.warehouseId);
+        });
+    } catch (const std::exception& e) {
+        out = Result{};
+        out.failure = UserErrorText::of(e);
     }
-    QSqlDatabase::removeDatabase(name);
     return out;
 }

@@ -102,9 +102,20 @@ private slots:
                                 {"purchaseInvoices", "supplierId"},
                                 {"salesInvoiceItems", nullptr},
                                 {"purchaseInvoiceItems", nullptr}};
+        // Rows are picked by the seeded generator, not SQLite's random(), so
+        // a seed always replays the same writes.
+        const auto pickRow = [&](const QString& from) -> QString {
+            const int n = Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(from))->toInt();
+            if (n == 0) {
+                return QString();
+            }
+            const auto v = Sql::scalar(db, QStringLiteral("SELECT id FROM %1 ORDER BY rowid LIMIT 1 OFFSET ?").arg(from),
+                                       {rng.bounded(n)});
+            return v ? v->toString() : QString();
+        };
         const auto anyOf = [&](const QString& from) -> QString {
-            const auto v = Sql::scalar(db, QStringLiteral("SELECT id FROM %1 ORDER BY random() LIMIT 1").arg(from));
-            return v ? v->toString() : UuidText::v4();
+            const QString id = pickRow(from);
+            return id.isEmpty() ? UuidText::v4() : id;
         };
         // A ledger row of a sale or a purchase points at one of them (or at
         // nothing stored); what it points at decides its deferred split.
@@ -120,10 +131,7 @@ private slots:
             const Table& t = tables[rng.bounded(5)];
             const QString table = QString::fromLatin1(t.name);
             const bool ledger = table == QLatin1String("partnerLedger");
-            const auto someId = [&]() -> QString {
-                const auto v = Sql::scalar(db, QStringLiteral("SELECT id FROM %1 ORDER BY random() LIMIT 1").arg(table));
-                return v ? v->toString() : QString();
-            };
+            const auto someId = [&]() -> QString { return pickRow(table); };
             const int op = rng.bounded(10);
             QString what;
             if (!t.partner) {

@@ -3,10 +3,10 @@
 #include "l10n/amount_text.h"
 #include "l10n/app_localizations.h"
 #include "printing/report_export_helper.h"
+#include "storage/read_only_connection.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/snack_bar.h"
 
-#include <QAtomicInteger>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QPointer>
@@ -21,10 +21,8 @@
 using L = AppLocalizations;
 
 namespace {
-QAtomicInteger<quint64> pdfConnections;
-
 bool readableElsewhere(const QString& path) {
-    return !path.isEmpty() && path != QStringLiteral(":memory:") && !path.startsWith(QStringLiteral("file::memory:"));
+    return ReadOnlyConnection::readableElsewhere(path);
 }
 } // namespace
 
@@ -81,30 +79,24 @@ WarehouseStockPdfJob::Built WarehouseStockPdfJob::build(QSqlDatabase& db, const 
 namespace {
 WarehouseStockPdfJob::Built onOwnConnection(const QString& path, const WarehouseStockPdfJob::Progress& progress,
                                             const std::atomic_bool& cancel, const WarehouseStockPdfJob::Work& work) {
-    const QString name = QStringLiteral("ruzidov_report_pdf_%1").arg(pdfConnections.fetchAndAddRelaxed(1));
     WarehouseStockPdfJob::Built out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            try {
+    try {
+        const QString failure =
+            ReadOnlyConnection::run(path, QStringLiteral("ruzidov_report_pdf"), [&](QSqlDatabase& db) {
                 out = work(db, progress, cancel);
                 if (cancel.load()) {
                     out.bytes.clear();
                     out.cancelled = true;
                 }
-            } catch (const std::exception& e) {
-                out.failure = UserErrorText::printable(e);
-            } catch (...) {
-                out.failure = UserErrorText::ofCurrentException();
-            }
-        } else {
-            out.failure = db.lastError().text();
+            });
+        if (!failure.isEmpty()) {
+            out.failure = failure;
         }
-        db.close();
+    } catch (const std::exception& e) {
+        out.failure = UserErrorText::printable(e);
+    } catch (...) {
+        out.failure = UserErrorText::ofCurrentException();
     }
-    QSqlDatabase::removeDatabase(name);
     return out;
 }
 } // namespace

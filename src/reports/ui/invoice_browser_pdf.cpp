@@ -4,10 +4,10 @@
 #include "printing/report_export_helper.h"
 #include "reports/query_report_formatters.h"
 #include "reports/report_sql.h"
+#include "storage/read_only_connection.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_snack_bar.h"
 
-#include <QAtomicInteger>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QPointer>
@@ -21,10 +21,8 @@
 using L = AppLocalizations;
 
 namespace {
-QAtomicInteger<quint64> pdfConnections;
-
 bool readableElsewhere(const QString& path) {
-    return !path.isEmpty() && path != QStringLiteral(":memory:") && !path.startsWith(QStringLiteral("file::memory:"));
+    return ReadOnlyConnection::readableElsewhere(path);
 }
 } // namespace
 
@@ -86,20 +84,13 @@ InvoiceBrowserPdf::Built InvoiceBrowserPdf::build(QSqlDatabase& db, const Input&
 
 InvoiceBrowserPdf::Built InvoiceBrowserPdf::buildOnOwnConnection(const Input& input, const Progress& progress,
                                                                  const std::atomic_bool& cancel) {
-    const QString name = QStringLiteral("ruzidov_invoice_pdf_%1").arg(pdfConnections.fetchAndAddRelaxed(1));
     Built out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(input.scope.databasePath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            out = build(db, input, progress, cancel);
-        } else {
-            out.failure = db.lastError().text();
-        }
-        db.close();
+    const QString failure =
+        ReadOnlyConnection::run(input.scope.databasePath, QStringLiteral("ruzidov_invoice_pdf"),
+                                [&](QSqlDatabase& db) { out = build(db, input, progress, cancel); });
+    if (!failure.isEmpty()) {
+        out.failure = failure;
     }
-    QSqlDatabase::removeDatabase(name);
     return out;
 }
 

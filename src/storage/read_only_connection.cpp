@@ -1,0 +1,42 @@
+#include "storage/read_only_connection.h"
+
+#include <QAtomicInteger>
+#include <QSqlError>
+
+namespace {
+QAtomicInteger<quint64> connectionCounter;
+
+// Closes and removes the named connection however the work ends.
+struct ConnectionRelease {
+    QString name;
+    ~ConnectionRelease() { QSqlDatabase::removeDatabase(name); }
+};
+} // namespace
+
+bool ReadOnlyConnection::readableElsewhere(const QString& path) {
+    return !path.isEmpty() && path != QStringLiteral(":memory:") && !path.startsWith(QStringLiteral("file::memory:"));
+}
+
+QString ReadOnlyConnection::run(const QString& path, const QString& namePrefix,
+                                const std::function<void(QSqlDatabase&)>& work) {
+    const ConnectionRelease release{namePrefix + QLatin1Char('_') +
+                                    QString::number(connectionCounter.fetchAndAddRelaxed(1))};
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), release.name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            failure = db.lastError().text();
+        } else {
+            try {
+                work(db);
+            } catch (...) {
+                db.close();
+                throw;
+            }
+        }
+        db.close();
+    }
+    return failure;
+}
