@@ -12,9 +12,9 @@
 #include <vector>
 
 // The per-product sales of some periods as the summary reads them, each a
-// bare statement with its products: the kept years and months and the
-// invoices of the days around them, as the period's plan splits it (built
-// once, before the timing).
+// bare statement summing them with their products' cost prices: the kept
+// years and months and the invoices of the days around them, as the
+// period's plan splits it (built once, before the timing).
 class KeptProductSums {
 public:
     KeptProductSums(QSqlDatabase db, const AppUserSession& session, const QList<ReportPeriod>& periods) {
@@ -28,9 +28,11 @@ public:
             _binds << sums.binds;
             _statements.push_back(std::make_unique<BareStatement>(
                 db,
-                "SELECT g.pid, g.q, g.r, p.name, p.costPrice, p.isFrozen FROM (" + sums.sql +
+                "SELECT COUNT(*), SUM(g.r), SUM(CASE WHEN COALESCE(p.isFrozen, 0) = 0 THEN g.r - g.q * "
+                "COALESCE(p.costPrice, 0) ELSE 0 END) FROM (" +
+                    sums.sql +
                     ") g LEFT JOIN products p ON p.id = g.pid AND p.organizationId = ? AND p.branchId = ? WHERE g.n > 0",
-                6));
+                3));
         }
     }
     void run() {
