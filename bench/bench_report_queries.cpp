@@ -11,6 +11,7 @@
 // error first.
 #include "support/bench_call_report.h"
 #include "support/bare_statement.h"
+#include "support/kept_product_sums.h"
 #include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
 
@@ -204,8 +205,9 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
 }
 
 // The summary of a month, the cache emptied before each build; beside it
-// the bare sums of the same rows (the invoices, items, returns, expenses,
-// ledger and cash rows of both periods).
+// the bare sums of the same rows (the invoices, the products' kept sales,
+// returns, expenses, ledger and cash rows of both periods) and, apart, the
+// grouped read of both periods' item lines the kept sales stand in for.
 void BM_StoreMovement(benchmark::State& state, bool month) {
     CallTimes program, bare;
     const QDate from = month ? QDate(g_last.year(), g_last.month(), 1) : g_last.addDays(-364);
@@ -213,9 +215,13 @@ void BM_StoreMovement(benchmark::State& state, bool month) {
     const ReportPeriod previous = period.previous();
     BareStatement sales(db(), "SELECT i.paymentType, SUM(i.total), COUNT(*) FROM salesInvoices i WHERE i.organizationId = ? "
                               "AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? GROUP BY i.paymentType", 3);
-    BareStatement lines(db(), "SELECT it.productId, SUM(it.lineTotal), SUM(it.quantity) FROM salesInvoices i JOIN "
-                              "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? "
-                              "AND i.invoiceDate >= ? AND i.invoiceDate <= ? GROUP BY it.productId", 3);
+    // The products' sales of both periods as the summary reads them; beside
+    // them, the grouped read of every item line they stand in for.
+    KeptProductSums kept(db(), g_session, {period, previous});
+    BareStatement grouped(db(), "SELECT it.productId, SUM(it.lineTotal), SUM(it.quantity) FROM salesInvoices i JOIN "
+                                "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = "
+                                "? AND i.invoiceDate >= ? AND i.invoiceDate <= ? GROUP BY it.productId", 3);
+    CallTimes groupedTimes, keptTimes;
     BareStatement purchases(db(), "SELECT paymentType, SUM(total), COUNT(*) FROM purchaseInvoices WHERE organizationId = ? "
                                   "AND branchId = ? AND invoiceDate >= ? AND invoiceDate <= ? GROUP BY paymentType", 3);
     BareStatement ledger(db(), "SELECT partnerKind, SUM(amountSigned) FROM partnerLedger WHERE organizationId = ? AND "
@@ -236,15 +242,22 @@ void BM_StoreMovement(benchmark::State& state, bool month) {
             for (const ReportPeriod& p : {period, previous}) {
                 const QVariantList binds{o, b, p.start(), p.end()};
                 sales.run(binds);
-                lines.run(binds);
                 purchases.run(binds);
                 ledger.run(binds);
                 cash.run(binds);
             }
+            keptTimes.add(timed([&] { kept.run(); }));
             balances.run({o, b});
+        }));
+        groupedTimes.add(timed([&] {
+            for (const ReportPeriod& p : {period, previous}) {
+                grouped.run({o, b, p.start(), p.end()});
+            }
         }));
     }
     report(state, program, bare);
+    state.counters["grouped_lines_median_ms"] = groupedTimes.medianMs();
+    state.counters["kept_sums_median_ms"] = keptTimes.medianMs();
 }
 
 void printPlans(const char* title, const std::function<void()>& call) {

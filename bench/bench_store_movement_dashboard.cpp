@@ -4,15 +4,20 @@
 // with it, the summary's cache emptied first, and timed until its figures are
 // on screen (the query and the building of every card). In the same
 // iteration, on the same connection, the bare statements that read the same
-// rows for both periods. Reports per period:
+// rows for both periods (the products' sales from their kept years and
+// months, as the summary reads them). Reports per period:
 //   median_ms / p99_ms         the page's load
 //   bare_median_ms / bare_p99  the bare statements
 //   ratio                      page median / bare median
+//   kept_sums_median_ms        the products' sales of both periods alone
+//   grouped_lines_median_ms    a grouped read of both periods' item lines,
+//                              which the kept product sales stand in for
 // The daily stock chart's load of the same periods is measured the same way
 // beside its one bare statement. The plans of the statements the month's
 // load runs go to standard error first, cold and then warm.
 #include "support/bare_statement.h"
 #include "support/bench_call_report.h"
+#include "support/kept_product_sums.h"
 #include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
 
@@ -76,11 +81,17 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
                               "WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ?" +
                                   sale + " GROUP BY i.paymentType",
                         4);
-    BareStatement lines(db(), "SELECT it.productId, SUM(it.lineTotal), SUM(it.quantity) FROM salesInvoices i JOIN "
-                              "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? "
-                              "AND i.invoiceDate >= ? AND i.invoiceDate <= ?" +
-                                  sale + " GROUP BY it.productId",
-                        3);
+    // The products' sales of each period as the program reads them: the kept
+    // years and months and the invoices of the days around them, each
+    // product read once. Beside it, once per iteration, the grouped read of
+    // every item line of both periods that they replace.
+    KeptProductSums kept(db(), g_session, {period, previous});
+    BareStatement grouped(db(), "SELECT it.productId, SUM(it.lineTotal), SUM(it.quantity) FROM salesInvoices i JOIN "
+                                "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = "
+                                "? AND i.invoiceDate >= ? AND i.invoiceDate <= ?" +
+                                    sale + " GROUP BY it.productId",
+                          3);
+    CallTimes groupedTimes, keptTimes;
     BareStatement days(db(), "SELECT substr(i.invoiceDate, 1, 10), SUM(i.total) FROM salesInvoices i WHERE i.organizationId "
                              "= ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ?" +
                                  sale + " GROUP BY 1",
@@ -125,17 +136,24 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
             for (const ReportPeriod& p : {period, previous}) {
                 const QVariantList binds{o, b, p.start(), p.end()};
                 sales.run(binds);
-                lines.run(binds);
                 purchases.run(binds);
                 ledger.run(binds);
                 cash.run(binds);
             }
+            keptTimes.add(timed([&] { kept.run(); }));
             days.run({o, b, period.start(), period.end()});
             customers.run({o, b, period.start(), period.end()});
             balances.run({o, b});
         }));
+        groupedTimes.add(timed([&] {
+            for (const ReportPeriod& p : {period, previous}) {
+                grouped.run({o, b, p.start(), p.end()});
+            }
+        }));
     }
     report(state, program, bare);
+    state.counters["grouped_lines_median_ms"] = groupedTimes.medianMs();
+    state.counters["kept_sums_median_ms"] = keptTimes.medianMs();
 }
 
 void BM_StockChartLoad(benchmark::State& state, QDate from) {

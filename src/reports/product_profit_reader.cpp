@@ -103,18 +103,16 @@ QList<ReportRow> ProductProfitReader::groupedRows(QSqlDatabase& db, const QStrin
     return ReportSql::rows(db, sql, binds);
 }
 
-QList<ReportRow> ProductProfitReader::rows(QSqlDatabase& db, const QString& org, const QString& branch,
-                                           const ReportPeriod& period, const std::optional<QString>& warehouseId) {
-    if (!period.from().isValid() || !period.to().isValid()) {
-        return groupedRows(db, org, branch, period, warehouseId);
-    }
+ProductProfitReader::ProductSums ProductProfitReader::productSums(QSqlDatabase& db, const QString& org,
+                                                                 const QString& branch, const ReportPeriod& period,
+                                                                 const std::optional<QString>& warehouseId) {
     using Kind = ProductSalesPeriodPlan::Piece::Kind;
+    ProductSums out;
     const std::optional<QString> warehouse = profitWarehouse(warehouseId);
     QStringList keptDays;
     const QHash<QDate, double> weights = dayWeights(db, org, branch, period.from(), period.to(), keptDays);
     const QList<ProductSalesPeriodPlan::Piece> pieces = ProductSalesPeriodPlan::of(period.from(), period.to(), weights);
     QStringList arms;
-    QVariantList binds;
     for (const ProductSalesPeriodPlan::Piece& p : pieces) {
         if (p.kind == Kind::stamps) {
             if (stretchWithoutSales(p, keptDays) || !stretchHoldsInvoices(db, org, branch, p)) {
@@ -133,10 +131,10 @@ QList<ReportRow> ProductProfitReader::rows(QSqlDatabase& db, const QString& org,
                                    p.toIncluded ? QStringLiteral("<=") : QStringLiteral("<"),
                                    ProductSalesTotalsSchema::monthOf(QStringLiteral("i.invoiceDate"))) +
                           PeriodFiguresReader::reportableSale(QStringLiteral("i"));
-            binds << org << branch << p.from << p.to;
+            out.binds << org << branch << p.from << p.to;
             if (warehouse) {
                 arm += QStringLiteral(" AND i.warehouseId = ?");
-                binds << *warehouse;
+                out.binds << *warehouse;
             }
             arms << arm;
         } else {
@@ -144,29 +142,42 @@ QList<ReportRow> ProductProfitReader::rows(QSqlDatabase& db, const QString& org,
                                          "WHERE organizationId = ? AND branchId = ? AND period = ?")
                               .arg(armShare(p.sign, QStringLiteral("lines")), armShare(p.sign, QStringLiteral("quantity")),
                                    armShare(p.sign, QStringLiteral("revenue")));
-            binds << org << branch << p.period;
+            out.binds << org << branch << p.period;
             if (warehouse) {
                 arm += QStringLiteral(" AND warehouseId = ?");
-                binds << *warehouse;
+                out.binds << *warehouse;
             }
             arms << arm;
         }
     }
-    if (arms.isEmpty()) {
+    if (!arms.isEmpty()) {
+        out.sql = QStringLiteral("SELECT pid, SUM(n) AS n, SUM(q) AS q, SUM(r) AS r FROM (") +
+                  arms.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") GROUP BY pid");
+    }
+    return out;
+}
+
+QList<ReportRow> ProductProfitReader::rows(QSqlDatabase& db, const QString& org, const QString& branch,
+                                           const ReportPeriod& period, const std::optional<QString>& warehouseId) {
+    if (!period.from().isValid() || !period.to().isValid()) {
+        return groupedRows(db, org, branch, period, warehouseId);
+    }
+    ProductSums sums = productSums(db, org, branch, period, warehouseId);
+    if (sums.sql.isEmpty()) {
         return {};
     }
-    binds << org << branch;
+    sums.binds << org << branch;
     // A product whose lines in the period all went again (voided, moved,
     // deleted) is not listed, as a grouped read of the lines would not.
     return ReportSql::rows(
         db,
         QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, x.q AS quantitySold, x.r AS revenue, "
                        "x.q * COALESCE(p.costPrice, 0) AS costEstimate, x.r - x.q * COALESCE(p.costPrice, 0) AS "
-                       "grossProfit FROM (SELECT pid, SUM(n) AS n, SUM(q) AS q, SUM(r) AS r FROM (") +
-            arms.join(QStringLiteral(" UNION ALL ")) +
-            QStringLiteral(") GROUP BY pid) x LEFT JOIN products p ON p.id = x.pid AND p.organizationId = ? AND "
+                       "grossProfit FROM (") +
+            sums.sql +
+            QStringLiteral(") x LEFT JOIN products p ON p.id = x.pid AND p.organizationId = ? AND "
                            "p.branchId = ? WHERE x.n > 0 AND COALESCE(p.isFrozen, 0) = 0 ORDER BY productName, x.pid"),
-        binds);
+        sums.binds);
 }
 
 ProductProfitReader::Result ProductProfitReader::read(const Request& request) {

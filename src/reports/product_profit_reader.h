@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 #include <optional>
 
 // Profit by product of a period as bound statements on a given connection,
@@ -37,6 +38,18 @@ public:
         QString failure;
     };
 
+    // The period's sums per product as one statement and its values: a row
+    // (pid, n, q, r) per product with kept or stamped sales in the period,
+    // frozen or not and gone or not: its item lines (0 or less when they all
+    // went again, so the product sold nothing), quantity and line totals.
+    // The statement is empty when no piece of the period can hold a sale.
+    // The period's days must be valid.
+    struct ProductSums {
+        QString sql;
+        QVariantList binds;
+    };
+    static ProductSums productSums(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                   const ReportPeriod& period, const std::optional<QString>& warehouseId);
     static QList<ReportRow> rows(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                  const ReportPeriod& period, const std::optional<QString>& warehouseId);
     // Every item line of the period grouped by product in one statement.

@@ -7,6 +7,7 @@
 #include "partners/partner_service.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "reports/period_figures_reader.h"
+#include "reports/product_profit_reader.h"
 #include "reports/report_sql.h"
 
 #include <QVariantList>
@@ -169,19 +170,25 @@ ReportsService::PeriodBundle ReportsService::periodBundle(QSqlDatabase& db, cons
 
 ReportsService::PeriodItems ReportsService::periodItems(QSqlDatabase& db, const QString& org, const QString& branch,
                                                         const ReportPeriod& period, bool withTopProducts) {
-    // The period's lines summed per product from the items index alone,
-    // then each product read once for today's cost price (not the cost at
-    // the time of sale), its name and whether it is frozen. Items whose
-    // product is gone count as unfrozen at cost 0, under "?".
-    const QString perProduct = QStringLiteral(
-        "SELECT COALESCE(p.name, '?') AS name, g.q AS q, g.r AS r, g.r - g.q * COALESCE(p.costPrice, 0) AS gp, "
-        "COALESCE(p.isFrozen, 0) AS frozen FROM (SELECT it.productId AS productId, SUM(it.quantity) AS q, "
-        "SUM(it.lineTotal) AS r FROM salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId = i.id WHERE "
-        "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
-                               PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
-                               QStringLiteral(" GROUP BY it.productId) g LEFT JOIN products p ON p.id = g.productId AND "
-                                              "p.organizationId = ? AND p.branchId = ?");
-    const QVariantList binds{org, branch, period.start(), period.end(), org, branch};
+    // The period's sales per product from the kept product sales and the
+    // invoices of the days around them, then each product read once for
+    // today's cost price (not the cost at the time of sale), its name and
+    // whether it is frozen. Items whose product is gone count as unfrozen at
+    // cost 0, under "?"; a product whose lines all went again sold nothing.
+    PeriodItems out;
+    if (!period.from().isValid() || !period.to().isValid()) {
+        return out; // no stored stamp lies within days that are not there
+    }
+    ProductProfitReader::ProductSums sums = ProductProfitReader::productSums(db, org, branch, period, std::nullopt);
+    if (sums.sql.isEmpty()) {
+        return out;
+    }
+    sums.binds << org << branch;
+    const QString perProduct =
+        QStringLiteral("SELECT COALESCE(p.name, '?') AS name, g.q AS q, g.r AS r, g.r - g.q * COALESCE(p.costPrice, 0) "
+                       "AS gp, COALESCE(p.isFrozen, 0) AS frozen FROM (") +
+        sums.sql +
+        QStringLiteral(") g LEFT JOIN products p ON p.id = g.pid AND p.organizationId = ? AND p.branchId = ? WHERE g.n > 0");
     QString sql = QStringLiteral("WITH j AS MATERIALIZED (") + perProduct +
                   QStringLiteral(") SELECT 0 AS kind, NULL AS name, COALESCE(SUM(r), 0) AS r, COALESCE(SUM(CASE WHEN "
                                  "frozen = 0 THEN gp ELSE 0 END), 0) AS gp, 0 AS q FROM j");
@@ -189,8 +196,7 @@ ReportsService::PeriodItems ReportsService::periodItems(QSqlDatabase& db, const 
         sql += QStringLiteral(" UNION ALL SELECT * FROM (SELECT 1, name, r, gp, q FROM j WHERE frozen = 0 ORDER BY r "
                               "DESC, name LIMIT 5)");
     }
-    PeriodItems out;
-    for (const ReportRow& row : ReportSql::rows(db, sql, binds)) {
+    for (const ReportRow& row : ReportSql::rows(db, sql, sums.binds)) {
         const double revenue = ReportSql::value(row, QStringLiteral("r")).toDouble();
         if (ReportSql::value(row, QStringLiteral("kind")).toInt() == 0) {
             out.lines = revenue;

@@ -2,11 +2,12 @@
 // the length of the store's history: the same month (its sales, purchases,
 // returns, payments and expenses) over the same customers, suppliers and
 // products, once after 150 and once after 6,000 older documents of every
-// kind. Its all-time figures (the cash balance, the customers' and the
-// suppliers' remaining balances split into invoices and opening amounts,
-// the supplier reminders and the customers at risk) come from kept totals,
-// and the model still gives the figures a grouped read of the stored rows
-// gives.
+// kind. Its sales per product come from the kept product sales of the
+// month and the one before it. Its all-time figures (the cash balance, the
+// customers' and the suppliers' remaining balances split into invoices and
+// opening amounts, the supplier reminders and the customers at risk) come
+// from kept totals, and the model still gives the figures a grouped read of
+// the stored rows gives.
 #include "foundation/local_timestamp.h"
 #include "partners/partner_service.h"
 #include "reports/reports_service.h"
@@ -94,9 +95,12 @@ struct Shop {
     void history(int documentsCount) {
         QSqlDatabase db = shop.db();
         SqlTransaction tx(db);
-        // Two years before the month and its previous one, a day at a time.
+        // The two years before the month's year, a day at a time. The
+        // month's product sales are read with the day totals of its own
+        // calendar year (at most a row a day, whatever came before), so the
+        // older documents lie in the years before it.
         const QDate first(2024, 1, 1);
-        const int days = int(first.daysTo(QDate(2026, 1, 15)));
+        const int days = int(first.daysTo(QDate(2025, 12, 31)));
         for (int n = 0; n < documentsCount; ++n) {
             documents(first.addDays(n * days / documentsCount), 1000 + n, 1);
         }

@@ -1,0 +1,195 @@
+// The store-movement summary's sales per product (the tax base of every
+// line, the gross profit without frozen products, the five products with
+// the most revenue) read from the kept product sales give what one grouped
+// read of the period's item lines gives: random sales over three calendar
+// years (posted, voided, quotes, drafts, odd stamps, several warehouses),
+// then voids, moved days, changed lines, a product frozen and one deleted
+// after they sold; periods of whole and cut months and years, across a new
+// year, one day, and a last day before the first.
+#include "foundation/local_timestamp.h"
+#include "reports/report_period.h"
+#include "reports/reports_service.h"
+#include "storage/sql.h"
+#include "support/report_test_shop.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+struct GroupedItems {
+    double lines = 0.0;
+    double grossProfit = 0.0;
+    QList<StoreMovementRankRow> top;
+};
+
+// Every counted item line of the period grouped per product, each product
+// at today's cost price; a gone product unfrozen at cost 0 under "?".
+GroupedItems groupedItems(QSqlDatabase db, const ReportPeriod& period) {
+    GroupedItems out;
+    QList<StoreMovementRankRow> unfrozen;
+    for (const QVariantMap& r : Sql::rows(
+             db,
+             QStringLiteral("SELECT COALESCE(p.name, '?') AS name, SUM(it.quantity) AS q, SUM(it.lineTotal) AS r, "
+                            "COALESCE(p.costPrice, 0) AS cost, COALESCE(p.isFrozen, 0) AS frozen FROM salesInvoices i "
+                            "JOIN salesInvoiceItems it ON it.invoiceId = i.id LEFT JOIN products p ON p.id = "
+                            "it.productId AND p.organizationId = i.organizationId AND p.branchId = i.branchId WHERE "
+                            "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND "
+                            "COALESCE(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote') GROUP BY it.productId"),
+             {CatalogTestScope::kOrg, CatalogTestScope::kBranch, period.start(), period.end()})) {
+        const double q = r.value("q").toDouble();
+        const double revenue = r.value("r").toDouble();
+        out.lines += revenue;
+        if (r.value("frozen").toInt() == 0) {
+            out.grossProfit += revenue - q * r.value("cost").toDouble();
+            unfrozen.append({r.value("name").toString(), revenue, qRound64(q)});
+        }
+    }
+    std::sort(unfrozen.begin(), unfrozen.end(), [](const StoreMovementRankRow& a, const StoreMovementRankRow& b) {
+        return a.amount != b.amount ? a.amount > b.amount : a.displayName < b.displayName;
+    });
+    out.top = unfrozen.mid(0, 5);
+    return out;
+}
+
+bool near(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)); }
+
+QString rankText(const QList<StoreMovementRankRow>& rows) {
+    QStringList out;
+    for (const StoreMovementRankRow& r : rows) {
+        out << QStringLiteral("%1 %2 x%3").arg(r.displayName).arg(r.amount, 0, 'f', 4).arg(r.invoicesCount);
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+// Three calendar years of sales of eight products, then the writes that
+// come after a sale.
+struct Shop {
+    ReportTestShop shop;
+    QStringList products;
+
+    Shop() {
+        const QStringList names{"Tea", "Coffee", "Sugar", "Salt", "Rice", "Flour", "Oil", "Gone"};
+        for (int i = 0; i < names.size(); ++i) {
+            // Salt is frozen and sells the most; Gone sells much and is
+            // deleted afterwards.
+            products << shop.product(names[i], 1.5 + i, 0, names[i] == QLatin1String("Salt"));
+        }
+        QSqlDatabase db = shop.db();
+        QRandomGenerator rng(59);
+        QVERIFY(db.transaction());
+        const QList<QVariant> statuses{QVariant(), "posted", "posted", "voided", "quote", "draft"};
+        const QList<QVariant> warehouses{QVariant(), "wh-1", "wh-2"};
+        const auto lines = [&] {
+            QList<ReportTestShop::Item> items;
+            for (int l = 0, n = rng.bounded(1, 4); l < n; ++l) {
+                const int p = rng.bounded(int(products.size()));
+                const double weight = p == 3 || p == 7 ? 6.0 : 1.0;
+                items.append({products[p], 0.5 * rng.bounded(1, 12), weight * 0.01 * rng.bounded(1, 90000)});
+            }
+            return items;
+        };
+        const auto saleAt = [&](const QString& stamp) {
+            shop.sale(stamp, rng.bounded(1, 5000), "cash", statuses[rng.bounded(int(statuses.size()))], {}, lines(), 0,
+                      warehouses[rng.bounded(int(warehouses.size()))]);
+        };
+        for (QDate d(2025, 10, 1); d <= QDate(2027, 2, 28); d = d.addDays(rng.bounded(1, 3))) {
+            for (int k = 0, n = rng.bounded(1, 4); k < n; ++k) {
+                saleAt(d.toString("yyyy-MM-dd") +
+                       QStringLiteral("T%1:%2:00.000").arg(rng.bounded(7, 23), 2, 10, QChar('0')).arg(rng.bounded(60), 2, 10, QChar('0')));
+            }
+        }
+        // The edges of days, months and years, and stamps between two days.
+        for (const char* stamp : {"2026-10-31T23:59:59.999", "2026-11-01T00:00:00.000", "2026-10-01T00:00:00.000",
+                                  "2026-09-30T23:59:59.999", "2025-12-31T23:59:59.999", "2026-01-01T00:00:00.000",
+                                  "2026-10-31T23:59:59.9995", "2026-10-05", "2026-10-20 10:00", "2026-10",
+                                  "2026-12-31T23:59:59.999", "2027-01-01T00:00:00.000"}) {
+            saleAt(QString::fromLatin1(stamp));
+        }
+        QVERIFY(db.commit());
+        // After the sales: some voided, some moved to another day, lines
+        // changed, a product frozen and one deleted.
+        Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = 'voided' WHERE id IN (SELECT id FROM salesInvoices "
+                      "WHERE invoiceDate LIKE '2026-10-1%' ORDER BY id LIMIT 6)");
+        Sql::exec(db, "UPDATE salesInvoices SET invoiceDate = '2026-09-15T11:00:00.000' WHERE id IN (SELECT id FROM "
+                      "salesInvoices WHERE invoiceDate LIKE '2026-10-2%' ORDER BY id LIMIT 4)");
+        Sql::exec(db, "UPDATE salesInvoiceItems SET lineTotal = lineTotal * 3, quantity = quantity + 1 WHERE id IN "
+                      "(SELECT id FROM salesInvoiceItems ORDER BY id LIMIT 40)");
+        Sql::exec(db, "UPDATE products SET isFrozen = 1 WHERE id = ?", {products[5]});
+        Sql::exec(db, "DELETE FROM products WHERE id = ?", {products[7]});
+    }
+};
+} // namespace
+
+class TestStoreMovementProductSums : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2027, 3, 2), QTime(12, 0)); }); }
+    void cleanup() { LocalTimestamp::resetClock(); }
+
+    void productFiguresEqualAGroupedReadOfTheLines_data() {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("whole month") << QDate(2026, 10, 1) << QDate(2026, 10, 31);
+        QTest::newRow("month cut at both ends") << QDate(2026, 10, 4) << QDate(2026, 10, 27);
+        QTest::newRow("across a new year") << QDate(2026, 12, 10) << QDate(2027, 1, 20);
+        QTest::newRow("whole year") << QDate(2026, 1, 1) << QDate(2026, 12, 31);
+        QTest::newRow("year so far") << QDate(2027, 1, 1) << QDate(2027, 3, 2);
+        QTest::newRow("a quarter over two years") << QDate(2025, 11, 15) << QDate(2026, 2, 14);
+        QTest::newRow("one day") << QDate(2026, 10, 31) << QDate(2026, 10, 31);
+        QTest::newRow("days without sales") << QDate(2028, 5, 1) << QDate(2028, 5, 31);
+        QTest::newRow("last day before first") << QDate(2026, 10, 20) << QDate(2026, 10, 5);
+    }
+    void productFiguresEqualAGroupedReadOfTheLines() {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        Shop s;
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const double taxPercent = 15;
+        const StoreMovementDashboard d = s.shop.service().reports().storeMovementSummaryBetween(from, to, taxPercent);
+        const ReportPeriod period(from, to);
+        const GroupedItems now = groupedItems(s.shop.db(), period);
+        const GroupedItems before = groupedItems(s.shop.db(), period.previous());
+
+        QVERIFY2(near(d.amount("salesTax"), now.lines * taxPercent / 100.0),
+                 qPrintable(QStringLiteral("%1 against %2").arg(d.amount("salesTax")).arg(now.lines * 0.15)));
+        QVERIFY2(near(d.amount("grossProfit"), now.grossProfit),
+                 qPrintable(QStringLiteral("%1 against %2").arg(d.amount("grossProfit")).arg(now.grossProfit)));
+        QVERIFY(near(d.amount("netProfitAfterExpenses"), now.grossProfit - d.amount("totalExpenses")));
+        QVERIFY2(near(d.previousAmounts.value("grossProfit"), before.grossProfit),
+                 qPrintable(QStringLiteral("%1 against %2").arg(d.previousAmounts.value("grossProfit")).arg(before.grossProfit)));
+        bool sameTop = d.topProducts.size() == now.top.size();
+        for (qsizetype i = 0; sameTop && i < now.top.size(); ++i) {
+            sameTop = d.topProducts[i].displayName == now.top[i].displayName &&
+                      near(d.topProducts[i].amount, now.top[i].amount) &&
+                      d.topProducts[i].invoicesCount == now.top[i].invoicesCount;
+        }
+        QVERIFY2(sameTop, qPrintable(QStringLiteral("top: %1\ngrouped: %2").arg(rankText(d.topProducts), rankText(now.top))));
+
+        // The fixture shows what it should: frozen products sold (the tax
+        // base holds more than the unfrozen lines), never among the top
+        // ones, and the deleted product listed under "?".
+        const QStringList names = [&] {
+            QStringList out;
+            for (const StoreMovementRankRow& r : d.topProducts) {
+                out << r.displayName;
+            }
+            return out;
+        }();
+        QVERIFY(!names.contains("Salt") && !names.contains("Flour"));
+        if (period.span() >= 20 && from.year() < 2028) {
+            QVERIFY(names.contains("?"));
+            QVERIFY(now.lines > 0 && d.topProducts.size() == 5);
+        }
+        if (period.span() < 0 || from.year() >= 2028) {
+            QCOMPARE(d.amount("grossProfit"), 0.0);
+            QVERIFY(d.topProducts.isEmpty());
+        }
+    }
+};
+
+QTEST_MAIN(TestStoreMovementProductSums)
+#include "tst_store_movement_product_sums.moc"
