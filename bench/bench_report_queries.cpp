@@ -10,6 +10,7 @@
 // The query plans of the statements the slowest calls run go to standard
 // error first.
 #include "support/bench_call_report.h"
+#include "support/bench_periods.h"
 #include "support/bare_statement.h"
 #include "support/kept_product_sums.h"
 #include "support/seeded_bench_database.h"
@@ -264,28 +265,6 @@ void printPlans(const char* title, const std::function<void()>& call) {
     StatementProfile::printPlans(db(), title, call, 6);
 }
 
-// The last day of the latest calendar month of full trading (at least half
-// as many sales as the busiest month): a month that stops short, such as
-// the seeding day's, would time a nearly empty period.
-QDate lastFullMonthEnd(QSqlDatabase d, const QVariantList& scope) {
-    const auto months = Sql::rows(d, "SELECT substr(invoiceDate, 1, 7) AS m, COUNT(*) AS n FROM salesInvoices WHERE "
-                                     "organizationId = ? AND branchId = ? GROUP BY 1 ORDER BY 1",
-                                  scope);
-    qint64 most = 0;
-    for (const auto& r : months) {
-        most = std::max(most, r.value("n").toLongLong());
-    }
-    for (auto it = months.rbegin(); it != months.rend(); ++it) {
-        if (2 * it->value("n").toLongLong() >= most) {
-            const QDate first = QDate::fromString(it->value("m").toString() + "-01", Qt::ISODate);
-            if (first.isValid()) {
-                return first.addMonths(1).addDays(-1);
-            }
-        }
-    }
-    return {};
-}
-
 void loadFixtures() {
     QSqlDatabase d = db();
     g_session = app().context().requireSession();
@@ -294,7 +273,7 @@ void loadFixtures() {
     if (!last || last->isNull()) {
         throw std::runtime_error("the seeded database has no sales: seed --sales");
     }
-    g_last = lastFullMonthEnd(d, scope);
+    g_last = BenchPeriods::lastFullMonthEnd(d, scope);
     if (!g_last.isValid()) {
         g_last = QDate::fromString(last->toString().left(10), Qt::ISODate);
     }

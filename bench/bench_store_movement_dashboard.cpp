@@ -17,6 +17,7 @@
 // load runs go to standard error first, cold and then warm.
 #include "support/bare_statement.h"
 #include "support/bench_call_report.h"
+#include "support/bench_periods.h"
 #include "support/kept_product_sums.h"
 #include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
@@ -48,28 +49,6 @@ void waitUntil(const std::function<bool()>& done) {
     while (!done()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-}
-
-// The last day of the latest calendar month of full trading (at least half
-// as many sales as the busiest month): a month that stops short, such as
-// the seeding day's, would time a nearly empty period.
-QDate lastFullMonthEnd(QSqlDatabase d, const QVariantList& scope) {
-    const auto months = Sql::rows(d, "SELECT substr(invoiceDate, 1, 7) AS m, COUNT(*) AS n FROM salesInvoices WHERE "
-                                     "organizationId = ? AND branchId = ? GROUP BY 1 ORDER BY 1",
-                                  scope);
-    qint64 most = 0;
-    for (const auto& r : months) {
-        most = std::max(most, r.value("n").toLongLong());
-    }
-    for (auto it = months.rbegin(); it != months.rend(); ++it) {
-        if (2 * it->value("n").toLongLong() >= most) {
-            const QDate first = QDate::fromString(it->value("m").toString() + "-01", Qt::ISODate);
-            if (first.isValid()) {
-                return first.addMonths(1).addDays(-1);
-            }
-        }
-    }
-    return {};
 }
 
 void BM_DashboardLoad(benchmark::State& state, QDate from) {
@@ -190,7 +169,7 @@ int main(int argc, char** argv) {
         if (!last || last->isNull()) {
             throw std::runtime_error("the seeded database has no sales: seed --sales");
         }
-        g_last = lastFullMonthEnd(d, {g_session.organizationId, g_session.branchId});
+        g_last = BenchPeriods::lastFullMonthEnd(d, {g_session.organizationId, g_session.branchId});
         if (!g_last.isValid()) {
             g_last = QDate::fromString(last->toString().left(10), Qt::ISODate);
         }
