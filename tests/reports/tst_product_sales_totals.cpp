@@ -313,6 +313,37 @@ private slots:
         QVERIFY2(steps[1] < steps[0] * 3 / 2, qPrintable(QStringLiteral("%1 then %2 steps").arg(steps[0]).arg(steps[1])));
     }
 
+    // Posting a draft (both count) leaves the kept sales as they were and
+    // costs the same whatever the number of lines; voiding takes them back.
+    void postingADraftMovesNothing() {
+        qint64 steps[2] = {0, 0};
+        for (int round = 0; round < 2; ++round) {
+            CatalogTestScope scope;
+            QSqlDatabase db = scope.db();
+            const int lines = round == 0 ? 1 : 20;
+            sale(db, "s-1", "2026-03-01T11:00:00.000", "draft", "wh-1", 10.0 * lines);
+            for (int p = 0; p < lines; ++p) {
+                line(db, "s-1", QStringLiteral("p-%1").arg(p), 1, 10);
+            }
+            const auto revenue = [&] {
+                return Sql::scalar(db, "SELECT COALESCE(SUM(revenue), 0) FROM productSalesTotals WHERE period = '2026'")
+                    ->toDouble();
+            };
+            QCOMPARE(revenue(), 10.0 * lines);
+            {
+                SqliteWorkCount work(db);
+                Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = 'posted' WHERE id = 's-1'");
+                steps[round] = work.steps();
+            }
+            QCOMPARE(revenue(), 10.0 * lines);
+            Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = 'voided' WHERE id = 's-1'");
+            QCOMPARE(revenue(), 0.0);
+            QVERIFY2(ProductSalesTotalsCheck::firstDifference(db).isEmpty(),
+                     qPrintable(ProductSalesTotalsCheck::firstDifference(db)));
+        }
+        QVERIFY2(steps[1] == steps[0], qPrintable(QStringLiteral("%1 then %2 steps").arg(steps[0]).arg(steps[1])));
+    }
+
     // Whatever the weights, the signed pieces of a period hold each stamp
     // exactly once when the period's text range holds it and a month names
     // it, and not at all otherwise.

@@ -134,8 +134,17 @@ void ProductSalesTotalsSchema::create(QSqlDatabase& db) {
         const QStringList watched{QStringLiteral("id"),          QStringLiteral("organizationId"),
                                   QStringLiteral("branchId"),    QStringLiteral("invoiceDate"),
                                   QStringLiteral("invoiceStatus"), QStringLiteral("warehouseId")};
+        // A status change between two counted states (a draft posted) moves
+        // nothing: only a change of whether the invoice counts does, so the
+        // posting of every sale does not take back and add again each line.
+        QStringList placed = watched;
+        placed.removeAll(QStringLiteral("invoiceStatus"));
+        const QString countChanged = QStringLiteral("(%1) IS NOT (%2)")
+                                         .arg(kSalesCounted.arg(QStringLiteral("OLD")),
+                                              kSalesCounted.arg(QStringLiteral("NEW")));
         salesTrigger(db, QStringLiteral("trg_salesInvoices_product_sales_update"),
-                QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", ")), t, salesChanged(watched),
+                QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", ")), t,
+                salesChanged(placed) + QStringLiteral(" OR ") + countChanged,
                 invoiceShare(QStringLiteral("OLD"), -1) + QLatin1Char(' ') + invoiceShare(QStringLiteral("NEW"), 1));
     }
     rebuild(db);
