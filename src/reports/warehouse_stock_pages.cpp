@@ -122,11 +122,6 @@ QString sortKey(const Listing& l, int column) {
     }
 }
 
-QString orDash(const QVariant& v) {
-    const QString t = v.isNull() ? QString() : v.toString();
-    return t.trimmed().isEmpty() ? QStringLiteral("-") : t;
-}
-
 bool listedBy(WarehouseStockFilter filter, bool service, bool hidden, bool low) {
     switch (filter) {
     case WarehouseStockFilter::all:
@@ -208,18 +203,7 @@ WarehouseStockPage WarehouseStockPages::pageOn(QSqlDatabase& db, const Scope& sc
             more = true; // one row past the page: another page follows
             break;
         }
-        WarehouseStockSource::Product p;
-        p.id = q.value(0).toString();
-        p.name = orDash(q.value(1));
-        p.categoryName = q.value(2).toString();
-        p.unitName = orDash(q.value(3));
-        p.barcode = orDash(q.value(4));
-        p.salePrice = q.value(5).toDouble();
-        p.costPrice = q.value(6).toDouble();
-        p.stockQty = q.value(7).toDouble();
-        p.description = q.value(8).isNull() ? QString() : q.value(8).toString();
-        p.isService = q.value(9).toLongLong() == 1;
-        p.isHidden = q.value(10).toLongLong() == 1;
+        WarehouseStockSource::Product p = WarehouseStockSource::productFrom(q);
         // The cursor keeps what SQL compared: the key and the stored name.
         last = WarehouseStockCursor{q.value(11), q.value(1).toString(), p.id};
         ids << p.id;

@@ -25,6 +25,22 @@ QString warehouseReportOrDash(const QVariant& v) {
 
 } // namespace
 
+WarehouseStockSource::Product WarehouseStockSource::productFrom(const QSqlQuery& q) {
+    Product p;
+    p.id = q.value(0).toString();
+    p.name = warehouseReportOrDash(q.value(1));
+    p.categoryName = q.value(2).toString();
+    p.unitName = warehouseReportOrDash(q.value(3));
+    p.barcode = warehouseReportOrDash(q.value(4));
+    p.salePrice = q.value(5).toDouble();
+    p.costPrice = q.value(6).toDouble();
+    p.stockQty = q.value(7).toDouble();
+    p.description = q.value(8).isNull() ? QString() : q.value(8).toString();
+    p.isService = q.value(9).toLongLong() == 1;
+    p.isHidden = q.value(10).toLongLong() == 1;
+    return p;
+}
+
 const QString& WarehouseStockReport::allWarehousesId() {
     static const QString id = QStringLiteral("__all__");
     return id;
@@ -52,19 +68,7 @@ WarehouseStockSource WarehouseStockReport::readSource(DomainContext& context) {
                 "COALESCE(p.isFrozen, 0) = 0 ORDER BY p.sortOrder, p.name COLLATE NOCASE, p.id"),
             {s.organizationId, s.branchId});
         while (q.next()) {
-            WarehouseStockSource::Product p;
-            p.id = q.value(0).toString();
-            p.name = warehouseReportOrDash(q.value(1));
-            p.categoryName = q.value(2).toString();
-            p.unitName = warehouseReportOrDash(q.value(3));
-            p.barcode = warehouseReportOrDash(q.value(4));
-            p.salePrice = q.value(5).toDouble();
-            p.costPrice = q.value(6).toDouble();
-            p.stockQty = q.value(7).toDouble();
-            p.description = q.value(8).isNull() ? QString() : q.value(8).toString();
-            p.isService = q.value(9).toLongLong() == 1;
-            p.isHidden = q.value(10).toLongLong() == 1;
-            src.products.push_back(std::move(p));
+            src.products.push_back(WarehouseStockSource::productFrom(q));
         }
     }
     {

@@ -4,6 +4,7 @@
 #include "printing/report_row.h"
 
 #include <QByteArray>
+#include <QSqlQuery>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -50,6 +51,11 @@ struct WarehouseStockStats {
 
 // What the products read for the report (one statement each).
 struct WarehouseStockSource {
+    struct Product;
+    // A product row of the report's statements, whose first eleven columns
+    // are id, name, category name, unit, barcode, sale price, cost price,
+    // kept quantity, description, service and hidden flags.
+    static Product productFrom(const QSqlQuery& q);
     struct Product {
         QString id;
         QString name;

@@ -605,7 +605,7 @@ private slots:
                             if (auto* r = w->findChild<QueryInventoryReportScreen*>()) {
                                 opened << r->title();
                                 r->backButton()->click(); // the back button closes the dialog
-                            } else if (auto* p = w->findChild<InventoryWarehouseSmartReportPage*>()) {
+                            } else if (w->findChild<InventoryWarehouseSmartReportPage*>()) {
                                 opened << QStringLiteral("full");
                                 static_cast<QDialog*>(w)->accept();
                             }
