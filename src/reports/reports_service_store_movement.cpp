@@ -9,6 +9,7 @@
 #include "reports/period_figures_reader.h"
 #include "reports/product_profit_reader.h"
 #include "reports/report_sql.h"
+#include "storage/schema/payment_kind_sql.h"
 
 #include <QVariantList>
 #include <algorithm>
@@ -102,15 +103,18 @@ ReportsService::PeriodBundle ReportsService::periodBundle(QSqlDatabase& db, cons
         }
         // An invoice paid by splits adds only its split amounts to the
         // buckets, and no bucket count. Splits left on an invoice that is no
-        // longer paid by splits are not counted twice.
+        // longer paid by splits are not counted twice. The kind an invoice is
+        // listed under is "split" exactly when its normalised type is, and
+        // that kind's index reads only the period's split invoices (the
+        // invoices first: SQLite cannot know how few of them are split).
         const QList<ReportRow> splits = ReportSql::rows(
             db,
             QStringLiteral("SELECT sp.paymentType AS paymentType, COALESCE(SUM(sp.amount), 0) AS amount FROM "
-                           "invoice_payment_splits sp JOIN %1 i ON i.id = sp.invoiceId AND i.organizationId = "
+                           "%1 i CROSS JOIN invoice_payment_splits sp ON i.id = sp.invoiceId AND i.organizationId = "
                            "sp.organizationId AND i.branchId = sp.branchId WHERE i.organizationId = ? AND i.branchId "
                            "= ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND sp.invoiceKind = ? AND %2 = 'split' "
                            "AND ")
-                    .arg(table, normalizedPaymentTypeSql(QStringLiteral("i.paymentType"))) +
+                    .arg(table, PaymentKindSql::of(QStringLiteral("i.paymentType"))) +
                 counted + QStringLiteral(" GROUP BY sp.paymentType"),
             binds + QVariantList{sales ? QStringLiteral("sale") : QStringLiteral("purchase")});
         for (const ReportRow& s : splits) {
