@@ -11,16 +11,13 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "partners/partner_service.h"
-#include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
-#include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -144,54 +141,28 @@ void CancelAmountsScreen::syncControls() {
     _chipAll->setChecked(_direction.isEmpty());
     _chipIn->setChecked(_direction == QLatin1String("in"));
     _chipOut->setChecked(_direction == QLatin1String("out"));
-    _refresh->setEnabled(!_loading);
-    _search->setEnabled(!_loading);
-    _clear->setEnabled(!_loading);
+    _refresh->setEnabled(!_list->isLoading());
+    _search->setEnabled(!_list->isLoading());
+    _clear->setEnabled(!_list->isLoading());
 }
 
 void CancelAmountsScreen::load() {
-    _loading = true;
-    const int token = ++_token;
-    _list->showLoading();
+    _list->load(
+        [this]() {
+            if (_source == Source::Cashbook) {
+                _cashRows = _service.cash().book().listManualCashTransactions(_direction, _applied, kLimit);
+            } else {
+                _paymentRows = _service.partners().listMergedPartnerPayments(_applied);
+            }
+        },
+        [this]() {
+            syncControls();
+            showRows();
+        });
     syncControls();
-    // The call runs after the ring is drawn; a newer load makes this one's
-    // result void.
-    QTimer::singleShot(0, this, [this, token]() { finishLoad(token); });
 }
 
-void CancelAmountsScreen::finishLoad(int token) {
-    if (token != _token) {
-        return;
-    }
-    QPointer<CancelAmountsScreen> alive(this);
-    try {
-        if (_source == Source::Cashbook) {
-            std::vector<QVariantMap> rows = _service.cash().book().listManualCashTransactions(_direction, _applied, kLimit);
-            if (!alive || token != _token) {
-                return;
-            }
-            _cashRows = std::move(rows);
-        } else {
-            std::vector<PartnerPaymentVoucherRow> rows = _service.partners().listMergedPartnerPayments(_applied);
-            if (!alive || token != _token) {
-                return;
-            }
-            _paymentRows = std::move(rows);
-        }
-    } catch (const std::exception& e) {
-        if (!alive || token != _token) {
-            return;
-        }
-        _loading = false;
-        syncControls();
-        showRows();
-        SnackBar::show(this, UserErrorText::printable(e), SnackBar::Kind::Error);
-        return;
-    }
-    _loading = false;
-    syncControls();
-    showRows();
-}
+bool CancelAmountsScreen::isLoading() const { return _list->isLoading(); }
 
 void CancelAmountsScreen::showRows() {
     std::vector<VoidRowCard*> cards;

@@ -31,7 +31,7 @@ public:
                         QWidget* parent = nullptr);
 
     Source source() const { return _source; }
-    bool isLoading() const { return _loading; }
+    bool isLoading() const;
     VoidListArea* listArea() const { return _list; }
 
 private:
@@ -41,7 +41,6 @@ private:
     void applyMovement();
     void clearMovement();
     void load();
-    void finishLoad(int token);
     void showRows();
     void syncControls();
     VoidRowCard* cashCard(const QVariantMap& row);
@@ -52,8 +51,6 @@ private:
     Source _source = Source::Cashbook;
     QString _direction;
     QString _applied;
-    bool _loading = true;
-    int _token = 0;
     std::vector<QVariantMap> _cashRows;
     std::vector<PartnerPaymentVoucherRow> _paymentRows;
 

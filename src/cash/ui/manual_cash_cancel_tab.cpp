@@ -9,12 +9,9 @@
 #include "cash/ui/void_row_card.h"
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations_home.h"
-#include "storage/user_error_text.h"
 #include "ui_kit/kit_flow_layout.h"
-#include "ui_kit/snack_bar.h"
 
 #include <QBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -62,42 +59,19 @@ void ManualCashCancelTab::syncControls() {
     _chipAll->setChecked(_direction.isEmpty());
     _chipIn->setChecked(_direction == QLatin1String("in"));
     _chipOut->setChecked(_direction == QLatin1String("out"));
-    _refresh->setEnabled(!_loading);
+    _refresh->setEnabled(!_list->isLoading());
 }
 
 void ManualCashCancelTab::load() {
-    _loading = true;
-    const int token = ++_token;
-    _list->showLoading();
+    _list->load([this]() { _rows = _service.cash().book().listManualCashTransactions(_direction); },
+                [this]() {
+                    syncControls();
+                    showRows();
+                });
     syncControls();
-    QTimer::singleShot(0, this, [this, token]() { finishLoad(token); });
 }
 
-void ManualCashCancelTab::finishLoad(int token) {
-    if (token != _token) {
-        return;
-    }
-    QPointer<ManualCashCancelTab> alive(this);
-    try {
-        std::vector<QVariantMap> rows = _service.cash().book().listManualCashTransactions(_direction);
-        if (!alive || token != _token) {
-            return;
-        }
-        _rows = std::move(rows);
-    } catch (const std::exception& e) {
-        if (!alive || token != _token) {
-            return;
-        }
-        _loading = false;
-        syncControls();
-        showRows();
-        SnackBar::show(this, UserErrorText::printable(e), SnackBar::Kind::Error);
-        return;
-    }
-    _loading = false;
-    syncControls();
-    showRows();
-}
+bool ManualCashCancelTab::isLoading() const { return _list->isLoading(); }
 
 void ManualCashCancelTab::showRows() {
     if (_rows.empty()) {

@@ -20,13 +20,12 @@ class ManualCashCancelTab : public QWidget {
 public:
     ManualCashCancelTab(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent = nullptr);
 
-    bool isLoading() const { return _loading; }
+    bool isLoading() const;
     VoidListArea* listArea() const { return _list; }
     void load();
 
 private:
     void setDirection(const QString& direction);
-    void finishLoad(int token);
     void showRows();
     void syncControls();
     VoidRowCard* card(const QVariantMap& row);
@@ -34,8 +33,6 @@ private:
     AccountingService& _service;
     FinanceMoneyFormat _money;
     QString _direction;
-    bool _loading = true;
-    int _token = 0;
     std::vector<QVariantMap> _rows;
     QPushButton* _chipAll = nullptr;
     QPushButton* _chipIn = nullptr;

@@ -8,13 +8,10 @@
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations_home.h"
 #include "partners/partner_service.h"
-#include "storage/user_error_text.h"
-#include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -68,44 +65,21 @@ void PartnerPaymentCancelTab::clearSearch() {
 }
 
 void PartnerPaymentCancelTab::syncControls() {
-    _search->setEnabled(!_loading);
-    _clear->setEnabled(!_loading);
-    _refresh->setEnabled(!_loading);
+    _search->setEnabled(!_list->isLoading());
+    _clear->setEnabled(!_list->isLoading());
+    _refresh->setEnabled(!_list->isLoading());
 }
 
 void PartnerPaymentCancelTab::load() {
-    _loading = true;
-    const int token = ++_token;
-    _list->showLoading();
+    _list->load([this]() { _rows = _service.partners().listCashPartnerPaymentVouchers(_kind, _applied); },
+                [this]() {
+                    syncControls();
+                    showRows();
+                });
     syncControls();
-    QTimer::singleShot(0, this, [this, token]() { finishLoad(token); });
 }
 
-void PartnerPaymentCancelTab::finishLoad(int token) {
-    if (token != _token) {
-        return;
-    }
-    QPointer<PartnerPaymentCancelTab> alive(this);
-    try {
-        std::vector<PartnerPaymentVoucherRow> rows = _service.partners().listCashPartnerPaymentVouchers(_kind, _applied);
-        if (!alive || token != _token) {
-            return;
-        }
-        _rows = std::move(rows);
-    } catch (const std::exception& e) {
-        if (!alive || token != _token) {
-            return;
-        }
-        _loading = false;
-        syncControls();
-        showRows();
-        SnackBar::show(this, UserErrorText::printable(e), SnackBar::Kind::Error);
-        return;
-    }
-    _loading = false;
-    syncControls();
-    showRows();
-}
+bool PartnerPaymentCancelTab::isLoading() const { return _list->isLoading(); }
 
 void PartnerPaymentCancelTab::showRows() {
     if (_rows.empty()) {

@@ -22,14 +22,13 @@ public:
     PartnerPaymentCancelTab(AccountingService& service, const FinanceMoneyFormat& money, const QString& partnerKind,
                             QWidget* parent = nullptr);
 
-    bool isLoading() const { return _loading; }
+    bool isLoading() const;
     VoidListArea* listArea() const { return _list; }
     void load();
 
 private:
     void applySearch();
     void clearSearch();
-    void finishLoad(int token);
     void showRows();
     void syncControls();
     VoidRowCard* card(const PartnerPaymentVoucherRow& row);
@@ -38,8 +37,6 @@ private:
     FinanceMoneyFormat _money;
     QString _kind;
     QString _applied;
-    bool _loading = true;
-    int _token = 0;
     std::vector<PartnerPaymentVoucherRow> _rows;
     QLineEdit* _field = nullptr;
     QToolButton* _search = nullptr;

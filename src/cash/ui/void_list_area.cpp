@@ -2,11 +2,15 @@
 
 #include "cash/ui/void_row_card.h"
 #include "ui_kit/app_theme.h"
+#include "storage/user_error_text.h"
 #include "ui_kit/progress_ring.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 
 VoidListArea::VoidListArea(QWidget* parent) : QStackedWidget(parent) {
     setObjectName(QStringLiteral("voidListArea"));
@@ -79,4 +83,30 @@ std::vector<VoidRowCard*> VoidListArea::cards() const {
         }
     }
     return out;
+}
+
+void VoidListArea::load(std::function<void()> read, std::function<void()> done) {
+    _loadRunning = true;
+    const int token = ++_loadToken;
+    showLoading();
+    QTimer::singleShot(0, this, [this, token, read = std::move(read), done = std::move(done)]() {
+        if (token != _loadToken) {
+            return;
+        }
+        QPointer<VoidListArea> alive(this);
+        QString failure;
+        try {
+            read();
+        } catch (const std::exception& e) {
+            failure = UserErrorText::printable(e);
+        }
+        if (!alive || token != _loadToken) {
+            return;
+        }
+        _loadRunning = false;
+        done();
+        if (!failure.isEmpty()) {
+            SnackBar::show(parentWidget() ? parentWidget() : this, failure, SnackBar::Kind::Error);
+        }
+    });
 }
