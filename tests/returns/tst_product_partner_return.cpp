@@ -464,6 +464,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("english");
         QTest::addColumn<QSize>("size");
         QTest::newRow("ar_1600x1000") << false << QSize(1600, 1000);
+        QTest::newRow("ar_1024x700") << false << QSize(1024, 700);
+        QTest::newRow("en_1600x1000") << true << QSize(1600, 1000);
         QTest::newRow("en_1024x700") << true << QSize(1024, 700);
     }
     void pictures() {
@@ -481,6 +483,17 @@ private Q_SLOTS:
         d->stepBack();
         QCoreApplication::processEvents();
         picture(d.get(), QStringLiteral("product_partner_partners_%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+
+        ReturnInvoicePickerDialog::Setup setup;
+        setup.money = money;
+        setup.onPick = [](ReturnInvoicePickerDialog&, const InvoiceListRow&) {};
+        ReturnInvoicePickerDialog picker(
+            setup, service().invoicing().listRecentSalesInvoices(ReturnInvoicePickerDialog::kLatest), _host.get());
+        picker.resize(size * 0.9);
+        picker.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(picker.shownIds().size(), 2);
+        picture(&picker, QStringLiteral("return_invoice_picker_%1").arg(QString::fromLatin1(QTest::currentDataTag())));
     }
 };
 
