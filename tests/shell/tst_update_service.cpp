@@ -370,7 +370,9 @@ private Q_SLOTS:
         QSignalSpy finished(&controller, &UpdateCheckController::checkFinished);
         controller.onStartupFinished();
         QVERIFY(controller.periodicActive());
-        QTRY_COMPARE(available.size(), 1);
+        // Every check that finds the newer version announces it; with a
+        // 40 ms period several checks may finish between two looks.
+        QTRY_VERIFY(available.size() >= 1);
         QCOMPARE(available.first().first().value<AppUpdateManifest>().displayVersion(), QStringLiteral("1.5.0"));
         QVERIFY(controller.availableUpdate());
 
