@@ -182,6 +182,8 @@ public:
     std::vector<PartnerBalanceRow> customersOutstandingReport();
     std::vector<PartnerBalanceRow> suppliersOutstandingReport();
     std::vector<ReceivablesSplitRow> customersReceivablesDebtsSplitReport();
+    // The report's two parts summed over its customers.
+    ReceivablesSplitTotals customersReceivablesDebtsSplitTotals();
     std::vector<PartnerBalanceRow> customerBalancesCheckReport();
     std::vector<PartnerBalanceRow> supplierBalancesCheckReport();
     std::vector<PartnerBalanceRow> supplierDeferredPaymentReminders(int limit = 32);

@@ -13,6 +13,8 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <tuple>
+#include <utility>
 
 #include <algorithm>
 #include <cmath>
@@ -57,7 +59,8 @@ Sqls sqlsFor(const PartnerKindInfo& k) {
     return s;
 }
 
-std::optional<qint64> overdueDaysSince(const QString& lastInvoiceDate) {
+// Whole days from the latest invoice to `now`, none without a readable one.
+std::optional<qint64> overdueDaysBetween(const QString& lastInvoiceDate, const QDateTime& now) {
     if (lastInvoiceDate.trimmed().isEmpty()) {
         return std::nullopt;
     }
@@ -65,8 +68,23 @@ std::optional<qint64> overdueDaysSince(const QString& lastInvoiceDate) {
     if (!last.isValid()) {
         return std::nullopt;
     }
-    const qint64 seconds = last.secsTo(LocalTimestamp::currentDateTime());
+    const qint64 seconds = last.secsTo(now);
     return static_cast<qint64>(std::floor(static_cast<double>(seconds) / 86400.0));
+}
+
+std::optional<qint64> overdueDaysSince(const QString& lastInvoiceDate) {
+    return overdueDaysBetween(lastInvoiceDate, LocalTimestamp::currentDateTime());
+}
+
+// The share of a balance t that comes from deferred invoices with lines (d)
+// and from item-less opening invoices (o); payments and other entries are
+// shared between the two in proportion.
+std::pair<double, double> receivablesSplit(double t, double d, double o) {
+    if (std::fabs(d + o) < PartnerService::kZeroTolerance) {
+        return {0.0, t};
+    }
+    const double rest = t - d - o;
+    return {d + rest * d / (d + o), o + rest * o / (d + o)};
 }
 
 bool overLimit(double balance, double limit) { return limit > 0 && balance > limit; }
@@ -178,16 +196,20 @@ QSet<QString> PartnerService::customerIdsWithCreditOrOverdueRisk() {
     const PartnerKindInfo& k = info(PartnerKind::Customer);
     const Sqls s = sqlsFor(k);
     // Only a customer who owes something can be over the limit or late: the
-    // listed customers with a positive kept balance, unordered.
+    // listed customers with a positive kept balance, unordered. The database
+    // keeps only those that can be at risk (a ceiling below the balance, or
+    // an alert after some days and a latest invoice); the rules below decide.
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("SELECT c.id, c.creditLimit, c.overdueAlertDays, t.due, t.lastInvoiceDate "
                                            "FROM customers c JOIN partnerTotals t ON t.organizationId = "
                                            "c.organizationId AND t.branchId = c.branchId AND t.partnerKind = ? AND "
                                            "t.partnerId = c.id WHERE c.organizationId = ? AND c.branchId = ? AND "
-                                           "t.due > 0") +
+                                           "t.due > 0 AND ((c.creditLimit > 0 AND t.due > c.creditLimit) OR "
+                                           "(c.overdueAlertDays >= 1 AND t.lastInvoiceDate IS NOT NULL))") +
                                 s.live,
                             {k.ledgerKind, session.organizationId, session.branchId, k.walkInId(session.organizationId),
                              k.walkInName});
+    const QDateTime now = LocalTimestamp::currentDateTime();
     QSet<QString> out;
     while (q.next()) {
         const QString id = q.value(0).toString();
@@ -196,7 +218,7 @@ QSet<QString> PartnerService::customerIdsWithCreditOrOverdueRisk() {
             continue;
         }
         if (overLimit(due, q.value(1).toDouble()) ||
-            overdue(due, wholeNumber(q.value(2)), overdueDaysSince(q.value(4).toString()))) {
+            overdue(due, wholeNumber(q.value(2)), overdueDaysBetween(q.value(4).toString(), now))) {
             out.insert(id);
         }
     }
@@ -322,19 +344,36 @@ std::vector<ReceivablesSplitRow> PartnerService::customersReceivablesDebtsSplitR
         ReceivablesSplitRow row;
         row.id = RowColumns::text(r, QStringLiteral("id"));
         row.name = RowColumns::text(r, QStringLiteral("name"));
-        const double d = r.value(QStringLiteral("d")).toDouble();
-        const double o = r.value(QStringLiteral("o")).toDouble();
         const double t = r.value(QStringLiteral("t")).toDouble();
         row.balanceTotal = t;
-        if (std::fabs(d + o) < kZeroTolerance) {
-            row.balanceDeferredInvoices = 0.0;
-            row.balanceOpeningCash = t;
-        } else {
-            const double rest = t - d - o;
-            row.balanceDeferredInvoices = d + rest * d / (d + o);
-            row.balanceOpeningCash = o + rest * o / (d + o);
-        }
+        std::tie(row.balanceDeferredInvoices, row.balanceOpeningCash) =
+            receivablesSplit(t, r.value(QStringLiteral("d")).toDouble(), r.value(QStringLiteral("o")).toDouble());
         out.push_back(std::move(row));
+    }
+    return out;
+}
+
+ReceivablesSplitTotals PartnerService::customersReceivablesDebtsSplitTotals() {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const PartnerKindInfo& k = info(PartnerKind::Customer);
+    const Sqls s = sqlsFor(k);
+    // The same customers and split as the report, summed in the report's
+    // order, without a row of names for each of them.
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT t.due, t.deferredInvoices, t.deferredOpening FROM customers c JOIN "
+                                           "partnerTotals t ON t.organizationId = c.organizationId AND t.branchId = "
+                                           "c.branchId AND t.partnerKind = ? AND t.partnerId = c.id WHERE "
+                                           "c.organizationId = ? AND c.branchId = ? AND t.due > ?") +
+                                s.walkIn + QStringLiteral(" ORDER BY t.due DESC, c.name, c.id"),
+                            {k.ledgerKind, session.organizationId, session.branchId, kZeroTolerance,
+                             k.walkInId(session.organizationId), k.walkInName});
+    ReceivablesSplitTotals out;
+    while (q.next()) {
+        const auto [invoices, opening] =
+            receivablesSplit(q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble());
+        out.deferredInvoices += invoices;
+        out.openingCash += opening;
     }
     return out;
 }

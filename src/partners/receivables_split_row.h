@@ -11,3 +11,9 @@ struct ReceivablesSplitRow {
     double balanceDeferredInvoices = 0.0;
     double balanceOpeningCash = 0.0;
 };
+
+// The split of every customer's balance, summed over the customers.
+struct ReceivablesSplitTotals {
+    double deferredInvoices = 0.0;
+    double openingCash = 0.0;
+};

@@ -215,13 +215,9 @@ ReportsService::PeriodItems ReportsService::periodItems(QSqlDatabase& db, const 
 
 StoreMovementAmounts ReportsService::partnerBalances(QSqlDatabase& db, const QString& org, const QString& branch) {
     StoreMovementAmounts out;
-    double invoices = 0.0, opening = 0.0;
-    for (const ReceivablesSplitRow& r : _partners.customersReceivablesDebtsSplitReport()) {
-        invoices += r.balanceDeferredInvoices;
-        opening += r.balanceOpeningCash;
-    }
-    out.set(QStringLiteral("customerRemainingInvoices"), invoices);
-    out.set(QStringLiteral("customerRemainingOpening"), opening);
+    const ReceivablesSplitTotals customers = _partners.customersReceivablesDebtsSplitTotals();
+    out.set(QStringLiteral("customerRemainingInvoices"), customers.deferredInvoices);
+    out.set(QStringLiteral("customerRemainingOpening"), customers.openingCash);
     // Each supplier but the walk-in one that is owed money: its balance t
     // split between deferred invoices with items (d) and item-less opening
     // invoices (o), payments and other entries shared in proportion; all
