@@ -64,6 +64,14 @@ StoreMovementSummaryPage::StoreMovementSummaryPage(AccountingService& service, C
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
+    // Each load's figures are made inside this holder, which stays in the
+    // scroll area: handing the scroll area a finished page would move, and
+    // so style again, every part of it.
+    _host = new QWidget;
+    _hostColumn = new QVBoxLayout(_host);
+    _hostColumn->setContentsMargins(0, 0, 0, 0);
+    _hostColumn->setSpacing(0);
+    _scroll->setWidget(_host);
     _stack->addWidget(_scroll);
     load();
 }
@@ -138,7 +146,7 @@ void StoreMovementSummaryPage::showState() {
 }
 
 void StoreMovementSummaryPage::rebuildContent() {
-    auto* content = new QWidget;
+    auto* content = new QWidget(_host);
     content->setObjectName(QStringLiteral("storeMovementContent"));
     content->setLayoutDirection(Qt::RightToLeft);
     auto* col = new QVBoxLayout(content);
@@ -159,12 +167,15 @@ void StoreMovementSummaryPage::rebuildContent() {
     col->addWidget(rankingsRow(content));
     col->addWidget(expensesCard(content));
     col->addStretch(1);
-    QWidget* old = _scroll->takeWidget();
-    _scroll->setWidget(content);
-    _content = content;
-    if (old) {
+    if (QWidget* old = _content) {
+        _hostColumn->removeWidget(old);
+        old->hide();
+        old->setParent(nullptr);
         old->deleteLater();
     }
+    _hostColumn->addWidget(content);
+    content->show();
+    _content = content;
 }
 
 void StoreMovementSummaryPage::openRelated(const QString& title, const std::optional<QString>& paymentType) {

@@ -130,7 +130,7 @@ private:
     QWidget* rankCard(QWidget* parent, const QString& name, const QString& title, const QString& icon,
                       const QColor& accent, const QColor& tint, const QList<StoreMovementRankRow>& rows);
     QWidget* sectionCard(QWidget* parent, const QString& name, const QString& title, const QString& icon,
-                         const QColor& accent, const QColor& tint, QWidget* body);
+                         const QColor& accent, const QColor& tint, const std::function<QWidget*(QWidget* card)>& body);
     StoreMovementTapTile* tapTile(QWidget* parent, const QString& name, const std::optional<QString>& report,
                                   const std::optional<QString>& paymentType = std::nullopt);
 
@@ -147,6 +147,8 @@ private:
     QLabel* _errorLabel = nullptr;
     QPushButton* _retry = nullptr;
     QScrollArea* _scroll = nullptr;
+    QWidget* _host = nullptr;
+    QVBoxLayout* _hostColumn = nullptr;
     QWidget* _content = nullptr;
     DailySalesSparkChart* _spark = nullptr;
 };

@@ -240,7 +240,7 @@ QWidget* StoreMovementSummaryPage::comparisonChips(QWidget* parent) {
 
 QWidget* StoreMovementSummaryPage::sectionCard(QWidget* parent, const QString& name, const QString& title,
                                                const QString& icon, const QColor& accent, const QColor& tint,
-                                               QWidget* body) {
+                                               const std::function<QWidget*(QWidget* card)>& body) {
     const AppStyleColors& c = AppTheme::instance().colors();
     auto* card = new QWidget(parent);
     card->setObjectName(name);
@@ -264,8 +264,9 @@ QWidget* StoreMovementSummaryPage::sectionCard(QWidget* parent, const QString& n
     col->addWidget(head);
     auto* bodyBox = new QVBoxLayout;
     bodyBox->setContentsMargins(12, 0, 12, 0);
-    body->setParent(card);
-    bodyBox->addWidget(body);
+    // The body is made inside the card, so that no finished part is moved
+    // (moving a part styles all of it again).
+    bodyBox->addWidget(body(card));
     col->addLayout(bodyBox);
     return card;
 }
@@ -359,116 +360,122 @@ QWidget* StoreMovementSummaryPage::mixBar(QWidget* parent, const QList<MixPart>&
 
 QWidget* StoreMovementSummaryPage::alertsSection(QWidget* parent) {
     const AppStyleColors& c = AppTheme::instance().colors();
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
-    int index = 0;
-    for (const StoreMovementAlert& alert : _dashboard->alerts) {
-        QColor bg = c.smdTintNavy, ink = c.smdNavy;
-        QString icon = QStringLiteral("info");
-        if (alert.severity == StoreMovementAlertSeverity::warning) {
-            bg = c.smdTintCopper;
-            ink = c.smdCopper;
-            icon = QStringLiteral("warning");
-        } else if (alert.severity == StoreMovementAlertSeverity::danger) {
-            bg = c.smdTintRose;
-            ink = c.smdNegative;
-            icon = QStringLiteral("error");
-        }
-        const QString related = alert.reportTitle.value_or(QString()).trimmed();
-        const QString name = QStringLiteral("alert%1").arg(index++);
-        StoreMovementTapTile* tile =
-            tapTile(body, name, related.isEmpty() ? std::nullopt : std::optional<QString>(related));
-        tile->setStyleSheet(QStringLiteral("#%1{background:%2;border-radius:10px;}").arg(name, AppDesign::css(bg)));
-        auto* row = new QHBoxLayout(tile);
-        row->setContentsMargins(12, 8, 12, 8);
-        auto* mark = new QLabel(tile);
-        mark->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-        mark->setPixmap(KitIcons::pixmap(icon, ink, 20));
-        row->addWidget(mark);
-        QLabel* message = textLabel(tile, alert.message, QStringLiteral("color:%1;font-weight:600;").arg(AppDesign::css(ink)),
-                                    name + QStringLiteral("Message"));
-        message->setWordWrap(true);
-        row->addWidget(message, 1);
-        if (!related.isEmpty()) {
-            auto* chevron = new QLabel(tile);
-            chevron->setObjectName(name + QStringLiteral("Chevron"));
-            chevron->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-            chevron->setPixmap(KitIcons::pixmap(QStringLiteral("chevron_forward"), AppDesign::withOpacity(ink, 0.7), 18));
-            row->addWidget(chevron);
-        }
-        col->addWidget(tile);
-    }
     return sectionCard(parent, QStringLiteral("sectionAlerts"), L::smdSectionAlerts(), QStringLiteral("warning"),
-                       c.smdCopper, c.smdTintCopper, body);
+                       c.smdCopper, c.smdTintCopper, [&](QWidget* card) {
+        auto* body = new QWidget(card);
+        auto* col = new QVBoxLayout(body);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(8);
+        int index = 0;
+        for (const StoreMovementAlert& alert : _dashboard->alerts) {
+            QColor bg = c.smdTintNavy, ink = c.smdNavy;
+            QString icon = QStringLiteral("info");
+            if (alert.severity == StoreMovementAlertSeverity::warning) {
+                bg = c.smdTintCopper;
+                ink = c.smdCopper;
+                icon = QStringLiteral("warning");
+            } else if (alert.severity == StoreMovementAlertSeverity::danger) {
+                bg = c.smdTintRose;
+                ink = c.smdNegative;
+                icon = QStringLiteral("error");
+            }
+            const QString related = alert.reportTitle.value_or(QString()).trimmed();
+            const QString name = QStringLiteral("alert%1").arg(index++);
+            StoreMovementTapTile* tile =
+                tapTile(body, name, related.isEmpty() ? std::nullopt : std::optional<QString>(related));
+            tile->setStyleSheet(QStringLiteral("#%1{background:%2;border-radius:10px;}").arg(name, AppDesign::css(bg)));
+            auto* row = new QHBoxLayout(tile);
+            row->setContentsMargins(12, 8, 12, 8);
+            auto* mark = new QLabel(tile);
+            mark->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+            mark->setPixmap(KitIcons::pixmap(icon, ink, 20));
+            row->addWidget(mark);
+            QLabel* message = textLabel(tile, alert.message, QStringLiteral("color:%1;font-weight:600;").arg(AppDesign::css(ink)),
+                                        name + QStringLiteral("Message"));
+            message->setWordWrap(true);
+            row->addWidget(message, 1);
+            if (!related.isEmpty()) {
+                auto* chevron = new QLabel(tile);
+                chevron->setObjectName(name + QStringLiteral("Chevron"));
+                chevron->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+                chevron->setPixmap(KitIcons::pixmap(QStringLiteral("chevron_forward"), AppDesign::withOpacity(ink, 0.7), 18));
+                row->addWidget(chevron);
+            }
+            col->addWidget(tile);
+        }
+        return body;
+    });
 }
 
 QWidget* StoreMovementSummaryPage::dailyChartCard(QWidget* parent) {
     const AppStyleColors& c = AppTheme::instance().colors();
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-    const QList<StoreMovementDailyPoint> points = _dashboard ? _dashboard->dailySales : QList<StoreMovementDailyPoint>{};
-    if (points.isEmpty()) {
-        QLabel* empty = textLabel(body, L::smdNoDailyPoints(), QStringLiteral("color:%1;").arg(AppDesign::css(c.smdNeutral)),
-                                  QStringLiteral("dailyEmpty"));
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setFixedHeight(148);
-        col->addWidget(empty);
-    } else {
-        QList<double> values;
-        for (const StoreMovementDailyPoint& p : points) {
-            values << p.totalSales;
-        }
-        _spark = new DailySalesSparkChart(body);
-        // The chart is the same in both directions: the first day at the left.
-        _spark->setLayoutDirection(Qt::LeftToRight);
-        _spark->setColors(c.smdNavy, c.smdTeal, c.smdEmptyBar);
-        _spark->setValues(values);
-        col->addWidget(_spark);
-        auto* days = new QHBoxLayout;
-        const QString small = QStringLiteral("color:%1;font-size:11px;").arg(AppDesign::css(c.smdNeutral));
-        days->addWidget(textLabel(body, ltr(Rules::day(points.first().day.date())), small, QStringLiteral("dailyFirst")));
-        days->addStretch(1);
-        days->addWidget(textLabel(body, ltr(Rules::day(points.last().day.date())), small, QStringLiteral("dailyLast")));
-        col->addLayout(days);
-    }
     return sectionCard(parent, QStringLiteral("sectionDaily"), L::smdSectionDaily(), QStringLiteral("bar_chart"),
-                       c.smdNavy, c.smdTintNavy, body);
+                       c.smdNavy, c.smdTintNavy, [&](QWidget* card) {
+        auto* body = new QWidget(card);
+        auto* col = new QVBoxLayout(body);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(4);
+        const QList<StoreMovementDailyPoint> points = _dashboard ? _dashboard->dailySales : QList<StoreMovementDailyPoint>{};
+        if (points.isEmpty()) {
+            QLabel* empty = textLabel(body, L::smdNoDailyPoints(), QStringLiteral("color:%1;").arg(AppDesign::css(c.smdNeutral)),
+                                      QStringLiteral("dailyEmpty"));
+            empty->setAlignment(Qt::AlignCenter);
+            empty->setFixedHeight(148);
+            col->addWidget(empty);
+        } else {
+            QList<double> values;
+            for (const StoreMovementDailyPoint& p : points) {
+                values << p.totalSales;
+            }
+            _spark = new DailySalesSparkChart(body);
+            // The chart is the same in both directions: the first day at the left.
+            _spark->setLayoutDirection(Qt::LeftToRight);
+            _spark->setColors(c.smdNavy, c.smdTeal, c.smdEmptyBar);
+            _spark->setValues(values);
+            col->addWidget(_spark);
+            auto* days = new QHBoxLayout;
+            const QString small = QStringLiteral("color:%1;font-size:11px;").arg(AppDesign::css(c.smdNeutral));
+            days->addWidget(textLabel(body, ltr(Rules::day(points.first().day.date())), small, QStringLiteral("dailyFirst")));
+            days->addStretch(1);
+            days->addWidget(textLabel(body, ltr(Rules::day(points.last().day.date())), small, QStringLiteral("dailyLast")));
+            col->addLayout(days);
+        }
+        return body;
+    });
 }
 
 QWidget* StoreMovementSummaryPage::salesCard(QWidget* parent) {
     const AppStyleColors& c = AppTheme::instance().colors();
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
-    col->addWidget(mixBar(body,
-                          {{c.smdMixSales1, L::smdMixCash(), n("cashSales")},
-                           {c.smdNavy, L::smdMixDeferred(), n("deferredSales")},
-                           {c.smdMixSales3, L::smdMixCard(), n("cardSales")},
-                           {c.smdMixSales4, L::smdMixCheck(), n("checkSales")}},
-                          QStringLiteral("salesMix")));
-    const QString invoices = arText("عرض فواتير المبيعات");
-    const QColor normal = c.smdNormal;
-    col->addWidget(metricGrid(
-        body,
-        {{"salesCash", L::smdTileCash(), fmtWithCount("cashSales", "cashSales"), normal, invoices, "cash"},
-         {"salesDeferred", L::smdTileDeferred(), fmtWithCount("deferredSales", "deferredSales"), normal, invoices,
-          "deferred"},
-         {"salesCard", L::smdTileCard(), fmtWithCount("cardSales", "cardSales"), normal, invoices, "card"},
-         {"salesCheck", L::smdTileCheck(), fmtWithCount("checkSales", "checkSales"), normal, invoices, "check"},
-         {"salesReturns", L::smdTileReturns(), fmtWithCount("salesReturns", "salesReturns"), c.smdNegative,
-          arText("تقرير بالفواتير المرتجع - مبيعات"), std::nullopt},
-         {"salesDiscounts", L::smdTileDiscounts(), fmt("salesDiscounts"), normal, invoices, std::nullopt},
-         {"salesTax", L::smdTileTax(), fmt("salesTax"), normal, arText("إجمالي الضرائب حسب الصنف"), std::nullopt},
-         {"salesCustomerPayments", L::smdTileCustomerPayments(), fmtWithCount("customerPayments", "customerPayments"),
-          normal, arText("تقرير بحركة السداد للعملاء"), std::nullopt}},
-        c.smdSalesGrid));
     return sectionCard(parent, QStringLiteral("sectionSales"), L::smdSectionSales(), QStringLiteral("store"), c.smdNavy,
-                       c.smdTintNavy, body);
+                       c.smdTintNavy, [&](QWidget* card) {
+        auto* body = new QWidget(card);
+        auto* col = new QVBoxLayout(body);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(12);
+        col->addWidget(mixBar(body,
+                              {{c.smdMixSales1, L::smdMixCash(), n("cashSales")},
+                               {c.smdNavy, L::smdMixDeferred(), n("deferredSales")},
+                               {c.smdMixSales3, L::smdMixCard(), n("cardSales")},
+                               {c.smdMixSales4, L::smdMixCheck(), n("checkSales")}},
+                              QStringLiteral("salesMix")));
+        const QString invoices = arText("عرض فواتير المبيعات");
+        const QColor normal = c.smdNormal;
+        col->addWidget(metricGrid(
+            body,
+            {{"salesCash", L::smdTileCash(), fmtWithCount("cashSales", "cashSales"), normal, invoices, "cash"},
+             {"salesDeferred", L::smdTileDeferred(), fmtWithCount("deferredSales", "deferredSales"), normal, invoices,
+              "deferred"},
+             {"salesCard", L::smdTileCard(), fmtWithCount("cardSales", "cardSales"), normal, invoices, "card"},
+             {"salesCheck", L::smdTileCheck(), fmtWithCount("checkSales", "checkSales"), normal, invoices, "check"},
+             {"salesReturns", L::smdTileReturns(), fmtWithCount("salesReturns", "salesReturns"), c.smdNegative,
+              arText("تقرير بالفواتير المرتجع - مبيعات"), std::nullopt},
+             {"salesDiscounts", L::smdTileDiscounts(), fmt("salesDiscounts"), normal, invoices, std::nullopt},
+             {"salesTax", L::smdTileTax(), fmt("salesTax"), normal, arText("إجمالي الضرائب حسب الصنف"), std::nullopt},
+             {"salesCustomerPayments", L::smdTileCustomerPayments(), fmtWithCount("customerPayments", "customerPayments"),
+              normal, arText("تقرير بحركة السداد للعملاء"), std::nullopt}},
+            c.smdSalesGrid));
+        return body;
+    });
 }
 
 QWidget* StoreMovementSummaryPage::partnersCard(QWidget* parent) {
@@ -476,90 +483,95 @@ QWidget* StoreMovementSummaryPage::partnersCard(QWidget* parent) {
     const auto tone = [this](const QString& key) { return Rules::colorOf(Rules::signedTone(n(key))); };
     // The customers' two figures open the customers' balances report.
     const QString customers = arText("ذمم العملاء");
-    QWidget* grid = metricGrid(
-        parent,
-        {{"partnersCustomerInvoices", L::smdTileCustomerRemainingInvoices(), fmt("customerRemainingInvoices"),
-          tone("customerRemainingInvoices"), customers, std::nullopt},
-         {"partnersCustomerOpening", L::smdTileCustomerRemainingOpening(), fmt("customerRemainingOpening"),
-          tone("customerRemainingOpening"), customers, std::nullopt},
-         {"partnersSupplierInvoices", L::smdTileSupplierRemainingInvoices(), fmt("supplierRemainingInvoices"),
-          tone("supplierRemainingInvoices"), arText("تقرير بالمتبقي للموردين"), std::nullopt},
-         {"partnersSupplierOpening", L::smdTileSupplierRemainingOpening(), fmt("supplierRemainingOpening"),
-          tone("supplierRemainingOpening"), arText("تقرير بحركة الرصيد الإفتتاحي للمورد"), std::nullopt}},
-        c.smdPartnersGrid);
     return sectionCard(parent, QStringLiteral("sectionPartners"), L::smdSectionPartners(), QStringLiteral("group"),
-                       c.smdTeal, c.smdTintTeal, grid);
+                       c.smdTeal, c.smdTintTeal, [&](QWidget* card) {
+        return metricGrid(
+            card,
+            {{"partnersCustomerInvoices", L::smdTileCustomerRemainingInvoices(), fmt("customerRemainingInvoices"),
+              tone("customerRemainingInvoices"), customers, std::nullopt},
+             {"partnersCustomerOpening", L::smdTileCustomerRemainingOpening(), fmt("customerRemainingOpening"),
+              tone("customerRemainingOpening"), customers, std::nullopt},
+             {"partnersSupplierInvoices", L::smdTileSupplierRemainingInvoices(), fmt("supplierRemainingInvoices"),
+              tone("supplierRemainingInvoices"), arText("تقرير بالمتبقي للموردين"), std::nullopt},
+             {"partnersSupplierOpening", L::smdTileSupplierRemainingOpening(), fmt("supplierRemainingOpening"),
+              tone("supplierRemainingOpening"), arText("تقرير بحركة الرصيد الإفتتاحي للمورد"), std::nullopt}},
+            c.smdPartnersGrid);
+    });
 }
 
 QWidget* StoreMovementSummaryPage::purchasesCard(QWidget* parent) {
     const AppStyleColors& c = AppTheme::instance().colors();
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
-    col->addWidget(mixBar(body,
-                          {{c.smdMixPurchases1, L::smdMixCash(), n("cashPurchases")},
-                           {c.smdCopper, L::smdMixDeferred(), n("deferredPurchases")},
-                           {c.smdMixPurchases3, L::smdMixCard(), n("cardPurchases")},
-                           {c.smdMixPurchases4, L::smdMixCheck(), n("checkPurchases")}},
-                          QStringLiteral("purchasesMix")));
-    const QString invoices = arText("عرض فواتير المشتريات");
-    const QColor normal = c.smdNormal;
-    col->addWidget(metricGrid(
-        body,
-        {{"purchasesCash", L::smdTileCash(), fmtWithCount("cashPurchases", "cashPurchases"), normal, invoices, "cash"},
-         {"purchasesDeferred", L::smdTileDeferred(), fmtWithCount("deferredPurchases", "deferredPurchases"), normal,
-          invoices, "deferred"},
-         {"purchasesCard", L::smdTileCard(), fmtWithCount("cardPurchases", "cardPurchases"), normal, invoices, "card"},
-         {"purchasesCheck", L::smdTileCheck(), fmtWithCount("checkPurchases", "checkPurchases"), normal, invoices,
-          "check"},
-         {"purchasesReturns", L::smdTileReturns(), fmtWithCount("purchaseReturns", "purchaseReturns"), c.smdNegative,
-          arText("تقرير بالفواتير المرتجعة"), std::nullopt},
-         {"purchasesSupplierPayments", L::smdTileSupplierPayments(),
-          fmtWithCount("supplierPayments", "supplierPayments"), normal, arText("تقرير بحركة السداد للموردين"),
-          std::nullopt}},
-        c.smdPurchasesGrid));
     return sectionCard(parent, QStringLiteral("sectionPurchases"), L::smdSectionPurchases(), QStringLiteral("truck"),
-                       c.smdCopper, c.smdTintCopper, body);
+                       c.smdCopper, c.smdTintCopper, [&](QWidget* card) {
+        auto* body = new QWidget(card);
+        auto* col = new QVBoxLayout(body);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(12);
+        col->addWidget(mixBar(body,
+                              {{c.smdMixPurchases1, L::smdMixCash(), n("cashPurchases")},
+                               {c.smdCopper, L::smdMixDeferred(), n("deferredPurchases")},
+                               {c.smdMixPurchases3, L::smdMixCard(), n("cardPurchases")},
+                               {c.smdMixPurchases4, L::smdMixCheck(), n("checkPurchases")}},
+                              QStringLiteral("purchasesMix")));
+        const QString invoices = arText("عرض فواتير المشتريات");
+        const QColor normal = c.smdNormal;
+        col->addWidget(metricGrid(
+            body,
+            {{"purchasesCash", L::smdTileCash(), fmtWithCount("cashPurchases", "cashPurchases"), normal, invoices, "cash"},
+             {"purchasesDeferred", L::smdTileDeferred(), fmtWithCount("deferredPurchases", "deferredPurchases"), normal,
+              invoices, "deferred"},
+             {"purchasesCard", L::smdTileCard(), fmtWithCount("cardPurchases", "cardPurchases"), normal, invoices, "card"},
+             {"purchasesCheck", L::smdTileCheck(), fmtWithCount("checkPurchases", "checkPurchases"), normal, invoices,
+              "check"},
+             {"purchasesReturns", L::smdTileReturns(), fmtWithCount("purchaseReturns", "purchaseReturns"), c.smdNegative,
+              arText("تقرير بالفواتير المرتجعة"), std::nullopt},
+             {"purchasesSupplierPayments", L::smdTileSupplierPayments(),
+              fmtWithCount("supplierPayments", "supplierPayments"), normal, arText("تقرير بحركة السداد للموردين"),
+              std::nullopt}},
+            c.smdPurchasesGrid));
+        return body;
+    });
 }
 
 QWidget* StoreMovementSummaryPage::rankCard(QWidget* parent, const QString& name, const QString& title,
                                             const QString& icon, const QColor& accent, const QColor& tint,
                                             const QList<StoreMovementRankRow>& rows) {
     const AppStyleColors& c = AppTheme::instance().colors();
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
-    if (rows.isEmpty()) {
-        QLabel* empty = textLabel(body, L::smdNoRankRows(), QStringLiteral("color:%1;").arg(AppDesign::css(c.smdNeutral)),
-                                  name + QStringLiteral("Empty"));
-        empty->setAlignment(Qt::AlignCenter);
-        col->addWidget(empty);
-    }
-    for (qsizetype i = 0; i < std::min<qsizetype>(5, rows.size()); ++i) {
-        const StoreMovementRankRow& r = rows[i];
-        const QString lineName = name + QStringLiteral("Line%1").arg(i);
-        StoreMovementTapTile* line = tapTile(body, lineName, arText("تقرير بالمبيعات"));
-        line->setStyleSheet(QStringLiteral("#%1{background:%2;border-radius:10px;}").arg(lineName, AppDesign::css(c.smdSalesGrid)));
-        auto* row = new QHBoxLayout(line);
-        row->setContentsMargins(8, 6, 10, 6);
-        QLabel* rank = textLabel(line, QString::number(i + 1),
-                                 QStringLiteral("background:%1;color:%2;border-radius:6px;font-weight:800;")
-                                     .arg(AppDesign::css(accent, 0.12), AppDesign::css(accent)));
-        rank->setFixedSize(26, 26);
-        rank->setAlignment(Qt::AlignCenter);
-        row->addWidget(rank);
-        QLabel* label = textLabel(line, r.displayName, QStringLiteral("color:%1;").arg(AppDesign::css(c.smdNormal)));
-        label->setMinimumWidth(1);
-        label->setToolTip(r.displayName);
-        row->addWidget(label, 1);
-        row->addWidget(textLabel(line, ltr(Rules::rankAmount(r.amount, r.invoicesCount, currency())),
-                                 QStringLiteral("color:%1;font-weight:700;").arg(AppDesign::css(accent)),
-                                 lineName + QStringLiteral("Amount")));
-        col->addWidget(line);
-    }
-    return sectionCard(parent, name, title, icon, accent, tint, body);
+    return sectionCard(parent, name, title, icon, accent, tint, [&](QWidget* card) {
+        auto* body = new QWidget(card);
+        auto* col = new QVBoxLayout(body);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(8);
+        if (rows.isEmpty()) {
+            QLabel* empty = textLabel(body, L::smdNoRankRows(), QStringLiteral("color:%1;").arg(AppDesign::css(c.smdNeutral)),
+                                      name + QStringLiteral("Empty"));
+            empty->setAlignment(Qt::AlignCenter);
+            col->addWidget(empty);
+        }
+        for (qsizetype i = 0; i < std::min<qsizetype>(5, rows.size()); ++i) {
+            const StoreMovementRankRow& r = rows[i];
+            const QString lineName = name + QStringLiteral("Line%1").arg(i);
+            StoreMovementTapTile* line = tapTile(body, lineName, arText("تقرير بالمبيعات"));
+            line->setStyleSheet(QStringLiteral("#%1{background:%2;border-radius:10px;}").arg(lineName, AppDesign::css(c.smdSalesGrid)));
+            auto* row = new QHBoxLayout(line);
+            row->setContentsMargins(8, 6, 10, 6);
+            QLabel* rank = textLabel(line, QString::number(i + 1),
+                                     QStringLiteral("background:%1;color:%2;border-radius:6px;font-weight:800;")
+                                         .arg(AppDesign::css(accent, 0.12), AppDesign::css(accent)));
+            rank->setFixedSize(26, 26);
+            rank->setAlignment(Qt::AlignCenter);
+            row->addWidget(rank);
+            QLabel* label = textLabel(line, r.displayName, QStringLiteral("color:%1;").arg(AppDesign::css(c.smdNormal)));
+            label->setMinimumWidth(1);
+            label->setToolTip(r.displayName);
+            row->addWidget(label, 1);
+            row->addWidget(textLabel(line, ltr(Rules::rankAmount(r.amount, r.invoicesCount, currency())),
+                                     QStringLiteral("color:%1;font-weight:700;").arg(AppDesign::css(accent)),
+                                     lineName + QStringLiteral("Amount")));
+            col->addWidget(line);
+        }
+        return body;
+    });
 }
 
 QWidget* StoreMovementSummaryPage::rankingsRow(QWidget* parent) {
@@ -576,13 +588,14 @@ QWidget* StoreMovementSummaryPage::rankingsRow(QWidget* parent) {
 
 QWidget* StoreMovementSummaryPage::expensesCard(QWidget* parent) {
     const AppStyleColors& c = AppTheme::instance().colors();
-    QWidget* grid = metricGrid(
-        parent,
-        {{"expensesTotal", L::smdTileTotalExpenses(), fmtWithCount("totalExpenses", "totalExpenses"), c.smdNegative,
-          arText("تقرير بالمصروفات"), std::nullopt},
-         {"expensesProfitAfter", L::smdTileProfitAfter(), fmt("netProfitAfterExpenses"),
-          Rules::colorOf(Rules::signedTone(n("netProfitAfterExpenses"))), arText("تقارير الأرباح"), std::nullopt}},
-        c.smdExpensesGrid);
     return sectionCard(parent, QStringLiteral("sectionExpenses"), L::smdSectionExpenses(), QStringLiteral("payments"),
-                       c.smdNegative, c.smdTintRose, grid);
+                       c.smdNegative, c.smdTintRose, [&](QWidget* card) {
+        return metricGrid(
+            card,
+            {{"expensesTotal", L::smdTileTotalExpenses(), fmtWithCount("totalExpenses", "totalExpenses"), c.smdNegative,
+              arText("تقرير بالمصروفات"), std::nullopt},
+             {"expensesProfitAfter", L::smdTileProfitAfter(), fmt("netProfitAfterExpenses"),
+              Rules::colorOf(Rules::signedTone(n("netProfitAfterExpenses"))), arText("تقارير الأرباح"), std::nullopt}},
+            c.smdExpensesGrid);
+    });
 }
