@@ -696,6 +696,16 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         ProductSalesTotalsSchema::create(db);
         break;
     }
+    case 108:
+        // The store-movement summary sums a period's split payments from the
+        // splits' index alone: the amount beside the kind, invoice and type
+        // the invoice browser already matches them by.
+        SchemaColumns::exec(db, "DROP INDEX IF EXISTS idx_invoice_payment_splits_kind");
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_invoice_payment_splits_kind_amount ON "
+                                "invoice_payment_splits(invoiceKind, invoiceId, organizationId, branchId, paymentType, "
+                                "amount)");
+        SchemaColumns::exec(db, "ANALYZE idx_invoice_payment_splits_kind_amount");
+        break;
     case 92:
     case 95:
     case 97:
