@@ -79,6 +79,12 @@ private slots:
         QTest::newRow("30 days 5 hours, alert 30") << 0.0 << 10.0 << 30 << "2024-03-01T07:00:00.000" << false << false;
         QTest::newRow("31 days, alert 30") << 0.0 << 10.0 << 30 << "2024-02-29T11:00:00.000" << false << true;
         QTest::newRow("old but owes nothing") << 0.0 << 0.0 << 30 << "2024-01-01T00:00:00.000" << false << false;
+        // Either rule alone puts a customer at risk, whatever the other says.
+        QTest::newRow("above the ceiling, alert not yet due")
+            << 500.0 << 600.0 << 30 << "2024-03-30T09:00:00.000" << true << false;
+        QTest::newRow("under the ceiling, alert passed")
+            << 1000.0 << 10.0 << 30 << "2024-02-29T11:00:00.000" << false << true;
+        QTest::newRow("alert without any invoice") << 0.0 << 10.0 << 30 << "" << false << false;
         QTest::newRow("quote counts as invoice") << 0.0 << 10.0 << 30 << "quote:2024-02-20T00:00:00.000" << false << true;
     }
     void riskFlags() {
