@@ -8,7 +8,6 @@
 #include "reports/period_figures_reader.h"
 #include "reports/product_profit_reader.h"
 #include "reports/report_sql.h"
-#include "storage/schema/payment_kind_sql.h"
 #include "storage/sql.h"
 
 #include <QVariantList>
@@ -143,11 +142,7 @@ QList<ReportRow> ReportsService::salesDeferredBetween(const QDate& from, const Q
                        "i.discountAmount AS discountAmount, i.paymentType AS paymentType, i.customerId AS customerId, "
                        "pa.name AS customerName") +
             invoicesOfPeriod(invoiceTables(true)) +
-            // The kind the invoice is listed under is "deferred" too: the
-            // kind's index gives the period's deferred invoices alone,
-            // already newest first.
-            QStringLiteral(" AND i.paymentType = 'deferred' AND %1 = 'deferred' ORDER BY i.invoiceDate DESC, i.id DESC")
-                .arg(PaymentKindSql::of(QStringLiteral("i.paymentType"))),
+            QStringLiteral(" AND i.paymentType = 'deferred' ORDER BY i.invoiceDate DESC, i.id DESC"),
         {org, branch, period.start(), period.end()});
 }
 
