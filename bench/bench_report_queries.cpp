@@ -290,6 +290,9 @@ void loadFixtures() {
     while (g_products.size() < 10) {
         g_products << QStringLiteral("none");
     }
+    std::fprintf(stderr, "customer %s: %lld of %lld sales invoices\n", qPrintable(g_customer),
+                 Sql::count(d, "SELECT COUNT(*) FROM salesInvoices WHERE customerId = ?", {g_customer}),
+                 Sql::count(d, "SELECT COUNT(*) FROM salesInvoices"));
     std::fprintf(stderr, "sales %lld, items %lld, periods end %s\n",
                  Sql::count(d, "SELECT COUNT(*) FROM salesInvoices"), Sql::count(d, "SELECT COUNT(*) FROM salesInvoiceItems"),
                  qPrintable(g_last.toString(Qt::ISODate)));
@@ -310,6 +313,13 @@ int main(int argc, char** argv) {
         });
         printPlans("category count, year", [&] { reports().inventoryCategoryCountBetween(spans[1].from, g_last, {}); });
         printPlans("profit by product, year", [&] { reports().profitByProductBetween(spans[1].from, g_last); });
+        printPlans("estimated tax by product, year", [&] { reports().estimatedSalesTaxByProductBetween(spans[1].from, g_last, 15); });
+        printPlans("estimated tax by customer, year", [&] { reports().estimatedSalesTaxByCustomerBetween(spans[1].from, g_last, 15); });
+        printPlans("customer invoice totals, year", [&] { reports().customerInvoiceTotalsBetween(g_customer, spans[1].from, g_last); });
+        printPlans("sales opening balances, year", [&] { reports().salesOpeningBalancesBetween(spans[1].from, g_last); });
+        printPlans("customer product totals, year", [&] { reports().customerProductTotalsBetween(g_customer, spans[1].from, g_last); });
+        printPlans("cash receipts of a customer, year", [&] { reports().cashReceiptsFromCustomerSalesBetween(g_customer, spans[1].from, g_last); });
+        printPlans("deferred sales, year", [&] { reports().salesDeferredBetween(spans[1].from, g_last); });
         static QList<Case> all = cases();
         static QList<Case> fixed = periodless();
         for (const Span& span : spans) {

@@ -4,6 +4,8 @@
 #include "storage/schema/stock_figures_schema.h"
 #include "storage/schema/branch_totals_schema.h"
 #include "storage/schema/partner_totals_schema.h"
+#include "storage/schema/customer_sales_totals_schema.h"
+#include "storage/schema/invoices_without_items_schema.h"
 #include "storage/schema/product_sales_totals_schema.h"
 #include "storage/schema/identity_schema.h"
 
@@ -649,7 +651,8 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
         // A backup of an older version may hold plain passwords; none
         // reaches the working file.
         IdentitySchema::hashPlainPasswords(fresh);
-        // The kept totals, partner figures, product counts, stock figures and product sales
+        // The kept totals, partner figures, product counts, stock figures, product and customer sales
+        // and the list of invoices without items
         // were copied from the working file; they are summed again from the
         // restored rows, which went in without their triggers.
         BranchTotalsSchema::rebuild(fresh);
@@ -657,6 +660,8 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
         BranchProductCountSchema::rebuild(fresh);
         StockFiguresSchema::rebuild(fresh);
         ProductSalesTotalsSchema::rebuild(fresh);
+        CustomerSalesTotalsSchema::rebuild(fresh);
+        InvoicesWithoutItemsSchema::rebuild(fresh);
         // The triggers last, so no restored row paid for their work.
         for (const SchemaObject& o : schema) {
             if ((o.type == QLatin1String("trigger") || o.type == QLatin1String("view")) &&

@@ -1,5 +1,6 @@
 #include "reports/product_profit_reader.h"
 
+#include "reports/kept_sales_pieces.h"
 #include "reports/period_figures_reader.h"
 #include "reports/product_sales_period_plan.h"
 #include "reports/report_sql.h"
@@ -8,9 +9,7 @@
 #include "storage/sql.h"
 #include "storage/user_error_text.h"
 
-#include <QHash>
 #include <QStringList>
-#include <algorithm>
 
 namespace {
 std::optional<QString> profitWarehouse(const std::optional<QString>& warehouseId) {
@@ -20,57 +19,8 @@ std::optional<QString> profitWarehouse(const std::optional<QString>& warehouseId
     return warehouseId->trimmed();
 }
 
-// Each day's sales of the calendar years from `first` to `last`, from the
-// kept day totals of the branch: how much reading that day's invoices
-// costs, roughly. A day with any kept figure weighs one more than its sales.
-// `keptDays` gets every day text the kept totals hold in those years and on
-// the next new year's day, sorted.
-QHash<QDate, double> dayWeights(QSqlDatabase& db, const QString& org, const QString& branch, const QDate& first,
-                                const QDate& last, QStringList& keptDays) {
-    QHash<QDate, double> out;
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT day, ABS(sales) FROM branchDailyTotals WHERE organizationId = ? AND "
-                                           "branchId = ? AND day >= ? AND day <= ? ORDER BY day"),
-                            {org, branch, QDate(first.year(), 1, 1).toString(Qt::ISODate),
-                             QDate(last.year() + 1, 1, 1).toString(Qt::ISODate)});
-    while (q.next()) {
-        const QString text = q.value(0).toString();
-        keptDays << text;
-        const QDate day = QDate::fromString(text, Qt::ISODate);
-        if (day.isValid()) {
-            out.insert(day, 1.0 + q.value(1).toDouble());
-        }
-    }
-    return out;
-}
-
-// Whether a stretch of stamps can hold no counted sale: every sale has a
-// kept day total under the first ten characters of its stamp, and a stamp
-// of the stretch starts with a day from the stretch's first day to the day
-// after its last (texts compared as stored).
-bool stretchWithoutSales(const ProductSalesPeriodPlan::Piece& p, const QStringList& keptDays) {
-    const QString low = p.from.left(10);
-    const QString high = p.to.left(10);
-    const auto at = std::lower_bound(keptDays.cbegin(), keptDays.cend(), low);
-    return at == keptDays.cend() || *at > high;
-}
-
-// Whether any invoice of the branch is stamped within the stretch: one
-// probe of the date index, so a stretch that holds none (the moment between
-// a day's 23:59:59.999 and the next midnight, mostly) is not read at all.
-bool stretchHoldsInvoices(QSqlDatabase& db, const QString& org, const QString& branch,
-                          const ProductSalesPeriodPlan::Piece& p) {
-    return Sql::scalar(db,
-                       QStringLiteral("SELECT 1 FROM salesInvoices WHERE organizationId = ? AND branchId = ? AND "
-                                      "invoiceDate %1 ? AND invoiceDate %2 ? LIMIT 1")
-                           .arg(p.fromIncluded ? QStringLiteral(">=") : QStringLiteral(">"),
-                                p.toIncluded ? QStringLiteral("<=") : QStringLiteral("<")),
-                       {org, branch, p.from, p.to})
-        .has_value();
-}
-
-QString armShare(int sign, const QString& value) {
-    return sign < 0 ? QStringLiteral("-(%1)").arg(value) : value;
+QString armShare(const ProductSalesPeriodPlan::Piece& p, const QString& value) {
+    return KeptSalesPieces::share(p, value);
 }
 } // namespace
 
@@ -109,26 +59,18 @@ ProductProfitReader::ProductSums ProductProfitReader::productSums(QSqlDatabase& 
     using Kind = ProductSalesPeriodPlan::Piece::Kind;
     ProductSums out;
     const std::optional<QString> warehouse = profitWarehouse(warehouseId);
-    QStringList keptDays;
-    const QHash<QDate, double> weights = dayWeights(db, org, branch, period.from(), period.to(), keptDays);
-    const QList<ProductSalesPeriodPlan::Piece> pieces = ProductSalesPeriodPlan::of(period.from(), period.to(), weights);
     QStringList arms;
-    for (const ProductSalesPeriodPlan::Piece& p : pieces) {
+    for (const ProductSalesPeriodPlan::Piece& p : KeptSalesPieces::of(db, org, branch, period)) {
         if (p.kind == Kind::stamps) {
-            if (stretchWithoutSales(p, keptDays) || !stretchHoldsInvoices(db, org, branch, p)) {
-                continue; // days without a sale (the rest of this year, say)
-            }
             // The invoices of the stretch, item by item; a stamp that names
             // no calendar month is in no kept period, so in no stretch.
             QString arm = QStringLiteral("SELECT it.productId AS pid, %1 AS n, %2 AS q, %3 AS r FROM salesInvoices i "
                                          "JOIN salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? "
-                                         "AND i.branchId = ? AND i.invoiceDate %4 ? AND i.invoiceDate %5 ? AND %6 IS "
-                                         "NOT NULL AND ")
-                              .arg(armShare(p.sign, QStringLiteral("1")),
-                                   armShare(p.sign, QStringLiteral("COALESCE(it.quantity, 0)")),
-                                   armShare(p.sign, QStringLiteral("COALESCE(it.lineTotal, 0)")),
-                                   p.fromIncluded ? QStringLiteral(">=") : QStringLiteral(">"),
-                                   p.toIncluded ? QStringLiteral("<=") : QStringLiteral("<"),
+                                         "AND i.branchId = ? AND %4 AND %5 IS NOT NULL AND ")
+                              .arg(armShare(p, QStringLiteral("1")),
+                                   armShare(p, QStringLiteral("COALESCE(it.quantity, 0)")),
+                                   armShare(p, QStringLiteral("COALESCE(it.lineTotal, 0)")),
+                                   KeptSalesPieces::stampRange(p, QStringLiteral("i.invoiceDate")),
                                    ProductSalesTotalsSchema::monthOf(QStringLiteral("i.invoiceDate"))) +
                           PeriodFiguresReader::reportableSale(QStringLiteral("i"));
             out.binds << org << branch << p.from << p.to;
@@ -140,8 +82,8 @@ ProductProfitReader::ProductSums ProductProfitReader::productSums(QSqlDatabase& 
         } else {
             QString arm = QStringLiteral("SELECT productId AS pid, %1 AS n, %2 AS q, %3 AS r FROM productSalesTotals "
                                          "WHERE organizationId = ? AND branchId = ? AND period = ?")
-                              .arg(armShare(p.sign, QStringLiteral("lines")), armShare(p.sign, QStringLiteral("quantity")),
-                                   armShare(p.sign, QStringLiteral("revenue")));
+                              .arg(armShare(p, QStringLiteral("lines")), armShare(p, QStringLiteral("quantity")),
+                                   armShare(p, QStringLiteral("revenue")));
             out.binds << org << branch << p.period;
             if (warehouse) {
                 arm += QStringLiteral(" AND warehouseId = ?");

@@ -4,7 +4,9 @@
 
 #include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
+#include "reports/customer_sales_reader.h"
 #include "reports/period_figures_reader.h"
+#include "reports/product_profit_reader.h"
 #include "reports/report_sql.h"
 #include "storage/sql.h"
 
@@ -148,7 +150,19 @@ QList<ReportRow> ReportsService::salesOpeningBalancesBetween(const QDate& from, 
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return openingBalancesOf(db, invoiceTables(true), {org, branch, period.start(), period.end()});
+    // The kept list of invoices without item lines, each checked again.
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT i.id AS id, i.invoiceDate AS invoiceDate, i.total AS total, i.paymentType AS "
+                       "paymentType, i.customerId AS customerId, pa.name AS customerName FROM salesInvoicesWithoutItems "
+                       "o JOIN salesInvoices i ON i.id = o.id LEFT JOIN customers pa ON pa.id = i.customerId AND "
+                       "pa.organizationId = i.organizationId AND pa.branchId = i.branchId WHERE o.organizationId = ? "
+                       "AND o.branchId = ? AND o.invoiceDate >= ? AND o.invoiceDate <= ? AND i.organizationId = "
+                       "o.organizationId AND i.branchId = o.branchId AND ") +
+            PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM salesInvoiceItems it WHERE it.invoiceId = i.id) "
+                           "ORDER BY i.invoiceDate DESC, i.id DESC"),
+        {org, branch, period.start(), period.end()});
 }
 
 QList<ReportRow> ReportsService::purchaseOpeningBalancesBetween(const QDate& from, const QDate& to) {
@@ -239,7 +253,9 @@ ReportRow ReportsService::customerInvoiceTotalsBetween(const QString& customerId
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return partnerInvoiceTotalsOf(db, invoiceTables(true), {org, branch, period.start(), period.end(), customerId});
+    // The customer's kept sales of whole years and months, and its invoices
+    // of the days around them.
+    return CustomerSalesReader::invoiceTotals(db, org, branch, period, customerId);
 }
 
 ReportRow ReportsService::supplierInvoiceTotalsBetween(const QString& supplierId, const QDate& from, const QDate& to) {
@@ -267,6 +283,22 @@ QList<ReportRow> ReportsService::customerProductTotalsBetween(const QString& cus
 }
 
 namespace {
+// The period's lines summed per product from the items index first, then
+// each product read once for its name and frozen flag.
+QList<ReportRow> groupedTaxByProduct(QSqlDatabase& db, const QString& org, const QString& branch,
+                                     const ReportPeriod& period, double taxPercent) {
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, g.r * ? / 100.0 AS estimatedTax FROM (SELECT "
+                       "it.productId AS productId, COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN "
+                       "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? AND "
+                       "i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
+            PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
+            QStringLiteral(" GROUP BY it.productId) g LEFT JOIN products p ON p.id = g.productId AND p.organizationId "
+                           "= ? AND p.branchId = ? WHERE COALESCE(p.isFrozen, 0) = 0 ORDER BY productName, g.productId"),
+        {taxPercent, org, branch, period.start(), period.end(), org, branch});
+}
+
 QString cashAgainstInvoices(const QString& invoices, const QString& partnerColumn, const QString& referenceType,
                             const QString& direction, const QString& counted) {
     return QStringLiteral("SELECT c.transactionDate AS transactionDate, c.amount AS amount, c.description AS "
@@ -308,18 +340,9 @@ QList<ReportRow> ReportsService::estimatedSalesTaxByCustomerBetween(const QDate&
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    // The period's lines summed per customer first, then each customer's
-    // name read once.
-    return ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COALESCE(pa.name, ?) AS customerName, g.r * ? / 100.0 AS estimatedTax FROM (SELECT "
-                       "i.customerId AS customerId, COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN "
-                       "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? AND "
-                       "i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
-            PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
-            QStringLiteral(" GROUP BY i.customerId) g LEFT JOIN customers pa ON pa.id = g.customerId AND "
-                           "pa.organizationId = ? AND pa.branchId = ? ORDER BY customerName, g.customerId"),
-        {AppLocalizations::reportsNoCustomer(), taxPercent, org, branch, period.start(), period.end(), org, branch});
+    // Each customer's kept sales of whole years and months, and the lines of
+    // the days around them.
+    return CustomerSalesReader::taxRows(db, org, branch, period, taxPercent, AppLocalizations::reportsNoCustomer());
 }
 
 QList<ReportRow> ReportsService::estimatedSalesTaxByProductBetween(const QDate& from, const QDate& to,
@@ -327,16 +350,23 @@ QList<ReportRow> ReportsService::estimatedSalesTaxByProductBetween(const QDate& 
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    // The period's lines summed per product from the items index first,
-    // then each product read once for its name and frozen flag.
+    if (!period.from().isValid() || !period.to().isValid()) {
+        return groupedTaxByProduct(db, org, branch, period, taxPercent);
+    }
+    // Each product's kept sales of whole years and months, and the lines of
+    // the days around them, as profit by product reads them.
+    ProductProfitReader::ProductSums sums = ProductProfitReader::productSums(db, org, branch, period, std::nullopt);
+    if (sums.sql.isEmpty()) {
+        return {};
+    }
+    QVariantList binds{taxPercent};
+    binds << sums.binds << org << branch;
+    // A product whose lines in the period all went again is not listed, as
+    // a grouped read of the lines would not.
     return ReportSql::rows(
         db,
-        QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, g.r * ? / 100.0 AS estimatedTax FROM (SELECT "
-                       "it.productId AS productId, COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN "
-                       "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? AND "
-                       "i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
-            PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
-            QStringLiteral(" GROUP BY it.productId) g LEFT JOIN products p ON p.id = g.productId AND p.organizationId "
-                           "= ? AND p.branchId = ? WHERE COALESCE(p.isFrozen, 0) = 0 ORDER BY productName, g.productId"),
-        {taxPercent, org, branch, period.start(), period.end(), org, branch});
+        QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, x.r * ? / 100.0 AS estimatedTax FROM (") + sums.sql +
+            QStringLiteral(") x LEFT JOIN products p ON p.id = x.pid AND p.organizationId = ? AND p.branchId = ? WHERE "
+                           "x.n > 0 AND COALESCE(p.isFrozen, 0) = 0 ORDER BY productName, x.pid"),
+        binds);
 }

@@ -24,6 +24,7 @@
 #include "storage/sql_transaction.h"
 #include "support/branch_totals_check.h"
 #include "support/partner_totals_check.h"
+#include "support/customer_sales_totals_check.h"
 #include "support/product_sales_totals_check.h"
 #include "support/test_app_data.h"
 #include "foundation/local_timestamp.h"
@@ -329,6 +330,13 @@ private Q_SLOTS:
                  qPrintable(ProductSalesTotalsCheck::firstDifference(mainDb())));
         QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM productSalesTotals WHERE organizationId = ? AND lines > 0",
                            {_org}) > 0);
+        QVERIFY2(CustomerSalesTotalsCheck::firstDifference(mainDb()).isEmpty(),
+                 qPrintable(CustomerSalesTotalsCheck::firstDifference(mainDb())));
+        QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM customerSalesTotals WHERE organizationId = ? AND invoices > 0",
+                           {_org}) > 0);
+        QCOMPARE(Sql::count(fresh, "SELECT COUNT(*) FROM salesInvoicesWithoutItems"),
+                 Sql::count(fresh, "SELECT COUNT(*) FROM salesInvoices i WHERE NOT EXISTS (SELECT 1 FROM "
+                                   "salesInvoiceItems it WHERE it.invoiceId = i.id)"));
         QCOMPARE(Sql::count(fresh, "SELECT COALESCE(SUM(products), 0) FROM branchProductCounts"),
                  Sql::count(fresh, "SELECT COUNT(*) FROM products"));
         QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM branchTotals WHERE organizationId = ? AND sales <> 0", {_org}) > 0);
@@ -718,6 +726,8 @@ private Q_SLOTS:
         QVERIFY2(PartnerTotalsCheck::firstDifference(db).isEmpty(), qPrintable(PartnerTotalsCheck::firstDifference(db)));
         QVERIFY2(ProductSalesTotalsCheck::firstDifference(db).isEmpty(),
                  qPrintable(ProductSalesTotalsCheck::firstDifference(db)));
+        QVERIFY2(CustomerSalesTotalsCheck::firstDifference(db).isEmpty(),
+                 qPrintable(CustomerSalesTotalsCheck::firstDifference(db)));
         const QVariantList scope{_org, _branch};
         for (const char* t : {"salesReturns", "purchaseReturns", "partnerLedger", "salesInvoices", "invoice_payment_splits",
                               "purchaseInvoices", "stockMovements", "cashTransactions", "expenses"}) {

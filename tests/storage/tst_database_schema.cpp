@@ -42,6 +42,7 @@ const QStringList kExpectedTables = {
     "partnerNumberSequences",
     "branchDailyTotals", "branchTotals",
     "partnerTotals", "branchProductCounts", "branchStockFigures", "productSalesTotals",
+    "customerSalesTotals", "salesInvoicesWithoutItems",
 };
 
 int g_connection = 0;
@@ -221,9 +222,10 @@ void TstDatabaseSchema::newFileHasTheWholeSchema() {
     // and purchases), their deferred split's (insert, update and delete of
     // sales, purchases and both item tables), the product count's and the
     // stock figures' (insert, update and delete of products) and the kept
-    // product sales' (insert, update and delete of sales and their items).
+    // product and customer sales' and the list of invoices without items'
+    // (insert, update and delete of sales and their items).
     QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")),
-             9 + 15 + 9 + 12 + 3 + 3 + 6);
+             9 + 15 + 9 + 12 + 3 + 3 + 6 + 6 + 6);
 
     // Columns that only the runtime list adds are there after the first run.
     QVERIFY(SchemaColumns::hasColumn(f.db, QStringLiteral("salesInvoiceItems"), QStringLiteral("entryUnitName")));

@@ -8,6 +8,8 @@
 #include "storage/schema/partner_totals_schema.h"
 #include "storage/schema/stock_figures_schema.h"
 #include "storage/schema/payment_kind_sql.h"
+#include "storage/schema/customer_sales_totals_schema.h"
+#include "storage/schema/invoices_without_items_schema.h"
 #include "storage/schema/product_sales_totals_schema.h"
 #include "storage/schema/database_schema.h"
 #include "storage/schema/cash_audit_schema.h"
@@ -696,6 +698,16 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         ProductSalesTotalsSchema::create(db);
         break;
     }
+    case 107:
+        // The estimated tax by customer and a customer's invoice totals read
+        // each customer's kept sales of a year or a month instead of every
+        // invoice and item line of the period.
+        CustomerSalesTotalsSchema::create(db);
+        // The customers' opening balances of a period are read from the kept
+        // list of sales invoices without item lines instead of probing the
+        // items of every invoice of the period.
+        InvoicesWithoutItemsSchema::create(db);
+        break;
     case 108:
         // The store-movement summary sums a period's split payments from the
         // splits' index alone: the amount beside the kind, invoice and type

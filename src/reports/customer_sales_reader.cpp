@@ -1,0 +1,126 @@
+#include "reports/customer_sales_reader.h"
+
+#include "reports/kept_sales_pieces.h"
+#include "reports/period_figures_reader.h"
+#include "reports/report_sql.h"
+#include "storage/schema/product_sales_totals_schema.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+namespace {
+using Piece = ProductSalesPeriodPlan::Piece;
+
+// The stamps of a stretch of the period's invoices that count; a stamp that
+// names no calendar month is in no kept period, so in no stretch.
+QString stretchOfInvoices(const Piece& p) {
+    return QStringLiteral("i.organizationId = ? AND i.branchId = ? AND %1 AND %2 IS NOT NULL AND ")
+               .arg(KeptSalesPieces::stampRange(p, QStringLiteral("i.invoiceDate")),
+                    ProductSalesTotalsSchema::monthOf(QStringLiteral("i.invoiceDate"))) +
+           PeriodFiguresReader::reportableSale(QStringLiteral("i"));
+}
+
+ReportRow firstRow(const QList<ReportRow>& rows) { return rows.isEmpty() ? ReportRow{} : rows.first(); }
+} // namespace
+
+QList<ReportRow> CustomerSalesReader::groupedTaxRows(QSqlDatabase& db, const QString& org, const QString& branch,
+                                                     const ReportPeriod& period, double taxPercent,
+                                                     const QString& noCustomerName) {
+    // The period's lines summed per customer first, then each customer's
+    // name read once.
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COALESCE(pa.name, ?) AS customerName, g.r * ? / 100.0 AS estimatedTax FROM (SELECT "
+                       "i.customerId AS customerId, COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN "
+                       "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? AND "
+                       "i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
+            PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
+            QStringLiteral(" GROUP BY i.customerId) g LEFT JOIN customers pa ON pa.id = g.customerId AND "
+                           "pa.organizationId = ? AND pa.branchId = ? ORDER BY customerName, g.customerId"),
+        {noCustomerName, taxPercent, org, branch, period.start(), period.end(), org, branch});
+}
+
+QList<ReportRow> CustomerSalesReader::taxRows(QSqlDatabase& db, const QString& org, const QString& branch,
+                                              const ReportPeriod& period, double taxPercent,
+                                              const QString& noCustomerName) {
+    if (!period.from().isValid() || !period.to().isValid()) {
+        return groupedTaxRows(db, org, branch, period, taxPercent, noCustomerName);
+    }
+    QStringList arms;
+    QVariantList binds{noCustomerName, taxPercent};
+    for (const Piece& p : KeptSalesPieces::of(db, org, branch, period)) {
+        if (p.kind == Piece::Kind::stamps) {
+            arms << QStringLiteral("SELECT i.customerId AS cid, %1 AS n, %2 AS r FROM salesInvoices i JOIN "
+                                   "salesInvoiceItems it ON it.invoiceId = i.id WHERE ")
+                            .arg(KeptSalesPieces::share(p, QStringLiteral("1")),
+                                 KeptSalesPieces::share(p, QStringLiteral("COALESCE(it.lineTotal, 0)"))) +
+                        stretchOfInvoices(p);
+            binds << org << branch << p.from << p.to;
+        } else {
+            arms << QStringLiteral("SELECT CASE WHEN noCustomer = 0 THEN customerId END AS cid, %1 AS n, %2 AS r FROM "
+                                   "customerSalesTotals WHERE organizationId = ? AND branchId = ? AND period = ?")
+                        .arg(KeptSalesPieces::share(p, QStringLiteral("lines")),
+                             KeptSalesPieces::share(p, QStringLiteral("revenue")));
+            binds << org << branch << p.period;
+        }
+    }
+    if (arms.isEmpty()) {
+        return {};
+    }
+    binds << org << branch;
+    // A customer whose lines in the period all went again (voided, moved,
+    // deleted) is not listed, as a grouped read of the lines would not.
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COALESCE(pa.name, ?) AS customerName, x.r * ? / 100.0 AS estimatedTax FROM (SELECT cid, "
+                       "SUM(n) AS n, SUM(r) AS r FROM (") +
+            arms.join(QStringLiteral(" UNION ALL ")) +
+            QStringLiteral(") GROUP BY cid) x LEFT JOIN customers pa ON pa.id = x.cid AND pa.organizationId = ? AND "
+                           "pa.branchId = ? WHERE x.n > 0 ORDER BY customerName, x.cid"),
+        binds);
+}
+
+ReportRow CustomerSalesReader::groupedInvoiceTotals(QSqlDatabase& db, const QString& org, const QString& branch,
+                                                    const ReportPeriod& period, const QString& customerId) {
+    return firstRow(ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS totalAmount FROM salesInvoices "
+                       "i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? "
+                       "AND i.customerId = ? AND ") +
+            PeriodFiguresReader::reportableSale(QStringLiteral("i")),
+        {org, branch, period.start(), period.end(), customerId}));
+}
+
+ReportRow CustomerSalesReader::invoiceTotals(QSqlDatabase& db, const QString& org, const QString& branch,
+                                             const ReportPeriod& period, const QString& customerId) {
+    if (!period.from().isValid() || !period.to().isValid()) {
+        return groupedInvoiceTotals(db, org, branch, period, customerId);
+    }
+    QStringList arms;
+    QVariantList binds;
+    for (const Piece& p : KeptSalesPieces::of(db, org, branch, period)) {
+        if (p.kind == Piece::Kind::stamps) {
+            arms << QStringLiteral("SELECT %1 AS n, %2 AS t FROM salesInvoices i WHERE i.customerId = ? AND ")
+                            .arg(KeptSalesPieces::share(p, QStringLiteral("1")),
+                                 KeptSalesPieces::share(p, QStringLiteral("i.total"))) +
+                        stretchOfInvoices(p);
+            binds << customerId << org << branch << p.from << p.to;
+        } else {
+            arms << QStringLiteral("SELECT %1 AS n, %2 AS t FROM customerSalesTotals WHERE organizationId = ? AND "
+                                   "branchId = ? AND period = ? AND customerId = ? AND noCustomer = 0")
+                        .arg(KeptSalesPieces::share(p, QStringLiteral("invoices")),
+                             KeptSalesPieces::share(p, QStringLiteral("total")));
+            binds << org << branch << p.period << customerId;
+        }
+    }
+    if (arms.isEmpty()) {
+        return groupedInvoiceTotals(db, org, branch, period, customerId);
+    }
+    // No invoice left reads a sum of 0, as the grouped read does.
+    return firstRow(ReportSql::rows(db,
+                                    QStringLiteral("SELECT COALESCE(SUM(n), 0) AS invoicesCount, CASE WHEN "
+                                                   "COALESCE(SUM(n), 0) > 0 THEN SUM(t) ELSE 0 END AS totalAmount "
+                                                   "FROM (") +
+                                        arms.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(")"),
+                                    binds));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "printing/report_row.h"
+#include "reports/report_period.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+// A period's sales per customer as bound statements on a given connection:
+// the estimated tax by customer and one customer's invoice count and sum.
+// The sums come from the kept customer sales of whole years and months and
+// from the invoices of the days around them (KeptSalesPieces); they equal
+// one grouped read of the period's invoices and item lines (`grouped…`),
+// which a period without valid days reads instead.
+class CustomerSalesReader {
+public:
+    // A row per customer with item lines in the period: customerName (the
+    // name, `noCustomerName` for an invoice without a known customer),
+    // estimatedTax (the line totals × taxPercent ÷ 100); by name, then id.
+    static QList<ReportRow> taxRows(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                    const ReportPeriod& period, double taxPercent, const QString& noCustomerName);
+    static QList<ReportRow> groupedTaxRows(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                           const ReportPeriod& period, double taxPercent,
+                                           const QString& noCustomerName);
+    // One row: invoicesCount and totalAmount of the customer's invoices.
+    static ReportRow invoiceTotals(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                   const ReportPeriod& period, const QString& customerId);
+    static ReportRow groupedInvoiceTotals(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                          const ReportPeriod& period, const QString& customerId);
+};
