@@ -25,6 +25,10 @@
 #include "storage/sql.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QPainter>
+#include <QScrollArea>
 #include <QEventLoop>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -109,17 +113,66 @@ ReportPeriod periodOf(int days) { return ReportPeriod(g_last.addDays(-days + 1),
 ReportPeriod monthToDate() { return ReportPeriod(QDate(g_last.year(), g_last.month(), 1), g_last); }
 ReportPeriod yearToDate() { return ReportPeriod(QDate(g_last.year(), 1, 1), g_last); }
 
+// The bare Qt work of a page of cards: as many plain widgets, each drawing
+// its five texts, in a grid of three columns in a scroll area, laid out and
+// painted once.
+class BareCard : public QWidget {
+public:
+    BareCard(QStringList texts, QWidget* parent) : QWidget(parent), _texts(std::move(texts)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const int h = height() / qMax(1, int(_texts.size()));
+        for (int i = 0; i < _texts.size(); ++i) {
+            p.drawText(QRect(0, i * h, width(), h), Qt::AlignRight | Qt::AlignVCenter, _texts.at(i));
+        }
+    }
+
+private:
+    QStringList _texts;
+};
+
+void bareCardPage(const QList<ReportRow>& rows) {
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto* host = new QWidget(&area);
+    auto* grid = new QGridLayout(host);
+    for (int i = 0; i < rows.size(); ++i) {
+        QStringList texts;
+        for (const auto& [key, value] : rows.at(i)) {
+            texts << value.toString();
+        }
+        auto* card = new BareCard(texts, host);
+        card->setFixedHeight(118);
+        grid->addWidget(card, i / 3, i % 3);
+    }
+    area.setWidget(host);
+    area.resize(1600, 1000);
+    area.show();
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(area.grab());
+}
+
+// The screen until its first page has arrived (median_ms) and until that
+// page is laid out and painted (painted_ms), beside the bare statements and
+// the bare Qt work of the same cards (bare_qt_ms).
 void browserFirstPage(benchmark::State& state, const QString& filter, int days, bool screen) {
-    CallTimes program, bare;
+    CallTimes program, bare, painted, bareQt;
     BarePage bareRead(filterSql(filter), filter);
     const ReportPeriod period = periodOf(days);
+    QList<ReportRow> firstPage;
     for (auto _ : state) {
-        const qint64 ns = timed([&] {
+        qint64 shown = 0;
+        qint64 loaded = 0;
+        qint64 ns = timed([&] {
             if (!screen) {
                 benchmark::DoNotOptimize(reports().salesInvoicesBetweenSummary(period.from(), period.to(), filter));
                 benchmark::DoNotOptimize(reports().salesInvoicesBetween(period.from(), period.to(), filter, 80, 0));
                 return;
             }
+            QElapsedTimer clock;
+            clock.start();
             QuerySalesInvoicesScreen::Inputs in;
             in.from = period.from();
             in.to = period.to();
@@ -138,13 +191,31 @@ void browserFirstPage(benchmark::State& state, const QString& filter, int days, 
             if (!arrived) {
                 throw std::runtime_error("the first page did not arrive");
             }
+            loaded = clock.nsecsElapsed();
+            QCoreApplication::processEvents();
+            benchmark::DoNotOptimize(browser.grab());
+            shown = clock.nsecsElapsed();
+            firstPage = browser.loadedRows();
             benchmark::DoNotOptimize(browser.cards().size());
         });
+        if (screen) {
+            ns = loaded;
+            painted.add(shown);
+        }
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         bare.add(timed([&] { bareRead.run(period); }));
+        if (screen) {
+            bareQt.add(timed([&] { bareCardPage(firstPage); }));
+        }
     }
     report(state, program, bare);
+    if (screen) {
+        state.counters["painted_ms"] = painted.medianMs();
+        state.counters["painted_p99_ms"] = painted.percentileMs(99);
+        state.counters["bare_qt_ms"] = bareQt.medianMs();
+        state.counters["bare_qt_p99_ms"] = bareQt.percentileMs(99);
+    }
 }
 
 void BM_BrowserFirstPageMonth(benchmark::State& s) { browserFirstPage(s, {}, 30, true); }
@@ -190,6 +261,17 @@ void profitOf(benchmark::State& state, const ReportPeriod& period, const QString
                                          "i.invoiceDate <= ? AND ") +
                               kCounted + QStringLiteral(" AND COALESCE(p.isFrozen, 0) = 0 GROUP BY it.productId, p.name"),
                           4);
+    // The two passes the program makes over the kept rows of the period and
+    // over the catalogue, alone: the least any read of these rows costs.
+    BareStatement keptPass(db(),
+                           QStringLiteral("SELECT productId, lines, quantity, revenue FROM productSalesTotals WHERE "
+                                          "organizationId = ? AND branchId = ? AND period = ?"),
+                           4);
+    BareStatement catalogPass(db(),
+                              QStringLiteral("SELECT id, name, costPrice, isFrozen FROM products WHERE organizationId = "
+                                             "? AND branchId = ? ORDER BY id"),
+                              4);
+    CallTimes passes;
     const QString& org = g_session.organizationId;
     const QString& branch = g_session.branchId;
     int rounds = 0;
@@ -211,12 +293,18 @@ void profitOf(benchmark::State& state, const ReportPeriod& period, const QString
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         bare.add(timed([&] { kept.run({org, branch, keptPeriod, org, branch}); }));
+        passes.add(timed([&] {
+            keptPass.run({org, branch, keptPeriod});
+            catalogPass.run({org, branch});
+        }));
         if (rounds++ < 3) {
             history.add(timed([&] { grouped.run({org, branch, period.start(), period.end()}); }));
         }
     }
     report(state, program, bare);
     state.counters["history_bare_ms"] = history.medianMs();
+    state.counters["bare_passes_ms"] = passes.medianMs();
+    state.counters["bare_passes_p99_ms"] = passes.percentileMs(99);
 }
 void BM_ProfitByProductMonth(benchmark::State& s) {
     profitOf(s, monthToDate(), g_last.toString(QStringLiteral("yyyy-MM")), false);

@@ -283,6 +283,65 @@ private slots:
         }
     }
 
+    // Many products sold in several warehouses: the rows of a year (each
+    // product's kept rows of every warehouse taken together, names and
+    // costs read in one pass over the catalogue) and of a few days (names
+    // looked up one by one) equal a grouped read of the lines, in the
+    // same order of names as SQLite's (letters past the first 65,536 and
+    // those just below them included), with frozen products, products of
+    // another branch and a deleted one.
+    void manyProductsOverWarehousesEqualAGroupedRead_data() {
+        QTest::addColumn<int>("products");
+        QTest::newRow("a few products") << 40;
+        QTest::newRow("more than are looked up one by one") << 3500;
+    }
+    void manyProductsOverWarehousesEqualAGroupedRead() {
+        QFETCH(int, products);
+        CatalogTestScope scope;
+        QSqlDatabase db = scope.db();
+        QVERIFY(db.transaction());
+        const QStringList names{QString::fromUtf8("\xF0\x9F\x8D\x8E apple"), QString::fromUtf8("\xEF\xAC\x81 fig"),
+                                QString::fromUtf8("\xD8\xB4\xD8\xA7\xD9\x8A"), QStringLiteral("Tea"), QStringLiteral("tea"),
+                                QStringLiteral("")};
+        QStringList ids;
+        for (int i = 0; i < products; ++i) {
+            const QString id = UuidText::v4();
+            ids << id;
+            TestRows::insert(db, "products",
+                             {{"id", id}, {"organizationId", kOrg}, {"branchId", i % 97 == 5 ? "br-other" : kBranch},
+                              {"name", names[i % names.size()] + QString::number(i)}, {"salePrice", 3}, {"createdAt", "2026-01-01T00:00:00.000"},
+                              {"costPrice", i % 5 == 0 ? QVariant(2) : QVariant(0.25 * (i % 13))},
+                              {"isFrozen", i % 31 == 3 ? 1 : 0}});
+        }
+        int n = 0;
+        for (int i = 0; i < products * 2; ++i) {
+            const QString id = QStringLiteral("s-%1").arg(++n);
+            const QDate day = QDate(2026, 1, 1).addDays((i * 37) % 300);
+            sale(db, id, day.toString("yyyy-MM-dd") + "T10:00:00.000", i % 17 == 0 ? "voided" : "posted",
+                 i % 4 == 3 ? QVariant() : QVariant(QStringLiteral("wh-%1").arg(i % 4)), 10);
+            line(db, id, ids[(i * 7) % products], 1 + i % 3, 2.5 * (i % 9));
+            line(db, id, ids[(i * 11 + 3) % products], i % 2 ? 2 : 0.5, 4);
+        }
+        // A sale of the next year, read from the invoices of its days.
+        sale(db, "s-next", "2027-01-05T09:00:00.000", "posted", "wh-1", 5);
+        line(db, "s-next", ids[2], 1, 3);
+        line(db, "s-next", ids[1], 2, 3);
+        QVERIFY(db.commit());
+        Sql::exec(db, "DELETE FROM products WHERE id = ?", {ids[1]});
+        for (const auto& [from, to] : {std::pair{QDate(2026, 1, 1), QDate(2026, 12, 31)},
+                                       std::pair{QDate(2026, 10, 20), QDate(2026, 10, 26)},
+                                       std::pair{QDate(2027, 1, 3), QDate(2027, 1, 6)}}) {
+            const ReportPeriod period(from, to);
+            const QList<ReportRow> kept = ProductProfitReader::rows(db, kOrg, kBranch, period, std::nullopt);
+            const QList<ReportRow> fresh = ProductProfitReader::groupedRows(db, kOrg, kBranch, period, std::nullopt);
+            QVERIFY(!kept.isEmpty());
+            QVERIFY2(sameRows(kept, fresh), qPrintable(QStringLiteral("%1 to %2: %3 rows against %4")
+                                                          .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate))
+                                                          .arg(kept.size())
+                                                          .arg(fresh.size())));
+        }
+    }
+
     // A year's profit reads each product's kept year, not its lines: ten
     // times as many lines of the same products on the same days leave the
     // work the same.

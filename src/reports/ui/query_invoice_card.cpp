@@ -4,16 +4,79 @@
 #include "l10n/app_localizations.h"
 #include "reports/query_report_formatters.h"
 #include "reports/report_sql.h"
-#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QEnterEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
-#include <QVBoxLayout>
+#include <QPainter>
+#include <QStyle>
+#include <map>
 
 using L = AppLocalizations;
+
+// The card's type and spacing, alike for every card of one font and
+// layout: made once.
+struct QueryInvoiceCard::Metrics {
+    QFont head;
+    QFont partner;
+    QFont total;
+    QFont chip;
+    QFont date;
+    QFont chevron;
+    int padStart = 0;
+    int padEnd = 0;
+    int padTop = 0;
+    int padBottom = 0;
+    int barWidth = 0;
+    int spacing = 0;
+    int lineGap = 0;
+    int chipPadX = 0;
+    int chipPadY = 0;
+    int chipRadius = 0;
+    int headHeight = 0;
+    int partnerHeight = 0;
+    int totalHeight = 0;
+    int chipHeight = 0;
+    int dateHeight = 0;
+
+    Metrics(const QFont& base, bool dense) {
+        const auto sized = [&base](int pixels, int weight) {
+            QFont f = base;
+            f.setPixelSize(pixels);
+            f.setWeight(QFont::Weight(weight));
+            return f;
+        };
+        head = sized(dense ? 13 : 14, QFont::Bold);
+        partner = sized(dense ? 11 : 12, QFont::Normal);
+        total = sized(dense ? 15 : 19, QFont::ExtraBold);
+        chip = sized(dense ? 10 : 12, QFont::Bold);
+        date = sized(11, QFont::Normal);
+        chevron = sized(20, QFont::Normal);
+        padStart = dense ? 8 : 10;
+        padEnd = dense ? 10 : 14;
+        padTop = dense ? 6 : 10;
+        padBottom = dense ? 6 : 10;
+        barWidth = dense ? 3 : 5;
+        spacing = dense ? 8 : 12;
+        lineGap = dense ? 3 : 4;
+        chipPadX = dense ? 7 : 10;
+        chipPadY = dense ? 1 : 2;
+        chipRadius = dense ? 8 : 10;
+        headHeight = QFontMetrics(head).height();
+        partnerHeight = QFontMetrics(partner).height();
+        totalHeight = QFontMetrics(total).height();
+        chipHeight = QFontMetrics(chip).height() + 2 * chipPadY + 2;
+        dateHeight = QFontMetrics(date).height();
+    }
+    int denseFirstLine() const { return qMax(headHeight, totalHeight); }
+    int denseSecondLine() const { return qMax(chipHeight, qMax(dateHeight, partnerHeight)); }
+    int block(bool dense) const {
+        return dense ? denseFirstLine() + lineGap + denseSecondLine()
+                     : headHeight + lineGap + partnerHeight + lineGap + chipHeight;
+    }
+};
 
 QueryInvoiceCard::QueryInvoiceCard(const ReportRow& invoice, bool sales, bool dense, bool tappable, QWidget* parent)
     : QFrame(parent), _dense(dense) {
@@ -31,100 +94,184 @@ QueryInvoiceCard::QueryInvoiceCard(const ReportRow& invoice, bool sales, bool de
     const QString type = ReportSql::value(invoice, QStringLiteral("paymentType")).toString();
     _payment = L::invoicePaymentMethodLabel(type);
     _date = formatInvoiceDate(ReportSql::value(invoice, QStringLiteral("invoiceDate")));
-
-    const AppStyleColors& c = AppTheme::instance().colors();
-    const AppThemeData theme = AppTheme::instance().themeData();
-    const QColor accent = paymentChipColor(type);
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#queryInvoiceCard{background:%1;border:1px solid %2;border-radius:12px;}"
-                                 "#queryInvoiceCard:hover{border-color:%3;}")
-                      .arg(AppDesign::css(c.surfaceCard), AppDesign::css(c.lineCard),
-                           AppDesign::css(_tappable ? accent : c.lineCard)));
+    _head = dense ? L::browserInvoiceLine(_code)
+                  : L::browserInvoiceLine(_code) + QStringLiteral(" · ") + BidiText::leftToRight(_date);
+    _accent = paymentChipColor(type);
     if (_tappable) {
         setCursor(Qt::PointingHandCursor);
     }
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(dense ? 8 : 10, dense ? 6 : 10, dense ? 10 : 14, dense ? 6 : 10);
-    row->setSpacing(dense ? 8 : 12);
-    auto* bar = new QWidget(this);
-    bar->setFixedWidth(dense ? 3 : 5);
-    bar->setAttribute(Qt::WA_StyledBackground, true);
-    bar->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(AppDesign::css(accent)));
-    row->addWidget(bar);
-    const QString strong = AppDesign::css(c.textStrong);
-    const QString muted = AppDesign::css(theme.mutedText());
-    const QString chevronText = layoutDirection() == Qt::RightToLeft ? QStringLiteral("‹") : QStringLiteral("›");
-    if (!dense) {
-        auto* col = new QVBoxLayout;
-        col->setSpacing(4);
-        auto* head = new QLabel(L::browserInvoiceLine(_code) + QStringLiteral(" · ") + BidiText::leftToRight(_date), this);
-        head->setObjectName(QStringLiteral("invoiceCardHead"));
-        head->setStyleSheet(QStringLiteral("color:%1;font-weight:700;font-size:14px;").arg(strong));
-        col->addWidget(head);
-        auto* partner = new QLabel(_partner, this);
-        partner->setObjectName(QStringLiteral("invoiceCardPartner"));
-        partner->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(muted));
-        col->addWidget(partner);
-        auto* chipRow = new QHBoxLayout;
-        chipRow->addWidget(chip(_payment, accent, false));
-        chipRow->addStretch(1);
-        col->addLayout(chipRow);
-        row->addLayout(col, 1);
-        auto* total = new QLabel(BidiText::leftToRight(_total), this);
-        total->setObjectName(QStringLiteral("invoiceCardTotal"));
-        total->setStyleSheet(QStringLiteral("color:%1;font-weight:800;font-size:19px;").arg(strong));
-        row->addWidget(total);
-    } else {
-        auto* col = new QVBoxLayout;
-        col->setSpacing(3);
-        auto* first = new QHBoxLayout;
-        auto* head = new QLabel(L::browserInvoiceLine(_code), this);
-        head->setObjectName(QStringLiteral("invoiceCardHead"));
-        head->setStyleSheet(QStringLiteral("color:%1;font-weight:700;font-size:13px;").arg(strong));
-        first->addWidget(head, 1);
-        auto* total = new QLabel(BidiText::leftToRight(_total), this);
-        total->setObjectName(QStringLiteral("invoiceCardTotal"));
-        total->setStyleSheet(QStringLiteral("color:%1;font-weight:800;font-size:15px;").arg(strong));
-        first->addWidget(total);
-        col->addLayout(first);
-        auto* second = new QHBoxLayout;
-        second->setSpacing(6);
-        second->addWidget(chip(_payment, accent, true));
-        auto* date = new QLabel(BidiText::leftToRight(_date), this);
-        date->setStyleSheet(QStringLiteral("color:%1;font-size:11px;").arg(muted));
-        second->addWidget(date);
-        auto* partner = new QLabel(this);
-        partner->setObjectName(QStringLiteral("invoiceCardPartner"));
-        partner->setStyleSheet(QStringLiteral("color:%1;font-size:11px;").arg(muted));
-        partner->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-        partner->setMinimumWidth(40);
-        partner->setText(_partner);
-        partner->setToolTip(_partner);
-        second->addWidget(partner, 1, Qt::AlignTrailing);
-        col->addLayout(second);
-        row->addLayout(col, 1);
+    setToolTip(_partner);
+    // What the labels said to a screen reader, now that the card draws them.
+    setAccessibleName(L::browserInvoiceLine(_code) + QStringLiteral(", ") + _date + QStringLiteral(", ") + _partner +
+                      QStringLiteral(", ") + _payment + QStringLiteral(", ") + _total);
+}
+
+const QueryInvoiceCard::Metrics& QueryInvoiceCard::metrics() const {
+    // One set per font and layout; the cards of a page share it.
+    static std::map<std::pair<QString, bool>, Metrics> made;
+    const auto key = std::make_pair(font().key(), _dense);
+    auto at = made.find(key);
+    if (at == made.end()) {
+        at = made.emplace(key, Metrics(font(), _dense)).first;
     }
-    if (_tappable) {
-        auto* chevron = new QLabel(chevronText, this);
-        chevron->setObjectName(QStringLiteral("invoiceCardChevron"));
-        chevron->setStyleSheet(QStringLiteral("color:%1;font-size:20px;").arg(muted));
-        row->addWidget(chevron);
-    }
+    return at->second;
 }
 
 QString QueryInvoiceCard::codeText() const { return _code; }
 
-QLabel* QueryInvoiceCard::chip(const QString& text, const QColor& color, bool small) {
-    auto* label = new QLabel(text, this);
-    label->setObjectName(QStringLiteral("invoicePaymentChip"));
-    label->setStyleSheet(QStringLiteral("QLabel{background:%1;border:1px solid %2;color:%3;border-radius:%4px;"
-                                        "padding:%5;font-size:%6px;font-weight:700;}")
-                             .arg(AppDesign::css(color, 0.14), AppDesign::css(color, 0.35), AppDesign::css(color, 0.95))
-                             .arg(small ? 8 : 10)
-                             .arg(small ? QStringLiteral("1px 7px") : QStringLiteral("2px 10px"))
-                             .arg(small ? 10 : 12));
-    label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    return label;
+QString QueryInvoiceCard::headText() const { return _head; }
+
+int QueryInvoiceCard::fixedWidths() const {
+    const Metrics& m = metrics();
+    const int total = QFontMetrics(m.total).horizontalAdvance(BidiText::leftToRight(_total));
+    const int chevron = _tappable ? m.spacing + QFontMetrics(m.chevron).horizontalAdvance(chevronText()) : 0;
+    return m.padStart + m.barWidth + m.spacing + m.spacing + total + chevron + m.padEnd;
+}
+
+QString QueryInvoiceCard::chevronText() const {
+    return layoutDirection() == Qt::RightToLeft ? QStringLiteral("‹") : QStringLiteral("›");
+}
+
+QSize QueryInvoiceCard::sizeHint() const {
+    const Metrics& m = metrics();
+    int column = 0;
+    if (_dense) {
+        column = qMax(QFontMetrics(m.head).horizontalAdvance(_head),
+                      QFontMetrics(m.chip).horizontalAdvance(_payment) + 2 * m.chipPadX + 6 +
+                          QFontMetrics(m.date).horizontalAdvance(BidiText::leftToRight(_date)) + 6 +
+                          QFontMetrics(m.partner).horizontalAdvance(_partner));
+    } else {
+        column = qMax(QFontMetrics(m.head).horizontalAdvance(_head), QFontMetrics(m.partner).horizontalAdvance(_partner));
+    }
+    return {fixedWidths() + column, m.padTop + qMax(m.block(_dense), m.totalHeight) + m.padBottom};
+}
+
+QSize QueryInvoiceCard::minimumSizeHint() const {
+    const Metrics& m = metrics();
+    return {fixedWidths() + 60, m.padTop + qMax(m.block(_dense), m.totalHeight) + m.padBottom};
+}
+
+void QueryInvoiceCard::paintEvent(QPaintEvent*) {
+    const Metrics& m = metrics();
+    const AppStyleColors& c = AppTheme::instance().colors();
+    const QColor muted = AppTheme::instance().themeData().mutedText();
+    const Qt::LayoutDirection dir = layoutDirection();
+    // Laid out from the start edge (the right in Arabic) and mirrored.
+    const auto place = [&](int x, int y, int w, int h) { return QStyle::visualRect(dir, rect(), QRect(x, y, w, h)); };
+    const Qt::Alignment atStart = QStyle::visualAlignment(dir, Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment atEnd = QStyle::visualAlignment(dir, Qt::AlignRight | Qt::AlignVCenter);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setLayoutDirection(dir);
+    p.setPen(QPen(_hovered && _tappable ? _accent : c.lineCard, 1));
+    p.setBrush(c.surfaceCard);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+
+    const int top = m.padTop;
+    const int inner = height() - m.padTop - m.padBottom;
+    p.setPen(Qt::NoPen);
+    p.setBrush(_accent);
+    p.drawRoundedRect(QRectF(place(m.padStart, top, m.barWidth, inner)), 2, 2);
+    p.setBrush(Qt::NoBrush);
+
+    int end = width() - m.padEnd;
+    if (_tappable) {
+        const int w = QFontMetrics(m.chevron).horizontalAdvance(chevronText());
+        p.setFont(m.chevron);
+        p.setPen(muted);
+        p.drawText(place(end - w, top, w, inner), Qt::AlignCenter, chevronText());
+        end -= w + m.spacing;
+    }
+    const QString total = BidiText::leftToRight(_total);
+    const int totalWidth = QFontMetrics(m.total).horizontalAdvance(total);
+    const int start = m.padStart + m.barWidth + m.spacing;
+    const int blockTop = top + qMax(0, (inner - m.block(_dense)) / 2);
+    // The payment chip from x, centred on a line of the given height.
+    const auto drawChip = [&](int x, int y, int lineHeight, int room) {
+        const QFontMetrics fm(m.chip);
+        const int w = qMin(room, fm.horizontalAdvance(_payment) + 2 * m.chipPadX);
+        const QRect box = place(x, y + (lineHeight - m.chipHeight) / 2, w, m.chipHeight);
+        QColor fill = _accent;
+        fill.setAlphaF(0.14f);
+        QColor line = _accent;
+        line.setAlphaF(0.35f);
+        QColor ink = _accent;
+        ink.setAlphaF(0.95f);
+        p.setPen(QPen(line, 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), m.chipRadius, m.chipRadius);
+        p.setBrush(Qt::NoBrush);
+        p.setFont(m.chip);
+        p.setPen(ink);
+        p.drawText(box, Qt::AlignCenter, fm.elidedText(_payment, Qt::ElideRight, qMax(0, w - 2 * m.chipPadX)));
+        return w;
+    };
+    if (!_dense) {
+        // Code and date, the partner, the chip; the total large at the end.
+        p.setFont(m.total);
+        p.setPen(c.textStrong);
+        p.drawText(place(end - totalWidth, top, totalWidth, inner), atEnd, total);
+        const int room = qMax(0, end - totalWidth - m.spacing - start);
+        int y = blockTop;
+        p.setFont(m.head);
+        p.drawText(place(start, y, room, m.headHeight), atStart,
+                   QFontMetrics(m.head).elidedText(_head, Qt::ElideRight, room));
+        y += m.headHeight + m.lineGap;
+        p.setFont(m.partner);
+        p.setPen(muted);
+        p.drawText(place(start, y, room, m.partnerHeight), atStart,
+                   QFontMetrics(m.partner).elidedText(_partner, Qt::ElideRight, room));
+        y += m.partnerHeight + m.lineGap;
+        drawChip(start, y, m.chipHeight, room);
+        return;
+    }
+    // Code and total; then the small chip, the date and, at the far end,
+    // the partner on one line.
+    const int first = m.denseFirstLine();
+    p.setFont(m.total);
+    p.setPen(c.textStrong);
+    p.drawText(place(end - totalWidth, blockTop, totalWidth, first), atEnd, total);
+    const int headRoom = qMax(0, end - totalWidth - m.spacing - start);
+    p.setFont(m.head);
+    p.drawText(place(start, blockTop, headRoom, first), atStart,
+               QFontMetrics(m.head).elidedText(_head, Qt::ElideRight, headRoom));
+    const int y = blockTop + first + m.lineGap;
+    const int second = m.denseSecondLine();
+    int x = start + drawChip(start, y, second, qMax(0, end - start)) + 6;
+    const QString date = BidiText::leftToRight(_date);
+    const int dateWidth = qMin(qMax(0, end - x), QFontMetrics(m.date).horizontalAdvance(date));
+    p.setFont(m.date);
+    p.setPen(muted);
+    p.drawText(place(x, y, dateWidth, second), atStart, date);
+    x += dateWidth + 6;
+    const int partnerRoom = qMax(0, end - x);
+    p.setFont(m.partner);
+    p.drawText(place(x, y, partnerRoom, second), atEnd,
+               QFontMetrics(m.partner).elidedText(_partner, Qt::ElideRight, partnerRoom));
+}
+
+void QueryInvoiceCard::enterEvent(QEnterEvent* event) {
+    QFrame::enterEvent(event);
+    _hovered = true;
+    if (_tappable) {
+        update();
+    }
+}
+
+void QueryInvoiceCard::leaveEvent(QEvent* event) {
+    QFrame::leaveEvent(event);
+    _hovered = false;
+    if (_tappable) {
+        update();
+    }
+}
+
+void QueryInvoiceCard::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
+        updateGeometry();
+        update();
+    }
 }
 
 QColor QueryInvoiceCard::paymentChipColor(const QString& paymentType) {

@@ -6,12 +6,13 @@
 #include <QFrame>
 #include <QString>
 
-class QLabel;
-
 // One invoice of the invoice browser: its code, date, partner, payment chip
 // and total. The comfort layout puts the total large at the far end; the
 // dense one (grids and small windows) keeps two tight lines. Tappable only
 // when the browser can open invoices and the row has an id.
+//
+// The card draws its texts, chip and bar itself: a page of 80 cards is then
+// 80 widgets, not 80 times ten labels with a style sheet each.
 class QueryInvoiceCard : public QFrame {
     Q_OBJECT
 public:
@@ -25,6 +26,14 @@ public:
     QString dateText() const { return _date; }
     QString paymentText() const { return _payment; }
     QString totalText() const { return _total; }
+    // The first line as the card writes it ("فاتورة " and the code, then
+    // the date in the comfort layout).
+    QString headText() const;
+    // Whether the card ends with the chevron of a tappable card.
+    bool showsChevron() const { return _tappable; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // The chip colour of a stored payment type after normalisation.
     static QColor paymentChipColor(const QString& paymentType);
@@ -37,16 +46,28 @@ Q_SIGNALS:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    QLabel* chip(const QString& text, const QColor& color, bool small);
+    struct Metrics;
+    const Metrics& metrics() const;
+    // The widths every layout has beside its texts: margins, bar, gaps,
+    // total and chevron.
+    int fixedWidths() const;
+    QString chevronText() const;
 
     QString _id;
     QString _code;
+    QString _head;
     QString _partner;
     QString _date;
     QString _payment;
     QString _total;
+    QColor _accent;
     bool _dense;
     bool _tappable;
+    bool _hovered = false;
 };

@@ -32,15 +32,33 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 using L = AppLocalizations;
 
 namespace {
-double numberOf(const ReportRow& row, const char* key) {
+double numberOf(const ReportRow& row, const QString& key) {
     bool ok = false;
-    const double d = ReportSql::value(row, QString::fromLatin1(key)).toDouble(&ok);
+    const double d = ReportSql::value(row, key).toDouble(&ok);
     return ok ? d : 0.0;
+}
+
+const QString& quantityKey() {
+    static const QString k = QStringLiteral("quantitySold");
+    return k;
+}
+const QString& revenueKey() {
+    static const QString k = QStringLiteral("revenue");
+    return k;
+}
+const QString& costKey() {
+    static const QString k = QStringLiteral("costEstimate");
+    return k;
+}
+const QString& profitKey() {
+    static const QString k = QStringLiteral("grossProfit");
+    return k;
 }
 
 QString nameOf(const ReportRow& row) {
@@ -63,16 +81,15 @@ QueryProfitByProductScreen::QueryProfitByProductScreen(AccountingService& servic
     : QWidget(parent), _service(service), _inputs(std::move(inputs)) {
     setObjectName(QStringLiteral("queryProfitByProductScreen"));
     // By profit, highest first, sorted once on figures read once.
-    std::vector<std::pair<double, qsizetype>> order;
-    order.reserve(_inputs.rows.size());
-    for (qsizetype i = 0; i < _inputs.rows.size(); ++i) {
-        order.emplace_back(numberOf(_inputs.rows.at(i), "grossProfit"), i);
+    _figures.reserve(size_t(_inputs.rows.size()));
+    for (const ReportRow& r : std::as_const(_inputs.rows)) {
+        _figures.push_back({numberOf(r, quantityKey()), numberOf(r, revenueKey()), numberOf(r, costKey()),
+                            numberOf(r, profitKey())});
     }
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    _sorted.reserve(_inputs.rows.size());
-    for (const auto& [profit, i] : order) {
-        _sorted.append(_inputs.rows.at(i));
-    }
+    _sorted.resize(_inputs.rows.size());
+    std::iota(_sorted.begin(), _sorted.end(), qsizetype(0));
+    std::stable_sort(_sorted.begin(), _sorted.end(),
+                     [this](qsizetype a, qsizetype b) { return _figures[size_t(a)].profit > _figures[size_t(b)].profit; });
     setLayoutDirection(Qt::RightToLeft);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -233,49 +250,61 @@ QWidget* QueryProfitByProductScreen::buildBody() {
     return body;
 }
 
-QList<ReportRow> QueryProfitByProductScreen::sortedRows() const { return _sorted; }
+QList<ReportRow> QueryProfitByProductScreen::rowsAt(const QList<qsizetype>& indexes) const {
+    QList<ReportRow> out;
+    out.reserve(indexes.size());
+    for (const qsizetype i : indexes) {
+        out.append(_inputs.rows.at(i));
+    }
+    return out;
+}
 
-QList<ReportRow> QueryProfitByProductScreen::filteredRows() const {
+QList<ReportRow> QueryProfitByProductScreen::sortedRows() const { return rowsAt(_sorted); }
+
+QList<ReportRow> QueryProfitByProductScreen::filteredRows() const { return rowsAt(keptIndexes()); }
+
+QList<qsizetype> QueryProfitByProductScreen::keptIndexes() const {
     const QString query = _query.trimmed().toLower();
     if (query.isEmpty()) {
         return _sorted;
     }
-    if (_searchTexts.size() != _sorted.size()) {
+    if (_searchTexts.size() != _inputs.rows.size()) {
         // The texts a row is found by, written once: the rows never change.
         _searchTexts.clear();
-        _searchTexts.reserve(_sorted.size());
-        for (const ReportRow& r : _sorted) {
+        _searchTexts.reserve(_inputs.rows.size());
+        for (qsizetype i = 0; i < _inputs.rows.size(); ++i) {
+            const RowFigures& f = _figures[size_t(i)];
             // One line per text, so a query (one line) never spans two.
-            _searchTexts << QStringList{ReportSql::value(r, QStringLiteral("productName")).toString(),
-                                        QueryReportFormatters::formatQty(numberOf(r, "quantitySold")),
-                                        moneyText(numberOf(r, "revenue")), moneyText(numberOf(r, "costEstimate")),
-                                        moneyText(numberOf(r, "grossProfit"))}
+            _searchTexts << QStringList{ReportSql::value(_inputs.rows.at(i), QStringLiteral("productName")).toString(),
+                                        QueryReportFormatters::formatQty(f.quantity), moneyText(f.revenue),
+                                        moneyText(f.cost), moneyText(f.profit)}
                                 .join(QLatin1Char('\n'))
                                 .toLower();
         }
     }
-    QList<ReportRow> out;
-    for (qsizetype i = 0; i < _sorted.size(); ++i) {
+    QList<qsizetype> out;
+    for (const qsizetype i : _sorted) {
         if (_searchTexts.at(i).contains(query)) {
-            out.append(_sorted.at(i));
+            out.append(i);
         }
     }
     return out;
 }
 
-QueryProfitByProductScreen::Stats QueryProfitByProductScreen::statsOf(const QList<ReportRow>& rows) {
+QueryProfitByProductScreen::Stats QueryProfitByProductScreen::statsOf(const QList<qsizetype>& indexes) const {
     Stats s;
-    for (const ReportRow& r : rows) {
+    for (const qsizetype i : indexes) {
+        const RowFigures& f = _figures[size_t(i)];
         ++s.count;
-        s.revenue += numberOf(r, "revenue");
-        s.cost += numberOf(r, "costEstimate");
-        s.profit += numberOf(r, "grossProfit");
+        s.revenue += f.revenue;
+        s.cost += f.cost;
+        s.profit += f.profit;
     }
     s.margin = marginOf(s.profit, s.revenue);
     return s;
 }
 
-QueryProfitByProductScreen::Stats QueryProfitByProductScreen::stats() const { return statsOf(filteredRows()); }
+QueryProfitByProductScreen::Stats QueryProfitByProductScreen::stats() const { return statsOf(keptIndexes()); }
 
 void QueryProfitByProductScreen::setSearchText(const QString& text) {
     if (!_search) {
@@ -294,7 +323,7 @@ void QueryProfitByProductScreen::refresh() {
     if (!_strip) {
         return;
     }
-    _kept = filteredRows();
+    _kept = keptIndexes();
     const Stats s = statsOf(_kept);
     const AppStyleColors& c = AppTheme::instance().colors();
     _strip->setTiles({{QStringLiteral("#"), L::profitCountTile(), QueryReportFormatters::wholeNumber(s.count), {}},
@@ -329,15 +358,16 @@ void QueryProfitByProductScreen::appendCards() {
     // are made a batch at a time, the next as the list nears its end.
     const qsizetype end = qMin(_kept.size(), _cards.size() + kCardBatch);
     for (qsizetype i = _cards.size(); i < end; ++i) {
-        const ReportRow& r = _kept.at(i);
+        const qsizetype row = _kept.at(i);
+        const RowFigures& n = _figures[size_t(row)];
         QueryProfitCard::Figures f;
-        f.name = nameOf(r);
-        f.quantity = QueryReportFormatters::formatQty(numberOf(r, "quantitySold"));
-        f.revenue = moneyText(numberOf(r, "revenue"));
-        f.cost = moneyText(numberOf(r, "costEstimate"));
-        f.profit = moneyText(numberOf(r, "grossProfit"));
-        f.margin = marginText(marginOf(numberOf(r, "grossProfit"), numberOf(r, "revenue")));
-        f.loss = numberOf(r, "grossProfit") < 0;
+        f.name = nameOf(_inputs.rows.at(row));
+        f.quantity = QueryReportFormatters::formatQty(n.quantity);
+        f.revenue = moneyText(n.revenue);
+        f.cost = moneyText(n.cost);
+        f.profit = moneyText(n.profit);
+        f.margin = marginText(marginOf(n.profit, n.revenue));
+        f.loss = n.profit < 0;
         auto* card = new QueryProfitCard(f, _dense, _listHost);
         if (_columns > 1) {
             card->setFixedHeight(132);
@@ -368,12 +398,14 @@ void QueryProfitByProductScreen::resizeEvent(QResizeEvent* event) {
 
 QList<ReportRow> QueryProfitByProductScreen::rowsForExport() const {
     QList<ReportRow> out;
-    for (const ReportRow& r : _inputs.rows) {
-        out.append({{L::profitColumnProduct(), nameOf(r)},
-                    {L::profitColumnQuantity(), QueryReportFormatters::formatQty(numberOf(r, "quantitySold"))},
-                    {L::profitColumnRevenue(), QueryReportFormatters::formatMoney(numberOf(r, "revenue"))},
-                    {L::profitColumnCost(), QueryReportFormatters::formatMoney(numberOf(r, "costEstimate"))},
-                    {L::profitColumnProfit(), QueryReportFormatters::formatMoney(numberOf(r, "grossProfit"))}});
+    out.reserve(_inputs.rows.size());
+    for (qsizetype i = 0; i < _inputs.rows.size(); ++i) {
+        const RowFigures& f = _figures[size_t(i)];
+        out.append({{L::profitColumnProduct(), nameOf(_inputs.rows.at(i))},
+                    {L::profitColumnQuantity(), QueryReportFormatters::formatQty(f.quantity)},
+                    {L::profitColumnRevenue(), QueryReportFormatters::formatMoney(f.revenue)},
+                    {L::profitColumnCost(), QueryReportFormatters::formatMoney(f.cost)},
+                    {L::profitColumnProfit(), QueryReportFormatters::formatMoney(f.profit)}});
     }
     return out;
 }

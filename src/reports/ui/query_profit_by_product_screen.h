@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class AccountingService;
 class QGridLayout;
@@ -91,18 +92,29 @@ private:
     void rebuildCards();
     void appendCards();
     void onListScrolled(int value);
-    static Stats statsOf(const QList<ReportRow>& rows);
+    // Indexes into the rows: those by profit the search keeps.
+    QList<qsizetype> keptIndexes() const;
+    QList<ReportRow> rowsAt(const QList<qsizetype>& indexes) const;
+    Stats statsOf(const QList<qsizetype>& indexes) const;
 
     // Cards made at a time; a whole number of rows in two or three columns.
     static constexpr qsizetype kCardBatch = 60;
 
     AccountingService& _service;
     Inputs _inputs;
-    // The rows by profit, highest first; the search's texts of each, made
-    // at the first search; the rows the search keeps.
-    QList<ReportRow> _sorted;
+    // The figures of each row, read once; the rows' indexes by profit,
+    // highest first; the search's texts of each row, made at the first
+    // search; the indexes the search keeps.
+    struct RowFigures {
+        double quantity = 0;
+        double revenue = 0;
+        double cost = 0;
+        double profit = 0;
+    };
+    std::vector<RowFigures> _figures;
+    QList<qsizetype> _sorted;
     mutable QStringList _searchTexts;
-    QList<ReportRow> _kept;
+    QList<qsizetype> _kept;
     QString _query;
     int _columns = 0;
     bool _dense = false;
