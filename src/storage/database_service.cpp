@@ -283,6 +283,7 @@ QSqlDatabase DatabaseService::database() {
         _open = true;
         _openPath = path;
         _preparedPath.reset();
+        _checkpointer.attach(Sql::sqliteHandle(db), path);
     }
     if (_report && _report->blocksWork()) {
         throw DatabaseUpgradeFailedException(upgradeFailedMessage(_report->error));
@@ -350,6 +351,7 @@ void DatabaseService::closeDatabase() {
     _open = false;
     _runtime.clear();
     _openPath.clear();
+    _checkpointer.detach();
     {
         QSqlDatabase db = QSqlDatabase::database(kMain, false);
         dbStatsLastOptimize().invalidate();
@@ -405,6 +407,7 @@ void DatabaseService::replaceWorkingFile(const QString& restored) {
     // included, so what this connection knows of it still holds; start-up
     // back-fills are left for the next start.
     QSqlDatabase db = QSqlDatabase::database(kMain, false);
+    _checkpointer.detach();
     db.close();
     std::exception_ptr refused;
     try {
@@ -417,6 +420,7 @@ void DatabaseService::replaceWorkingFile(const QString& restored) {
         throw ServiceException(StorageMessages::databaseOpenFailed(working, db.lastError().text()));
     }
     applyPerformancePragmas(db);
+    _checkpointer.attach(Sql::sqliteHandle(db), working);
     if (refused) {
         std::rethrow_exception(refused);
     }

@@ -2,6 +2,7 @@
 
 #include "storage/database_open_report.h"
 #include "storage/database_runtime_state.h"
+#include "storage/wal_checkpointer.h"
 #include "foundation/service_exception.h"
 
 #include <QMutex>
@@ -69,6 +70,9 @@ public:
     // empty before the first open).
     QString databasePath() const;
     DatabaseRuntimeState& runtimeState() { return _runtime; }
+    // Copies the shared connection's write-ahead log into the file off the
+    // committing thread (attached while the connection is open).
+    WalCheckpointer& walCheckpointer() { return _checkpointer; }
 
     // Closes and forgets everything, as at process start.
     void resetForTesting();
@@ -95,4 +99,5 @@ private:
     std::optional<QString> _preparedPath;
     std::optional<DatabaseOpenReport> _report;
     DatabaseRuntimeState _runtime;
+    WalCheckpointer _checkpointer;
 };
