@@ -7,7 +7,9 @@ WalCheckpointer::WalCheckpointer() {
     _pool.setMaxThreadCount(1);
 }
 
-WalCheckpointer::~WalCheckpointer() { detach(); }
+// At the end of the process the connection may be gone already (closed with
+// the driver's registry): only the running copy is waited for.
+WalCheckpointer::~WalCheckpointer() { waitForIdle(); }
 
 void WalCheckpointer::attach(sqlite3* connection, const QString& path) {
     detach();
