@@ -251,14 +251,14 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
         }
         int order = 0;
         for (const InvoicePaymentSplitInput& split : splits) {
-            Sql::exec(tx,
+            Sql::run(tx,
                       "INSERT INTO invoice_payment_splits (id, organizationId, branchId, invoiceKind, invoiceId, "
                       "paymentType, amount, lineOrder) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                       {UuidText::v4(), session.organizationId, session.branchId, kind.invoiceKind, invoiceId,
                        split.paymentType(), split.amount(), order++});
         }
         if (keepCredit) {
-            Sql::exec(tx,
+            Sql::run(tx,
                       "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
                       "referenceType, referenceId, amountSigned, notes, entryDate, createdBy) "
                       "VALUES (?, ?, ?, 'customer', ?, 'sale_overpay_credit', 'sale', ?, ?, ?, ?, ?)",
@@ -300,7 +300,7 @@ void InvoicingService::persistInvoiceAppliedTaxes(const std::optional<QString>& 
                                                   const QString& invoiceId, bool isSale) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    Sql::exec(db,
+    Sql::run(db,
               QStringLiteral("UPDATE ") + (isSale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices")) +
                   QStringLiteral(" SET appliedTaxesJson = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
               {appliedTaxesJson ? QVariant(*appliedTaxesJson) : QVariant(), invoiceId, session.organizationId,

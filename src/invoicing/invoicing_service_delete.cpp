@@ -95,19 +95,19 @@ InvoiceDeletionRecord InvoicingService::deleteInvoice(bool isSale, const QString
         for (const QVariantMap& m : record.stockMovements) {
             moveStock(db, org, branch, m, -signedQuantity(m));
         }
-        Sql::exec(db, QStringLiteral("DELETE FROM ") + kind.itemTable + QStringLiteral(" WHERE invoiceId = ?"),
+        Sql::run(db, QStringLiteral("DELETE FROM ") + kind.itemTable + QStringLiteral(" WHERE invoiceId = ?"),
                   {invoiceId});
         for (const char* table : {"stockMovements", "cashTransactions", "partnerLedger"}) {
-            Sql::exec(db, QStringLiteral("DELETE FROM ") + QString::fromLatin1(table) + byReference, scope);
+            Sql::run(db, QStringLiteral("DELETE FROM ") + QString::fromLatin1(table) + byReference, scope);
         }
-        Sql::exec(db,
+        Sql::run(db,
                   "DELETE FROM invoice_payment_splits WHERE organizationId = ? AND branchId = ? AND invoiceKind = ? "
                   "AND invoiceId = ?",
                   {org, branch, kind.invoiceKind, invoiceId});
         // Its cheques and card, wallet and bank movements leave with it, so
         // no account keeps money of an invoice that is gone.
         record.instrumentRows = InvoiceInstrumentRows::take(db, org, branch, invoiceId, isSale);
-        Sql::exec(db, QStringLiteral("DELETE FROM ") + kind.table + QStringLiteral(" WHERE id = ?"), {invoiceId});
+        Sql::run(db, QStringLiteral("DELETE FROM ") + kind.table + QStringLiteral(" WHERE id = ?"), {invoiceId});
         tx.commit();
     }
     _context.audit().record(QStringLiteral("delete"),

@@ -223,7 +223,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             },
             dropItems, writeItems, &itemIds);
         for (const QVariantMap& item : dropItems) {
-            Sql::exec(db, QStringLiteral("DELETE FROM ") + kind.itemTable + QStringLiteral(" WHERE id = ?"),
+            Sql::run(db, QStringLiteral("DELETE FROM ") + kind.itemTable + QStringLiteral(" WHERE id = ?"),
                       {item.value(QStringLiteral("id"))});
             changed = true;
         }
@@ -233,7 +233,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             }
             const WantedItem& w = wantedItems[i];
             itemIds[i] = UuidText::v4();
-            Sql::exec(db,
+            Sql::run(db,
                       QStringLiteral("INSERT INTO ") + kind.itemTable +
                           QStringLiteral(" (id, invoiceId, productId, quantity, ") + kind.priceColumn +
                           QStringLiteral(", lineTotal, entryUnitName, toBaseFactor) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -243,7 +243,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
         }
         if (!isSale && changed) {
             for (const WantedItem& w : wantedItems) {
-                Sql::exec(db, "UPDATE products SET costPrice = ? WHERE id = ?", {w.price, w.productId});
+                Sql::run(db, "UPDATE products SET costPrice = ? WHERE id = ?", {w.price, w.productId});
             }
         }
 
@@ -281,14 +281,14 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
                                               wasOut ? quantity : -quantity,
                                               warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse),
                                               true);
-            Sql::exec(db, "DELETE FROM stockMovements WHERE id = ?", {m.value(QStringLiteral("id"))});
+            Sql::run(db, "DELETE FROM stockMovements WHERE id = ?", {m.value(QStringLiteral("id"))});
             changed = true;
         }
         for (const WantedMovement* w : writeMoves) {
             const auto applied = WarehouseStockMutator::applyDelta(db, branch, org, w->productId,
                                                                    isSale ? -w->quantity : w->quantity, w->warehouseId,
                                                                    true);
-            Sql::exec(db,
+            Sql::run(db,
                       "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, movementType, "
                       "quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
                       "?, ?, ?)",
@@ -339,11 +339,11 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             },
             dropLedger, writeLedger);
         for (const QVariantMap& l : dropLedger) {
-            Sql::exec(db, "DELETE FROM partnerLedger WHERE id = ?", {l.value(QStringLiteral("id"))});
+            Sql::run(db, "DELETE FROM partnerLedger WHERE id = ?", {l.value(QStringLiteral("id"))});
             changed = true;
         }
         for (const PostAccountingEffect* e : writeLedger) {
-            Sql::exec(db,
+            Sql::run(db,
                       "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
                       "referenceType, referenceId, amountSigned, notes, entryDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, "
                       "?, ?, ?, ?, ?, ?)",
@@ -378,7 +378,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             },
             dropCash, writeCash);
         for (const QVariantMap& c : dropCash) {
-            Sql::exec(db, "DELETE FROM cashTransactions WHERE id = ?", {c.value(QStringLiteral("id"))});
+            Sql::run(db, "DELETE FROM cashTransactions WHERE id = ?", {c.value(QStringLiteral("id"))});
             changed = true;
         }
         for (const PostCashEffect* c : writeCash) {
@@ -393,7 +393,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             cash.referenceId = invoiceId;
             cash.transactionDate = c->transactionDate;
             cash.createdByUserId = session.userId;
-            Sql::exec(db,
+            Sql::run(db,
                       "INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, description, "
                       "referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                       {cash.id, org, branch, cash.transactionType, cash.amount, cash.description, cash.referenceType,
@@ -415,13 +415,13 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
                          storedSplits[i].value(QStringLiteral("amount")).toDouble() == split.amount();
         }
         if (!sameSplits) {
-            Sql::exec(db,
+            Sql::run(db,
                       "DELETE FROM invoice_payment_splits WHERE organizationId = ? AND branchId = ? AND invoiceKind = ? "
                       "AND invoiceId = ?",
                       {org, branch, kind.invoiceKind, invoiceId});
             int order = 0;
             for (const InvoicePaymentSplitInput& split : prepared.splits) {
-                Sql::exec(db,
+                Sql::run(db,
                           "INSERT INTO invoice_payment_splits (id, organizationId, branchId, invoiceKind, invoiceId, "
                           "paymentType, amount, lineOrder) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                           {UuidText::v4(), org, branch, kind.invoiceKind, invoiceId, split.paymentType(),

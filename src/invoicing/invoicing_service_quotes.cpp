@@ -43,7 +43,7 @@ void requireQuote(QSqlDatabase& db, const QString& quoteId, const AppUserSession
 void insertQuoteItems(QSqlDatabase& db, const QString& quoteId, const std::vector<InvoiceLineInput>& lines) {
     for (const InvoiceLineInput& line : lines) {
         const QVariantMap unit = line.entryUnitDbFields();
-        Sql::exec(db,
+        Sql::run(db,
                   "INSERT INTO salesInvoiceItems (id, invoiceId, productId, quantity, unitPrice, lineTotal, "
                   "entryUnitName, toBaseFactor) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                   {UuidText::v4(), quoteId, line.productId, line.quantity, line.unitPrice,
@@ -64,7 +64,7 @@ QString InvoicingService::createPriceQuote(const PriceQuoteInput& input) {
     {
         SqlTransaction tx(db);
         const qint64 number = allocateInvoiceNumber(db, true, session.organizationId, session.branchId);
-        Sql::exec(db,
+        Sql::run(db,
                   "INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, paymentType, "
                   "invoiceStatus, createdBy, notes, discountAmount, taxPercent, lineSubtotal, totalsFormat, paidAmount, "
                   "priceListId, invoiceNumber) VALUES (?, ?, ?, ?, ?, ?, 'cash', 'quote', ?, ?, ?, ?, ?, 1, 0, ?, ?)",
@@ -90,8 +90,8 @@ void InvoicingService::updatePriceQuote(const QString& quoteId, const PriceQuote
     {
         SqlTransaction tx(db);
         requireQuote(db, quoteId, session, InvoicingMessages::quoteNotFoundForEdit());
-        Sql::exec(db, "DELETE FROM salesInvoiceItems WHERE invoiceId = ?", {quoteId});
-        Sql::exec(db,
+        Sql::run(db, "DELETE FROM salesInvoiceItems WHERE invoiceId = ?", {quoteId});
+        Sql::run(db,
                   "UPDATE salesInvoices SET customerId = ?, invoiceDate = ?, total = ?, priceListId = ?, invoiceStatus = "
                   "'quote', notes = ?, discountAmount = ?, taxPercent = ?, lineSubtotal = ?, totalsFormat = 1, "
                   "paidAmount = 0 WHERE id = ?",
@@ -116,7 +116,7 @@ void InvoicingService::deletePriceQuote(const QString& quoteId) {
     {
         SqlTransaction tx(db);
         requireQuote(db, id, session, InvoicingMessages::quoteNotFound());
-        Sql::exec(db,
+        Sql::run(db,
                   "UPDATE salesInvoices SET invoiceStatus = 'voided' WHERE id = ? AND organizationId = ? AND branchId = ?",
                   {id, session.organizationId, session.branchId});
         tx.commit();

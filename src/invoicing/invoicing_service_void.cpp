@@ -70,7 +70,7 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
                 db, session.branchId, session.organizationId, m.value(QStringLiteral("productId")).toString(),
                 wasOut ? quantity : -quantity,
                 warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse), true);
-            Sql::exec(db,
+            Sql::run(db,
                       "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, movementType, "
                       "quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
                       "?, ?, ?)",
@@ -92,7 +92,7 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
                 ->toDouble();
         if (std::fabs(cashNet) > InvoiceAmounts::kZero) {
             const bool reverseOut = cashNet > 0;
-            Sql::exec(db,
+            Sql::run(db,
                       "INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, description, "
                       "referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                       {PostingIds::voidCashTransactionId(kind.prefix, invoiceId), session.organizationId,
@@ -133,7 +133,7 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
                 role = QStringLiteral("void_") + accountKind + QLatin1Char('_') + accountId;
                 notes = isSale ? QStringLiteral("إلغاء قيد فاتورة بيع") : QStringLiteral("إلغاء قيد فاتورة شراء");
             }
-            Sql::exec(db,
+            Sql::run(db,
                       "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
                       "referenceType, referenceId, amountSigned, notes, entryDate, createdBy) VALUES (?, ?, ?, ?, "
                       "?, ?, ?, ?, ?, ?, ?, ?)",
@@ -143,7 +143,7 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
         }
         const qint64 tv = PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion")), 1);
         const qint64 rv = PostingVersionRules::storedVersion(row->value(QStringLiteral("rowVersion")), 2);
-        Sql::exec(db,
+        Sql::run(db,
                   QStringLiteral("UPDATE ") + kind.table +
                       QStringLiteral(" SET invoiceStatus = 'voided', transactionVersion = ?, rowVersion = ? WHERE id = ?"),
                   {tv + 1, rv + 1, invoiceId});

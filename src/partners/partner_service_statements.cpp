@@ -9,6 +9,7 @@
 #include "storage/sql.h"
 
 #include <QHash>
+#include <QSqlQuery>
 
 namespace {
 // The ids that reach the database: trimmed text not empty, each once, in
@@ -199,30 +200,41 @@ QHash<QString, std::vector<StatementInvoiceItem>> PartnerService::invoiceItemsFo
         for (const QString& id : chunk) {
             binds << id;
         }
-        for (const QVariantMap& r :
-             Sql::rows(db,
-                       QStringLiteral("SELECT it.invoiceId, it.productId, p.name AS productName, it.quantity, it.%1 AS "
-                                      "unitPrice, it.lineTotal, it.entryUnitName, it.toBaseFactor, p.unitName AS "
-                                      "productUnitName FROM %2 it JOIN %3 h ON h.id = it.invoiceId LEFT JOIN products p "
-                                      "ON p.id = it.productId WHERE +h.organizationId = ? AND +h.branchId = ? AND "
-                                      "it.invoiceId IN (%4) ORDER BY it.invoiceId, it.rowid")
-                           .arg(price, k.itemTable, k.invoiceTable, placeholders(chunk.size())),
-                       binds)) {
-            const QString key = RowColumns::text(r, QStringLiteral("invoiceId")).trimmed();
-            if (key.isEmpty()) {
+        // Read column by column from the statement: a history's statement
+        // has tens of thousands of lines, and a map per line cost more than
+        // reading them.
+        QSqlQuery q = Sql::exec(
+            db,
+            QStringLiteral("SELECT it.invoiceId, it.productId, p.name AS productName, it.quantity, it.%1 AS "
+                           "unitPrice, it.lineTotal, it.entryUnitName, it.toBaseFactor, p.unitName AS "
+                           "productUnitName FROM %2 it JOIN %3 h ON h.id = it.invoiceId LEFT JOIN products p "
+                           "ON p.id = it.productId WHERE +h.organizationId = ? AND +h.branchId = ? AND "
+                           "it.invoiceId IN (%4) ORDER BY it.invoiceId, it.rowid")
+                .arg(price, k.itemTable, k.invoiceTable, placeholders(chunk.size())),
+            binds);
+        const auto text = [](const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); };
+        QString key;
+        std::vector<StatementInvoiceItem>* lines = nullptr;
+        while (q.next()) {
+            const QString invoiceId = text(q.value(0)).trimmed();
+            if (invoiceId.isEmpty()) {
                 continue;
+            }
+            if (!lines || invoiceId != key) {
+                key = invoiceId;
+                lines = &out[key];
             }
             StatementInvoiceItem item;
             item.invoiceId = key;
-            item.productId = RowColumns::text(r, QStringLiteral("productId"));
-            item.productName = r.value(QStringLiteral("productName"));
-            item.quantity = r.value(QStringLiteral("quantity")).toDouble();
-            item.unitPrice = r.value(QStringLiteral("unitPrice")).toDouble();
-            item.lineTotal = r.value(QStringLiteral("lineTotal")).toDouble();
-            item.entryUnitName = r.value(QStringLiteral("entryUnitName"));
-            item.toBaseFactor = r.value(QStringLiteral("toBaseFactor"));
-            item.productUnitName = r.value(QStringLiteral("productUnitName"));
-            out[key].push_back(std::move(item));
+            item.productId = text(q.value(1));
+            item.productName = q.value(2);
+            item.quantity = q.value(3).toDouble();
+            item.unitPrice = q.value(4).toDouble();
+            item.lineTotal = q.value(5).toDouble();
+            item.entryUnitName = q.value(6);
+            item.toBaseFactor = q.value(7);
+            item.productUnitName = q.value(8);
+            lines->push_back(std::move(item));
         }
     }
     return out;

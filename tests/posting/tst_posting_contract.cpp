@@ -16,11 +16,14 @@
 #include "posting/posting_stage_result.h"
 #include "posting/posting_stage_steps.h"
 #include "posting/posting_transaction_guard.h"
+#include "posting/invoice/invoice_posting_kind.h"
+#include "posting/invoice/transaction_invoice_sync_service.h"
 #include "posting/posting_values.h"
 #include "posting/posting_version_rules.h"
 #include "posting/transactions/transaction_posting_pipeline.h"
 #include "posting/transactions/map_transaction_aggregate.h"
 #include "posting/transactions/transaction_payload_serializer.h"
+#include "foundation/local_timestamp.h"
 #include "storage/sql.h"
 #include "support/posting_test_schema.h"
 #include "support/test_app_data.h"
@@ -332,6 +335,89 @@ private Q_SLOTS:
         const OrderedJson env = TransactionPayloadSerializer::envelope(agg, 2, QStringLiteral("post"));
         QCOMPARE(dump(env), QStringLiteral(
                                 R"({"payload_schema_version":1,"operation":"post","client_row_version":2,"aggregate":{"header":{"id":"a","company_id":"","branch_id":"","document_type":"","status":"draft","transaction_version":0,"row_version":2},"lines":[],"metadata":{"payload_schema_version":7}}})"));
+    }
+
+    // The "post" envelope built in one pass is, byte for byte, the one the
+    // aggregate and its envelope gave in two.
+    void postEnvelopeEqualsTheTwoStepForm_data() {
+        QTest::addColumn<bool>("sale");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<int>("effects"); // 0 none, 1 stored lists, 2 planned effects
+        QTest::addColumn<bool>("versions");
+        const QString cash = QStringLiteral(
+            R"({"id":"si-1","company_id":"org","branch_id":"br","document_type":"sales_invoice","status":"draft",)"
+            R"("transaction_version":0,"row_version":1,"customer_id":"walk-in","invoice_date":"2026-03-02T10:15:00.000",)"
+            R"("payment_type":"cash","line_subtotal":200.0,"discount_amount":0.0,"tax_percent":0.0,"total":200.0,)"
+            R"("paid_amount":200.0,"notes":null,"created_by_user_id":"u1"})");
+        const QString twoLines = QStringLiteral(
+            R"([{"line_id":"l1","id":"l1","product_id":"p1","quantity":2.0,"unit_price":10.0,"line_total":20.0},)"
+            R"({"line_id":"l2","id":"l2","product_id":"p2","quantity":1.5,"unit_price":3.25,"line_total":4.875}])");
+        QTest::newRow("sale in cash, stored lists") << true << cash << twoLines << 1 << true;
+        QTest::newRow("sale, planned effects, versions from the draft") << true << cash << twoLines << 2 << false;
+        QTest::newRow("sale without lines or effects") << true << cash << QStringLiteral("[]") << 0 << true;
+        QTest::newRow("deferred sale with notes and a date without time")
+            << true
+            << QStringLiteral(R"({"id":"si-2","company_id":"org","branch_id":"br","document_type":"sales_invoice",)"
+                              R"("status":"draft","transaction_version":3,"row_version":4,"customer_id":"c-9",)"
+                              R"("invoice_date":"2026-03-02","payment_type":"deferred","line_subtotal":"12.5",)"
+                              R"("total":12.5,"paid_amount":0,"notes":"على الحساب","created_by_user_id":null})")
+            << twoLines << 2 << false;
+        QTest::newRow("purchase")
+            << false
+            << QStringLiteral(R"({"id":"pi-1","company_id":"org","branch_id":"br","document_type":"purchase_invoice",)"
+                              R"("status":"draft","transaction_version":0,"row_version":1,"supplier_id":"s-1",)"
+                              R"("invoice_date":"2026-03-02T08:00:00.000","payment_type":"split","total":90.0,"paid_amount":40.0})")
+            << QStringLiteral(R"([{"line_id":"pl1","product_id":"p1","quantity":3.0,"unit_cost":30.0,"line_total":90.0}])")
+            << 1 << true;
+    }
+
+    void postEnvelopeEqualsTheTwoStepForm() {
+        QFETCH(bool, sale);
+        QFETCH(QString, header);
+        QFETCH(QString, lines);
+        QFETCH(int, effects);
+        QFETCH(bool, versions);
+        LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 3, 2), QTime(11, 0)); });
+        PostingContext ctx(MapTransactionAggregate::fromParts(OrderedJson::parse(header.toStdString()),
+                                                              OrderedJson::parse(lines.toStdString()),
+                                                              parse(R"({"payload_schema_version":1})")),
+                           QSqlDatabase(), sale ? "sales_invoice" : "purchase_invoice");
+        if (versions) {
+            ctx.scratch().set(QStringLiteral("next_transaction_version"), qint64(7));
+            ctx.scratch().set(QStringLiteral("next_row_version"), qint64(8));
+            ctx.scratch().set(QStringLiteral("posted_at"), QStringLiteral("2026-03-02T10:15:01.250"));
+        }
+        if (effects == 1) {
+            ctx.scratch().set(QStringLiteral("inventory_movements"),
+                              parse(R"([{"id":"m1","product_id":"p1","quantity":2.0},7,{"id":"m2","quantity":1.5}])"));
+            ctx.scratch().set(QStringLiteral("journal_entries"), parse(R"([{"id":"e1","amount_signed":200.0}])"));
+            ctx.scratch().set(QStringLiteral("cash_transactions"), parse(R"([{"id":"c1","amount":200.0,"type":"in"}])"));
+        } else if (effects == 2) {
+            PostInventoryEffect m;
+            m.id = "m1";
+            m.productId = "p1";
+            m.quantity = 2;
+            ctx.scratch().set(QStringLiteral("inventory"), std::vector<PostInventoryEffect>{m});
+            PostAccountingEffect a;
+            a.id = "e1";
+            a.partnerKind = "customer";
+            a.partnerId = "c-9";
+            a.amountSigned = 12.5;
+            ctx.scratch().set(QStringLiteral("accounting"), std::vector<PostAccountingEffect>{a});
+            PostCashEffect c;
+            c.id = "c1";
+            c.amount = 12.5;
+            ctx.scratch().set(QStringLiteral("cash"), std::vector<PostCashEffect>{c});
+        }
+        const InvoicePostingKind& kind = InvoicePostingKind::forSale(sale);
+        const OrderedJson post = TransactionInvoiceSyncService::postAggregate(kind, ctx);
+        const QString twoStep =
+            dump(TransactionInvoiceSyncService::postPushEnvelope(post, post["header"]["row_version"].get<qint64>()));
+        const QString onePass = dump(TransactionInvoiceSyncService::postEnvelope(kind, ctx));
+        LocalTimestamp::resetClock();
+        QCOMPARE(onePass, twoStep);
+        QVERIFY(onePass.startsWith(R"({"payload_schema_version":1,"operation":"post","client_row_version":)"));
     }
 
     void effectJsonRoundTrip() {

@@ -172,10 +172,7 @@ PostingResult TransactionInvoiceSyncService::postDraft(const InvoicePostingKind&
             scratch.set(QStringLiteral("cash_box_amount"), *options.cashBoxAmount);
         }
     };
-    spec.buildPostEnvelope = [&kind](const PostingContext& context) {
-        const OrderedJson post = postAggregate(kind, context);
-        return postPushEnvelope(post, post["header"]["row_version"].get<qint64>());
-    };
+    spec.buildPostEnvelope = [&kind](const PostingContext& context) { return postEnvelope(kind, context); };
     spec.completeInTransaction = options.completeInTransaction;
     return documents.postDraft(spec, invoiceId);
 }
@@ -232,6 +229,28 @@ OrderedJson TransactionInvoiceSyncService::postAggregate(const InvoicePostingKin
     metadata["cash"] = out["cash"];
     out["metadata"] = std::move(metadata);
     return out;
+}
+
+OrderedJson TransactionInvoiceSyncService::postEnvelope(const InvoicePostingKind& kind, const PostingContext& context) {
+    OrderedJson post = postAggregate(kind, context);
+    // The aggregate's header, lines and metadata are already in the form
+    // the envelope's aggregate gives them (fixed header keys first, each
+    // line's id first, the metadata's schema version first): they move in
+    // as they are, in postPushEnvelope's order.
+    const qint64 rowVersion = post["header"]["row_version"].get<qint64>();
+    OrderedJson aggregate = OrderedJson::object();
+    aggregate["header"] = std::move(post["header"]);
+    aggregate["lines"] = std::move(post["lines"]);
+    aggregate["metadata"] = std::move(post["metadata"]);
+    for (const char* key : {"inventory", "accounting", "cash"}) {
+        aggregate[key] = std::move(post[key]);
+    }
+    OrderedJson envelope = OrderedJson::object();
+    envelope["payload_schema_version"] = 1;
+    envelope["operation"] = "post";
+    envelope["client_row_version"] = rowVersion;
+    envelope["aggregate"] = std::move(aggregate);
+    return envelope;
 }
 
 OrderedJson TransactionInvoiceSyncService::postPushEnvelope(const OrderedJson& post, qint64 clientRowVersion,

@@ -46,6 +46,10 @@ public:
     // then inventory, accounting and cash.
     static OrderedJson postPushEnvelope(const OrderedJson& postAggregate, qint64 clientRowVersion,
                                         const QString& operation = QStringLiteral("post"));
+    // The "post" envelope of a posting run, built in one pass: equal to
+    // postPushEnvelope(postAggregate(kind, context), its row version), with
+    // each effect list copied once (the metadata's copy) and the rest moved.
+    static OrderedJson postEnvelope(const InvoicePostingKind& kind, const PostingContext& context);
 
 private:
     PostingResult createDraftAndPost(const InvoicePostingKind& kind, const InvoiceDraftInput& input);
