@@ -1,5 +1,7 @@
 #include "ui_kit/elided_label.h"
 
+#include "ui_kit/fitted_text.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QResizeEvent>
@@ -42,7 +44,7 @@ void ElidedLabel::changeEvent(QEvent* event) {
 void ElidedLabel::refit() {
     const int room = contentsRect().width() - 2 * margin();
     // The end of the text gives way, in either direction of writing.
-    const QString shown = room <= 0 ? _full : fontMetrics().elidedText(_full, Qt::ElideRight, room);
+    const QString shown = room <= 0 ? _full : FittedText::fit(fontMetrics(), _full, room);
     if (shown != QLabel::text()) {
         QLabel::setText(shown);
     }

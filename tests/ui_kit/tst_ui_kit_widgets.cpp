@@ -25,6 +25,7 @@
 #include "identity/ui/user_avatar_widget.h"
 #include "ui_kit/vibrant_picker_shell.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/fitted_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -379,6 +380,39 @@ private Q_SLOTS:
         QCOMPARE(chip.layoutDirection(), Qt::LeftToRight);
     }
 
+    // A text given the width horizontalAdvance reports for it is drawn
+    // whole: chips and labels sized to their text never read "Ca…".
+    void fittedTextKeepsATextThatFits_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("bold");
+        const QStringList words{QStringLiteral("Card"), QStringLiteral("Check"), QStringLiteral("Credit"),
+                                QStringLiteral("Wallet"), QStringLiteral("Split payment"), QStringLiteral("Cash"),
+                                QString::fromUtf8("محفظة"), QString::fromUtf8("شيك"), QString::fromUtf8("بطاقة"),
+                                QString::fromUtf8("آجل"), QString::fromUtf8("دفع متعدد"), QStringLiteral("1,037.50")};
+        for (const QString& w : words) {
+            for (const int px : {10, 12, 13}) {
+                for (const bool bold : {false, true}) {
+                    QTest::addRow("%s %dpx%s", qPrintable(w), px, bold ? " bold" : "") << w << px << bold;
+                }
+            }
+        }
+    }
+    void fittedTextKeepsATextThatFits() {
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        QFETCH(bool, bold);
+        QFont f = QApplication::font();
+        f.setPixelSize(pixelSize);
+        f.setBold(bold);
+        const QFontMetrics fm(f);
+        const int room = fm.horizontalAdvance(text);
+        QCOMPARE(FittedText::fit(fm, text, room), text);
+        // Narrower, the end gives way to an ellipsis.
+        const QString shortened = FittedText::fit(fm, text, room / 2);
+        QVERIFY(shortened != text);
+        QVERIFY(shortened.isEmpty() || shortened.endsWith(QChar(0x2026)));
+    }
     void brand() {
         RuziDovBrandLockup lockup(148);
         QVERIFY(!lockup.image()->showsFallback());

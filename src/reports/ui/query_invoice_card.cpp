@@ -6,6 +6,7 @@
 #include "reports/report_sql.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/fitted_text.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -203,7 +204,7 @@ void QueryInvoiceCard::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.setFont(m.chip);
         p.setPen(ink);
-        p.drawText(box, Qt::AlignCenter, fm.elidedText(_payment, Qt::ElideRight, qMax(0, w - 2 * m.chipPadX)));
+        p.drawText(box, Qt::AlignCenter, FittedText::fit(fm, _payment, w - 2 * m.chipPadX));
         return w;
     };
     if (!_dense) {
@@ -215,12 +216,12 @@ void QueryInvoiceCard::paintEvent(QPaintEvent*) {
         int y = blockTop;
         p.setFont(m.head);
         p.drawText(place(start, y, room, m.headHeight), atStart,
-                   QFontMetrics(m.head).elidedText(_head, Qt::ElideRight, room));
+                   FittedText::fit(QFontMetrics(m.head), _head, room));
         y += m.headHeight + m.lineGap;
         p.setFont(m.partner);
         p.setPen(muted);
         p.drawText(place(start, y, room, m.partnerHeight), atStart,
-                   QFontMetrics(m.partner).elidedText(_partner, Qt::ElideRight, room));
+                   FittedText::fit(QFontMetrics(m.partner), _partner, room));
         y += m.partnerHeight + m.lineGap;
         drawChip(start, y, m.chipHeight, room);
         return;
@@ -234,7 +235,7 @@ void QueryInvoiceCard::paintEvent(QPaintEvent*) {
     const int headRoom = qMax(0, end - totalWidth - m.spacing - start);
     p.setFont(m.head);
     p.drawText(place(start, blockTop, headRoom, first), atStart,
-               QFontMetrics(m.head).elidedText(_head, Qt::ElideRight, headRoom));
+               FittedText::fit(QFontMetrics(m.head), _head, headRoom));
     const int y = blockTop + first + m.lineGap;
     const int second = m.denseSecondLine();
     int x = start + drawChip(start, y, second, qMax(0, end - start)) + 6;
@@ -247,7 +248,7 @@ void QueryInvoiceCard::paintEvent(QPaintEvent*) {
     const int partnerRoom = qMax(0, end - x);
     p.setFont(m.partner);
     p.drawText(place(x, y, partnerRoom, second), atEnd,
-               QFontMetrics(m.partner).elidedText(_partner, Qt::ElideRight, partnerRoom));
+               FittedText::fit(QFontMetrics(m.partner), _partner, partnerRoom));
 }
 
 void QueryInvoiceCard::enterEvent(QEnterEvent* event) {

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/fitted_text.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -147,7 +148,7 @@ void QueryProfitCard::paintEvent(QPaintEvent*) {
     p.setFont(m.name);
     p.setPen(c.textStrong);
     p.drawText(place(start, blockTop, nameRoom, first), atStart,
-               QFontMetrics(m.name).elidedText(_name, Qt::ElideRight, nameRoom));
+               FittedText::fit(QFontMetrics(m.name), _name, nameRoom));
     // The quantity and margin chips, then revenue and cost at the far end.
     const int y = blockTop + first + m.lineGap;
     const int second = m.secondLine();
@@ -170,7 +171,7 @@ void QueryProfitCard::paintEvent(QPaintEvent*) {
     const int lineRoom = qMax(0, end - x);
     p.setFont(m.line);
     p.setPen(theme.mutedText());
-    p.drawText(place(x, y, lineRoom, second), atEnd, QFontMetrics(m.line).elidedText(_line, Qt::ElideRight, lineRoom));
+    p.drawText(place(x, y, lineRoom, second), atEnd, FittedText::fit(QFontMetrics(m.line), _line, lineRoom));
 }
 
 void QueryProfitCard::changeEvent(QEvent* event) {
