@@ -769,6 +769,34 @@ private slots:
         QCOMPARE(other->title(), u("عرض فواتير المشتريات"));
     }
 
+    // The list's columns follow the width the list is given, also after a
+    // resize of the shown window: 3 from 1200 pixels, 2 from 720, else 1.
+    void cardsFollowTheListWidth_data() {
+        QTest::addColumn<QSize>("first");
+        QTest::addColumn<QSize>("then");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("shown wide") << QSize(1600, 1000) << QSize() << 3;
+        QTest::newRow("narrow, then wide") << QSize(640, 700) << QSize(1600, 1000) << 3;
+        QTest::newRow("wide, then 1024") << QSize(1600, 1000) << QSize(1024, 700) << 2;
+        QTest::newRow("wide, then narrow") << QSize(1600, 1000) << QSize(640, 700) << 1;
+    }
+    void cardsFollowTheListWidth() {
+        QFETCH(QSize, first);
+        QFETCH(QSize, then);
+        QFETCH(int, columns);
+        ReportTestShop shop;
+        for (int i = 0; i < 7; ++i) {
+            shop.sale(day(1 + i), 100 + i, QStringLiteral("cash"));
+        }
+        Browser b(shop, {}, first);
+        if (then.isValid()) {
+            b->resize(then);
+        }
+        QTRY_COMPARE(std::count_if(b->cards().cbegin(), b->cards().cend(),
+                                   [&](const QueryInvoiceCard* c) { return c->y() == b->cards().first()->y(); }),
+                     qsizetype(columns));
+    }
+
     void pictures_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QSize>("size");

@@ -515,6 +515,43 @@ private slots:
         QVERIFY(probe.text().contains(QStringLiteral("Tea")));
     }
 
+    // The list's columns follow the width the list is given, also when the
+    // window is resized after it was shown: 3 from 1200 pixels, 2 from 720,
+    // else 1.
+    void profitCardsFollowTheListWidth_data() {
+        QTest::addColumn<QSize>("first");
+        QTest::addColumn<QSize>("then");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("shown wide") << QSize(1600, 1000) << QSize() << 3;
+        QTest::newRow("shown at 1024") << QSize(1024, 700) << QSize() << 2;
+        QTest::newRow("shown narrow") << QSize(640, 700) << QSize() << 1;
+        QTest::newRow("narrow, then wide") << QSize(640, 700) << QSize(1600, 1000) << 3;
+        QTest::newRow("wide, then 1024") << QSize(1600, 1000) << QSize(1024, 700) << 2;
+    }
+    void profitCardsFollowTheListWidth() {
+        QFETCH(QSize, first);
+        QFETCH(QSize, then);
+        QFETCH(int, columns);
+        ReportTestShop shop;
+        QueryProfitByProductScreen::Inputs in;
+        for (int i = 0; i < 7; ++i) {
+            in.rows.append(profitRow(QStringLiteral("P%1").arg(i), 1 + i, 10 + i, 5));
+        }
+        QueryProfitByProductScreen screen(shop.service(), in);
+        screen.resize(first);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        if (then.isValid()) {
+            screen.resize(then);
+        }
+        // The cards of the first row share their top; the next row starts lower.
+        QTRY_COMPARE(std::count_if(screen.cards().cbegin(), screen.cards().cend(),
+                                   [&](const QueryProfitCard* c) {
+                                       return c->isVisible() && c->y() == screen.cards().first()->y();
+                                   }),
+                     qsizetype(columns));
+    }
+
     void pictures_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QSize>("size");

@@ -241,6 +241,7 @@ QWidget* QueryProfitByProductScreen::buildBody() {
     hostCol->addLayout(_grid);
     hostCol->addStretch(1);
     _scroll->setWidget(_listHost);
+    _scroll->viewport()->installEventFilter(this);
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &QueryProfitByProductScreen::onListScrolled);
     // The list grows by the last batch; more follow when it still ends
     // within reach.
@@ -383,17 +384,16 @@ void QueryProfitByProductScreen::onListScrolled(int value) {
     }
 }
 
-void QueryProfitByProductScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (!_scroll) {
-        return;
+bool QueryProfitByProductScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (_scroll && watched == _scroll->viewport() && event->type() == QEvent::Resize) {
+        const int listWidth = static_cast<QResizeEvent*>(event)->size().width();
+        const int columns = listWidth >= 1200 ? 3 : (listWidth >= 720 ? 2 : 1);
+        const bool dense = columns > 1 || LayoutBreakpoints::isCompactLayout(this);
+        if (columns != _columns || dense != _dense) {
+            rebuildCards();
+        }
     }
-    const int listWidth = _scroll->viewport()->width() > 0 ? _scroll->viewport()->width() : event->size().width();
-    const int columns = listWidth >= 1200 ? 3 : (listWidth >= 720 ? 2 : 1);
-    const bool dense = columns > 1 || LayoutBreakpoints::isCompactLayout(this);
-    if (columns != _columns || dense != _dense) {
-        rebuildCards();
-    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QList<ReportRow> QueryProfitByProductScreen::rowsForExport() const {

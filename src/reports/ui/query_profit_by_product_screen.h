@@ -80,7 +80,9 @@ public:
     void sharePdf();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // The list's columns follow its viewport's width: the window's own
+    // resize comes before the viewport's, which still has its old width.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

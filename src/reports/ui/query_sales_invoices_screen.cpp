@@ -225,6 +225,7 @@ QWidget* QuerySalesInvoicesScreen::buildContent() {
     hostCol->addWidget(_progressCell);
     hostCol->addStretch(1);
     _scroll->setWidget(_listHost);
+    _scroll->viewport()->installEventFilter(this);
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &QuerySalesInvoicesScreen::onScrolled);
     connect(_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &QuerySalesInvoicesScreen::onScrolled);
     col->addWidget(_scroll, 1);
@@ -440,13 +441,15 @@ void QuerySalesInvoicesScreen::rebuildCards() {
     }
 }
 
-void QuerySalesInvoicesScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const int listWidth = _scroll->viewport()->width() > 0 ? _scroll->viewport()->width() : event->size().width();
-    const bool dense = columnsForWidth(listWidth) > 1 || LayoutBreakpoints::isCompactLayout(this);
-    if (columnsForWidth(listWidth) != _columns || dense != _dense) {
-        rebuildCards();
+bool QuerySalesInvoicesScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (_scroll && watched == _scroll->viewport() && event->type() == QEvent::Resize) {
+        const int listWidth = static_cast<QResizeEvent*>(event)->size().width();
+        const bool dense = columnsForWidth(listWidth) > 1 || LayoutBreakpoints::isCompactLayout(this);
+        if (columnsForWidth(listWidth) != _columns || dense != _dense) {
+            rebuildCards();
+        }
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 QueriesEmbeddedChrome QuerySalesInvoicesScreen::chrome() const {
