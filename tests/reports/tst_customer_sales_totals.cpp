@@ -20,6 +20,7 @@
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/customer_sales_totals_check.h"
+#include "support/report_rows_match.h"
 #include "support/sqlite_work_count.h"
 #include "support/test_rows.h"
 
@@ -46,45 +47,6 @@ void line(QSqlDatabase& db, const QString& invoiceId, const QString& productId, 
                       {"unitPrice", quantity > 0 ? lineTotal / quantity : 0.0}, {"lineTotal", lineTotal}});
 }
 
-QString rowsText(const QList<ReportRow>& rows) {
-    QStringList out;
-    for (const ReportRow& r : rows) {
-        QStringList cells;
-        for (const auto& [key, value] : r) {
-            cells << key + QLatin1Char('=') +
-                         (value.typeId() == QMetaType::QString ? value.toString() : QString::number(value.toDouble(), 'f', 6));
-        }
-        out << cells.join(QLatin1Char(' '));
-    }
-    return out.join(QLatin1Char('\n'));
-}
-
-// Same keys, texts and whole numbers, sums within a millionth.
-bool sameRows(const QList<ReportRow>& a, const QList<ReportRow>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].size() != b[i].size()) {
-            return false;
-        }
-        for (qsizetype c = 0; c < a[i].size(); ++c) {
-            const QVariant& x = a[i][c].second;
-            const QVariant& y = b[i][c].second;
-            if (a[i][c].first != b[i][c].first || (x.typeId() == QMetaType::QString) != (y.typeId() == QMetaType::QString)) {
-                return false;
-            }
-            if (x.typeId() == QMetaType::QString) {
-                if (x.toString() != y.toString()) {
-                    return false;
-                }
-            } else if (std::fabs(x.toDouble() - y.toDouble()) > 1e-6 * std::max(1.0, std::fabs(x.toDouble()))) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 // The kept list of invoices without item lines, and the same read fresh.
 QStringList itemlessKept(QSqlDatabase& db) {
     QStringList out;
@@ -295,7 +257,7 @@ private slots:
         const ReportPeriod period(from, to);
         const QList<ReportRow> kept = CustomerSalesReader::taxRows(db, kOrg, kBranch, period, 15, kNoCustomer);
         const QList<ReportRow> fresh = CustomerSalesReader::groupedTaxRows(db, kOrg, kBranch, period, 15, kNoCustomer);
-        QVERIFY2(sameRows(kept, fresh), qPrintable(QStringLiteral("kept:\n%1\nfresh:\n%2").arg(rowsText(kept), rowsText(fresh))));
+        QVERIFY2(ReportRowsMatch::same(kept, fresh), qPrintable(QStringLiteral("kept:\n%1\nfresh:\n%2").arg(ReportRowsMatch::text(kept), ReportRowsMatch::text(fresh))));
         if (from.daysTo(to) >= 4 && from.year() < 2029) {
             QVERIFY(!kept.isEmpty());
         }
@@ -306,9 +268,9 @@ private slots:
             const QString id = c.toString();
             const QList<ReportRow> keptTotals{CustomerSalesReader::invoiceTotals(db, kOrg, kBranch, period, id)};
             const QList<ReportRow> freshTotals{CustomerSalesReader::groupedInvoiceTotals(db, kOrg, kBranch, period, id)};
-            QVERIFY2(sameRows(keptTotals, freshTotals),
+            QVERIFY2(ReportRowsMatch::same(keptTotals, freshTotals),
                      qPrintable(QStringLiteral("customer %1\nkept:\n%2\nfresh:\n%3")
-                                    .arg(id, rowsText(keptTotals), rowsText(freshTotals))));
+                                    .arg(id, ReportRowsMatch::text(keptTotals), ReportRowsMatch::text(freshTotals))));
         }
         // The opening balances (invoices without lines) through the service
         // against the period's invoices probed for lines.
@@ -341,8 +303,8 @@ private slots:
             "it.productId) g LEFT JOIN products p ON p.id = g.productId AND p.organizationId = ? AND p.branchId = ? "
             "WHERE COALESCE(p.isFrozen, 0) = 0 ORDER BY productName, g.productId",
             {kOrg, kBranch, period.start(), period.end(), kOrg, kBranch});
-        QVERIFY2(sameRows(byProduct, groupedByProduct),
-                 qPrintable(QStringLiteral("kept:\n%1\nfresh:\n%2").arg(rowsText(byProduct), rowsText(groupedByProduct))));
+        QVERIFY2(ReportRowsMatch::same(byProduct, groupedByProduct),
+                 qPrintable(QStringLiteral("kept:\n%1\nfresh:\n%2").arg(ReportRowsMatch::text(byProduct), ReportRowsMatch::text(groupedByProduct))));
     }
 
     // A year's tax by customer and a customer's year read the kept year,

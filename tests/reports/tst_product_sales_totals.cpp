@@ -17,6 +17,7 @@
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/product_sales_totals_check.h"
+#include "support/report_rows_match.h"
 #include "support/sqlite_work_count.h"
 #include "support/test_rows.h"
 
@@ -42,44 +43,6 @@ void line(QSqlDatabase& db, const QString& invoiceId, const QString& productId, 
                       {"unitPrice", quantity > 0 ? lineTotal / quantity : 0.0}, {"lineTotal", lineTotal}});
 }
 
-QString rowsText(const QList<ReportRow>& rows) {
-    QStringList out;
-    for (const ReportRow& r : rows) {
-        QStringList cells;
-        for (const auto& [key, value] : r) {
-            cells << key + QLatin1Char('=') +
-                         (value.typeId() == QMetaType::QString ? value.toString() : QString::number(value.toDouble(), 'f', 6));
-        }
-        out << cells.join(QLatin1Char(' '));
-    }
-    return out.join(QLatin1Char('\n'));
-}
-
-bool sameRows(const QList<ReportRow>& a, const QList<ReportRow>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].size() != b[i].size()) {
-            return false;
-        }
-        for (qsizetype c = 0; c < a[i].size(); ++c) {
-            if (a[i][c].first != b[i][c].first) {
-                return false;
-            }
-            const QVariant& x = a[i][c].second;
-            const QVariant& y = b[i][c].second;
-            if (x.typeId() == QMetaType::QString || y.typeId() == QMetaType::QString) {
-                if (x.toString() != y.toString()) {
-                    return false;
-                }
-            } else if (std::fabs(x.toDouble() - y.toDouble()) > 1e-6 * std::max(1.0, std::fabs(x.toDouble()))) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 } // namespace
 
 class TestProductSalesTotals : public QObject {
@@ -269,9 +232,9 @@ private slots:
              {std::optional<QString>(), std::optional<QString>(QStringLiteral(" wh-1 "))}) {
             const QList<ReportRow> kept = ProductProfitReader::rows(db, kOrg, kBranch, period, warehouse);
             const QList<ReportRow> fresh = ProductProfitReader::groupedRows(db, kOrg, kBranch, period, warehouse);
-            QVERIFY2(sameRows(kept, fresh),
+            QVERIFY2(ReportRowsMatch::same(kept, fresh),
                      qPrintable(QStringLiteral("warehouse %1\nkept:\n%2\nfresh:\n%3")
-                                    .arg(warehouse.value_or("all"), rowsText(kept), rowsText(fresh))));
+                                    .arg(warehouse.value_or("all"), ReportRowsMatch::text(kept), ReportRowsMatch::text(fresh))));
             if (!warehouse && from.daysTo(to) >= 4 && from.year() < 2029) {
                 QVERIFY(!kept.isEmpty());
             }
@@ -335,7 +298,7 @@ private slots:
             const QList<ReportRow> kept = ProductProfitReader::rows(db, kOrg, kBranch, period, std::nullopt);
             const QList<ReportRow> fresh = ProductProfitReader::groupedRows(db, kOrg, kBranch, period, std::nullopt);
             QVERIFY(!kept.isEmpty());
-            QVERIFY2(sameRows(kept, fresh), qPrintable(QStringLiteral("%1 to %2: %3 rows against %4")
+            QVERIFY2(ReportRowsMatch::same(kept, fresh), qPrintable(QStringLiteral("%1 to %2: %3 rows against %4")
                                                           .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate))
                                                           .arg(kept.size())
                                                           .arg(fresh.size())));

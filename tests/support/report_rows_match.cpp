@@ -1,0 +1,47 @@
+#include "support/report_rows_match.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+bool isText(const QVariant& v) { return v.typeId() == QMetaType::QString; }
+} // namespace
+
+bool ReportRowsMatch::same(const QList<ReportRow>& a, const QList<ReportRow>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].size() != b[i].size()) {
+            return false;
+        }
+        for (qsizetype c = 0; c < a[i].size(); ++c) {
+            const QVariant& x = a[i][c].second;
+            const QVariant& y = b[i][c].second;
+            if (a[i][c].first != b[i][c].first || isText(x) != isText(y)) {
+                return false;
+            }
+            if (isText(x)) {
+                if (x.toString() != y.toString()) {
+                    return false;
+                }
+            } else if (std::fabs(x.toDouble() - y.toDouble()) > 1e-6 * std::max(1.0, std::fabs(x.toDouble()))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+QString ReportRowsMatch::text(const QList<ReportRow>& rows) {
+    QStringList out;
+    for (const ReportRow& r : rows) {
+        QStringList cells;
+        for (const auto& [key, value] : r) {
+            cells << key + QLatin1Char('=') + (isText(value) ? value.toString() : QString::number(value.toDouble(), 'f', 6));
+        }
+        out << cells.join(QLatin1Char(' '));
+    }
+    return out.join(QLatin1Char('\n'));
+}
