@@ -350,7 +350,8 @@ private slots:
         readOnly.sales = false;
         Browser plain(shop, readOnly);
         QVERIFY(!plain->cards().first()->isTappable());
-        QVERIFY(!plain->cards().first()->findChild<QLabel*>(QStringLiteral("invoiceCardChevron")));
+        QVERIFY(!plain->cards().first()->showsChevron());
+        QVERIFY(second->showsChevron());
     }
 
     void paymentChipColours_data() {
