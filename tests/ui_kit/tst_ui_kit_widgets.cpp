@@ -26,6 +26,7 @@
 #include "ui_kit/vibrant_picker_shell.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/fitted_text.h"
+#include "ui_kit/fitted_value_label.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -412,6 +413,34 @@ private Q_SLOTS:
         const QString shortened = FittedText::fit(fm, text, room / 2);
         QVERIFY(shortened != text);
         QVERIFY(shortened.isEmpty() || shortened.endsWith(QChar(0x2026)));
+    }
+    // An amount is read whole: in a narrower room its type gets smaller,
+    // down to its least size, and it keeps its whole text.
+    void fittedValueLabelShrinksToItsRoom_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("fullSize");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("room to spare") << 600 << true << true;
+        QTest::newRow("a tile of a wide window") << 170 << false << true;
+        QTest::newRow("narrower than the least size") << 40 << false << false;
+    }
+    void fittedValueLabelShrinksToItsRoom() {
+        QFETCH(int, width);
+        QFETCH(bool, fullSize);
+        QFETCH(bool, fits);
+        const QString amount = QString::fromUtf8("10,043,592.11 دولار");
+        QWidget host;
+        FittedValueLabel label(amount, 22, 13, QFont::Black, &host);
+        label.resize(width, 40);
+        host.show();
+        QCOMPARE(label.text(), amount);
+        QCOMPARE(label.shownPixelSize() == 22, fullSize);
+        QVERIFY(label.shownPixelSize() >= 13);
+        QCOMPARE(QFontMetrics(label.font()).horizontalAdvance(amount) <= width, fits);
+        if (!fits) {
+            QCOMPARE(label.shownPixelSize(), 13);
+        }
+        QVERIFY(label.minimumSizeHint().width() < label.sizeHint().width());
     }
     void brand() {
         RuziDovBrandLockup lockup(148);

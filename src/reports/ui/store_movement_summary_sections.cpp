@@ -11,6 +11,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/elided_label.h"
+#include "ui_kit/fitted_value_label.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 
@@ -172,10 +173,12 @@ QWidget* StoreMovementSummaryPage::heroStrip(QWidget* parent) {
         auto* body = new QVBoxLayout;
         body->setContentsMargins(12, 0, 12, 0);
         body->setSpacing(4);
-        body->addWidget(textLabel(tile, ltr(h.value),
-                                  QStringLiteral("font-size:22px;font-weight:900;color:%1;")
-                                      .arg(AppDesign::css(h.valueColor)),
-                                  h.name + QStringLiteral("Value")));
+        // A large amount in a narrow tile is set smaller rather than cut.
+        auto* value = new FittedValueLabel(ltr(h.value), 22, 13, QFont::Black, tile);
+        value->setObjectName(h.name + QStringLiteral("Value"));
+        value->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(h.valueColor)));
+        value->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        body->addWidget(value);
         if (h.compareKey) {
             const std::optional<double> p = change(*h.compareKey);
             body->addWidget(textLabel(tile, Rules::changeLabel(p),
