@@ -35,7 +35,7 @@ QVariant AdaptiveTableModel::data(const QModelIndex& index, int role) const {
         return cellText(index.row(), _columns.at(index.column()).key);
     }
     if (role == Qt::TextAlignmentRole) {
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter));
     }
     return {};
 }
@@ -48,7 +48,7 @@ QVariant AdaptiveTableModel::headerData(int section, Qt::Orientation orientation
         return _columns.at(section).label;
     }
     if (role == Qt::TextAlignmentRole) {
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter));
     }
     if (role == Qt::FontRole) {
         QFont f;

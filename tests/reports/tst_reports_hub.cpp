@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QStyle>
 #include <QtTest>
 
 namespace {
@@ -308,6 +309,13 @@ private slots:
         QVERIFY(!result->printButton()); // the dialog's header prints
         QVERIFY(dialog->printButton()->isEnabled());
         dialog->show();
+        // The header reads right to left: the title at the right edge, the
+        // buttons after it at the left.
+        auto* title = dialog->findChild<QLabel*>(QStringLiteral("smartReportTitle"));
+        QVERIFY(title);
+        QVERIFY(QStyle::visualAlignment(title->layoutDirection(), title->alignment()) & Qt::AlignRight);
+        QVERIFY(title->mapTo(dialog.get(), QPoint(0, 0)).x() >
+                dialog->printButton()->mapTo(dialog.get(), QPoint(0, 0)).x());
         savePicture(dialog.get(), QStringLiteral("smart_dialog"));
         dialog.reset();
 

@@ -39,6 +39,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -53,6 +54,25 @@ QList<AdaptiveTableRow> makeRows(int n) {
 }
 const QList<AdaptiveTableColumn> kColumns = {{QStringLiteral("name"), QStringLiteral("Name")},
                                               {QStringLiteral("qty"), QStringLiteral("Qty")}};
+
+// The columns of the ink (pixels darker than the background) inside `area`
+// of `picture`: the leftmost and rightmost, or -1, -1 when there is none.
+std::pair<int, int> inkColumns(const QImage& picture, const QRect& area) {
+    const QRect r = area.intersected(picture.rect());
+    const QColor ground = picture.pixelColor(r.center().x(), r.top() + 1);
+    int left = -1;
+    int right = -1;
+    for (int x = r.left(); x <= r.right(); ++x) {
+        for (int y = r.top() + 2; y < r.bottom() - 1; ++y) {
+            if (picture.pixelColor(x, y).lightness() + 60 < ground.lightness()) {
+                left = left < 0 ? x : left;
+                right = x;
+                break;
+            }
+        }
+    }
+    return {left, right};
+}
 } // namespace
 
 class TestUiKitWidgets : public QObject {
@@ -219,6 +239,58 @@ private Q_SLOTS:
             across += view->columnWidth(c);
         }
         QVERIFY2(across >= view->viewport()->width(), qPrintable(QString::number(across)));
+    }
+
+    // The kit's tables read right to left whatever the language: each
+    // heading and cell text sits at its cell's right edge, in the plain
+    // table and in the long one alike.
+    void tableTextsSitAtTheRightOfTheirCells_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("plain, Arabic") << 5 << int(Qt::RightToLeft);
+        QTest::newRow("plain, English") << 5 << int(Qt::LeftToRight);
+        QTest::newRow("long, Arabic") << 200 << int(Qt::RightToLeft);
+        QTest::newRow("long, English") << 200 << int(Qt::LeftToRight);
+    }
+    void tableTextsSitAtTheRightOfTheirCells() {
+        QFETCH(int, rows);
+        QFETCH(int, direction);
+        const Qt::LayoutDirection before = QGuiApplication::layoutDirection();
+        QGuiApplication::setLayoutDirection(Qt::LayoutDirection(direction));
+        QWidget window;
+        window.setLayoutDirection(Qt::LayoutDirection(direction));
+        window.resize(1200, 600);
+        QList<AdaptiveTableColumn> columns = kColumns;
+        columns.append({QStringLiteral("wide"), QStringLiteral("A column wide enough to show where its text sits")});
+        auto* table = new AdaptiveDataTable(columns, makeRows(rows), &window);
+        table->resize(1200, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableView* view = qobject_cast<QTableView*>(table->currentView());
+        if (!view) {
+            view = table->currentView()->findChild<QTableView*>();
+        }
+        QVERIFY(view);
+        QGuiApplication::setLayoutDirection(before);
+        // The name column's heading and its first cell, in a column made
+        // wider than both texts.
+        view->setColumnWidth(0, 300);
+        QApplication::processEvents();
+        const QImage body = view->viewport()->grab().toImage();
+        const QRect cell = view->visualRect(view->model()->index(0, 0));
+        const auto [cellLeft, cellRight] = inkColumns(body, cell);
+        QVERIFY2(cellLeft >= 0, "the cell shows no text");
+        QVERIFY2(cellLeft > cell.center().x(),
+                 qPrintable(QStringLiteral("cell text from %1 to %2 in %3..%4")
+                                .arg(cellLeft).arg(cellRight).arg(cell.left()).arg(cell.right())));
+        QHeaderView* header = view->horizontalHeader();
+        const QImage heading = header->grab().toImage();
+        const QRect section(header->sectionViewportPosition(0), 0, header->sectionSize(0), header->height());
+        const auto [headLeft, headRight] = inkColumns(heading, section);
+        QVERIFY2(headLeft >= 0, "the heading shows no text");
+        QVERIFY2(headLeft > section.center().x(),
+                 qPrintable(QStringLiteral("heading from %1 to %2 in %3..%4")
+                                .arg(headLeft).arg(headRight).arg(section.left()).arg(section.right())));
     }
 
     void narrowTableFillsView() {

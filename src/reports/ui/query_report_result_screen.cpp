@@ -84,7 +84,7 @@ QueryReportResultScreen::QueryReportResultScreen(QueryReportSpec spec, Accountin
         row->addWidget(_print);
         auto* title = new QLabel(_spec.title, bar);
         title->setObjectName(QStringLiteral("reportResultTitle"));
-        title->setAlignment(_options.embedded ? (Qt::AlignRight | Qt::AlignVCenter) : Qt::AlignCenter);
+        title->setAlignment(_options.embedded ? (Qt::AlignLeading | Qt::AlignVCenter) : Qt::AlignCenter);
         row->addWidget(title, 1);
         if (_options.embedded && _options.onEmbeddedClose) {
             _back = new QToolButton(bar);

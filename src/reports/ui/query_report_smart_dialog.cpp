@@ -44,7 +44,7 @@ QueryReportSmartDialog::QueryReportSmartDialog(AccountingService& service, const
     row->setContentsMargins(14, 0, 14, 0);
     _title = new QLabel(request.title, band);
     _title->setObjectName(QStringLiteral("smartReportTitle"));
-    _title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     row->addWidget(_title, 1);
     if (auto* result = qobject_cast<QueryReportResultScreen*>(view)) {
         _title->setText(result->spec().title);

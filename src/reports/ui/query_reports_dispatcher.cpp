@@ -133,12 +133,12 @@ void QueryReportsDispatcher::showUnsupported(QWidget* caller, const QString& mes
     auto* col = new QVBoxLayout(&dialog);
     auto* heading = new QLabel(ReportCatalogue::noticeTitle(), &dialog);
     heading->setStyleSheet(QStringLiteral("font-size:16px;font-weight:800;"));
-    heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    heading->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     col->addWidget(heading);
     auto* text = new QLabel(message, &dialog);
     text->setObjectName(QStringLiteral("reportNoticeMessage"));
     text->setWordWrap(true);
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     text->setMinimumWidth(320);
     col->addWidget(text);
     auto* row = new QHBoxLayout;

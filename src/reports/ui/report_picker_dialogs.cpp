@@ -43,7 +43,7 @@ std::optional<QString> runPickerList(QWidget* caller, const QString& title, cons
     auto* col = new QVBoxLayout(&dialog);
     auto* heading = new QLabel(title, &dialog);
     heading->setObjectName(QStringLiteral("reportPickerTitle"));
-    heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    heading->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     heading->setStyleSheet(QStringLiteral("font-size:16px;font-weight:800;"));
     col->addWidget(heading);
     QLineEdit* search = nullptr;
@@ -71,7 +71,7 @@ std::optional<QString> runPickerList(QWidget* caller, const QString& title, cons
             }
             auto* item = new QListWidgetItem(choices[i].text, list);
             item->setData(Qt::UserRole, choices[i].answer);
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            item->setTextAlignment(Qt::AlignLeading | Qt::AlignVCenter);
             if (marked && choices[i].answer == *marked) {
                 item->setText(QStringLiteral("✓ ") + choices[i].text);
                 item->setForeground(primary);
