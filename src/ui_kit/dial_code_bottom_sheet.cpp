@@ -112,7 +112,7 @@ void DialCodeBottomSheet::refill() {
     for (const AuthDialCodeOption& o : InternationalDial::search(_search->text())) {
         auto* item = new QListWidgetItem(QStringLiteral("%1    %2").arg(UiAssets::leftToRight(o.code), _english ? o.nameEn : o.nameAr), _list);
         item->setData(Qt::UserRole, o.code);
-        item->setTextAlignment(_english ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignRight | Qt::AlignVCenter));
+        item->setTextAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         item->setIcon(KitIcons::icon(QStringLiteral("chevron_forward"), theme.mutedText(), 16, layoutDirection()));
         item->setSizeHint(QSize(0, 40));
     }

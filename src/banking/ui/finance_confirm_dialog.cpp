@@ -35,7 +35,7 @@ FinanceConfirmDialog::FinanceConfirmDialog(const QString& title, const QString& 
     auto* label = new QLabel(text, this);
     label->setObjectName(QStringLiteral("confirmText"));
     label->setWordWrap(true);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     label->setContentsMargins(16, 12, 16, 12);
     root->addWidget(label);
     auto* buttons = new QHBoxLayout;

@@ -42,7 +42,7 @@ FinanceNoticeDialog::FinanceNoticeDialog(const QString& message, Kind kind, QWid
     auto* text = new QLabel(message, this);
     text->setObjectName(QStringLiteral("noticeMessage"));
     text->setWordWrap(true);
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     text->setContentsMargins(16, 12, 16, 12);
     root->addWidget(text);
     auto* ok = new QPushButton(L::finOk(), this);

@@ -28,7 +28,7 @@ CashMovementForm::CashMovementForm(const Values& values, const QString& editLine
     _description = new QLineEdit(values.description, this);
     _description->setObjectName(QStringLiteral("cashFormDescription"));
     _description->setPlaceholderText(L::cashFormDescription());
-    _description->setAlignment(Qt::AlignRight);
+    _description->setAlignment(Qt::AlignLeading);
     v->addWidget(_description);
     if (_edit) {
         auto* line = new QLabel(editLine, this);

@@ -48,7 +48,7 @@ ExpenseAccountPickDialog::ExpenseAccountPickDialog(std::vector<ExpenseAccountTot
     _search = new QLineEdit(this);
     _search->setObjectName(QStringLiteral("expensePickSearch"));
     _search->setPlaceholderText(L::expensePickSearchHint());
-    _search->setAlignment(english ? Qt::AlignLeft : Qt::AlignRight);
+    _search->setAlignment(Qt::AlignLeading);
     _search->setClearButtonEnabled(true);
     if (auto* clear = _search->findChild<QAction*>()) {
         clear->setToolTip(L::expensePickClear());

@@ -45,7 +45,7 @@ ExpenseForm::ExpenseForm(const Values& values, bool editing, Save save, QWidget*
     body->addWidget(CashUiLabel::make(L::expenseFormTitleLabel(), this, true));
     _title = new QLineEdit(values.title, this);
     _title->setObjectName(QStringLiteral("expenseFormTitle"));
-    _title->setAlignment(Qt::AlignRight);
+    _title->setAlignment(Qt::AlignLeading);
     body->addWidget(_title);
     if (!editing) {
         body->addWidget(CashUiLabel::make(L::expenseFormAmountLabel(), this, true));

@@ -106,7 +106,7 @@ void ProductUnitsSummary::_rebuildEntries() {
     _combo->clear();
     for (const auto& option : R::unitDropdownOptions(_tree, _catalogNames)) {
         _combo->addItem(option.label, option.value);
-        _combo->setItemData(_combo->count() - 1, int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
+        _combo->setItemData(_combo->count() - 1, int(Qt::AlignLeading | Qt::AlignVCenter), Qt::TextAlignmentRole);
     }
     const int selected = _combo->findData(R::unitDropdownValue(_tree));
     _combo->setCurrentIndex(selected < 0 ? 0 : selected);

@@ -47,7 +47,7 @@ ProductPhotoDialog::ProductPhotoDialog(const QString& filePath, const QString& t
     root->setContentsMargins(16, 14, 16, 12);
     auto* heading = new QLabel(title, this);
     heading->setTextFormat(Qt::PlainText);
-    heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    heading->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppDesign::css(c.textStrong)));
     root->addWidget(heading);
     QImageReader reader(filePath);

@@ -46,7 +46,7 @@ PartnerPickerBlock::PartnerPickerBlock(PartnerPickerState& state, bool sale, boo
     if (readOnly) {
         _label = new QLabel(walkInLabel, this);
         _label->setObjectName(QStringLiteral("editorPartnerWalkInLabel"));
-        _label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        _label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         _label->setMinimumHeight(38);
         _label->setStyleSheet(QStringLiteral("QLabel{background:%1;border:1px solid %2;border-radius:10px;"
                                              "padding:4px 12px;font-weight:700;color:%3;}")
@@ -58,7 +58,7 @@ PartnerPickerBlock::PartnerPickerBlock(PartnerPickerState& state, bool sale, boo
     }
     _field = new QLineEdit(this);
     _field->setObjectName(QStringLiteral("editorPartnerField"));
-    _field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _field->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     _field->setMinimumHeight(38);
     _field->setPlaceholderText(sale ? L::txCustomer() : L::txSupplier());
     _field->setToolTip(sale ? L::txCustomer() : L::txSupplier());

@@ -37,7 +37,7 @@ PartnerPickerDialog::PartnerPickerDialog(const QString& title, std::vector<Partn
     _search = new QLineEdit(this);
     _search->setObjectName(QStringLiteral("editorPartnersDialogSearch"));
     _search->setPlaceholderText(L::txPartnerPickerDialogSearch());
-    _search->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _search->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     _search->addAction(KitIcons::icon(QStringLiteral("search"), colors.textMuted, 20),
                        QLineEdit::LeadingPosition);
     _search->setMinimumHeight(36);

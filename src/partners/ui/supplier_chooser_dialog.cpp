@@ -19,7 +19,7 @@ SupplierChooserDialog::SupplierChooserDialog(std::vector<PartnerRow> suppliers, 
     _search = new QLineEdit(this);
     _search->setObjectName(QStringLiteral("supplierChooserSearch"));
     UiStyleTokens::applyFormFieldDecoration(_search, L::suppliersChooseSupplierSearch());
-    _search->setAlignment(Qt::AlignRight);
+    _search->setAlignment(Qt::AlignLeading);
     connect(_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         _searchText = text;
         refresh();

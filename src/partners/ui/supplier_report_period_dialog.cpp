@@ -28,7 +28,7 @@ SupplierReportPeriodDialog::SupplierReportPeriodDialog(const QString& reportTitl
     auto* heading = new QLabel(reportTitle, this);
     heading->setObjectName(QStringLiteral("supplierReportPeriodHeading"));
     heading->setWordWrap(true);
-    heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    heading->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
     root->addWidget(heading);
     auto* caption = new QLabel(L::suppliersReportPeriodCaption(), this);

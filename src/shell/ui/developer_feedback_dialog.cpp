@@ -53,7 +53,7 @@ DeveloperFeedbackDialog::DeveloperFeedbackDialog(UrlOpener& opener, QString cont
     setWindowTitle(L::feedbackDialogTitle());
     setMaximumWidth(480);
     setMinimumWidth(std::min(480, DialogFit::room(parent).width()));
-    const Qt::Alignment textAlign = L::isEnglish() ? Qt::AlignLeft : Qt::AlignRight;
+    const Qt::Alignment textAlign = Qt::AlignLeading;
 
     auto* root = new QVBoxLayout(this);
     auto* title = new QLabel(L::feedbackDialogTitle(), this);
@@ -282,7 +282,7 @@ DeveloperFeedbackThankYouDialog::DeveloperFeedbackThankYouDialog(QWidget* parent
     auto* body = new QLabel(L::ownerFeedbackThankYouBody(), this);
     body->setObjectName(QStringLiteral("feedbackThankYouBody"));
     body->setWordWrap(true);
-    body->setAlignment(L::isEnglish() ? Qt::AlignLeft : Qt::AlignRight);
+    body->setAlignment(Qt::AlignLeading);
     root->addWidget(body);
     auto* ok = new QPushButton(L::ownerFeedbackThankYouButton(), this);
     ok->setObjectName(QStringLiteral("feedbackThankYouOk"));
