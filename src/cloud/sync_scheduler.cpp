@@ -40,10 +40,13 @@ SyncScheduler::RunResult SyncScheduler::triggerSync() {
 void SyncScheduler::maintenance() {
     ++_maintenanceRuns;
     _status.recoverStaleOutboxClaims();
-    const int pending = _status.countPending();
-    const int failed = _status.countFailed();
+    // Only whether anything waits matters here: the outbox keeps every row
+    // it was given while the exchange is off, so counting them would read
+    // the whole history on the interface thread every tick.
+    const bool pending = _status.hasPending();
+    const bool failed = _status.hasFailed();
     const int deferred = _status.countDeferredPullActive();
-    if (pending > 0 || failed > 0 || deferred > 0) {
+    if (pending || failed || deferred > 0) {
         triggerSync();
     }
 }

@@ -14,24 +14,64 @@ int SyncStatusService::countPending() const { return countByStates({QStringLiter
 
 int SyncStatusService::countFailed() const { return countByStates({QStringLiteral("failed")}); }
 
+namespace {
+// The outbox rows of the sync entity types in one of the states, as the
+// statement's end after FROM, with its values.
+QString inStatesOfSyncTypes(const QStringList& states, QVariantList& binds) {
+    const QStringList types = MasterSyncConstants::allSyncEntityTypes();
+    QStringList statePlaces, typePlaces;
+    for (const QString& s : states) {
+        statePlaces << QStringLiteral("?");
+        binds << s;
+    }
+    for (const QString& t : types) {
+        typePlaces << QStringLiteral("?");
+        binds << t;
+    }
+    return QStringLiteral("sync_outbox WHERE sync_state IN (%1) AND entity_type IN (%2)")
+        .arg(statePlaces.join(QLatin1Char(',')), typePlaces.join(QLatin1Char(',')));
+}
+
+QVariant firstValue(QSqlDatabase db, const QString& sql, const QVariantList& binds) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant& v : binds) q.addBindValue(v);
+    if (!q.exec()) {
+        throw std::runtime_error(q.lastError().text().toStdString());
+    }
+    return q.next() ? q.value(0) : QVariant();
+}
+} // namespace
+
 int SyncStatusService::countByStates(const QStringList& states) const {
     if (states.isEmpty()) {
         return 0;
     }
-    const QStringList types = MasterSyncConstants::allSyncEntityTypes();
-    QStringList statePlaces, typePlaces;
-    for (int i = 0; i < states.size(); ++i) statePlaces << QStringLiteral("?");
-    for (int i = 0; i < types.size(); ++i) typePlaces << QStringLiteral("?");
-    QSqlDatabase db = _database();
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM sync_outbox WHERE sync_state IN (%1) AND entity_type IN (%2)")
-                  .arg(statePlaces.join(QLatin1Char(',')), typePlaces.join(QLatin1Char(','))));
-    for (const QString& s : states) q.addBindValue(s);
-    for (const QString& t : types) q.addBindValue(t);
-    if (!q.exec()) {
-        throw std::runtime_error(q.lastError().text().toStdString());
+    QVariantList binds;
+    const QString from = inStatesOfSyncTypes(states, binds);
+    return firstValue(_database(), QStringLiteral("SELECT COUNT(*) FROM ") + from, binds).toInt();
+}
+
+bool SyncStatusService::hasPending() const { return anyInStates({QStringLiteral("pending"), QStringLiteral("in_flight")}); }
+
+bool SyncStatusService::hasFailed() const { return anyInStates({QStringLiteral("failed")}); }
+
+bool SyncStatusService::anyInStates(const QStringList& states) const {
+    if (states.isEmpty()) {
+        return false;
     }
-    return q.next() ? q.value(0).toInt() : 0;
+    // A state at a time, through the index that starts with it: however
+    // stale the statistics are, the first row of a sync type ends the probe.
+    for (const QString& state : states) {
+        QVariantList binds;
+        const QString from = inStatesOfSyncTypes({state}, binds);
+        if (firstValue(_database(), QStringLiteral("SELECT 1 FROM ") + from + QStringLiteral(" LIMIT 1"), binds)
+                .isValid()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int SyncStatusService::countDeferredPullActive() const {

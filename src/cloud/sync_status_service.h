@@ -25,6 +25,11 @@ public:
     int countPending() const;
     int countFailed() const;
     int countByStates(const QStringList& states) const;
+    // Whether any row is in one of the states: one probe of the state index,
+    // however many rows wait.
+    bool hasPending() const;
+    bool hasFailed() const;
+    bool anyInStates(const QStringList& states) const;
     // 0 without a tenant (and no query runs) or on any error.
     int countDeferredPullActive() const;
     int countDeferredPull(const QString& organizationId, const QString& branchId) const;

@@ -15,6 +15,7 @@
 #include "storage/database_service.h"
 #include "storage/sql.h"
 #include "support/cloud_account_test_env.h"
+#include "support/sqlite_work_count.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -134,6 +135,68 @@ private Q_SLOTS:
         QSqlDatabase d = db();
         Sql::exec(d, "DROP TABLE sync_deferred_pull");
         QCOMPARE(s.countDeferredPull("o", "b"), 0);
+    }
+
+    // Whether rows wait answers as the counts would, over the sync entity
+    // types only.
+    void waitingRowsAnswerAsTheirCount_data() {
+        QTest::addColumn<QStringList>("rows"); // state:type
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("none") << QStringList{} << false << false;
+        QTest::newRow("pending") << QStringList{"pending:product"} << true << false;
+        QTest::newRow("in flight") << QStringList{"in_flight:product"} << true << false;
+        QTest::newRow("failed") << QStringList{"failed:product"} << false << true;
+        QTest::newRow("sent") << QStringList{"synced:product"} << false << false;
+        QTest::newRow("not a sync type") << QStringList{"pending:not_a_sync_type", "failed:not_a_sync_type"} << false
+                                         << false;
+        QTest::newRow("a sync type after others") << QStringList{"pending:not_a_sync_type", "pending:product"} << true
+                                                  << false;
+    }
+    void waitingRowsAnswerAsTheirCount() {
+        QFETCH(QStringList, rows);
+        QFETCH(bool, pending);
+        QFETCH(bool, failed);
+        int n = 0;
+        for (const QString& r : rows) {
+            const QStringList parts = r.split(QLatin1Char(':'));
+            outboxRow(QStringLiteral("w%1").arg(++n), parts.at(0), LocalTimestamp::now(), parts.at(1));
+        }
+        SyncStatusService s = status();
+        QCOMPARE(s.hasPending(), pending);
+        QCOMPARE(s.hasFailed(), failed);
+        QCOMPARE(s.hasPending(), s.countPending() > 0);
+        QCOMPARE(s.hasFailed(), s.countFailed() > 0);
+    }
+
+    // The outbox keeps every row while the exchange is off, so a store with
+    // years of sales holds hundreds of thousands: the upkeep on the interface
+    // thread does the same work with 50 waiting rows as with 20,000.
+    void upkeepWorkDoesNotGrowWithTheOutbox() {
+        QSqlDatabase d = db();
+        const auto fill = [&](int from, int to) {
+            Sql::exec(d, "BEGIN");
+            for (int i = from; i < to; ++i) {
+                outboxRow(QStringLiteral("p%1").arg(i), "pending", LocalTimestamp::now());
+            }
+            Sql::exec(d, "COMMIT");
+        };
+        SyncStatusService s = status();
+        SyncLogger l = logger();
+        SyncConnectivityService link([]() { return SyncConnectivityService::Reading{Kind::wifi}; });
+        SyncScheduler scheduler(s, link, &l);
+        const auto upkeepSteps = [&]() {
+            SqliteWorkCount work(d);
+            scheduler.maintenance();
+            return work.steps();
+        };
+        fill(0, 50);
+        const qint64 small = upkeepSteps();
+        fill(50, 20000);
+        const qint64 large = upkeepSteps();
+        QVERIFY2(large <= 2 * small + 50, qPrintable(QStringLiteral("%1 steps, then %2").arg(small).arg(large)));
+        QCOMPARE(scheduler.maintenanceRuns(), 2);
+        QVERIFY(scheduler.syncRuns() >= 2); // the waiting rows still ask for a sync
     }
 
     void aFailingJobIsLoggedOnceAndTheNextRuns() {

@@ -26,6 +26,11 @@ SqliteWorkCount::SqliteWorkCount(QSqlDatabase db) {
     sqlite3* handle = Sql::sqliteHandle(db);
     _handle = handle;
     if (handle) {
+        // A statement kept prepared carries the steps of its earlier runs
+        // until it is next reported: start every one from nought.
+        for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s)) {
+            sqlite3_stmt_status(s, SQLITE_STMTSTATUS_VM_STEP, 1);
+        }
         sqlite3_trace_v2(handle, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, sqliteWorkCountEvent, this);
     }
 }
