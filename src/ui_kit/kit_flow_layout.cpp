@@ -72,12 +72,15 @@ int KitFlowLayout::heightForWidth(int width) const {
     for (QLayoutItem* item : _items) {
         sizes.append(item->sizeHint());
     }
+    // The margins are outside the lines: the lines get the width between
+    // them, and the height grows by the top and bottom ones.
+    const QMargins m = contentsMargins();
     int bottom = 0;
     const Qt::LayoutDirection dir = parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight;
-    for (const QRect& r : positions(sizes, width, _gap, _alignment, dir)) {
+    for (const QRect& r : positions(sizes, std::max(0, width - m.left() - m.right()), _gap, _alignment, dir)) {
         bottom = std::max(bottom, r.bottom() + 1);
     }
-    return bottom;
+    return bottom + m.top() + m.bottom();
 }
 
 QSize KitFlowLayout::minimumSize() const {
@@ -85,7 +88,8 @@ QSize KitFlowLayout::minimumSize() const {
     for (QLayoutItem* item : _items) {
         s = s.expandedTo(item->minimumSize());
     }
-    return s;
+    const QMargins m = contentsMargins();
+    return s + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
 QSize KitFlowLayout::sizeHint() const {
@@ -98,7 +102,8 @@ QSize KitFlowLayout::sizeHint() const {
     if (_items.size() > 1) {
         width += int(_items.size() - 1) * _gap;
     }
-    return QSize(width, height);
+    const QMargins m = contentsMargins();
+    return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
 }
 
 void KitFlowLayout::setGeometry(const QRect& rect) {
@@ -108,9 +113,10 @@ void KitFlowLayout::setGeometry(const QRect& rect) {
         sizes.append(item->sizeHint());
     }
     const Qt::LayoutDirection dir = parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight;
-    const QList<QRect> rects = positions(sizes, rect.width(), _gap, _alignment, dir);
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    const QList<QRect> rects = positions(sizes, std::max(0, area.width()), _gap, _alignment, dir);
     for (int i = 0; i < _items.size(); ++i) {
         // Geometry is given in visual coordinates already.
-        _items[i]->setGeometry(rects[i].translated(rect.topLeft()));
+        _items[i]->setGeometry(rects[i].translated(area.topLeft()));
     }
 }

@@ -27,6 +27,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/fitted_text.h"
 #include "ui_kit/fitted_value_label.h"
+#include "ui_kit/kit_flow_layout.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -39,6 +40,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
@@ -488,6 +490,61 @@ private Q_SLOTS:
     }
     // An amount is read whole: in a narrower room its type gets smaller,
     // down to its least size, and it keeps its whole text.
+    // A wrapping bar with margins keeps its items between the margins in
+    // both directions, breaks a line that would cross them, and asks its
+    // parent for the margins' height too.
+    void flowKeepsItsItemsInsideItsMargins_data() {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        // Five items of 100 px with gaps of 10 need 540 px on one line.
+        QTest::newRow("ltr one line") << int(Qt::LeftToRight) << 564 << 1;
+        QTest::newRow("rtl one line") << int(Qt::RightToLeft) << 564 << 1;
+        // 563 leaves 539 between the margins: the last item goes down.
+        QTest::newRow("ltr wraps inside the margins") << int(Qt::LeftToRight) << 563 << 2;
+        QTest::newRow("rtl wraps inside the margins") << int(Qt::RightToLeft) << 563 << 2;
+    }
+    void flowKeepsItsItemsInsideItsMargins() {
+        QFETCH(int, direction);
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        QWidget bar;
+        bar.setLayoutDirection(Qt::LayoutDirection(direction));
+        auto* flow = new KitFlowLayout(10, Qt::AlignHCenter, &bar);
+        flow->setContentsMargins(12, 8, 12, 8);
+        QList<QWidget*> items;
+        for (int i = 0; i < 5; ++i) {
+            auto* item = new QWidget(&bar);
+            item->setFixedSize(100, 30);
+            flow->addWidget(item);
+            items.append(item);
+        }
+        const int height = flow->heightForWidth(width);
+        QCOMPARE(height, 8 + lines * 30 + (lines - 1) * 10 + 8);
+        bar.resize(width, height);
+        flow->setGeometry(QRect(0, 0, width, height));
+        const QRect inner(12, 8, width - 24, height - 16);
+        QSet<int> tops;
+        for (QWidget* item : items) {
+            QVERIFY2(inner.contains(item->geometry()),
+                     qPrintable(QStringLiteral("item at %1,%2 outside the margins")
+                                    .arg(item->geometry().x())
+                                    .arg(item->geometry().y())));
+            tops.insert(item->geometry().top());
+        }
+        QCOMPARE(int(tops.size()), lines);
+        // The first item stands at the reading start of the first line.
+        const QWidget* first = items.first();
+        const QWidget* second = items.at(1);
+        if (direction == int(Qt::RightToLeft)) {
+            QVERIFY(first->geometry().left() > second->geometry().left());
+        } else {
+            QVERIFY(first->geometry().left() < second->geometry().left());
+        }
+        QCOMPARE(flow->sizeHint().width(), 24 + 540);
+        QCOMPARE(flow->minimumSize(), QSize(124, 46));
+    }
+
     void fittedValueLabelShrinksToItsRoom_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("fullSize");
