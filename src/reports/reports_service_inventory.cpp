@@ -316,8 +316,21 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
             "JOIN products p ON p.id = %1.productId AND p.organizationId = ? AND p.branchId = ? AND p.isFrozen = 0 "
             "LEFT JOIN product_categories c ON c.id = p.categoryId AND c.organizationId = p.organizationId AND "
             "c.branchId = p.branchId");
+        // The sold quantities as profit by product reads them: the kept
+        // product sales of whole years and months and the lines of the days
+        // around them, a product counted while any of its lines in the
+        // period stands; not a pass over every line of the period.
+        QVariantList soldBinds = binds.mid(0, soldEnd);
+        if (period.from().isValid() && period.to().isValid()) {
+            const ProductProfitReader::ProductSums sums =
+                ProductProfitReader::productSums(db, org, branch, period, std::nullopt);
+            sold = sums.sql.isEmpty() ? QStringLiteral("SELECT NULL AS productId, NULL AS q WHERE 0")
+                                      : QStringLiteral("SELECT pid AS productId, q FROM (") + sums.sql +
+                                            QStringLiteral(") WHERE n > 0");
+            soldBinds = sums.binds;
+        }
         QVariantList all{org, branch, org, branch};
-        all += binds.mid(0, soldEnd);
+        all += soldBinds;
         all << org << branch;
         all += binds.mid(soldEnd);
         all << org << branch;

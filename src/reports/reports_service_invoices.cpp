@@ -8,6 +8,7 @@
 #include "reports/period_figures_reader.h"
 #include "reports/product_profit_reader.h"
 #include "reports/report_sql.h"
+#include "storage/schema/payment_kind_sql.h"
 #include "storage/sql.h"
 
 #include <QVariantList>
@@ -142,7 +143,13 @@ QList<ReportRow> ReportsService::salesDeferredBetween(const QDate& from, const Q
                        "i.discountAmount AS discountAmount, i.paymentType AS paymentType, i.customerId AS customerId, "
                        "pa.name AS customerName") +
             invoicesOfPeriod(invoiceTables(true)) +
-            QStringLiteral(" AND i.paymentType = 'deferred' ORDER BY i.invoiceDate DESC, i.id DESC"),
+            // Stored exactly as "deferred", so listed under the deferred kind
+            // too: the kind's index gives the period's deferred invoices
+            // alone, newest first. The unary plus keeps SQLite from putting
+            // the stored text into the kind's expression, which would then
+            // no longer be the indexed one.
+            QStringLiteral(" AND %1 = 'deferred' AND +i.paymentType = 'deferred' ORDER BY i.invoiceDate DESC, i.id DESC")
+                .arg(PaymentKindSql::of(QStringLiteral("i.paymentType"))),
         {org, branch, period.start(), period.end()});
 }
 
@@ -270,16 +277,21 @@ QList<ReportRow> ReportsService::customerProductTotalsBetween(const QString& cus
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
+    // The customer's invoices of the period come from the customer's index
+    // with their ids, their lines are summed per product first, and each
+    // product is then read once for its name; products of one name (all
+    // the gone ones read "?") keep the order of their ids.
     return ReportSql::rows(
         db,
-        QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, COALESCE(SUM(it.quantity), 0) AS quantitySold, "
-                       "COALESCE(SUM(it.lineTotal), 0) AS lineTotal FROM salesInvoices i JOIN salesInvoiceItems it "
-                       "ON it.invoiceId = i.id LEFT JOIN products p ON p.id = it.productId AND p.organizationId = "
-                       "i.organizationId AND p.branchId = i.branchId WHERE i.organizationId = ? AND i.branchId = ? "
-                       "AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND i.customerId = ? AND ") +
+        QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, g.q AS quantitySold, g.r AS lineTotal FROM "
+                       "(SELECT it.productId AS productId, COALESCE(SUM(it.quantity), 0) AS q, "
+                       "COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN salesInvoiceItems it ON "
+                       "it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
+                       "i.invoiceDate <= ? AND i.customerId = ? AND ") +
             PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
-            QStringLiteral(" GROUP BY it.productId, p.name ORDER BY productName"),
-        {org, branch, period.start(), period.end(), customerId});
+            QStringLiteral(" GROUP BY it.productId) g LEFT JOIN products p ON p.id = g.productId AND "
+                           "p.organizationId = ? AND p.branchId = ? ORDER BY productName, g.productId"),
+        {org, branch, period.start(), period.end(), customerId, org, branch});
 }
 
 namespace {
@@ -299,15 +311,19 @@ QList<ReportRow> groupedTaxByProduct(QSqlDatabase& db, const QString& org, const
         {taxPercent, org, branch, period.start(), period.end(), org, branch});
 }
 
+// The partner's cash rows of the period against its counted invoices,
+// newest first. The rows are read from the cash index by reference type and
+// date; the partner's invoices, from its own index, only answer which
+// references are theirs, so neither side walks the other's history.
 QString cashAgainstInvoices(const QString& invoices, const QString& partnerColumn, const QString& referenceType,
                             const QString& direction, const QString& counted) {
     return QStringLiteral("SELECT c.transactionDate AS transactionDate, c.amount AS amount, c.description AS "
-                          "description, c.referenceId AS invoiceId FROM cashTransactions c JOIN %1 i ON i.id = "
-                          "c.referenceId AND i.organizationId = c.organizationId AND i.branchId = c.branchId WHERE "
-                          "c.organizationId = ? AND c.branchId = ? AND c.referenceType = '%3' AND c.transactionType = "
-                          "'%4' AND c.transactionDate >= ? AND c.transactionDate <= ? AND i.%2 = ? AND ")
+                          "description, c.referenceId AS invoiceId FROM cashTransactions c WHERE c.organizationId = ? "
+                          "AND c.branchId = ? AND c.referenceType = '%3' AND c.transactionType = '%4' AND "
+                          "c.transactionDate >= ? AND c.transactionDate <= ? AND c.referenceId IN (SELECT i.id FROM "
+                          "%1 i WHERE i.%2 = ? AND i.organizationId = ? AND i.branchId = ? AND ")
                .arg(invoices, partnerColumn, referenceType, direction) +
-           counted + QStringLiteral(" ORDER BY c.transactionDate DESC, c.id DESC");
+           counted + QStringLiteral(") ORDER BY c.transactionDate DESC, c.id DESC");
 }
 } // namespace
 
@@ -320,7 +336,7 @@ QList<ReportRow> ReportsService::cashReceiptsFromCustomerSalesBetween(const QStr
                            cashAgainstInvoices(QStringLiteral("salesInvoices"), QStringLiteral("customerId"),
                                                QStringLiteral("sale"), QStringLiteral("in"),
                                                PeriodFiguresReader::reportableSale(QStringLiteral("i"))),
-                           {org, branch, period.start(), period.end(), customerId});
+                           {org, branch, period.start(), period.end(), customerId, org, branch});
 }
 
 QList<ReportRow> ReportsService::cashPaymentsToSupplierPurchasesBetween(const QString& supplierId, const QDate& from,
@@ -332,7 +348,7 @@ QList<ReportRow> ReportsService::cashPaymentsToSupplierPurchasesBetween(const QS
                            cashAgainstInvoices(QStringLiteral("purchaseInvoices"), QStringLiteral("supplierId"),
                                                QStringLiteral("purchase"), QStringLiteral("out"),
                                                PeriodFiguresReader::countedPurchase(QStringLiteral("i"))),
-                           {org, branch, period.start(), period.end(), supplierId});
+                           {org, branch, period.start(), period.end(), supplierId, org, branch});
 }
 
 QList<ReportRow> ReportsService::estimatedSalesTaxByCustomerBetween(const QDate& from, const QDate& to,

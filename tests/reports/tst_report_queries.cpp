@@ -198,6 +198,150 @@ private slots:
         QCOMPARE(column(r.salesDeferredBetween(kFrom, kTo), "invoiceNumber").first(), QStringLiteral("17"));
     }
 
+    // The deferred list holds the counted invoices stored exactly as
+    // "deferred", newest first; a text that only reads as deferred, a split
+    // with a deferred part, a quote and a voided invoice are not in it.
+    void deferredListKeepsTheStoredType_data() {
+        QTest::addColumn<QVariant>("paymentType");
+        QTest::addColumn<QVariant>("status");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("deferred without a status") << QVariant("deferred") << QVariant() << true;
+        QTest::newRow("posted deferred") << QVariant("deferred") << QVariant("posted") << true;
+        QTest::newRow("quote") << QVariant("deferred") << QVariant("quote") << false;
+        QTest::newRow("voided") << QVariant("deferred") << QVariant("voided") << false;
+        QTest::newRow("capitals and blanks") << QVariant(" Deferred ") << QVariant() << false;
+        QTest::newRow("split with a deferred part") << QVariant("split") << QVariant() << false;
+        QTest::newRow("cash") << QVariant("cash") << QVariant() << false;
+    }
+    void deferredListKeepsTheStoredType() {
+        QFETCH(QVariant, paymentType);
+        QFETCH(QVariant, status);
+        QFETCH(bool, listed);
+        ReportTestShop shop;
+        const QString older = shop.sale("2026-03-04T10:00:00.000", 5, "deferred");
+        const QString candidate = shop.sale("2026-03-05T10:00:00.000", 7, paymentType, status);
+        if (paymentType == QVariant("split")) {
+            shop.split(candidate, "sale", "deferred", 7);
+        }
+        const QList<ReportRow> rows = shop.service().reports().salesDeferredBetween(kFrom, kTo);
+        QCOMPARE(column(rows, "id"), listed ? (QStringList{candidate, older}) : QStringList{older});
+    }
+
+    // Deferred invoices of one instant come by id, the largest first, after
+    // the newer ones.
+    void deferredListOfOneInstantById() {
+        ReportTestShop shop;
+        QStringList sameInstant;
+        for (int i = 0; i < 5; ++i) {
+            sameInstant << shop.sale("2026-03-10T10:00:00.000", i, "deferred");
+        }
+        const QString newer = shop.sale("2026-03-11T10:00:00.000", 9, "deferred");
+        std::sort(sameInstant.begin(), sameInstant.end(), std::greater<>());
+        QCOMPARE(column(shop.service().reports().salesDeferredBetween(kFrom, kTo), "id"),
+                 QStringList{newer} + sameInstant);
+    }
+
+    // A customer's lines of the period summed per product, by name; the
+    // products that are gone all read "?" and keep the order of their ids.
+    // Other customers' invoices, quotes, voided invoices and invoices
+    // outside the period are not counted.
+    void customerProductTotalsByName() {
+        ReportTestShop shop;
+        const QString tea = shop.product("Tea", 2);
+        const QString apple = shop.product("Apple", 1);
+        const QString ali = shop.customer("Ali");
+        const QString other = shop.customer("Other");
+        shop.sale("2026-03-02T09:00:00.000", 28, "cash", {}, ali,
+                  {{tea, 2, 20}, {QStringLiteral("gone-2"), 1, 5}, {apple, 1, 3}});
+        shop.sale("2026-03-20T09:00:00.000", 19, "deferred", "posted", ali, {{tea, 1, 10}, {QStringLiteral("gone-1"), 3, 9}});
+        shop.sale("2026-03-21T09:00:00.000", 99, "cash", "quote", ali, {{tea, 9, 99}});
+        shop.sale("2026-03-22T09:00:00.000", 99, "cash", "voided", ali, {{apple, 9, 99}});
+        shop.sale("2026-03-22T09:00:00.000", 50, "cash", {}, other, {{tea, 5, 50}});
+        shop.sale("2026-04-01T00:00:00.000", 70, "cash", {}, ali, {{tea, 7, 70}});
+        const QList<ReportRow> rows = shop.service().reports().customerProductTotalsBetween(ali, kFrom, kTo);
+        QCOMPARE(column(rows, "productName"), (QStringList{"?", "?", "Apple", "Tea"}));
+        QCOMPARE(column(rows, "quantitySold"), (QStringList{"3", "1", "1", "3"}));
+        QCOMPARE(column(rows, "lineTotal"), (QStringList{"9", "5", "3", "30"}));
+        QCOMPARE(keys(rows.first()), (QStringList{"productName", "quantitySold", "lineTotal"}));
+        QVERIFY(shop.service().reports().customerProductTotalsBetween(QStringLiteral("nobody"), kFrom, kTo).isEmpty());
+    }
+
+    // A partner's cash rows of the period against its counted invoices: the
+    // direction and reference type of its kind, the invoice's date of no
+    // matter, the cash row's date inside the period.
+    void cashAgainstTheirInvoices_data() {
+        QTest::addColumn<bool>("sales");
+        QTest::addColumn<QString>("invoice");
+        QTest::addColumn<QString>("cashDate");
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<QString>("referenceType");
+        QTest::addColumn<bool>("listed");
+        const QString in = QStringLiteral("in");
+        const QString out = QStringLiteral("out");
+        const QString sale = QStringLiteral("sale");
+        const QString purchase = QStringLiteral("purchase");
+        const QString inside = QStringLiteral("2026-03-05T09:00:00.000");
+        QTest::newRow("receipt") << true << "own" << inside << in << sale << true;
+        QTest::newRow("receipt of an invoice before the period") << true << "older" << inside << in << sale << true;
+        QTest::newRow("receipt after the period") << true << "own" << "2026-04-01T00:00:00.000" << in << sale << false;
+        QTest::newRow("receipt before the period") << true << "older" << "2026-02-28T23:59:59.999" << in << sale << false;
+        QTest::newRow("money out against a sale") << true << "own" << inside << out << sale << false;
+        QTest::newRow("a void's reference") << true << "own" << inside << out << "sale_void" << false;
+        QTest::newRow("another customer's sale") << true << "other" << inside << in << sale << false;
+        QTest::newRow("voided sale") << true << "voided" << inside << in << sale << false;
+        QTest::newRow("quote") << true << "quote" << inside << in << sale << false;
+        QTest::newRow("payment") << false << "own" << inside << out << purchase << true;
+        QTest::newRow("payment of a purchase before the period") << false << "older" << inside << out << purchase << true;
+        QTest::newRow("money in against a purchase") << false << "own" << inside << in << purchase << false;
+        QTest::newRow("another supplier's purchase") << false << "other" << inside << out << purchase << false;
+        QTest::newRow("voided purchase") << false << "voided" << inside << out << purchase << false;
+        QTest::newRow("a purchase under the sale reference") << false << "own" << inside << out << sale << false;
+    }
+    void cashAgainstTheirInvoices() {
+        QFETCH(bool, sales);
+        QFETCH(QString, invoice);
+        QFETCH(QString, cashDate);
+        QFETCH(QString, direction);
+        QFETCH(QString, referenceType);
+        QFETCH(bool, listed);
+        ReportTestShop shop;
+        const QString partner = sales ? shop.customer("Ali") : shop.supplier("Sam");
+        const QString stranger = sales ? shop.customer("Other") : shop.supplier("Other");
+        const auto document = [&](const QString& date, const QVariant& status, const QString& owner) {
+            return sales ? shop.sale(date, 10, "cash", status, owner) : shop.purchase(date, 10, "cash", status, owner);
+        };
+        const QString kind = sales ? QStringLiteral("sale") : QStringLiteral("purchase");
+        const QString mine = document("2026-03-03T09:00:00.000", {}, partner);
+        shop.cash("2026-03-03T09:00:01.000", sales ? "in" : "out", 10, kind, mine);
+        const QVariant status = invoice == QLatin1String("voided") || invoice == QLatin1String("quote") ? QVariant(invoice)
+                                                                                                        : QVariant();
+        const QString candidate =
+            document(invoice == QLatin1String("older") ? "2026-02-10T09:00:00.000" : "2026-03-02T09:00:00.000", status,
+                     invoice == QLatin1String("other") ? stranger : partner);
+        shop.cash(cashDate, direction, 20, referenceType, candidate);
+        ReportsService& r = shop.service().reports();
+        const QList<ReportRow> rows = sales ? r.cashReceiptsFromCustomerSalesBetween(partner, kFrom, kTo)
+                                            : r.cashPaymentsToSupplierPurchasesBetween(partner, kFrom, kTo);
+        // The candidate's cash row is dated after the control's.
+        QCOMPARE(column(rows, "invoiceId"), listed ? (QStringList{candidate, mine}) : QStringList{mine});
+    }
+
+    // Cash rows of one instant come by their id, the largest first.
+    void cashOfOneInstantById() {
+        ReportTestShop shop;
+        const QString ali = shop.customer("Ali");
+        const QString sale = shop.sale("2026-03-02T09:00:00.000", 100, "deferred", {}, ali);
+        for (int i = 1; i <= 5; ++i) {
+            shop.cash("2026-03-09T09:00:00.000", "in", i, "sale", sale);
+        }
+        QSqlDatabase db = shop.db();
+        QStringList byId;
+        for (const QVariantMap& c : Sql::rows(db, "SELECT amount FROM cashTransactions ORDER BY id DESC")) {
+            byId << c.value("amount").toString();
+        }
+        QCOMPARE(column(shop.service().reports().cashReceiptsFromCustomerSalesBetween(ali, kFrom, kTo), "amount"), byId);
+    }
+
     void cashAgainstInvoicesFollowsTheInvoice() {
         ReportTestShop shop;
         const QString ali = shop.customer("Ali");
@@ -349,7 +493,10 @@ private slots:
     // of every product summed by its category's name: a missing category,
     // a product without one, a frozen product with a sale, negative
     // stock, a quote, a voided sale and return, and a sale outside the
-    // period; and it follows a product moved to another category.
+    // period; and it follows a product moved to another category. The same
+    // over a period of whole months, one that cuts months, and a year; and
+    // after the only sales of a category without stock went again, in
+    // quantities whose kept sums do not come back to exactly nought.
     void categoryCountsEqualTheProductCounts() {
         ReportTestShop shop;
         const QString main = shop.defaultWarehouse();
@@ -374,7 +521,10 @@ private slots:
         shop.salesReturn("2026-03-03T09:00:00.000", 20, {}, sale, {{tea, 2, 20}, {frozen, 1, 1}});
         shop.salesReturn("2026-03-03T09:00:00.000", 20, "voided", sale, {{cola, 2, 20}});
         ReportsService& r = shop.service().reports();
+        const QList<std::pair<QDate, QDate>> periods{
+            {kFrom, kTo}, {QDate(2026, 3, 2), QDate(2026, 4, 3)}, {QDate(2025, 4, 1), kTo}};
         const auto check = [&](const char* step) {
+          for (const auto& [from, to] : periods) {
             QSqlDatabase db = shop.db();
             QStringList ids;
             for (const QVariantMap& p : Sql::rows(db, "SELECT id FROM products")) {
@@ -382,7 +532,7 @@ private slots:
             }
             // Summed by name; only categories with stock, sales or returns.
             QMap<QString, QList<double>> want;
-            for (const ReportRow& row : r.inventoryProductCountBetween(kFrom, kTo, ids, {})) {
+            for (const ReportRow& row : r.inventoryProductCountBetween(from, to, ids, {})) {
                 QList<double>& sums = want[at(row, "categoryName").toString()];
                 sums.resize(4);
                 sums[0] += at(row, "stockQty").toDouble();
@@ -393,15 +543,19 @@ private slots:
             for (auto it = want.begin(); it != want.end();) {
                 it = (it->at(0) > 0 || it->at(1) > 0 || it->at(2) > 0) ? std::next(it) : want.erase(it);
             }
-            const QList<ReportRow> got = r.inventoryCategoryCountBetween(kFrom, kTo, {});
-            QCOMPARE(column(got, "categoryName"), QStringList(want.keys()));
+            const QList<ReportRow> got = r.inventoryCategoryCountBetween(from, to, {});
+            const QString where = QStringLiteral("%1, %2 to %3")
+                                      .arg(QString::fromLatin1(step), from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+            QVERIFY2(column(got, "categoryName") == QStringList(want.keys()),
+                     qPrintable(where + QStringLiteral(": ") + column(got, "categoryName").join(QLatin1Char(','))));
             for (const ReportRow& row : got) {
                 const QList<double> sums = want.value(at(row, "categoryName").toString());
                 QVERIFY2(at(row, "stockQty").toDouble() == sums[0] && at(row, "qtySold").toDouble() == sums[1] &&
                              at(row, "qtyReturned").toDouble() == sums[2] && at(row, "totalCost").toDouble() == sums[3],
-                         qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(step), at(row, "categoryName").toString())));
+                         qPrintable(where + QStringLiteral(": ") + at(row, "categoryName").toString()));
                 QCOMPARE(at(row, "totalQty").toDouble(), sums[0] + sums[1] - sums[2]);
             }
+          }
         };
         check("as stored");
         QCOMPARE(column(r.inventoryCategoryCountBetween(kFrom, kTo, {}), "categoryName"),
@@ -411,6 +565,14 @@ private slots:
         Sql::exec(db, "UPDATE products SET isFrozen = 0 WHERE id = ?", {frozen});
         Sql::exec(db, "UPDATE products SET stockQty = 25, costPrice = 4 WHERE id = ?", {rice});
         check("after the changes");
+        const QString spices = shop.category("Spices");
+        const QString pepper = shop.product("Pepper", 1, 0, false, spices);
+        const QString first = shop.sale("2026-03-10T09:00:00.000", 1, "cash", {}, {}, {{pepper, 0.1, 0.5}});
+        const QString second = shop.sale("2026-03-11T09:00:00.000", 1, "cash", {}, {}, {{pepper, 0.2, 0.5}});
+        QVERIFY(column(r.inventoryCategoryCountBetween(kFrom, kTo, {}), "categoryName").contains("Spices"));
+        Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = 'voided' WHERE id IN (?, ?)", {first, second});
+        check("after the only sales of a category went again");
+        QVERIFY(!column(r.inventoryCategoryCountBetween(kFrom, kTo, {}), "categoryName").contains("Spices"));
     }
 
     void movementsOfChosenProducts() {

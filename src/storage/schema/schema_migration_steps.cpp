@@ -32,6 +32,7 @@
 #include <QSet>
 #include <QUuid>
 #include <cmath>
+#include <tuple>
 
 namespace {
 const QUuid kSalesNamespace(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c8"));
@@ -718,12 +719,42 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
                                 "amount)");
         SchemaColumns::exec(db, "ANALYZE idx_invoice_payment_splits_kind_amount");
         break;
+    case 110:
+        // A partner's invoices give their ids from the index alone (a
+        // customer's product totals, the cash receipts and payments of a
+        // partner), and a partner's history pages by date then id without
+        // the table.
+        for (const auto& [index, table, partner] :
+             {std::tuple{"idx_salesInvoices_customer_history", "salesInvoices", "customerId"},
+              std::tuple{"idx_purchaseInvoices_supplier_history", "purchaseInvoices", "supplierId"}}) {
+            SchemaColumns::exec(db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index)));
+            SchemaColumns::exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3, organizationId, branchId, "
+                                                   "invoiceDate, invoiceStatus, id)")
+                                        .arg(QLatin1String(index), QLatin1String(table), QLatin1String(partner)));
+            SchemaColumns::exec(db, QStringLiteral("ANALYZE %1").arg(QLatin1String(index)));
+        }
+        // A partner's cash receipts and payments of a period are read from
+        // the period's cash rows of invoices alone, their direction and
+        // invoice checked in the index before a row is read.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_cash_scope_reference_date ON cashTransactions("
+                                "organizationId, branchId, referenceType, transactionType, transactionDate, "
+                                "referenceId)");
+        SchemaColumns::exec(db, "ANALYZE idx_cash_scope_reference_date");
+        break;
+    case 111:
+        // The count by category finds each sold product's scope, frozen flag
+        // and category from the index alone.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_products_id_category ON products(id, organizationId, "
+                                "branchId, isFrozen, categoryId)");
+        SchemaColumns::exec(db, "ANALYZE idx_products_id_category");
+        break;
     case 92:
     case 95:
     case 97:
     case 98:
     case 99:
     case 105:
+    case 109:
         // spare
         break;
     default:
