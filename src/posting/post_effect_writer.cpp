@@ -44,6 +44,26 @@ std::optional<bool> PostEffectWriter::productServiceFlag(QSqlDatabase& db, const
     return v->toInt() == 1;
 }
 
+QHash<QString, bool> PostEffectWriter::productServiceFlags(QSqlDatabase& db, const QStringList& productIds) {
+    QHash<QString, bool> found;
+    if (productIds.isEmpty()) {
+        return found;
+    }
+    found.reserve(productIds.size());
+    // The ids go in as one bound JSON list: one statement whatever the
+    // number of lines, each id found through the primary key.
+    const QString list =
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(productIds)).toJson(QJsonDocument::Compact));
+    for (const QVariantMap& row :
+         Sql::rows(db,
+                   QStringLiteral("SELECT id, COALESCE(isService, 0) = 1 AS service FROM products "
+                                  "WHERE id IN (SELECT value FROM json_each(?))"),
+                   {list})) {
+        found.insert(row.value(QStringLiteral("id")).toString(), row.value(QStringLiteral("service")).toInt() == 1);
+    }
+    return found;
+}
+
 // A row whose id is already there is left as it is: the insert itself
 // finds it in the primary key, so no lookup goes before it, and a skipped
 // row fires none of the table's triggers.

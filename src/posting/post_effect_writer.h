@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -27,6 +28,10 @@ public:
     // Both answers in one read: whether the product is a service, none when
     // there is no such product.
     static std::optional<bool> productServiceFlag(QSqlDatabase& db, const QString& productId);
+    // The same for a document's products in one read: id -> whether it is
+    // a service, for each id that names a product (a missing one is not
+    // in the answer).
+    static QHash<QString, bool> productServiceFlags(QSqlDatabase& db, const QStringList& productIds);
 
     // True when the row was inserted, false when its id was already there.
     static bool insertStockMovement(QSqlDatabase& db, const PostInventoryEffect& effect,

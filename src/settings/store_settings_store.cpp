@@ -1,6 +1,7 @@
 #include "settings/store_settings_store.h"
 
 #include "platform/app_data_paths.h"
+#include "platform/file_stamp.h"
 #include "l10n/app_localizations.h"
 #include "foundation/service_exception.h"
 #include "foundation/local_timestamp.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRecursiveMutex>
 #include <QSet>
 #include <optional>
@@ -54,6 +56,21 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
         return false;
     }
     return true;
+}
+
+// The preferences last decoded from each file, with the stamp the file had
+// when it was read: a load while the file keeps that stamp hands them out
+// without reading or decoding the file again (a sale asks for the cash-box
+// rule every time). Only a stamp taken of a settled file is kept, every
+// write of the program forgets its file, and an outside write moves the
+// stamp. Guarded by fileLock().
+struct KeptPreferences {
+    FileStamp stamp;
+    StoreUiPreferences preferences;
+};
+QHash<QString, KeptPreferences>& keptPreferences() {
+    static QHash<QString, KeptPreferences> kept;
+    return kept;
 }
 
 QString mapLegacyTileKey(const QString& key) {
@@ -144,6 +161,7 @@ StoreSettingsStore::FileContent StoreSettingsStore::recoverFromLastGood(const Fi
     // Put the last good file back in place, keeping the damaged one aside.
     const QString aside = _path + QStringLiteral(".corrupt-") +
                           LocalTimestamp::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    keptPreferences().remove(_path);
     if (!QFile::rename(_path, aside) || !writeBytes(_path, bytes)) {
         qWarning().noquote() << "store_settings.json: the last good copy could not be put back";
     } else {
@@ -192,6 +210,7 @@ void StoreSettingsStore::writeUnlocked(const OrderedJson& object, const FileCont
         written[kMigrationMarker] = true;
     }
     // The old file stays whole until the new one is completely on the disk.
+    keptPreferences().remove(_path);
     const QByteArray bytes = JsonText::dumpIndented(written, 2);
     if (!writeBytes(_path, bytes)) {
         throw ServiceException(AppLocalizations::settingsFileWriteFailed());
@@ -226,6 +245,16 @@ OrderedJson StoreSettingsStore::mergeObject(const OrderedJson& disk, const Order
 
 StoreUiPreferences StoreSettingsStore::loadStoreUiPreferences() const {
     QMutexLocker guard(&fileLock());
+    // Taken before the read: a file changed while it is read moves on from
+    // this stamp and is read again next time.
+    const FileStamp stamp = FileStamp::of(_path);
+    auto& kept = keptPreferences();
+    if (const auto it = kept.constFind(_path); it != kept.cend()) {
+        if (it->stamp == stamp) {
+            return it->preferences;
+        }
+        kept.erase(it);
+    }
     FileContent content = readUnlocked();
     if (content.state != FileState::Object) {
         if (content.state == FileState::Undecodable || content.state == FileState::ReadError) {
@@ -238,6 +267,9 @@ StoreUiPreferences StoreSettingsStore::loadStoreUiPreferences() const {
     const StoreUiPreferences prefs = StoreUiPreferences::fromJson(stored);
     const Json* marker = memberOf(object, kMigrationMarker);
     if (marker && marker->is_boolean() && marker->get<bool>()) {
+        if (stamp.settled()) {
+            kept.insert(_path, {stamp, prefs});
+        }
         return prefs;
     }
     const StoreUiPreferences migrated = prefs.copyWith({.showDashboardTileShortcuts = false});

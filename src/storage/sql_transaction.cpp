@@ -4,8 +4,16 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QPointer>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 // Depth of open guards per connection name.
@@ -18,11 +26,87 @@ QHash<QString, int>& depths() {
     return d;
 }
 
-void run(QSqlDatabase& db, const QString& sql) {
-    QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        throw DatabaseException(q.lastError().text(), sql);
+// One of the guard's statements, prepared on first use and run again by
+// every later guard of the connection.
+class KeptControl {
+public:
+    explicit KeptControl(QString sql) : _sql(std::move(sql)) {}
+
+    void run(QSqlDatabase& db) {
+        if (!_query || !prepared()) {
+            // First use, or the connection was closed (which finalizes its
+            // statements) and opened again: prepared afresh.
+            _query.emplace(db);
+            _query->setForwardOnly(true);
+            if (!_query->prepare(_sql)) {
+                const QString error = _query->lastError().text();
+                _query.reset();
+                throw DatabaseException(error, _sql);
+            }
+        }
+        // A refusal (a busy file, a commit with no transaction open) leaves
+        // the statement reset and usable; it is reported, never run twice.
+        const bool ran = _query->exec();
+        const QString error = ran ? QString() : _query->lastError().text();
+        _query->finish();
+        if (!ran) {
+            throw DatabaseException(error, _sql);
+        }
     }
+
+private:
+    bool prepared() const {
+        const QSqlResult* result = _query->result();
+        const QVariant handle = result ? result->handle() : QVariant();
+        return handle.isValid() && *static_cast<void* const*>(handle.constData()) != nullptr;
+    }
+
+    QString _sql;
+    std::optional<QSqlQuery> _query;
+};
+
+// The savepoint of one nesting depth: opened, released, rolled back to.
+struct SavepointControls {
+    explicit SavepointControls(const QString& name)
+        : open(QStringLiteral("SAVEPOINT ") + name), release(QStringLiteral("RELEASE ") + name),
+          rollbackTo(QStringLiteral("ROLLBACK TO ") + name) {}
+    KeptControl open;
+    KeptControl release;
+    KeptControl rollbackTo;
+};
+
+// The statements of one connection's guards. The driver is watched: when it
+// is destroyed (the connection removed) its statements go with it, also
+// when a new driver later takes the same address.
+struct ConnectionControls {
+    QPointer<QSqlDriver> driver;
+    std::unique_ptr<KeptControl> begin;
+    std::unique_ptr<KeptControl> commit;
+    std::unique_ptr<KeptControl> rollback;
+    std::vector<std::unique_ptr<SavepointControls>> savepoints; // [depth - 1]
+};
+thread_local std::unordered_map<const QSqlDriver*, ConnectionControls> t_controls;
+
+ConnectionControls& controlsOf(QSqlDatabase& db) {
+    QSqlDriver* driver = db.driver();
+    ConnectionControls& controls = t_controls[driver];
+    if (controls.driver.isNull()) {
+        controls = ConnectionControls();
+        controls.driver = driver;
+        controls.begin = std::make_unique<KeptControl>(QStringLiteral("BEGIN IMMEDIATE"));
+        controls.commit = std::make_unique<KeptControl>(QStringLiteral("COMMIT"));
+        controls.rollback = std::make_unique<KeptControl>(QStringLiteral("ROLLBACK"));
+    }
+    return controls;
+}
+
+SavepointControls& savepointOf(QSqlDatabase& db, int depth) {
+    auto& savepoints = controlsOf(db).savepoints;
+    while (static_cast<int>(savepoints.size()) < depth) {
+        savepoints.push_back(
+            std::make_unique<SavepointControls>(QStringLiteral("sp_%1").arg(savepoints.size() + 1)));
+    }
+    return *savepoints[static_cast<std::size_t>(depth - 1)];
 }
 } // namespace
 
@@ -32,19 +116,20 @@ bool SqlTransaction::isOpenOn(const QString& connectionName) {
 }
 
 SqlTransaction::SqlTransaction(QSqlDatabase& db) : _db(db) {
+    const QString name = db.connectionName();
     int depth = 0;
     {
         QMutexLocker lock(&depthMutex());
-        depth = depths().value(db.connectionName(), 0);
+        depth = depths().value(name, 0);
     }
     if (depth == 0) {
-        run(_db, QStringLiteral("BEGIN IMMEDIATE"));
+        controlsOf(_db).begin->run(_db);
     } else {
-        _savepoint = QStringLiteral("sp_%1").arg(depth);
-        run(_db, QStringLiteral("SAVEPOINT ") + _savepoint);
+        _depth = depth;
+        savepointOf(_db, depth).open.run(_db);
     }
     QMutexLocker lock(&depthMutex());
-    depths()[db.connectionName()] = depth + 1;
+    depths()[name] = depth + 1;
 }
 
 SqlTransaction::~SqlTransaction() {
@@ -60,7 +145,11 @@ void SqlTransaction::commit() {
     if (_done) {
         return;
     }
-    run(_db, _savepoint.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + _savepoint);
+    if (isNested()) {
+        savepointOf(_db, _depth).release.run(_db);
+    } else {
+        controlsOf(_db).commit->run(_db);
+    }
     _done = true;
     QMutexLocker lock(&depthMutex());
     depths()[_db.connectionName()] -= 1;
@@ -75,10 +164,11 @@ void SqlTransaction::rollback() {
         QMutexLocker lock(&depthMutex());
         depths()[_db.connectionName()] -= 1;
     }
-    if (_savepoint.isEmpty()) {
-        run(_db, QStringLiteral("ROLLBACK"));
+    if (isNested()) {
+        SavepointControls& savepoint = savepointOf(_db, _depth);
+        savepoint.rollbackTo.run(_db);
+        savepoint.release.run(_db);
     } else {
-        run(_db, QStringLiteral("ROLLBACK TO ") + _savepoint);
-        run(_db, QStringLiteral("RELEASE ") + _savepoint);
+        controlsOf(_db).rollback->run(_db);
     }
 }

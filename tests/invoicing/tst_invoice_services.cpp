@@ -14,6 +14,7 @@
 #include "posting/posting_ids.h"
 #include "storage/database_service.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
+#include "settings/store_settings_store.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
@@ -642,6 +643,53 @@ private slots:
         QCOMPARE(shop.balance("customer", shop.customer), 10.0);
         shop.invoices().voidSaleInvoice(id);
         QCOMPARE(shop.balance("customer", shop.customer), 0.0);
+    }
+
+    // The store's cash-box rule holds for the sale after it changed, by the
+    // settings screen's write or by a rewrite of the file outside the
+    // program, also when the file's preferences were kept from before.
+    void cashBoxRuleChangeHoldsForTheNextSale_data() {
+        QTest::addColumn<bool>("outside");
+        QTest::newRow("changed by the program") << false;
+        QTest::newRow("file rewritten outside") << true;
+    }
+    void cashBoxRuleChangeHoldsForTheNextSale() {
+        QFETCH(bool, outside);
+        Shop shop;
+        StoreSettingsStore store;
+        const auto boxBank = [&](bool boxed) {
+            store.patchStoreUiPreferences(
+                [boxed](const StoreUiPreferences& p) { return p.copyWith({.postBankPaymentsToCashBox = boxed}); });
+        };
+        // Lain unchanged for an hour: its preferences are kept in memory.
+        const auto setBack = [&] {
+            QFile file(store.path());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        };
+        boxBank(true);
+        setBack();
+        shop.invoices().createSale(shop.input(shop.customer, "bank", std::nullopt));
+        QCOMPARE(shop.cashBox(), 40.0);
+        if (outside) {
+            QFile file(store.path());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray text = file.readAll();
+            file.close();
+            QVERIFY(text.contains("\"postBankPaymentsToCashBox\": true,"));
+            text.replace("\"postBankPaymentsToCashBox\": true,", "\"postBankPaymentsToCashBox\": false,");
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+            file.close();
+            setBack();
+        } else {
+            boxBank(false);
+        }
+        shop.invoices().createSale(shop.input(shop.customer, "bank", std::nullopt));
+        QCOMPARE(shop.cashBox(), 40.0);
+        boxBank(true);
+        shop.invoices().createSale(shop.input(shop.customer, "bank", std::nullopt));
+        QCOMPARE(shop.cashBox(), 80.0);
     }
 
     void editMovesStockFromTheWarehouseItCameFrom() {

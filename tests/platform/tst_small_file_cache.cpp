@@ -29,6 +29,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("expected"); // "-" for no file
         QTest::newRow("same size, saved and renamed") << "rename" << QByteArray("device-B");
         QTest::newRow("rewritten in place, longer") << "longer" << QByteArray("device-AAA");
+        // At once, within the same tick of the file system's clock.
+        QTest::newRow("rewritten in place, same size") << "sameSize" << QByteArray("device-Z");
         QTest::newRow("removed") << "remove" << QByteArray("-");
         QTest::newRow("removed and saved again") << "recreate" << QByteArray("device-C");
     }
@@ -45,6 +47,8 @@ private Q_SLOTS:
             saveAndRename(path, "device-B");
         } else if (change == "longer") {
             writeInPlace(path, "device-AAA");
+        } else if (change == "sameSize") {
+            writeInPlace(path, "device-Z");
         } else if (change == "remove") {
             QVERIFY(QFile::remove(path));
         } else {

@@ -112,6 +112,39 @@ private slots:
         QVERIFY2(refused != QLatin1String("<no refusal>"), qPrintable(refused));
         QCOMPARE(s.stockQty(item), -1.0);
     }
+
+    // The lines' products are read together; a line whose product the
+    // store does not have is still refused in the lines' order, named as
+    // before, and moves no stock.
+    void unknownProductRefusedByName_data() {
+        QTest::addColumn<QStringList>("lines"); // "item", "service" or an id the store lacks
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("on the first line") << QStringList{"ghost-1", "item"} << "Product ghost-1 does not exist";
+        QTest::newRow("after known lines") << QStringList{"item", "service", "ghost-2"}
+                                           << "Product ghost-2 does not exist";
+        QTest::newRow("on two lines") << QStringList{"ghost-3", "item", "ghost-3"} << "Product ghost-3 does not exist";
+        QTest::newRow("two unknown, the earlier named") << QStringList{"item", "ghost-5", "service", "ghost-4"}
+                                                        << "Product ghost-5 does not exist";
+    }
+    void unknownProductRefusedByName() {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, refusal);
+        CatalogTestScope s;
+        const QString warehouse = s.addWarehouse(QStringLiteral("W2"));
+        const QString item = s.addProduct(QStringLiteral("Item"), {}, 0);
+        const QString service = s.addProduct(QStringLiteral("Delivery"), {}, 0, true);
+        QStringList products;
+        for (const QString& line : lines) {
+            products << (line == QLatin1String("item") ? item : line == QLatin1String("service") ? service : line);
+        }
+        QCOMPARE(CatalogTestScope::refusal([&] { post(s, saleOf(products, warehouse, false), false); }), refusal);
+        QCOMPARE(s.stockQty(item), 0.0);
+        QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM stockMovements")), 0);
+        // The same lines without the unknown ones are sold.
+        products.removeIf([&](const QString& p) { return p != item && p != service; });
+        post(s, saleOf(products, warehouse, false), false);
+        QCOMPARE(s.stockQty(item), -double(products.count(item)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPostingLineReads)

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QtConcurrent>
 #include <QtTest>
 
@@ -109,6 +110,67 @@ private Q_SLOTS:
         write(text);
         QCOMPARE(StoreSettingsStore().loadStoreUiPreferences().showDashboardTileShortcuts(), shortcutsAfterLoad);
         QCOMPARE(TestAppData::readFile(_path) == text, shortcutsAfterLoad);
+    }
+
+    // The preferences of a file that has lain unchanged are kept in memory;
+    // whatever then changes the file, the next load reads what it holds.
+    void keptPreferencesFollowTheFile_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("checksBoxed"); // postCheckPaymentsToCashBox after the change
+        QTest::newRow("patched by the program") << "patch" << false;
+        QTest::newRow("saved whole by the program") << "save" << false;
+        QTest::newRow("rewritten in place, same size") << "inPlace" << false;
+        QTest::newRow("rewritten in place, time set back") << "inPlaceOldTime" << false;
+        QTest::newRow("saved and renamed outside") << "rename" << false;
+        QTest::newRow("removed") << "remove" << false;
+        QTest::newRow("left alone") << "none" << true;
+    }
+    void keptPreferencesFollowTheFile() {
+        QFETCH(QString, change);
+        QFETCH(bool, checksBoxed);
+        // "true " and "false" take as many bytes: a rewrite keeps the size.
+        const auto text = [](const char* value) {
+            return QByteArray(R"({"uiPrefs":{"postCheckPaymentsToCashBox":)") + value +
+                   R"(},"migratedHideDashboardTileShortcutsV1":true})";
+        };
+        const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
+        const auto setBack = [&] {
+            QFile file(_path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        };
+        write(text("true "));
+        setBack();
+        StoreSettingsStore store;
+        QVERIFY(store.loadStoreUiPreferences().postCheckPaymentsToCashBox());
+        QVERIFY(store.loadStoreUiPreferences().postCheckPaymentsToCashBox()); // kept from here on
+        if (change == "patch") {
+            store.patchStoreUiPreferences(
+                [](const StoreUiPreferences& p) { return p.copyWith({.postCheckPaymentsToCashBox = false}); });
+        } else if (change == "save") {
+            StoreSettingsStore::Loaded loaded = store.loadSettings();
+            StoreSettingsBundle bundle = loaded.bundle;
+            bundle.uiPrefs = bundle.uiPrefs.copyWith({.postCheckPaymentsToCashBox = false});
+            store.saveSettings(loaded, bundle, loaded.security);
+        } else if (change == "inPlace" || change == "inPlaceOldTime") {
+            QFile file(_path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(text("false")), qint64(text("true ").size()));
+            file.close();
+            if (change == "inPlaceOldTime") {
+                setBack();
+            }
+        } else if (change == "rename") {
+            QSaveFile file(_path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text("false"));
+            QVERIFY(file.commit());
+            setBack();
+        } else if (change == "remove") {
+            QVERIFY(QFile::remove(_path));
+        }
+        QCOMPARE(store.loadStoreUiPreferences().postCheckPaymentsToCashBox(), checksBoxed);
+        QCOMPARE(StoreSettingsStore().loadStoreUiPreferences().postCheckPaymentsToCashBox(), checksBoxed);
     }
 
     void withoutUiPrefsTheMigrationWritesACompleteRecord() {

@@ -3,12 +3,16 @@
 // would, whatever happened to the connection or its tables in between.
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
+#include "storage/sql_transaction.h"
 #include "support/sqlite_fixture.h"
 #include "support/sqlite_work_count.h"
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <stdexcept>
 
 class TstSqlHelpers : public QObject {
     Q_OBJECT
@@ -143,6 +147,105 @@ private slots:
             QCOMPARE(Sql::count(one, QStringLiteral("SELECT COUNT(*) + %1 FROM t").arg(i)), qint64(2 + i));
         }
         QCOMPARE(Sql::count(one, QStringLiteral("SELECT COUNT(*) FROM t")), qint64(2));
+    }
+    // A savepoint rolled back, by its caller or by a throw, takes back its
+    // own rows and those of the guards inside it; the outer transaction
+    // goes on and commits the rest. Each case runs twice on the connection
+    // and once more after it was closed and opened, so the guards' kept
+    // statements are reused and then prepared again.
+    void nestedRollbackKeepsTheOuterTransaction_data() {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<int>("undone");
+        QTest::addColumn<bool>("byThrow");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("inner rolled back") << 2 << 2 << false << "1a,1b";
+        QTest::newRow("inner left by a throw") << 2 << 2 << true << "1a,1b";
+        QTest::newRow("middle of three rolled back") << 3 << 2 << false << "1a,1b";
+        QTest::newRow("innermost of three left by a throw") << 3 << 3 << true << "1a,1b,2a,2b";
+        QTest::newRow("none undone") << 3 << 0 << false << "1a,1b,2a,2b,3a,3b";
+    }
+    void nestedRollbackKeepsTheOuterTransaction() {
+        QFETCH(int, levels);
+        QFETCH(int, undone);
+        QFETCH(bool, byThrow);
+        QFETCH(QString, kept);
+        const QString name = QStringLiteral("nested");
+        QSqlDatabase db = open(name);
+        Sql::run(db, QStringLiteral("CREATE TABLE t (n INTEGER PRIMARY KEY, mark TEXT)"));
+        const auto insert = [&](int depth, const char* step) {
+            Sql::run(db, QStringLiteral("INSERT INTO t (mark) VALUES (?)"),
+                     {QString::number(depth) + QLatin1String(step)});
+        };
+        std::function<void(int)> guard = [&](int depth) {
+            SqlTransaction tx(db);
+            QCOMPARE(tx.isNested(), depth > 1);
+            insert(depth, "a");
+            if (depth < levels) {
+                try {
+                    guard(depth + 1);
+                } catch (const std::runtime_error&) {
+                    QVERIFY(byThrow && depth + 1 == undone);
+                }
+            }
+            insert(depth, "b");
+            if (depth == undone) {
+                if (byThrow) {
+                    throw std::runtime_error("undone");
+                }
+                tx.rollback();
+                return;
+            }
+            tx.commit();
+        };
+        for (int run = 0; run < 3; ++run) {
+            if (run == 2) {
+                db.close();
+                QVERIFY(db.open());
+            }
+            Sql::run(db, QStringLiteral("DELETE FROM t"));
+            guard(1);
+            QVERIFY(!SqlTransaction::isOpenOn(name));
+            QCOMPARE(Sql::scalar(db, QStringLiteral("SELECT group_concat(mark, ',') FROM (SELECT mark FROM t "
+                                                    "ORDER BY mark)"))
+                         ->toString(),
+                     kept);
+            // Nothing is left open on the connection: a plain transaction
+            // begins and ends.
+            Sql::run(db, QStringLiteral("BEGIN"));
+            Sql::run(db, QStringLiteral("ROLLBACK"));
+        }
+    }
+
+    // A transaction refused because another connection writes is reported
+    // at once and leaves no guard open; once the other commits, the next
+    // guard on the same connection begins and commits.
+    void refusedBeginLeavesTheGuardUsable() {
+        QSqlDatabase one = open(QStringLiteral("w1"));
+        Sql::run(one, QStringLiteral("PRAGMA journal_mode=WAL"));
+        Sql::run(one, QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        QSqlDatabase two = open(QStringLiteral("w2"));
+        Sql::run(two, QStringLiteral("PRAGMA busy_timeout=0"));
+        {
+            SqlTransaction tx(two); // the statements of two kept from here on
+            tx.commit();
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SqlTransaction writing(one);
+            Sql::run(one, QStringLiteral("INSERT INTO t (a) VALUES (1)"));
+            bool refused = false;
+            try {
+                SqlTransaction tx(two);
+            } catch (const DatabaseException& e) {
+                refused = e.message().contains(QStringLiteral("locked"));
+            }
+            QVERIFY(refused);
+            QVERIFY(!SqlTransaction::isOpenOn(QStringLiteral("w2")));
+            writing.commit();
+            SqlTransaction tx(two);
+            Sql::run(two, QStringLiteral("INSERT INTO t (a) VALUES (10)"));
+            tx.commit();
+        }
+        QCOMPARE(Sql::count(one, QStringLiteral("SELECT SUM(a) FROM t")), qint64(22));
     }
 };
 

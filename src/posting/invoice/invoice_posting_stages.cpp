@@ -69,8 +69,18 @@ PostingStageResult InvoiceValidationStage::run(PostingContext& context) const {
     if (lines.empty()) {
         return fail("missing_lines", QStringLiteral("At least one line is required"));
     }
-    // Each product read once: whether it exists, and whether it is a
-    // service for the inventory step.
+    // The lines' products read together, once each: whether they exist,
+    // and whether they are services for the inventory step. The lines are
+    // then checked in their order, as if each had read its own.
+    QStringList productIds;
+    productIds.reserve(static_cast<qsizetype>(lines.size()));
+    for (const OrderedJson& line : lines) {
+        const QString productId = PostingValues::textMember(line, "product_id");
+        if (!productId.isEmpty()) {
+            productIds << productId; // a repeated id is found once
+        }
+    }
+    const QHash<QString, bool> found = PostEffectWriter::productServiceFlags(db, productIds);
     PostingStageSteps::ProductServiceFlags products;
     for (const OrderedJson& line : lines) {
         const QString productId = PostingValues::textMember(line, "product_id");
@@ -86,7 +96,9 @@ PostingStageResult InvoiceValidationStage::run(PostingContext& context) const {
         }
         auto product = products.constFind(productId);
         if (product == products.constEnd()) {
-            product = products.insert(productId, PostEffectWriter::productServiceFlag(db, productId));
+            const auto service = found.constFind(productId);
+            product = products.insert(productId, service == found.constEnd() ? std::nullopt
+                                                                             : std::optional<bool>(*service));
         }
         if (!product->has_value()) {
             return fail("product_not_found", QStringLiteral("Product ") + productId + QStringLiteral(" does not exist"));
