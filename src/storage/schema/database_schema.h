@@ -9,7 +9,7 @@ struct DatabaseRuntimeState;
 // use of the connection.
 class DatabaseSchema {
 public:
-    static constexpr int kVersion = 108;
+    static constexpr int kVersion = 109;
 
     // Runs inside the open transaction for a new file (user version 0): the
     // version 2 schema, then every upgrade step up to version.

@@ -718,6 +718,13 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
                                 "amount)");
         SchemaColumns::exec(db, "ANALYZE idx_invoice_payment_splits_kind_amount");
         break;
+    case 109:
+        // Profit by product, the estimated tax by product and the summary's
+        // product sums over every warehouse of a branch read each product's
+        // kept sales summed over the warehouses, one row per product,
+        // instead of one row per product and warehouse grouped at read time.
+        ProductSalesTotalsSchema::addBranchTotals(db);
+        break;
     case 92:
     case 95:
     case 97:
