@@ -407,12 +407,14 @@ private slots:
             for (int i = 0; i < 365; ++i) {
                 const QString id = QStringLiteral("s-%1").arg(i);
                 sale(db, id, QDate(2026, 1, 1).addDays(i).toString("yyyy-MM-dd") + "T10:00:00.000", "posted",
-                     QStringLiteral("wh-%1").arg(i % warehouses), 30);
+                     QStringLiteral("wh-%1").arg((i / 8) % warehouses), 30);
                 for (int p = 0; p < 5; ++p) {
                     line(db, id, QStringLiteral("p-%1").arg((i * 5 + p) % 40), 1, 6);
                 }
             }
             QVERIFY(db.commit());
+            // Each product sold in every warehouse.
+            QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM productSalesTotals WHERE period = '2026'"), 40 * warehouses);
             Sql::exec(db, "ANALYZE");
             SqliteWorkCount work(db);
             const QList<ReportRow> rows =
