@@ -80,10 +80,14 @@ ProductProfitReader::ProductSums ProductProfitReader::productSums(QSqlDatabase& 
             }
             arms << arm;
         } else {
-            QString arm = QStringLiteral("SELECT productId AS pid, %1 AS n, %2 AS q, %3 AS r FROM productSalesTotals "
+            // One warehouse's kept rows, or the branch's sums over all of
+            // them: one row per product either way.
+            QString arm = QStringLiteral("SELECT productId AS pid, %1 AS n, %2 AS q, %3 AS r FROM %4 "
                                          "WHERE organizationId = ? AND branchId = ? AND period = ?")
                               .arg(armShare(p, QStringLiteral("lines")), armShare(p, QStringLiteral("quantity")),
-                                   armShare(p, QStringLiteral("revenue")));
+                                   armShare(p, QStringLiteral("revenue")),
+                                   warehouse ? QStringLiteral("productSalesTotals")
+                                             : QStringLiteral("productSalesBranchTotals"));
             out.binds << org << branch << p.period;
             if (warehouse) {
                 arm += QStringLiteral(" AND warehouseId = ?");

@@ -42,7 +42,7 @@ const QStringList kExpectedTables = {
     "partnerNumberSequences",
     "branchDailyTotals", "branchTotals",
     "partnerTotals", "branchProductCounts", "branchStockFigures", "productSalesTotals",
-    "customerSalesTotals", "salesInvoicesWithoutItems",
+    "productSalesBranchTotals", "customerSalesTotals", "salesInvoicesWithoutItems",
 };
 
 int g_connection = 0;
