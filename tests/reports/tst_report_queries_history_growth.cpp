@@ -11,6 +11,7 @@
 #include "storage/sql_transaction.h"
 #include "support/report_test_shop.h"
 #include "support/sqlite_work_count.h"
+#include "support/work_growth_check.h"
 
 #include <QtTest>
 #include <functional>
@@ -158,15 +159,10 @@ private slots:
         }
         QVERIFY(!work[0].result.isEmpty());
         QCOMPARE(texts(work[1].result), texts(work[0].result));
-        QVERIFY(work[0].steps > 0);
-        QCOMPARE(work[1].statements, work[0].statements);
-        QCOMPARE(work[1].rows, work[0].rows);
-        QVERIFY2(work[1].steps <= work[0].steps + work[0].steps / 10,
-                 qPrintable(QStringLiteral("steps: %1 after %2 older documents, %3 after %4")
-                                .arg(work[0].steps)
-                                .arg(sizes[0])
-                                .arg(work[1].steps)
-                                .arg(sizes[1])));
+        const QString fault =
+            workGrowthFault({work[0].statements, work[0].rows, work[0].steps}, sizes[0],
+                            {work[1].statements, work[1].rows, work[1].steps}, sizes[1]);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };
 
