@@ -21,9 +21,7 @@ const QDate kFrom(2026, 3, 1);
 const QDate kTo(2026, 3, 31);
 
 struct Work {
-    qint64 statements = 0;
-    qint64 steps = 0;
-    qint64 rows = 0;
+    CountedWork counted;
     QList<ReportRow> result;
 };
 
@@ -104,9 +102,7 @@ struct Shop {
         Work w;
         SqliteWorkCount count(shop.db());
         w.result = call();
-        w.statements = count.statements();
-        w.steps = count.steps();
-        w.rows = count.rows();
+        w.counted = countedWork(count);
         return w;
     }
 };
@@ -160,8 +156,7 @@ private slots:
         QVERIFY(!work[0].result.isEmpty());
         QCOMPARE(texts(work[1].result), texts(work[0].result));
         const QString fault =
-            workGrowthFault({work[0].statements, work[0].rows, work[0].steps}, sizes[0],
-                            {work[1].statements, work[1].rows, work[1].steps}, sizes[1]);
+            workGrowthFault(work[0].counted, sizes[0], work[1].counted, sizes[1]);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };

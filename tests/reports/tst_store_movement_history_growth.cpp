@@ -25,9 +25,7 @@ const QDate kFrom(2026, 3, 1);
 const QDate kTo(2026, 3, 31);
 
 struct Work {
-    qint64 statements = 0;
-    qint64 steps = 0;
-    qint64 rows = 0;
+    CountedWork counted;
     StoreMovementDashboard dashboard;
 };
 
@@ -122,9 +120,7 @@ struct Shop {
         Work w;
         SqliteWorkCount count(shop.db());
         w.dashboard = reports.storeMovementSummaryBetween(kFrom, kTo, 15);
-        w.statements = count.statements();
-        w.steps = count.steps();
-        w.rows = count.rows();
+        w.counted = countedWork(count);
         return w;
     }
 };
@@ -199,8 +195,7 @@ private slots:
         QCOMPARE(work[1].dashboard.amount("totalSales"), work[0].dashboard.amount("totalSales"));
         QCOMPARE(work[1].dashboard.count("salesInvoices"), work[0].dashboard.count("salesInvoices"));
         const QString fault =
-            workGrowthFault({work[0].statements, work[0].rows, work[0].steps}, sizes[0],
-                            {work[1].statements, work[1].rows, work[1].steps}, sizes[1]);
+            workGrowthFault(work[0].counted, sizes[0], work[1].counted, sizes[1]);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };

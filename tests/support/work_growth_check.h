@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/sqlite_work_count.h"
+
 #include <QString>
 
 // The work one operation did on a store, as SqliteWorkCount counted it.
@@ -8,6 +10,10 @@ struct CountedWork {
     qint64 rows = 0;
     qint64 steps = 0;
 };
+
+inline CountedWork countedWork(const SqliteWorkCount& count) {
+    return {count.statements(), count.rows(), count.steps()};
+}
 
 // Empty when the operation did the same work on the larger store as on the
 // smaller: the same statements and rows, and at most a tenth more steps
