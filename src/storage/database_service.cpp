@@ -49,7 +49,7 @@ DatabaseService::UpgradeStep& upgradeOverride() {
 // re-analyses the tables it used whose size has changed a lot since. Not on
 // closing: a file closed after a refused restore must be the file it was.
 // Failures (a read-only file) leave the plans as they were.
-constexpr int kDbStatsSampleRows = 400;
+constexpr int kDbStatsSampleRows = DatabaseSchema::kStatsSampleRows;
 constexpr qint64 kDbStatsOptimizeEveryMs = 3600 * 1000;
 
 bool dbStatsExec(QSqlDatabase& db, const QString& sql) {

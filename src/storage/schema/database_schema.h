@@ -10,6 +10,11 @@ struct DatabaseRuntimeState;
 class DatabaseSchema {
 public:
     static constexpr int kVersion = 111;
+    // Rows sampled per index when the planner's statistics are gathered
+    // (PRAGMA analysis_limit): on opening, by PRAGMA optimize and by the
+    // upgrade steps that add an index, so every index's figures are of the
+    // same kind and the planner weighs them alike.
+    static constexpr int kStatsSampleRows = 400;
 
     // Runs inside the open transaction for a new file (user version 0): the
     // version 2 schema, then every upgrade step up to version.

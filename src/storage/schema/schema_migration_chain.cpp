@@ -264,6 +264,10 @@ void SchemaMigrationChain::backfillInvoiceNumbers(QSqlDatabase& db, const QStrin
 static_assert(SchemaMigrationChain::kLastStep == DatabaseSchema::kVersion);
 
 void SchemaMigrationChain::upgrade(QSqlDatabase& db, int oldVersion) {
+    // A step that analyses the index it adds samples it as the program
+    // samples every other index: an index counted whole beside sampled ones
+    // looks far less selective than they do, and the planner passes it by.
+    SchemaColumns::exec(db, QStringLiteral("PRAGMA analysis_limit=%1").arg(DatabaseSchema::kStatsSampleRows));
     if (oldVersion < 2) {
         dropLegacyTables(db);
         createV2Schema(db);
