@@ -238,20 +238,20 @@ BENCHMARK(BM_BrowserQueriesYearCash)->UseManualTime()->Unit(benchmark::kMillisec
 BENCHMARK(BM_BrowserQueriesYearCard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Profit by product of a period: the query, and the query with the screen
-// built from its rows. The bare statement reads the same rows: the branch's
-// kept sales of the period's year or month over all warehouses (what the
-// program reads for these periods, its days after the last sale being
-// empty) with their products.
+// built from its rows. The bare statement reads the same rows: the kept
+// sales of the period's year or month (what the program reads for these
+// periods, its days after the last sale being empty) with their products.
 // history_bare_ms is the grouped read of every item line of the period that
 // the kept sales spare.
 void profitOf(benchmark::State& state, const ReportPeriod& period, const QString& keptPeriod, bool screen) {
     CallTimes program, bare, history;
     BareStatement kept(db(),
-                       QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, x.quantity, x.revenue, x.quantity * "
-                                      "COALESCE(p.costPrice, 0) FROM productSalesBranchTotals x LEFT JOIN products p "
-                                      "ON p.id = x.productId AND p.organizationId = ? AND p.branchId = ? WHERE "
-                                      "x.organizationId = ? AND x.branchId = ? AND x.period = ? AND x.lines > 0 AND "
-                                      "COALESCE(p.isFrozen, 0) = 0 ORDER BY productName, x.productId"),
+                       QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, x.q, x.r, x.q * COALESCE(p.costPrice, "
+                                      "0) FROM (SELECT productId AS pid, SUM(lines) AS n, SUM(quantity) AS q, "
+                                      "SUM(revenue) AS r FROM productSalesTotals WHERE organizationId = ? AND branchId = "
+                                      "? AND period = ? GROUP BY productId) x LEFT JOIN products p ON p.id = x.pid AND "
+                                      "p.organizationId = ? AND p.branchId = ? WHERE x.n > 0 AND COALESCE(p.isFrozen, "
+                                      "0) = 0 ORDER BY productName, x.pid"),
                        4);
     BareStatement grouped(db(),
                           QStringLiteral("SELECT p.name, SUM(it.quantity), SUM(it.lineTotal), SUM(it.quantity * "
@@ -264,8 +264,8 @@ void profitOf(benchmark::State& state, const ReportPeriod& period, const QString
     // The two passes the program makes over the kept rows of the period and
     // over the catalogue, alone: the least any read of these rows costs.
     BareStatement keptPass(db(),
-                           QStringLiteral("SELECT productId, lines, quantity, revenue FROM productSalesBranchTotals "
-                                          "WHERE organizationId = ? AND branchId = ? AND period = ?"),
+                           QStringLiteral("SELECT productId, lines, quantity, revenue FROM productSalesTotals WHERE "
+                                          "organizationId = ? AND branchId = ? AND period = ?"),
                            4);
     BareStatement catalogPass(db(),
                               QStringLiteral("SELECT id, name, costPrice, isFrozen FROM products WHERE organizationId = "
@@ -292,7 +292,7 @@ void profitOf(benchmark::State& state, const ReportPeriod& period, const QString
         });
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
-        bare.add(timed([&] { kept.run({org, branch, org, branch, keptPeriod}); }));
+        bare.add(timed([&] { kept.run({org, branch, keptPeriod, org, branch}); }));
         passes.add(timed([&] {
             keptPass.run({org, branch, keptPeriod});
             catalogPass.run({org, branch});

@@ -80,14 +80,10 @@ ProductProfitReader::ProductSums ProductProfitReader::productSums(QSqlDatabase& 
             }
             arms << arm;
         } else {
-            // One warehouse's kept rows, or the branch's sums over all of
-            // them: one row per product either way.
-            QString arm = QStringLiteral("SELECT productId AS pid, %1 AS n, %2 AS q, %3 AS r FROM %4 "
+            QString arm = QStringLiteral("SELECT productId AS pid, %1 AS n, %2 AS q, %3 AS r FROM productSalesTotals "
                                          "WHERE organizationId = ? AND branchId = ? AND period = ?")
                               .arg(armShare(p, QStringLiteral("lines")), armShare(p, QStringLiteral("quantity")),
-                                   armShare(p, QStringLiteral("revenue")),
-                                   warehouse ? QStringLiteral("productSalesTotals")
-                                             : QStringLiteral("productSalesBranchTotals"));
+                                   armShare(p, QStringLiteral("revenue")));
             out.binds << org << branch << p.period;
             if (warehouse) {
                 arm += QStringLiteral(" AND warehouseId = ?");

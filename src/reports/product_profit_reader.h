@@ -19,9 +19,8 @@
 // ordered by name. Frozen products are left out. With a warehouse only the
 // invoices of that warehouse count.
 //
-// The sums come from the kept product sales of whole years and months (of
-// the warehouse, or the branch's sums over all warehouses) and from the
-// invoices of the days around them (ProductSalesPeriodPlan); they
+// The sums come from the kept product sales of whole years and months and
+// from the invoices of the days around them (ProductSalesPeriodPlan); they
 // equal one grouped read of every item line of the period (`groupedRows`).
 class ProductProfitReader {
 public:

@@ -1,8 +1,7 @@
 // Random sequences of every document the program keeps books for, on a real
 // database. After each step the stock of every warehouse is its opening plus
 // its movements, the cash box the sum of its rows, each partner's balance
-// the sum of its ledger rows, the kept product sales the grouped item lines,
-// and the home figures, the finance accounts and
+// the sum of its ledger rows, and the home figures, the finance accounts and
 // the partner lists read those same numbers. Whatever a document moved, its
 // void, delete or return void moves back, to the cent.
 #include "banking/banking_service.h"
@@ -23,7 +22,6 @@
 #include "support/branch_totals_check.h"
 #include "support/catalog_test_scope.h"
 #include "support/partner_totals_check.h"
-#include "support/product_sales_totals_check.h"
 #include "support/test_rows.h"
 
 #include <QRandomGenerator>
@@ -259,11 +257,6 @@ struct BooksShop {
         // The kept figures of every partner: the grouped ledger and invoices.
         if (const QString d = PartnerTotalsCheck::firstDifference(db); !d.isEmpty()) {
             return QStringLiteral("kept partner figures ") + d;
-        }
-        // The kept product sales per warehouse and over the branch's
-        // warehouses: the grouped item lines.
-        if (const QString d = ProductSalesTotalsCheck::firstDifference(db); !d.isEmpty()) {
-            return QStringLiteral("kept product sales ") + d;
         }
         return {};
     }

@@ -1,10 +1,8 @@
 // Profit by product's kept sales on a real database file: random writes to
 // the sales invoices and their items (inserts, items before their invoice,
 // each summed column changed, moves between invoices, days, warehouses and
-// branches, voids, quotes, deletes, odd stamps) leave them, per warehouse and
-// over a branch's warehouses, equal to a fresh grouped read; a file from
-// before them gets them summed once, and one keeping warehouses only gets
-// the branch's sums from its kept rows; the profit
+// branches, voids, quotes, deletes, odd stamps) leave them equal to a fresh
+// grouped read; a file from before them gets them summed once; the profit
 // rows of a period (whole and cut months and years, across years, one day,
 // stamps at the edges of days and months, frozen and deleted products) equal
 // one grouped read of the period's item lines, with and without a
@@ -176,63 +174,6 @@ private slots:
         QCOMPARE(kept("2026").value("r").toDouble(), 75.0);
     }
 
-    // A file that keeps the sales per warehouse only, its triggers blind to
-    // the branch's sums: adding them sums every branch over its warehouses
-    // from the kept rows, and the triggers made again keep both after every
-    // kind of write.
-    void branchSumsAreAddedToAFileKeepingWarehousesOnly() {
-        CatalogTestScope scope;
-        QSqlDatabase db = scope.db();
-        sale(db, "s-1", "2026-03-01T11:00:00.000", "posted", "wh-1", 70);
-        line(db, "s-1", "p-1", 2, 30);
-        line(db, "s-1", "p-2", 1, 40);
-        sale(db, "s-2", "2026-03-09T11:00:00.000", "posted", "wh-2", 12);
-        line(db, "s-2", "p-1", 3, 12);
-        sale(db, "s-3", "2026-04-02T09:00:00.000", "posted", QVariant(), 8, QStringLiteral("br-2"));
-        line(db, "s-3", "p-1", 1, 8);
-        Sql::exec(db, "DROP TABLE productSalesBranchTotals");
-        const auto triggers = Sql::rows(db, "SELECT name, tbl_name FROM sqlite_master WHERE type = "
-                                                          "'trigger' AND name LIKE 'trg_%_product_sales_%'");
-        QCOMPARE(int(triggers.size()), 6);
-        for (const QVariantMap& r : triggers) {
-            const QString name = r.value("name").toString();
-            const QString event = name.endsWith("_insert") ? "INSERT" : name.endsWith("_delete") ? "DELETE" : "UPDATE";
-            Sql::exec(db, "DROP TRIGGER " + name);
-            Sql::exec(db, QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN SELECT 1; END")
-                              .arg(name, event, r.value("tbl_name").toString()));
-        }
-        ProductSalesTotalsSchema::addBranchTotals(db);
-        QVERIFY2(ProductSalesTotalsCheck::firstDifference(db).isEmpty(),
-                 qPrintable(ProductSalesTotalsCheck::firstDifference(db)));
-        const auto branchRevenue = [&](const QString& branch, const char* period, const char* product) {
-            return Sql::scalar(db, "SELECT revenue FROM productSalesBranchTotals WHERE organizationId = ? AND branchId = "
-                                   "? AND period = ? AND productId = ?",
-                               {kOrg, branch, period, product})
-                .value_or(QVariant(0.0))
-                .toDouble();
-        };
-        QCOMPARE(branchRevenue(kBranch, "2026-03", "p-1"), 42.0);
-        QCOMPARE(branchRevenue(QStringLiteral("br-2"), "2026", "p-1"), 8.0);
-        // A sale, a move to another warehouse, a day moved, a void, a line
-        // changed and one deleted, each kept in both.
-        sale(db, "s-4", "2026-03-20T10:00:00.000", "posted", "wh-2", 9);
-        line(db, "s-4", "p-2", 1, 9);
-        Sql::exec(db, "UPDATE salesInvoices SET warehouseId = 'wh-2' WHERE id = 's-1'");
-        Sql::exec(db, "UPDATE salesInvoices SET invoiceDate = '2026-05-02T10:00:00.000' WHERE id = 's-2'");
-        Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = 'voided' WHERE id = 's-3'");
-        Sql::exec(db, "UPDATE salesInvoiceItems SET lineTotal = 50 WHERE invoiceId = 's-1' AND productId = 'p-2'");
-        Sql::exec(db, "DELETE FROM salesInvoiceItems WHERE invoiceId = 's-4'");
-        QVERIFY2(ProductSalesTotalsCheck::firstDifference(db).isEmpty(),
-                 qPrintable(ProductSalesTotalsCheck::firstDifference(db)));
-        QCOMPARE(branchRevenue(kBranch, "2026", "p-1"), 42.0);
-        QCOMPARE(branchRevenue(kBranch, "2026-03", "p-1"), 30.0);
-        QCOMPARE(branchRevenue(QStringLiteral("br-2"), "2026", "p-1"), 0.0);
-        // Adding them again changes nothing.
-        ProductSalesTotalsSchema::addBranchTotals(db);
-        QVERIFY(ProductSalesTotalsCheck::firstDifference(db).isEmpty());
-        QCOMPARE(branchRevenue(kBranch, "2026-05", "p-1"), 12.0);
-    }
-
     void profitRowsEqualAGroupedRead_data() {
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
@@ -392,37 +333,6 @@ private slots:
             steps[round] = work.steps();
         }
         QVERIFY2(steps[1] < steps[0] * 3 / 2, qPrintable(QStringLiteral("%1 then %2 steps").arg(steps[0]).arg(steps[1])));
-    }
-
-    // A year over all warehouses reads each product's sums over the branch:
-    // the same lines spread over eight warehouses instead of one leave the
-    // work the same.
-    void allWarehousesReadDoesNotGrowWithTheWarehouses() {
-        qint64 steps[2] = {0, 0};
-        for (int round = 0; round < 2; ++round) {
-            CatalogTestScope scope;
-            QSqlDatabase db = scope.db();
-            QVERIFY(db.transaction());
-            const int warehouses = round == 0 ? 1 : 8;
-            for (int i = 0; i < 365; ++i) {
-                const QString id = QStringLiteral("s-%1").arg(i);
-                sale(db, id, QDate(2026, 1, 1).addDays(i).toString("yyyy-MM-dd") + "T10:00:00.000", "posted",
-                     QStringLiteral("wh-%1").arg((i / 8) % warehouses), 30);
-                for (int p = 0; p < 5; ++p) {
-                    line(db, id, QStringLiteral("p-%1").arg((i * 5 + p) % 40), 1, 6);
-                }
-            }
-            QVERIFY(db.commit());
-            // Each product sold in every warehouse.
-            QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM productSalesTotals WHERE period = '2026'"), 40 * warehouses);
-            Sql::exec(db, "ANALYZE");
-            SqliteWorkCount work(db);
-            const QList<ReportRow> rows =
-                ProductProfitReader::rows(db, kOrg, kBranch, ReportPeriod(QDate(2026, 1, 1), QDate(2026, 12, 31)), {});
-            QCOMPARE(rows.size(), qsizetype(40));
-            steps[round] = work.steps();
-        }
-        QVERIFY2(steps[1] < steps[0] * 5 / 4, qPrintable(QStringLiteral("%1 then %2 steps").arg(steps[0]).arg(steps[1])));
     }
 
     // Posting a draft (both count) leaves the kept sales as they were and

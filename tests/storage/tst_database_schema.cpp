@@ -42,7 +42,7 @@ const QStringList kExpectedTables = {
     "partnerNumberSequences",
     "branchDailyTotals", "branchTotals",
     "partnerTotals", "branchProductCounts", "branchStockFigures", "productSalesTotals",
-    "productSalesBranchTotals", "customerSalesTotals", "salesInvoicesWithoutItems",
+    "customerSalesTotals", "salesInvoicesWithoutItems",
 };
 
 int g_connection = 0;

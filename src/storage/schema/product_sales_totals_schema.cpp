@@ -6,7 +6,6 @@
 
 namespace {
 const QString kSalesKey = QStringLiteral("organizationId, branchId, period, productId, warehouseId");
-const QString kBranchKey = QStringLiteral("organizationId, branchId, period, productId");
 
 // The two periods of a month: its year (the first four characters) and the
 // month itself, as rows k.n of a two-row list.
@@ -25,64 +24,48 @@ QString salesShare(const QString& value, int sign) {
 }
 
 // Adds (sign +1) or takes back (sign -1) one item row's share, to its
-// month and its year, when its invoice counts: once under its warehouse and
-// once in its branch's sums over every warehouse. The share itself is
-// written in the update rather than read from excluded.column: SQLite's
-// table rename rewrites "excluded" in a trigger into the table's name.
+// month and its year, when its invoice counts. The share itself is written
+// in the update rather than read from excluded.column: SQLite's table
+// rename rewrites "excluded" in a trigger into the table's name.
 QString itemShare(const QString& row, int sign) {
     const QString lines = salesShare(QStringLiteral("1"), sign);
     const QString quantity = salesShare(QStringLiteral("COALESCE(%1.quantity, 0)").arg(row), sign);
     const QString revenue = salesShare(QStringLiteral("COALESCE(%1.lineTotal, 0)").arg(row), sign);
     const QString month = keptMonthOf(QStringLiteral("i.invoiceDate"));
-    const QString counts = QStringLiteral("FROM salesInvoices i, %1 WHERE i.id = %2.invoiceId AND i.organizationId IS "
-                                          "NOT NULL AND i.branchId IS NOT NULL AND %2.productId IS NOT NULL AND %3 IS "
-                                          "NOT NULL AND %4")
-                               .arg(kSalesPeriods, row, month, kSalesCounted.arg(QStringLiteral("i")));
-    const QString added = QStringLiteral("DO UPDATE SET lines = lines + %1, quantity = quantity + %2, revenue = "
-                                         "revenue + %3;")
-                              .arg(lines, quantity, revenue);
     return QStringLiteral("INSERT INTO productSalesTotals (%1, lines, quantity, revenue) SELECT i.organizationId, "
                           "i.branchId, substr(%2, 1, k.n), %3.productId, COALESCE(i.warehouseId, ''), %4, %5, %6 "
-                          "%7 ON CONFLICT(%1) %8 "
-                          "INSERT INTO productSalesBranchTotals (%9, lines, quantity, revenue) SELECT "
-                          "i.organizationId, i.branchId, substr(%2, 1, k.n), %3.productId, %4, %5, %6 %7 "
-                          "ON CONFLICT(%9) %8")
-        .arg(kSalesKey, month, row, lines, quantity, revenue, counts, added, kBranchKey);
+                          "FROM salesInvoices i, %7 WHERE i.id = %3.invoiceId AND i.organizationId IS NOT NULL AND "
+                          "i.branchId IS NOT NULL AND %3.productId IS NOT NULL AND %2 IS NOT NULL AND %8 "
+                          "ON CONFLICT(%1) DO UPDATE SET lines = lines + %4, quantity = quantity + %5, "
+                          "revenue = revenue + %6;")
+        .arg(kSalesKey, month, row, lines, quantity, revenue, kSalesPeriods, kSalesCounted.arg(QStringLiteral("i")));
 }
 
 // Adds or takes back the share of all items of one invoice row (an invoice
 // written, voided, moved to another day or warehouse, deleted): the kept
 // rows its items go to are made first, then each is changed by the sums of
-// that product's items of the invoice. `branchMoves` is the condition under
-// which the branch's sums change too (an invoice moved to another warehouse
-// leaves them as they were).
-QString invoiceShare(const QString& row, int sign, const QString& branchMoves = QStringLiteral("1")) {
+// that product's items of the invoice.
+QString invoiceShare(const QString& row, int sign) {
     const QString month = keptMonthOf(row + QStringLiteral(".invoiceDate"));
     const QString counts = QStringLiteral("%1.organizationId IS NOT NULL AND %1.branchId IS NOT NULL AND %2 IS NOT "
                                           "NULL AND %3")
                                .arg(row, month, kSalesCounted.arg(row));
-    const auto share = [&](const QString& table, const QString& key, const QString& keyOfRow, const QString& place,
-                           const QString& when) {
-        const QString ofProduct = QStringLiteral("FROM salesInvoiceItems it WHERE it.invoiceId = %1.id AND "
-                                                 "it.productId = %2.productId")
-                                      .arg(row, table);
-        return QStringLiteral("INSERT INTO %1 (%2) SELECT DISTINCT %3.organizationId, %3.branchId, substr(%4, 1, "
-                              "k.n), it.productId%5 FROM salesInvoiceItems it, %6 WHERE it.invoiceId = %3.id AND "
-                              "it.productId IS NOT NULL AND %7 AND %8 ON CONFLICT(%2) DO NOTHING; "
-                              "UPDATE %1 SET lines = lines + %9, quantity = quantity + %10, revenue = revenue + %11 "
-                              "WHERE organizationId = %3.organizationId AND branchId = %3.branchId AND period IN "
-                              "(substr(%4, 1, 4), %4)%12 AND productId IN (SELECT productId FROM salesInvoiceItems "
-                              "WHERE invoiceId = %3.id) AND %7 AND %8;")
-            .arg(table, key, row, month, keyOfRow, kSalesPeriods, counts, when,
-                 salesShare(QStringLiteral("(SELECT COUNT(*) %1)").arg(ofProduct), sign),
-                 salesShare(QStringLiteral("(SELECT COALESCE(SUM(it.quantity), 0) %1)").arg(ofProduct), sign),
-                 salesShare(QStringLiteral("(SELECT COALESCE(SUM(it.lineTotal), 0) %1)").arg(ofProduct), sign), place);
-    };
-    return share(QStringLiteral("productSalesTotals"), kSalesKey,
-                 QStringLiteral(", COALESCE(%1.warehouseId, '')").arg(row),
-                 QStringLiteral(" AND warehouseId = COALESCE(%1.warehouseId, '')").arg(row), QStringLiteral("1")) +
-           QLatin1Char(' ') +
-           share(QStringLiteral("productSalesBranchTotals"), kBranchKey, QString(), QString(), branchMoves);
+    const QString ofProduct = QStringLiteral("FROM salesInvoiceItems it WHERE it.invoiceId = %1.id AND it.productId = "
+                                             "productSalesTotals.productId")
+                                  .arg(row);
+    return QStringLiteral("INSERT INTO productSalesTotals (%1) SELECT DISTINCT %2.organizationId, %2.branchId, "
+                          "substr(%3, 1, k.n), it.productId, COALESCE(%2.warehouseId, '') FROM salesInvoiceItems it, "
+                          "%4 WHERE it.invoiceId = %2.id AND it.productId IS NOT NULL AND %5 "
+                          "ON CONFLICT(%1) DO NOTHING; "
+                          "UPDATE productSalesTotals SET lines = lines + %6, quantity = quantity + %7, "
+                          "revenue = revenue + %8 WHERE organizationId = %2.organizationId AND branchId = "
+                          "%2.branchId AND period IN (substr(%3, 1, 4), %3) AND warehouseId = COALESCE(%2.warehouseId, "
+                          "'') AND productId IN (SELECT productId FROM salesInvoiceItems WHERE invoiceId = %2.id) AND "
+                          "%5;")
+        .arg(kSalesKey, row, month, kSalesPeriods, counts,
+             salesShare(QStringLiteral("(SELECT COUNT(*) %1)").arg(ofProduct), sign),
+             salesShare(QStringLiteral("(SELECT COALESCE(SUM(it.quantity), 0) %1)").arg(ofProduct), sign),
+             salesShare(QStringLiteral("(SELECT COALESCE(SUM(it.lineTotal), 0) %1)").arg(ofProduct), sign));
 }
 
 void salesTrigger(QSqlDatabase& db, const QString& name, const QString& event, const QString& table, const QString& when,
@@ -121,55 +104,33 @@ void fillSales(QSqlDatabase& db) {
                            "organizationId, branchId, keptYear, productId, warehouseId")
                 .arg(kSalesKey));
 }
+} // namespace
 
-// Each branch's sums over its warehouses, from the kept rows per warehouse.
-void fillBranchSales(QSqlDatabase& db) {
-    SchemaColumns::exec(
-        db, QStringLiteral("INSERT INTO productSalesBranchTotals (%1, lines, quantity, revenue) SELECT organizationId, "
-                           "branchId, period, productId, SUM(lines), SUM(quantity), SUM(revenue) FROM "
-                           "productSalesTotals GROUP BY organizationId, branchId, period, productId")
-                .arg(kBranchKey));
-}
-
-void createTables(QSqlDatabase& db) {
+void ProductSalesTotalsSchema::create(QSqlDatabase& db) {
     SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS productSalesTotals ("
                             "organizationId TEXT NOT NULL, branchId TEXT NOT NULL, period TEXT NOT NULL, "
                             "productId TEXT NOT NULL, warehouseId TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
                             "quantity REAL NOT NULL DEFAULT 0, revenue REAL NOT NULL DEFAULT 0, "
                             "PRIMARY KEY (organizationId, branchId, period, productId, warehouseId)) WITHOUT ROWID");
-    SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS productSalesBranchTotals ("
-                            "organizationId TEXT NOT NULL, branchId TEXT NOT NULL, period TEXT NOT NULL, "
-                            "productId TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
-                            "quantity REAL NOT NULL DEFAULT 0, revenue REAL NOT NULL DEFAULT 0, "
-                            "PRIMARY KEY (organizationId, branchId, period, productId)) WITHOUT ROWID");
-}
-
-const char* const kTriggers[] = {
-    "trg_salesInvoiceItems_product_sales_insert", "trg_salesInvoiceItems_product_sales_delete",
-    "trg_salesInvoiceItems_product_sales_update", "trg_salesInvoices_product_sales_insert",
-    "trg_salesInvoices_product_sales_delete",     "trg_salesInvoices_product_sales_update",
-};
-
-void createTriggers(QSqlDatabase& db) {
     if (salesTableExists(db, "salesInvoiceItems")) {
         const QString t = QStringLiteral("salesInvoiceItems");
-        salesTrigger(db, QString::fromLatin1(kTriggers[0]), QStringLiteral("INSERT"), t, {},
-                     itemShare(QStringLiteral("NEW"), 1));
-        salesTrigger(db, QString::fromLatin1(kTriggers[1]), QStringLiteral("DELETE"), t, {},
-                     itemShare(QStringLiteral("OLD"), -1));
+        salesTrigger(db, QStringLiteral("trg_salesInvoiceItems_product_sales_insert"), QStringLiteral("INSERT"), t, {},
+                itemShare(QStringLiteral("NEW"), 1));
+        salesTrigger(db, QStringLiteral("trg_salesInvoiceItems_product_sales_delete"), QStringLiteral("DELETE"), t, {},
+                itemShare(QStringLiteral("OLD"), -1));
         const QStringList watched{QStringLiteral("invoiceId"), QStringLiteral("productId"), QStringLiteral("quantity"),
                                   QStringLiteral("lineTotal")};
-        salesTrigger(db, QString::fromLatin1(kTriggers[2]),
-                     QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", ")), t, salesChanged(watched),
-                     itemShare(QStringLiteral("OLD"), -1) + QLatin1Char(' ') + itemShare(QStringLiteral("NEW"), 1));
+        salesTrigger(db, QStringLiteral("trg_salesInvoiceItems_product_sales_update"),
+                QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", ")), t, salesChanged(watched),
+                itemShare(QStringLiteral("OLD"), -1) + QLatin1Char(' ') + itemShare(QStringLiteral("NEW"), 1));
     }
     if (salesTableExists(db, "salesInvoices")) {
         const QString t = QStringLiteral("salesInvoices");
         // Items written before their invoice count from when it arrives.
-        salesTrigger(db, QString::fromLatin1(kTriggers[3]), QStringLiteral("INSERT"), t, {},
-                     invoiceShare(QStringLiteral("NEW"), 1));
-        salesTrigger(db, QString::fromLatin1(kTriggers[4]), QStringLiteral("DELETE"), t, {},
-                     invoiceShare(QStringLiteral("OLD"), -1));
+        salesTrigger(db, QStringLiteral("trg_salesInvoices_product_sales_insert"), QStringLiteral("INSERT"), t, {},
+                invoiceShare(QStringLiteral("NEW"), 1));
+        salesTrigger(db, QStringLiteral("trg_salesInvoices_product_sales_delete"), QStringLiteral("DELETE"), t, {},
+                invoiceShare(QStringLiteral("OLD"), -1));
         const QStringList watched{QStringLiteral("id"),          QStringLiteral("organizationId"),
                                   QStringLiteral("branchId"),    QStringLiteral("invoiceDate"),
                                   QStringLiteral("invoiceStatus"), QStringLiteral("warehouseId")};
@@ -181,37 +142,12 @@ void createTriggers(QSqlDatabase& db) {
         const QString countChanged = QStringLiteral("(%1) IS NOT (%2)")
                                          .arg(kSalesCounted.arg(QStringLiteral("OLD")),
                                               kSalesCounted.arg(QStringLiteral("NEW")));
-        // A move to another warehouse alone leaves the branch's sums.
-        QStringList inBranch = placed;
-        inBranch.removeAll(QStringLiteral("warehouseId"));
-        const QString branchMoves = QStringLiteral("(%1 OR %2)").arg(salesChanged(inBranch), countChanged);
-        salesTrigger(db, QString::fromLatin1(kTriggers[5]),
-                     QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", ")), t,
-                     salesChanged(placed) + QStringLiteral(" OR ") + countChanged,
-                     invoiceShare(QStringLiteral("OLD"), -1, branchMoves) + QLatin1Char(' ') +
-                         invoiceShare(QStringLiteral("NEW"), 1, branchMoves));
+        salesTrigger(db, QStringLiteral("trg_salesInvoices_product_sales_update"),
+                QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", ")), t,
+                salesChanged(placed) + QStringLiteral(" OR ") + countChanged,
+                invoiceShare(QStringLiteral("OLD"), -1) + QLatin1Char(' ') + invoiceShare(QStringLiteral("NEW"), 1));
     }
-}
-} // namespace
-
-void ProductSalesTotalsSchema::create(QSqlDatabase& db) {
-    createTables(db);
-    createTriggers(db);
     rebuild(db);
-}
-
-void ProductSalesTotalsSchema::addBranchTotals(QSqlDatabase& db) {
-    if (!salesTableExists(db, "productSalesTotals")) {
-        create(db);
-        return;
-    }
-    createTables(db);
-    for (const char* name : kTriggers) {
-        SchemaColumns::exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(name)));
-    }
-    createTriggers(db);
-    SchemaColumns::exec(db, "DELETE FROM productSalesBranchTotals");
-    fillBranchSales(db);
 }
 
 void ProductSalesTotalsSchema::rebuild(QSqlDatabase& db) {
@@ -220,10 +156,6 @@ void ProductSalesTotalsSchema::rebuild(QSqlDatabase& db) {
     }
     SchemaColumns::exec(db, "DELETE FROM productSalesTotals");
     fillSales(db);
-    if (salesTableExists(db, "productSalesBranchTotals")) {
-        SchemaColumns::exec(db, "DELETE FROM productSalesBranchTotals");
-        fillBranchSales(db);
-    }
 }
 
 // A month holds exactly the stamps a text range from its first midnight
@@ -237,5 +169,5 @@ QString ProductSalesTotalsSchema::monthOf(const QString& stamp) {
 }
 
 bool ProductSalesTotalsSchema::isKeptTable(const QString& table) {
-    return table == QLatin1String("productSalesTotals") || table == QLatin1String("productSalesBranchTotals");
+    return table == QLatin1String("productSalesTotals");
 }

@@ -12,11 +12,6 @@
 //
 //   productSalesTotals(organizationId, branchId, period, productId,
 //                      warehouseId, lines, quantity, revenue)
-//   productSalesBranchTotals(organizationId, branchId, period, productId,
-//                            lines, quantity, revenue)
-//
-// The second holds the same figures summed over the branch's warehouses,
-// written by the same triggers, for the reads over every warehouse.
 //
 // period is the first four characters of the invoice's stored invoiceDate
 // (its year) or the first seven (its month); warehouseId is the invoice's,
@@ -26,14 +21,10 @@
 // absent.
 class ProductSalesTotalsSchema {
 public:
-    // The tables and their triggers, then their rows from the stored invoices and
+    // The table and its triggers, then its rows from the stored invoices and
     // items. Idempotent.
     static void create(QSqlDatabase& db);
-    // For a file that keeps the sales per warehouse only: the branch sums'
-    // table, the triggers made again to write it, and its rows summed from
-    // the kept rows per warehouse.
-    static void addBranchTotals(QSqlDatabase& db);
-    // Empties the tables and sums them again from the rows; for a file whose
+    // Empties the table and sums it again from the rows; for a file whose
     // rows went in without the triggers (a restore writes its rows before
     // it makes the triggers).
     static void rebuild(QSqlDatabase& db);

@@ -719,13 +719,6 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
                                 "amount)");
         SchemaColumns::exec(db, "ANALYZE idx_invoice_payment_splits_kind_amount");
         break;
-    case 109:
-        // Profit by product, the estimated tax by product and the summary's
-        // product sums over every warehouse of a branch read each product's
-        // kept sales summed over the warehouses, one row per product,
-        // instead of one row per product and warehouse grouped at read time.
-        ProductSalesTotalsSchema::addBranchTotals(db);
-        break;
     case 110:
         // A partner's invoices give their ids from the index alone (a
         // customer's product totals, the cash receipts and payments of a
@@ -761,6 +754,8 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
     case 98:
     case 99:
     case 105:
+    case 109:
+        // spare
         break;
     default:
         break; // steps without effect keep their number
