@@ -11,23 +11,30 @@ WarehouseStockApplyResult WarehouseStockMutator::applyDelta(QSqlDatabase& db, co
                                                             const QString& organizationId, const QString& productId,
                                                             double delta, const std::optional<QString>& warehouseId,
                                                             bool allowNegative) {
-    const auto product =
-        Sql::row(db, QStringLiteral("SELECT isService, stockQty FROM products WHERE id = ? LIMIT 1"), {productId});
-    if (!product) {
-        throw ServiceException(QStringLiteral("product_not_found:") + productId);
-    }
     QString warehouse = warehouseId ? warehouseId->trimmed() : QString();
     if (warehouse.isEmpty()) {
+        // An unknown product leaves no default warehouse behind.
+        if (!Sql::row(db, QStringLiteral("SELECT 1 FROM products WHERE id = ? LIMIT 1"), {productId})) {
+            throw ServiceException(QStringLiteral("product_not_found:") + productId);
+        }
         warehouse = resolveDefaultWarehouseId(db, branchId, organizationId);
+    }
+    // The product and its row in the warehouse in one read: a sale of twenty
+    // lines comes here twenty times.
+    const auto product = Sql::row(db,
+                                  QStringLiteral("SELECT p.isService, p.stockQty, s.qty, s.productId IS NOT NULL AS hasRow "
+                                                 "FROM products p LEFT JOIN product_stock s ON s.productId = p.id AND "
+                                                 "s.warehouseId = ? WHERE p.id = ? LIMIT 1"),
+                                  {warehouse, productId});
+    if (!product) {
+        throw ServiceException(QStringLiteral("product_not_found:") + productId);
     }
     if (product->value(QStringLiteral("isService")).toInt() == 1) {
         return {warehouse};
     }
 
     double current = 0;
-    const auto row = Sql::row(db, QStringLiteral("SELECT id, qty FROM product_stock WHERE productId = ? AND warehouseId = ? LIMIT 1"),
-                              {productId, warehouse});
-    if (!row) {
+    if (product->value(QStringLiteral("hasRow")).toInt() != 1) {
         // A product without any stock row still holds its legacy total in
         // stockQty; its first row takes that total so the sum stays equal.
         const bool hasAnyRow =
@@ -39,7 +46,7 @@ WarehouseStockApplyResult WarehouseStockMutator::applyDelta(QSqlDatabase& db, co
                      "VALUES (?, ?, ?, ?, ?, ?)"),
                  {UuidText::v4(), organizationId, branchId, productId, warehouse, current});
     } else {
-        current = row->value(QStringLiteral("qty")).toDouble();
+        current = product->value(QStringLiteral("qty")).toDouble();
     }
 
     if (std::fabs(delta) >= kZeroDelta) {
