@@ -37,6 +37,7 @@
 #include <QThread>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <optional>
 #include <QtTest>
 
 namespace {
@@ -168,14 +169,33 @@ private Q_SLOTS:
         QVERIFY(!root.started());
         QVERIFY(root.splash()->isVisible());
         QSignalSpy finished(&root, &AccountingApp::startupFinished);
-        QVERIFY(finished.wait(15000));
+        // A quick open builds the home behind the splash, out of sight and
+        // not started: nothing of its start (the diagnostic line, the
+        // sign-in) happens before it is shown.
+        QTRY_VERIFY_WITH_TIMEOUT(root.home() || !finished.isEmpty(), 15000);
+        if (finished.isEmpty()) {
+            QVERIFY(root.splash()->isVisible());
+            QVERIFY(!root.home()->isVisible());
+            QTest::qWait(50);
+            if (finished.isEmpty()) {
+                QVERIFY(!root.home()->bootstrapUiOpened());
+                QVERIFY(!QFileInfo::exists(BootstrapDiagLog::filePath()));
+            }
+        }
+        std::optional<QSignalSpy> booted;
+        if (finished.isEmpty()) {
+            booted.emplace(root.home(), &HomeScreen::bootstrapFinished);
+            QVERIFY(finished.wait(15000));
+        } else {
+            booted.emplace(root.home(), &HomeScreen::bootstrapFinished);
+        }
+        QCOMPARE(finished.count(), 1);
         QVERIFY(root.started());
         // A quick open still keeps the splash for 600 ms.
         QVERIFY(root.splashShownMs() >= AccountingApp::kMinSplashMs);
         QVERIFY(root.startupProblem().isEmpty());
         QVERIFY(DatabaseService::instance().isOpen());
-        QSignalSpy booted(root.home(), &HomeScreen::bootstrapFinished);
-        QVERIFY(booted.wait(15000));
+        QTRY_VERIFY_WITH_TIMEOUT(!booted->isEmpty() || root.home()->bootstrapUiOpened(), 15000);
         QVERIFY(root.findChild<QWidget*>("homeFrame")->isVisible());
         // Arabic is the default: the frame is laid out right to left.
         QCOMPARE(root.findChild<QWidget*>("homeAppBar")->layoutDirection(), Qt::RightToLeft);

@@ -65,6 +65,16 @@ HomeScreen::HomeScreen(AccountingService& service, Options options, QWidget* par
         _openBootstrapUi();
         _finishBootstrap();
     });
+    if (!_options.startWhenShown) {
+        start();
+    }
+}
+
+void HomeScreen::start() {
+    if (_startAsked) {
+        return;
+    }
+    _startAsked = true;
     _watchdog->start(_options.timings.watchdogMs);
     QTimer::singleShot(0, this, &HomeScreen::_bootstrap);
 }

@@ -63,11 +63,16 @@ public:
         std::function<void(QWidget* window)> exitApplication;
         // The clock of the home figures (their "today" and cache age).
         std::function<QDateTime()> figuresClock;
+        // Built ahead, out of sight: the start (bootstrap and its watchdog)
+        // waits for start().
+        bool startWhenShown = false;
     };
 
     explicit HomeScreen(AccountingService& service, QWidget* parent = nullptr);
     HomeScreen(AccountingService& service, Options options, QWidget* parent = nullptr);
     ~HomeScreen() override;
+    // Starts the bootstrap of a screen built with startWhenShown; once.
+    void start();
 
     // ---- state read by tests and the root ----
     bool loading() const { return _loading; }
@@ -194,6 +199,7 @@ private:
 
     AccountingService& _service;
     Options _options;
+    bool _startAsked = false;
 
     bool _sessionReady = true;
     bool _loading = true;

@@ -126,6 +126,16 @@ void AccountingApp::_onDatabasePrepared() {
         _finishStartup();
         return;
     }
+    // The home screen is built while the splash keeps its minimum time, out
+    // of sight; its start waits until it is shown.
+    if (!_homeScreen && kMinSplashMs - _sinceStart.elapsed() > 0) {
+        HomeScreen::Options ahead = _homeOptions;
+        ahead.startWhenShown = true;
+        _homeScreen = new HomeScreen(_service, ahead, this);
+        _homeScreen->hide();
+        _stack->addWidget(_homeScreen);
+        StartupStepTimes::mark(QStringLiteral("home screen built behind the splash"));
+    }
     const qint64 left = kMinSplashMs - _sinceStart.elapsed();
     QTimer::singleShot(std::max<qint64>(0, left), this, &AccountingApp::_finishStartup);
 }
@@ -138,13 +148,19 @@ void AccountingApp::_finishStartup() {
     _splashShownMs = _sinceStart.elapsed();
     StartupStepTimes::mark(QStringLiteral("splash over"));
     if (_startupProblem.isEmpty()) {
-        _homeScreen = new HomeScreen(_service, _homeOptions, this);
+        if (!_homeScreen) {
+            _homeScreen = new HomeScreen(_service, _homeOptions, this);
+            _stack->addWidget(_homeScreen);
+        }
         _home = _homeScreen;
     } else {
         _home = buildBlockedFrame(this, _startupProblem);
+        _stack->addWidget(_home);
     }
-    _stack->addWidget(_home);
     _stack->setCurrentWidget(_home);
+    if (_homeScreen && _home == _homeScreen) {
+        _homeScreen->start();
+    }
     StartupStepTimes::mark(QStringLiteral("home screen created"));
     Q_EMIT startupFinished();
 
