@@ -17,6 +17,22 @@
 
 using L = AppLocalizations;
 
+namespace {
+// The theme's muted ink, worked out once per theme instead of once for
+// every card painted (the theme's colours are derived from its seed).
+QColor mutedInk() {
+    static QString madeFor;
+    static QColor ink;
+    const AppTheme& theme = AppTheme::instance();
+    const QString key = theme.colorKey() + (theme.isDarkMode() ? QStringLiteral("/dark") : QStringLiteral("/light"));
+    if (key != madeFor) {
+        ink = theme.themeData().mutedText();
+        madeFor = key;
+    }
+    return ink;
+}
+} // namespace
+
 // The card's type and spacing, alike for every card of one font and
 // layout: made once.
 struct QueryInvoiceCard::Metrics {
@@ -134,6 +150,21 @@ QString QueryInvoiceCard::chevronText() const {
 }
 
 QSize QueryInvoiceCard::sizeHint() const {
+    measure();
+    return _hint;
+}
+
+QSize QueryInvoiceCard::minimumSizeHint() const {
+    measure();
+    return _minimumHint;
+}
+
+void QueryInvoiceCard::measure() const {
+    // Measured once for the font and direction the card has: a layout pass
+    // over a page asks every card more than once.
+    if (_hint.isValid()) {
+        return;
+    }
     const Metrics& m = metrics();
     int column = 0;
     if (_dense) {
@@ -144,18 +175,16 @@ QSize QueryInvoiceCard::sizeHint() const {
     } else {
         column = qMax(QFontMetrics(m.head).horizontalAdvance(_head), QFontMetrics(m.partner).horizontalAdvance(_partner));
     }
-    return {fixedWidths() + column, m.padTop + qMax(m.block(_dense), m.totalHeight) + m.padBottom};
-}
-
-QSize QueryInvoiceCard::minimumSizeHint() const {
-    const Metrics& m = metrics();
-    return {fixedWidths() + 60, m.padTop + qMax(m.block(_dense), m.totalHeight) + m.padBottom};
+    const int fixed = fixedWidths();
+    const int height = m.padTop + qMax(m.block(_dense), m.totalHeight) + m.padBottom;
+    _hint = QSize(fixed + column, height);
+    _minimumHint = QSize(fixed + 60, height);
 }
 
 void QueryInvoiceCard::paintEvent(QPaintEvent*) {
     const Metrics& m = metrics();
     const AppStyleColors& c = AppTheme::instance().colors();
-    const QColor muted = AppTheme::instance().themeData().mutedText();
+    const QColor muted = mutedInk();
     const Qt::LayoutDirection dir = layoutDirection();
     // Laid out from the start edge (the right in Arabic) and mirrored.
     const auto place = [&](int x, int y, int w, int h) { return QStyle::visualRect(dir, rect(), QRect(x, y, w, h)); };
@@ -270,6 +299,7 @@ void QueryInvoiceCard::leaveEvent(QEvent* event) {
 void QueryInvoiceCard::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
+        _hint = QSize();
         updateGeometry();
         update();
     }

@@ -57,6 +57,7 @@ private:
     // The widths every layout has beside its texts: margins, bar, gaps,
     // total and chevron.
     int fixedWidths() const;
+    void measure() const;
     QString chevronText() const;
 
     QString _id;
@@ -70,4 +71,6 @@ private:
     bool _dense;
     bool _tappable;
     bool _hovered = false;
+    mutable QSize _hint;
+    mutable QSize _minimumHint;
 };
