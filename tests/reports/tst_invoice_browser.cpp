@@ -358,6 +358,34 @@ private slots:
     // A card without a number shows its id's first 8 characters in
     // capitals; without a partner the kind's text; taps open only with an
     // action and an id.
+    // The strip's tiles show the figures of the latest refresh: a search
+    // narrows them to the kept invoices and clearing it brings the period's
+    // back, written into the same tiles.
+    void stripShowsTheFiguresOfEachRefresh() {
+        AppLocaleState::instance().applySavedLanguageCode(QStringLiteral("en"));
+        ReportTestShop shop;
+        const QString ali = shop.customer(QStringLiteral("Ali"));
+        shop.sale(day(2), 100, "cash", {}, ali);
+        shop.sale(day(3), 200, "cash");
+        shop.sale(day(4), 300, "deferred", {}, ali);
+        shop.sale(day(5), 1234.5, "wallet");
+        Browser b(shop, {});
+        const auto shown = [&] {
+            QStringList texts;
+            for (const QLabel* value : b->strip()->valueLabels()) {
+                texts << value->text();
+            }
+            return texts;
+        };
+        const QList<QLabel*> labels = b->strip()->valueLabels();
+        QCOMPARE(shown(), (QStringList{"4", "1,834.50", "458.63"}));
+        b->setSearchText(QStringLiteral("ali"));
+        QCOMPARE(shown(), (QStringList{"2", "400.00", "200.00"}));
+        b->setSearchText(QString());
+        QCOMPARE(shown(), (QStringList{"4", "1,834.50", "458.63"}));
+        QCOMPARE(b->strip()->valueLabels(), labels);
+    }
+
     void cardsShowCodesPartnersAndTaps() {
         ReportTestShop shop;
         const QString supplier = shop.supplier(QStringLiteral("Nile Co"));
