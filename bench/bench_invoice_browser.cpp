@@ -43,6 +43,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -384,6 +387,14 @@ BENCHMARK(BM_ProfitScreenYear)->UseManualTime()->Unit(benchmark::kMillisecond)->
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Window images and grabs are megabytes each: kept in the heap instead
+    // of mapped afresh and faulted in page by page for every window, which
+    // made the same work take 5 or 50 ms by the allocator's history, for
+    // the program and its floor alike.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
     // The program's type, palette and style sheet, as it starts with them.
