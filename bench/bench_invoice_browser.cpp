@@ -6,6 +6,12 @@
 //   median_ms / p99_ms         the program (queries and the screen built)
 //   bare_median_ms / bare_p99  the bare statements
 //   ratio                      program median / bare median
+// The browser's benchmarks also time the screen until its first page is
+// laid out, painted and grabbed (painted_ms) beside the bare Qt work of the
+// same cards (bare_qt_ms); their floor is the bare statements and the bare
+// Qt work of the same iteration together (screen_floor_ms), and
+// screen_ratio is painted_ms over that floor. The program runs with its own
+// type, palette and style sheet, as it starts.
 // The data calls alone (the period's count and sum and the first page, the
 // month's and the year's profit rows) are measured the same way under their
 // own names. The
@@ -16,13 +22,16 @@
 #include "support/statement_profile.h"
 
 #include "core/domain_context.h"
+#include "foundation/bundled_fonts.h"
 #include "domain/accounting_service.h"
 #include "reports/report_period.h"
 #include "reports/reports_service.h"
 #include "reports/ui/query_profit_by_product_screen.h"
+#include "reports/ui/query_invoice_card.h"
 #include "reports/ui/query_sales_invoices_screen.h"
 #include "storage/schema/payment_kind_sql.h"
 #include "storage/sql.h"
+#include "ui_kit/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,8 +43,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace {
 AccountingService* g_app = nullptr;
@@ -113,18 +126,57 @@ ReportPeriod periodOf(int days) { return ReportPeriod(g_last.addDays(-days + 1),
 ReportPeriod monthToDate() { return ReportPeriod(QDate(g_last.year(), g_last.month(), 1), g_last); }
 ReportPeriod yearToDate() { return ReportPeriod(QDate(g_last.year(), 1, 1), g_last); }
 
-// The bare Qt work of a page of cards: as many plain widgets, each drawing
-// its five texts, in a grid of three columns in a scroll area, laid out and
-// painted once.
+// Runs the events a shown window posted, and those they post in turn (a
+// layout asks its parent's for room, the scroll area then sizes its
+// widget), until the window is laid out for good and painted.
+void settle() {
+    for (int pass = 0; pass < 4; ++pass) {
+        QCoreApplication::processEvents();
+    }
+}
+
+// Whether the cards stand in rows below each other, not on top of each
+// other as before their list is laid out: the picture grabbed is the
+// page as it stays.
+template <typename Card>
+void requireLaidOut(const QList<Card*>& cards, const char* what) {
+    if (cards.size() > 3 && cards.last()->geometry().top() < cards.first()->geometry().bottom()) {
+        throw std::runtime_error(std::string(what) + ": the cards were grabbed before their list was laid out");
+    }
+}
+
+// The texts each card of the page shows.
+QList<QStringList> cardTextsOf(const QuerySalesInvoicesScreen& browser) {
+    QList<QStringList> out;
+    for (const QueryInvoiceCard* card : browser.cards()) {
+        out.append({card->headText(), card->partnerText(), card->paymentText(), card->dateText(), card->totalText(),
+                    card->showsChevron() ? QStringLiteral("‹") : QString()});
+    }
+    return out;
+}
+
+// The bare Qt work of a page of cards: as many plain widgets as the
+// screen's cards, each drawing the same texts in the same sizes of type
+// (no frame, chip or bar), 118 pixels high in a grid of three columns in a
+// scroll area of the screen's size, laid out, painted and grabbed.
 class BareCard : public QWidget {
 public:
     BareCard(QStringList texts, QWidget* parent) : QWidget(parent), _texts(std::move(texts)) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        // The type of the dense card: head, partner, chip, date, total,
+        // chevron.
+        static const int pixels[] = {13, 11, 10, 11, 15, 20};
+        static const QFont::Weight weights[] = {QFont::Bold, QFont::Normal, QFont::Bold, QFont::Normal, QFont::ExtraBold,
+                                                QFont::Normal};
         QPainter p(this);
         const int h = height() / qMax(1, int(_texts.size()));
         for (int i = 0; i < _texts.size(); ++i) {
+            QFont f = font();
+            f.setPixelSize(pixels[i % 6]);
+            f.setWeight(weights[i % 6]);
+            p.setFont(f);
             p.drawText(QRect(0, i * h, width(), h), Qt::AlignRight | Qt::AlignVCenter, _texts.at(i));
         }
     }
@@ -133,35 +185,38 @@ private:
     QStringList _texts;
 };
 
-void bareCardPage(const QList<ReportRow>& rows) {
+void bareCardPage(const QList<QStringList>& cards) {
     QScrollArea area;
     area.setWidgetResizable(true);
     auto* host = new QWidget(&area);
     auto* grid = new QGridLayout(host);
-    for (int i = 0; i < rows.size(); ++i) {
-        QStringList texts;
-        for (const auto& [key, value] : rows.at(i)) {
-            texts << value.toString();
-        }
-        auto* card = new BareCard(texts, host);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    QList<BareCard*> made;
+    for (int i = 0; i < cards.size(); ++i) {
+        auto* card = new BareCard(cards.at(i), host);
         card->setFixedHeight(118);
         grid->addWidget(card, i / 3, i % 3);
+        made.append(card);
     }
     area.setWidget(host);
     area.resize(1600, 1000);
     area.show();
-    QCoreApplication::processEvents();
+    settle();
+    requireLaidOut(made, "bare cards");
     benchmark::DoNotOptimize(area.grab());
 }
 
 // The screen until its first page has arrived (median_ms) and until that
-// page is laid out and painted (painted_ms), beside the bare statements and
-// the bare Qt work of the same cards (bare_qt_ms).
+// page is laid out, painted and grabbed (painted_ms), beside the bare
+// statements and the bare Qt work of the same cards (bare_qt_ms), measured
+// in the same iteration. The screen's floor is the two bare parts together
+// (screen_floor_ms); screen_ratio is painted_ms over it.
 void browserFirstPage(benchmark::State& state, const QString& filter, int days, bool screen) {
-    CallTimes program, bare, painted, bareQt;
+    CallTimes program, bare, painted, bareQt, floor;
     BarePage bareRead(filterSql(filter), filter);
     const ReportPeriod period = periodOf(days);
-    QList<ReportRow> firstPage;
+    QList<QStringList> firstPage;
     for (auto _ : state) {
         qint64 shown = 0;
         qint64 loaded = 0;
@@ -177,6 +232,8 @@ void browserFirstPage(benchmark::State& state, const QString& filter, int days, 
             in.from = period.from();
             in.to = period.to();
             in.paymentTypeFilter = filter;
+            // Tappable cards, as the reports hub opens the browser.
+            in.onOpenInvoice = [](const QString&) {};
             QuerySalesInvoicesScreen browser(*g_app, in);
             browser.resize(1600, 1000);
             QEventLoop loop;
@@ -192,11 +249,11 @@ void browserFirstPage(benchmark::State& state, const QString& filter, int days, 
                 throw std::runtime_error("the first page did not arrive");
             }
             loaded = clock.nsecsElapsed();
-            QCoreApplication::processEvents();
+            settle();
+            requireLaidOut(browser.cards(), "invoice browser");
             benchmark::DoNotOptimize(browser.grab());
             shown = clock.nsecsElapsed();
-            firstPage = browser.loadedRows();
-            benchmark::DoNotOptimize(browser.cards().size());
+            firstPage = cardTextsOf(browser);
         });
         if (screen) {
             ns = loaded;
@@ -204,9 +261,12 @@ void browserFirstPage(benchmark::State& state, const QString& filter, int days, 
         }
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
-        bare.add(timed([&] { bareRead.run(period); }));
+        const qint64 bareNs = timed([&] { bareRead.run(period); });
+        bare.add(bareNs);
         if (screen) {
-            bareQt.add(timed([&] { bareCardPage(firstPage); }));
+            const qint64 qtNs = timed([&] { bareCardPage(firstPage); });
+            bareQt.add(qtNs);
+            floor.add(bareNs + qtNs);
         }
     }
     report(state, program, bare);
@@ -215,6 +275,8 @@ void browserFirstPage(benchmark::State& state, const QString& filter, int days, 
         state.counters["painted_p99_ms"] = painted.percentileMs(99);
         state.counters["bare_qt_ms"] = bareQt.medianMs();
         state.counters["bare_qt_p99_ms"] = bareQt.percentileMs(99);
+        state.counters["screen_floor_ms"] = floor.medianMs();
+        state.counters["screen_ratio"] = floor.medianMs() > 0 ? painted.medianMs() / floor.medianMs() : 0.0;
     }
 }
 
@@ -325,8 +387,22 @@ BENCHMARK(BM_ProfitScreenYear)->UseManualTime()->Unit(benchmark::kMillisecond)->
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Window images and grabs are megabytes each: kept in the heap instead
+    // of mapped afresh and faulted in page by page for every window, which
+    // made the same work take 5 or 50 ms by the allocator's history, for
+    // the program and its floor alike.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
+    // The program's type, palette and style sheet, as it starts with them.
+    BundledFonts::ensureLoaded();
+    QFont font(BundledFonts::arabicFamily());
+    font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
+    QApplication::setFont(font);
+    AppTheme::applyAndFollow(application);
     try {
         SeededBenchDatabase seeded;
         g_app = &seeded.service();

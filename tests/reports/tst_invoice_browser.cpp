@@ -91,6 +91,41 @@ struct Browser {
     QuerySalesInvoicesScreen* operator->() { return screen.get(); }
 };
 
+// Where each card of a page stood when it was first painted, and whether
+// it was in the list's view then.
+class FirstPaints : public QObject {
+public:
+    struct Paint {
+        QRect geometry;
+        bool inView = false;
+    };
+    QMap<int, Paint> painted;
+
+    void watch(const QuerySalesInvoicesScreen& screen) {
+        _screen = &screen;
+        for (QueryInvoiceCard* card : screen.cards()) {
+            card->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            auto* card = static_cast<QueryInvoiceCard*>(watched);
+            const int index = int(_screen->cards().indexOf(card));
+            if (index >= 0 && !painted.contains(index)) {
+                const QWidget* host = card->parentWidget();
+                const QRect view(-host->pos(), _screen->listArea()->viewport()->size());
+                painted.insert(index, {card->geometry(), view.intersects(card->geometry())});
+            }
+        }
+        return false;
+    }
+
+private:
+    const QuerySalesInvoicesScreen* _screen = nullptr;
+};
+
 QStringList column(const QList<ReportRow>& rows, const char* key) {
     QStringList out;
     for (const ReportRow& r : rows) {
@@ -323,6 +358,34 @@ private slots:
     // A card without a number shows its id's first 8 characters in
     // capitals; without a partner the kind's text; taps open only with an
     // action and an id.
+    // The strip's tiles show the figures of the latest refresh: a search
+    // narrows them to the kept invoices and clearing it brings the period's
+    // back, written into the same tiles.
+    void stripShowsTheFiguresOfEachRefresh() {
+        AppLocaleState::instance().applySavedLanguageCode(QStringLiteral("en"));
+        ReportTestShop shop;
+        const QString ali = shop.customer(QStringLiteral("Ali"));
+        shop.sale(day(2), 100, "cash", {}, ali);
+        shop.sale(day(3), 200, "cash");
+        shop.sale(day(4), 300, "deferred", {}, ali);
+        shop.sale(day(5), 1234.5, "wallet");
+        Browser b(shop, {});
+        const auto shown = [&] {
+            QStringList texts;
+            for (const QLabel* value : b->strip()->valueLabels()) {
+                texts << value->text();
+            }
+            return texts;
+        };
+        const QList<QLabel*> labels = b->strip()->valueLabels();
+        QCOMPARE(shown(), (QStringList{"4", "1,834.50", "458.63"}));
+        b->setSearchText(QStringLiteral("ali"));
+        QCOMPARE(shown(), (QStringList{"2", "400.00", "200.00"}));
+        b->setSearchText(QString());
+        QCOMPARE(shown(), (QStringList{"4", "1,834.50", "458.63"}));
+        QCOMPARE(b->strip()->valueLabels(), labels);
+    }
+
     void cardsShowCodesPartnersAndTaps() {
         ReportTestShop shop;
         const QString supplier = shop.supplier(QStringLiteral("Nile Co"));
@@ -694,6 +757,49 @@ private slots:
             return {};
         };
         QTRY_VERIFY2_WITH_TIMEOUT(fault().isEmpty(), qPrintable(fault()), 10000);
+    }
+
+    // The frame that first shows a page paints the cards in their rows and
+    // only those in view: a page laid out over later turns of the event
+    // loop painted all 80 cards piled up at the top first. A next page
+    // keeps the cards already made.
+    void firstFramePaintsTheCardsInPlace_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+        QTest::newRow("1024x700") << QSize(1024, 700);
+    }
+    void firstFramePaintsTheCardsInPlace() {
+        QFETCH(QSize, size);
+        ReportTestShop shop;
+        for (int i = 0; i < 100; ++i) {
+            shop.sale(day(1 + i % 28, i % 60), 100 + i, QStringLiteral("cash"));
+        }
+        QuerySalesInvoicesScreen::Inputs in;
+        in.from = kFrom;
+        in.to = kTo;
+        in.onOpenInvoice = [](const QString&) {};
+        QuerySalesInvoicesScreen screen(shop.service(), in);
+        screen.resize(size);
+        FirstPaints paints;
+        connect(&screen, &QuerySalesInvoicesScreen::pageLoaded, &paints, [&] { paints.watch(screen); });
+        QSignalSpy loaded(&screen, &QuerySalesInvoicesScreen::pageLoaded);
+        screen.show();
+        QVERIFY(loaded.wait(5000));
+        QTest::qWait(200);
+        const QList<QueryInvoiceCard*> firstPage = screen.cards();
+        QCOMPARE(firstPage.size(), 80);
+        QVERIFY(!paints.painted.isEmpty());
+        QVERIFY2(paints.painted.size() < 40, qPrintable(QString::number(paints.painted.size())));
+        for (auto at = paints.painted.cbegin(); at != paints.painted.cend(); ++at) {
+            QVERIFY2(at.value().inView, qPrintable(QStringLiteral("card %1 painted out of view").arg(at.key())));
+            QCOMPARE(at.value().geometry, firstPage.at(at.key())->geometry());
+        }
+
+        QSignalSpy next(&screen, &QuerySalesInvoicesScreen::pageLoaded);
+        screen.loadNextPage();
+        QVERIFY(next.wait(5000));
+        QCOMPARE(screen.cards().size(), 100);
+        QCOMPARE(screen.cards().mid(0, 80), firstPage);
     }
 
     // A chosen place that cannot be written: the file goes to the exports

@@ -12,10 +12,27 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyle>
 #include <map>
 
 using L = AppLocalizations;
+
+namespace {
+// The theme's muted ink, worked out once per theme instead of once for
+// every card painted (the theme's colours are derived from its seed).
+QColor mutedInk() {
+    static QString madeFor;
+    static QColor ink;
+    const AppTheme& theme = AppTheme::instance();
+    const QString key = theme.colorKey() + (theme.isDarkMode() ? QStringLiteral("/dark") : QStringLiteral("/light"));
+    if (key != madeFor) {
+        ink = theme.themeData().mutedText();
+        madeFor = key;
+    }
+    return ink;
+}
+} // namespace
 
 // The card's type and spacing, alike for every card of one font and
 // layout: made once.
@@ -124,9 +141,8 @@ QString QueryInvoiceCard::headText() const { return _head; }
 
 int QueryInvoiceCard::fixedWidths() const {
     const Metrics& m = metrics();
-    const int total = QFontMetrics(m.total).horizontalAdvance(BidiText::leftToRight(_total));
-    const int chevron = _tappable ? m.spacing + QFontMetrics(m.chevron).horizontalAdvance(chevronText()) : 0;
-    return m.padStart + m.barWidth + m.spacing + m.spacing + total + chevron + m.padEnd;
+    const int chevron = _tappable ? m.spacing + _widths.chevron : 0;
+    return m.padStart + m.barWidth + m.spacing + m.spacing + _widths.total + chevron + m.padEnd;
 }
 
 QString QueryInvoiceCard::chevronText() const {
@@ -134,96 +150,150 @@ QString QueryInvoiceCard::chevronText() const {
 }
 
 QSize QueryInvoiceCard::sizeHint() const {
-    const Metrics& m = metrics();
-    int column = 0;
-    if (_dense) {
-        column = qMax(QFontMetrics(m.head).horizontalAdvance(_head),
-                      QFontMetrics(m.chip).horizontalAdvance(_payment) + 2 * m.chipPadX + 6 +
-                          QFontMetrics(m.date).horizontalAdvance(BidiText::leftToRight(_date)) + 6 +
-                          QFontMetrics(m.partner).horizontalAdvance(_partner));
-    } else {
-        column = qMax(QFontMetrics(m.head).horizontalAdvance(_head), QFontMetrics(m.partner).horizontalAdvance(_partner));
-    }
-    return {fixedWidths() + column, m.padTop + qMax(m.block(_dense), m.totalHeight) + m.padBottom};
+    measure();
+    return _hint;
 }
 
 QSize QueryInvoiceCard::minimumSizeHint() const {
+    measure();
+    return _minimumHint;
+}
+
+void QueryInvoiceCard::measure() const {
+    // Measured once for the font and direction the card has: a layout pass
+    // over a page asks every card more than once, and every paint needs
+    // the same widths.
+    if (_hint.isValid()) {
+        return;
+    }
     const Metrics& m = metrics();
-    return {fixedWidths() + 60, m.padTop + qMax(m.block(_dense), m.totalHeight) + m.padBottom};
+    _widths.head = QFontMetrics(m.head).horizontalAdvance(_head);
+    _widths.partner = QFontMetrics(m.partner).horizontalAdvance(_partner);
+    _widths.payment = QFontMetrics(m.chip).horizontalAdvance(_payment);
+    _widths.date = QFontMetrics(m.date).horizontalAdvance(BidiText::leftToRight(_date));
+    _widths.total = QFontMetrics(m.total).horizontalAdvance(BidiText::leftToRight(_total));
+    _widths.chevron = QFontMetrics(m.chevron).horizontalAdvance(chevronText());
+    int column = 0;
+    if (_dense) {
+        column = qMax(_widths.head, _widths.payment + 2 * m.chipPadX + 6 + _widths.date + 6 + _widths.partner);
+    } else {
+        column = qMax(_widths.head, _widths.partner);
+    }
+    const int fixed = fixedWidths();
+    const int height = m.padTop + qMax(m.block(_dense), m.totalHeight) + m.padBottom;
+    _hint = QSize(fixed + column, height);
+    _minimumHint = QSize(fixed + 60, height);
+}
+
+QPixmap QueryInvoiceCard::framePixmap(const QRect& chip) const {
+    // The rounded card, its bar and the payment chip's pill, alike for
+    // every card of one size, kind and state: drawn once and then copied,
+    // as a page shows many cards of each payment kind in rows of one size.
+    const Metrics& m = metrics();
+    const AppStyleColors& c = AppTheme::instance().colors();
+    const QColor line = _hovered && _tappable ? _accent : c.lineCard;
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("queryInvoiceCard/%1x%2@%3/%4/%5/%6/%7/%8/%9")
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(int(layoutDirection()))
+                            .arg(int(_dense))
+                            .arg(line.rgba())
+                            .arg(c.surfaceCard.rgba())
+                            .arg(_accent.rgba())
+                            .arg(QStringLiteral("%1,%2,%3,%4").arg(chip.x()).arg(chip.y()).arg(chip.width()).arg(chip.height()));
+    QPixmap frame;
+    if (QPixmapCache::find(key, &frame)) {
+        return frame;
+    }
+    frame = QPixmap(size() * ratio);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::transparent);
+    QPainter p(&frame);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect area(QPoint(0, 0), size());
+    p.setPen(QPen(line, 1));
+    p.setBrush(c.surfaceCard);
+    p.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(_accent);
+    const QRect bar(m.padStart, m.padTop, m.barWidth, height() - m.padTop - m.padBottom);
+    p.drawRoundedRect(QRectF(QStyle::visualRect(layoutDirection(), area, bar)), 2, 2);
+    QColor fill = _accent;
+    fill.setAlphaF(0.14f);
+    QColor edge = _accent;
+    edge.setAlphaF(0.35f);
+    p.setPen(QPen(edge, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5), m.chipRadius, m.chipRadius);
+    p.end();
+    QPixmapCache::insert(key, frame);
+    return frame;
 }
 
 void QueryInvoiceCard::paintEvent(QPaintEvent*) {
+    measure();
     const Metrics& m = metrics();
     const AppStyleColors& c = AppTheme::instance().colors();
-    const QColor muted = AppTheme::instance().themeData().mutedText();
+    const QColor muted = mutedInk();
     const Qt::LayoutDirection dir = layoutDirection();
     // Laid out from the start edge (the right in Arabic) and mirrored.
     const auto place = [&](int x, int y, int w, int h) { return QStyle::visualRect(dir, rect(), QRect(x, y, w, h)); };
     const Qt::Alignment atStart = QStyle::visualAlignment(dir, Qt::AlignLeft | Qt::AlignVCenter);
     const Qt::Alignment atEnd = QStyle::visualAlignment(dir, Qt::AlignRight | Qt::AlignVCenter);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setLayoutDirection(dir);
-    p.setPen(QPen(_hovered && _tappable ? _accent : c.lineCard, 1));
-    p.setBrush(c.surfaceCard);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-
+    // A text as measured when it fits its room, else shortened to it.
+    const auto fitted = [](const QFont& font, const QString& text, int width, int room) {
+        return width <= room ? text : FittedText::fit(QFontMetrics(font), text, room);
+    };
     const int top = m.padTop;
     const int inner = height() - m.padTop - m.padBottom;
-    p.setPen(Qt::NoPen);
-    p.setBrush(_accent);
-    p.drawRoundedRect(QRectF(place(m.padStart, top, m.barWidth, inner)), 2, 2);
-    p.setBrush(Qt::NoBrush);
-
     int end = width() - m.padEnd;
+    const int chevronEnd = end;
     if (_tappable) {
-        const int w = QFontMetrics(m.chevron).horizontalAdvance(chevronText());
-        p.setFont(m.chevron);
-        p.setPen(muted);
-        p.drawText(place(end - w, top, w, inner), Qt::AlignCenter, chevronText());
-        end -= w + m.spacing;
+        end -= _widths.chevron + m.spacing;
     }
     const QString total = BidiText::leftToRight(_total);
-    const int totalWidth = QFontMetrics(m.total).horizontalAdvance(total);
+    const int totalWidth = _widths.total;
     const int start = m.padStart + m.barWidth + m.spacing;
     const int blockTop = top + qMax(0, (inner - m.block(_dense)) / 2);
-    // The payment chip from x, centred on a line of the given height.
-    const auto drawChip = [&](int x, int y, int lineHeight, int room) {
-        const QFontMetrics fm(m.chip);
-        const int w = qMin(room, fm.horizontalAdvance(_payment) + 2 * m.chipPadX);
-        const QRect box = place(x, y + (lineHeight - m.chipHeight) / 2, w, m.chipHeight);
-        QColor fill = _accent;
-        fill.setAlphaF(0.14f);
-        QColor line = _accent;
-        line.setAlphaF(0.35f);
-        QColor ink = _accent;
-        ink.setAlphaF(0.95f);
-        p.setPen(QPen(line, 1));
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), m.chipRadius, m.chipRadius);
-        p.setBrush(Qt::NoBrush);
-        p.setFont(m.chip);
-        p.setPen(ink);
-        p.drawText(box, Qt::AlignCenter, FittedText::fit(fm, _payment, w - 2 * m.chipPadX));
-        return w;
-    };
+    const int room = qMax(0, end - totalWidth - m.spacing - start);
+    // The payment chip from the start of its line, centred on it: under
+    // the partner in the comfort layout, first on the second line in the
+    // dense one.
+    const int chipLineTop = _dense ? blockTop + m.denseFirstLine() + m.lineGap
+                                   : blockTop + m.headHeight + m.lineGap + m.partnerHeight + m.lineGap;
+    const int chipLine = _dense ? m.denseSecondLine() : m.chipHeight;
+    const int chipWidth = qMin(_dense ? qMax(0, end - start) : room, _widths.payment + 2 * m.chipPadX);
+    const QRect chip = place(start, chipLineTop + (chipLine - m.chipHeight) / 2, chipWidth, m.chipHeight);
+
+    QPainter p(this);
+    p.drawPixmap(0, 0, framePixmap(chip));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setLayoutDirection(dir);
+    if (_tappable) {
+        const int w = _widths.chevron;
+        p.setFont(m.chevron);
+        p.setPen(muted);
+        p.drawText(place(chevronEnd - w, top, w, inner), Qt::AlignCenter, chevronText());
+    }
+    QColor chipInk = _accent;
+    chipInk.setAlphaF(0.95f);
+    p.setFont(m.chip);
+    p.setPen(chipInk);
+    p.drawText(chip, Qt::AlignCenter, fitted(m.chip, _payment, _widths.payment, chipWidth - 2 * m.chipPadX));
     if (!_dense) {
         // Code and date, the partner, the chip; the total large at the end.
         p.setFont(m.total);
         p.setPen(c.textStrong);
         p.drawText(place(end - totalWidth, top, totalWidth, inner), atEnd, total);
-        const int room = qMax(0, end - totalWidth - m.spacing - start);
         int y = blockTop;
         p.setFont(m.head);
-        p.drawText(place(start, y, room, m.headHeight), atStart,
-                   FittedText::fit(QFontMetrics(m.head), _head, room));
+        p.drawText(place(start, y, room, m.headHeight), atStart, fitted(m.head, _head, _widths.head, room));
         y += m.headHeight + m.lineGap;
         p.setFont(m.partner);
         p.setPen(muted);
-        p.drawText(place(start, y, room, m.partnerHeight), atStart,
-                   FittedText::fit(QFontMetrics(m.partner), _partner, room));
-        y += m.partnerHeight + m.lineGap;
-        drawChip(start, y, m.chipHeight, room);
+        p.drawText(place(start, y, room, m.partnerHeight), atStart, fitted(m.partner, _partner, _widths.partner, room));
         return;
     }
     // Code and total; then the small chip, the date and, at the far end,
@@ -232,23 +302,20 @@ void QueryInvoiceCard::paintEvent(QPaintEvent*) {
     p.setFont(m.total);
     p.setPen(c.textStrong);
     p.drawText(place(end - totalWidth, blockTop, totalWidth, first), atEnd, total);
-    const int headRoom = qMax(0, end - totalWidth - m.spacing - start);
     p.setFont(m.head);
-    p.drawText(place(start, blockTop, headRoom, first), atStart,
-               FittedText::fit(QFontMetrics(m.head), _head, headRoom));
-    const int y = blockTop + first + m.lineGap;
-    const int second = m.denseSecondLine();
-    int x = start + drawChip(start, y, second, qMax(0, end - start)) + 6;
+    p.drawText(place(start, blockTop, room, first), atStart, fitted(m.head, _head, _widths.head, room));
+    const int y = chipLineTop;
+    const int second = chipLine;
+    int x = start + chipWidth + 6;
     const QString date = BidiText::leftToRight(_date);
-    const int dateWidth = qMin(qMax(0, end - x), QFontMetrics(m.date).horizontalAdvance(date));
+    const int dateWidth = qMin(qMax(0, end - x), _widths.date);
     p.setFont(m.date);
     p.setPen(muted);
     p.drawText(place(x, y, dateWidth, second), atStart, date);
     x += dateWidth + 6;
     const int partnerRoom = qMax(0, end - x);
     p.setFont(m.partner);
-    p.drawText(place(x, y, partnerRoom, second), atEnd,
-               FittedText::fit(QFontMetrics(m.partner), _partner, partnerRoom));
+    p.drawText(place(x, y, partnerRoom, second), atEnd, fitted(m.partner, _partner, _widths.partner, partnerRoom));
 }
 
 void QueryInvoiceCard::enterEvent(QEnterEvent* event) {
@@ -270,6 +337,7 @@ void QueryInvoiceCard::leaveEvent(QEvent* event) {
 void QueryInvoiceCard::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
+        _hint = QSize();
         updateGeometry();
         update();
     }

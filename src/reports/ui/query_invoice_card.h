@@ -3,6 +3,7 @@
 #include "printing/report_row.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QFrame>
 #include <QString>
 
@@ -57,6 +58,8 @@ private:
     // The widths every layout has beside its texts: margins, bar, gaps,
     // total and chevron.
     int fixedWidths() const;
+    void measure() const;
+    QPixmap framePixmap(const QRect& chip) const;
     QString chevronText() const;
 
     QString _id;
@@ -70,4 +73,16 @@ private:
     bool _dense;
     bool _tappable;
     bool _hovered = false;
+    // The widths of the texts in their fonts, measured with the size hint.
+    struct Widths {
+        int head = 0;
+        int partner = 0;
+        int payment = 0;
+        int date = 0;
+        int total = 0;
+        int chevron = 0;
+    };
+    mutable Widths _widths;
+    mutable QSize _hint;
+    mutable QSize _minimumHint;
 };

@@ -21,6 +21,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -250,7 +251,14 @@ void QuerySalesInvoicesScreen::bootstrap() {
     } catch (const std::exception&) {
         _summary.reset(); // the strip and the counter fall back to the loaded rows
     }
-    loadNextPage();
+    // The first page is read at once: the screen has shown nothing yet, so
+    // there is no progress to show, and the page comes up in one frame
+    // instead of a frame with the strip alone before it.
+    if (_loading || !_hasMore) {
+        return;
+    }
+    _loading = true;
+    loadPage();
 }
 
 void QuerySalesInvoicesScreen::loadNextPage() {
@@ -426,6 +434,7 @@ void QuerySalesInvoicesScreen::rebuildCards() {
         _grid->setColumnStretch(c, c < columns ? 1 : 0);
     }
     const bool tappable = bool(_inputs.onOpenInvoice);
+    const qsizetype before = _cards.size();
     for (qsizetype i = _cards.size(); i < kept.size(); ++i) {
         auto* card = new QueryInvoiceCard(kept.at(i), _inputs.sales, dense, tappable, _listHost);
         if (columns > 1) {
@@ -439,6 +448,22 @@ void QuerySalesInvoicesScreen::rebuildCards() {
         _grid->addWidget(card, int(i / columns), int(i % columns));
         _cards.append(card);
     }
+    if (_cards.size() != before || !appendOnly) {
+        placeCards();
+    }
+}
+
+void QuerySalesInvoicesScreen::placeCards() {
+    // The list is laid out now, not over the next rounds of events (the
+    // grid first, then the scroll area giving its widget the new height):
+    // the frame painted next shows the cards in their rows, and paints the
+    // cards in view only, not every new card piled up at the top.
+    if (!_scroll->isVisible()) {
+        return; // laid out when shown
+    }
+    _listHost->layout()->activate();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(_scroll, &request);
 }
 
 bool QuerySalesInvoicesScreen::eventFilter(QObject* watched, QEvent* event) {

@@ -113,6 +113,7 @@ private:
     void onScrolled();
     void refreshView();
     void rebuildCards();
+    void placeCards();
     int columnsForWidth(int width) const;
     bool searchMatches(const ReportRow& row, const QString& query) const;
     QString filterLabel() const;

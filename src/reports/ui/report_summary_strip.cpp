@@ -18,6 +18,20 @@ ReportSummaryStrip::ReportSummaryStrip(int oneRowWidth, QWidget* parent) : QWidg
 }
 
 void ReportSummaryStrip::setTiles(const QList<Tile>& tiles) {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    const QColor muted = AppTheme::instance().themeData().mutedText();
+    const QString look = AppDesign::css(c.surfaceCard) + AppDesign::css(c.lineSoft) + AppDesign::css(muted) +
+                         AppDesign::css(c.textStrong);
+    if (tiles.size() == _tiles.size() && !_tileWidgets.isEmpty() && look == _look) {
+        // As many tiles as before in the same theme (a list refreshed after
+        // its next page): new texts on the same tiles, not a new set of
+        // styled widgets.
+        for (qsizetype i = 0; i < tiles.size(); ++i) {
+            fillTile(i, tiles.at(i));
+        }
+        _tiles = tiles;
+        return;
+    }
     _tiles = tiles;
     for (QWidget* w : std::as_const(_tileWidgets)) {
         _grid->removeWidget(w);
@@ -25,10 +39,11 @@ void ReportSummaryStrip::setTiles(const QList<Tile>& tiles) {
     }
     _tileWidgets.clear();
     _icons.clear();
+    _labels.clear();
     _values.clear();
-    const AppThemeData theme = AppTheme::instance().themeData();
-    const AppStyleColors& c = AppTheme::instance().colors();
-    for (const Tile& t : _tiles) {
+    _inks.clear();
+    _look = look;
+    for (qsizetype i = 0; i < _tiles.size(); ++i) {
         auto* tile = new QWidget(this);
         tile->setObjectName(QStringLiteral("reportSummaryTile"));
         tile->setAttribute(Qt::WA_StyledBackground, true);
@@ -37,29 +52,42 @@ void ReportSummaryStrip::setTiles(const QList<Tile>& tiles) {
         auto* row = new QHBoxLayout(tile);
         row->setContentsMargins(12, 8, 12, 8);
         row->setSpacing(10);
-        auto* icon = new QLabel(t.icon, tile);
+        auto* icon = new QLabel(tile);
         icon->setObjectName(QStringLiteral("reportSummaryIcon"));
-        const QColor ink = t.iconColor.isValid() ? t.iconColor : theme.scheme.primary;
         icon->setFixedSize(34, 34);
         icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:17px;font-size:16px;font-weight:800;}")
-                                .arg(AppDesign::css(ink, 0.12), AppDesign::css(ink)));
         row->addWidget(icon);
         auto* col = new QVBoxLayout;
         col->setSpacing(2);
-        auto* label = new QLabel(t.label, tile);
-        label->setStyleSheet(QStringLiteral("color:%1;font-size:11px;font-weight:600;").arg(AppDesign::css(theme.mutedText())));
+        auto* label = new QLabel(tile);
+        label->setStyleSheet(QStringLiteral("color:%1;font-size:11px;font-weight:600;").arg(AppDesign::css(muted)));
         col->addWidget(label);
-        auto* value = new QLabel(t.value, tile);
+        auto* value = new QLabel(tile);
         value->setObjectName(QStringLiteral("reportSummaryValue"));
         value->setStyleSheet(QStringLiteral("color:%1;font-size:16px;font-weight:800;").arg(AppDesign::css(c.textStrong)));
         col->addWidget(value);
         row->addLayout(col, 1);
         _tileWidgets.append(tile);
         _icons.append(icon);
+        _labels.append(label);
         _values.append(value);
+        _inks.append(QColor());
+        fillTile(i, _tiles.at(i));
     }
     arrange();
+}
+
+void ReportSummaryStrip::fillTile(qsizetype i, const Tile& t) {
+    const QColor ink = t.iconColor.isValid() ? t.iconColor : AppTheme::instance().themeData().scheme.primary;
+    if (ink != _inks.at(i) || _icons.at(i)->styleSheet().isEmpty()) {
+        _icons.at(i)->setStyleSheet(
+            QStringLiteral("QLabel{background:%1;color:%2;border-radius:17px;font-size:16px;font-weight:800;}")
+                .arg(AppDesign::css(ink, 0.12), AppDesign::css(ink)));
+        _inks[i] = ink;
+    }
+    _icons.at(i)->setText(t.icon);
+    _labels.at(i)->setText(t.label);
+    _values.at(i)->setText(t.value);
 }
 
 void ReportSummaryStrip::resizeEvent(QResizeEvent* event) {

@@ -35,12 +35,16 @@ protected:
 
 private:
     void arrange();
+    void fillTile(qsizetype index, const Tile& tile);
 
     int _oneRowWidth;
     bool _oneRow = true;
     QList<Tile> _tiles;
     QList<QWidget*> _tileWidgets;
     QList<QLabel*> _icons;
+    QList<QLabel*> _labels;
     QList<QLabel*> _values;
+    QList<QColor> _inks;
+    QString _look;
     QGridLayout* _grid = nullptr;
 };
