@@ -157,7 +157,7 @@ std::vector<Sold> lookedUp(QSqlDatabase& db, const QString& org, const QString& 
         if (!q.next()) {
             out.push_back(goneSold(s));
         } else if (q.whole(2) != 0) {
-            out.push_back({&s, q.text(0).toString(), q.real(1)});
+            out.push_back({&s, QString::fromUtf8(q.utf8(0)), q.real(1)});
         }
     }
     return out;
@@ -230,7 +230,7 @@ std::vector<Sold> passedOver(QSqlDatabase& db, const QString& org, const QString
         listed[std::size_t(s - list.sums.data())] = true;
         --left;
         if (q.whole(3) != 0) {
-            found.push_back({s, q.text(1).toString(), q.real(2)});
+            found.push_back({s, QString::fromUtf8(q.utf8(1)), q.real(2)});
         }
     }
     std::vector<Sold> gone;
