@@ -2,6 +2,7 @@
 
 #include "reports/kept_sales_pieces.h"
 #include "reports/period_figures_reader.h"
+#include "reports/product_period_sales.h"
 #include "reports/product_sales_period_plan.h"
 #include "reports/report_sql.h"
 #include "storage/schema/product_sales_totals_schema.h"
@@ -104,22 +105,23 @@ QList<ReportRow> ProductProfitReader::rows(QSqlDatabase& db, const QString& org,
     if (!period.from().isValid() || !period.to().isValid()) {
         return groupedRows(db, org, branch, period, warehouseId);
     }
-    ProductSums sums = productSums(db, org, branch, period, warehouseId);
-    if (sums.sql.isEmpty()) {
-        return {};
+    static const QString kName = QStringLiteral("productName");
+    static const QString kQuantity = QStringLiteral("quantitySold");
+    static const QString kRevenue = QStringLiteral("revenue");
+    static const QString kCost = QStringLiteral("costEstimate");
+    static const QString kProfit = QStringLiteral("grossProfit");
+    const std::vector<ProductPeriodSales::Line> lines = ProductPeriodSales::read(db, org, branch, period, warehouseId);
+    QList<ReportRow> out;
+    out.reserve(qsizetype(lines.size()));
+    for (const ProductPeriodSales::Line& l : lines) {
+        const double cost = l.quantity * l.costPrice;
+        out.append(ReportRow{{kName, l.name},
+                             {kQuantity, l.quantity},
+                             {kRevenue, l.revenue},
+                             {kCost, cost},
+                             {kProfit, l.revenue - cost}});
     }
-    sums.binds << org << branch;
-    // A product whose lines in the period all went again (voided, moved,
-    // deleted) is not listed, as a grouped read of the lines would not.
-    return ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, x.q AS quantitySold, x.r AS revenue, "
-                       "x.q * COALESCE(p.costPrice, 0) AS costEstimate, x.r - x.q * COALESCE(p.costPrice, 0) AS "
-                       "grossProfit FROM (") +
-            sums.sql +
-            QStringLiteral(") x LEFT JOIN products p ON p.id = x.pid AND p.organizationId = ? AND "
-                           "p.branchId = ? WHERE x.n > 0 AND COALESCE(p.isFrozen, 0) = 0 ORDER BY productName, x.pid"),
-        sums.binds);
+    return out;
 }
 
 ProductProfitReader::Result ProductProfitReader::read(const Request& request) {

@@ -20,8 +20,9 @@
 // invoices of that warehouse count.
 //
 // The sums come from the kept product sales of whole years and months and
-// from the invoices of the days around them (ProductSalesPeriodPlan); they
-// equal one grouped read of every item line of the period (`groupedRows`).
+// from the invoices of the days around them (ProductSalesPeriodPlan), read
+// and joined to the catalogue by ProductPeriodSales; they equal one grouped
+// read of every item line of the period (`groupedRows`).
 class ProductProfitReader {
 public:
     struct Request {

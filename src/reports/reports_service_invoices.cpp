@@ -6,7 +6,7 @@
 #include "partners/partner_service.h"
 #include "reports/customer_sales_reader.h"
 #include "reports/period_figures_reader.h"
-#include "reports/product_profit_reader.h"
+#include "reports/product_period_sales.h"
 #include "reports/report_sql.h"
 #include "storage/schema/payment_kind_sql.h"
 #include "storage/sql.h"
@@ -371,18 +371,11 @@ QList<ReportRow> ReportsService::estimatedSalesTaxByProductBetween(const QDate& 
     }
     // Each product's kept sales of whole years and months, and the lines of
     // the days around them, as profit by product reads them.
-    ProductProfitReader::ProductSums sums = ProductProfitReader::productSums(db, org, branch, period, std::nullopt);
-    if (sums.sql.isEmpty()) {
-        return {};
+    static const QString kName = QStringLiteral("productName");
+    static const QString kTax = QStringLiteral("estimatedTax");
+    QList<ReportRow> out;
+    for (const ProductPeriodSales::Line& l : ProductPeriodSales::read(db, org, branch, period, std::nullopt)) {
+        out.append(ReportRow{{kName, l.name}, {kTax, l.revenue * taxPercent / 100.0}});
     }
-    QVariantList binds{taxPercent};
-    binds << sums.binds << org << branch;
-    // A product whose lines in the period all went again is not listed, as
-    // a grouped read of the lines would not.
-    return ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, x.r * ? / 100.0 AS estimatedTax FROM (") + sums.sql +
-            QStringLiteral(") x LEFT JOIN products p ON p.id = x.pid AND p.organizationId = ? AND p.branchId = ? WHERE "
-                           "x.n > 0 AND COALESCE(p.isFrozen, 0) = 0 ORDER BY productName, x.pid"),
-        binds);
+    return out;
 }

@@ -252,7 +252,7 @@ private slots:
     // looked up one by one) equal a grouped read of the lines, in the
     // same order of names as SQLite's (letters past the first 65,536 and
     // those just below them included), with frozen products, products of
-    // another branch and a deleted one.
+    // another branch, deleted ones and one named "?" as they read.
     void manyProductsOverWarehousesEqualAGroupedRead_data() {
         QTest::addColumn<int>("products");
         QTest::newRow("a few products") << 40;
@@ -268,7 +268,10 @@ private slots:
                                 QStringLiteral("")};
         QStringList ids;
         for (int i = 0; i < products; ++i) {
-            const QString id = UuidText::v4();
+            // The products deleted below, and the one renamed "?" with an
+            // id between theirs.
+            const QString id = i == 1 || i == 4 || i == 7 || i == 9 ? QStringLiteral("g-%1").arg(i == 7 ? 5 : i)
+                                                                    : UuidText::v4();
             ids << id;
             TestRows::insert(db, "products",
                              {{"id", id}, {"organizationId", kOrg}, {"branchId", i % 97 == 5 ? "br-other" : kBranch},
@@ -290,7 +293,12 @@ private slots:
         line(db, "s-next", ids[2], 1, 3);
         line(db, "s-next", ids[1], 2, 3);
         QVERIFY(db.commit());
-        Sql::exec(db, "DELETE FROM products WHERE id = ?", {ids[1]});
+        // Products gone since they sold read "?", beside a product named so:
+        // ordered among each other by id.
+        for (const int gone : {1, 4, 9}) {
+            Sql::exec(db, "DELETE FROM products WHERE id = ?", {ids[gone]});
+        }
+        Sql::exec(db, "UPDATE products SET name = '?' WHERE id = ?", {ids[7]});
         for (const auto& [from, to] : {std::pair{QDate(2026, 1, 1), QDate(2026, 12, 31)},
                                        std::pair{QDate(2026, 10, 20), QDate(2026, 10, 26)},
                                        std::pair{QDate(2027, 1, 3), QDate(2027, 1, 6)}}) {

@@ -38,10 +38,28 @@
 using L = AppLocalizations;
 
 namespace {
-double numberOf(const ReportRow& row, const QString& key) {
+// The value under a key: every row carries its keys in the same order, so
+// a row is looked at where the first row holds the key, and searched only
+// when it holds another one there.
+double numberOf(const ReportRow& row, const QString& key, qsizetype column) {
+    const QVariant& value =
+        column >= 0 && column < row.size() && row.at(column).first == key ? row.at(column).second : ReportSql::value(row, key);
     bool ok = false;
-    const double d = ReportSql::value(row, key).toDouble(&ok);
+    const double d = value.toDouble(&ok);
     return ok ? d : 0.0;
+}
+
+qsizetype columnOf(const QList<ReportRow>& rows, const QString& key) {
+    if (rows.isEmpty()) {
+        return -1;
+    }
+    const ReportRow& first = rows.first();
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        if (first.at(i).first == key) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 const QString& quantityKey() {
@@ -82,9 +100,13 @@ QueryProfitByProductScreen::QueryProfitByProductScreen(AccountingService& servic
     setObjectName(QStringLiteral("queryProfitByProductScreen"));
     // By profit, highest first, sorted once on figures read once.
     _figures.reserve(size_t(_inputs.rows.size()));
+    const qsizetype quantityAt = columnOf(_inputs.rows, quantityKey());
+    const qsizetype revenueAt = columnOf(_inputs.rows, revenueKey());
+    const qsizetype costAt = columnOf(_inputs.rows, costKey());
+    const qsizetype profitAt = columnOf(_inputs.rows, profitKey());
     for (const ReportRow& r : std::as_const(_inputs.rows)) {
-        _figures.push_back({numberOf(r, quantityKey()), numberOf(r, revenueKey()), numberOf(r, costKey()),
-                            numberOf(r, profitKey())});
+        _figures.push_back({numberOf(r, quantityKey(), quantityAt), numberOf(r, revenueKey(), revenueAt),
+                            numberOf(r, costKey(), costAt), numberOf(r, profitKey(), profitAt)});
     }
     _sorted.resize(_inputs.rows.size());
     std::iota(_sorted.begin(), _sorted.end(), qsizetype(0));

@@ -748,6 +748,14 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
                                 "branchId, isFrozen, categoryId)");
         SchemaColumns::exec(db, "ANALYZE idx_products_id_category");
         break;
+    case 112:
+        // Profit by product over many products reads the branch's catalogue
+        // once, from the index alone, in the order of its rows (name, then
+        // id), so neither the catalogue nor the rows are sorted.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_products_scope_name_cost ON products(organizationId, "
+                                "branchId, name, id, costPrice, isFrozen)");
+        SchemaColumns::exec(db, "ANALYZE idx_products_scope_name_cost");
+        break;
     case 92:
     case 95:
     case 97:

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringView>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One bound statement stepped on the connection's own SQLite handle, its
+// values read in place without a QVariant each: for readers that go
+// through tens of thousands of rows, where QtSql's per-value work costs
+// more than SQLite's. Values are bound, never pasted into the text; a
+// statement the database refuses throws DatabaseException, as Sql's do.
+// Lives on the connection's thread, and not past the connection.
+class DirectStatement {
+public:
+    DirectStatement(QSqlDatabase& db, const QString& sql);
+    ~DirectStatement();
+    DirectStatement(const DirectStatement&) = delete;
+    DirectStatement& operator=(const DirectStatement&) = delete;
+
+    // Binds the values in order (after a reset: the statement runs again
+    // from its first row). Text, whole and real numbers and null.
+    void bind(const QVariantList& values);
+    // The next row; false once there is none.
+    bool next();
+
+    // The column of the current row: text (valid until the next step),
+    // number, and whether it is null.
+    QStringView text(int column) const;
+    // The text's bytes as stored (UTF-8), valid until the next step:
+    // compared byte by byte they keep SQLite's BINARY order.
+    QByteArrayView utf8(int column) const;
+    double real(int column) const;
+    qint64 whole(int column) const;
+    bool isNull(int column) const;
+
+private:
+    [[noreturn]] void fail() const;
+
+    sqlite3* _handle = nullptr;
+    sqlite3_stmt* _statement = nullptr;
+    QString _sql;
+};
