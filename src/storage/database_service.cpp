@@ -139,8 +139,7 @@ int DatabaseService::userVersion(QSqlDatabase& db) {
 }
 
 void DatabaseService::applyPerformancePragmas(QSqlDatabase& db) {
-    const char* pragmas[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA temp_store=MEMORY",
-                             "PRAGMA cache_size=-32768"};
+    const char* pragmas[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA temp_store=MEMORY"};
     for (const char* p : pragmas) {
         QSqlQuery q(db);
         if (!q.exec(QString::fromLatin1(p))) {
