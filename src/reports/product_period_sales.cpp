@@ -7,7 +7,7 @@
 #include "storage/direct_statement.h"
 #include "storage/schema/product_sales_totals_schema.h"
 
-#include <QHashFunctions>
+#include <QHash>
 #include <QVariantList>
 #include <algorithm>
 #include <cstring>
@@ -163,46 +163,24 @@ std::vector<Sold> lookedUp(QSqlDatabase& db, const QString& org, const QString& 
     return out;
 }
 
-// Where each sold product of the list sits in it, found by id: open
-// addressing over a power of two of slots, twice as many as products.
+// Where each sold product of the list sits in it, found by id. The keys
+// are views of the list's own id buffer, which outlives the index.
 class SoldIndex {
 public:
-    explicit SoldIndex(const SumList& list) : _list(list) {
-        std::size_t size = 16;
-        while (size < list.sums.size() * 2) {
-            size *= 2;
-        }
-        _slots.assign(size, kEmpty);
-        for (std::size_t i = 0; i < list.sums.size(); ++i) {
-            if (list.sums[i].lines > 0) {
-                _slots[slotOf(list.idOf(list.sums[i]))] = quint32(i);
-                ++_count;
+    explicit SoldIndex(const SumList& list) {
+        _at.reserve(qsizetype(list.sums.size()));
+        for (const Sum& s : list.sums) {
+            if (s.lines > 0) {
+                _at.insert(list.idOf(s), &s);
             }
         }
     }
-    std::size_t count() const { return _count; }
+    std::size_t count() const { return std::size_t(_at.size()); }
     // The product's place in the list, or none.
-    const Sum* find(QByteArrayView id) const {
-        const quint32 at = _slots[slotOf(id)];
-        return at == kEmpty ? nullptr : &_list.sums[at];
-    }
+    const Sum* find(QByteArrayView id) const { return _at.value(id, nullptr); }
 
 private:
-    static constexpr quint32 kEmpty = 0xFFFFFFFFu;
-    // The id's slot, or the empty one where it would go.
-    std::size_t slotOf(QByteArrayView id) const {
-        const std::size_t mask = _slots.size() - 1;
-        for (std::size_t slot = qHash(id) & mask;; slot = (slot + 1) & mask) {
-            const quint32 at = _slots[slot];
-            if (at == kEmpty || _list.idOf(_list.sums[at]) == id) {
-                return slot;
-            }
-        }
-    }
-
-    const SumList& _list;
-    std::vector<quint32> _slots;
-    std::size_t _count = 0;
+    QHash<QByteArrayView, const Sum*> _at;
 };
 
 bool byNameThenId(const SumList& list, const Sold& a, const Sold& b) {

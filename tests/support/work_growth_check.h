@@ -23,26 +23,22 @@ inline QString workGrowthFault(const CountedWork& small, int smallHistory, const
     if (small.steps <= 0) {
         return QStringLiteral("no work counted on the smaller store");
     }
-    if (large.statements != small.statements) {
-        return QStringLiteral("statements: %1 after %2 older documents, %3 after %4")
-            .arg(small.statements)
+    const auto grew = [&](const char* what, qint64 before, qint64 after) {
+        return QStringLiteral("%1: %2 after %3 older documents, %4 after %5")
+            .arg(QLatin1String(what))
+            .arg(before)
             .arg(smallHistory)
-            .arg(large.statements)
+            .arg(after)
             .arg(largeHistory);
+    };
+    if (large.statements != small.statements) {
+        return grew("statements", small.statements, large.statements);
     }
     if (large.rows != small.rows) {
-        return QStringLiteral("rows: %1 after %2 older documents, %3 after %4")
-            .arg(small.rows)
-            .arg(smallHistory)
-            .arg(large.rows)
-            .arg(largeHistory);
+        return grew("rows", small.rows, large.rows);
     }
     if (large.steps > small.steps + small.steps / 10) {
-        return QStringLiteral("steps: %1 after %2 older documents, %3 after %4")
-            .arg(small.steps)
-            .arg(smallHistory)
-            .arg(large.steps)
-            .arg(largeHistory);
+        return grew("steps", small.steps, large.steps);
     }
     return {};
 }
