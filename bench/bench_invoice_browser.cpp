@@ -23,6 +23,7 @@
 
 #include "core/domain_context.h"
 #include "foundation/bundled_fonts.h"
+#include "platform/process_memory_policy.h"
 #include "domain/accounting_service.h"
 #include "reports/report_period.h"
 #include "reports/reports_service.h"
@@ -43,9 +44,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -387,14 +385,10 @@ BENCHMARK(BM_ProfitScreenYear)->UseManualTime()->Unit(benchmark::kMillisecond)->
 } // namespace
 
 int main(int argc, char** argv) {
-#ifdef __GLIBC__
-    // Window images and grabs are megabytes each: kept in the heap instead
-    // of mapped afresh and faulted in page by page for every window, which
-    // made the same work take 5 or 50 ms by the allocator's history, for
-    // the program and its floor alike.
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-#endif
+    // The program's own policy: window images and grabs are megabytes each,
+    // kept in the heap instead of mapped afresh and faulted in page by page
+    // for every window.
+    ProcessMemoryPolicy::apply();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
     // The program's type, palette and style sheet, as it starts with them.

@@ -9,6 +9,7 @@
 //   ratio                      program median / bare median
 // The query plans of the statements the slowest calls run go to standard
 // error first.
+#include "platform/process_memory_policy.h"
 #include "support/bench_call_report.h"
 #include "support/bench_periods.h"
 #include "support/bare_statement.h"
@@ -300,6 +301,7 @@ void loadFixtures() {
 } // namespace
 
 int main(int argc, char** argv) {
+    ProcessMemoryPolicy::apply();
     QCoreApplication application(argc, argv);
     try {
         SeededBenchDatabase database;

@@ -15,6 +15,7 @@
 // The daily stock chart's load of the same periods is measured the same way
 // beside its one bare statement. The plans of the statements the month's
 // load runs go to standard error first, cold and then warm.
+#include "platform/process_memory_policy.h"
 #include "support/bare_statement.h"
 #include "support/bench_call_report.h"
 #include "support/bench_periods.h"
@@ -157,6 +158,7 @@ void BM_StockChartLoad(benchmark::State& state, QDate from) {
 } // namespace
 
 int main(int argc, char** argv) {
+    ProcessMemoryPolicy::apply();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
     try {

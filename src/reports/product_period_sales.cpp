@@ -4,13 +4,16 @@
 #include "reports/period_figures_reader.h"
 #include "reports/product_sales_period_plan.h"
 #include "storage/binary_text_order.h"
+#include "storage/concurrent_reads.h"
 #include "storage/direct_statement.h"
 #include "storage/schema/product_sales_totals_schema.h"
 
 #include <QHash>
 #include <QVariantList>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <string>
 
 namespace {
 using Piece = ProductSalesPeriodPlan::Piece;
@@ -40,15 +43,15 @@ struct Sum {
 // rather than one allocation each: a year of a large store holds a hundred
 // thousand products.
 struct SumList {
-    QByteArray ids;
+    std::string ids;
     std::vector<Sum> sums;
 
-    QByteArrayView idOf(const Sum& s) const { return QByteArrayView(ids.constData() + s.idAt, s.idSize); }
+    QByteArrayView idOf(const Sum& s) const { return QByteArrayView(ids.data() + s.idAt, s.idSize); }
     // Adds to the last product when it has this id, else appends it.
     void add(QByteArrayView id, qint64 lines, double quantity, double revenue) {
         if (sums.empty() || idOf(sums.back()) != id) {
-            sums.push_back({ids.size(), id.size(), 0, 0.0, 0.0});
-            ids.append(id);
+            sums.push_back({qsizetype(ids.size()), id.size(), 0, 0.0, 0.0});
+            ids.append(id.data(), std::size_t(id.size()));
         }
         Sum& s = sums.back();
         s.lines += lines;
@@ -57,11 +60,50 @@ struct SumList {
     }
 };
 
+// A part of the product ids, from `low` (included) to `high` (left out);
+// an empty bound is no bound.
+// The length of a UUID text: most ids, and so what a list of them is
+// measured by.
+constexpr std::size_t kUuidSize = 36;
+
+struct IdRange {
+    QString low;
+    QString high;
+
+    QString clause(const QString& column, QVariantList& binds) const {
+        QString out;
+        if (!low.isEmpty()) {
+            out += QStringLiteral(" AND %1 >= ?").arg(column);
+            binds << low;
+        }
+        if (!high.isEmpty()) {
+            out += QStringLiteral(" AND %1 < ?").arg(column);
+            binds << high;
+        }
+        return out;
+    }
+};
+
+// The ids cut into `parts` ranges by their first character: product ids
+// are UUID texts, whose first hex digits spread evenly. Other ids land in
+// one range or another by the same byte order, so every id is in exactly
+// one.
+std::vector<IdRange> idRanges(int parts) {
+    static const char* const kDigits = "0123456789abcdef";
+    std::vector<IdRange> out(std::size_t(std::max(parts, 1)));
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        const QString cut = QString(QLatin1Char(kDigits[i * 16 / out.size()]));
+        out[i - 1].high = cut;
+        out[i].low = cut;
+    }
+    return out;
+}
+
 // A piece's sums per product in id order, its sign applied: a kept year or
 // month is read in the order of its key (the rows of a product's
 // warehouses follow each other), a stretch of stamps grouped by product.
 SumList pieceSums(QSqlDatabase& db, const QString& org, const QString& branch, const Piece& p,
-                  const std::optional<QString>& warehouse) {
+                  const std::optional<QString>& warehouse, const IdRange& range, std::size_t expected) {
     QString sql;
     QVariantList binds{org, branch};
     if (p.kind == Piece::Kind::stamps) {
@@ -79,6 +121,7 @@ SumList pieceSums(QSqlDatabase& db, const QString& org, const QString& branch, c
             sql += QStringLiteral(" AND i.warehouseId = ?");
             binds << *warehouse;
         }
+        sql += range.clause(QStringLiteral("it.productId"), binds);
         sql += QStringLiteral(" GROUP BY it.productId ORDER BY it.productId");
     } else {
         sql = QStringLiteral("SELECT productId, lines, quantity, revenue FROM productSalesTotals WHERE organizationId = "
@@ -88,11 +131,16 @@ SumList pieceSums(QSqlDatabase& db, const QString& org, const QString& branch, c
             sql += QStringLiteral(" AND warehouseId = ?");
             binds << *warehouse;
         }
+        sql += range.clause(QStringLiteral("productId"), binds);
         sql += QStringLiteral(" ORDER BY productId");
     }
     DirectStatement q(db, sql);
     q.bind(binds);
     SumList out;
+    // Grown step by step, a list of many products is copied again and again
+    // into fresh memory.
+    out.sums.reserve(expected);
+    out.ids.reserve(expected * kUuidSize);
     while (q.next()) {
         out.add(q.utf8(0), q.whole(1), q.real(2), q.real(3));
     }
@@ -135,6 +183,51 @@ SumList merged(SumList&& a, SumList&& b) {
     return out;
 }
 
+// The period's sums of the products in the range, every piece merged in.
+// `expected` is about how many products the range holds.
+SumList periodSums(QSqlDatabase& db, const QString& org, const QString& branch, const QList<Piece>& pieces,
+                   const std::optional<QString>& warehouse, const IdRange& range, std::size_t expected) {
+    SumList list;
+    for (const Piece& p : pieces) {
+        // A stretch of days holds few of them.
+        const std::size_t of = p.kind == Piece::Kind::stamps ? std::min<std::size_t>(expected, 1024) : expected;
+        list = merged(std::move(list), pieceSums(db, org, branch, p, warehouse, range, of));
+    }
+    return list;
+}
+
+// Lists of ranges that follow each other, as one list in id order.
+SumList joined(std::vector<SumList>&& parts) {
+    if (parts.size() == 1) {
+        return std::move(parts.front());
+    }
+    SumList out;
+    std::size_t bytes = 0;
+    std::size_t count = 0;
+    for (const SumList& part : parts) {
+        bytes += part.ids.size();
+        count += part.sums.size();
+    }
+    out.ids.reserve(bytes);
+    out.sums.reserve(count);
+    for (const SumList& part : parts) {
+        const auto shift = qsizetype(out.ids.size());
+        out.ids.append(part.ids);
+        for (Sum s : part.sums) {
+            s.idAt += shift;
+            out.sums.push_back(s);
+        }
+    }
+    return out;
+}
+
+// A product whose lines in the period all went again (voided, moved,
+// deleted) is not listed, as a grouped read of the lines would not.
+std::size_t soldCount(const SumList& list) {
+    return std::size_t(
+        std::count_if(list.sums.cbegin(), list.sums.cend(), [](const Sum& s) { return s.lines > 0; }));
+}
+
 // A product sold with its catalogue figures: "?" at cost 0 when it is gone.
 struct Sold {
     const Sum* sum = nullptr;
@@ -163,94 +256,181 @@ std::vector<Sold> lookedUp(QSqlDatabase& db, const QString& org, const QString& 
     return out;
 }
 
-// Where each sold product of the list sits in it, found by id. The keys
-// are views of the list's own id buffer, which outlives the index.
-class SoldIndex {
-public:
-    explicit SoldIndex(const SumList& list) {
-        _at.reserve(qsizetype(list.sums.size()));
-        for (const Sum& s : list.sums) {
-            if (s.lines > 0) {
-                _at.insert(list.idOf(s), &s);
-            }
-        }
-    }
-    std::size_t count() const { return std::size_t(_at.size()); }
-    // The product's place in the list, or none.
-    const Sum* find(QByteArrayView id) const { return _at.value(id, nullptr); }
-
-private:
-    QHash<QByteArrayView, const Sum*> _at;
-};
-
 bool byNameThenId(const SumList& list, const Sold& a, const Sold& b) {
     const int c = BinaryTextOrder::compare(a.name, b.name);
     return c != 0 ? c < 0 : idOrder(list.idOf(*a.sum), list.idOf(*b.sum)) < 0;
 }
 
-// The sold products of the list from one pass over the branch's catalogue
-// in the order of the rows (name, then id), each found in the list by its
-// id; the products gone since, not in the catalogue, go in at "?" in id
-// order.
-std::vector<Sold> passedOver(QSqlDatabase& db, const QString& org, const QString& branch, const SumList& list) {
-    const SoldIndex index(list);
-    std::vector<bool> listed(list.sums.size(), false);
-    DirectStatement q(db, QStringLiteral("SELECT id, name, COALESCE(costPrice, 0), COALESCE(isFrozen, 0) = 0 FROM "
-                                         "products WHERE organizationId = ? AND branchId = ? ORDER BY name, id"));
+// The branch's catalogue in the order of one pass over it (name, then id),
+// its ids and names end to end in one buffer, found by id through views of
+// that buffer.
+class Catalogue {
+public:
+    // Reads the whole catalogue of about `expected` products; stops early,
+    // empty, once `wanted` turns false.
+    void read(QSqlDatabase& db, const QString& org, const QString& branch, std::size_t expected,
+              const std::atomic<bool>& wanted) {
+        _rows.reserve(expected);
+        _bytes.reserve(expected * (kUuidSize + 64));
+        DirectStatement q(db, QStringLiteral("SELECT id, name, COALESCE(costPrice, 0), COALESCE(isFrozen, 0) = 0 "
+                                             "FROM products WHERE organizationId = ? AND branchId = ? ORDER BY name, id"));
+        q.bind({org, branch});
+        while (q.next()) {
+            if ((_rows.size() & 1023) == 0 && !wanted.load(std::memory_order_relaxed)) {
+                _rows.clear();
+                _bytes.clear();
+                _complete = false;
+                return;
+            }
+            const QByteArrayView id = q.utf8(0);
+            const QByteArrayView name = q.utf8(1);
+            _rows.push_back({qsizetype(_bytes.size()), int(id.size()), int(name.size()), q.real(2), q.whole(3) != 0});
+            _bytes.append(id.data(), std::size_t(id.size()));
+            _bytes.append(name.data(), std::size_t(name.size()));
+        }
+        _byId.reserve(qsizetype(_rows.size()));
+        for (std::size_t i = 0; i < _rows.size(); ++i) {
+            _byId.insert(QByteArrayView(_bytes.data() + _rows[i].at, _rows[i].idSize), qsizetype(i));
+        }
+        _complete = true;
+    }
+    bool complete() const { return _complete; }
+
+    // The sold products of the list in the catalogue's order, each found in
+    // it by id; the products gone since, not in the catalogue, go in at "?"
+    // in id order.
+    std::vector<Sold> sold(const SumList& list) const {
+        std::vector<const Sum*> at(_rows.size(), nullptr);
+        std::vector<Sold> gone;
+        for (const Sum& s : list.sums) {
+            if (s.lines <= 0) {
+                continue;
+            }
+            const qsizetype i = _byId.value(list.idOf(s), -1);
+            if (i < 0) {
+                gone.push_back(goneSold(s));
+            } else {
+                at[std::size_t(i)] = &s;
+            }
+        }
+        std::vector<Sold> found;
+        found.reserve(list.sums.size());
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            const Row& r = _rows[i];
+            if (at[i] != nullptr && r.live) {
+                found.push_back({at[i], QString::fromUtf8(_bytes.data() + r.at + r.idSize, r.nameSize), r.costPrice});
+            }
+        }
+        if (gone.empty()) {
+            return found;
+        }
+        std::vector<Sold> out;
+        out.reserve(found.size() + gone.size());
+        std::merge(std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()),
+                   std::make_move_iterator(gone.begin()), std::make_move_iterator(gone.end()), std::back_inserter(out),
+                   [&list](const Sold& a, const Sold& b) { return byNameThenId(list, a, b); });
+        return out;
+    }
+
+private:
+    struct Row {
+        qsizetype at = 0;
+        int idSize = 0;
+        int nameSize = 0;
+        double costPrice = 0;
+        bool live = false;
+    };
+    std::string _bytes;
+    std::vector<Row> _rows;
+    QHash<QByteArrayView, qsizetype> _byId;
+    bool _complete = false;
+};
+
+// The sold products of the list with their names and cost prices, in name
+// then id order: looked up one by one when few sold, else from the
+// catalogue (read here unless a complete one is given).
+std::vector<Sold> soldOf(QSqlDatabase& db, const QString& org, const QString& branch, const SumList& list,
+                         const Catalogue* read, std::size_t products) {
+    if (soldCount(list) <= ProductPeriodSales::kLookedUpOneByOne) {
+        std::vector<Sold> sold = lookedUp(db, org, branch, list);
+        std::sort(sold.begin(), sold.end(), [&list](const Sold& a, const Sold& b) { return byNameThenId(list, a, b); });
+        return sold;
+    }
+    if (read != nullptr && read->complete()) {
+        return read->sold(list);
+    }
+    Catalogue catalogue;
+    const std::atomic<bool> wanted{true};
+    catalogue.read(db, org, branch, products, wanted);
+    return catalogue.sold(list);
+}
+
+// Many products' sums read in id ranges at once, with the catalogue beside
+// them, each on a connection of its own; false when they could not read
+// one state (a commit came between), and the caller reads alone.
+bool readInParts(QSqlDatabase& db, const QString& org, const QString& branch, const QList<Piece>& pieces,
+                 const std::optional<QString>& warehouse, int parts, std::size_t products, SumList& list,
+                 Catalogue& catalogue) {
+    const std::vector<IdRange> ranges = idRanges(parts);
+    std::vector<SumList> sums(ranges.size());
+    std::atomic<bool> catalogueWanted{true};
+    std::atomic<std::size_t> partsLeft{ranges.size()};
+    std::vector<ConcurrentReads::Work> works;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        works.push_back([&, i](QSqlDatabase& part) {
+            sums[i] = periodSums(part, org, branch, pieces, warehouse, ranges[i], products / ranges.size() + 1);
+            // The last part to end knows how many sold: when few did, the
+            // catalogue is not needed and its pass stops.
+            if (partsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                std::size_t count = 0;
+                for (const SumList& s : sums) {
+                    count += soldCount(s);
+                }
+                if (count <= ProductPeriodSales::kLookedUpOneByOne) {
+                    catalogueWanted = false;
+                }
+            }
+        });
+    }
+    works.push_back([&](QSqlDatabase& part) { catalogue.read(part, org, branch, products, catalogueWanted); });
+    if (!ConcurrentReads::run(db, works)) {
+        return false;
+    }
+    list = joined(std::move(sums));
+    return true;
+}
+
+// How many products the branch's catalogue holds, as kept beside it.
+std::size_t branchProducts(QSqlDatabase& db, const QString& org, const QString& branch) {
+    DirectStatement q(db, QStringLiteral("SELECT products FROM branchProductCounts WHERE organizationId = ? AND "
+                                         "branchId = ?"));
     q.bind({org, branch});
-    std::vector<Sold> found;
-    found.reserve(index.count());
-    for (std::size_t left = index.count(); left > 0 && q.next();) {
-        const Sum* s = index.find(q.utf8(0));
-        if (s == nullptr) {
-            continue;
-        }
-        listed[std::size_t(s - list.sums.data())] = true;
-        --left;
-        if (q.whole(3) != 0) {
-            found.push_back({s, QString::fromUtf8(q.utf8(1)), q.real(2)});
-        }
-    }
-    std::vector<Sold> gone;
-    for (std::size_t i = 0; i < list.sums.size(); ++i) {
-        if (!listed[i] && list.sums[i].lines > 0) {
-            gone.push_back(goneSold(list.sums[i]));
-        }
-    }
-    if (gone.empty()) {
-        return found;
-    }
-    std::vector<Sold> out;
-    out.reserve(found.size() + gone.size());
-    std::merge(std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()),
-               std::make_move_iterator(gone.begin()), std::make_move_iterator(gone.end()), std::back_inserter(out),
-               [&list](const Sold& a, const Sold& b) { return byNameThenId(list, a, b); });
-    return out;
+    return q.next() ? std::size_t(std::max<qint64>(q.whole(0), 0)) : 0;
 }
 } // namespace
 
 std::vector<ProductPeriodSales::Line> ProductPeriodSales::read(QSqlDatabase& db, const QString& org,
                                                                const QString& branch, const ReportPeriod& period,
-                                                               const std::optional<QString>& warehouseId) {
+                                                               const std::optional<QString>& warehouseId, int parts) {
     std::optional<QString> warehouse;
     if (warehouseId && !warehouseId->trimmed().isEmpty()) {
         warehouse = warehouseId->trimmed();
     }
+    const QList<Piece> pieces = KeptSalesPieces::of(db, org, branch, period);
+    const std::size_t products = branchProducts(db, org, branch);
+    // A small catalogue is read on db alone: a connection of its own would
+    // cost more than it spares.
+    if (parts <= 0) {
+        parts = products >= std::size_t(kReadInPartsFrom) ? ConcurrentReads::usefulParts() : 1;
+    }
     SumList list;
-    for (const Piece& p : KeptSalesPieces::of(db, org, branch, period)) {
-        list = merged(std::move(list), pieceSums(db, org, branch, p, warehouse));
+    Catalogue catalogue;
+    if (parts < 2 || !ConcurrentReads::possible(db) ||
+        !readInParts(db, org, branch, pieces, warehouse, parts, products, list, catalogue)) {
+        list = periodSums(db, org, branch, pieces, warehouse, IdRange{}, products);
+        catalogue = Catalogue{};
     }
-    // A product whose lines in the period all went again (voided, moved,
-    // deleted) is not listed, as a grouped read of the lines would not.
-    const auto soldCount = std::size_t(std::count_if(list.sums.cbegin(), list.sums.cend(),
-                                                     [](const Sum& s) { return s.lines > 0; }));
-    std::vector<Sold> sold;
-    if (soldCount <= kLookedUpOneByOne) {
-        sold = lookedUp(db, org, branch, list);
-        std::sort(sold.begin(), sold.end(), [&list](const Sold& a, const Sold& b) { return byNameThenId(list, a, b); });
-    } else {
-        sold = passedOver(db, org, branch, list);
-    }
+    std::vector<Sold> sold = soldOf(db, org, branch, list, &catalogue, products);
     std::vector<Line> out;
     out.reserve(sold.size());
     for (Sold& s : sold) {

@@ -14,10 +14,12 @@
 // from the invoices of the days around them (KeptSalesPieces), each piece
 // read in product order and the pieces merged here, so no grouping pass
 // over all of them; the names, cost prices and frozen flags then come from
-// the catalogue, in one pass in product order beside the sums when many
-// products sold, or product by product when few did. A product gone since
-// (or of another branch) reads "?" at cost 0. Frozen products and products
-// whose lines in the period all went again are left out. The lines are
+// the catalogue, in one pass in name order when many products sold, or
+// product by product when few did. A large catalogue's sums are read in
+// ranges of product ids at once, the catalogue's pass beside them. A
+// product gone since (or of another branch) reads "?" at cost 0. Frozen
+// products and products whose lines in the period all went again are left
+// out. The lines are
 // ordered by name, then product id, in SQLite's BINARY order: the order of
 // `ORDER BY name, productId` on the same rows.
 class ProductPeriodSales {
@@ -30,11 +32,19 @@ public:
     };
 
     // The period's days must be valid. With a warehouse only the invoices
-    // of that warehouse count.
+    // of that warehouse count. `parts` ranges of product ids are read at
+    // once, each on a connection of its own, with the catalogue beside
+    // them (1: all on db; 0: as many as suit the branch's catalogue and the
+    // machine). When db cannot share its rows with other connections (a
+    // transaction open on it, a database in memory), or another connection
+    // commits during the reads, everything is read on db alone.
     static std::vector<Line> read(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
-                                  const ReportPeriod& period, const std::optional<QString>& warehouseId);
+                                  const ReportPeriod& period, const std::optional<QString>& warehouseId,
+                                  int parts = 0);
 
     // Up to this many products sold are looked up one by one; more are read
     // in one pass over the branch's catalogue.
     static constexpr std::size_t kLookedUpOneByOne = 2000;
+    // A branch of this many products or more is read in parts.
+    static constexpr qint64 kReadInPartsFrom = 10000;
 };

@@ -6,10 +6,11 @@
 // rows of a period (whole and cut months and years, across years, one day,
 // stamps at the edges of days and months, frozen and deleted products) equal
 // one grouped read of the period's item lines, with and without a
-// warehouse; and the pieces a period is read as hold exactly its stamps,
+// warehouse, read alone or in ranges of products at once; and the pieces a period is read as hold exactly its stamps,
 // whatever the day weights.
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
+#include "reports/product_period_sales.h"
 #include "reports/product_profit_reader.h"
 #include "reports/product_sales_period_plan.h"
 #include "reports/report_sql.h"
@@ -310,6 +311,21 @@ private slots:
                                                           .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate))
                                                           .arg(kept.size())
                                                           .arg(fresh.size())));
+            // Read in ranges of ids at once, on connections of their own,
+            // the lines are the same, of every warehouse or of one.
+            for (const std::optional<QString>& warehouse : {std::optional<QString>(), std::optional<QString>("wh-2")}) {
+                const auto alone = ProductPeriodSales::read(db, kOrg, kBranch, period, warehouse, 1);
+                for (const int parts : {2, 3, 4}) {
+                    const auto inParts = ProductPeriodSales::read(db, kOrg, kBranch, period, warehouse, parts);
+                    QCOMPARE(inParts.size(), alone.size());
+                    for (std::size_t i = 0; i < alone.size(); ++i) {
+                        QCOMPARE(inParts[i].name, alone[i].name);
+                        QCOMPARE(inParts[i].quantity, alone[i].quantity);
+                        QCOMPARE(inParts[i].revenue, alone[i].revenue);
+                        QCOMPARE(inParts[i].costPrice, alone[i].costPrice);
+                    }
+                }
+            }
         }
     }
 

@@ -6,6 +6,7 @@
 #include "ui_kit/shell_fonts.h"
 #include "shell/root/ui/startup_settings_applier.h"
 #include "platform/app_data_paths.h"
+#include "platform/process_memory_policy.h"
 #include "foundation/bundled_fonts.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/qt_own_translations.h"
@@ -30,6 +31,7 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    ProcessMemoryPolicy::apply();
     StartupStepTimes::mark(QStringLiteral("process"));
     RuziDovApplication app(argc, argv);
     RuziDovApplication::installGlobalErrorHandlers();

@@ -1,0 +1,15 @@
+#include "platform/process_memory_policy.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+void ProcessMemoryPolicy::apply() {
+#ifdef __GLIBC__
+    // Blocks up to 64 MB come from the heap rather than a mapping of their
+    // own, and the heap keeps up to 256 MB free at its top before it gives
+    // any back.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}

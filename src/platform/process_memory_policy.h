@@ -1,0 +1,12 @@
+#pragma once
+
+// How the process keeps the memory it frees. A report of a year builds
+// tens of megabytes of rows and lets them go; handed back to the system
+// each time, the next report takes it again page by page, and on a
+// virtual machine every first touch of a page costs as much as the work
+// written into it. Kept in the heap, the same pages serve the next one.
+class ProcessMemoryPolicy {
+public:
+    // Call once, first thing in main, before other threads start.
+    static void apply();
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+#include <functional>
+#include <vector>
+
+// Several reads of one database file at once, each on a read-only
+// connection of its own thread, for a report whose rows split into parts
+// that can be read apart (ranges of a key) and put together after.
+//
+// The parts see one committed state only when no other connection commits
+// while they run: each would otherwise take the rows as they stood when it
+// began. The caller's connection checks for that around them, and the
+// caller reads again on its own connection when it happened.
+class ConcurrentReads {
+public:
+    using Work = std::function<void(QSqlDatabase&)>;
+
+    // Whether the connection's rows can be read this way: a file that other
+    // connections open, and no transaction of its own open (its uncommitted
+    // rows would be missing from the others' reads).
+    static bool possible(QSqlDatabase& db);
+
+    // Runs every work at once, each on its own read-only connection to the
+    // file of db, and waits for all of them. True when no commit of
+    // another connection came between the start of the first and the end
+    // of the last, so they all read the same state; false when one did (or
+    // a connection could not be opened): what they read must then be read
+    // again another way. What a work throws is thrown here, once all have
+    // ended.
+    static bool run(QSqlDatabase& db, const std::vector<Work>& works);
+
+    // How many parts a read of many rows is worth splitting into here: the
+    // machine's threads, at most four.
+    static int usefulParts();
+};
