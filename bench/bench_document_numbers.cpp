@@ -11,6 +11,7 @@
 //   bare_median_ms / bare_p99  the bare transaction
 //   ratio                      program median / bare median
 // RUZIDOV_BENCH_PROFILE=1 prints the heaviest statements of each program run.
+#include "platform/process_memory_policy.h"
 #include "support/bench_call_report.h"
 #include "support/bare_statement.h"
 #include "support/plain_bench_catalogue.h"
@@ -297,6 +298,7 @@ void writeHistory(QSqlDatabase& d, int customers, int invoices, int receipts) {
 } // namespace
 
 int main(int argc, char** argv) {
+    ProcessMemoryPolicy::apply();
     QCoreApplication app(argc, argv);
     std::unique_ptr<SeededBenchDatabase> seeded;
     std::unique_ptr<QTemporaryDir> dir;

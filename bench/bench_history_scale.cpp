@@ -12,6 +12,7 @@
 // busiest customer over its whole history (opening balance, movements, the
 // invoices they point to and their lines). The query plans of the
 // statements the program ran go to standard error first.
+#include "platform/process_memory_policy.h"
 #include "support/bench_call_report.h"
 #include "support/bare_statement.h"
 #include "support/seeded_bench_database.h"
@@ -150,6 +151,7 @@ void loadFixtures() {
 } // namespace
 
 int main(int argc, char** argv) {
+    ProcessMemoryPolicy::apply();
     QCoreApplication application(argc, argv);
     try {
         SeededBenchDatabase database;

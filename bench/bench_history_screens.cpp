@@ -10,6 +10,7 @@
 // renamed and after one was added, the home's reload (what it keeps the
 // interface thread for, and until its figures and low-stock list are
 // shown), and the first page of the inventory browse.
+#include "platform/process_memory_policy.h"
 #include "support/bench_call_report.h"
 #include "support/bare_statement.h"
 #include "support/seeded_bench_database.h"
@@ -205,6 +206,7 @@ void loadFixtures() {
 } // namespace
 
 int main(int argc, char** argv) {
+    ProcessMemoryPolicy::apply();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
