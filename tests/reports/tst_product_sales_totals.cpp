@@ -329,6 +329,40 @@ private slots:
         }
     }
 
+    // A branch large enough to be read in parts by itself: the screen's
+    // read, on a worker's read-only connection, and the service's read on
+    // the program's connection list what one grouped read of the lines
+    // does.
+    void largeBranchReadsInPartsAsTheScreenDoes() {
+        CatalogTestScope scope;
+        QSqlDatabase db = scope.db();
+        QVERIFY(db.transaction());
+        QStringList ids;
+        for (int i = 0; i < int(ProductPeriodSales::kReadInPartsFrom); ++i) {
+            ids << UuidText::v4();
+            TestRows::insert(db, "products",
+                             {{"id", ids.last()}, {"organizationId", kOrg}, {"branchId", kBranch},
+                              {"name", QStringLiteral("item %1").arg(i)}, {"salePrice", 3},
+                              {"createdAt", "2026-01-01T00:00:00.000"}, {"costPrice", 0.5 * (i % 7)}});
+        }
+        for (int i = 0; i < 3000; ++i) {
+            const QString id = QStringLiteral("s-%1").arg(i);
+            sale(db, id, QDate(2026, 1, 1).addDays(i % 70).toString("yyyy-MM-dd") + "T10:00:00.000", "posted",
+                 QStringLiteral("wh-%1").arg(i % 3), 10);
+            line(db, id, ids[(i * 13) % ids.size()], 1 + i % 4, 2.5 * (1 + i % 5));
+            line(db, id, ids[(i * 29 + 7) % ids.size()], 2, 4);
+        }
+        QVERIFY(db.commit());
+        const ReportPeriod period(QDate(2026, 1, 1), QDate(2026, 12, 31));
+        const QList<ReportRow> fresh = ProductProfitReader::groupedRows(db, kOrg, kBranch, period, std::nullopt);
+        QVERIFY(fresh.size() > qsizetype(ProductPeriodSales::kLookedUpOneByOne));
+        ProductProfitReader::Request request{db.databaseName(), kOrg, kBranch, period.from(), period.to(), std::nullopt};
+        const ProductProfitReader::Result read = ProductProfitReader::read(request);
+        QVERIFY2(read.failure.isEmpty(), qPrintable(read.failure));
+        QVERIFY(ReportRowsMatch::same(read.rows, fresh));
+        QVERIFY(ReportRowsMatch::same(ProductProfitReader::rows(db, kOrg, kBranch, period, std::nullopt), fresh));
+    }
+
     // A year's profit reads each product's kept year, not its lines: ten
     // times as many lines of the same products on the same days leave the
     // work the same.
