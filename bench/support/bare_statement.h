@@ -10,10 +10,13 @@
 
 // One prepared statement run alone on the benchmark's connection: the bare
 // SQLite work a program call is compared with. Every row is stepped through
-// and its first `columns` columns read.
+// and its first `columns` columns read, once: forward only, so QtSql keeps
+// no copy of the rows read (which held a whole report's values until the
+// next run, and left the heap to the program's call in that state).
 class BareStatement {
 public:
     BareStatement(const QSqlDatabase& db, const QString& sql, int columns = 1) : _q(db), _columns(columns) {
+        _q.setForwardOnly(true);
         if (!_q.prepare(sql)) {
             throw std::runtime_error(_q.lastError().text().toStdString() + " in " + sql.toStdString());
         }
