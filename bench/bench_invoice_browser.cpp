@@ -284,6 +284,9 @@ void BM_BrowserFirstPageMonthCash(benchmark::State& s) { browserFirstPage(s, QSt
 void BM_BrowserFirstPageMonthCard(benchmark::State& s) { browserFirstPage(s, QStringLiteral("card"), 30, true); }
 void BM_BrowserFirstPageYearCash(benchmark::State& s) { browserFirstPage(s, QStringLiteral("cash"), 365, true); }
 void BM_BrowserFirstPageYearCard(benchmark::State& s) { browserFirstPage(s, QStringLiteral("card"), 365, true); }
+void BM_BrowserQueriesMonth(benchmark::State& s) { browserFirstPage(s, {}, 30, false); }
+void BM_BrowserQueriesMonthCash(benchmark::State& s) { browserFirstPage(s, QStringLiteral("cash"), 30, false); }
+void BM_BrowserQueriesMonthCard(benchmark::State& s) { browserFirstPage(s, QStringLiteral("card"), 30, false); }
 void BM_BrowserQueriesYear(benchmark::State& s) { browserFirstPage(s, {}, 365, false); }
 void BM_BrowserQueriesYearCash(benchmark::State& s) { browserFirstPage(s, QStringLiteral("cash"), 365, false); }
 void BM_BrowserQueriesYearCard(benchmark::State& s) { browserFirstPage(s, QStringLiteral("card"), 365, false); }
@@ -293,6 +296,9 @@ BENCHMARK(BM_BrowserFirstPageMonthCard)->UseManualTime()->Unit(benchmark::kMilli
 BENCHMARK(BM_BrowserFirstPageYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_BrowserFirstPageYearCash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_BrowserFirstPageYearCard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BrowserQueriesMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_BrowserQueriesMonthCash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_BrowserQueriesMonthCard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_BrowserQueriesYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_BrowserQueriesYearCash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_BrowserQueriesYearCard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
