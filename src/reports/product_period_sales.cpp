@@ -351,7 +351,7 @@ private:
 // catalogue (read here unless a complete one is given).
 std::vector<Sold> soldOf(QSqlDatabase& db, const QString& org, const QString& branch, const SumList& list,
                          const Catalogue* read, std::size_t products) {
-    if (soldCount(list) <= ProductPeriodSales::kLookedUpOneByOne) {
+    if (soldCount(list) <= ProductPeriodSales::lookedUpAtMost(products)) {
         std::vector<Sold> sold = lookedUp(db, org, branch, list);
         std::sort(sold.begin(), sold.end(), [&list](const Sold& a, const Sold& b) { return byNameThenId(list, a, b); });
         return sold;
@@ -386,7 +386,7 @@ bool readInParts(QSqlDatabase& db, const QString& org, const QString& branch, co
                 for (const SumList& s : sums) {
                     count += soldCount(s);
                 }
-                if (count <= ProductPeriodSales::kLookedUpOneByOne) {
+                if (count <= ProductPeriodSales::lookedUpAtMost(products)) {
                     catalogueWanted = false;
                 }
             }

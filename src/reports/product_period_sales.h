@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -42,9 +43,14 @@ public:
                                   const ReportPeriod& period, const std::optional<QString>& warehouseId,
                                   int parts = 0);
 
-    // Up to this many products sold are looked up one by one; more are read
-    // in one pass over the branch's catalogue.
+    // Up to this many products sold, or a tenth of the branch's catalogue
+    // when that is more, are looked up one by one; more are read in one
+    // pass over the catalogue. A lookup by id costs about as much as ten
+    // rows of that pass.
     static constexpr std::size_t kLookedUpOneByOne = 2000;
+    static std::size_t lookedUpAtMost(std::size_t branchProducts) {
+        return std::max(kLookedUpOneByOne, branchProducts / 10);
+    }
     // A branch of this many products or more is read in parts.
     static constexpr qint64 kReadInPartsFrom = 10000;
 };
