@@ -1,9 +1,8 @@
 // The report queries and the store-movement summary on the seeded store
 // (RUZIDOV_BENCH_DATA_DIR names a folder built with ruzidov-seed, copied
 // first). Each benchmark runs one query of the reports service for the last
-// calendar month of full trading or the 365 days that end with it and, in
-// the same iteration, the bare statement that reads the same rows on a
-// connection of its own to the same file, set as the program's, and
+// calendar month of full trading or the 365 days that end with it and, in the same iteration on
+// the same connection, the bare statement that reads the same rows, and
 // reports both:
 //   median_ms / p99_ms         the program's call
 //   bare_median_ms / bare_p99  the bare statement
@@ -46,25 +45,6 @@ QDate g_last;
 AccountingService& app() { return g_db->service(); }
 ReportsService& reports() { return app().reports(); }
 QSqlDatabase db() { return app().context().database(); }
-// The bare statements' own connection to the same file, set as the
-// program's: with temp sorting in memory, a large sort leaves its pages to
-// be let go by the next statement of its connection, and on the program's
-// connection that would land in the program's next call.
-QSqlDatabase bareDb() {
-    static const QString name = QStringLiteral("bench_bare");
-    if (QSqlDatabase::contains(name)) {
-        return QSqlDatabase::database(name);
-    }
-    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    d.setDatabaseName(db().databaseName());
-    if (!d.open()) {
-        throw std::runtime_error("the bare connection does not open");
-    }
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA temp_store=MEMORY"}) {
-        QSqlQuery(d).exec(QString::fromLatin1(pragma));
-    }
-    return d;
-}
 
 struct Span {
     const char* name;
@@ -208,7 +188,7 @@ QList<Case> periodless() {
 
 void run(benchmark::State& state, const Case& c, const QDate& from, const QDate& to) {
     CallTimes program, bare;
-    BareStatement statement(bareDb(), c.bare, 2);
+    BareStatement statement(db(), c.bare, 2);
     QVariantList binds;
     if (c.periodFirst) {
         binds = {g_session.organizationId, g_session.branchId, ReportPeriod::isoDayStart(from), ReportPeriod::isoDayEnd(to)};
@@ -235,23 +215,23 @@ void BM_StoreMovement(benchmark::State& state, bool month) {
     const QDate from = month ? QDate(g_last.year(), g_last.month(), 1) : g_last.addDays(-364);
     const ReportPeriod period(from, g_last);
     const ReportPeriod previous = period.previous();
-    BareStatement sales(bareDb(), "SELECT i.paymentType, SUM(i.total), COUNT(*) FROM salesInvoices i WHERE i.organizationId = ? "
+    BareStatement sales(db(), "SELECT i.paymentType, SUM(i.total), COUNT(*) FROM salesInvoices i WHERE i.organizationId = ? "
                               "AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? GROUP BY i.paymentType", 3);
     // The products' sales of both periods as the summary reads them; beside
     // them, the grouped read of every item line they stand in for.
-    KeptProductSums kept(bareDb(), g_session, {period, previous});
-    BareStatement grouped(bareDb(), "SELECT it.productId, SUM(it.lineTotal), SUM(it.quantity) FROM salesInvoices i JOIN "
+    KeptProductSums kept(db(), g_session, {period, previous});
+    BareStatement grouped(db(), "SELECT it.productId, SUM(it.lineTotal), SUM(it.quantity) FROM salesInvoices i JOIN "
                                 "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = "
                                 "? AND i.invoiceDate >= ? AND i.invoiceDate <= ? GROUP BY it.productId", 3);
     CallTimes groupedTimes, keptTimes;
-    BareStatement purchases(bareDb(), "SELECT paymentType, SUM(total), COUNT(*) FROM purchaseInvoices WHERE organizationId = ? "
+    BareStatement purchases(db(), "SELECT paymentType, SUM(total), COUNT(*) FROM purchaseInvoices WHERE organizationId = ? "
                                   "AND branchId = ? AND invoiceDate >= ? AND invoiceDate <= ? GROUP BY paymentType", 3);
-    BareStatement ledger(bareDb(), "SELECT partnerKind, SUM(amountSigned) FROM partnerLedger WHERE organizationId = ? AND "
+    BareStatement ledger(db(), "SELECT partnerKind, SUM(amountSigned) FROM partnerLedger WHERE organizationId = ? AND "
                                "branchId = ? AND entryDate >= ? AND entryDate <= ? GROUP BY partnerKind", 2);
-    BareStatement cash(bareDb(), "SELECT transactionType, SUM(amount) FROM cashTransactions WHERE organizationId = ? AND "
+    BareStatement cash(db(), "SELECT transactionType, SUM(amount) FROM cashTransactions WHERE organizationId = ? AND "
                              "branchId = ? AND transactionDate >= ? AND transactionDate <= ? GROUP BY transactionType", 2);
     // Today's balances: each partner's kept figures.
-    BareStatement balances(bareDb(), "SELECT partnerKind, partnerId, due, deferredInvoices, deferredOpening FROM partnerTotals "
+    BareStatement balances(db(), "SELECT partnerKind, partnerId, due, deferredInvoices, deferredOpening FROM partnerTotals "
                                  "WHERE organizationId = ? AND branchId = ?", 5);
     const QString& o = g_session.organizationId;
     const QString& b = g_session.branchId;
@@ -372,10 +352,6 @@ int main(int argc, char** argv) {
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        if (QSqlDatabase::contains(QStringLiteral("bench_bare"))) {
-            QSqlDatabase::database(QStringLiteral("bench_bare")).close();
-            QSqlDatabase::removeDatabase(QStringLiteral("bench_bare"));
-        }
         g_db = nullptr;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_report_queries: %s\n", e.what());
