@@ -11,5 +11,8 @@ void ProcessMemoryPolicy::apply() {
     // any back.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // No fast bins: a freed block is merged at once (the per-thread cache
+    // still serves the smallest sizes quickly).
+    mallopt(M_MXFAST, 0);
 #endif
 }

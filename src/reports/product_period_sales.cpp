@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -365,15 +366,21 @@ std::vector<Sold> soldOf(QSqlDatabase& db, const QString& org, const QString& br
     return catalogue.sold(list);
 }
 
-// Many products' sums read in id ranges at once, with the catalogue beside
-// them, each on a connection of its own; false when they could not read
-// one state (a commit came between), and the caller reads alone.
+// What is read beside the sums (a pass over the catalogue), on a
+// connection of its own; it may stop early once `wanted` turns false.
+using SidePass = std::function<void(QSqlDatabase&, const std::atomic<bool>& wanted)>;
+
+// Many products' sums read in id ranges at once, with a pass over the
+// catalogue beside them, each on a connection of its own; false when they
+// could not read one state (a commit came between), and the caller reads
+// alone. The pass is told to stop when so few products sold that they are
+// looked up one by one.
 bool readInParts(QSqlDatabase& db, const QString& org, const QString& branch, const QList<Piece>& pieces,
                  const std::optional<QString>& warehouse, int parts, std::size_t products, SumList& list,
-                 Catalogue& catalogue) {
+                 const SidePass& beside) {
     const std::vector<IdRange> ranges = idRanges(parts);
     std::vector<SumList> sums(ranges.size());
-    std::atomic<bool> catalogueWanted{true};
+    std::atomic<bool> sideWanted{true};
     std::atomic<std::size_t> partsLeft{ranges.size()};
     std::vector<ConcurrentReads::Work> works;
     for (std::size_t i = 0; i < ranges.size(); ++i) {
@@ -387,17 +394,105 @@ bool readInParts(QSqlDatabase& db, const QString& org, const QString& branch, co
                     count += soldCount(s);
                 }
                 if (count <= ProductPeriodSales::lookedUpAtMost(products)) {
-                    catalogueWanted = false;
+                    sideWanted = false;
                 }
             }
         });
     }
-    works.push_back([&](QSqlDatabase& part) { catalogue.read(part, org, branch, products, catalogueWanted); });
+    works.push_back([&](QSqlDatabase& part) { beside(part, sideWanted); });
     if (!ConcurrentReads::run(db, works)) {
         return false;
     }
     list = joined(std::move(sums));
     return true;
+}
+
+// The category of every product of the branch that is not frozen, in id
+// order, ids and category ids end to end in one buffer; read in one pass
+// over the products' id index.
+class CategoryPass {
+public:
+    void read(QSqlDatabase& db, const QString& org, const QString& branch, std::size_t expected,
+              const std::atomic<bool>& wanted) {
+        _rows.reserve(expected);
+        _bytes.reserve(expected * (kUuidSize + kUuidSize));
+        // The unary plus walks the id index, already in id order, rather
+        // than the branch's index and a sort.
+        DirectStatement q(db, QStringLiteral("SELECT id, COALESCE(categoryId, '') FROM products WHERE "
+                                             "+organizationId = ? AND +branchId = ? AND isFrozen = 0 ORDER BY id"));
+        q.bind({org, branch});
+        while (q.next()) {
+            if ((_rows.size() & 1023) == 0 && !wanted.load(std::memory_order_relaxed)) {
+                _rows.clear();
+                _bytes.clear();
+                _complete = false;
+                return;
+            }
+            const QByteArrayView id = q.utf8(0);
+            const QByteArrayView category = q.utf8(1);
+            _rows.push_back({qsizetype(_bytes.size()), int(id.size()), int(category.size())});
+            _bytes.append(id.data(), std::size_t(id.size()));
+            _bytes.append(category.data(), std::size_t(category.size()));
+        }
+        _complete = true;
+    }
+    bool complete() const { return _complete; }
+
+    // The quantities of the list's sold products summed by category, each
+    // product found by walking both lists in id order.
+    QHash<QString, double> sold(const SumList& list) const {
+        QHash<QByteArrayView, double> byCategory;
+        std::size_t at = 0;
+        for (const Sum& s : list.sums) {
+            if (s.lines <= 0) {
+                continue;
+            }
+            const QByteArrayView id = list.idOf(s);
+            while (at < _rows.size() && idOrder(idAt(at), id) < 0) {
+                ++at;
+            }
+            if (at < _rows.size() && idOrder(idAt(at), id) == 0) {
+                const Row& r = _rows[at];
+                byCategory[QByteArrayView(_bytes.data() + r.at + r.idSize, r.categorySize)] += s.quantity;
+            }
+        }
+        QHash<QString, double> out;
+        out.reserve(byCategory.size());
+        for (auto it = byCategory.cbegin(); it != byCategory.cend(); ++it) {
+            out.insert(QString::fromUtf8(it.key()), it.value());
+        }
+        return out;
+    }
+
+private:
+    struct Row {
+        qsizetype at = 0;
+        int idSize = 0;
+        int categorySize = 0;
+    };
+    QByteArrayView idAt(std::size_t i) const { return QByteArrayView(_bytes.data() + _rows[i].at, _rows[i].idSize); }
+
+    std::string _bytes;
+    std::vector<Row> _rows;
+    bool _complete = false;
+};
+
+// The sold products' quantities by category, each product looked up by id.
+QHash<QString, double> categoriesLookedUp(QSqlDatabase& db, const QString& org, const QString& branch,
+                                          const SumList& list) {
+    DirectStatement q(db, QStringLiteral("SELECT COALESCE(categoryId, '') FROM products WHERE id = ? AND "
+                                         "organizationId = ? AND branchId = ? AND isFrozen = 0"));
+    QHash<QString, double> out;
+    for (const Sum& s : list.sums) {
+        if (s.lines <= 0) {
+            continue;
+        }
+        q.bind({QString::fromUtf8(list.idOf(s)), org, branch});
+        if (q.next()) {
+            out[q.text(0).toString()] += s.quantity;
+        }
+    }
+    return out;
 }
 
 // How many products the branch's catalogue holds, as kept beside it.
@@ -425,8 +520,11 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::read(QSqlDatabase& db,
     }
     SumList list;
     Catalogue catalogue;
+    const SidePass names = [&](QSqlDatabase& part, const std::atomic<bool>& wanted) {
+        catalogue.read(part, org, branch, products, wanted);
+    };
     if (parts < 2 || !ConcurrentReads::possible(db) ||
-        !readInParts(db, org, branch, pieces, warehouse, parts, products, list, catalogue)) {
+        !readInParts(db, org, branch, pieces, warehouse, parts, products, list, names)) {
         list = periodSums(db, org, branch, pieces, warehouse, IdRange{}, products);
         catalogue = Catalogue{};
     }
@@ -436,5 +534,46 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::read(QSqlDatabase& db,
     for (Sold& s : sold) {
         out.push_back({std::move(s.name), s.sum->quantity, s.sum->revenue, s.costPrice});
     }
+    return out;
+}
+
+std::vector<ProductPeriodSales::CategoryQuantity> ProductPeriodSales::soldByCategory(QSqlDatabase& db,
+                                                                                   const QString& org,
+                                                                                   const QString& branch,
+                                                                                   const ReportPeriod& period,
+                                                                                   int parts) {
+    const QList<Piece> pieces = KeptSalesPieces::of(db, org, branch, period);
+    const std::size_t products = branchProducts(db, org, branch);
+    if (parts <= 0) {
+        parts = products >= std::size_t(kReadInPartsFrom) ? ConcurrentReads::usefulParts() : 1;
+    }
+    SumList list;
+    CategoryPass categories;
+    const SidePass pass = [&](QSqlDatabase& part, const std::atomic<bool>& wanted) {
+        categories.read(part, org, branch, products, wanted);
+    };
+    if (parts < 2 || !ConcurrentReads::possible(db) ||
+        !readInParts(db, org, branch, pieces, std::nullopt, parts, products, list, pass)) {
+        list = periodSums(db, org, branch, pieces, std::nullopt, IdRange{}, products);
+        categories = CategoryPass{};
+    }
+    QHash<QString, double> sums;
+    if (soldCount(list) <= lookedUpAtMost(products)) {
+        sums = categoriesLookedUp(db, org, branch, list);
+    } else {
+        if (!categories.complete()) {
+            const std::atomic<bool> wanted{true};
+            categories.read(db, org, branch, products, wanted);
+        }
+        sums = categories.sold(list);
+    }
+    std::vector<CategoryQuantity> out;
+    out.reserve(std::size_t(sums.size()));
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        out.push_back({it.key(), it.value()});
+    }
+    // One order whatever the hash's: the caller binds them in this order.
+    std::sort(out.begin(), out.end(),
+              [](const CategoryQuantity& a, const CategoryQuantity& b) { return a.categoryId < b.categoryId; });
     return out;
 }

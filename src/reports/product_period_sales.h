@@ -43,6 +43,19 @@ public:
                                   const ReportPeriod& period, const std::optional<QString>& warehouseId,
                                   int parts = 0);
 
+    // A category's share of the period over all warehouses: the
+    // quantities of the products read() would list (sold, still in the
+    // branch, not frozen) summed by their category id, empty for a product
+    // without one. One entry per category id, in id order. `parts` as for
+    // read().
+    struct CategoryQuantity {
+        QString categoryId;
+        double quantity = 0;
+    };
+    static std::vector<CategoryQuantity> soldByCategory(QSqlDatabase& db, const QString& organizationId,
+                                                        const QString& branchId, const ReportPeriod& period,
+                                                        int parts = 0);
+
     // Up to this many products sold, or a tenth of the branch's catalogue
     // when that is more, are looked up one by one; more are read in one
     // pass over the catalogue. A lookup by id costs about as much as ten

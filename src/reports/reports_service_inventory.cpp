@@ -4,6 +4,7 @@
 #include "inventory/inventory_service.h"
 #include "l10n/app_localizations.h"
 #include "reports/period_figures_reader.h"
+#include "reports/product_period_sales.h"
 #include "reports/product_profit_reader.h"
 #include "reports/report_sql.h"
 #include "storage/database_service.h"
@@ -18,6 +19,10 @@ std::optional<QString> activeWarehouse(const std::optional<QString>& warehouseId
     }
     return warehouseId->trimmed();
 }
+
+// The period's sold quantities by category go into the count's statement
+// as bound values, two a category, well inside what SQLite takes.
+constexpr std::size_t kCategoriesBoundAtMost = 10000;
 
 QStringList trimmedIds(const QStringList& ids) {
     QStringList out;
@@ -316,18 +321,41 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
             "JOIN products p ON p.id = %1.productId AND p.organizationId = ? AND p.branchId = ? AND p.isFrozen = 0 "
             "LEFT JOIN product_categories c ON c.id = p.categoryId AND c.organizationId = p.organizationId AND "
             "c.branchId = p.branchId");
-        // The sold quantities as profit by product reads them: the kept
-        // product sales of whole years and months and the lines of the days
-        // around them, a product counted while any of its lines in the
-        // period stands; not a pass over every line of the period.
+        // The sold quantities as profit by product reads them (the kept
+        // product sales of whole years and months and the lines of the
+        // days around them, a product counted while any of its lines in
+        // the period stands), summed by category before they come here:
+        // not a pass over every line of the period, nor a grouping of every
+        // product's sums in SQL.
         QVariantList soldBinds = binds.mid(0, soldEnd);
+        QString soldOf = categoryOf.arg(QStringLiteral("so"));
         if (period.from().isValid() && period.to().isValid()) {
-            const ProductProfitReader::ProductSums sums =
-                ProductProfitReader::productSums(db, org, branch, period, std::nullopt);
-            sold = sums.sql.isEmpty() ? QStringLiteral("SELECT NULL AS productId, NULL AS q WHERE 0")
-                                      : QStringLiteral("SELECT pid AS productId, q FROM (") + sums.sql +
-                                            QStringLiteral(") WHERE n > 0");
-            soldBinds = sums.binds;
+            const std::vector<ProductPeriodSales::CategoryQuantity> byCategory =
+                ProductPeriodSales::soldByCategory(db, org, branch, period);
+            if (byCategory.size() <= kCategoriesBoundAtMost) {
+                QStringList rows;
+                soldBinds.clear();
+                for (const ProductPeriodSales::CategoryQuantity& c : byCategory) {
+                    rows << QStringLiteral("(?, ?)");
+                    soldBinds << c.categoryId << c.quantity;
+                }
+                sold = rows.isEmpty() ? QStringLiteral("SELECT NULL AS categoryId, NULL AS q WHERE 0")
+                                      : QStringLiteral("SELECT column1 AS categoryId, column2 AS q FROM (VALUES ") +
+                                            rows.join(QStringLiteral(", ")) + QLatin1Char(')');
+                // Only the category's name is wanted here: its products
+                // were matched already.
+                soldOf = QStringLiteral("LEFT JOIN product_categories c ON c.id = so.categoryId AND "
+                                        "c.organizationId = ? AND c.branchId = ?");
+            } else {
+                // More categories than a statement takes values: each
+                // product's kept sums grouped in SQL.
+                const ProductProfitReader::ProductSums sums =
+                    ProductProfitReader::productSums(db, org, branch, period, std::nullopt);
+                sold = sums.sql.isEmpty() ? QStringLiteral("SELECT NULL AS productId, NULL AS q WHERE 0")
+                                          : QStringLiteral("SELECT pid AS productId, q FROM (") + sums.sql +
+                                                QStringLiteral(") WHERE n > 0");
+                soldBinds = sums.binds;
+            }
         }
         QVariantList all{org, branch, org, branch};
         all += soldBinds;
@@ -346,7 +374,7 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
                 "'-'), 0, so.q, 0, 0 FROM (%1) so %3 UNION ALL SELECT COALESCE(c.name, '-'), 0, 0, re.q, 0 FROM (%2) re "
                 "%4) GROUP BY categoryName HAVING SUM(stockQty) > 0 OR SUM(qtySold) > 0 OR SUM(qtyReturned) > 0 ORDER "
                 "BY categoryName COLLATE NOCASE, categoryName")
-                .arg(sold, returned, categoryOf.arg(QStringLiteral("so")), categoryOf.arg(QStringLiteral("re"))),
+                .arg(sold, returned, soldOf, categoryOf.arg(QStringLiteral("re"))),
             all);
     }
     // Without a warehouse a product's quantity is its kept total, the sum

@@ -6,7 +6,8 @@
 // rows of a period (whole and cut months and years, across years, one day,
 // stamps at the edges of days and months, frozen and deleted products) equal
 // one grouped read of the period's item lines, with and without a
-// warehouse, read alone or in ranges of products at once; and the pieces a period is read as hold exactly its stamps,
+// warehouse, read alone or in ranges of products at once, and so do the
+// quantities sold by category; and the pieces a period is read as hold exactly its stamps,
 // whatever the day weights.
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
@@ -324,6 +325,75 @@ private slots:
                         QCOMPARE(inParts[i].revenue, alone[i].revenue);
                         QCOMPARE(inParts[i].costPrice, alone[i].costPrice);
                     }
+                }
+            }
+        }
+    }
+
+    // The quantities sold by category (as the count by category reads
+    // them) equal one grouped read of the period's lines of the products
+    // still in the branch and not frozen, read alone or in ranges of
+    // products at once: products without a category or with an empty one,
+    // frozen, deleted and other branches' products, voided sales, a year,
+    // a few days and the next year's days.
+    void categoryQuantitiesEqualAGroupedRead_data() {
+        QTest::addColumn<int>("products");
+        QTest::newRow("a few products") << 40;
+        QTest::newRow("more than are looked up one by one") << 2600;
+    }
+    void categoryQuantitiesEqualAGroupedRead() {
+        QFETCH(int, products);
+        CatalogTestScope scope;
+        QSqlDatabase db = scope.db();
+        QVERIFY(db.transaction());
+        QStringList ids;
+        for (int i = 0; i < products; ++i) {
+            ids << UuidText::v4();
+            const QVariant category = i % 6 == 0 ? QVariant() : i % 6 == 1 ? QVariant(QString()) : QVariant(QStringLiteral("cat-%1").arg(i % 6));
+            TestRows::insert(db, "products",
+                             {{"id", ids.last()}, {"organizationId", kOrg}, {"branchId", i % 97 == 5 ? "br-other" : kBranch},
+                              {"name", QStringLiteral("item %1").arg(i)}, {"salePrice", 3},
+                              {"createdAt", "2026-01-01T00:00:00.000"}, {"costPrice", 1}, {"categoryId", category},
+                              {"isFrozen", i % 31 == 3 ? 1 : 0}});
+        }
+        for (int i = 0; i < products; ++i) {
+            const QString id = QStringLiteral("s-%1").arg(i);
+            sale(db, id, QDate(2026, 1, 1).addDays((i * 37) % 300).toString("yyyy-MM-dd") + "T10:00:00.000",
+                 i % 17 == 0 ? "voided" : "posted", QStringLiteral("wh-%1").arg(i % 3), 10);
+            line(db, id, ids[(i * 7) % products], 1 + i % 3, 2.5);
+            line(db, id, ids[(i * 11 + 3) % products], i % 2 ? 2 : 0.5, 4);
+        }
+        sale(db, "s-next", "2027-01-05T09:00:00.000", "posted", "wh-1", 5);
+        line(db, "s-next", ids[2], 1, 3);
+        QVERIFY(db.commit());
+        Sql::exec(db, "DELETE FROM products WHERE id = ?", {ids[8]});
+        for (const auto& [from, to] : {std::pair{QDate(2026, 1, 1), QDate(2026, 12, 31)},
+                                       std::pair{QDate(2026, 10, 20), QDate(2026, 10, 26)},
+                                       std::pair{QDate(2027, 1, 3), QDate(2027, 1, 6)}}) {
+            const ReportPeriod period(from, to);
+            QList<std::pair<QString, double>> want;
+            for (const QVariantMap& r :
+                 Sql::rows(db,
+                           QStringLiteral("SELECT COALESCE(p.categoryId, '') AS c, SUM(it.quantity) AS q FROM "
+                                          "salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId = i.id JOIN "
+                                          "products p ON p.id = it.productId AND p.organizationId = i.organizationId "
+                                          "AND p.branchId = i.branchId AND p.isFrozen = 0 WHERE i.organizationId = ? "
+                                          "AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND "
+                                          "COALESCE(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote') GROUP BY c "
+                                          "ORDER BY c"),
+                           {kOrg, kBranch, period.start(), period.end()})) {
+                want.append({r.value("c").toString(), r.value("q").toDouble()});
+            }
+            QVERIFY(!want.isEmpty());
+            for (const int parts : {1, 2, 3, 4}) {
+                const auto got = ProductPeriodSales::soldByCategory(db, kOrg, kBranch, period, parts);
+                const QString where = QStringLiteral("%1 to %2 in %3 parts")
+                                          .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate))
+                                          .arg(parts);
+                QVERIFY2(got.size() == std::size_t(want.size()), qPrintable(where));
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    QVERIFY2(got[i].categoryId == want[qsizetype(i)].first, qPrintable(where));
+                    QVERIFY2(got[i].quantity == want[qsizetype(i)].second, qPrintable(where));
                 }
             }
         }
