@@ -30,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <sys/resource.h>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -186,6 +187,12 @@ QList<Case> periodless() {
     };
 }
 
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void run(benchmark::State& state, const Case& c, const QDate& from, const QDate& to) {
     CallTimes program, bare;
     BareStatement statement(db(), c.bare, 2);
@@ -197,13 +204,19 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
         binds = c.extra();
         binds += QVariantList{g_session.organizationId, g_session.branchId};
     }
+    long faults = 0;
     for (auto _ : state) {
+        const long before = minorFaults();
         const qint64 ns = timed([&] { c.program(from, to); });
+        faults += minorFaults() - before;
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         bare.add(timed([&] { statement.run(binds); }));
     }
     report(state, program, bare);
+    // Pages the call touched for the first time: on a virtual machine each
+    // costs tens of microseconds.
+    state.counters["faults_per_call"] = double(faults) / double(std::max<qint64>(state.iterations(), 1));
 }
 
 // The summary of a month, the cache emptied before each build; beside it

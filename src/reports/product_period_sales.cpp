@@ -1,6 +1,8 @@
 #include "reports/product_period_sales.h"
 
+#include "reports/customer_sales_reader.h"
 #include "reports/kept_sales_pieces.h"
+#include "reports/report_sql.h"
 #include "reports/period_figures_reader.h"
 #include "reports/product_sales_period_plan.h"
 #include "storage/binary_text_order.h"
@@ -239,7 +241,9 @@ struct Sold {
 Sold goneSold(const Sum& s) { return {&s, QStringLiteral("?"), 0.0}; }
 
 // The sold products of the list looked up one at a time by id.
-std::vector<Sold> lookedUp(QSqlDatabase& db, const QString& org, const QString& branch, const SumList& list) {
+// Frozen products are left out unless `frozenToo`.
+std::vector<Sold> lookedUp(QSqlDatabase& db, const QString& org, const QString& branch, const SumList& list,
+                           bool frozenToo) {
     DirectStatement q(db, QStringLiteral("SELECT COALESCE(name, '?'), COALESCE(costPrice, 0), COALESCE(isFrozen, 0) = 0 FROM "
                                          "products WHERE id = ? AND organizationId = ? AND branchId = ?"));
     std::vector<Sold> out;
@@ -250,7 +254,7 @@ std::vector<Sold> lookedUp(QSqlDatabase& db, const QString& org, const QString& 
         q.bind({QString::fromUtf8(list.idOf(s)), org, branch});
         if (!q.next()) {
             out.push_back(goneSold(s));
-        } else if (q.whole(2) != 0) {
+        } else if (frozenToo || q.whole(2) != 0) {
             out.push_back({&s, QString::fromUtf8(q.utf8(0)), q.real(1)});
         }
     }
@@ -299,8 +303,8 @@ public:
 
     // The sold products of the list in the catalogue's order, each found in
     // it by id; the products gone since, not in the catalogue, go in at "?"
-    // in id order.
-    std::vector<Sold> sold(const SumList& list) const {
+    // in id order. Frozen products are left out unless `frozenToo`.
+    std::vector<Sold> sold(const SumList& list, bool frozenToo) const {
         std::vector<const Sum*> at(_rows.size(), nullptr);
         std::vector<Sold> gone;
         for (const Sum& s : list.sums) {
@@ -318,7 +322,7 @@ public:
         found.reserve(list.sums.size());
         for (std::size_t i = 0; i < at.size(); ++i) {
             const Row& r = _rows[i];
-            if (at[i] != nullptr && r.live) {
+            if (at[i] != nullptr && (frozenToo || r.live)) {
                 found.push_back({at[i], QString::fromUtf8(_bytes.data() + r.at + r.idSize, r.nameSize), r.costPrice});
             }
         }
@@ -351,60 +355,60 @@ private:
 // then id order: looked up one by one when few sold, else from the
 // catalogue (read here unless a complete one is given).
 std::vector<Sold> soldOf(QSqlDatabase& db, const QString& org, const QString& branch, const SumList& list,
-                         const Catalogue* read, std::size_t products) {
+                         const Catalogue* read, std::size_t products, bool frozenToo = false) {
     if (soldCount(list) <= ProductPeriodSales::lookedUpAtMost(products)) {
-        std::vector<Sold> sold = lookedUp(db, org, branch, list);
+        std::vector<Sold> sold = lookedUp(db, org, branch, list, frozenToo);
         std::sort(sold.begin(), sold.end(), [&list](const Sold& a, const Sold& b) { return byNameThenId(list, a, b); });
         return sold;
     }
     if (read != nullptr && read->complete()) {
-        return read->sold(list);
+        return read->sold(list, frozenToo);
     }
     Catalogue catalogue;
     const std::atomic<bool> wanted{true};
     catalogue.read(db, org, branch, products, wanted);
-    return catalogue.sold(list);
+    return catalogue.sold(list, frozenToo);
 }
 
 // What is read beside the sums (a pass over the catalogue), on a
 // connection of its own; it may stop early once `wanted` turns false.
 using SidePass = std::function<void(QSqlDatabase&, const std::atomic<bool>& wanted)>;
 
-// Many products' sums read in id ranges at once, with a pass over the
+// The sums of part `part` of `parts`, read on the given connection: in
+// product id order, and parts that are joined or merged into the whole.
+using PartSums = std::function<SumList(QSqlDatabase&, std::size_t part, std::size_t parts)>;
+
+// Many products' sums read in parts at once, with a pass over the
 // catalogue beside them, each on a connection of its own; false when they
 // could not read one state (a commit came between), and the caller reads
 // alone. The pass is told to stop when so few products sold that they are
-// looked up one by one.
-bool readInParts(QSqlDatabase& db, const QString& org, const QString& branch, const QList<Piece>& pieces,
-                 const std::optional<QString>& warehouse, int parts, std::size_t products, SumList& list,
-                 const SidePass& beside) {
-    const std::vector<IdRange> ranges = idRanges(parts);
-    std::vector<SumList> sums(ranges.size());
+// looked up one by one. The parts are left in `sums`, in part order.
+bool readInParts(QSqlDatabase& db, int parts, std::size_t products, const PartSums& sumsOf,
+                 std::vector<SumList>& sums, const SidePass& beside) {
+    const std::size_t count = std::size_t(std::max(parts, 1));
+    sums.assign(count, SumList{});
     std::atomic<bool> sideWanted{true};
-    std::atomic<std::size_t> partsLeft{ranges.size()};
+    std::atomic<std::size_t> partsLeft{count};
     std::vector<ConcurrentReads::Work> works;
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         works.push_back([&, i](QSqlDatabase& part) {
-            sums[i] = periodSums(part, org, branch, pieces, warehouse, ranges[i], products / ranges.size() + 1);
+            sums[i] = sumsOf(part, i, count);
             // The last part to end knows how many sold: when few did, the
-            // catalogue is not needed and its pass stops.
+            // catalogue is not needed and its pass stops. (Parts may hold
+            // the same products: their sum is never below the count.)
             if (partsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-                std::size_t count = 0;
+                std::size_t sold = 0;
                 for (const SumList& s : sums) {
-                    count += soldCount(s);
+                    sold += soldCount(s);
                 }
-                if (count <= ProductPeriodSales::lookedUpAtMost(products)) {
+                if (sold <= ProductPeriodSales::lookedUpAtMost(products)) {
                     sideWanted = false;
                 }
             }
         });
     }
     works.push_back([&](QSqlDatabase& part) { beside(part, sideWanted); });
-    if (!ConcurrentReads::run(db, works)) {
-        return false;
-    }
-    list = joined(std::move(sums));
-    return true;
+    return ConcurrentReads::run(db, works);
 }
 
 // The category of every product of the branch that is not frozen, in id
@@ -520,11 +524,18 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::read(QSqlDatabase& db,
     }
     SumList list;
     Catalogue catalogue;
+    const std::vector<IdRange> ranges = idRanges(parts);
+    const PartSums inRange = [&](QSqlDatabase& part, std::size_t i, std::size_t) {
+        return periodSums(part, org, branch, pieces, warehouse, ranges[i], products / ranges.size() + 1);
+    };
     const SidePass names = [&](QSqlDatabase& part, const std::atomic<bool>& wanted) {
         catalogue.read(part, org, branch, products, wanted);
     };
-    if (parts < 2 || !ConcurrentReads::possible(db) ||
-        !readInParts(db, org, branch, pieces, warehouse, parts, products, list, names)) {
+    std::vector<SumList> inParts;
+    if (parts >= 2 && ConcurrentReads::possible(db) &&
+        readInParts(db, int(ranges.size()), products, inRange, inParts, names)) {
+        list = joined(std::move(inParts));
+    } else {
         list = periodSums(db, org, branch, pieces, warehouse, IdRange{}, products);
         catalogue = Catalogue{};
     }
@@ -549,11 +560,18 @@ std::vector<ProductPeriodSales::CategoryQuantity> ProductPeriodSales::soldByCate
     }
     SumList list;
     CategoryPass categories;
+    const std::vector<IdRange> ranges = idRanges(parts);
+    const PartSums inRange = [&](QSqlDatabase& part, std::size_t i, std::size_t) {
+        return periodSums(part, org, branch, pieces, std::nullopt, ranges[i], products / ranges.size() + 1);
+    };
     const SidePass pass = [&](QSqlDatabase& part, const std::atomic<bool>& wanted) {
         categories.read(part, org, branch, products, wanted);
     };
-    if (parts < 2 || !ConcurrentReads::possible(db) ||
-        !readInParts(db, org, branch, pieces, std::nullopt, parts, products, list, pass)) {
+    std::vector<SumList> inParts;
+    if (parts >= 2 && ConcurrentReads::possible(db) &&
+        readInParts(db, int(ranges.size()), products, inRange, inParts, pass)) {
+        list = joined(std::move(inParts));
+    } else {
         list = periodSums(db, org, branch, pieces, std::nullopt, IdRange{}, products);
         categories = CategoryPass{};
     }
@@ -575,5 +593,109 @@ std::vector<ProductPeriodSales::CategoryQuantity> ProductPeriodSales::soldByCate
     // One order whatever the hash's: the caller binds them in this order.
     std::sort(out.begin(), out.end(),
               [](const CategoryQuantity& a, const CategoryQuantity& b) { return a.categoryId < b.categoryId; });
+    return out;
+}
+
+namespace {
+// A customer's lines of the period summed per product, in product id
+// order. The customer's invoices come
+// from its own index and are walked in id order, so their lines are met in
+// the order the items index keeps them: each page of that index is read
+// once, not once for every invoice on it.
+SumList customerSums(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
+                     const QString& customerId) {
+    QVariantList binds{org, branch, period.start(), period.end(), customerId};
+    const QString sql =
+        QStringLiteral("WITH ids AS MATERIALIZED (SELECT i.id AS id FROM salesInvoices i WHERE i.organizationId = ? "
+                       "AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND i.customerId = ? AND ") +
+        PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
+        QStringLiteral(" ORDER BY i.id) SELECT it.productId, COALESCE(it.quantity, 0), COALESCE(it.lineTotal, 0) "
+                       "FROM ids CROSS JOIN salesInvoiceItems it ON it.invoiceId = ids.id");
+    DirectStatement q(db, sql);
+    q.bind(binds);
+    // Summed by id as met; the ids are copied once, when first met.
+    QHash<QByteArray, qsizetype> at;
+    std::vector<std::pair<QByteArray, Sum>> sums;
+    while (q.next()) {
+        const QByteArrayView id = q.utf8(0);
+        const QByteArray key = QByteArray::fromRawData(id.data(), id.size());
+        auto found = at.constFind(key);
+        if (found == at.cend()) {
+            QByteArray owned(id.data(), id.size());
+            found = at.insert(owned, qsizetype(sums.size()));
+            sums.push_back({std::move(owned), Sum{}});
+        }
+        Sum& s = sums[std::size_t(found.value())].second;
+        s.lines += 1;
+        s.quantity += q.real(1);
+        s.revenue += q.real(2);
+    }
+    std::sort(sums.begin(), sums.end(), [](const auto& a, const auto& b) { return idOrder(a.first, b.first) < 0; });
+    SumList out;
+    out.sums.reserve(sums.size());
+    out.ids.reserve(sums.size() * kUuidSize);
+    for (const auto& [id, s] : sums) {
+        out.add(id, s.lines, s.quantity, s.revenue);
+    }
+    return out;
+}
+
+// The period cut into up to `parts` runs of whole calendar days that follow
+// each other, as near the same length as the days allow.
+std::vector<ReportPeriod> dayRuns(const ReportPeriod& period, int parts) {
+    const qint64 days = period.from().daysTo(period.to()) + 1;
+    const qint64 count = std::clamp<qint64>(parts, 1, std::max<qint64>(days, 1));
+    std::vector<ReportPeriod> out;
+    QDate first = period.from();
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 length = days / count + (i < days % count ? 1 : 0);
+        const QDate last = first.addDays(length - 1);
+        out.emplace_back(first, last);
+        first = last.addDays(1);
+    }
+    return out;
+}
+} // namespace
+
+std::vector<ProductPeriodSales::Line> ProductPeriodSales::readForCustomer(QSqlDatabase& db, const QString& org,
+                                                                          const QString& branch,
+                                                                          const ReportPeriod& period,
+                                                                          const QString& customerId, int parts) {
+    const std::size_t products = branchProducts(db, org, branch);
+    if (parts <= 0) {
+        // The customer's kept invoice count says whether the lines are
+        // many enough to be worth connections of their own.
+        const qint64 invoices =
+            ReportSql::value(CustomerSalesReader::invoiceTotals(db, org, branch, period, customerId),
+                             QStringLiteral("invoicesCount"))
+                .toLongLong();
+        parts = invoices >= kCustomerInvoicesInPartsFrom ? ConcurrentReads::usefulParts() : 1;
+    }
+    SumList list;
+    Catalogue catalogue;
+    const std::vector<ReportPeriod> runs = dayRuns(period, parts);
+    const PartSums inRun = [&](QSqlDatabase& part, std::size_t i, std::size_t) {
+        return customerSums(part, org, branch, runs[i], customerId);
+    };
+    const SidePass names = [&](QSqlDatabase& part, const std::atomic<bool>& wanted) {
+        catalogue.read(part, org, branch, products, wanted);
+    };
+    std::vector<SumList> inParts;
+    if (runs.size() >= 2 && ConcurrentReads::possible(db) &&
+        readInParts(db, int(runs.size()), products, inRun, inParts, names)) {
+        // The runs of days hold the same products: merged, not joined.
+        for (SumList& part : inParts) {
+            list = merged(std::move(list), std::move(part));
+        }
+    } else {
+        list = customerSums(db, org, branch, period, customerId);
+        catalogue = Catalogue{};
+    }
+    std::vector<Sold> sold = soldOf(db, org, branch, list, &catalogue, products, true);
+    std::vector<Line> out;
+    out.reserve(sold.size());
+    for (Sold& s : sold) {
+        out.push_back({std::move(s.name), s.sum->quantity, s.sum->revenue, s.costPrice});
+    }
     return out;
 }

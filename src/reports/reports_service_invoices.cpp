@@ -277,21 +277,33 @@ QList<ReportRow> ReportsService::customerProductTotalsBetween(const QString& cus
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    // The customer's invoices of the period come from the customer's index
-    // with their ids, their lines are summed per product first, and each
-    // product is then read once for its name; products of one name (all
-    // the gone ones read "?") keep the order of their ids.
-    return ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, g.q AS quantitySold, g.r AS lineTotal FROM "
-                       "(SELECT it.productId AS productId, COALESCE(SUM(it.quantity), 0) AS q, "
-                       "COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN salesInvoiceItems it ON "
-                       "it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
-                       "i.invoiceDate <= ? AND i.customerId = ? AND ") +
-            PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
-            QStringLiteral(" GROUP BY it.productId) g LEFT JOIN products p ON p.id = g.productId AND "
-                           "p.organizationId = ? AND p.branchId = ? ORDER BY productName, g.productId"),
-        {org, branch, period.start(), period.end(), customerId, org, branch});
+    if (!period.from().isValid() || !period.to().isValid()) {
+        // The customer's invoices of the period come from the customer's
+        // index with their ids, their lines are summed per product first,
+        // and each product is then read once for its name; products of one
+        // name (all the gone ones read "?") keep the order of their ids.
+        return ReportSql::rows(
+            db,
+            QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, g.q AS quantitySold, g.r AS lineTotal FROM "
+                           "(SELECT it.productId AS productId, COALESCE(SUM(it.quantity), 0) AS q, "
+                           "COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN salesInvoiceItems it ON "
+                           "it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? "
+                           "AND i.invoiceDate <= ? AND i.customerId = ? AND ") +
+                PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
+                QStringLiteral(" GROUP BY it.productId) g LEFT JOIN products p ON p.id = g.productId AND "
+                               "p.organizationId = ? AND p.branchId = ? ORDER BY productName, g.productId"),
+            {org, branch, period.start(), period.end(), customerId, org, branch});
+    }
+    // The same sums and order from the customer's lines summed as read,
+    // many invoices in ranges of ids at once, the names from the catalogue.
+    static const QString kName = QStringLiteral("productName");
+    static const QString kQuantity = QStringLiteral("quantitySold");
+    static const QString kTotal = QStringLiteral("lineTotal");
+    QList<ReportRow> out;
+    for (const ProductPeriodSales::Line& l : ProductPeriodSales::readForCustomer(db, org, branch, period, customerId)) {
+        out.append(ReportRow{{kName, l.name}, {kQuantity, l.quantity}, {kTotal, l.revenue}});
+    }
+    return out;
 }
 
 namespace {

@@ -333,15 +333,18 @@ private slots:
     // The quantities sold by category (as the count by category reads
     // them) equal one grouped read of the period's lines of the products
     // still in the branch and not frozen, read alone or in ranges of
-    // products at once: products without a category or with an empty one,
-    // frozen, deleted and other branches' products, voided sales, a year,
-    // a few days and the next year's days.
-    void categoryQuantitiesEqualAGroupedRead_data() {
+    // products at once; and a customer's products (frozen ones too, gone
+    // and other branches' ones as "?") equal the grouped read of its lines,
+    // read alone or in ranges of invoices at once, for a customer of most
+    // sales and one of a few: products without a category or with an
+    // empty one, frozen, deleted and other branches' products, voided
+    // sales, a year, a few days and the next year's days.
+    void categoryAndCustomerSumsEqualAGroupedRead_data() {
         QTest::addColumn<int>("products");
         QTest::newRow("a few products") << 40;
         QTest::newRow("more than are looked up one by one") << 2600;
     }
-    void categoryQuantitiesEqualAGroupedRead() {
+    void categoryAndCustomerSumsEqualAGroupedRead() {
         QFETCH(int, products);
         CatalogTestScope scope;
         QSqlDatabase db = scope.db();
@@ -362,9 +365,12 @@ private slots:
                  i % 17 == 0 ? "voided" : "posted", QStringLiteral("wh-%1").arg(i % 3), 10);
             line(db, id, ids[(i * 7) % products], 1 + i % 3, 2.5);
             line(db, id, ids[(i * 11 + 3) % products], i % 2 ? 2 : 0.5, 4);
+            Sql::exec(db, "UPDATE salesInvoices SET customerId = ? WHERE id = ?",
+                      {i % 5 == 0 ? QStringLiteral("c-few") : QStringLiteral("c-most"), id});
         }
         sale(db, "s-next", "2027-01-05T09:00:00.000", "posted", "wh-1", 5);
         line(db, "s-next", ids[2], 1, 3);
+        Sql::exec(db, "UPDATE salesInvoices SET customerId = 'c-most' WHERE id = 's-next'");
         QVERIFY(db.commit());
         Sql::exec(db, "DELETE FROM products WHERE id = ?", {ids[8]});
         for (const auto& [from, to] : {std::pair{QDate(2026, 1, 1), QDate(2026, 12, 31)},
@@ -385,6 +391,36 @@ private slots:
                 want.append({r.value("c").toString(), r.value("q").toDouble()});
             }
             QVERIFY(!want.isEmpty());
+            for (const QString customer : {QStringLiteral("c-most"), QStringLiteral("c-few")}) {
+                QList<std::tuple<QString, double, double>> lines;
+                for (const QVariantMap& r : Sql::rows(
+                         db,
+                         QStringLiteral("SELECT COALESCE(p.name, '?') AS n, g.q AS q, g.r AS r FROM (SELECT "
+                                        "it.productId AS productId, SUM(it.quantity) AS q, SUM(it.lineTotal) AS r FROM "
+                                        "salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId = i.id WHERE "
+                                        "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
+                                        "i.invoiceDate <= ? AND i.customerId = ? AND COALESCE(i.invoiceStatus, "
+                                        "'posted') NOT IN ('voided', 'quote') GROUP BY it.productId) g LEFT JOIN "
+                                        "products p ON p.id = g.productId AND p.organizationId = ? AND p.branchId = ? "
+                                        "ORDER BY n, g.productId"),
+                         {kOrg, kBranch, period.start(), period.end(), customer, kOrg, kBranch})) {
+                    lines.append({r.value("n").toString(), r.value("q").toDouble(), r.value("r").toDouble()});
+                }
+                // The next year's days hold a sale of the first only.
+                QVERIFY(!lines.isEmpty() || customer == QStringLiteral("c-few"));
+                for (const int parts : {1, 2, 3, 4}) {
+                    const auto got = ProductPeriodSales::readForCustomer(db, kOrg, kBranch, period, customer, parts);
+                    const QString where = QStringLiteral("%1, %2 to %3 in %4 parts")
+                                              .arg(customer, from.toString(Qt::ISODate), to.toString(Qt::ISODate))
+                                              .arg(parts);
+                    QVERIFY2(got.size() == std::size_t(lines.size()), qPrintable(where));
+                    for (std::size_t i = 0; i < got.size(); ++i) {
+                        const auto& [name, quantity, total] = lines[qsizetype(i)];
+                        QVERIFY2(got[i].name == name && got[i].quantity == quantity && got[i].revenue == total,
+                                 qPrintable(where + QStringLiteral(": ") + name));
+                    }
+                }
+            }
             for (const int parts : {1, 2, 3, 4}) {
                 const auto got = ProductPeriodSales::soldByCategory(db, kOrg, kBranch, period, parts);
                 const QString where = QStringLiteral("%1 to %2 in %3 parts")
