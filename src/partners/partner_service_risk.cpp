@@ -258,18 +258,35 @@ std::vector<PartnerBalanceRow> PartnerService::outstandingReport(PartnerKind kin
     const PartnerKindInfo& k = info(kind);
     const Sqls s = sqlsFor(k);
     std::vector<PartnerBalanceRow> out;
-    for (const QVariantMap& r :
-         Sql::rows(db,
-                   QStringLiteral("SELECT * FROM (SELECT c.id, c.%1, c.name, c.phone, c.address, IFNULL(t.due, 0) AS "
-                                  "balanceDue, IFNULL(t.invoices, 0) AS invoicesCount, t.lastInvoiceDate AS "
-                                  "lastInvoiceDate FROM %2 c ")
-                           .arg(k.numberColumn, k.table) +
-                       s.kept + QStringLiteral(" WHERE c.organizationId = ? AND c.branchId = ?") + s.live +
-                       QStringLiteral(") WHERE balanceDue > ? ORDER BY balanceDue DESC, name, id"),
-                   {k.ledgerKind, session.organizationId, session.branchId, k.walkInId(session.organizationId),
-                    k.walkInName, kZeroTolerance})) {
-        out.push_back(balanceRow(r, k));
-    }
+    // Read by column, not through a map per row: a store's list of those
+    // who owe runs to thousands of partners.
+    Sql::read(db,
+              QStringLiteral("SELECT * FROM (SELECT c.id, c.%1, c.name, c.phone, c.address, IFNULL(t.due, 0) AS "
+                             "balanceDue, IFNULL(t.invoices, 0) AS invoicesCount, t.lastInvoiceDate AS "
+                             "lastInvoiceDate FROM %2 c ")
+                      .arg(k.numberColumn, k.table) +
+                  s.kept + QStringLiteral(" WHERE c.organizationId = ? AND c.branchId = ?") + s.live +
+                  QStringLiteral(") WHERE balanceDue > ? ORDER BY balanceDue DESC, name, id"),
+              {k.ledgerKind, session.organizationId, session.branchId, k.walkInId(session.organizationId),
+               k.walkInName, kZeroTolerance},
+              [&out](QSqlQuery& q) {
+                  const auto text = [&q](int column) {
+                      const QVariant v = q.value(column);
+                      return v.isNull() ? QString() : v.toString();
+                  };
+                  while (q.next()) {
+                      PartnerBalanceRow row;
+                      row.id = text(0);
+                      row.partnerNumber = text(1);
+                      row.name = text(2);
+                      row.phone = text(3);
+                      row.address = text(4);
+                      row.balanceDue = q.value(5).toDouble();
+                      row.invoicesCount = q.value(6).toLongLong();
+                      row.lastInvoiceDate = text(7);
+                      out.push_back(std::move(row));
+                  }
+              });
     return out;
 }
 

@@ -5,23 +5,26 @@
 #include <QSqlRecord>
 
 QList<ReportRow> ReportSql::rows(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = Sql::exec(db, sql, binds);
+    // A kept statement: a report asked again (the next page, another
+    // period) is not prepared again.
     QList<ReportRow> out;
-    const QSqlRecord record = q.record();
-    const int columns = record.count();
-    QStringList names;
-    names.reserve(columns);
-    for (int i = 0; i < columns; ++i) {
-        names << record.fieldName(i);
-    }
-    while (q.next()) {
-        ReportRow row;
-        row.reserve(columns);
+    Sql::read(db, sql, binds, [&out](QSqlQuery& q) {
+        const QSqlRecord record = q.record();
+        const int columns = record.count();
+        QStringList names;
+        names.reserve(columns);
         for (int i = 0; i < columns; ++i) {
-            row.append({names.at(i), q.value(i)});
+            names << record.fieldName(i);
         }
-        out.append(std::move(row));
-    }
+        while (q.next()) {
+            ReportRow row;
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i) {
+                row.append({names.at(i), q.value(i)});
+            }
+            out.append(std::move(row));
+        }
+    });
     return out;
 }
 

@@ -258,6 +258,12 @@ std::vector<QVariantMap> Sql::rows(QSqlDatabase& db, const QString& sql, const Q
     return readRows(lease.query(), std::numeric_limits<std::size_t>::max());
 }
 
+void Sql::read(QSqlDatabase& db, const QString& sql, const QVariantList& binds,
+               const std::function<void(QSqlQuery&)>& reader) {
+    Lease lease(db, sql, binds);
+    reader(lease.query());
+}
+
 std::optional<QVariantMap> Sql::row(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
     Lease lease(db, sql, binds);
     auto first = readRows(lease.query(), 1);

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,11 @@ public:
     // Every row as a column-name → value map, in column order.
     static std::vector<QVariantMap> rows(QSqlDatabase& db, const QString& sql, const QVariantList& binds = {});
     static std::optional<QVariantMap> row(QSqlDatabase& db, const QString& sql, const QVariantList& binds = {});
+    // Runs the kept statement and hands it to the reader, which steps
+    // through its rows before it returns (the statement is finished after
+    // it, whatever the reader read).
+    static void read(QSqlDatabase& db, const QString& sql, const QVariantList& binds,
+                     const std::function<void(QSqlQuery&)>& reader);
 
     // Names of the columns of a table, in table order; empty when missing.
     static QStringList columnNames(QSqlDatabase& db, const QString& table);
