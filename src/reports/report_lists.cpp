@@ -7,6 +7,7 @@
 #include "storage/concurrent_reads.h"
 #include "storage/direct_statement.h"
 #include "storage/schema/payment_kind_sql.h"
+#include "storage/text_set_function.h"
 
 #include <QHash>
 #include <algorithm>
@@ -254,7 +255,14 @@ QList<ReportRow> ReportLists::cashAgainstInvoices(QSqlDatabase& db, const QStrin
                                               "AND c.referenceType = '%1' AND c.transactionType = '%2' AND ")
                                    .arg(sales ? QStringLiteral("sale") : QStringLiteral("purchase"),
                                         sales ? QStringLiteral("in") : QStringLiteral("out"));
+    const QString columns = QStringLiteral("SELECT c.transactionDate AS transactionDate, c.amount AS amount, "
+                                           "c.description AS description, c.referenceId AS invoiceId ");
+    const QString order = QStringLiteral(" ORDER BY c.transactionDate DESC, c.id DESC");
+    const QString theirs = QStringLiteral("SELECT i.id FROM %1 i WHERE i.%2 = ? AND i.organizationId = ? AND "
+                                          "i.branchId = ? AND %3")
+                               .arg(invoices, partnerColumn, counted);
     const QVariantList scope{organizationId, branchId};
+    const QVariantList partner{partnerId, organizationId, branchId};
     // Few cash rows of the kind in the period: few of the partner's.
     const int runs = listDayRuns(period, parts, [&] {
         return fewListRows(db,
@@ -262,15 +270,51 @@ QList<ReportRow> ReportLists::cashAgainstInvoices(QSqlDatabase& db, const QStrin
                                QStringLiteral("c.transactionDate >= ? AND c.transactionDate <= ?"),
                            scope + QVariantList{period.start(), period.end()});
     });
-    return rowsInDayRuns(
-        db, period, runs,
-        QStringLiteral("SELECT c.transactionDate AS transactionDate, c.amount AS amount, c.description AS description, "
-                       "c.referenceId AS invoiceId ") +
-            rowsOfKind +
-            QStringLiteral("%1 AND c.referenceId IN (SELECT i.id FROM %2 i WHERE i.%3 = ? AND i.organizationId = ? "
-                           "AND i.branchId = ? AND %4) ORDER BY c.transactionDate DESC, c.id DESC")
-                .arg(QStringLiteral("%1"), invoices, partnerColumn, counted),
-        QStringLiteral("c.transactionDate"), scope, {partnerId, organizationId, branchId});
+    const std::vector<ReportDayRuns::Run> cut = ReportDayRuns::newestFirst(period, runs);
+    // On the caller's connection the partner's invoices are an IN list.
+    const auto listed = [&](const ReportDayRuns::Run& run) {
+        return ReportStatement{columns + rowsOfKind + run.condition(QStringLiteral("c.transactionDate")) +
+                                   QStringLiteral(" AND c.referenceId IN (") + theirs + QLatin1Char(')') + order,
+                               scope + run.binds() + partner};
+    };
+    if (cut.size() == 1) {
+        return ReportPartsReader::rowsOf(db, listed(cut.front()));
+    }
+    // On a part's own connection they are a set in C++, asked about through
+    // a function from the cash index's references: a list of many invoices
+    // costs more to build as each part's temporary index than its rows do
+    // to read, and the rows of other invoices are not read at all.
+    std::vector<QList<ReportRow>> read(cut.size());
+    std::vector<ReportPartsReader::Read> reads;
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+        reads.push_back([&, i](QSqlDatabase& on) {
+            if (on.connectionName() == db.connectionName()) {
+                read[i] = ReportPartsReader::rowsOf(on, listed(cut[i]));
+                return;
+            }
+            TextSetFunction set(on, QStringLiteral("ruzidov_partner_invoice"));
+            {
+                DirectStatement q(on, QStringLiteral("SELECT id, typeof(id) = 'blob' FROM (%1)").arg(theirs));
+                q.bind(partner);
+                while (q.next()) {
+                    if (q.isNull(0)) {
+                        continue;
+                    }
+                    if (q.whole(1) != 0) {
+                        set.insertBytes(q.utf8(0));
+                    } else {
+                        set.insertText(q.utf8(0));
+                    }
+                }
+            }
+            read[i] = ReportPartsReader::rowsOf(
+                on, {columns + rowsOfKind + cut[i].condition(QStringLiteral("c.transactionDate")) +
+                         QStringLiteral(" AND ruzidov_partner_invoice(c.referenceId)") + order,
+                     scope + cut[i].binds()});
+        });
+    }
+    ReportPartsReader::run(db, reads);
+    return ReportPartsReader::joined(read);
 }
 
 QList<ReportRow> ReportLists::inventory(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
@@ -347,18 +391,10 @@ QList<ReportRow> ReportLists::warehouseStock(QSqlDatabase& db, const QString& or
     }
     ReportPartsReader::run(db, reads);
     WarehouseStockFigures figures(db, warehouseId);
-    qsizetype total = 0;
-    for (const QList<ReportRow>& part : read) {
-        total += part.size();
-    }
-    QList<ReportRow> out;
-    out.reserve(total);
     for (QList<ReportRow>& part : read) {
         for (ReportRow& row : part) {
             figures.fill(row, stock);
-            out.append(std::move(row));
         }
-        part = {};
     }
-    return out;
+    return ReportPartsReader::joined(read);
 }

@@ -36,16 +36,20 @@ QList<ReportRow> ReportPartsReader::rows(QSqlDatabase& db, const std::vector<Rep
         reads.push_back([&parts, &read, i](QSqlDatabase& on) { read[i] = rowsOf(on, parts[i]); });
     }
     run(db, reads);
-    if (read.size() == 1) {
-        return std::move(read.front());
+    return joined(read);
+}
+
+QList<ReportRow> ReportPartsReader::joined(std::vector<QList<ReportRow>>& parts) {
+    if (parts.size() == 1) {
+        return std::move(parts.front());
     }
     qsizetype total = 0;
-    for (const QList<ReportRow>& part : read) {
+    for (const QList<ReportRow>& part : parts) {
         total += part.size();
     }
     QList<ReportRow> out;
     out.reserve(total);
-    for (QList<ReportRow>& part : read) {
+    for (QList<ReportRow>& part : parts) {
         for (ReportRow& row : part) {
             out.append(std::move(row));
         }

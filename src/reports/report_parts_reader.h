@@ -27,6 +27,9 @@ public:
     // The rows of every part's statement, the parts in the order given.
     static QList<ReportRow> rows(QSqlDatabase& db, const std::vector<ReportStatement>& parts);
 
+    // The parts' rows one part after the other; the parts are emptied.
+    static QList<ReportRow> joined(std::vector<QList<ReportRow>>& parts);
+
     // The rows of one statement on db: the columns in the statement's order,
     // each under its name.
     static QList<ReportRow> rowsOf(QSqlDatabase& db, const ReportStatement& statement);
