@@ -6,9 +6,20 @@ QString ReportDayRuns::Run::condition(const QString& column) const {
     return QStringLiteral("%1 >= ? AND %1 %2 ?").arg(column, endIncluded ? QStringLiteral("<=") : QStringLiteral("<"));
 }
 
-std::vector<ReportDayRuns::Run> ReportDayRuns::newestFirst(const ReportPeriod& period, int runs) {
-    const qint64 days = period.span() + 1;
-    if (!period.from().isValid() || !period.to().isValid() || days <= 1 || runs <= 1) {
+std::vector<ReportDayRuns::Run> ReportDayRuns::newestFirst(const ReportPeriod& period, int runs,
+                                                            const std::optional<ReportPeriod>& held) {
+    if (!period.from().isValid() || !period.to().isValid() || runs <= 1) {
+        return {Run{period.start(), period.end(), true}};
+    }
+    // The days cut: the period's, or those of it that hold rows.
+    QDate first = period.from();
+    QDate last = period.to();
+    if (held && held->from().isValid() && held->to().isValid()) {
+        first = std::max(first, held->from());
+        last = std::min(last, held->to());
+    }
+    const qint64 days = first.daysTo(last) + 1;
+    if (days <= 1) {
         return {Run{period.start(), period.end(), true}};
     }
     const qint64 count = std::min<qint64>(runs, days);
@@ -20,8 +31,8 @@ std::vector<ReportDayRuns::Run> ReportDayRuns::newestFirst(const ReportPeriod& p
     bool endIncluded = true;
     for (qint64 k = 0; k < count; ++k) {
         const bool oldest = k == count - 1;
-        const QDate first = period.to().addDays(-((k + 1) * days / count) + 1);
-        const QString start = oldest ? period.start() : ReportPeriod::isoDayStart(first);
+        const QDate day = last.addDays(-((k + 1) * days / count) + 1);
+        const QString start = oldest ? period.start() : ReportPeriod::isoDayStart(day);
         out.push_back({start, end, endIncluded});
         end = start;
         endIncluded = false;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <optional>
 #include <vector>
 
 // A report period cut into runs of whole calendar days, newest first, for a
@@ -28,6 +29,10 @@ public:
     };
 
     // Up to `runs` runs of about as many days each, newest first; one run,
-    // the whole period, when the period has no valid days to cut.
-    static std::vector<Run> newestFirst(const ReportPeriod& period, int runs);
+    // the whole period, when the period has no valid days to cut. With the
+    // days that hold rows (`held`, the first and last stored day), the cuts
+    // fall among those days alone, so no run is left with none; the runs
+    // still start and end with the period.
+    static std::vector<Run> newestFirst(const ReportPeriod& period, int runs,
+                                        const std::optional<ReportPeriod>& held = std::nullopt);
 };

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 // Whether the statement (a SELECT of the period's candidate rows, at most
@@ -23,6 +24,24 @@ bool fewListRows(QSqlDatabase& db, const QString& select, const QVariantList& bi
     DirectStatement q(db, QStringLiteral("SELECT COUNT(*) FROM (%1 LIMIT %2)").arg(select).arg(ReportLists::kPartsFromRows));
     q.bind(binds);
     return q.next() && q.whole(0) < ReportLists::kPartsFromRows;
+}
+
+// The first and last day of the period that hold a candidate row: the
+// statement selects MIN and MAX of the stored dates (one seek each on the
+// index). Stored dates whose first ten characters are no calendar day leave
+// the period's own days.
+std::optional<ReportPeriod> heldDays(QSqlDatabase& db, const QString& select, const QVariantList& binds) {
+    DirectStatement q(db, select);
+    q.bind(binds);
+    if (!q.next() || q.isNull(0) || q.isNull(1)) {
+        return std::nullopt;
+    }
+    const QDate first = QDate::fromString(q.text(0).left(10).toString(), Qt::ISODate);
+    const QDate last = QDate::fromString(q.text(1).left(10).toString(), Qt::ISODate);
+    if (!first.isValid() || !last.isValid()) {
+        return std::nullopt;
+    }
+    return ReportPeriod(first, last);
 }
 
 // How many runs of days a period's list is read in: one for a short
@@ -40,10 +59,11 @@ int listDayRuns(const ReportPeriod& period, int parts, const std::function<bool(
 // The part statements of a period's list: `sql` holds "%1" where the
 // run's condition on `column` goes; `before` and `after` are the values
 // bound before and after the run's two.
-QList<ReportRow> rowsInDayRuns(QSqlDatabase& db, const ReportPeriod& period, int runs, const QString& sql,
-                               const QString& column, const QVariantList& before, const QVariantList& after) {
+QList<ReportRow> rowsInDayRuns(QSqlDatabase& db, const ReportPeriod& period, int runs,
+                               const std::optional<ReportPeriod>& held, const QString& sql, const QString& column,
+                               const QVariantList& before, const QVariantList& after) {
     std::vector<ReportStatement> parts;
-    for (const ReportDayRuns::Run& run : ReportDayRuns::newestFirst(period, runs)) {
+    for (const ReportDayRuns::Run& run : ReportDayRuns::newestFirst(period, runs, held)) {
         parts.push_back({sql.arg(run.condition(column)), before + run.binds() + after});
     }
     if (parts.size() == 1) {
@@ -137,7 +157,11 @@ class WarehouseStockFigures {
 public:
     WarehouseStockFigures(QSqlDatabase& db, const QString& warehouseId) : _db(db), _warehouseId(warehouseId) {}
 
-    void fill(ReportRow& row, const std::vector<WarehouseStockRows>& stock) {
+    // The figures of a row from the stock rows read, without a statement
+    // (so on any thread); false when they need SQLite (an id that is not
+    // text, a value that is not a number, a product that is not a finite
+    // number or overflows), for fillBySqlite on db's thread.
+    static bool fill(ReportRow& row, const std::vector<WarehouseStockRows>& stock) {
         const QVariant& id = row[kStockProductId].second;
         QVariant qty;
         if (id.typeId() == QMetaType::QString && !id.isNull()) {
@@ -150,19 +174,37 @@ public:
                 }
             }
         } else if (!id.isNull()) {
-            qty = stockOf(id);
+            return false;
         }
         if (!qty.isValid() || qty.isNull()) {
             qty = QVariant(qlonglong(0));
         }
-        const QVariant& cost = row[kStockCostPrice].second;
-        const QVariant price = cost.isNull() ? QVariant(qlonglong(0)) : cost;
-        std::optional<QVariant> value = product(qty, price);
-        row[kStockValue].second = value ? *value : productBySqlite(qty, price);
         row[kStockQty].second = qty;
+        const std::optional<QVariant> value = product(qty, price(row));
+        if (!value) {
+            return false;
+        }
+        row[kStockValue].second = *value;
+        return true;
+    }
+
+    // The figures of a row fill left, worked out by SQLite as the joined
+    // statement does.
+    void fillBySqlite(ReportRow& row) {
+        const QVariant& id = row[kStockProductId].second;
+        if (id.typeId() != QMetaType::QString && !id.isNull()) {
+            const QVariant qty = stockOf(id);
+            row[kStockQty].second = !qty.isValid() || qty.isNull() ? QVariant(qlonglong(0)) : qty;
+        }
+        row[kStockValue].second = productBySqlite(row[kStockQty].second, price(row));
     }
 
 private:
+    static QVariant price(const ReportRow& row) {
+        const QVariant& cost = row[kStockCostPrice].second;
+        return cost.isNull() ? QVariant(qlonglong(0)) : cost;
+    }
+
     static std::optional<QVariant> product(const QVariant& a, const QVariant& b) {
         const int ta = a.typeId();
         const int tb = b.typeId();
@@ -222,15 +264,17 @@ QList<ReportRow> ReportLists::deferredSales(QSqlDatabase& db, const QString& org
                              .arg(PaymentKindSql::of(QStringLiteral("i.paymentType")));
     const QString counted = QStringLiteral(" AND ") + PeriodFiguresReader::reportableSale(QStringLiteral("i"));
     const QVariantList scope{organizationId, branchId};
-    const int runs = listDayRuns(period, parts, [&] {
-        return fewListRows(db,
-                           QStringLiteral("SELECT 1 FROM salesInvoices i WHERE i.organizationId = ? AND i.branchId = ? "
-                                          "AND i.invoiceDate >= ? AND i.invoiceDate <= ?") +
-                               counted + kind,
-                           scope + QVariantList{period.start(), period.end()});
-    });
+    const QString candidates = QStringLiteral(" FROM salesInvoices i WHERE i.organizationId = ? AND i.branchId = ? AND "
+                                              "i.invoiceDate >= ? AND i.invoiceDate <= ?") +
+                               counted + kind;
+    const QVariantList periodBinds = scope + QVariantList{period.start(), period.end()};
+    const int runs = listDayRuns(period, parts,
+                                 [&] { return fewListRows(db, QStringLiteral("SELECT 1") + candidates, periodBinds); });
+    const std::optional<ReportPeriod> held =
+        runs > 1 ? heldDays(db, QStringLiteral("SELECT MIN(i.invoiceDate), MAX(i.invoiceDate)") + candidates, periodBinds)
+                 : std::nullopt;
     return rowsInDayRuns(
-        db, period, runs,
+        db, period, runs, held,
         QStringLiteral("SELECT i.id AS id, i.invoiceNumber AS invoiceNumber, i.invoiceDate AS invoiceDate, i.total AS "
                        "total, i.paidAmount AS paidAmount, i.discountAmount AS discountAmount, i.paymentType AS "
                        "paymentType, i.customerId AS customerId, pa.name AS customerName FROM salesInvoices i LEFT JOIN "
@@ -264,13 +308,15 @@ QList<ReportRow> ReportLists::cashAgainstInvoices(QSqlDatabase& db, const QStrin
     const QVariantList scope{organizationId, branchId};
     const QVariantList partner{partnerId, organizationId, branchId};
     // Few cash rows of the kind in the period: few of the partner's.
-    const int runs = listDayRuns(period, parts, [&] {
-        return fewListRows(db,
-                           QStringLiteral("SELECT 1 ") + rowsOfKind +
-                               QStringLiteral("c.transactionDate >= ? AND c.transactionDate <= ?"),
-                           scope + QVariantList{period.start(), period.end()});
-    });
-    const std::vector<ReportDayRuns::Run> cut = ReportDayRuns::newestFirst(period, runs);
+    const QString candidates = rowsOfKind + QStringLiteral("c.transactionDate >= ? AND c.transactionDate <= ?");
+    const QVariantList periodBinds = scope + QVariantList{period.start(), period.end()};
+    const int runs = listDayRuns(period, parts,
+                                 [&] { return fewListRows(db, QStringLiteral("SELECT 1 ") + candidates, periodBinds); });
+    const std::optional<ReportPeriod> held =
+        runs > 1 ? heldDays(db, QStringLiteral("SELECT MIN(c.transactionDate), MAX(c.transactionDate) ") + candidates,
+                            periodBinds)
+                 : std::nullopt;
+    const std::vector<ReportDayRuns::Run> cut = ReportDayRuns::newestFirst(period, runs, held);
     // On the caller's connection the partner's invoices are an IN list.
     const auto listed = [&](const ReportDayRuns::Run& run) {
         return ReportStatement{columns + rowsOfKind + run.condition(QStringLiteral("c.transactionDate")) +
@@ -374,26 +420,40 @@ QList<ReportRow> ReportLists::warehouseStock(QSqlDatabase& db, const QString& or
                  QStringLiteral(" ORDER BY p.name COLLATE NOCASE, p.id"),
              warehouse + scope + range.binds()});
     }
-    // Each part reads its products and a stretch of the stock table.
+    // Beside the parts of products, as many of the stock table.
     const std::vector<StockRowStretch> stretches = stockRowStretches(db, int(statements.size()));
     std::vector<QList<ReportRow>> read(statements.size());
-    std::vector<WarehouseStockRows> stock(std::max(statements.size(), stretches.size()));
+    std::vector<WarehouseStockRows> stock(stretches.size());
     std::vector<ReportPartsReader::Read> reads;
-    for (std::size_t i = 0; i < stock.size(); ++i) {
-        reads.push_back([&, i](QSqlDatabase& on) {
-            if (i < statements.size()) {
-                read[i] = ReportPartsReader::rowsOf(on, statements[i]);
-            }
-            if (i < stretches.size()) {
-                stock[i].read(on, warehouseId, stretches[i]);
-            }
-        });
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        reads.push_back([&, i](QSqlDatabase& on) { read[i] = ReportPartsReader::rowsOf(on, statements[i]); });
+    }
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        reads.push_back([&, i](QSqlDatabase& on) { stock[i].read(on, warehouseId, stretches[i]); });
     }
     ReportPartsReader::run(db, reads);
+    // Each part's rows given their figures on a thread of its own: a pass
+    // over a hundred thousand rows in memory, then the few SQLite works out.
+    std::vector<std::vector<ReportRow*>> left(read.size());
+    {
+        std::vector<std::thread> fills;
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            fills.emplace_back([&, i] {
+                for (ReportRow& row : read[i]) {
+                    if (!WarehouseStockFigures::fill(row, stock)) {
+                        left[i].push_back(&row);
+                    }
+                }
+            });
+        }
+        for (std::thread& t : fills) {
+            t.join();
+        }
+    }
     WarehouseStockFigures figures(db, warehouseId);
-    for (QList<ReportRow>& part : read) {
-        for (ReportRow& row : part) {
-            figures.fill(row, stock);
+    for (const std::vector<ReportRow*>& rows : left) {
+        for (ReportRow* row : rows) {
+            figures.fillBySqlite(*row);
         }
     }
     return ReportPartsReader::joined(read);

@@ -260,36 +260,58 @@ private slots:
 
     // Runs that cover the period once, newest first, of about as many days
     // each; a period without days to cut is one run.
+    // With the days that hold rows given, the cuts fall among them and the
+    // oldest run takes the empty days before them.
     void dayRunsCoverThePeriod_data() {
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         QTest::addColumn<int>("runs");
+        QTest::addColumn<QDate>("heldFrom");
+        QTest::addColumn<QDate>("heldTo");
         QTest::addColumn<QList<int>>("days");
-        QTest::newRow("a year in four") << QDate(2025, 12, 2) << QDate(2026, 12, 1) << 4 << QList<int>{91, 91, 91, 92};
-        QTest::newRow("three days in four") << QDate(2026, 3, 1) << QDate(2026, 3, 3) << 4 << QList<int>{1, 1, 1};
-        QTest::newRow("one day") << QDate(2026, 3, 1) << QDate(2026, 3, 1) << 4 << QList<int>{1};
-        QTest::newRow("across summer time") << QDate(2026, 3, 20) << QDate(2026, 4, 8) << 2 << QList<int>{10, 10};
-        QTest::newRow("ends before it starts") << QDate(2026, 3, 9) << QDate(2026, 3, 1) << 4 << QList<int>{0};
+        const QDate none;
+        QTest::newRow("a year in four") << QDate(2025, 12, 2) << QDate(2026, 12, 1) << 4 << none << none
+                                        << QList<int>{91, 91, 91, 92};
+        QTest::newRow("rows in the last ten months")
+            << QDate(2025, 11, 1) << QDate(2026, 10, 31) << 4 << QDate(2026, 1, 1) << QDate(2026, 10, 31)
+            << QList<int>{76, 76, 76, 137};
+        QTest::newRow("rows held beyond the period")
+            << QDate(2025, 12, 2) << QDate(2026, 12, 1) << 4 << QDate(2020, 1, 1) << QDate(2030, 1, 1)
+            << QList<int>{91, 91, 91, 92};
+        QTest::newRow("rows on one day") << QDate(2026, 3, 1) << QDate(2026, 3, 31) << 4 << QDate(2026, 3, 9)
+                                         << QDate(2026, 3, 9) << QList<int>{31};
+        QTest::newRow("three days in four") << QDate(2026, 3, 1) << QDate(2026, 3, 3) << 4 << none << none
+                                            << QList<int>{1, 1, 1};
+        QTest::newRow("one day") << QDate(2026, 3, 1) << QDate(2026, 3, 1) << 4 << none << none << QList<int>{1};
+        QTest::newRow("across summer time") << QDate(2026, 3, 20) << QDate(2026, 4, 8) << 2 << none << none
+                                            << QList<int>{10, 10};
+        QTest::newRow("ends before it starts") << QDate(2026, 3, 9) << QDate(2026, 3, 1) << 4 << none << none
+                                               << QList<int>{0};
     }
     void dayRunsCoverThePeriod() {
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         QFETCH(int, runs);
+        QFETCH(QDate, heldFrom);
+        QFETCH(QDate, heldTo);
         QFETCH(QList<int>, days);
         const ReportPeriod period(from, to);
-        const std::vector<ReportDayRuns::Run> cut = ReportDayRuns::newestFirst(period, runs);
+        const std::optional<ReportPeriod> held =
+            heldFrom.isValid() ? std::optional<ReportPeriod>(ReportPeriod(heldFrom, heldTo)) : std::nullopt;
+        const std::vector<ReportDayRuns::Run> cut = ReportDayRuns::newestFirst(period, runs, held);
         QCOMPARE(qsizetype(cut.size()), days.size());
         QCOMPARE(cut.front().end, period.end());
         QVERIFY(cut.front().endIncluded);
         QCOMPARE(cut.back().start, period.start());
-        for (std::size_t i = 0; i < cut.size(); ++i) {
-            if (i > 0) {
-                // The next older run ends where this one starts, left out.
-                QCOMPARE(cut[i].end, cut[i - 1].start);
-                QVERIFY(!cut[i].endIncluded);
-                const QDate first = QDate::fromString(cut[i - 1].start.left(10), Qt::ISODate);
-                QCOMPARE(int(QDate::fromString(cut[i].start.left(10), Qt::ISODate).daysTo(first)), days[qsizetype(i)]);
-            }
+        for (std::size_t i = 1; i < cut.size(); ++i) {
+            // The next older run ends where this one starts, left out.
+            QCOMPARE(cut[i].end, cut[i - 1].start);
+            QVERIFY(!cut[i].endIncluded);
+            const QDate first = QDate::fromString(cut[i - 1].start.left(10), Qt::ISODate);
+            QCOMPARE(int(QDate::fromString(cut[i].start.left(10), Qt::ISODate).daysTo(first)), days[qsizetype(i)]);
+        }
+        if (cut.size() > 1) {
+            QCOMPARE(int(QDate::fromString(cut.front().start.left(10), Qt::ISODate).daysTo(to)) + 1, days.front());
         }
     }
 
