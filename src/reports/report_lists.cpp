@@ -27,12 +27,14 @@ bool fewListRows(QSqlDatabase& db, const QString& select, const QVariantList& bi
 }
 
 // The first and last day of the period that hold a candidate row: the
-// statement selects MIN and MAX of the stored dates (one seek each on the
-// index). Stored dates whose first ten characters are no calendar day leave
-// the period's own days.
-std::optional<ReportPeriod> heldDays(QSqlDatabase& db, const QString& select, const QVariantList& binds) {
-    DirectStatement q(db, select);
-    q.bind(binds);
+// least and the greatest stored date `column` of the candidates (FROM ...
+// WHERE ...), each asked on its own, so each is one seek on the index.
+// Stored dates whose first ten characters are no calendar day leave the
+// period's own days.
+std::optional<ReportPeriod> heldDays(QSqlDatabase& db, const QString& column, const QString& candidates,
+                                     const QVariantList& binds) {
+    DirectStatement q(db, QStringLiteral("SELECT (SELECT MIN(%1) %2), (SELECT MAX(%1) %2)").arg(column, candidates));
+    q.bind(binds + binds);
     if (!q.next() || q.isNull(0) || q.isNull(1)) {
         return std::nullopt;
     }
@@ -102,7 +104,9 @@ struct StockRowStretch {
 // The stock table cut into `parts` stretches of rowids: read in its own
 // order, a stretch of the table is read page after page, each page once.
 std::vector<StockRowStretch> stockRowStretches(QSqlDatabase& db, int parts) {
-    DirectStatement q(db, QStringLiteral("SELECT MIN(rowid), MAX(rowid) FROM product_stock"));
+    // Each end on its own: asked together, SQLite scans the whole table.
+    DirectStatement q(db, QStringLiteral("SELECT (SELECT MIN(rowid) FROM product_stock), (SELECT MAX(rowid) FROM "
+                                         "product_stock)"));
     q.bind({});
     std::vector<StockRowStretch> out(std::size_t(std::max(parts, 1)));
     if (!q.next() || q.isNull(0) || out.size() == 1) {
@@ -271,8 +275,7 @@ QList<ReportRow> ReportLists::deferredSales(QSqlDatabase& db, const QString& org
     const int runs = listDayRuns(period, parts,
                                  [&] { return fewListRows(db, QStringLiteral("SELECT 1") + candidates, periodBinds); });
     const std::optional<ReportPeriod> held =
-        runs > 1 ? heldDays(db, QStringLiteral("SELECT MIN(i.invoiceDate), MAX(i.invoiceDate)") + candidates, periodBinds)
-                 : std::nullopt;
+        runs > 1 ? heldDays(db, QStringLiteral("i.invoiceDate"), candidates, periodBinds) : std::nullopt;
     return rowsInDayRuns(
         db, period, runs, held,
         QStringLiteral("SELECT i.id AS id, i.invoiceNumber AS invoiceNumber, i.invoiceDate AS invoiceDate, i.total AS "
@@ -313,9 +316,7 @@ QList<ReportRow> ReportLists::cashAgainstInvoices(QSqlDatabase& db, const QStrin
     const int runs = listDayRuns(period, parts,
                                  [&] { return fewListRows(db, QStringLiteral("SELECT 1 ") + candidates, periodBinds); });
     const std::optional<ReportPeriod> held =
-        runs > 1 ? heldDays(db, QStringLiteral("SELECT MIN(c.transactionDate), MAX(c.transactionDate) ") + candidates,
-                            periodBinds)
-                 : std::nullopt;
+        runs > 1 ? heldDays(db, QStringLiteral("c.transactionDate"), candidates, periodBinds) : std::nullopt;
     const std::vector<ReportDayRuns::Run> cut = ReportDayRuns::newestFirst(period, runs, held);
     // On the caller's connection the partner's invoices are an IN list.
     const auto listed = [&](const ReportDayRuns::Run& run) {
