@@ -6,6 +6,7 @@
 #include "reports/period_figures_reader.h"
 #include "reports/product_period_sales.h"
 #include "reports/product_profit_reader.h"
+#include "reports/report_lists.h"
 #include "reports/report_sql.h"
 #include "storage/database_service.h"
 #include "storage/schema/warehouse_schema.h"
@@ -101,16 +102,7 @@ QList<ReportRow> ReportsService::listWarehouseStockReport(const QString& warehou
         }
         code = ReportSql::value(found.first(), QStringLiteral("code")).toString();
     }
-    return ReportSql::rows(
-        db,
-        QStringLiteral("SELECT p.id AS productId, p.name AS name, p.barcode AS barcode, p.unitName AS unitName, "
-                       "p.salePrice AS salePrice, p.costPrice AS costPrice, p.categoryId AS categoryId, p.description "
-                       "AS description, p.isService AS isService, p.isHidden AS isHidden, p.isFrozen AS isFrozen, "
-                       "COALESCE(s.qty, 0) AS stockQty, COALESCE(s.qty, 0) * COALESCE(p.costPrice, 0) AS stockValue, "
-                       "? AS warehouseId, ? AS warehouseName, ? AS warehouseCode FROM products p LEFT JOIN "
-                       "product_stock s ON s.productId = p.id AND s.warehouseId = ? WHERE p.organizationId = ? AND "
-                       "p.branchId = ? AND COALESCE(p.isFrozen, 0) = 0 ORDER BY p.name COLLATE NOCASE, p.id"),
-        {warehouse, name, code, warehouse, org, branch});
+    return ReportLists::warehouseStock(db, org, branch, warehouse, name, code);
 }
 
 QList<ReportRow> ReportsService::inventoryReport(const std::optional<QString>& warehouseId) {
@@ -152,12 +144,7 @@ ReportsService::ReaderScope ReportsService::readerScope() {
 
 QList<ReportRow> ReportsService::inventoryReportOn(QSqlDatabase& db, const QString& organizationId,
                                                    const QString& branchId) {
-    return ReportSql::rows(
-        db,
-        QStringLiteral("SELECT name, COALESCE(stockQty, 0) AS stockQty, costPrice, salePrice, COALESCE(stockQty, 0) * "
-                       "COALESCE(costPrice, 0) AS stockValue FROM products WHERE organizationId = ? AND branchId = ? "
-                       "AND COALESCE(isFrozen, 0) = 0 ORDER BY name, id"),
-        {organizationId, branchId});
+    return ReportLists::inventory(db, organizationId, branchId);
 }
 
 QList<ReportRow> ReportsService::stockMovementsBetween(const QDate& from, const QDate& to) {

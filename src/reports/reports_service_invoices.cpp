@@ -7,8 +7,8 @@
 #include "reports/customer_sales_reader.h"
 #include "reports/period_figures_reader.h"
 #include "reports/product_period_sales.h"
+#include "reports/report_lists.h"
 #include "reports/report_sql.h"
-#include "storage/schema/payment_kind_sql.h"
 #include "storage/sql.h"
 
 #include <QVariantList>
@@ -135,22 +135,7 @@ QList<ReportRow> ReportsService::purchaseInvoicesBetween(const QDate& from, cons
 QList<ReportRow> ReportsService::salesDeferredBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
-    const ReportPeriod period(from, to);
-    return ReportSql::rows(
-        db,
-        QStringLiteral("SELECT i.id AS id, i.invoiceNumber AS invoiceNumber, i.invoiceDate AS invoiceDate, "
-                       "i.total AS total, i.paidAmount AS paidAmount, "
-                       "i.discountAmount AS discountAmount, i.paymentType AS paymentType, i.customerId AS customerId, "
-                       "pa.name AS customerName") +
-            invoicesOfPeriod(invoiceTables(true)) +
-            // Stored exactly as "deferred", so listed under the deferred kind
-            // too: the kind's index gives the period's deferred invoices
-            // alone, newest first. The unary plus keeps SQLite from putting
-            // the stored text into the kind's expression, which would then
-            // no longer be the indexed one.
-            QStringLiteral(" AND %1 = 'deferred' AND +i.paymentType = 'deferred' ORDER BY i.invoiceDate DESC, i.id DESC")
-                .arg(PaymentKindSql::of(QStringLiteral("i.paymentType"))),
-        {org, branch, period.start(), period.end()});
+    return ReportLists::deferredSales(db, org, branch, ReportPeriod(from, to));
 }
 
 QList<ReportRow> ReportsService::salesOpeningBalancesBetween(const QDate& from, const QDate& to) {
@@ -323,44 +308,20 @@ QList<ReportRow> groupedTaxByProduct(QSqlDatabase& db, const QString& org, const
         {taxPercent, org, branch, period.start(), period.end(), org, branch});
 }
 
-// The partner's cash rows of the period against its counted invoices,
-// newest first. The rows are read from the cash index by reference type and
-// date; the partner's invoices, from its own index, only answer which
-// references are theirs, so neither side walks the other's history.
-QString cashAgainstInvoices(const QString& invoices, const QString& partnerColumn, const QString& referenceType,
-                            const QString& direction, const QString& counted) {
-    return QStringLiteral("SELECT c.transactionDate AS transactionDate, c.amount AS amount, c.description AS "
-                          "description, c.referenceId AS invoiceId FROM cashTransactions c WHERE c.organizationId = ? "
-                          "AND c.branchId = ? AND c.referenceType = '%3' AND c.transactionType = '%4' AND "
-                          "c.transactionDate >= ? AND c.transactionDate <= ? AND c.referenceId IN (SELECT i.id FROM "
-                          "%1 i WHERE i.%2 = ? AND i.organizationId = ? AND i.branchId = ? AND ")
-               .arg(invoices, partnerColumn, referenceType, direction) +
-           counted + QStringLiteral(") ORDER BY c.transactionDate DESC, c.id DESC");
-}
 } // namespace
 
 QList<ReportRow> ReportsService::cashReceiptsFromCustomerSalesBetween(const QString& customerId, const QDate& from,
                                                                       const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
-    const ReportPeriod period(from, to);
-    return ReportSql::rows(db,
-                           cashAgainstInvoices(QStringLiteral("salesInvoices"), QStringLiteral("customerId"),
-                                               QStringLiteral("sale"), QStringLiteral("in"),
-                                               PeriodFiguresReader::reportableSale(QStringLiteral("i"))),
-                           {org, branch, period.start(), period.end(), customerId, org, branch});
+    return ReportLists::cashAgainstInvoices(db, org, branch, true, customerId, ReportPeriod(from, to));
 }
 
 QList<ReportRow> ReportsService::cashPaymentsToSupplierPurchasesBetween(const QString& supplierId, const QDate& from,
                                                                         const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
-    const ReportPeriod period(from, to);
-    return ReportSql::rows(db,
-                           cashAgainstInvoices(QStringLiteral("purchaseInvoices"), QStringLiteral("supplierId"),
-                                               QStringLiteral("purchase"), QStringLiteral("out"),
-                                               PeriodFiguresReader::countedPurchase(QStringLiteral("i"))),
-                           {org, branch, period.start(), period.end(), supplierId, org, branch});
+    return ReportLists::cashAgainstInvoices(db, org, branch, false, supplierId, ReportPeriod(from, to));
 }
 
 QList<ReportRow> ReportsService::estimatedSalesTaxByCustomerBetween(const QDate& from, const QDate& to,

@@ -24,7 +24,9 @@ void DirectStatement::bind(const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values.at(i);
         int rc = SQLITE_OK;
-        if (v.isNull()) {
+        // QtSql binds a null QString (a QVariant that is not null in Qt 6)
+        // as null too.
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull())) {
             rc = sqlite3_bind_null(_statement, i + 1);
         } else {
             switch (v.typeId()) {
@@ -39,6 +41,11 @@ void DirectStatement::bind(const QVariantList& values) {
             case QMetaType::Float:
                 rc = sqlite3_bind_double(_statement, i + 1, v.toDouble());
                 break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob64(_statement, i + 1, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
             default: {
                 const QString s = v.toString();
                 rc = sqlite3_bind_text16(_statement, i + 1, s.utf16(), int(s.size() * sizeof(char16_t)),
@@ -81,6 +88,36 @@ double DirectStatement::real(int column) const { return sqlite3_column_double(_s
 qint64 DirectStatement::whole(int column) const { return sqlite3_column_int64(_statement, column); }
 
 bool DirectStatement::isNull(int column) const { return sqlite3_column_type(_statement, column) == SQLITE_NULL; }
+
+QVariant DirectStatement::value(int column) const {
+    switch (sqlite3_column_type(_statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(_statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(_statement, column));
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_column_blob(_statement, column);
+        const int bytes = sqlite3_column_bytes(_statement, column);
+        return QVariant(QByteArray(static_cast<const char*>(data), bytes));
+    }
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default: {
+        // Read as UTF-16, as QtSql reads it, so even bytes that are not
+        // valid UTF-8 give the same QString.
+        const void* data = sqlite3_column_text16(_statement, column);
+        const int bytes = sqlite3_column_bytes16(_statement, column);
+        return QVariant(QString(static_cast<const QChar*>(data), qsizetype(bytes) / qsizetype(sizeof(QChar))));
+    }
+    }
+}
+
+int DirectStatement::columnCount() const { return sqlite3_column_count(_statement); }
+
+QString DirectStatement::columnName(int column) const {
+    const void* name = sqlite3_column_name16(_statement, column);
+    return name ? QString::fromUtf16(static_cast<const char16_t*>(name)).remove(QLatin1Char('"')) : QString();
+}
 
 void DirectStatement::fail() const {
     const QString message = QString::fromUtf8(sqlite3_errmsg(_handle));

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringView>
+#include <QVariant>
 #include <QVariantList>
 
 struct sqlite3;
@@ -23,7 +24,8 @@ public:
     DirectStatement& operator=(const DirectStatement&) = delete;
 
     // Binds the values in order (after a reset: the statement runs again
-    // from its first row). Text, whole and real numbers and null.
+    // from its first row). Text, whole and real numbers, bytes and null; a
+    // null QString binds null, as QtSql binds it.
     void bind(const QVariantList& values);
     // The next row; false once there is none.
     bool next();
@@ -37,6 +39,16 @@ public:
     double real(int column) const;
     qint64 whole(int column) const;
     bool isNull(int column) const;
+    // The column of the current row as QtSql's SQLite driver hands it out,
+    // by the value's storage class: a whole number as qlonglong, a real as
+    // double, text as QString, bytes as QByteArray, and null as a null
+    // QVariant of type QString.
+    QVariant value(int column) const;
+
+    // How many columns a row has, and a column's name as QtSql's record
+    // names it (the statement's name for it, double quotes taken out).
+    int columnCount() const;
+    QString columnName(int column) const;
 
 private:
     [[noreturn]] void fail() const;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "printing/report_row.h"
+#include "reports/report_period.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+// The long ordered report lists, read in parts at once when they are long
+// (ReportPartsReader): a period's lists newest first in runs of days
+// (ReportDayRuns), the catalogue's lists in ranges of names
+// (ReportNameRanges). Every list's rows, their order, keys and values are
+// those of its one statement read whole; `parts` 1 reads that statement on
+// db, more cut the list into up to that many parts, 0 lets the list decide
+// (one part for a short period, few rows or a small catalogue, else as many
+// as the machine is worth, ConcurrentReads::usefulParts).
+class ReportLists {
+public:
+    // The period's deferred sales invoices that count as sales, newest first
+    // (date, then id), with their customer's name.
+    static QList<ReportRow> deferredSales(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                          const ReportPeriod& period, int parts = 0);
+
+    // A partner's cash rows of the period against its counted invoices,
+    // newest first (date, then id): a customer's receipts for its sales or a
+    // supplier's payments for its purchases.
+    static QList<ReportRow> cashAgainstInvoices(QSqlDatabase& db, const QString& organizationId,
+                                                const QString& branchId, bool sales, const QString& partnerId,
+                                                const ReportPeriod& period, int parts = 0);
+
+    // The branch's unfrozen products with their total stock and its value at
+    // cost, by name then id (BINARY).
+    static QList<ReportRow> inventory(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                      int parts = 0);
+
+    // The branch's unfrozen products with their stock in one warehouse and
+    // its value at cost, by name (NOCASE) then id, each row carrying the
+    // warehouse's id, name and code as given. Read in parts, the products
+    // come apart from the warehouse's stock rows, read in one pass and
+    // matched to them by id.
+    static QList<ReportRow> warehouseStock(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                           const QString& warehouseId, const QString& warehouseName,
+                                           const QString& warehouseCode, int parts = 0);
+
+    // A period of fewer days, or of fewer rows, is read in one part.
+    static constexpr qint64 kPartsFromDays = 31;
+    static constexpr qint64 kPartsFromRows = 2000;
+    // A catalogue of fewer products is read in one part.
+    static constexpr qint64 kPartsFromProducts = 10000;
+};

@@ -1,0 +1,80 @@
+#include "reports/report_parts_reader.h"
+
+#include "storage/concurrent_reads.h"
+#include "storage/direct_statement.h"
+
+#include <QStringList>
+
+void ReportPartsReader::run(QSqlDatabase& db, const std::vector<Read>& reads) {
+    if (reads.size() > 1 && ConcurrentReads::possible(db)) {
+        // A part's connection is its own and new: given room for every page
+        // it reads, it reads each page of a large file once, not again after
+        // the default 2 MB of pages pushed it out.
+        std::vector<Read> parts;
+        parts.reserve(reads.size());
+        for (const Read& read : reads) {
+            parts.push_back([&read](QSqlDatabase& on) {
+                DirectStatement room(on, QStringLiteral("PRAGMA cache_size = -%1").arg(kPartCacheKiB));
+                room.next();
+                read(on);
+            });
+        }
+        if (ConcurrentReads::run(db, parts)) {
+            return;
+        }
+    }
+    for (const Read& read : reads) {
+        read(db);
+    }
+}
+
+QList<ReportRow> ReportPartsReader::rows(QSqlDatabase& db, const std::vector<ReportStatement>& parts) {
+    std::vector<QList<ReportRow>> read(parts.size());
+    std::vector<Read> reads;
+    reads.reserve(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        reads.push_back([&parts, &read, i](QSqlDatabase& on) { read[i] = rowsOf(on, parts[i]); });
+    }
+    run(db, reads);
+    return joined(read);
+}
+
+QList<ReportRow> ReportPartsReader::joined(std::vector<QList<ReportRow>>& parts) {
+    if (parts.size() == 1) {
+        return std::move(parts.front());
+    }
+    qsizetype total = 0;
+    for (const QList<ReportRow>& part : parts) {
+        total += part.size();
+    }
+    QList<ReportRow> out;
+    out.reserve(total);
+    for (QList<ReportRow>& part : parts) {
+        for (ReportRow& row : part) {
+            out.append(std::move(row));
+        }
+        part = {};
+    }
+    return out;
+}
+
+QList<ReportRow> ReportPartsReader::rowsOf(QSqlDatabase& db, const ReportStatement& statement) {
+    DirectStatement q(db, statement.sql);
+    q.bind(statement.binds);
+    const int columns = q.columnCount();
+    QStringList names;
+    names.reserve(columns);
+    for (int i = 0; i < columns; ++i) {
+        names << q.columnName(i);
+    }
+    QList<ReportRow> out;
+    while (q.next()) {
+        ReportRow row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i) {
+            row.append({names.at(i), q.value(i)});
+        }
+        out.append(std::move(row));
+    }
+    return out;
+}

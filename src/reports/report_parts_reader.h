@@ -1,0 +1,40 @@
+#pragma once
+
+#include "printing/report_row.h"
+#include "reports/report_statement.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <functional>
+#include <vector>
+
+// Reads a long report list cut into parts whose rows, one part after the
+// other, are the whole list: all parts at once, each on a read-only
+// connection of its own thread (ConcurrentReads), or one after the other on
+// the caller's connection when that connection cannot share its rows so (a
+// transaction of its own open, a database in memory) or another connection
+// committed while the parts ran. Rows are read in place (DirectStatement)
+// with the values and keys QtSql would give them.
+class ReportPartsReader {
+public:
+    using Read = std::function<void(QSqlDatabase&)>;
+
+    // Runs the reads at once when there are several and db allows it, else
+    // (or when they could not read one state) one after the other on db.
+    // A read may so run twice: it sets what it reads whole each time.
+    static void run(QSqlDatabase& db, const std::vector<Read>& reads);
+
+    // The rows of every part's statement, the parts in the order given.
+    static QList<ReportRow> rows(QSqlDatabase& db, const std::vector<ReportStatement>& parts);
+
+    // The parts' rows one part after the other; the parts are emptied.
+    static QList<ReportRow> joined(std::vector<QList<ReportRow>>& parts);
+
+    // The rows of one statement on db: the columns in the statement's order,
+    // each under its name.
+    static QList<ReportRow> rowsOf(QSqlDatabase& db, const ReportStatement& statement);
+
+    // The page cache of a part's own connection, in KiB (SQLite's default
+    // is 2 MB): taken only as the part reads pages, and let go with it.
+    static constexpr int kPartCacheKiB = 64 * 1024;
+};

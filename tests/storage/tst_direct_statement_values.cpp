@@ -1,0 +1,162 @@
+// A statement read in place hands out each value as QtSql's SQLite driver
+// does: the same type, the same null-ness (a null is a null QVariant of the
+// type QtSql gives it), the same value, for every storage class and for
+// columns whose declared type converts what is stored; the same column
+// names; and values bound the way QtSql binds them (a null QString as null).
+#include "storage/direct_statement.h"
+#include "support/sqlite_fixture.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <bit>
+
+namespace {
+// What tells two values apart for a caller: type, null-ness, value, and for
+// texts and bytes whether the text itself is null. Reals bit for bit, so a
+// negative zero is not taken for zero.
+QString difference(const QVariant& direct, const QVariant& qt) {
+    const auto describe = [](const QVariant& v) {
+        return QStringLiteral("%1 %2 null=%3").arg(QString::fromLatin1(v.metaType().name()), v.toString()).arg(v.isNull());
+    };
+    bool same = direct.typeId() == qt.typeId() && direct.isNull() == qt.isNull();
+    if (same && !qt.isNull()) {
+        switch (qt.typeId()) {
+        case QMetaType::Double:
+            same = std::bit_cast<quint64>(direct.toDouble()) == std::bit_cast<quint64>(qt.toDouble());
+            break;
+        case QMetaType::QString:
+            same = direct.toString() == qt.toString() && direct.toString().isNull() == qt.toString().isNull();
+            break;
+        case QMetaType::QByteArray:
+            same = direct.toByteArray() == qt.toByteArray() &&
+                   direct.toByteArray().isNull() == qt.toByteArray().isNull();
+            break;
+        default:
+            same = direct == qt;
+        }
+    }
+    return same ? QString() : describe(direct) + QStringLiteral(" against QtSql's ") + describe(qt);
+}
+} // namespace
+
+class TstDirectStatementValues : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir _dir;
+    QString path() const { return _dir.filePath(QStringLiteral("values.db")); }
+    QSqlDatabase open() {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("values"));
+        db.setDatabaseName(path());
+        [&] { QVERIFY(db.open()); }();
+        return db;
+    }
+
+private slots:
+    void cleanup() {
+        SqliteFixture::closeAllConnections();
+        QFile::remove(path());
+    }
+
+    // Each stored value under each declared type, read back both ways.
+    void valuesAsQtSqlGivesThem_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("whole number") << "i" << "42";
+        QTest::newRow("largest whole number") << "i" << "9223372036854775807";
+        QTest::newRow("negative whole number") << "i" << "-7";
+        QTest::newRow("whole number in a REAL column reads real") << "r" << "3";
+        QTest::newRow("real") << "r" << "1.25";
+        QTest::newRow("negative zero") << "r" << "-0.0";
+        QTest::newRow("very large real") << "r" << "1e308";
+        QTest::newRow("real in a column of no type") << "x" << "2.5";
+        QTest::newRow("number text in an INTEGER column") << "i" << "'12'";
+        QTest::newRow("text in a REAL column stays text") << "r" << "'n/a'";
+        QTest::newRow("text") << "t" << "'tea'";
+        QTest::newRow("empty text") << "t" << "''";
+        QTest::newRow("Arabic text") << "t" << "'شاي أخضر'";
+        QTest::newRow("text beyond the basic plane") << "t" << "'☕ 𝄞'";
+        QTest::newRow("number in a TEXT column reads text") << "t" << "5";
+        QTest::newRow("bytes") << "b" << "x'00ff10'";
+        QTest::newRow("no bytes") << "b" << "x''";
+        QTest::newRow("null whole number") << "i" << "NULL";
+        QTest::newRow("null real") << "r" << "NULL";
+        QTest::newRow("null text") << "t" << "NULL";
+        QTest::newRow("null bytes") << "b" << "NULL";
+        QTest::newRow("null of no type") << "x" << "NULL";
+    }
+    void valuesAsQtSqlGivesThem() {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QSqlDatabase db = open();
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE v (i INTEGER, r REAL, t TEXT, b BLOB, x)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO v (%1) VALUES (%2)").arg(column, stored)));
+        // The column itself and an expression over it (no declared type).
+        const QString sql = QStringLiteral("SELECT %1, (SELECT %1 FROM v) FROM v").arg(column);
+        QSqlQuery qt(db);
+        QVERIFY(qt.exec(sql) && qt.next());
+        DirectStatement direct(db, sql);
+        direct.bind({});
+        QVERIFY(direct.next());
+        for (int i = 0; i < 2; ++i) {
+            const QString d = difference(direct.value(i), qt.value(i));
+            QVERIFY2(d.isEmpty(), qPrintable(d));
+        }
+    }
+
+    // Keys of report rows: the names QtSql's record gives the columns.
+    void columnNamesAsQtSqlNamesThem() {
+        QSqlDatabase db = open();
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE v (i INTEGER, t TEXT)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO v VALUES (1, 'a')")));
+        const QString sql = QStringLiteral("SELECT i, v.t, i AS total, t AS \"a.b\", i AS \"say \"\"x\"\"\", i + 1, "
+                                           "COALESCE(t, 0) FROM v");
+        QSqlQuery qt(db);
+        QVERIFY(qt.exec(sql));
+        DirectStatement direct(db, sql);
+        const QSqlRecord record = qt.record();
+        QCOMPARE(direct.columnCount(), record.count());
+        for (int i = 0; i < record.count(); ++i) {
+            QCOMPARE(direct.columnName(i), record.fieldName(i));
+        }
+    }
+
+    // Bound values land as QtSql binds them: a null QString as null (a
+    // QVariant that is not null in Qt 6), an empty one as empty text, bytes
+    // as bytes.
+    void bindsAsQtSqlBinds_data() {
+        QTest::addColumn<QVariant>("bound");
+        QTest::newRow("null QString") << QVariant(QString());
+        QTest::newRow("empty QString") << QVariant(QStringLiteral(""));
+        QTest::newRow("text") << QVariant(QStringLiteral("code"));
+        QTest::newRow("null QVariant") << QVariant();
+        QTest::newRow("bytes") << QVariant(QByteArray("\x00\x01", 2));
+        QTest::newRow("whole number") << QVariant(qlonglong(5));
+        QTest::newRow("real") << QVariant(0.5);
+    }
+    void bindsAsQtSqlBinds() {
+        QFETCH(QVariant, bound);
+        QSqlDatabase db = open();
+        const QString sql = QStringLiteral("SELECT ?, typeof(?)");
+        QSqlQuery qt(db);
+        QVERIFY(qt.prepare(sql));
+        qt.addBindValue(bound);
+        qt.addBindValue(bound);
+        QVERIFY(qt.exec() && qt.next());
+        DirectStatement direct(db, sql);
+        direct.bind({bound, bound});
+        QVERIFY(direct.next());
+        QCOMPARE(direct.value(1).toString(), qt.value(1).toString());
+        const QString d = difference(direct.value(0), qt.value(0));
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDirectStatementValues)
+#include "tst_direct_statement_values.moc"
