@@ -1,6 +1,7 @@
 #include "reports/product_period_sales.h"
 
 #include "reports/customer_sales_reader.h"
+#include "reports/report_day_runs.h"
 #include "reports/kept_sales_pieces.h"
 #include "reports/report_sql.h"
 #include "reports/period_figures_reader.h"
@@ -602,12 +603,15 @@ namespace {
 // from its own index and are walked in id order, so their lines are met in
 // the order the items index keeps them: each page of that index is read
 // once, not once for every invoice on it.
-SumList customerSums(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
+SumList customerSums(QSqlDatabase& db, const QString& org, const QString& branch, const ReportDayRuns::Run& days,
                      const QString& customerId) {
-    QVariantList binds{org, branch, period.start(), period.end(), customerId};
+    QVariantList binds{org, branch};
+    binds += days.binds();
+    binds << customerId;
     const QString sql =
         QStringLiteral("WITH ids AS MATERIALIZED (SELECT i.id AS id FROM salesInvoices i WHERE i.organizationId = ? "
-                       "AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND i.customerId = ? AND ") +
+                       "AND i.branchId = ? AND ") +
+        days.condition(QStringLiteral("i.invoiceDate")) + QStringLiteral(" AND i.customerId = ? AND ") +
         PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
         QStringLiteral(" ORDER BY i.id) SELECT it.productId, COALESCE(it.quantity, 0), COALESCE(it.lineTotal, 0) "
                        "FROM ids CROSS JOIN salesInvoiceItems it ON it.invoiceId = ids.id");
@@ -640,21 +644,6 @@ SumList customerSums(QSqlDatabase& db, const QString& org, const QString& branch
     return out;
 }
 
-// The period cut into up to `parts` runs of whole calendar days that follow
-// each other, as near the same length as the days allow.
-std::vector<ReportPeriod> dayRuns(const ReportPeriod& period, int parts) {
-    const qint64 days = period.from().daysTo(period.to()) + 1;
-    const qint64 count = std::clamp<qint64>(parts, 1, std::max<qint64>(days, 1));
-    std::vector<ReportPeriod> out;
-    QDate first = period.from();
-    for (qint64 i = 0; i < count; ++i) {
-        const qint64 length = days / count + (i < days % count ? 1 : 0);
-        const QDate last = first.addDays(length - 1);
-        out.emplace_back(first, last);
-        first = last.addDays(1);
-    }
-    return out;
-}
 } // namespace
 
 std::vector<ProductPeriodSales::Line> ProductPeriodSales::readForCustomer(QSqlDatabase& db, const QString& org,
@@ -673,7 +662,8 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::readForCustomer(QSqlDa
     }
     SumList list;
     Catalogue catalogue;
-    const std::vector<ReportPeriod> runs = dayRuns(period, parts);
+    // Runs of days that leave no stored stamp between them.
+    const std::vector<ReportDayRuns::Run> runs = ReportDayRuns::newestFirst(period, parts);
     const PartSums inRun = [&](QSqlDatabase& part, std::size_t i, std::size_t) {
         return customerSums(part, org, branch, runs[i], customerId);
     };
@@ -688,7 +678,7 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::readForCustomer(QSqlDa
             list = merged(std::move(list), std::move(part));
         }
     } else {
-        list = customerSums(db, org, branch, period, customerId);
+        list = customerSums(db, org, branch, ReportDayRuns::Run{period.start(), period.end(), true}, customerId);
         catalogue = Catalogue{};
     }
     std::vector<Sold> sold = soldOf(db, org, branch, list, &catalogue, products, true);
