@@ -4,6 +4,8 @@
 #include "storage/direct_statement.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <vector>
 
 void ReportPartsReader::run(QSqlDatabase& db, const std::vector<Read>& reads) {
     if (reads.size() > 1 && ConcurrentReads::possible(db)) {
@@ -68,11 +70,15 @@ QList<ReportRow> ReportPartsReader::rowsOf(QSqlDatabase& db, const ReportStateme
         names << q.columnName(i);
     }
     QList<ReportRow> out;
+    // Each column's last value: a text that repeats is shared, not copied.
+    std::vector<QVariant> last(std::size_t(std::max(columns, 0)));
     while (q.next()) {
         ReportRow row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i) {
-            row.append({names.at(i), q.value(i)});
+            QVariant& previous = last[std::size_t(i)];
+            previous = q.value(i, previous);
+            row.append({names.at(i), previous});
         }
         out.append(std::move(row));
     }

@@ -112,6 +112,20 @@ QVariant DirectStatement::value(int column) const {
     }
 }
 
+QVariant DirectStatement::value(int column, const QVariant& previous) const {
+    if (sqlite3_column_type(_statement, column) == SQLITE_TEXT && previous.typeId() == QMetaType::QString &&
+        !previous.isNull()) {
+        const void* data = sqlite3_column_text16(_statement, column);
+        const int bytes = sqlite3_column_bytes16(_statement, column);
+        const QStringView text(static_cast<const char16_t*>(data), qsizetype(bytes) / qsizetype(sizeof(char16_t)));
+        const QString& held = *static_cast<const QString*>(previous.constData());
+        if (data != nullptr && text == QStringView(held)) {
+            return previous;
+        }
+    }
+    return value(column);
+}
+
 int DirectStatement::columnCount() const { return sqlite3_column_count(_statement); }
 
 QString DirectStatement::columnName(int column) const {

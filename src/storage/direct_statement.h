@@ -44,6 +44,11 @@ public:
     // double, text as QString, bytes as QByteArray, and null as a null
     // QVariant of type QString.
     QVariant value(int column) const;
+    // The same, but a text equal to the one `previous` holds is handed back
+    // as that value, shared rather than copied: a list of many rows whose
+    // column repeats a few texts (a unit, a category, a warehouse) then
+    // allocates each text once.
+    QVariant value(int column, const QVariant& previous) const;
 
     // How many columns a row has, and a column's name as QtSql's record
     // names it (the statement's name for it, double quotes taken out).

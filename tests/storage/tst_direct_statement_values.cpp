@@ -3,6 +3,7 @@
 // type QtSql gives it), the same value, for every storage class and for
 // columns whose declared type converts what is stored; the same column
 // names; and values bound the way QtSql binds them (a null QString as null).
+// A text read after the same text is the earlier value, shared.
 #include "storage/direct_statement.h"
 #include "support/sqlite_fixture.h"
 
@@ -104,8 +105,21 @@ private slots:
         direct.bind({});
         QVERIFY(direct.next());
         for (int i = 0; i < 2; ++i) {
-            const QString d = difference(direct.value(i), qt.value(i));
+            const QVariant first = direct.value(i);
+            const QString d = difference(first, qt.value(i));
             QVERIFY2(d.isEmpty(), qPrintable(d));
+            // Read again after the same value, after another text and after
+            // a number: the same value each time, a repeated text shared.
+            for (const QVariant& previous : {first, QVariant(QStringLiteral("other")), QVariant(qlonglong(42))}) {
+                const QVariant again = direct.value(i, previous);
+                const QString a = difference(again, qt.value(i));
+                QVERIFY2(a.isEmpty(), qPrintable(a));
+            }
+            if (first.typeId() == QMetaType::QString && !first.isNull()) {
+                const QVariant again = direct.value(i, first);
+                QCOMPARE(static_cast<const QString*>(again.constData())->constData(),
+                         static_cast<const QString*>(first.constData())->constData());
+            }
         }
     }
 
