@@ -66,4 +66,4 @@ bool ConcurrentReads::run(QSqlDatabase& db, const std::vector<Work>& works) {
     return opened && dataVersion(db) == before;
 }
 
-int ConcurrentReads::usefulParts() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 4); }
+int ConcurrentReads::usefulParts() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 8); }

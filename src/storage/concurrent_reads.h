@@ -32,6 +32,6 @@ public:
     static bool run(QSqlDatabase& db, const std::vector<Work>& works);
 
     // How many parts a read of many rows is worth splitting into here: the
-    // machine's threads, at most four.
+    // machine's threads, at most eight.
     static int usefulParts();
 };
