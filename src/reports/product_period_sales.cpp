@@ -598,13 +598,14 @@ std::vector<ProductPeriodSales::CategoryQuantity> ProductPeriodSales::soldByCate
 }
 
 namespace {
-// A customer's lines of the period summed per product, in product id
-// order. The customer's invoices come
-// from its own index and are walked in id order, so their lines are met in
-// the order the items index keeps them: each page of that index is read
-// once, not once for every invoice on it.
+// A customer's lines of the period, of its invoices whose ids lie in the
+// range, summed per product, in product id order. The invoices come from
+// the customer's own index and are walked in id order, so their lines are
+// met in the order the items index keeps them: each page of that index is
+// read once, not once for every invoice on it, and parts cut by invoice id
+// read apart stretches of it.
 SumList customerSums(QSqlDatabase& db, const QString& org, const QString& branch, const ReportDayRuns::Run& days,
-                     const QString& customerId) {
+                     const QString& customerId, const IdRange& invoices) {
     QVariantList binds{org, branch};
     binds += days.binds();
     binds << customerId;
@@ -612,7 +613,7 @@ SumList customerSums(QSqlDatabase& db, const QString& org, const QString& branch
         QStringLiteral("WITH ids AS MATERIALIZED (SELECT i.id AS id FROM salesInvoices i WHERE i.organizationId = ? "
                        "AND i.branchId = ? AND ") +
         days.condition(QStringLiteral("i.invoiceDate")) + QStringLiteral(" AND i.customerId = ? AND ") +
-        PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
+        PeriodFiguresReader::reportableSale(QStringLiteral("i")) + invoices.clause(QStringLiteral("i.id"), binds) +
         QStringLiteral(" ORDER BY i.id) SELECT it.productId, COALESCE(it.quantity, 0), COALESCE(it.lineTotal, 0) "
                        "FROM ids CROSS JOIN salesInvoiceItems it ON it.invoiceId = ids.id");
     DirectStatement q(db, sql);
@@ -662,10 +663,10 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::readForCustomer(QSqlDa
     }
     SumList list;
     Catalogue catalogue;
-    // Runs of days that leave no stored stamp between them.
-    const std::vector<ReportDayRuns::Run> runs = ReportDayRuns::newestFirst(period, parts);
+    const ReportDayRuns::Run days{period.start(), period.end(), true};
+    const std::vector<IdRange> runs = idRanges(parts);
     const PartSums inRun = [&](QSqlDatabase& part, std::size_t i, std::size_t) {
-        return customerSums(part, org, branch, runs[i], customerId);
+        return customerSums(part, org, branch, days, customerId, runs[i]);
     };
     const SidePass names = [&](QSqlDatabase& part, const std::atomic<bool>& wanted) {
         catalogue.read(part, org, branch, products, wanted);
@@ -673,12 +674,12 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::readForCustomer(QSqlDa
     std::vector<SumList> inParts;
     if (runs.size() >= 2 && ConcurrentReads::possible(db) &&
         readInParts(db, int(runs.size()), products, inRun, inParts, names)) {
-        // The runs of days hold the same products: merged, not joined.
+        // The parts' invoices hold the same products: merged, not joined.
         for (SumList& part : inParts) {
             list = merged(std::move(list), std::move(part));
         }
     } else {
-        list = customerSums(db, org, branch, ReportDayRuns::Run{period.start(), period.end(), true}, customerId);
+        list = customerSums(db, org, branch, days, customerId, IdRange{});
         catalogue = Catalogue{};
     }
     std::vector<Sold> sold = soldOf(db, org, branch, list, &catalogue, products, true);
