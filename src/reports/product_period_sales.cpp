@@ -267,6 +267,19 @@ bool byNameThenId(const SumList& list, const Sold& a, const Sold& b) {
     return c != 0 ? c < 0 : idOrder(list.idOf(*a.sum), list.idOf(*b.sum)) < 0;
 }
 
+// Steps the statement to its end, each row handed to `take`, while its
+// pass is still wanted (asked every 1,024 rows); false when it stopped.
+template <typename Take>
+bool readWhileWanted(DirectStatement& q, const std::atomic<bool>& wanted, Take take) {
+    for (std::size_t n = 0; q.next(); ++n) {
+        if ((n & 1023) == 0 && !wanted.load(std::memory_order_relaxed)) {
+            return false;
+        }
+        take();
+    }
+    return true;
+}
+
 // The branch's catalogue in the order of one pass over it (name, then id),
 // its ids and names end to end in one buffer, found by id through views of
 // that buffer.
@@ -281,18 +294,18 @@ public:
         DirectStatement q(db, QStringLiteral("SELECT id, name, COALESCE(costPrice, 0), COALESCE(isFrozen, 0) = 0 "
                                              "FROM products WHERE organizationId = ? AND branchId = ? ORDER BY name, id"));
         q.bind({org, branch});
-        while (q.next()) {
-            if ((_rows.size() & 1023) == 0 && !wanted.load(std::memory_order_relaxed)) {
-                _rows.clear();
-                _bytes.clear();
-                _complete = false;
-                return;
-            }
+        const bool whole = readWhileWanted(q, wanted, [&] {
             const QByteArrayView id = q.utf8(0);
             const QByteArrayView name = q.utf8(1);
             _rows.push_back({qsizetype(_bytes.size()), int(id.size()), int(name.size()), q.real(2), q.whole(3) != 0});
             _bytes.append(id.data(), std::size_t(id.size()));
             _bytes.append(name.data(), std::size_t(name.size()));
+        });
+        if (!whole) {
+            _rows.clear();
+            _bytes.clear();
+            _complete = false;
+            return;
         }
         _byId.reserve(qsizetype(_rows.size()));
         for (std::size_t i = 0; i < _rows.size(); ++i) {
@@ -426,20 +439,17 @@ public:
         DirectStatement q(db, QStringLiteral("SELECT id, COALESCE(categoryId, '') FROM products WHERE "
                                              "+organizationId = ? AND +branchId = ? AND isFrozen = 0 ORDER BY id"));
         q.bind({org, branch});
-        while (q.next()) {
-            if ((_rows.size() & 1023) == 0 && !wanted.load(std::memory_order_relaxed)) {
-                _rows.clear();
-                _bytes.clear();
-                _complete = false;
-                return;
-            }
+        _complete = readWhileWanted(q, wanted, [&] {
             const QByteArrayView id = q.utf8(0);
             const QByteArrayView category = q.utf8(1);
             _rows.push_back({qsizetype(_bytes.size()), int(id.size()), int(category.size())});
             _bytes.append(id.data(), std::size_t(id.size()));
             _bytes.append(category.data(), std::size_t(category.size()));
+        });
+        if (!_complete) {
+            _rows.clear();
+            _bytes.clear();
         }
-        _complete = true;
     }
     bool complete() const { return _complete; }
 
