@@ -1,11 +1,14 @@
 #include "reports/report_lists.h"
 
+#include "reports/held_row_maker.h"
 #include "reports/period_figures_reader.h"
 #include "reports/report_day_runs.h"
 #include "reports/report_name_ranges.h"
 #include "reports/report_parts_reader.h"
 #include "storage/concurrent_reads.h"
 #include "storage/direct_statement.h"
+#include "storage/held_rows.h"
+#include "storage/kept_threads.h"
 #include "storage/schema/payment_kind_sql.h"
 #include "storage/text_set_function.h"
 
@@ -94,28 +97,59 @@ const QString kWarehouseStockColumns = QStringLiteral(
     "salePrice, p.costPrice AS costPrice, p.categoryId AS categoryId, p.description AS description, p.isService AS "
     "isService, p.isHidden AS isHidden, p.isFrozen AS isFrozen, ");
 
-// A stretch of the stock table's rows by rowid, from `low` (included) to
-// `high` (left out); no bound where none is given.
-struct StockRowStretch {
+// A stretch of a table's rows by rowid, from `low` (included) to `high`
+// (left out); no bound where none is given.
+struct RowStretch {
     std::optional<qint64> low;
     std::optional<qint64> high;
+
+    // " AND <rowid> >= ? AND <rowid> < ?" for the bounds it has.
+    QString condition(const QString& rowid) const {
+        QString out;
+        if (low) {
+            out += QStringLiteral(" AND %1 >= ?").arg(rowid);
+        }
+        if (high) {
+            out += QStringLiteral(" AND %1 < ?").arg(rowid);
+        }
+        return out;
+    }
+    QVariantList binds() const {
+        QVariantList out;
+        if (low) {
+            out << *low;
+        }
+        if (high) {
+            out << *high;
+        }
+        return out;
+    }
 };
 
-// The stock table cut into `parts` stretches of rowids: read in its own
-// order, a stretch of the table is read page after page, each page once.
-std::vector<StockRowStretch> stockRowStretches(QSqlDatabase& db, int parts) {
-    // Each end on its own: asked together, SQLite scans the whole table.
-    DirectStatement q(db, QStringLiteral("SELECT (SELECT MIN(rowid) FROM product_stock), (SELECT MAX(rowid) FROM "
-                                         "product_stock)"));
+// The least and greatest rowid of one of the program's own tables (a name
+// written here, never taken from outside), each asked on its own: asked
+// together, SQLite scans the whole table.
+std::optional<std::pair<qint64, qint64>> rowidSpan(QSqlDatabase& db, const QString& table) {
+    DirectStatement q(db, QStringLiteral("SELECT (SELECT MIN(rowid) FROM %1), (SELECT MAX(rowid) FROM %1)").arg(table));
     q.bind({});
-    std::vector<StockRowStretch> out(std::size_t(std::max(parts, 1)));
-    if (!q.next() || q.isNull(0) || out.size() == 1) {
-        return {StockRowStretch{}};
+    if (!q.next() || q.isNull(0) || q.isNull(1)) {
+        return std::nullopt;
     }
-    const qint64 first = q.whole(0);
-    const qint64 span = q.whole(1) - first + 1;
+    return std::pair{q.whole(0), q.whole(1)};
+}
+
+// The table cut into `parts` stretches of rowids: read in its own order, a
+// stretch of the table is read page after page, each page once.
+std::vector<RowStretch> rowStretches(QSqlDatabase& db, const QString& table, int parts) {
+    const auto span = rowidSpan(db, table);
+    std::vector<RowStretch> out(std::size_t(std::max(parts, 1)));
+    if (!span || out.size() == 1) {
+        return {RowStretch{}};
+    }
+    const qint64 first = span->first;
+    const qint64 count = span->second - first + 1;
     for (std::size_t i = 1; i < out.size(); ++i) {
-        const qint64 cut = first + span * qint64(i) / qint64(out.size());
+        const qint64 cut = first + count * qint64(i) / qint64(out.size());
         out[i - 1].high = cut;
         out[i].low = cut;
     }
@@ -124,31 +158,52 @@ std::vector<StockRowStretch> stockRowStretches(QSqlDatabase& db, int parts) {
 
 // A warehouse's stock rows by product id, of one stretch of the table:
 // each product has at most one in a warehouse
-// (uq_product_stock_product_warehouse). Ids that are not text are left to
-// WarehouseStockFigures.
+// (uq_product_stock_product_warehouse). The rows are held as read and
+// found by the product id's hash, worked out once for every stretch asked;
+// ids that are not text are left to WarehouseStockFigures.
 struct WarehouseStockRows {
-    QHash<QString, QVariant> qty;
+    HeldRows rows;
+    // A held row's index + 1 by its id's hash; 0 is free.
+    std::vector<qint32> places;
+    std::size_t mask = 0;
 
-    void read(QSqlDatabase& db, const QString& warehouseId, const StockRowStretch& stretch) {
-        qty.clear();
-        QString sql = QStringLiteral("SELECT productId, qty FROM product_stock NOT INDEXED WHERE warehouseId = ?");
-        QVariantList binds{warehouseId};
-        if (stretch.low) {
-            sql += QStringLiteral(" AND rowid >= ?");
-            binds << *stretch.low;
+    void read(QSqlDatabase& db, const QString& warehouseId, const RowStretch& stretch, qsizetype expected) {
+        DirectStatement q(db,
+                          QStringLiteral("SELECT productId, qty FROM product_stock NOT INDEXED WHERE warehouseId = ?") +
+                              stretch.condition(QStringLiteral("rowid")));
+        q.bind(QVariantList{warehouseId} + stretch.binds());
+        rows.readAll(q, false, expected);
+        std::size_t size = 16;
+        while (size < std::size_t(rows.size()) * 2) {
+            size <<= 1;
         }
-        if (stretch.high) {
-            sql += QStringLiteral(" AND rowid < ?");
-            binds << *stretch.high;
-        }
-        DirectStatement q(db, sql);
-        q.bind(binds);
-        while (q.next()) {
-            const QVariant id = q.value(0);
-            if (id.typeId() == QMetaType::QString && !id.isNull()) {
-                qty.insert(id.toString(), q.value(1));
+        places.assign(size, 0);
+        mask = size - 1;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            if (!rows.isText(r, 0)) {
+                continue;
+            }
+            const QStringView id = rows.text(r, 0);
+            for (std::size_t at = qHash(id) & mask;; at = (at + 1) & mask) {
+                if (places[at] == 0) {
+                    places[at] = qint32(r + 1);
+                    break;
+                }
+                if (rows.text(places[at] - 1, 0) == id) {
+                    break;
+                }
             }
         }
+    }
+
+    // The product's qty, or an invalid value when it has no row here.
+    QVariant qtyOf(QStringView id, std::size_t hash) const {
+        for (std::size_t at = hash & mask; places[at] != 0; at = (at + 1) & mask) {
+            if (rows.text(places[at] - 1, 0) == id) {
+                return rows.value(places[at] - 1, 1);
+            }
+        }
+        return {};
     }
 };
 
@@ -169,11 +224,11 @@ public:
         const QVariant& id = row[kStockProductId].second;
         QVariant qty;
         if (id.typeId() == QMetaType::QString && !id.isNull()) {
-            const QString key = id.toString();
+            const QStringView key = *static_cast<const QString*>(id.constData());
+            const std::size_t hash = qHash(key);
             for (const WarehouseStockRows& stretch : stock) {
-                const auto found = stretch.qty.constFind(key);
-                if (found != stretch.qty.cend()) {
-                    qty = found.value();
+                qty = stretch.qtyOf(key, hash);
+                if (qty.isValid()) {
                     break;
                 }
             }
@@ -255,6 +310,29 @@ private:
     std::unique_ptr<DirectStatement> _product;
     std::unique_ptr<DirectStatement> _stock;
 };
+
+// The branch's products in the warehouse list's order, as rowids, from the
+// unique name index alone: no two of a branch's products share a name
+// under NOCASE, so the index's order is the list's (name, then id) and no
+// product's row is read for it. A store from before names were kept apart
+// may lack the index (namesKeptApart).
+bool namesKeptApart(QSqlDatabase& db) {
+    DirectStatement q(db, QStringLiteral("SELECT 1 FROM pragma_index_list('products') WHERE name = "
+                                         "'uq_products_scope_name_nocase' AND \"unique\" = 1"));
+    q.bind({});
+    return q.next();
+}
+
+std::vector<qint64> productsByName(QSqlDatabase& db, const QString& organizationId, const QString& branchId) {
+    DirectStatement q(db, QStringLiteral("SELECT rowid FROM products INDEXED BY uq_products_scope_name_nocase WHERE "
+                                         "organizationId = ? AND branchId = ? ORDER BY name COLLATE NOCASE"));
+    q.bind({organizationId, branchId});
+    std::vector<qint64> out;
+    while (q.next()) {
+        out.push_back(q.whole(0));
+    }
+    return out;
+}
 } // namespace
 
 QList<ReportRow> ReportLists::deferredSales(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
@@ -278,11 +356,12 @@ QList<ReportRow> ReportLists::deferredSales(QSqlDatabase& db, const QString& org
         runs > 1 ? heldDays(db, QStringLiteral("i.invoiceDate"), candidates, periodBinds) : std::nullopt;
     return rowsInDayRuns(
         db, period, runs, held,
-        QStringLiteral("SELECT i.id AS id, i.invoiceNumber AS invoiceNumber, i.invoiceDate AS invoiceDate, i.total AS "
-                       "total, i.paidAmount AS paidAmount, i.discountAmount AS discountAmount, i.paymentType AS "
-                       "paymentType, i.customerId AS customerId, pa.name AS customerName FROM salesInvoices i LEFT JOIN "
-                       "customers pa ON pa.id = i.customerId AND pa.organizationId = i.organizationId AND pa.branchId "
-                       "= i.branchId WHERE i.organizationId = ? AND i.branchId = ? AND %1") +
+        QStringLiteral(
+            "SELECT i.id AS id, i.invoiceNumber AS invoiceNumber, i.invoiceDate AS invoiceDate, i.total AS "
+            "total, i.paidAmount AS paidAmount, i.discountAmount AS discountAmount, i.paymentType AS "
+            "paymentType, i.customerId AS customerId, pa.name AS customerName FROM salesInvoices i LEFT JOIN "
+            "customers pa ON pa.id = i.customerId AND pa.organizationId = i.organizationId AND pa.branchId "
+            "= i.branchId WHERE i.organizationId = ? AND i.branchId = ? AND %1") +
             counted + kind + QStringLiteral(" ORDER BY i.invoiceDate DESC, i.id DESC"),
         QStringLiteral("i.invoiceDate"), scope, {});
 }
@@ -313,8 +392,8 @@ QList<ReportRow> ReportLists::cashAgainstInvoices(QSqlDatabase& db, const QStrin
     // Few cash rows of the kind in the period: few of the partner's.
     const QString candidates = rowsOfKind + QStringLiteral("c.transactionDate >= ? AND c.transactionDate <= ?");
     const QVariantList periodBinds = scope + QVariantList{period.start(), period.end()};
-    const int runs = listDayRuns(period, parts,
-                                 [&] { return fewListRows(db, QStringLiteral("SELECT 1 ") + candidates, periodBinds); });
+    const int runs = listDayRuns(
+        period, parts, [&] { return fewListRows(db, QStringLiteral("SELECT 1 ") + candidates, periodBinds); });
     const std::optional<ReportPeriod> held =
         runs > 1 ? heldDays(db, QStringLiteral("c.transactionDate"), candidates, periodBinds) : std::nullopt;
     const std::vector<ReportDayRuns::Run> cut = ReportDayRuns::newestFirst(period, runs, held);
@@ -389,67 +468,155 @@ QList<ReportRow> ReportLists::inventory(QSqlDatabase& db, const QString& organiz
     return ReportPartsReader::rows(db, statements);
 }
 
-QList<ReportRow> ReportLists::warehouseStock(QSqlDatabase& db, const QString& organizationId,
-                                             const QString& branchId, const QString& warehouseId,
-                                             const QString& warehouseName, const QString& warehouseCode, int parts) {
-    const QString scoped = QStringLiteral("? AS warehouseId, ? AS warehouseName, ? AS warehouseCode FROM products p%1 "
-                                          "WHERE p.organizationId = ? AND p.branchId = ? AND COALESCE(p.isFrozen, 0) = 0");
+QList<ReportRow> ReportLists::warehouseStock(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                             const QString& warehouseId, const QString& warehouseName,
+                                             const QString& warehouseCode, int parts) {
+    const QString scoped =
+        QStringLiteral("? AS warehouseId, ? AS warehouseName, ? AS warehouseCode FROM products p%1 "
+                       "WHERE p.organizationId = ? AND p.branchId = ? AND COALESCE(p.isFrozen, 0) = 0");
     const QVariantList warehouse{warehouseId, warehouseName, warehouseCode};
     const QVariantList scope{organizationId, branchId};
+    const ReportStatement whole{
+        kWarehouseStockColumns +
+            QStringLiteral("COALESCE(s.qty, 0) AS stockQty, COALESCE(s.qty, 0) * COALESCE(p.costPrice, 0) AS "
+                           "stockValue, ") +
+            scoped.arg(QStringLiteral(" LEFT JOIN product_stock s ON s.productId = p.id AND s.warehouseId = ?")) +
+            QStringLiteral(" ORDER BY p.name COLLATE NOCASE, p.id"),
+        warehouse + QVariantList{warehouseId} + scope};
     const qint64 products = ReportNameRanges::branchProducts(db, organizationId, branchId);
     const int ranges = listNameRanges(products, parts);
     if (ranges <= 1) {
         // A seek of the product's stock row per product.
-        return ReportPartsReader::rowsOf(
-            db, {kWarehouseStockColumns +
-                     QStringLiteral("COALESCE(s.qty, 0) AS stockQty, COALESCE(s.qty, 0) * COALESCE(p.costPrice, 0) AS "
-                                    "stockValue, ") +
-                     scoped.arg(QStringLiteral(" LEFT JOIN product_stock s ON s.productId = p.id AND s.warehouseId = ?")) +
-                     QStringLiteral(" ORDER BY p.name COLLATE NOCASE, p.id"),
-                 warehouse + QVariantList{warehouseId} + scope});
+        return ReportPartsReader::rowsOf(db, whole);
     }
-    // The products by name in ranges, and beside them the warehouse's stock
-    // rows in one pass: a seek per product reads the stock index's pages
-    // again and again from a large file, the pass reads each once.
-    const std::vector<ReportNameRanges::Range> cut =
-        ReportNameRanges::of(db, organizationId, branchId, ReportNameRanges::Order::noCase, ranges, products);
+    // The products come apart from their name order: the order alone, from
+    // the name index, and beside it the products' rows in stretches of the
+    // table, each page read once (read in name order, every part looks up
+    // rows all over the table). The branch must hold most of the table and
+    // its names must be kept apart for that; else the products are read in
+    // ranges of names.
+    const auto span = rowidSpan(db, QStringLiteral("products"));
+    const bool byStretches = span && span->second - span->first < 2 * products && namesKeptApart(db);
     std::vector<ReportStatement> statements;
-    for (const ReportNameRanges::Range& range : cut) {
-        statements.push_back(
-            {kWarehouseStockColumns + QStringLiteral("0 AS stockQty, 0 AS stockValue, ") + scoped.arg(QString()) +
-                 range.condition(QStringLiteral("p.name"), ReportNameRanges::Order::noCase) +
-                 QStringLiteral(" ORDER BY p.name COLLATE NOCASE, p.id"),
-             warehouse + scope + range.binds()});
+    if (byStretches) {
+        for (const RowStretch& stretch : rowStretches(db, QStringLiteral("products"), ranges)) {
+            statements.push_back({QStringLiteral("SELECT p.rowid, ") + kWarehouseStockColumns.mid(7) +
+                                      QStringLiteral("0 AS stockQty, 0 AS stockValue, ") +
+                                      scoped.arg(QStringLiteral(" NOT INDEXED")) +
+                                      stretch.condition(QStringLiteral("p.rowid")),
+                                  warehouse + scope + stretch.binds()});
+        }
+    } else {
+        for (const ReportNameRanges::Range& range :
+             ReportNameRanges::of(db, organizationId, branchId, ReportNameRanges::Order::noCase, ranges, products)) {
+            statements.push_back({kWarehouseStockColumns + QStringLiteral("0 AS stockQty, 0 AS stockValue, ") +
+                                      scoped.arg(QString()) +
+                                      range.condition(QStringLiteral("p.name"), ReportNameRanges::Order::noCase) +
+                                      QStringLiteral(" ORDER BY p.name COLLATE NOCASE, p.id"),
+                                  warehouse + scope + range.binds()});
+        }
     }
-    // Beside the parts of products, as many of the stock table.
-    const std::vector<StockRowStretch> stretches = stockRowStretches(db, int(statements.size()));
-    std::vector<QList<ReportRow>> read(statements.size());
+    // Beside the parts of products, as many of the stock table: a seek per
+    // product reads the stock index's pages again and again from a large
+    // file, the pass reads each once.
+    const std::vector<RowStretch> stretches = rowStretches(db, QStringLiteral("product_stock"), int(statements.size()));
+    // The parts' rows are held as read; the report's rows are made from
+    // them in the list's order, so their memory follows the list a caller
+    // walks and frees, not the table's order.
+    std::vector<HeldRows> held(statements.size());
     std::vector<WarehouseStockRows> stock(stretches.size());
+    std::vector<qint64> byName;
     std::vector<ReportPartsReader::Read> reads;
+    if (byStretches) {
+        reads.push_back([&](QSqlDatabase& on) { byName = productsByName(on, organizationId, branchId); });
+    }
+    const qsizetype expected = products / qsizetype(statements.size()) + 64;
     for (std::size_t i = 0; i < statements.size(); ++i) {
-        reads.push_back([&, i](QSqlDatabase& on) { read[i] = ReportPartsReader::rowsOf(on, statements[i]); });
+        reads.push_back([&, i](QSqlDatabase& on) {
+            DirectStatement q(on, statements[i].sql);
+            q.bind(statements[i].binds);
+            held[i].readAll(q, byStretches, expected);
+        });
     }
     for (std::size_t i = 0; i < stretches.size(); ++i) {
-        reads.push_back([&, i](QSqlDatabase& on) { stock[i].read(on, warehouseId, stretches[i]); });
+        reads.push_back([&, i](QSqlDatabase& on) { stock[i].read(on, warehouseId, stretches[i], expected); });
     }
     ReportPartsReader::run(db, reads);
-    // Each part's rows given their figures on a thread of its own: a pass
-    // over a hundred thousand rows in memory, then the few SQLite works out.
-    std::vector<std::vector<ReportRow*>> left(read.size());
+    struct Placed {
+        const HeldRows* part;
+        qsizetype row;
+    };
+    std::vector<Placed> order;
+    qsizetype heldRows = 0;
+    for (const HeldRows& part : held) {
+        heldRows += part.size();
+    }
+    order.reserve(std::size_t(heldRows));
+    if (byStretches) {
+        // The stretches cover the table's rowids, most of them the branch's
+        // products: a place for each rowid of the span, where each name's
+        // product is found.
+        const qint64 first = span->first;
+        std::vector<Placed> byRowid(std::size_t(span->second - first + 1), Placed{nullptr, 0});
+        for (const HeldRows& part : held) {
+            for (qsizetype r = 0; r < part.size(); ++r) {
+                const qint64 at = part.key(r) - first;
+                // A row added after the span was read is not placed: the
+                // counts below then differ.
+                if (at >= 0 && at < qint64(byRowid.size())) {
+                    byRowid[std::size_t(at)] = Placed{&part, r};
+                }
+            }
+        }
+        for (const qint64 rowid : byName) {
+            const qint64 at = rowid - first;
+            // Frozen products are in the order, not in the stretches.
+            if (at >= 0 && at < qint64(byRowid.size()) && byRowid[std::size_t(at)].part != nullptr) {
+                order.push_back(byRowid[std::size_t(at)]);
+            }
+        }
+        // The order and the rows read one after the other on db, with a
+        // commit between them, may not match: then the one statement reads
+        // it all.
+        if (qsizetype(order.size()) != heldRows) {
+            return ReportPartsReader::rowsOf(db, whole);
+        }
+    } else {
+        for (const HeldRows& part : held) {
+            for (qsizetype r = 0; r < part.size(); ++r) {
+                order.push_back({&part, r});
+            }
+        }
+    }
+    // The rows made and given their figures in runs of the order, a thread
+    // each; then the few figures SQLite works out.
+    const std::size_t runs = std::max<std::size_t>(
+        1, std::min<std::size_t>(std::size_t(ConcurrentReads::usefulParts()), order.size() / 1000 + 1));
+    std::vector<QList<ReportRow>> made(runs);
+    std::vector<std::vector<ReportRow*>> left(runs);
     {
-        std::vector<std::thread> fills;
-        for (std::size_t i = 0; i < read.size(); ++i) {
-            fills.emplace_back([&, i] {
-                for (ReportRow& row : read[i]) {
+        std::vector<KeptThreads::Work> makers;
+        for (std::size_t t = 0; t < runs; ++t) {
+            makers.push_back([&, t] {
+                const std::size_t begin = order.size() * t / runs;
+                const std::size_t end = order.size() * (t + 1) / runs;
+                QList<ReportRow>& rows = made[t];
+                rows.reserve(qsizetype(end - begin));
+                HeldRowMaker maker(held.front().names());
+                for (std::size_t i = begin; i < end; ++i) {
+                    if (i + 8 < end) {
+                        order[i + 8].part->prefetch(order[i + 8].row);
+                    }
+                    rows.append(maker.make(*order[i].part, order[i].row));
+                }
+                for (ReportRow& row : rows) {
                     if (!WarehouseStockFigures::fill(row, stock)) {
-                        left[i].push_back(&row);
+                        left[t].push_back(&row);
                     }
                 }
             });
         }
-        for (std::thread& t : fills) {
-            t.join();
-        }
+        KeptThreads::runAll(makers);
     }
     WarehouseStockFigures figures(db, warehouseId);
     for (const std::vector<ReportRow*>& rows : left) {
@@ -457,5 +624,5 @@ QList<ReportRow> ReportLists::warehouseStock(QSqlDatabase& db, const QString& or
             figures.fillBySqlite(*row);
         }
     }
-    return ReportPartsReader::joined(read);
+    return ReportPartsReader::joined(made);
 }

@@ -1,5 +1,6 @@
 #include "storage/concurrent_reads.h"
 
+#include "storage/kept_threads.h"
 #include "storage/read_only_connection.h"
 #include "storage/sql.h"
 
@@ -52,14 +53,12 @@ bool ConcurrentReads::run(QSqlDatabase& db, const std::vector<Work>& works) {
             }
         }
     };
-    std::vector<std::thread> threads;
-    threads.reserve(works.size());
+    std::vector<KeptThreads::Work> runs;
+    runs.reserve(works.size());
     for (const Work& work : works) {
-        threads.emplace_back(runOne, std::cref(work));
+        runs.push_back([&runOne, &work] { runOne(work); });
     }
-    for (std::thread& t : threads) {
-        t.join();
-    }
+    KeptThreads::runAll(runs);
     if (failure) {
         std::rethrow_exception(failure);
     }

@@ -83,6 +83,27 @@ QByteArrayView DirectStatement::utf8(int column) const {
     return data ? QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(bytes)) : QByteArrayView();
 }
 
+QByteArrayView DirectStatement::bytes(int column) const {
+    const void* data = sqlite3_column_blob(_statement, column);
+    const int size = sqlite3_column_bytes(_statement, column);
+    return QByteArrayView(static_cast<const char*>(data), data ? qsizetype(size) : 0);
+}
+
+DirectStatement::Kind DirectStatement::kind(int column) const {
+    switch (sqlite3_column_type(_statement, column)) {
+    case SQLITE_INTEGER:
+        return Kind::whole;
+    case SQLITE_FLOAT:
+        return Kind::real;
+    case SQLITE_BLOB:
+        return Kind::bytes;
+    case SQLITE_NULL:
+        return Kind::null;
+    default:
+        return Kind::text;
+    }
+}
+
 double DirectStatement::real(int column) const { return sqlite3_column_double(_statement, column); }
 
 qint64 DirectStatement::whole(int column) const { return sqlite3_column_int64(_statement, column); }

@@ -36,9 +36,14 @@ public:
     // The text's bytes as stored (UTF-8), valid until the next step:
     // compared byte by byte they keep SQLite's BINARY order.
     QByteArrayView utf8(int column) const;
+    // The bytes of a column that holds bytes, valid until the next step.
+    QByteArrayView bytes(int column) const;
     double real(int column) const;
     qint64 whole(int column) const;
     bool isNull(int column) const;
+    // The storage class of the column's value in the current row.
+    enum class Kind { whole, real, text, bytes, null };
+    Kind kind(int column) const;
     // The column of the current row as QtSql's SQLite driver hands it out,
     // by the value's storage class: a whole number as qlonglong, a real as
     // double, text as QString, bytes as QByteArray, and null as a null

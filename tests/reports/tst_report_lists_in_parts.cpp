@@ -430,6 +430,32 @@ private slots:
         QVERIFY(!has(periodList("deferred sales", kPeriod)(db, 4), "id", sale));
     }
 
+    // A branch of a few of the table's products: its products are read in
+    // ranges of names, not in stretches of the whole table; frozen products
+    // and another branch's stay out either way.
+    void smallBranchOfALargeTable() {
+        ReportTestShop shop;
+        QSqlDatabase db = shop.db();
+        QVERIFY(db.transaction());
+        for (int i = 0; i < 4000; ++i) {
+            const bool ours = i % 4 == 0;
+            const QString id = CatalogueFixture::product(db, ours ? kBranch : kOtherBranch,
+                                                         QStringLiteral("%1 %2").arg(i % 3 ? "b" : "A").arg(i),
+                                                         1.5 + i % 3, i % 4, ours && i % 20 == 0);
+            CatalogueFixture::stock(db, id, shop.defaultWarehouse(), i % 5);
+        }
+        QVERIFY(db.commit());
+        const auto read = [&](int parts) {
+            return ReportLists::warehouseStock(db, kOrg, kBranch, shop.defaultWarehouse(), "Main", "M", parts);
+        };
+        const QList<ReportRow> whole = read(1);
+        QCOMPARE(whole.size(), qsizetype(800));
+        for (const int parts : {2, 4}) {
+            const QString d = firstDifference(read(parts), whole);
+            QVERIFY2(d.isEmpty(), qPrintable(QStringLiteral("%1 parts: %2").arg(parts).arg(d)));
+        }
+    }
+
     // Names that repeat (a store from before names were kept apart) stay
     // in one part, the cut falling among them.
     void repeatedNamesStayInOnePart() {

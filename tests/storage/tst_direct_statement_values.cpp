@@ -3,8 +3,10 @@
 // type QtSql gives it), the same value, for every storage class and for
 // columns whose declared type converts what is stored; the same column
 // names; and values bound the way QtSql binds them (a null QString as null).
-// A text read after the same text is the earlier value, shared.
+// A text read after the same text is the earlier value, shared. Rows held
+// as read (HeldRows) and turned into values later give the same values.
 #include "storage/direct_statement.h"
+#include "storage/held_rows.h"
 #include "support/sqlite_fixture.h"
 
 #include <QSqlDatabase>
@@ -120,6 +122,69 @@ private slots:
                 QCOMPARE(static_cast<const QString*>(again.constData())->constData(),
                          static_cast<const QString*>(first.constData())->constData());
             }
+        }
+        // Held, with a key before the columns and without.
+        for (const bool keyed : {false, true}) {
+            DirectStatement source(db, keyed ? QStringLiteral("SELECT 7, %1, (SELECT %1 FROM v) FROM v").arg(column)
+                                             : sql);
+            source.bind({});
+            HeldRows held;
+            held.readAll(source, keyed);
+            QCOMPARE(held.size(), qsizetype(1));
+            QCOMPARE(held.columns(), 2);
+            if (keyed) {
+                QCOMPARE(held.key(0), qint64(7));
+            }
+            for (int i = 0; i < 2; ++i) {
+                const QVariant first = held.value(0, i);
+                const QString d = difference(first, qt.value(i));
+                QVERIFY2(d.isEmpty(), qPrintable(d));
+                QCOMPARE(held.isText(0, i), qt.value(i).typeId() == QMetaType::QString && !qt.value(i).isNull());
+                if (held.isText(0, i)) {
+                    QCOMPARE(held.text(0, i).toString(), qt.value(i).toString());
+                }
+                for (const QVariant& previous : {first, QVariant(QStringLiteral("other")), QVariant(qlonglong(42))}) {
+                    const QString a = difference(held.value(0, i, previous), qt.value(i));
+                    QVERIFY2(a.isEmpty(), qPrintable(a));
+                }
+            }
+        }
+    }
+
+    // Many rows held: texts longer than a block and more rows than the
+    // first room made for them keep every value, in order.
+    void heldRowsKeepManyRows() {
+        QSqlDatabase db = open();
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE v (id INTEGER PRIMARY KEY, t TEXT, n REAL)")));
+        QVERIFY(db.transaction());
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO v (id, t, n) VALUES (?, ?, ?)")));
+        const auto text = [](int i) {
+            return i % 997 == 0 ? QString(600000 + i, QChar(u'ع')) : QStringLiteral("item %1").arg(i);
+        };
+        for (int i = 1; i <= 20000; ++i) {
+            q.addBindValue(i);
+            q.addBindValue(i % 7 == 0 ? QVariant(QMetaType::fromType<QString>()) : QVariant(text(i)));
+            q.addBindValue(i * 0.5);
+            QVERIFY(q.exec());
+        }
+        QVERIFY(db.commit());
+        DirectStatement source(db, QStringLiteral("SELECT id, t, n FROM v ORDER BY id"));
+        source.bind({});
+        HeldRows held;
+        held.readAll(source, true, 10);
+        QCOMPARE(held.size(), qsizetype(20000));
+        QCOMPARE(held.names(), QStringList({"t", "n"}));
+        for (qsizetype r = 0; r < held.size(); ++r) {
+            const int i = int(r) + 1;
+            QCOMPARE(held.key(r), qint64(i));
+            const QVariant t = held.value(r, 0);
+            if (i % 7 == 0) {
+                QVERIFY(t.isNull());
+            } else {
+                QCOMPARE(t.toString(), text(i));
+            }
+            QCOMPARE(held.value(r, 1).toDouble(), i * 0.5);
         }
     }
 
