@@ -26,7 +26,7 @@ using Piece = ProductSalesPeriodPlan::Piece;
 // and the catalogue are read in.
 int idOrder(QByteArrayView a, QByteArrayView b) {
     const qsizetype n = std::min(a.size(), b.size());
-    const int c = n == 0 ? 0 : std::memcmp(a.data(), b.data(), size_t(n));
+    const int c = n <= 0 ? 0 : std::memcmp(a.data(), b.data(), size_t(n));
     if (c != 0) {
         return c;
     }
@@ -608,51 +608,196 @@ std::vector<ProductPeriodSales::CategoryQuantity> ProductPeriodSales::soldByCate
 }
 
 namespace {
-// A customer's lines of the period, of its invoices whose ids lie in the
-// range, summed per product, in product id order. The invoices come from
-// the customer's own index and are walked in id order, so their lines are
-// met in the order the items index keeps them: each page of that index is
-// read once, not once for every invoice on it, and parts cut by invoice id
-// read apart stretches of it.
-SumList customerSums(QSqlDatabase& db, const QString& org, const QString& branch, const ReportDayRuns::Run& days,
-                     const QString& customerId, const IdRange& invoices) {
-    QVariantList binds{org, branch};
+// Lines summed per product as they are met: each id copied once, when
+// first met; then the sums in product id order.
+class ProductSumming {
+public:
+    void add(QByteArrayView id, double quantity, double revenue) {
+        const QByteArray key = QByteArray::fromRawData(id.data(), id.size());
+        auto found = _at.constFind(key);
+        if (found == _at.cend()) {
+            QByteArray owned(id.data(), id.size());
+            found = _at.insert(owned, qsizetype(_sums.size()));
+            _sums.push_back({std::move(owned), Sum{}});
+        }
+        Sum& s = _sums[std::size_t(found.value())].second;
+        s.lines += 1;
+        s.quantity += quantity;
+        s.revenue += revenue;
+    }
+
+    SumList sorted() {
+        std::sort(_sums.begin(), _sums.end(), [](const auto& a, const auto& b) { return idOrder(a.first, b.first) < 0; });
+        SumList out;
+        out.sums.reserve(_sums.size());
+        out.ids.reserve(_sums.size() * kUuidSize);
+        for (const auto& [id, s] : _sums) {
+            out.add(id, s.lines, s.quantity, s.revenue);
+        }
+        return out;
+    }
+
+private:
+    QHash<QByteArray, qsizetype> _at;
+    std::vector<std::pair<QByteArray, Sum>> _sums;
+};
+
+// The FROM and WHERE of the customer's counted invoices of the days,
+// bound by `binds`.
+QString customerInvoices(const QString& org, const QString& branch, const ReportDayRuns::Run& days,
+                         const QString& customerId, QVariantList& binds) {
+    binds = {org, branch};
     binds += days.binds();
     binds << customerId;
-    const QString sql =
-        QStringLiteral("WITH ids AS MATERIALIZED (SELECT i.id AS id FROM salesInvoices i WHERE i.organizationId = ? "
-                       "AND i.branchId = ? AND ") +
-        days.condition(QStringLiteral("i.invoiceDate")) + QStringLiteral(" AND i.customerId = ? AND ") +
-        PeriodFiguresReader::reportableSale(QStringLiteral("i")) + invoices.clause(QStringLiteral("i.id"), binds) +
-        QStringLiteral(" ORDER BY i.id) SELECT it.productId, COALESCE(it.quantity, 0), COALESCE(it.lineTotal, 0) "
-                       "FROM ids CROSS JOIN salesInvoiceItems it ON it.invoiceId = ids.id");
-    DirectStatement q(db, sql);
+    return QStringLiteral(" FROM salesInvoices i WHERE i.organizationId = ? AND i.branchId = ? AND ") +
+           days.condition(QStringLiteral("i.invoiceDate")) + QStringLiteral(" AND i.customerId = ? AND ") +
+           PeriodFiguresReader::reportableSale(QStringLiteral("i"));
+}
+
+// A customer's lines of the period summed per product, in product id
+// order, on one statement. The invoices come from the customer's own index
+// and are walked in id order, so their lines are met in the order the items
+// index keeps them: each page of that index is read once, not once for
+// every invoice on it.
+SumList customerSums(QSqlDatabase& db, const QString& org, const QString& branch, const ReportDayRuns::Run& days,
+                     const QString& customerId) {
+    QVariantList binds;
+    const QString candidates = customerInvoices(org, branch, days, customerId, binds);
+    DirectStatement q(db, QStringLiteral("WITH ids AS MATERIALIZED (SELECT i.id AS id") + candidates +
+                              QStringLiteral(" ORDER BY i.id) SELECT it.productId, COALESCE(it.quantity, 0), "
+                                             "COALESCE(it.lineTotal, 0) FROM ids CROSS JOIN salesInvoiceItems it "
+                                             "ON it.invoiceId = ids.id"));
     q.bind(binds);
-    // Summed by id as met; the ids are copied once, when first met.
-    QHash<QByteArray, qsizetype> at;
-    std::vector<std::pair<QByteArray, Sum>> sums;
+    ProductSumming summing;
     while (q.next()) {
-        const QByteArrayView id = q.utf8(0);
-        const QByteArray key = QByteArray::fromRawData(id.data(), id.size());
-        auto found = at.constFind(key);
-        if (found == at.cend()) {
-            QByteArray owned(id.data(), id.size());
-            found = at.insert(owned, qsizetype(sums.size()));
-            sums.push_back({std::move(owned), Sum{}});
+        summing.add(q.utf8(0), q.real(1), q.real(2));
+    }
+    return summing.sorted();
+}
+
+// A customer's invoice ids of a run of days, end to end in one buffer.
+struct InvoiceIds {
+    std::string bytes;
+    std::vector<std::pair<std::size_t, std::size_t>> at;
+    // Whether an id was stored as something other than text: matched to
+    // the lines as text in parts, such a customer is left to the one
+    // statement.
+    bool notText = false;
+
+    QByteArrayView id(std::size_t i) const {
+        return QByteArrayView(bytes.data() + at[i].first, qsizetype(at[i].second));
+    }
+
+    void read(QSqlDatabase& db, const QString& org, const QString& branch, const ReportDayRuns::Run& days,
+              const QString& customerId) {
+        QVariantList binds;
+        const QString candidates = customerInvoices(org, branch, days, customerId, binds);
+        DirectStatement q(db, QStringLiteral("SELECT i.id, typeof(i.id) = 'text'") + candidates);
+        q.bind(binds);
+        while (q.next()) {
+            // A null id matches no line.
+            if (q.isNull(0)) {
+                continue;
+            }
+            if (q.whole(1) == 0) {
+                notText = true;
+                return;
+            }
+            const QByteArrayView id = q.utf8(0);
+            at.push_back({bytes.size(), std::size_t(id.size())});
+            bytes.append(id.data(), std::size_t(id.size()));
         }
-        Sum& s = sums[std::size_t(found.value())].second;
-        s.lines += 1;
-        s.quantity += q.real(1);
-        s.revenue += q.real(2);
+        // In id order here, on the part's own thread: the runs are then
+        // only merged.
+        std::sort(at.begin(), at.end(), [this](const auto& a, const auto& b) {
+            return idOrder(QByteArrayView(bytes.data() + a.first, qsizetype(a.second)),
+                           QByteArrayView(bytes.data() + b.first, qsizetype(b.second))) < 0;
+        });
     }
-    std::sort(sums.begin(), sums.end(), [](const auto& a, const auto& b) { return idOrder(a.first, b.first) < 0; });
-    SumList out;
-    out.sums.reserve(sums.size());
-    out.ids.reserve(sums.size() * kUuidSize);
-    for (const auto& [id, s] : sums) {
-        out.add(id, s.lines, s.quantity, s.revenue);
+};
+
+// The lines of the invoices [begin, end) of `ids` (in id order) summed per
+// product: a seek of the items index per invoice, all in one read
+// transaction, so the part takes its lock on the file once, not once per
+// invoice.
+SumList customerSumsOf(QSqlDatabase& db, const std::vector<QByteArrayView>& ids, std::size_t begin,
+                       std::size_t end) {
+    DirectStatement::exec(db, QStringLiteral("BEGIN"));
+    ProductSumming summing;
+    {
+        DirectStatement q(db, QStringLiteral("SELECT productId, COALESCE(quantity, 0), COALESCE(lineTotal, 0) FROM "
+                                             "salesInvoiceItems WHERE invoiceId = ?"));
+        for (std::size_t i = begin; i < end; ++i) {
+            q.bindText(ids[i]);
+            while (q.next()) {
+                summing.add(q.utf8(0), q.real(1), q.real(2));
+            }
+        }
     }
-    return out;
+    DirectStatement::exec(db, QStringLiteral("COMMIT"));
+    return summing.sorted();
+}
+
+// A customer's lines of the period in parts, or false when they could not
+// be read so (an id that is not text, a commit of another connection while
+// they ran). First its invoice ids in runs of days at once, each part a
+// stretch of the customer's index; then, the ids in id order, an equal run
+// of them for each part at once, beside the catalogue's pass: in id order
+// each part reads its own stretch of the items index. Every part scanning
+// the customer's whole index for the ids of its range cost more than the
+// lines.
+bool customerSumsInParts(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
+                         const QString& customerId, int parts, std::size_t products, Catalogue& catalogue,
+                         SumList& list) {
+    const qint64 before = ConcurrentReads::dataVersion(db);
+    if (before < 0) {
+        return false;
+    }
+    const std::vector<ReportDayRuns::Run> days = ReportDayRuns::newestFirst(period, parts);
+    std::vector<InvoiceIds> ofDays(days.size());
+    std::vector<ConcurrentReads::Work> reads;
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        reads.push_back([&, i](QSqlDatabase& part) { ofDays[i].read(part, org, branch, days[i], customerId); });
+    }
+    if (!ConcurrentReads::run(db, reads)) {
+        return false;
+    }
+    std::vector<QByteArrayView> ids;
+    const auto byId = [](QByteArrayView a, QByteArrayView b) { return idOrder(a, b) < 0; };
+    for (const InvoiceIds& run : ofDays) {
+        if (run.notText) {
+            return false;
+        }
+        const auto middle = std::ptrdiff_t(ids.size());
+        for (std::size_t i = 0; i < run.at.size(); ++i) {
+            ids.push_back(run.id(i));
+        }
+        std::inplace_merge(ids.begin(), ids.begin() + middle, ids.end(), byId);
+    }
+    const PartSums inRun = [&](QSqlDatabase& part, std::size_t i, std::size_t of) {
+        return customerSumsOf(part, ids, ids.size() * i / of, ids.size() * (i + 1) / of);
+    };
+    const SidePass names = [&](QSqlDatabase& part, const std::atomic<bool>& wanted) {
+        catalogue.read(part, org, branch, products, wanted);
+    };
+    std::vector<SumList> inParts;
+    if (!readInParts(db, parts, products, inRun, inParts, names) || ConcurrentReads::dataVersion(db) != before) {
+        return false;
+    }
+    // The parts' invoices hold the same products: merged, not joined, two
+    // by two.
+    while (inParts.size() > 1) {
+        std::vector<SumList> next;
+        for (std::size_t i = 0; i + 1 < inParts.size(); i += 2) {
+            next.push_back(merged(std::move(inParts[i]), std::move(inParts[i + 1])));
+        }
+        if (inParts.size() % 2 == 1) {
+            next.push_back(std::move(inParts.back()));
+        }
+        inParts = std::move(next);
+    }
+    list = inParts.empty() ? SumList{} : std::move(inParts.front());
+    return true;
 }
 
 } // namespace
@@ -673,23 +818,9 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::readForCustomer(QSqlDa
     }
     SumList list;
     Catalogue catalogue;
-    const ReportDayRuns::Run days{period.start(), period.end(), true};
-    const std::vector<IdRange> runs = idRanges(parts);
-    const PartSums inRun = [&](QSqlDatabase& part, std::size_t i, std::size_t) {
-        return customerSums(part, org, branch, days, customerId, runs[i]);
-    };
-    const SidePass names = [&](QSqlDatabase& part, const std::atomic<bool>& wanted) {
-        catalogue.read(part, org, branch, products, wanted);
-    };
-    std::vector<SumList> inParts;
-    if (runs.size() >= 2 && ConcurrentReads::possible(db) &&
-        readInParts(db, int(runs.size()), products, inRun, inParts, names)) {
-        // The parts' invoices hold the same products: merged, not joined.
-        for (SumList& part : inParts) {
-            list = merged(std::move(list), std::move(part));
-        }
-    } else {
-        list = customerSums(db, org, branch, days, customerId, IdRange{});
+    if (parts < 2 || !ConcurrentReads::possible(db) ||
+        !customerSumsInParts(db, org, branch, period, customerId, parts, products, catalogue, list)) {
+        list = customerSums(db, org, branch, ReportDayRuns::Run{period.start(), period.end(), true}, customerId);
         catalogue = Catalogue{};
     }
     std::vector<Sold> sold = soldOf(db, org, branch, list, &catalogue, products, true);

@@ -13,17 +13,13 @@
 #include <mutex>
 #include <thread>
 
-namespace {
-// The counter SQLite moves on this connection whenever another connection
-// commits; -1 when it cannot be read.
-qint64 dataVersion(QSqlDatabase& db) {
+qint64 ConcurrentReads::dataVersion(QSqlDatabase& db) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next()) {
         return -1;
     }
     return q.value(0).toLongLong();
 }
-} // namespace
 
 bool ConcurrentReads::possible(QSqlDatabase& db) {
     sqlite3* handle = db.isOpen() ? Sql::sqliteHandle(db) : nullptr;

@@ -31,6 +31,11 @@ public:
     // ended.
     static bool run(QSqlDatabase& db, const std::vector<Work>& works);
 
+    // The counter SQLite moves on this connection whenever another
+    // connection commits; -1 when it cannot be read. Read before one run of
+    // parts and after the next, it tells whether both saw one state.
+    static qint64 dataVersion(QSqlDatabase& db);
+
     // How many parts a read of many rows is worth splitting into here: the
     // machine's threads, at most eight.
     static int usefulParts();

@@ -60,6 +60,23 @@ void DirectStatement::bind(const QVariantList& values) {
     }
 }
 
+void DirectStatement::bindText(QByteArrayView utf8) {
+    sqlite3_reset(_statement);
+    // A text of no bytes is still a text, not a null.
+    static const char kEmpty = 0;
+    if (sqlite3_bind_text64(_statement, 1, utf8.data() ? utf8.data() : &kEmpty, sqlite3_uint64(utf8.size()),
+                            SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK) {
+        fail();
+    }
+}
+
+void DirectStatement::exec(QSqlDatabase& db, const QString& sql) {
+    DirectStatement q(db, sql);
+    q.bind({});
+    while (q.next()) {
+    }
+}
+
 bool DirectStatement::next() {
     const int rc = sqlite3_step(_statement);
     if (rc == SQLITE_ROW) {

@@ -27,6 +27,11 @@ public:
     // from its first row). Text, whole and real numbers, bytes and null; a
     // null QString binds null, as QtSql binds it.
     void bind(const QVariantList& values);
+    // Runs again from its first row with one text (UTF-8) bound as its only
+    // value, not copied: the bytes must stay as they are while it steps.
+    void bindText(QByteArrayView utf8);
+    // Runs a statement of no rows (BEGIN, COMMIT) on the connection.
+    static void exec(QSqlDatabase& db, const QString& sql);
     // The next row; false once there is none.
     bool next();
 
