@@ -2,6 +2,7 @@
 
 #include "reports/held_row_maker.h"
 #include "reports/period_figures_reader.h"
+#include "reports/report_bounds.h"
 #include "reports/report_day_runs.h"
 #include "reports/report_name_ranges.h"
 #include "reports/report_parts_reader.h"
@@ -97,34 +98,8 @@ const QString kWarehouseStockColumns = QStringLiteral(
     "salePrice, p.costPrice AS costPrice, p.categoryId AS categoryId, p.description AS description, p.isService AS "
     "isService, p.isHidden AS isHidden, p.isFrozen AS isFrozen, ");
 
-// A stretch of a table's rows by rowid, from `low` (included) to `high`
-// (left out); no bound where none is given.
-struct RowStretch {
-    std::optional<qint64> low;
-    std::optional<qint64> high;
-
-    // " AND <rowid> >= ? AND <rowid> < ?" for the bounds it has.
-    QString condition(const QString& rowid) const {
-        QString out;
-        if (low) {
-            out += QStringLiteral(" AND %1 >= ?").arg(rowid);
-        }
-        if (high) {
-            out += QStringLiteral(" AND %1 < ?").arg(rowid);
-        }
-        return out;
-    }
-    QVariantList binds() const {
-        QVariantList out;
-        if (low) {
-            out << *low;
-        }
-        if (high) {
-            out << *high;
-        }
-        return out;
-    }
-};
+// A stretch of a table's rows by rowid.
+using RowStretch = ReportBounds<qint64>;
 
 // The least and greatest rowid of one of the program's own tables (a name
 // written here, never taken from outside), each asked on its own: asked

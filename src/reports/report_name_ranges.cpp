@@ -5,26 +5,8 @@
 #include <algorithm>
 
 QString ReportNameRanges::Range::condition(const QString& column, Order order) const {
-    const QString key = order == Order::noCase ? column + QStringLiteral(" COLLATE NOCASE") : column;
-    QString out;
-    if (low) {
-        out += QStringLiteral(" AND %1 >= ?").arg(key);
-    }
-    if (high) {
-        out += QStringLiteral(" AND %1 < ?").arg(key);
-    }
-    return out;
-}
-
-QVariantList ReportNameRanges::Range::binds() const {
-    QVariantList out;
-    if (low) {
-        out << *low;
-    }
-    if (high) {
-        out << *high;
-    }
-    return out;
+    return ReportBounds<QString>::condition(order == Order::noCase ? column + QStringLiteral(" COLLATE NOCASE")
+                                                                   : column);
 }
 
 std::vector<ReportNameRanges::Range> ReportNameRanges::of(QSqlDatabase& db, const QString& organizationId,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/report_bounds.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -18,14 +20,10 @@ class ReportNameRanges {
 public:
     enum class Order { binary, noCase };
 
-    struct Range {
-        std::optional<QString> low;
-        std::optional<QString> high;
-
+    struct Range : ReportBounds<QString> {
         // " AND column >= ? AND column < ?" for the bounds it has, under the
         // order's collation; bound by binds().
         QString condition(const QString& column, Order order) const;
-        QVariantList binds() const;
     };
 
     // Up to `parts` ranges of about `products` / `parts` products each (the
