@@ -22,6 +22,22 @@ public:
     ReportRow make(const HeldRows& held, qsizetype row);
 
 private:
+    // The last few texts of a column that were not the one just before: a
+    // text of a short list (a unit, a category) comes back all down a list
+    // in name order though seldom on the next row, and each copy of it is
+    // one allocation to make and one to free. A column whose texts do not
+    // come back (ids, names) stops being looked in after a trial.
+    struct Recent {
+        static constexpr std::size_t kKept = 16;
+        static constexpr int kTrial = 512;
+        std::vector<QVariant> kept;
+        int tried = 0;
+        int found = 0;
+        bool on = true;
+    };
+    QVariant valueOf(const HeldRows& held, qsizetype row, int column);
+
     QStringList _names;
     std::vector<QVariant> _last;
+    std::vector<Recent> _recent;
 };
