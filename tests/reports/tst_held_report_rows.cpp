@@ -6,6 +6,7 @@
 #include "reports/held_row_maker.h"
 #include "storage/direct_statement.h"
 #include "storage/held_rows.h"
+#include "support/exact_value.h"
 #include "support/sqlite_fixture.h"
 
 #include <QSet>
@@ -14,25 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <bit>
 
 namespace {
-bool sameValue(const QVariant& a, const QVariant& b) {
-    if (a.typeId() != b.typeId() || a.isNull() != b.isNull()) {
-        return false;
-    }
-    switch (a.typeId()) {
-    case QMetaType::Double:
-        return std::bit_cast<quint64>(a.toDouble()) == std::bit_cast<quint64>(b.toDouble());
-    case QMetaType::QString:
-        return a.toString() == b.toString() && a.toString().isNull() == b.toString().isNull();
-    case QMetaType::QByteArray:
-        return a.toByteArray() == b.toByteArray();
-    default:
-        return a == b;
-    }
-}
-
 const void* textData(const QVariant& v) { return static_cast<const QString*>(v.constData())->constData(); }
 } // namespace
 
@@ -104,11 +88,11 @@ private slots:
             for (int c = 0; c < 4; ++c) {
                 QCOMPARE(made[r][c].first, held.names().at(c));
                 const QVariant expected = held.value(r, c);
-                QVERIFY2(sameValue(made[r][c].second, expected),
+                QVERIFY2(ExactValue::same(made[r][c].second, expected),
                          qPrintable(QStringLiteral("row %1 column %2: %3 against %4")
                                         .arg(r)
                                         .arg(c)
-                                        .arg(made[r][c].second.toString(), expected.toString())));
+                                        .arg(ExactValue::describe(made[r][c].second), ExactValue::describe(expected))));
             }
         }
         // One text per unit down the unit column, and in the mixed column.

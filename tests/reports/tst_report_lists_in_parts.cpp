@@ -14,11 +14,11 @@
 #include "reports/reports_service.h"
 #include "storage/concurrent_reads.h"
 #include "storage/sql.h"
+#include "support/exact_value.h"
 #include "support/report_test_shop.h"
 #include "support/test_rows.h"
 
 #include <QtTest>
-#include <bit>
 #include <functional>
 #include <memory>
 
@@ -27,26 +27,6 @@ const QString kOrg = CatalogTestScope::kOrg;
 const QString kBranch = CatalogTestScope::kBranch;
 const QString kOtherBranch = QStringLiteral("br-2");
 const ReportPeriod kPeriod(QDate(2026, 1, 1), QDate(2026, 4, 30));
-
-QString describe(const QVariant& v) {
-    return QStringLiteral("%1(%2%3)")
-        .arg(QString::fromLatin1(v.metaType().name()), v.isNull() ? QStringLiteral("null") : v.toString(),
-             v.typeId() == QMetaType::QString && v.toString().isNull() ? QStringLiteral(", null text") : QString());
-}
-
-bool sameValue(const QVariant& a, const QVariant& b) {
-    if (a.typeId() != b.typeId() || a.isNull() != b.isNull()) {
-        return false;
-    }
-    switch (a.typeId()) {
-    case QMetaType::Double:
-        return std::bit_cast<quint64>(a.toDouble()) == std::bit_cast<quint64>(b.toDouble());
-    case QMetaType::QString:
-        return a.toString() == b.toString() && a.toString().isNull() == b.toString().isNull();
-    default:
-        return a == b;
-    }
-}
 
 // The first place two lists differ, or nothing when they are the same.
 QString firstDifference(const QList<ReportRow>& got, const QList<ReportRow>& whole) {
@@ -59,11 +39,11 @@ QString firstDifference(const QList<ReportRow>& got, const QList<ReportRow>& who
         }
         for (qsizetype c = 0; c < whole[r].size(); ++c) {
             const auto& [key, value] = got[r][c];
-            if (key != whole[r][c].first || !sameValue(value, whole[r][c].second)) {
+            if (key != whole[r][c].first || !ExactValue::same(value, whole[r][c].second)) {
                 return QStringLiteral("row %1 column %2: %3 = %4 against %5 = %6")
                     .arg(r)
                     .arg(c)
-                    .arg(key, describe(value), whole[r][c].first, describe(whole[r][c].second));
+                    .arg(key, ExactValue::describe(value), whole[r][c].first, ExactValue::describe(whole[r][c].second));
             }
         }
     }
