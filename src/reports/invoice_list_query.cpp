@@ -7,7 +7,7 @@
 #include "storage/schema/payment_kind_sql.h"
 #include "storage/sql.h"
 
-#include <QSqlRecord>
+#include <QSqlQuery>
 
 namespace {
 struct Statement {
@@ -131,19 +131,9 @@ InvoiceCountSum InvoiceListQuery::summary(QSqlDatabase& db, const Scope& scope) 
 bool InvoiceListQuery::each(QSqlDatabase& db, const Scope& scope, const std::function<bool(const ReportRow&)>& onRow) {
     for (const Statement& part : statementsOf(scope, rowColumns(scope))) {
         QSqlQuery q = Sql::exec(db, part.sql + kOrder, part.binds);
-        const QSqlRecord record = q.record();
-        const int columns = record.count();
-        QStringList names;
-        for (int i = 0; i < columns; ++i) {
-            names << record.fieldName(i);
-        }
+        const QStringList names = ReportSql::columnNames(q);
         while (q.next()) {
-            ReportRow row;
-            row.reserve(columns);
-            for (int i = 0; i < columns; ++i) {
-                row.append({names.at(i), q.value(i)});
-            }
-            if (!onRow(row)) {
+            if (!onRow(ReportSql::rowOf(q, names))) {
                 return false;
             }
         }

@@ -517,6 +517,17 @@ std::size_t branchProducts(QSqlDatabase& db, const QString& org, const QString& 
     q.bind({org, branch});
     return q.next() ? std::size_t(std::max<qint64>(q.whole(0), 0)) : 0;
 }
+// The parts a read of the branch's products is cut into: the number asked,
+// or, when none is, one a thread of the machine for a large catalogue and
+// one for a small one (a connection of its own would cost more than it
+// spares).
+int partsFor(std::size_t products, int parts) {
+    if (parts > 0) {
+        return parts;
+    }
+    return products >= std::size_t(ProductPeriodSales::kReadInPartsFrom) ? ConcurrentReads::usefulParts() : 1;
+}
+
 } // namespace
 
 std::vector<ProductPeriodSales::Line> ProductPeriodSales::read(QSqlDatabase& db, const QString& org,
@@ -528,11 +539,7 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::read(QSqlDatabase& db,
     }
     const QList<Piece> pieces = KeptSalesPieces::of(db, org, branch, period);
     const std::size_t products = branchProducts(db, org, branch);
-    // A small catalogue is read on db alone: a connection of its own would
-    // cost more than it spares.
-    if (parts <= 0) {
-        parts = products >= std::size_t(kReadInPartsFrom) ? ConcurrentReads::usefulParts() : 1;
-    }
+    parts = partsFor(products, parts);
     SumList list;
     Catalogue catalogue;
     const std::vector<IdRange> ranges = idRanges(parts);
@@ -566,9 +573,7 @@ std::vector<ProductPeriodSales::CategoryQuantity> ProductPeriodSales::soldByCate
                                                                                    int parts) {
     const QList<Piece> pieces = KeptSalesPieces::of(db, org, branch, period);
     const std::size_t products = branchProducts(db, org, branch);
-    if (parts <= 0) {
-        parts = products >= std::size_t(kReadInPartsFrom) ? ConcurrentReads::usefulParts() : 1;
-    }
+    parts = partsFor(products, parts);
     SumList list;
     CategoryPass categories;
     const std::vector<IdRange> ranges = idRanges(parts);

@@ -2,6 +2,7 @@
 
 #include "storage/sql.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 QList<ReportRow> ReportSql::rows(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
@@ -9,23 +10,31 @@ QList<ReportRow> ReportSql::rows(QSqlDatabase& db, const QString& sql, const QVa
     // period) is not prepared again.
     QList<ReportRow> out;
     Sql::read(db, sql, binds, [&out](QSqlQuery& q) {
-        const QSqlRecord record = q.record();
-        const int columns = record.count();
-        QStringList names;
-        names.reserve(columns);
-        for (int i = 0; i < columns; ++i) {
-            names << record.fieldName(i);
-        }
+        const QStringList names = columnNames(q);
         while (q.next()) {
-            ReportRow row;
-            row.reserve(columns);
-            for (int i = 0; i < columns; ++i) {
-                row.append({names.at(i), q.value(i)});
-            }
-            out.append(std::move(row));
+            out.append(rowOf(q, names));
         }
     });
     return out;
+}
+
+QStringList ReportSql::columnNames(const QSqlQuery& q) {
+    const QSqlRecord record = q.record();
+    QStringList names;
+    names.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i) {
+        names << record.fieldName(i);
+    }
+    return names;
+}
+
+ReportRow ReportSql::rowOf(const QSqlQuery& q, const QStringList& names) {
+    ReportRow row;
+    row.reserve(names.size());
+    for (int i = 0; i < int(names.size()); ++i) {
+        row.append({names.at(i), q.value(i)});
+    }
+    return row;
 }
 
 double ReportSql::number(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {

@@ -5,7 +5,10 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+
+class QSqlQuery;
 
 // The report readers' bound statements: rows keep the columns in the order
 // the statement names them, so a report's rows carry their keys in column
@@ -13,6 +16,10 @@
 class ReportSql {
 public:
     static QList<ReportRow> rows(QSqlDatabase& db, const QString& sql, const QVariantList& binds);
+    // The keys of an executed statement's rows, its column names in order,
+    // and the row it is on under them.
+    static QStringList columnNames(const QSqlQuery& q);
+    static ReportRow rowOf(const QSqlQuery& q, const QStringList& names);
     static double number(QSqlDatabase& db, const QString& sql, const QVariantList& binds);
     // The value under a key of a row; an invalid QVariant when absent.
     static QVariant value(const ReportRow& row, const QString& key);

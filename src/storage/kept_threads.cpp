@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -33,18 +34,25 @@ public:
         return *pool;
     }
 
-    void hand(const KeptThreads::Work& work, Call& call) {
+    // False when no thread could be had for the work (the system refused a
+    // new one): the caller then runs it itself.
+    bool hand(const KeptThreads::Work& work, Call& call) {
         std::unique_lock<std::mutex> hold(_lock);
         if (!_idle.empty()) {
             std::shared_ptr<Slot> slot = _idle.back();
             _idle.pop_back();
             slot->worker = {&work, &call};
             slot->wake.notify_one();
-            return;
+            return true;
         }
         auto slot = std::make_shared<Slot>();
         slot->worker = {&work, &call};
-        std::thread([this, slot] { loop(slot); }).detach();
+        try {
+            std::thread([this, slot] { loop(slot); }).detach();
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
     }
 
 private:
@@ -107,7 +115,20 @@ void KeptThreads::runAll(const std::vector<Work>& works) {
     Call call;
     call.left = works.size();
     for (const Work& work : works) {
-        Pool::instance().hand(work, call);
+        if (Pool::instance().hand(work, call)) {
+            continue;
+        }
+        std::exception_ptr failure;
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> hold(call.lock);
+        if (failure && !call.failure) {
+            call.failure = failure;
+        }
+        --call.left;
     }
     std::unique_lock<std::mutex> hold(call.lock);
     call.done.wait(hold, [&] { return call.left == 0; });

@@ -10,7 +10,9 @@
 // took and the caller later freed is taken again by the same threads next
 // time, not fresh memory the system has to hand out page by page. A call
 // never waits for a thread to come free: it starts new ones when all are
-// busy, so work that itself runs work here cannot block.
+// busy, so work that itself runs work here cannot block. When the system
+// refuses a new thread, the caller runs that work itself, so no work is
+// left behind. Works must not wait for one another.
 class KeptThreads {
 public:
     using Work = std::function<void()>;

@@ -391,7 +391,7 @@ private slots:
                 want.append({r.value("c").toString(), r.value("q").toDouble()});
             }
             QVERIFY(!want.isEmpty());
-            for (const QString customer : {QStringLiteral("c-most"), QStringLiteral("c-few")}) {
+            for (const QString& customer : {QStringLiteral("c-most"), QStringLiteral("c-few")}) {
                 QList<std::tuple<QString, double, double>> lines;
                 for (const QVariantMap& r : Sql::rows(
                          db,
