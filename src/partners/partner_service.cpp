@@ -51,6 +51,34 @@ constexpr qint64 kLargestCountedNumber = 999'999'999'999'999LL;
 PartnerService::PartnerService(DomainContext& context, BankingService& banking)
     : _context(context), _banking(banking) {}
 
+namespace {
+// A stored partner row as the screens see it; the walk-in partners of the
+// system are no one's to pick or edit, so they give none.
+std::optional<PartnerRow> partnerRowOf(PartnerKind kind, const PartnerKindInfo& k, const AppUserSession& session,
+                                       const QVariantMap& r) {
+    const QString id = RowColumns::text(r, QStringLiteral("id"));
+    const QString name = RowColumns::text(r, QStringLiteral("name"));
+    const bool walkIn = kind == PartnerKind::Customer
+                            ? TransactionWalkInPartners::isSystemWalkInCustomer(id, session.organizationId, name)
+                            : TransactionWalkInPartners::isSystemWalkInSupplier(id, session.organizationId, name);
+    if (walkIn) {
+        return std::nullopt;
+    }
+    PartnerRow row;
+    row.id = id;
+    row.partnerNumber = RowColumns::text(r, k.numberColumn);
+    row.name = name;
+    row.phone = RowColumns::text(r, QStringLiteral("phone"));
+    row.address = RowColumns::text(r, QStringLiteral("address"));
+    row.creditLimit = r.value(QStringLiteral("creditLimit")).toDouble();
+    row.overdueAlertDays = alertDaysOf(r.value(QStringLiteral("overdueAlertDays")));
+    row.notes = RowColumns::text(r, QStringLiteral("notes"));
+    row.createdAt = RowColumns::text(r, QStringLiteral("createdAt"));
+    row.archivedAt = RowColumns::text(r, QStringLiteral("archivedAt"));
+    return row;
+}
+} // namespace
+
 std::vector<PartnerRow> PartnerService::listMaster(PartnerKind kind) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
@@ -59,37 +87,21 @@ std::vector<PartnerRow> PartnerService::listMaster(PartnerKind kind) {
     for (const QVariantMap& r :
          Sql::rows(db, QStringLiteral("SELECT * FROM %1 WHERE organizationId = ? AND branchId = ? ORDER BY name").arg(k.table),
                    {session.organizationId, session.branchId})) {
-        const QString id = RowColumns::text(r, QStringLiteral("id"));
-        const QString name = RowColumns::text(r, QStringLiteral("name"));
-        const bool walkIn = kind == PartnerKind::Customer
-                                ? TransactionWalkInPartners::isSystemWalkInCustomer(id, session.organizationId, name)
-                                : TransactionWalkInPartners::isSystemWalkInSupplier(id, session.organizationId, name);
-        if (walkIn) {
-            continue;
+        if (auto row = partnerRowOf(kind, k, session, r)) {
+            out.push_back(std::move(*row));
         }
-        PartnerRow row;
-        row.id = id;
-        row.partnerNumber = RowColumns::text(r, k.numberColumn);
-        row.name = name;
-        row.phone = RowColumns::text(r, QStringLiteral("phone"));
-        row.address = RowColumns::text(r, QStringLiteral("address"));
-        row.creditLimit = r.value(QStringLiteral("creditLimit")).toDouble();
-        row.overdueAlertDays = alertDaysOf(r.value(QStringLiteral("overdueAlertDays")));
-        row.notes = RowColumns::text(r, QStringLiteral("notes"));
-        row.createdAt = RowColumns::text(r, QStringLiteral("createdAt"));
-        row.archivedAt = RowColumns::text(r, QStringLiteral("archivedAt"));
-        out.push_back(std::move(row));
     }
     return out;
 }
 
 std::optional<PartnerRow> PartnerService::partnerById(PartnerKind kind, const QString& id) {
-    for (PartnerRow& row : listMaster(kind)) {
-        if (row.id == id.trimmed()) {
-            return row;
-        }
-    }
-    return std::nullopt;
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const PartnerKindInfo& k = info(kind);
+    const auto r = Sql::row(
+        db, QStringLiteral("SELECT * FROM %1 WHERE id = ? AND organizationId = ? AND branchId = ?").arg(k.table),
+        {id.trimmed(), session.organizationId, session.branchId});
+    return r ? partnerRowOf(kind, k, session, *r) : std::nullopt;
 }
 
 std::optional<qint64> PartnerService::partnerNumberValue(const QString& number) {

@@ -172,6 +172,30 @@ private slots:
         QCOMPARE(rows.front().name, QString("Real"));
     }
 
+    void partnerByIdReadsTheOneRowOfTheBranch() {
+        CatalogTestScope s;
+        PartnerService& p = s.service().partners();
+        const MasterEntity walkIn = entity("عميل نقدي");
+        p.addMaster(PartnerKind::Customer, walkIn);
+        const MasterEntity wanted = entity("Wanted", QString("42"));
+        p.addMaster(PartnerKind::Customer, wanted);
+        p.addMaster(PartnerKind::Customer, entity("Other"));
+        const MasterEntity elsewhere = entity("Elsewhere");
+        p.addMaster(PartnerKind::Customer, elsewhere);
+        QSqlDatabase db = s.db();
+        Sql::exec(db, "UPDATE customers SET branchId = 'another-branch' WHERE id = ?", {elsewhere.id});
+
+        const auto found = p.partnerById(PartnerKind::Customer, "  " + wanted.id + " ");
+        QVERIFY(found.has_value());
+        QCOMPARE(found->id, wanted.id);
+        QCOMPARE(found->name, QString("Wanted"));
+        QCOMPARE(found->partnerNumber, QString("42"));
+        QVERIFY(!p.partnerById(PartnerKind::Customer, UuidText::v4()).has_value());
+        QVERIFY(!p.partnerById(PartnerKind::Supplier, wanted.id).has_value());
+        QVERIFY(!p.partnerById(PartnerKind::Customer, elsewhere.id).has_value());
+        QVERIFY(!p.partnerById(PartnerKind::Customer, walkIn.id).has_value());
+    }
+
     void creditLimitInput_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("value"); // -1: refused
