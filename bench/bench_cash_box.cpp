@@ -98,7 +98,7 @@ struct KeptBare {
     Bare early{kEarlyRows, 3};
     QVariantList scope() const { return {g_session.organizationId, g_session.branchId}; }
     void earlyOf(const QDate& day) {
-        early.run(scope() + QVariantList{dayKey(day), CashBook::isoDayStart(day)});
+        early.run(scope() + QVariantList{dayKey(day), LocalTimestamp::dayStart(day)});
     }
     // As the program reads them: a day more than a year back from the
     // start of the history, a later one back from the all-time row.
@@ -229,8 +229,8 @@ void dialogPeriod(benchmark::State& state, CashMovementDialog::Preset preset) {
         bare.add(timed([&] {
             kept.cashBefore(days.first);
             kept.cashBetween(days.first, days.second.addDays(1));
-            between.run(QVariantList{g_session.organizationId, g_session.branchId, CashBook::isoDayStart(days.first),
-                                     CashBook::isoDayEnd(days.second), CashMovementDialog::kPageRows});
+            between.run(QVariantList{g_session.organizationId, g_session.branchId, LocalTimestamp::dayStart(days.first),
+                                     LocalTimestamp::dayEnd(days.second), CashMovementDialog::kPageRows});
             kept.allTime.run(kept.scope());
         }));
     }

@@ -98,8 +98,8 @@ void BM_ExpensesByAccountYear(benchmark::State& state) {
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         bare.add(timed([&] {
-            grouped.run({g_session.organizationId, g_session.branchId, CashBook::isoDayStart(from),
-                         CashBook::isoDayEnd(today)});
+            grouped.run({g_session.organizationId, g_session.branchId, LocalTimestamp::dayStart(from),
+                         LocalTimestamp::dayEnd(today)});
         }));
     }
     report(state, program, bare);
@@ -120,8 +120,8 @@ void BM_ExpenseLogMonth(benchmark::State& state) {
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         bare.add(timed([&] {
-            rows.run({g_session.organizationId, g_session.branchId, CashBook::isoDayStart(from),
-                      CashBook::isoDayEnd(today)});
+            rows.run({g_session.organizationId, g_session.branchId, LocalTimestamp::dayStart(from),
+                      LocalTimestamp::dayEnd(today)});
         }));
     }
     report(state, program, bare);

@@ -13,6 +13,7 @@
 // invoices they point to and their lines). The query plans of the
 // statements the program ran go to standard error first.
 #include "platform/process_memory_policy.h"
+#include "foundation/local_timestamp.h"
 #include "support/bench_call_report.h"
 #include "support/bare_statement.h"
 #include "support/seeded_bench_database.h"
@@ -105,8 +106,8 @@ void BM_BusiestCustomerStatement(benchmark::State& state) {
                                              "it.lineTotal FROM salesInvoices h JOIN salesInvoiceItems it ON it.invoiceId = "
                                              "h.id LEFT JOIN products p ON p.id = it.productId WHERE h.organizationId = ? "
                                              "AND h.branchId = ? AND h.customerId = ?"));
-    const QString from = PartnerService::isoDayStart(kFrom);
-    const QString to = PartnerService::isoDayEnd(kTo);
+    const QString from = LocalTimestamp::dayStart(kFrom);
+    const QString to = LocalTimestamp::dayEnd(kTo);
     for (auto _ : state) {
         const qint64 ns = timed([] { statement(g_busiest); });
         program.add(ns);

@@ -10,6 +10,7 @@
 // The query plans of the statements the slowest calls run go to standard
 // error first.
 #include "platform/process_memory_policy.h"
+#include "foundation/local_timestamp.h"
 #include "support/bench_call_report.h"
 #include "support/bench_periods.h"
 #include "support/bare_statement.h"
@@ -198,7 +199,7 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
     BareStatement statement(db(), c.bare, 2);
     QVariantList binds;
     if (c.periodFirst) {
-        binds = {g_session.organizationId, g_session.branchId, ReportPeriod::isoDayStart(from), ReportPeriod::isoDayEnd(to)};
+        binds = {g_session.organizationId, g_session.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)};
         binds += c.extra();
     } else {
         binds = c.extra();

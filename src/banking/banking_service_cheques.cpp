@@ -23,7 +23,7 @@ namespace {
 using M = BankingMessages;
 using T = BankingTables;
 
-QString midnightText(const QDate& day) { return LocalTimestamp::format(QDateTime(day, QTime(0, 0))); }
+QString midnightText(const QDate& day) { return LocalTimestamp::dayStart(day); }
 QString trimmedText(const std::optional<QString>& v) { return v ? v->trimmed() : QString(); }
 
 std::optional<ChequeRow> chequeInScope(QSqlDatabase& db, const AppUserSession& s, const QString& id) {

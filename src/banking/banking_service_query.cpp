@@ -55,8 +55,8 @@ std::vector<FinanceMovementRow> BankingService::queryFinanceMovements(const Fina
     const QString flow = query.flow ? *query.flow : QString();
     // The period runs from the first day's midnight up to, not including,
     // the midnight after the last day, so 23:59:59.5 still belongs to it.
-    const QDateTime fromTime = query.from ? QDateTime(*query.from, QTime(0, 0)) : QDateTime();
-    const QDateTime toLimit = query.to ? QDateTime(query.to->addDays(1), QTime(0, 0)) : QDateTime();
+    const QDateTime fromTime = query.from ? query.from->startOfDay() : QDateTime();
+    const QDateTime toLimit = query.to ? query.to->addDays(1).startOfDay() : QDateTime();
 
     std::vector<FinanceMovementRow> out;
     for (const QVariantMap& map : rows) {

@@ -7,5 +7,5 @@ QVariant BankingText::nullable(const std::optional<QString>& value) {
 }
 
 QString BankingText::day(const QDate& day) {
-    return UiDateTimeFormat::formatCalendarDate(QDateTime(day, QTime(0, 0)));
+    return UiDateTimeFormat::formatCalendarDate(day.startOfDay());
 }

@@ -32,8 +32,6 @@ bool cashBookSkipsOutbox(const QString& referenceType) {
 
 CashBook::CashBook(DomainContext& context) : _context(context) {}
 
-QString CashBook::isoDayStart(const QDate& day) { return day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00.000"); }
-QString CashBook::isoDayEnd(const QDate& day) { return day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T23:59:59.999"); }
 
 std::optional<CashPayloadInput> CashBook::insertCash(QSqlDatabase& db, const AppUserSession& session,
                                                      const CashTransactionInput& input) {
@@ -215,7 +213,7 @@ std::vector<QVariantMap> CashBook::cashMovementBetween(const QDate& from, const 
                          QStringLiteral(" FROM cashTransactions WHERE organizationId = ? AND branchId = ? "
                                         "AND transactionDate >= ? AND transactionDate <= ? "
                                         "ORDER BY transactionDate DESC"),
-                     {s.organizationId, s.branchId, isoDayStart(from), isoDayEnd(to)});
+                     {s.organizationId, s.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)});
 }
 
 std::vector<QVariantMap> CashBook::latestCashMovements(int limit, const std::optional<QDate>& from,
@@ -234,7 +232,7 @@ std::vector<QVariantMap> CashBook::latestCashMovementsOn(QSqlDatabase& db, const
     QVariantList binds{organizationId, branchId};
     if (from && to) {
         sql += QStringLiteral(" AND transactionDate >= ? AND transactionDate <= ?");
-        binds << isoDayStart(*from) << isoDayEnd(*to);
+        binds << LocalTimestamp::dayStart(*from) << LocalTimestamp::dayEnd(*to);
     }
     sql += QStringLiteral(" ORDER BY transactionDate DESC, id DESC LIMIT ?");
     binds << qMax(0, limit);
@@ -253,7 +251,7 @@ std::vector<CashMovementRow> CashBook::cashMovementRowsPage(const QDate& from, c
     QString sql = QStringLiteral("SELECT id, transactionType, amount, description, referenceType, referenceId, "
                                  "transactionDate, createdBy FROM cashTransactions WHERE organizationId = ? AND "
                                  "branchId = ? AND transactionDate >= ? AND transactionDate <= ?");
-    QVariantList binds{s.organizationId, s.branchId, isoDayStart(from), isoDayEnd(to)};
+    QVariantList binds{s.organizationId, s.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)};
     if (after) {
         sql += QStringLiteral(" AND (transactionDate < ? OR (transactionDate = ? AND id < ?))");
         binds << after->first << after->first << after->second;
@@ -292,12 +290,12 @@ double CashBook::cashBalance() {
 CashPeriodSummary CashBook::cashPeriodSummary(const QDateTime& from, int limit, const QDateTime& to) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const QString a = LocalTimestamp::format(from);
-    const QString b = LocalTimestamp::format(to);
+    const QString a = LocalTimestamp::bound(from);
+    const QString b = LocalTimestamp::bound(to);
     CashPeriodSummary out;
     // A range of whole days is summed from the kept day totals; any other
     // bounds from the rows.
-    if (from.isValid() && to.isValid() && a == isoDayStart(from.date()) && b == isoDayStart(to.date())) {
+    if (from.isValid() && to.isValid() && a == LocalTimestamp::dayStart(from.date()) && b == LocalTimestamp::dayStart(to.date())) {
         const BranchTotals::Cash c = BranchTotals::cashBetween(db, s.organizationId, s.branchId, from.date(), to.date());
         out.cashIn = c.in;
         out.cashOut = c.out;

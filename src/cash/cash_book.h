@@ -86,9 +86,6 @@ public:
     // The calendar day of the earliest row.
     std::optional<QDate> cashFirstEntryDay();
 
-    // Day bounds as stored texts: YYYY-MM-DDT00:00:00.000 and …T23:59:59.999.
-    static QString isoDayStart(const QDate& day);
-    static QString isoDayEnd(const QDate& day);
     // The day of a stored timestamp read as one value (a MIN over a date
     // column); none when there is no row or the text is no timestamp.
     static std::optional<QDate> dayOfStoredStamp(const std::optional<QVariant>& value);

@@ -238,7 +238,7 @@ std::vector<ExpenseRow> ExpenseService::expensesBetween(const QDate& from, const
                                    QStringLiteral("SELECT %1 FROM expenses WHERE organizationId = ? AND branchId = ? AND "
                                                   "expenseDate >= ? AND expenseDate <= ? ORDER BY expenseDate DESC, id DESC")
                                        .arg(kColumns),
-                                   {s.organizationId, s.branchId, CashBook::isoDayStart(from), CashBook::isoDayEnd(to)}));
+                                   {s.organizationId, s.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)}));
 }
 
 std::vector<ExpenseRow> ExpenseService::expensesForTitleBetween(const QString& title, const QDate& from,
@@ -250,8 +250,8 @@ std::vector<ExpenseRow> ExpenseService::expensesForTitleBetween(const QString& t
                                                   "title = ? AND expenseDate >= ? AND expenseDate <= ? "
                                                   "ORDER BY expenseDate DESC, id DESC")
                                        .arg(kColumns),
-                                   {s.organizationId, s.branchId, title, CashBook::isoDayStart(from),
-                                    CashBook::isoDayEnd(to)}));
+                                   {s.organizationId, s.branchId, title, LocalTimestamp::dayStart(from),
+                                    LocalTimestamp::dayEnd(to)}));
 }
 
 std::vector<ExpenseAccountTotal> ExpenseService::expensesGroupedByTitleBetween(const QDate& from, const QDate& to) {
@@ -262,7 +262,7 @@ std::vector<ExpenseAccountTotal> ExpenseService::expensesGroupedByTitleBetween(c
                                                "COALESCE(SUM(amount), 0) AS totalAmount FROM expenses "
                                                "WHERE organizationId = ? AND branchId = ? AND expenseDate >= ? AND "
                                                "expenseDate <= ? GROUP BY title ORDER BY totalAmount DESC"),
-                                {s.organizationId, s.branchId, CashBook::isoDayStart(from), CashBook::isoDayEnd(to)});
+                                {s.organizationId, s.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)});
     std::vector<ExpenseAccountTotal> out;
     out.reserve(rows.size());
     for (const QVariantMap& m : rows) {
@@ -286,8 +286,8 @@ std::optional<QDate> ExpenseService::expenseFirstEntryDay() {
 ExpensePeriodSummary ExpenseService::expensePeriodSummary(const QDateTime& from, int limit, const QDateTime& to) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const QString a = LocalTimestamp::format(from);
-    const QString b = LocalTimestamp::format(to);
+    const QString a = LocalTimestamp::bound(from);
+    const QString b = LocalTimestamp::bound(to);
     ExpensePeriodSummary out;
     const auto totals = Sql::row(db,
                                  QStringLiteral("SELECT COALESCE(SUM(amount), 0) AS total, COUNT(*) AS n FROM expenses "

@@ -36,7 +36,7 @@ QString ProductEditorSave::createProduct(CatalogService& catalog, const AppUserS
     product.unitName = nonBlank(result.unitName);
     product.imagePath = nonBlank(result.imagePath);
     if (result.expiryDate && result.expiryDate->isValid()) {
-        product.expiryDate = QDateTime(*result.expiryDate, QTime(0, 0));
+        product.expiryDate = (*result.expiryDate).startOfDay();
     }
     product.isService = result.isService;
     product.isHidden = result.isHidden;

@@ -8,12 +8,12 @@
 // The signed-in cloud account as the server returns it. No field is ever
 // absent: a missing value is the empty text.
 struct SubscriberAuthSession {
-    QString email; // lower case
-    QString organizationId;
-    QString fullName;
-    QString phone;
-    QString dialCode;
-    QString token; // bearer token of the account's session on the server
+    QString email{}; // lower case
+    QString organizationId{};
+    QString fullName{};
+    QString phone{};
+    QString dialCode{};
+    QString token{}; // bearer token of the account's session on the server
 
     // A value of the object that is present but not a text.
     class TypeError : public std::runtime_error {

@@ -49,20 +49,23 @@ bool okTrue(const OrderedJson& reply) {
     return it != reply.end() && it->is_boolean() && it->get<bool>();
 }
 
+const char* statusErrorCode(int status, const QString& e) {
+    if (status == 401 || e == QLatin1String("unauthorized")) return "unauthorized";
+    if (status == 403 || e == QLatin1String("forbidden")) return "forbidden";
+    if (status == 404 || e == QLatin1String("not_found")) return "backup_not_found";
+    if (status == 413 || e == QLatin1String("too_large")) return "backup_too_large";
+    if (e == QLatin1String("invalid_backup")) return "invalid_backup";
+    if (e == QLatin1String("quota") || e == QLatin1String("quota_exceeded")) return "backup_quota";
+    if (status < 500) return "invalid_response";
+    return "auth_err_remote_server";
+}
+
 [[noreturn]] void throwFromStatus(int status, const OrderedJson& reply) {
     QString e;
     if (const auto it = reply.find("error"); it != reply.end() && it->is_string()) {
         e = QString::fromStdString(it->get<std::string>()).trimmed();
     }
-    const auto fail = [&](const char* code) { throw VoucherApiException(QString::fromLatin1(code), e); };
-    if (status == 401 || e == QLatin1String("unauthorized")) fail("unauthorized");
-    if (status == 403 || e == QLatin1String("forbidden")) fail("forbidden");
-    if (status == 404 || e == QLatin1String("not_found")) fail("backup_not_found");
-    if (status == 413 || e == QLatin1String("too_large")) fail("backup_too_large");
-    if (e == QLatin1String("invalid_backup")) fail("invalid_backup");
-    if (e == QLatin1String("quota") || e == QLatin1String("quota_exceeded")) fail("backup_quota");
-    if (status < 500) fail("invalid_response");
-    fail("auth_err_remote_server");
+    throw VoucherApiException(QString::fromLatin1(statusErrorCode(status, e)), e);
 }
 
 [[noreturn]] void invalidBackup(const QString& detail) {

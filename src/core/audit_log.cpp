@@ -50,11 +50,11 @@ std::vector<QVariantMap> AuditLog::auditLogsBetween(const QStringList& actions, 
     }
     if (from) {
         sql += QStringLiteral(" AND createdAt >= ?");
-        binds << LocalTimestamp::format(QDateTime(*from, QTime(0, 0, 0, 0)));
+        binds << LocalTimestamp::dayStart(*from);
     }
     if (to) {
         sql += QStringLiteral(" AND createdAt <= ?");
-        binds << LocalTimestamp::format(QDateTime(*to, QTime(23, 59, 59, 999)));
+        binds << LocalTimestamp::dayEnd(*to);
     }
     sql += QStringLiteral(" ORDER BY createdAt DESC LIMIT ?");
     binds << limit;

@@ -36,11 +36,11 @@ public:
     OrderedJson toJson() const;
 
     struct Changes {
-        std::optional<bool> programUnlockPasswordEnabled;
-        std::optional<QString> programUnlockPasswordHash;
+        std::optional<bool> programUnlockPasswordEnabled{};
+        std::optional<QString> programUnlockPasswordHash{};
         bool clearProgramUnlockPasswordHash = false;
-        std::optional<bool> requireStaffLoginOnLaunch;
-        std::optional<RoleOverrides> roleOverrides;
+        std::optional<bool> requireStaffLoginOnLaunch{};
+        std::optional<RoleOverrides> roleOverrides{};
     };
     SecurityPreferences copyWith(const Changes& changes) const;
 

@@ -42,10 +42,25 @@ QDateTime LocalTimestamp::parse(const QString& text) {
         // Dates stored without a time part.
         const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
         if (d.isValid()) {
-            dt = QDateTime(d, QTime(0, 0));
+            dt = d.startOfDay();
         }
     }
     return dt;
+}
+
+QString LocalTimestamp::dayStart(const QDate& day) {
+    return day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00.000");
+}
+
+QString LocalTimestamp::dayEnd(const QDate& day) {
+    return day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T23:59:59.999");
+}
+
+QString LocalTimestamp::bound(const QDateTime& when) {
+    if (when.isValid() && when == when.date().startOfDay()) {
+        return dayStart(when.date());
+    }
+    return format(when);
 }
 
 void LocalTimestamp::setClockForTesting(std::function<QDateTime()> clock) {

@@ -86,8 +86,8 @@ HomeFigures HomeFiguresService::readFigures(QSqlDatabase& db, const QString& org
         f.cashBalance = kept.cashBalance();
         return f;
     }
-    const QVariantList binds{organizationId, branchId, PartnerService::isoDayStart(days->from),
-                             PartnerService::isoDayEnd(days->to)};
+    const QVariantList binds{organizationId, branchId, LocalTimestamp::dayStart(days->from),
+                             LocalTimestamp::dayEnd(days->to)};
     f.sales = sum(db, kSales + QStringLiteral(" AND invoiceDate >= ? AND invoiceDate <= ?"), binds);
     f.purchases = sum(db, kPurchases + QStringLiteral(" AND invoiceDate >= ? AND invoiceDate <= ?"), binds);
     f.expenses = sum(db, kExpenses + QStringLiteral(" AND expenseDate >= ? AND expenseDate <= ?"), binds);
@@ -95,7 +95,7 @@ HomeFigures HomeFiguresService::readFigures(QSqlDatabase& db, const QString& org
     // was in the box at the period's end, which for a period that runs to
     // today is the balance the box holds now.
     f.cashBalance = sum(db, kCash + QStringLiteral(" AND transactionDate <= ?"),
-                        {organizationId, branchId, PartnerService::isoDayEnd(days->to)});
+                        {organizationId, branchId, LocalTimestamp::dayEnd(days->to)});
     f.stockValue = BranchTotals::allTime(db, organizationId, branchId).stockValue;
     return f;
 }
@@ -111,8 +111,8 @@ HomeFigures HomeFiguresService::kpiTotalsBetween(const QDate& from, const QDate&
 HomeFigures HomeFiguresService::kpiSummaryForRange(const QDate& from, const QDate& to) {
     const AppUserSession session = _service.context().requireSession();
     _policy->checkSession(session);
-    const QString key = scopeKey(session) + QLatin1Char('|') + PartnerService::isoDayStart(from) + QLatin1Char('|') +
-                        PartnerService::isoDayEnd(to);
+    const QString key = scopeKey(session) + QLatin1Char('|') + LocalTimestamp::dayStart(from) + QLatin1Char('|') +
+                        LocalTimestamp::dayEnd(to);
     if (const auto it = _ranges.constFind(key); it != _ranges.constEnd() && cacheFresh(it->storedTick)) {
         return it->figures;
     }
@@ -146,8 +146,8 @@ QString HomeFiguresService::cacheKey(DashboardKpiPeriod period) const {
     if (!days) {
         return scopeKey(session);
     }
-    return scopeKey(session) + QLatin1Char('|') + PartnerService::isoDayStart(days->from) + QLatin1Char('|') +
-           PartnerService::isoDayEnd(days->to);
+    return scopeKey(session) + QLatin1Char('|') + LocalTimestamp::dayStart(days->from) + QLatin1Char('|') +
+           LocalTimestamp::dayEnd(days->to);
 }
 
 std::optional<HomeFigures> HomeFiguresService::cachedFigures(DashboardKpiPeriod period) const {

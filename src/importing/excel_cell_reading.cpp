@@ -122,14 +122,14 @@ std::optional<QDateTime> ExcelCellReading::parseDate(const QString& text) {
     if (!date) {
         return std::nullopt;
     }
-    return QDateTime(*date, QTime(0, 0), Qt::LocalTime);
+    return date->startOfDay();
 }
 
 std::optional<QDateTime> ExcelCellReading::cellDate(const XlsxSheet::Row& row, int column) {
     const XlsxCellValue* cell = row.cell(column);
     if (cell && (cell->kind == XlsxCellValue::Kind::Date || cell->kind == XlsxCellValue::Kind::DateTime) &&
         cell->dateTime.isValid()) {
-        return QDateTime(cell->dateTime.date(), QTime(0, 0), Qt::LocalTime);
+        return cell->dateTime.date().startOfDay();
     }
     return parseDate(cellText(row, column));
 }

@@ -162,19 +162,6 @@ QString resolveTarget(const QString& baseFolder, const QString& target) {
     return out.join(QLatin1Char('/'));
 }
 
-QHash<QString, QString> readRelationships(zip_t* zip, const QString& relsPart, const QString& baseFolder,
-                                          ReadBudget& budget) {
-    QHash<QString, QString> out;
-    readPart(zip, relsPart, budget, [&](XlsxPartXml& xml) {
-        while (!xml.atEnd()) {
-            if (xml.next() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("Relationship")) {
-                out.insert(attribute(xml, u"Id"), resolveTarget(baseFolder, attribute(xml, u"Target")));
-            }
-        }
-    });
-    return out;
-}
-
 // The text of a shared string: its runs joined, phonetic hints left out.
 QStringList readSharedStrings(zip_t* zip, const QString& part, ReadBudget& budget) {
     QStringList out;

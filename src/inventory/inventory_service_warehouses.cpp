@@ -196,8 +196,8 @@ std::vector<QVariantMap> InventoryService::_queryDamagedStockRows(const std::opt
     }
     if (from && to) {
         part += QStringLiteral(" AND m.movementDate >= ? AND m.movementDate <= ?");
-        partBinds << LocalTimestamp::format(QDateTime(*from, QTime(0, 0, 0, 0)))
-                  << LocalTimestamp::format(QDateTime(*to, QTime(23, 59, 59, 999)));
+        partBinds << LocalTimestamp::dayStart(*from)
+                  << LocalTimestamp::dayEnd(*to);
     }
     QString sql = part.arg(QStringLiteral("'damage'")) + QStringLiteral(" UNION ALL ") +
                   part.arg(QStringLiteral("'inventory_adjustment' AND LOWER(TRIM(COALESCE(a.adjustmentReason, ''))) = "

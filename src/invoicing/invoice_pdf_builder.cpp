@@ -146,7 +146,7 @@ QString InvoicePdfBuilder::dateText(const QVariant& value, bool arabic) {
         if (!moment.isValid()) {
             const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
             if (d.isValid() && t.size() == 10) {
-                moment = QDateTime(d, QTime(0, 0));
+                moment = d.startOfDay();
             }
         }
         static const QRegularExpression spacedTime(QStringLiteral("\\s\\d{1,2}:"));

@@ -192,8 +192,6 @@ public:
     double purchaseInvoiceOpenPayableAmount(const QString& invoiceId);
 
     // ---- Statements ----
-    static QString isoDayStart(const QDate& day);
-    static QString isoDayEnd(const QDate& day);
     static QString ledgerMovementKindLabel(PartnerKind kind, const QString& entryType);
     static QString ledgerReferenceLabel(const QString& referenceType);
     // Newest first; both days included.

@@ -1,6 +1,7 @@
 // The purchase totals of all suppliers for a period: deferred purchases by
 // supplier, and purchases by payment type. Voided invoices are left out.
 #include "partners/partner_service.h"
+#include "foundation/local_timestamp.h"
 
 #include "core/domain_context.h"
 #include "storage/sql.h"
@@ -30,7 +31,7 @@ std::vector<PurchaseTotalsRow> PartnerService::deferredPurchasesTotalsBySupplier
                        "AND pi.branchId = ? AND COALESCE(pi.invoiceStatus, 'posted') != 'voided' AND pi.paymentType = "
                        "'deferred' AND pi.invoiceDate >= ? AND pi.invoiceDate <= ? GROUP BY pi.supplierId, s.name "
                        "ORDER BY total DESC, label"),
-        {session.organizationId, session.branchId, isoDayStart(from), isoDayEnd(to)}));
+        {session.organizationId, session.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)}));
 }
 
 std::vector<PurchaseTotalsRow> PartnerService::purchaseTotalsByPaymentTypeBetween(const QDate& from, const QDate& to) {
@@ -42,5 +43,5 @@ std::vector<PurchaseTotalsRow> PartnerService::purchaseTotalsByPaymentTypeBetwee
                        "purchaseInvoices WHERE organizationId = ? AND branchId = ? AND COALESCE(invoiceStatus, "
                        "'posted') != 'voided' AND invoiceDate >= ? AND invoiceDate <= ? GROUP BY paymentType ORDER BY "
                        "paymentType"),
-        {session.organizationId, session.branchId, isoDayStart(from), isoDayEnd(to)}));
+        {session.organizationId, session.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)}));
 }

@@ -59,7 +59,7 @@ std::vector<PartnerInvoiceRow> PartnerService::supplierInvoicesBetween(const QSt
                                                 "organizationId = ? AND branchId = ? AND supplierId = ? AND "
                                                 "COALESCE(invoiceStatus, 'posted') != 'voided' AND invoiceDate >= ? AND "
                                                 "invoiceDate <= ? ORDER BY invoiceDate DESC"),
-                                 {session.organizationId, session.branchId, supplierId, isoDayStart(from), isoDayEnd(to)}));
+                                 {session.organizationId, session.branchId, supplierId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)}));
 }
 
 std::vector<SupplierOpeningBalanceRow> PartnerService::supplierOpeningBalancesBetween(const QString& supplierId,
@@ -77,7 +77,7 @@ std::vector<SupplierOpeningBalanceRow> PartnerService::supplierOpeningBalancesBe
                                   "purchaseInvoiceItems it WHERE it.invoiceId = pi.id) AND pi.invoiceDate >= ? AND "
                                   "pi.invoiceDate <= ? ORDER BY pi.invoiceDate DESC")
                        .arg(ledgerVoucherOf(QStringLiteral("pi.id"), QStringLiteral("l.partnerKind = 'supplier'"))),
-                   {session.organizationId, session.branchId, supplierId, isoDayStart(from), isoDayEnd(to)})) {
+                   {session.organizationId, session.branchId, supplierId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)})) {
         SupplierOpeningBalanceRow row;
         row.id = RowColumns::text(r, QStringLiteral("id"));
         row.invoiceDate = RowColumns::text(r, QStringLiteral("invoiceDate"));
@@ -113,7 +113,7 @@ std::vector<SupplierCashVoucherRow> PartnerService::supplierCashVouchersBetween(
                                   "l.branchId = c.branchId AND l.referenceId = c.referenceId AND %2))) ORDER BY "
                                   "c.transactionDate DESC")
                        .arg(ledgerVoucherOf(QStringLiteral("c.referenceId"), supplierLedger), supplierLedger),
-                   {supplierId, session.organizationId, session.branchId, isoDayStart(from), isoDayEnd(to), supplierId,
+                   {supplierId, session.organizationId, session.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to), supplierId,
                     supplierId})) {
         SupplierCashVoucherRow row;
         row.eventDate = RowColumns::text(r, QStringLiteral("eventDate"));
@@ -142,7 +142,7 @@ std::vector<PartnerProductTotalRow> PartnerService::supplierProductTotalsBetween
                                   "pi.supplierId = ? AND COALESCE(pi.invoiceStatus, 'posted') != 'voided' AND "
                                   "pi.invoiceDate >= ? AND pi.invoiceDate <= ? GROUP BY it.productId, p.name ORDER BY "
                                   "productName"),
-                   {session.organizationId, session.branchId, supplierId, isoDayStart(from), isoDayEnd(to)})) {
+                   {session.organizationId, session.branchId, supplierId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)})) {
         PartnerProductTotalRow row;
         row.productId = RowColumns::text(r, QStringLiteral("productId"));
         row.productName = RowColumns::text(r, QStringLiteral("productName"));
@@ -166,7 +166,7 @@ std::vector<PartnerInvoiceRow> PartnerService::customerInvoicesBetween(const QSt
                                                 "organizationId = ? AND branchId = ? AND customerId = ? AND "
                                                 "COALESCE(invoiceStatus, 'posted') NOT IN ('voided', 'quote', 'draft') "
                                                 "AND invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC"),
-                                 {session.organizationId, session.branchId, customerId, isoDayStart(from), isoDayEnd(to)}));
+                                 {session.organizationId, session.branchId, customerId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)}));
 }
 
 PartnerLedgerAggregate PartnerService::customerPartnerLedgerAggregate(const QString& customerId) {
@@ -189,7 +189,7 @@ std::vector<CustomerOpeningMovementRow> PartnerService::customerOpeningBalanceAn
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     const QString id = customerId.trimmed();
-    const QVariantList scope{session.organizationId, session.branchId, id, isoDayStart(from), isoDayEnd(to)};
+    const QVariantList scope{session.organizationId, session.branchId, id, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)};
     std::vector<CustomerOpeningMovementRow> out;
 
     // Opening balances the customer owes: sales invoices without items.
@@ -254,7 +254,7 @@ std::vector<CustomerOpeningMovementRow> PartnerService::customerOpeningBalanceAn
                                   "l WHERE l.partnerKind = 'customer' AND l.partnerId = ? AND l.entryType = "
                                   "'opening_balance')) AND c.transactionDate >= ? AND c.transactionDate <= ? ORDER BY "
                                   "c.transactionDate"),
-                   {session.organizationId, session.branchId, id, id, isoDayStart(from), isoDayEnd(to)})) {
+                   {session.organizationId, session.branchId, id, id, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)})) {
         const double amount = r.value(QStringLiteral("amount")).toDouble();
         if (!(amount > kNoAmount)) {
             continue;

@@ -36,10 +36,6 @@ QString placeholders(qsizetype n) {
 }
 } // namespace
 
-QString PartnerService::isoDayStart(const QDate& day) { return LocalTimestamp::format(QDateTime(day, QTime(0, 0, 0, 0))); }
-
-QString PartnerService::isoDayEnd(const QDate& day) { return LocalTimestamp::format(QDateTime(day, QTime(23, 59, 59, 999))); }
-
 QString PartnerService::ledgerMovementKindLabel(PartnerKind kind, const QString& entryType) {
     static const QHash<QString, QString> customer = {
         {QStringLiteral("sale_ar"), QStringLiteral("ذمة عميل / فاتورة آجل")},
@@ -104,8 +100,8 @@ std::vector<PartnerLedgerMovement> PartnerService::settlementMovementBetween(Par
                                   "voucherNumber FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
                                   "partnerKind = ? AND partnerId = ? AND entryDate >= ? AND entryDate <= ? ORDER BY "
                                   "entryDate DESC"),
-                   {session.organizationId, session.branchId, info(kind).ledgerKind, partnerId, isoDayStart(from),
-                    isoDayEnd(to)})) {
+                   {session.organizationId, session.branchId, info(kind).ledgerKind, partnerId, LocalTimestamp::dayStart(from),
+                    LocalTimestamp::dayEnd(to)})) {
         PartnerLedgerMovement m;
         m.eventDate = RowColumns::text(r, QStringLiteral("eventDate"));
         m.entryType = RowColumns::text(r, QStringLiteral("entryType"));
@@ -129,7 +125,7 @@ double PartnerService::partnerLedgerSumBeforePeriodStart(PartnerKind kind, const
                                QStringLiteral("SELECT IFNULL(SUM(amountSigned), 0) FROM partnerLedger WHERE organizationId = ? "
                                               "AND branchId = ? AND partnerKind = ? AND partnerId = ? AND entryDate < ?"),
                                {session.organizationId, session.branchId, info(kind).ledgerKind, partnerId,
-                                isoDayStart(periodStart)});
+                                LocalTimestamp::dayStart(periodStart)});
     return v ? v->toDouble() : 0.0;
 }
 

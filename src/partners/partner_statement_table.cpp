@@ -21,15 +21,6 @@ QString invoiceReferenceType(PartnerKind kind) {
     return kind == PartnerKind::Customer ? QStringLiteral("sale") : QStringLiteral("purchase");
 }
 
-double numberOf(const QVariant& v, double fallback = 0) {
-    if (!v.isValid() || v.isNull()) {
-        return fallback;
-    }
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok && std::isfinite(d) ? d : fallback;
-}
-
 QString dateText(const QString& stored) {
     if (stored.isNull()) {
         return QStringLiteral("—");

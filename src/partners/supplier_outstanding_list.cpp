@@ -15,7 +15,7 @@ QDateTime readMoment(const QString& value) {
     if (!m.isValid()) m = QDateTime::fromString(text, Qt::ISODate);
     if (!m.isValid()) {
         const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
-        if (d.isValid()) m = QDateTime(d, QTime(0, 0));
+        if (d.isValid()) m = d.startOfDay();
     }
     return m;
 }

@@ -21,7 +21,7 @@ QDateTime cashReportParseMoment(const QString& text) {
     if (!t.isValid()) {
         const QDate d = QDate::fromString(text, Qt::ISODate);
         if (d.isValid()) {
-            t = QDateTime(d, QTime(0, 0));
+            t = d.startOfDay();
         }
     }
     if (t.isValid() && t.timeSpec() != Qt::LocalTime) {
@@ -177,14 +177,14 @@ QList<CashMovementReportPdf::Cells> CashMovementReportPdf::reportRowsFor(
     for (size_t i = 0; i < stored.size(); ++i) {
         const QVariantMap& r = stored[i];
         const QVariant amount = r.value(QStringLiteral("amount"));
-        const std::optional<double> balance = i < balances.size() ? balances[i] : std::nullopt;
+        const QVariant balance = i < balances.size() && balances[i] ? QVariant(*balances[i]) : QVariant();
         out << Cells{dateTimeText(r.value(QStringLiteral("transactionDate"))),
                      typeText(r.value(QStringLiteral("transactionType")).toString(), english),
                      amount.isNull() ? QVariant() : QVariant(amount.toDouble()),
                      descriptionText(r.value(QStringLiteral("description")).toString(), english),
                      referenceText(r.value(QStringLiteral("referenceType")).toString(), english),
                      shortId(r.value(QStringLiteral("referenceId"))),
-                     balance ? QVariant(*balance) : QVariant()};
+                     balance};
     }
     return out;
 }

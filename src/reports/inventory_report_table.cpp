@@ -420,8 +420,8 @@ QString InventoryReportTable::pdfTitle(InventoryReportKind kind, const QString& 
 }
 
 QString InventoryReportTable::pdfSubtitle(bool english, const InventoryReportLive& live) {
-    return ReportExportHelper::pdfPeriodRangeLine(english, QDateTime(live.from, QTime(0, 0)),
-                                                  QDateTime(live.to, QTime(0, 0)));
+    return ReportExportHelper::pdfPeriodRangeLine(english, live.from.startOfDay(),
+                                                  live.to.startOfDay());
 }
 
 QByteArray InventoryReportTable::pdfBytes(InventoryReportKind kind, const QString& title,

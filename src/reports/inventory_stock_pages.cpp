@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Listing {
+struct InventoryListing {
     QString from;
     QString where;
     QVariantList binds;
@@ -16,8 +16,8 @@ struct Listing {
     QString value;
 };
 
-Listing listing(const QString& organizationId, const QString& branchId, const InventoryStockQuery& query) {
-    Listing l;
+InventoryListing listing(const QString& organizationId, const QString& branchId, const InventoryStockQuery& query) {
+    InventoryListing l;
     const QString warehouse = query.warehouseId ? query.warehouseId->trimmed() : QString();
     if (warehouse.isEmpty()) {
         l.from = QStringLiteral("products p");
@@ -42,7 +42,7 @@ Listing listing(const QString& organizationId, const QString& branchId, const In
     return l;
 }
 
-QString sortKey(const Listing& l, const std::optional<int>& column) {
+QString sortKey(const InventoryListing& l, const std::optional<int>& column) {
     switch (column.value_or(4)) {
     case 0:
         return QStringLiteral("p.name COLLATE NOCASE");
@@ -62,7 +62,7 @@ QString sortKey(const Listing& l, const std::optional<int>& column) {
 InventoryStockPage InventoryStockPages::pageOn(QSqlDatabase& db, const QString& organizationId,
                                                const QString& branchId, const InventoryStockQuery& query,
                                                const std::optional<InventoryPageCursor>& after, int limit) {
-    const Listing l = listing(organizationId, branchId, query);
+    const InventoryListing l = listing(organizationId, branchId, query);
     const bool ascending = query.sortColumn ? query.ascending : false;
     const QString key = sortKey(l, query.sortColumn);
     QString where = l.where;
@@ -123,7 +123,7 @@ InventoryReportStats InventoryStockPages::figuresOn(QSqlDatabase& db, const QStr
         }
         return s;
     }
-    const Listing l = listing(organizationId, branchId, query);
+    const InventoryListing l = listing(organizationId, branchId, query);
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("SELECT COUNT(*), COALESCE(SUM(ABS(%1)), 0), COALESCE(SUM(%2), 0), "
                                            "COALESCE(SUM(CASE WHEN %1 <= 0 THEN 1 ELSE 0 END), 0) FROM %3 WHERE %4")

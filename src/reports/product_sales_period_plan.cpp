@@ -1,4 +1,5 @@
 #include "reports/product_sales_period_plan.h"
+#include "foundation/local_timestamp.h"
 
 #include "reports/report_period.h"
 
@@ -50,9 +51,9 @@ public:
         Piece p;
         p.kind = Piece::Kind::stamps;
         p.sign = sign;
-        p.from = ReportPeriod::isoDayStart(first);
+        p.from = LocalTimestamp::dayStart(first);
         p.fromIncluded = true;
-        p.to = ReportPeriod::isoDayStart(last.addDays(1));
+        p.to = LocalTimestamp::dayStart(last.addDays(1));
         p.toIncluded = false;
         d.pieces << p;
         d.cost = weight(first, last);
@@ -134,9 +135,9 @@ QList<ProductSalesPeriodPlan::Piece> ProductSalesPeriodPlan::of(const QDate& fir
     Piece tail;
     tail.kind = Piece::Kind::stamps;
     tail.sign = -1;
-    tail.from = ReportPeriod::isoDayEnd(last);
+    tail.from = LocalTimestamp::dayEnd(last);
     tail.fromIncluded = false;
-    tail.to = ReportPeriod::isoDayStart(last.addDays(1));
+    tail.to = LocalTimestamp::dayStart(last.addDays(1));
     tail.toIncluded = false;
     all.pieces << tail;
     return all.pieces;

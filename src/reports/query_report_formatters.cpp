@@ -33,7 +33,7 @@ std::optional<QDateTime> parsedMoment(const QVariant& value) {
         return value.toDateTime();
     }
     if (value.metaType().id() == QMetaType::QDate) {
-        return QDateTime(value.toDate(), QTime(0, 0));
+        return value.toDate().startOfDay();
     }
     const QString t = value.toString().trimmed();
     for (const auto format : {Qt::ISODateWithMs, Qt::ISODate}) {
@@ -44,7 +44,7 @@ std::optional<QDateTime> parsedMoment(const QVariant& value) {
     }
     const QDate d = QDate::fromString(t, Qt::ISODate);
     if (d.isValid()) {
-        return QDateTime(d, QTime(0, 0));
+        return d.startOfDay();
     }
     return std::nullopt;
 }

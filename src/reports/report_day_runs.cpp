@@ -1,4 +1,5 @@
 #include "reports/report_day_runs.h"
+#include "foundation/local_timestamp.h"
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ std::vector<ReportDayRuns::Run> ReportDayRuns::newestFirst(const ReportPeriod& p
     for (qint64 k = 0; k < count; ++k) {
         const bool oldest = k == count - 1;
         const QDate day = last.addDays(-((k + 1) * days / count) + 1);
-        const QString start = oldest ? period.start() : ReportPeriod::isoDayStart(day);
+        const QString start = oldest ? period.start() : LocalTimestamp::dayStart(day);
         out.push_back({start, end, endIncluded});
         end = start;
         endIncluded = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/local_timestamp.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -17,8 +19,8 @@ public:
 
     const QDate& from() const { return _from; }
     const QDate& to() const { return _to; }
-    QString start() const { return isoDayStart(_from); }
-    QString end() const { return isoDayEnd(_to); }
+    QString start() const { return LocalTimestamp::dayStart(_from); }
+    QString end() const { return LocalTimestamp::dayEnd(_to); }
     // Whole days from the first to the last (0 for one day, negative when
     // the last lies before the first).
     qint64 span() const { return _from.daysTo(_to); }
@@ -28,9 +30,6 @@ public:
     // The period of as many days that ends the day before this one starts.
     ReportPeriod previous() const;
 
-    // YYYY-MM-DDT00:00:00.000 and YYYY-MM-DDT23:59:59.999 of the day.
-    static QString isoDayStart(const QDate& day);
-    static QString isoDayEnd(const QDate& day);
     // Same year, month and day, each in its own zone; times ignored.
     static bool datesSameCalendarDay(const QDateTime& a, const QDateTime& b);
 

@@ -1,4 +1,5 @@
 #include "reports/reports_service.h"
+#include "foundation/local_timestamp.h"
 
 #include "core/domain_context.h"
 #include "foundation/double_text.h"
@@ -39,6 +40,6 @@ QString ReportsService::normalizedPaymentTypeSql(const QString& column) {
 QString ReportsService::storeMovementCacheKey(const QString& organizationId, const QString& branchId,
                                               const QDate& from, const QDate& to, double taxPercent) {
     const QString pct = DoubleText::toQString(taxPercent); // 15 gives 15.0
-    return organizationId + QLatin1Char('|') + branchId + QLatin1Char('|') + ReportPeriod::isoDayStart(from) +
-           QLatin1Char('|') + ReportPeriod::isoDayEnd(to) + QLatin1Char('|') + pct;
+    return organizationId + QLatin1Char('|') + branchId + QLatin1Char('|') + LocalTimestamp::dayStart(from) +
+           QLatin1Char('|') + LocalTimestamp::dayEnd(to) + QLatin1Char('|') + pct;
 }

@@ -302,7 +302,7 @@ StoreMovementDashboard ReportsService::storeMovementSummaryBetween(const QDate& 
                      ReportSql::value(r, QStringLiteral("total")).toDouble());
     }
     for (const QDate& day : period.days()) {
-        out.dailySales.append({QDateTime(day, QTime(0, 0)), byDay.value(day.toString(QStringLiteral("yyyy-MM-dd")))});
+        out.dailySales.append({day.startOfDay(), byDay.value(day.toString(QStringLiteral("yyyy-MM-dd")))});
     }
     out.topProducts = items.topProducts;
     for (const ReportRow& r : topCustomersBySalesBetween(from, to)) {

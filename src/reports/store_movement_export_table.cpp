@@ -91,11 +91,11 @@ QString StoreMovementExportTable::formatCell(const QVariant& value) {
 
 QString StoreMovementExportTable::periodTitle(bool english, const QDate& from, const QDate& to) {
     return AppTextTable::format(AppTextKey::smdExportPeriodTitle, languageOf(english),
-                                {ReportExportHelper::pdfFormatCalendarDate(QDateTime(from, QTime(0, 0))),
-                                 ReportExportHelper::pdfFormatCalendarDate(QDateTime(to, QTime(0, 0)))});
+                                {ReportExportHelper::pdfFormatCalendarDate(from.startOfDay()),
+                                 ReportExportHelper::pdfFormatCalendarDate(to.startOfDay())});
 }
 
 QString StoreMovementExportTable::todayTitle(bool english, const QDate& day) {
     return AppTextTable::format(AppTextKey::smdExportTodayTitle, languageOf(english),
-                                {ReportExportHelper::pdfFormatCalendarDate(QDateTime(day, QTime(0, 0)))});
+                                {ReportExportHelper::pdfFormatCalendarDate(day.startOfDay())});
 }

@@ -19,7 +19,7 @@ using Scope = WarehouseStockPages::Scope;
 
 // The FROM and WHERE of the rows a query lists, with their binds in order,
 // and the row's quantity and value as the report reads them.
-struct Listing {
+struct WarehouseListing {
     QString from;
     QString where;
     QVariantList binds;
@@ -40,8 +40,8 @@ QString distributionSql(bool all) {
         .arg(all ? QString() : QStringLiteral(" AND s.warehouseId = ?"));
 }
 
-Listing listing(const Scope& scope, const WarehouseStockQuery& query) {
-    Listing l;
+WarehouseListing listing(const Scope& scope, const WarehouseStockQuery& query) {
+    WarehouseListing l;
     const bool all = WarehouseStockReport::isAllWarehouses(query.warehouseId);
     const QString warehouse = query.warehouseId.trimmed();
     l.from = QStringLiteral("products p LEFT JOIN product_categories c ON c.id = p.categoryId AND c.organizationId = "
@@ -103,7 +103,7 @@ Listing listing(const Scope& scope, const WarehouseStockQuery& query) {
 }
 
 // The sort value of the table column, and whether it is text.
-QString sortKey(const Listing& l, int column) {
+QString sortKey(const WarehouseListing& l, int column) {
     switch (column) {
     case 1:
         return QStringLiteral("(CASE WHEN c.id IS NULL THEN '-' ELSE COALESCE(c.name, '') END) COLLATE NOCASE");
@@ -170,7 +170,7 @@ WarehouseStockPage WarehouseStockPages::pageOn(QSqlDatabase& db, const Scope& sc
                                                const std::vector<WarehouseRow>& warehouses,
                                                const WarehouseStockQuery& query,
                                                const std::optional<WarehouseStockCursor>& after, int limit) {
-    const Listing l = listing(scope, query);
+    const WarehouseListing l = listing(scope, query);
     const QString key = sortKey(l, query.sortColumn);
     QString where = l.where;
     QVariantList binds = l.binds;
@@ -267,7 +267,7 @@ WarehouseStockStats WarehouseStockPages::figuresOn(QSqlDatabase& db, const Scope
         }
         return s;
     }
-    const Listing l = listing(scope, query);
+    const WarehouseListing l = listing(scope, query);
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("SELECT COUNT(*), COALESCE(SUM(CASE WHEN p.isService = 0 THEN %1 ELSE 0 END), "
                                            "0), COALESCE(SUM(CASE WHEN p.isService = 0 THEN %2 ELSE 0 END), 0), "

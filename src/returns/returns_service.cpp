@@ -301,12 +301,12 @@ std::vector<ReturnListRow> ReturnsService::saleReturnsBetween(const QDate& first
     return listReturns(true,
                        QStringLiteral(" AND r.returnDate >= ? AND r.returnDate <= ? AND ") +
                            ReturnPostDb::liveReturnCondition(QStringLiteral("r")),
-                       {PartnerService::isoDayStart(first), PartnerService::isoDayEnd(last)}, std::nullopt);
+                       {LocalTimestamp::dayStart(first), LocalTimestamp::dayEnd(last)}, std::nullopt);
 }
 
 std::vector<ReturnListRow> ReturnsService::purchaseReturnsBetween(const QDate& first, const QDate& last) {
     return listReturns(false,
                        QStringLiteral(" AND r.returnDate >= ? AND r.returnDate <= ? AND ") +
                            ReturnPostDb::liveReturnCondition(QStringLiteral("r")),
-                       {PartnerService::isoDayStart(first), PartnerService::isoDayEnd(last)}, std::nullopt);
+                       {LocalTimestamp::dayStart(first), LocalTimestamp::dayEnd(last)}, std::nullopt);
 }

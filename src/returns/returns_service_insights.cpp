@@ -32,8 +32,8 @@ Period periodOf(int days) {
     Period p;
     p.days = std::clamp(days, 1, 365);
     const QDateTime now = LocalTimestamp::currentDateTime();
-    p.from = PartnerService::isoDayStart(now.addSecs(-static_cast<qint64>(p.days) * 86400).date());
-    p.to = PartnerService::isoDayEnd(now.date());
+    p.from = LocalTimestamp::dayStart(now.addSecs(-static_cast<qint64>(p.days) * 86400).date());
+    p.to = LocalTimestamp::dayEnd(now.date());
     return p;
 }
 

@@ -101,7 +101,7 @@ public:
     static constexpr int kMaxScratchpadChars = 48000;
 
     // One optional value per field; an absent value keeps the field.
-#define RUZIDOV_PREF_CHANGE(kind, type, name, def, lo, hi) std::optional<type> name;
+#define RUZIDOV_PREF_CHANGE(kind, type, name, def, lo, hi) std::optional<type> name{};
     struct Changes {
         RUZIDOV_STORE_UI_PREFERENCE_FIELDS(RUZIDOV_PREF_CHANGE)
     };

@@ -60,9 +60,9 @@ std::optional<AppUpdateManifest> manifestFromResponse(const std::optional<HttpRe
 void AppUpdateService::fetchManifestAsync(QObject* context,
                                           std::function<void(std::optional<AppUpdateManifest>)> done) const {
     QPointer<QObject> guard(context);
-    auto deliver = [guard, done](std::optional<AppUpdateManifest> m) {
+    auto deliver = [guard, done](const std::optional<AppUpdateManifest>& m) {
         if (guard) {
-            done(std::move(m));
+            done(m);
         }
     };
     const QString address = RemoteUpdateConfig::manifestUrl();

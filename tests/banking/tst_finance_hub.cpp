@@ -744,7 +744,9 @@ void TstFinanceHub::chequesScreenChips() {
     ChequesScreen screen(scope.service(), true);
     screen.show();
     auto numbers = [&] {
-        QTest::qWaitFor([&] { return !screen.isLoading(); }, 5000);
+        if (!QTest::qWaitFor([&] { return !screen.isLoading(); }, 5000)) {
+            qWarning("the cheques did not finish loading");
+        }
         QStringList out;
         for (const ChequeRow& r : screen.rows()) out << r.chequeNumber;
         out.sort();

@@ -77,8 +77,7 @@ private Q_SLOTS:
                 const auto empties = shown->findChildren<QWidget*>("voidListEmpty");
                 return std::any_of(empties.begin(), empties.end(), [](QWidget* w) { return w->isVisible(); });
             };
-            QTest::qWaitFor(emptyShown, 5000);
-            loaded = emptyShown();
+            loaded = QTest::qWaitFor(emptyShown, 5000);
             shown->close();
         });
         QAction* entry = menu.button()->menu()->findChild<QAction*>(action);

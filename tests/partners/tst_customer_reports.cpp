@@ -75,11 +75,11 @@ struct Line {
 };
 
 struct Header {
-    QString date;
+    QString date{};
     double total = 0;
     QString paymentType = QStringLiteral("cash");
     QString status = QStringLiteral("posted");
-    QString notes;
+    QString notes{};
     double taxPercent = 0;
     int totalsFormat = 1;
     double lineSubtotal = 0;

@@ -205,8 +205,8 @@ private slots:
                 QVERIFY2(all[i + 7].yMin > all[i + 6].yMax - 1, "the item line runs into the next line");
             }
         }
-        for (const QString& amount : {"500.00", "560.00", "360.00", "330.00", "230.00", "29-02-2024", "15-03-2024"}) {
-            QVERIFY2(text.contains(amount), qPrintable(amount + " missing in " + text));
+        for (const char* amount : {"500.00", "560.00", "360.00", "330.00", "230.00", "29-02-2024", "15-03-2024"}) {
+            QVERIFY2(text.contains(amount), qPrintable(QString::fromUtf8(amount) + " missing in " + text));
         }
         const QStringList words = english ? QStringList{"Detailed", "customer", "Omar", "Credit", "Debit", "Balance",
                                                         "brought", "Total", "01-03-2024", "31-03-2024"}

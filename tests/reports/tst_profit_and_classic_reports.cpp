@@ -89,7 +89,9 @@ std::unique_ptr<ClassicReportsScreen> classicShown(ReportTestShop& shop, Classic
     auto screen = std::make_unique<ClassicReportsScreen>(shop.service(), inputs);
     screen->resize(size);
     screen->show();
-    QTest::qWaitFor([&] { return !screen->isLoading(); }, 10000);
+    if (!QTest::qWaitFor([&] { return !screen->isLoading(); }, 10000)) {
+        qWarning("the classic reports did not finish loading");
+    }
     return screen;
 }
 } // namespace

@@ -6,6 +6,7 @@
 // emptied when the session changes or the data are replaced), and a random
 // sequence of documents whose model equals the sums over the stored rows.
 #include "core/change_notices.h"
+#include "foundation/local_timestamp.h"
 #include "core/domain_context.h"
 #include "foundation/money_rounding.h"
 #include "foundation/zorv_payment_types.h"
@@ -150,7 +151,7 @@ private slots:
     void topProductsOfThePeriod() {
         ReportTestShop shop;
         QStringList ids;
-        for (const QString& name : {"Fig", "Date", "Bean", "Apple", "Corn", "Egg"}) {
+        for (const char* name : {"Fig", "Date", "Bean", "Apple", "Corn", "Egg"}) {
             ids << shop.product(name, 1, 100);
         }
         const QString frozen = shop.product("Ice", 1, 100, true);
@@ -224,7 +225,7 @@ private slots:
         QTEST(p.previous().from(), "previousFrom");
         QTEST(p.previous().to(), "previousTo");
         QTEST(int(p.days().size()), "days");
-        QCOMPARE(ReportPeriod::isoDayStart(from), from.toString("yyyy-MM-dd") + "T00:00:00.000");
+        QCOMPARE(LocalTimestamp::dayStart(from), from.toString("yyyy-MM-dd") + "T00:00:00.000");
     }
 
     void toBeforeFromLeavesOnlyTheBalances() {
@@ -438,7 +439,7 @@ private slots:
         const StoreMovementDashboard d = shop.service().reports().storeMovementSummaryBetween(from, to, 10);
 
         // The same figures from the stored rows, added up here.
-        const QString s = ReportPeriod::isoDayStart(from), e = ReportPeriod::isoDayEnd(to);
+        const QString s = LocalTimestamp::dayStart(from), e = LocalTimestamp::dayEnd(to);
         const auto inPeriod = [&](const QString& date) { return date >= s && date <= e; };
         double totalSales = 0, discounts = 0, lines = 0, gross = 0;
         qint64 invoices = 0;

@@ -142,7 +142,8 @@ private Q_SLOTS:
         // A library's own text and an error of unknown kind read as the
         // general sentence, in the interface language.
         try {
-            (void)nlohmann::json::parse("{oops");
+            const auto parsed = nlohmann::json::parse("{oops");
+            Q_UNUSED(parsed);
             QFAIL("parsed");
         } catch (const nlohmann::json::exception& e) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("json.exception"));

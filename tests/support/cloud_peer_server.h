@@ -103,8 +103,8 @@ protected:
 private:
     struct Answer {
         int status = 200;
-        OrderedJson json;
-        std::optional<QByteArray> raw; // sent as is (a download)
+        OrderedJson json{};
+        std::optional<QByteArray> raw{}; // sent as is (a download)
     };
     std::optional<Answer> routeSubscriber(const Request& r);
     Answer route(const Request& r);

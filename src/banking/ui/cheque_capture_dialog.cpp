@@ -36,7 +36,7 @@ using L = AppLocalizations;
 namespace {
 const int kOffsets[] = {0, 7, 15, 30, 60};
 
-QDateTime dayOf(const QDateTime& t) { return QDateTime(t.date(), QTime(0, 0)); }
+QDateTime dayOf(const QDateTime& t) { return t.date().startOfDay(); }
 
 } // namespace
 
@@ -454,13 +454,13 @@ void ChequeCaptureDialog::setAmountText(const QString& text) { _amountField->set
 
 void ChequeCaptureDialog::pickIssueDay(const QDate& day) {
     const int offset = std::max(0, _dueOffset());
-    _issue = QDateTime(day, QTime(0, 0));
+    _issue = day.startOfDay();
     _due = _issue.addDays(offset);
     _refreshDates();
 }
 
 void ChequeCaptureDialog::pickDueDay(const QDate& day) {
-    _due = QDateTime(day, QTime(0, 0));
+    _due = day.startOfDay();
     if (_due.date() < _issue.date()) {
         _issue = _due;
     }

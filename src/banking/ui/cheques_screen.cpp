@@ -37,7 +37,7 @@ using L = AppLocalizations;
 using Chip = ChequeRegisterFilter::Chip;
 
 namespace {
-QString chequeDay(const QDate& d) { return UiDateTimeFormat::formatCalendarDate(QDateTime(d, QTime(0, 0))); }
+QString chequeDay(const QDate& d) { return UiDateTimeFormat::formatCalendarDate(d.startOfDay()); }
 QColor statusColor(const QString& status) { return ChequeDetailDialog::statusColor(status); }
 } // namespace
 

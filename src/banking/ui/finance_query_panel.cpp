@@ -30,7 +30,7 @@
 using L = AppLocalizations;
 
 namespace {
-QString day(const QDate& d) { return UiDateTimeFormat::formatCalendarDate(QDateTime(d, QTime(0, 0))); }
+QString day(const QDate& d) { return UiDateTimeFormat::formatCalendarDate(d.startOfDay()); }
 } // namespace
 
 FinanceQueryPanel::FinanceQueryPanel(AccountingService& service, QWidget* parent) : QWidget(parent), _service(service) {

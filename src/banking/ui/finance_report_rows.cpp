@@ -33,7 +33,7 @@ QDate FinanceReportRows::storedDay(const QString& stored) {
 
 QString FinanceReportRows::calendarDate(const QString& stored) {
     const QDate day = storedDay(stored);
-    return day.isValid() ? UiDateTimeFormat::formatCalendarDate(QDateTime(day, QTime(0, 0))) : QString();
+    return day.isValid() ? UiDateTimeFormat::formatCalendarDate(day.startOfDay()) : QString();
 }
 
 QString FinanceReportRows::chequeStatusLabel(const QString& status) {

@@ -393,7 +393,7 @@ void CashMovementDialog::runLoad(int number) {
         CashBook& book = _service.cash().book();
         const double opening = book.cashBalanceBefore(_from);
         const CashPeriodSummary period =
-            book.cashPeriodSummary(QDateTime(_from, QTime(0, 0)), 0, QDateTime(_to.addDays(1), QTime(0, 0)));
+            book.cashPeriodSummary(_from.startOfDay(), 0, _to.addDays(1).startOfDay());
         auto rows = book.cashMovementRowsPage(_from, _to, std::nullopt, kPageRows);
         const double current = book.cashBalance();
         const AppUserSession session = _service.context().requireSession();

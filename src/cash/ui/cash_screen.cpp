@@ -565,7 +565,7 @@ bool CashScreen::saveNew(const CashMovementForm::Values& v) {
     in.referenceType = QStringLiteral("manual");
     in.referenceId = UuidText::v4();
     const QDateTime now = LocalTimestamp::currentDateTime();
-    in.transactionDate = v.day == now.date() ? now : QDateTime(v.day, QTime(0, 0));
+    in.transactionDate = v.day == now.date() ? now : v.day.startOfDay();
     try {
         _service.cash().book().addCashTransaction(in);
     } catch (const std::exception& e) {

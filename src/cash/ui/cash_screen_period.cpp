@@ -6,18 +6,20 @@
 
 std::pair<QDateTime, QDateTime> CashScreenPeriod::range(Period period, const QDate& today, const QDate& customFrom,
                                                         const QDate& customTo) {
-    const QDateTime end(today.addDays(1), QTime(0, 0));
+    // startOfDay is the day's first instant even when its clocks skip
+    // midnight; the services write it back as the day's stored start.
+    const QDateTime end = today.addDays(1).startOfDay();
     switch (period) {
     case Period::All:
-        return {QDateTime(QDate(2020, 1, 1), QTime(0, 0)), end};
+        return {QDate(2020, 1, 1).startOfDay(), end};
     case Period::Today:
-        return {QDateTime(today, QTime(0, 0)), end};
+        return {today.startOfDay(), end};
     case Period::Week:
-        return {QDateTime(today.addDays(-6), QTime(0, 0)), end};
+        return {today.addDays(-6).startOfDay(), end};
     case Period::Month:
-        return {QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0)), end};
+        return {QDate(today.year(), today.month(), 1).startOfDay(), end};
     case Period::Custom:
-        return {QDateTime(customFrom, QTime(0, 0)), QDateTime(customTo.addDays(1), QTime(0, 0))};
+        return {customFrom.startOfDay(), customTo.addDays(1).startOfDay()};
     }
     return {end, end};
 }

@@ -111,7 +111,7 @@ void ExpenseForm::chooseMethod(const QString& code) {
     refreshChips();
 }
 void ExpenseForm::setDay(const QDate& day) {
-    _date = QDateTime(day, QTime(0, 0));
+    _date = day.startOfDay();
     refreshChips();
 }
 

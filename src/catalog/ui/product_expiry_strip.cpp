@@ -78,7 +78,7 @@ void ProductExpiryStrip::_refresh() {
     _caption->setText(L::invProductExpiryDate() + QLatin1Char(' '));
     _clear->setToolTip(L::invProductExpiryClear());
     _clear->setVisible(_date.has_value());
-    const QString text = _date ? UiDateTimeFormat::formatCalendarDate(QDateTime(*_date, QTime(0, 0)))
+    const QString text = _date ? UiDateTimeFormat::formatCalendarDate((*_date).startOfDay())
                                : L::invProductExpiryNone();
     // Cut with an ellipsis when the strip is too narrow.
     _value->setText(text);

@@ -11,13 +11,13 @@ class PostingContext;
 // One line handed to the invoice document service: quantity and price (the
 // unit cost on purchases) in the product's base unit.
 struct InvoiceDraftLine {
-    QString lineId;
-    QString productId;
+    QString lineId{};
+    QString productId{};
     double quantity = 0;
     double unitPrice = 0;
     // The unit the line was typed in: its label (none for the base unit)
     // and how many base units one of it holds.
-    std::optional<QString> entryUnitName;
+    std::optional<QString> entryUnitName{};
     double toBaseFactor = 1;
 };
 

@@ -61,7 +61,7 @@ AuditLogScreen::AuditLogScreen(AccountingService& service, QWidget* parent) : QD
     setObjectName(QStringLiteral("auditLogScreen"));
     setWindowTitle(LH::auditLogTitle());
     const QDateTime now = LocalTimestamp::currentDateTime();
-    _filter.from = QDateTime(now.date(), QTime(0, 0)).addSecs(-2592000).date();
+    _filter.from = now.date().startOfDay().addSecs(-2592000).date();
     _filter.to = now.date();
     _loader = [&service](const Filter& f) {
         Loaded out;

@@ -236,8 +236,8 @@ void QueriesScreen::showDashboard() {
         return;
     }
     StoreMovementSummaryPage::Config config;
-    config.from = QDateTime(_from, QTime(0, 0));
-    config.to = QDateTime(_to, QTime(0, 0));
+    config.from = _from.startOfDay();
+    config.to = _to.startOfDay();
     config.taxPercent = _inputs.taxPercent;
     config.currencyCode = _inputs.currencyCode;
     config.openRelated = [this](const QString& title, const QDate& from, const QDate& to,

@@ -30,11 +30,11 @@ class QueriesScreen : public QDialog {
 public:
     struct Inputs {
         double taxPercent = 0;
-        QString currencyCode;
+        QString currencyCode{};
         bool openClassicReportsOnStart = false;
         // What a tap on an invoice of the invoice browser opens.
-        std::function<void(const QString& invoiceId)> onOpenSaleInvoice;
-        std::function<void(const QString& invoiceId)> onOpenPurchaseInvoice;
+        std::function<void(const QString& invoiceId)> onOpenSaleInvoice{};
+        std::function<void(const QString& invoiceId)> onOpenPurchaseInvoice{};
     };
     using ReportOpener = std::function<void(const QString& title, const QDate& from, const QDate& to)>;
     using DayPicker = std::function<std::optional<QDate>(QWidget*, const QDate& current)>;

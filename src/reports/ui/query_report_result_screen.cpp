@@ -36,7 +36,7 @@ QString isolatedDates(const QString& text) {
     return out;
 }
 
-QueryReportResultScreen::PdfOutput previewOutput() {
+QueryReportResultScreen::PdfOutput resultPreviewOutput() {
     return [](QWidget* parent, const QByteArray& pdf, const QString& title) {
         QtPdfPrintService printer(parent);
         DesktopPdfShare share(DesktopUrlOpener::instance());
@@ -51,7 +51,7 @@ QueryReportResultScreen::PdfOutput previewOutput() {
 } // namespace
 
 QueryReportResultScreen::PdfOutput& QueryReportResultScreen::pdfOutput() {
-    static PdfOutput out = previewOutput();
+    static PdfOutput out = resultPreviewOutput();
     return out;
 }
 

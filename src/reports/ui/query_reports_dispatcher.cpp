@@ -208,8 +208,8 @@ QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, Account
     case Kind::StoreMovementDashboard: {
         // Opened by its title there is no host to open a figure's report.
         StoreMovementSummaryPage::Config config;
-        config.from = QDateTime(request.from, QTime(0, 0));
-        config.to = QDateTime(request.to, QTime(0, 0));
+        config.from = request.from.startOfDay();
+        config.to = request.to.startOfDay();
         config.taxPercent = request.taxPercent;
         config.currencyCode = request.currencyCode;
         return new StoreMovementSummaryPage(service, std::move(config));

@@ -14,21 +14,21 @@ class QWidget;
 // What a host asks for: a catalogue title, the period and the host's
 // options.
 struct QueryReportRequest {
-    QString title;
-    QDate from;
-    QDate to;
+    QString title{};
+    QDate from{};
+    QDate to{};
     double taxPercent = 0;
-    QString currencyCode;
+    QString currencyCode{};
     bool embeddedHideAppBar = false;
-    std::function<void()> onEmbeddedClose;
-    std::optional<QString> initialWarehouseId;
+    std::function<void()> onEmbeddedClose{};
+    std::optional<QString> initialWarehouseId{};
     bool useInitialWarehouseDirectly = false;
-    std::optional<QString> paymentTypeFilter;
-    std::optional<QString> preselectedSupplierId;
+    std::optional<QString> paymentTypeFilter{};
+    std::optional<QString> preselectedSupplierId{};
     // What a tap on an invoice of the invoice browser runs; none: the cards
     // are not tappable.
-    std::function<void(const QString& invoiceId)> onOpenSaleInvoiceForEdit;
-    std::function<void(const QString& invoiceId)> onOpenPurchaseInvoiceForEdit;
+    std::function<void(const QString& invoiceId)> onOpenSaleInvoiceForEdit{};
+    std::function<void(const QString& invoiceId)> onOpenPurchaseInvoiceForEdit{};
 };
 
 // Where a title led: a screen of its own, a table report, an inventory

@@ -39,7 +39,7 @@
 using L = AppLocalizations;
 
 namespace {
-QuerySalesInvoicesScreen::PdfOutput previewOutput() {
+QuerySalesInvoicesScreen::PdfOutput invoicesPreviewOutput() {
     return [](QWidget* parent, const QByteArray& pdf, const QString& title) {
         QtPdfPrintService printer(parent);
         DesktopPdfShare share(DesktopUrlOpener::instance());
@@ -58,7 +58,7 @@ QToolButton* barButton(QWidget* parent, const QString& name, const QString& text
 } // namespace
 
 QuerySalesInvoicesScreen::PdfOutput& QuerySalesInvoicesScreen::pdfOutput() {
-    static PdfOutput out = previewOutput();
+    static PdfOutput out = invoicesPreviewOutput();
     return out;
 }
 

@@ -7,7 +7,7 @@ namespace {
 // written out in the update rather than read from excluded.products:
 // SQLite's table rename rewrites "excluded" in a trigger into the table's
 // name.
-QString share(const QString& row, int sign) {
+QString productCountShare(const QString& row, int sign) {
     return QStringLiteral("INSERT INTO branchProductCounts (organizationId, branchId, products) SELECT "
                           "%1.organizationId, %1.branchId, %2 WHERE %1.organizationId IS NOT NULL AND %1.branchId IS "
                           "NOT NULL ON CONFLICT(organizationId, branchId) DO UPDATE SET products = products + %2;")
@@ -24,14 +24,14 @@ void BranchProductCountSchema::create(QSqlDatabase& db) {
                             "PRIMARY KEY (organizationId, branchId)) WITHOUT ROWID");
     SchemaColumns::exec(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_products_count_insert AFTER INSERT ON "
                                            "products BEGIN %1 END")
-                                .arg(share(QStringLiteral("NEW"), 1)));
+                                .arg(productCountShare(QStringLiteral("NEW"), 1)));
     SchemaColumns::exec(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_products_count_delete AFTER DELETE ON "
                                            "products BEGIN %1 END")
-                                .arg(share(QStringLiteral("OLD"), -1)));
+                                .arg(productCountShare(QStringLiteral("OLD"), -1)));
     SchemaColumns::exec(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_products_count_update AFTER UPDATE OF "
                                            "organizationId, branchId ON products WHEN OLD.organizationId IS NOT "
                                            "NEW.organizationId OR OLD.branchId IS NOT NEW.branchId BEGIN %1 %2 END")
-                                .arg(share(QStringLiteral("OLD"), -1), share(QStringLiteral("NEW"), 1)));
+                                .arg(productCountShare(QStringLiteral("OLD"), -1), productCountShare(QStringLiteral("NEW"), 1)));
     rebuild(db);
 }
 

@@ -80,10 +80,6 @@ QString triggerName(const Source& s, const char* event) {
     return QStringLiteral("trg_%1_totals_%2").arg(QLatin1String(s.table), QLatin1String(event));
 }
 
-bool tableExists(QSqlDatabase& db, const char* table) {
-    return !SchemaColumns::columns(db, QString::fromLatin1(table)).isEmpty();
-}
-
 void fillInto(QSqlDatabase& db, const Source& s, bool daily) {
     const QString row = QString::fromLatin1(s.table);
     QStringList columns{QStringLiteral("organizationId"), QStringLiteral("branchId")};
@@ -109,9 +105,9 @@ void fillInto(QSqlDatabase& db, const Source& s, bool daily) {
                                      named(s.counted, row), groups, key, updates.join(QStringLiteral(", "))));
 }
 
-void fill(QSqlDatabase& db) {
+void fillBranchTotals(QSqlDatabase& db) {
     for (const Source& s : sources()) {
-        if (!tableExists(db, s.table)) {
+        if (!SchemaColumns::hasTable(db, s.table)) {
             continue;
         }
         if (s.dateColumn) {
@@ -137,7 +133,7 @@ void BranchTotalsSchema::create(QSqlDatabase& db) {
                             "stockValue REAL NOT NULL DEFAULT 0, "
                             "PRIMARY KEY (organizationId, branchId)) WITHOUT ROWID");
     for (const Source& s : sources()) {
-        if (!tableExists(db, s.table)) {
+        if (!SchemaColumns::hasTable(db, s.table)) {
             continue;
         }
         const QString table = QString::fromLatin1(s.table);
@@ -161,12 +157,12 @@ void BranchTotalsSchema::create(QSqlDatabase& db) {
 }
 
 void BranchTotalsSchema::rebuild(QSqlDatabase& db) {
-    if (!tableExists(db, "branchDailyTotals") || !tableExists(db, "branchTotals")) {
+    if (!SchemaColumns::hasTable(db, "branchDailyTotals") || !SchemaColumns::hasTable(db, "branchTotals")) {
         return; // a file from before the kept totals
     }
     SchemaColumns::exec(db, "DELETE FROM branchDailyTotals");
     SchemaColumns::exec(db, "DELETE FROM branchTotals");
-    fill(db);
+    fillBranchTotals(db);
 }
 
 bool BranchTotalsSchema::isKeptTable(const QString& table) {

@@ -40,7 +40,7 @@ QString customerCounts(const QString& row) {
 // invoice's month and year, when its invoice counts. The share is written
 // in the update rather than read from excluded.column: SQLite's table
 // rename rewrites "excluded" in a trigger into the table's name.
-QString itemShare(const QString& row, int sign) {
+QString customerItemShare(const QString& row, int sign) {
     const QString lines = customerShare(QStringLiteral("1"), sign);
     const QString revenue = customerShare(QStringLiteral("COALESCE(%1.lineTotal, 0)").arg(row), sign);
     return QStringLiteral("INSERT INTO customerSalesTotals (%1, invoices, total, lines, revenue) SELECT %2, 0, 0, %3, "
@@ -53,7 +53,7 @@ QString itemShare(const QString& row, int sign) {
 // Adds or takes back the share of one invoice row (written, voided, moved
 // to another day, branch or customer, its total changed, deleted): the
 // invoice itself and the sums of its items.
-QString invoiceShare(const QString& row, int sign) {
+QString customerInvoiceShare(const QString& row, int sign) {
     const QString ofInvoice = QStringLiteral("FROM salesInvoiceItems it WHERE it.invoiceId = %1.id").arg(row);
     const QString invoices = customerShare(QStringLiteral("1"), sign);
     const QString total = customerShare(QStringLiteral("COALESCE(%1.total, 0)").arg(row), sign);
@@ -122,21 +122,21 @@ void CustomerSalesTotalsSchema::create(QSqlDatabase& db) {
     if (customerTableExists(db, "salesInvoiceItems")) {
         const QString t = QStringLiteral("salesInvoiceItems");
         customerTrigger(db, QStringLiteral("trg_salesInvoiceItems_customer_sales_insert"), QStringLiteral("INSERT"), t,
-                        {}, itemShare(QStringLiteral("NEW"), 1));
+                        {}, customerItemShare(QStringLiteral("NEW"), 1));
         customerTrigger(db, QStringLiteral("trg_salesInvoiceItems_customer_sales_delete"), QStringLiteral("DELETE"), t,
-                        {}, itemShare(QStringLiteral("OLD"), -1));
+                        {}, customerItemShare(QStringLiteral("OLD"), -1));
         const QStringList watched{QStringLiteral("invoiceId"), QStringLiteral("lineTotal")};
         customerTrigger(db, QStringLiteral("trg_salesInvoiceItems_customer_sales_update"),
                         QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", ")), t, customerChanged(watched),
-                        itemShare(QStringLiteral("OLD"), -1) + QLatin1Char(' ') + itemShare(QStringLiteral("NEW"), 1));
+                        customerItemShare(QStringLiteral("OLD"), -1) + QLatin1Char(' ') + customerItemShare(QStringLiteral("NEW"), 1));
     }
     if (customerTableExists(db, "salesInvoices")) {
         const QString t = QStringLiteral("salesInvoices");
         // Items written before their invoice count from when it arrives.
         customerTrigger(db, QStringLiteral("trg_salesInvoices_customer_sales_insert"), QStringLiteral("INSERT"), t, {},
-                        invoiceShare(QStringLiteral("NEW"), 1));
+                        customerInvoiceShare(QStringLiteral("NEW"), 1));
         customerTrigger(db, QStringLiteral("trg_salesInvoices_customer_sales_delete"), QStringLiteral("DELETE"), t, {},
-                        invoiceShare(QStringLiteral("OLD"), -1));
+                        customerInvoiceShare(QStringLiteral("OLD"), -1));
         const QStringList watched{QStringLiteral("id"),         QStringLiteral("organizationId"),
                                   QStringLiteral("branchId"),   QStringLiteral("invoiceDate"),
                                   QStringLiteral("customerId"), QStringLiteral("total"),
@@ -151,8 +151,8 @@ void CustomerSalesTotalsSchema::create(QSqlDatabase& db) {
         customerTrigger(db, QStringLiteral("trg_salesInvoices_customer_sales_update"),
                         QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", ")), t,
                         customerChanged(placed) + QStringLiteral(" OR ") + countChanged,
-                        invoiceShare(QStringLiteral("OLD"), -1) + QLatin1Char(' ') +
-                            invoiceShare(QStringLiteral("NEW"), 1));
+                        customerInvoiceShare(QStringLiteral("OLD"), -1) + QLatin1Char(' ') +
+                            customerInvoiceShare(QStringLiteral("NEW"), 1));
     }
     rebuild(db);
 }

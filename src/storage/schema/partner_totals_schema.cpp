@@ -17,10 +17,6 @@ struct InvoiceSource {
 const InvoiceSource kInvoiceSources[] = {{"salesInvoices", "customerId", "customer"},
                                          {"purchaseInvoices", "supplierId", "supplier"}};
 
-bool tableExists(QSqlDatabase& db, const char* table) {
-    return !SchemaColumns::columns(db, QString::fromLatin1(table)).isEmpty();
-}
-
 QString signedShare(const QString& value, int sign) {
     return (sign < 0 ? QStringLiteral("-(%1)") : QStringLiteral("(%1)")).arg(value);
 }
@@ -175,8 +171,8 @@ QString anyChanged(const QStringList& columns) {
     return changed.join(QStringLiteral(" OR "));
 }
 
-void fill(QSqlDatabase& db) {
-    if (tableExists(db, "partnerLedger")) {
+void fillPartnerTotals(QSqlDatabase& db) {
+    if (SchemaColumns::hasTable(db, "partnerLedger")) {
         SchemaColumns::exec(db, QStringLiteral(
                                     "INSERT INTO partnerTotals (%1, due, debit, credit) SELECT %1, SUM(amountSigned), "
                                     "SUM(CASE WHEN amountSigned > 0 THEN amountSigned ELSE 0 END), SUM(CASE WHEN "
@@ -186,7 +182,7 @@ void fill(QSqlDatabase& db) {
                                     .arg(kKey));
     }
     for (const InvoiceSource& s : kInvoiceSources) {
-        if (!tableExists(db, s.table)) {
+        if (!SchemaColumns::hasTable(db, s.table)) {
             continue;
         }
         SchemaColumns::exec(
@@ -198,7 +194,7 @@ void fill(QSqlDatabase& db) {
                     .arg(kKey, QLatin1String(s.kind), QLatin1String(s.partnerColumn), QLatin1String(s.table)));
     }
     for (const DeferredSource& d : kDeferredSources) {
-        if (!tableExists(db, "partnerLedger") || !tableExists(db, d.table) || !tableExists(db, d.itemsTable)) {
+        if (!SchemaColumns::hasTable(db, "partnerLedger") || !SchemaColumns::hasTable(db, d.table) || !SchemaColumns::hasTable(db, d.itemsTable)) {
             continue;
         }
         const QString items = hasItems(d, QStringLiteral("l.referenceId"));
@@ -229,12 +225,12 @@ void PartnerTotalsSchema::create(QSqlDatabase& db) {
                                       QStringLiteral("REAL NOT NULL DEFAULT 0"));
     SchemaColumns::addColumnIfMissing(db, QStringLiteral("partnerTotals"), QStringLiteral("deferredOpening"),
                                       QStringLiteral("REAL NOT NULL DEFAULT 0"));
-    if (tableExists(db, "partnerLedger")) {
+    if (SchemaColumns::hasTable(db, "partnerLedger")) {
         const QString t = QStringLiteral("partnerLedger");
         const auto share = [&db](const QString& row, int sign) {
             QString body = ledgerShare(row, sign);
             for (const DeferredSource& d : kDeferredSources) {
-                if (tableExists(db, d.table) && tableExists(db, d.itemsTable)) {
+                if (SchemaColumns::hasTable(db, d.table) && SchemaColumns::hasTable(db, d.itemsTable)) {
                     body += QLatin1Char(' ') + ledgerSplitShare(d, row, sign);
                 }
             }
@@ -258,7 +254,7 @@ void PartnerTotalsSchema::create(QSqlDatabase& db) {
                 share(QStringLiteral("OLD"), -1) + QLatin1Char(' ') + share(QStringLiteral("NEW"), 1));
     }
     for (const DeferredSource& d : kDeferredSources) {
-        if (!tableExists(db, d.table) || !tableExists(db, d.itemsTable) || !tableExists(db, "partnerLedger")) {
+        if (!SchemaColumns::hasTable(db, d.table) || !SchemaColumns::hasTable(db, d.itemsTable) || !SchemaColumns::hasTable(db, "partnerLedger")) {
             continue;
         }
         const QString table = QString::fromLatin1(d.table);
@@ -294,7 +290,7 @@ void PartnerTotalsSchema::create(QSqlDatabase& db) {
                     QStringLiteral(" AND ") + firstNew + QLatin1Char(';'));
     }
     for (const InvoiceSource& s : kInvoiceSources) {
-        if (!tableExists(db, s.table)) {
+        if (!SchemaColumns::hasTable(db, s.table)) {
             continue;
         }
         const QString t = QString::fromLatin1(s.table);
@@ -316,11 +312,11 @@ void PartnerTotalsSchema::create(QSqlDatabase& db) {
 }
 
 void PartnerTotalsSchema::rebuild(QSqlDatabase& db) {
-    if (!tableExists(db, "partnerTotals")) {
+    if (!SchemaColumns::hasTable(db, "partnerTotals")) {
         return; // a file from before the kept figures
     }
     SchemaColumns::exec(db, "DELETE FROM partnerTotals");
-    fill(db);
+    fillPartnerTotals(db);
 }
 
 bool PartnerTotalsSchema::isKeptTable(const QString& table) { return table == QLatin1String("partnerTotals"); }

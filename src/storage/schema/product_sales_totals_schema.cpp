@@ -27,7 +27,7 @@ QString salesShare(const QString& value, int sign) {
 // month and its year, when its invoice counts. The share itself is written
 // in the update rather than read from excluded.column: SQLite's table
 // rename rewrites "excluded" in a trigger into the table's name.
-QString itemShare(const QString& row, int sign) {
+QString productItemShare(const QString& row, int sign) {
     const QString lines = salesShare(QStringLiteral("1"), sign);
     const QString quantity = salesShare(QStringLiteral("COALESCE(%1.quantity, 0)").arg(row), sign);
     const QString revenue = salesShare(QStringLiteral("COALESCE(%1.lineTotal, 0)").arg(row), sign);
@@ -45,7 +45,7 @@ QString itemShare(const QString& row, int sign) {
 // written, voided, moved to another day or warehouse, deleted): the kept
 // rows its items go to are made first, then each is changed by the sums of
 // that product's items of the invoice.
-QString invoiceShare(const QString& row, int sign) {
+QString productInvoiceShare(const QString& row, int sign) {
     const QString month = keptMonthOf(row + QStringLiteral(".invoiceDate"));
     const QString counts = QStringLiteral("%1.organizationId IS NOT NULL AND %1.branchId IS NOT NULL AND %2 IS NOT "
                                           "NULL AND %3")
@@ -115,22 +115,22 @@ void ProductSalesTotalsSchema::create(QSqlDatabase& db) {
     if (salesTableExists(db, "salesInvoiceItems")) {
         const QString t = QStringLiteral("salesInvoiceItems");
         salesTrigger(db, QStringLiteral("trg_salesInvoiceItems_product_sales_insert"), QStringLiteral("INSERT"), t, {},
-                itemShare(QStringLiteral("NEW"), 1));
+                productItemShare(QStringLiteral("NEW"), 1));
         salesTrigger(db, QStringLiteral("trg_salesInvoiceItems_product_sales_delete"), QStringLiteral("DELETE"), t, {},
-                itemShare(QStringLiteral("OLD"), -1));
+                productItemShare(QStringLiteral("OLD"), -1));
         const QStringList watched{QStringLiteral("invoiceId"), QStringLiteral("productId"), QStringLiteral("quantity"),
                                   QStringLiteral("lineTotal")};
         salesTrigger(db, QStringLiteral("trg_salesInvoiceItems_product_sales_update"),
                 QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", ")), t, salesChanged(watched),
-                itemShare(QStringLiteral("OLD"), -1) + QLatin1Char(' ') + itemShare(QStringLiteral("NEW"), 1));
+                productItemShare(QStringLiteral("OLD"), -1) + QLatin1Char(' ') + productItemShare(QStringLiteral("NEW"), 1));
     }
     if (salesTableExists(db, "salesInvoices")) {
         const QString t = QStringLiteral("salesInvoices");
         // Items written before their invoice count from when it arrives.
         salesTrigger(db, QStringLiteral("trg_salesInvoices_product_sales_insert"), QStringLiteral("INSERT"), t, {},
-                invoiceShare(QStringLiteral("NEW"), 1));
+                productInvoiceShare(QStringLiteral("NEW"), 1));
         salesTrigger(db, QStringLiteral("trg_salesInvoices_product_sales_delete"), QStringLiteral("DELETE"), t, {},
-                invoiceShare(QStringLiteral("OLD"), -1));
+                productInvoiceShare(QStringLiteral("OLD"), -1));
         const QStringList watched{QStringLiteral("id"),          QStringLiteral("organizationId"),
                                   QStringLiteral("branchId"),    QStringLiteral("invoiceDate"),
                                   QStringLiteral("invoiceStatus"), QStringLiteral("warehouseId")};
@@ -145,7 +145,7 @@ void ProductSalesTotalsSchema::create(QSqlDatabase& db) {
         salesTrigger(db, QStringLiteral("trg_salesInvoices_product_sales_update"),
                 QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", ")), t,
                 salesChanged(placed) + QStringLiteral(" OR ") + countChanged,
-                invoiceShare(QStringLiteral("OLD"), -1) + QLatin1Char(' ') + invoiceShare(QStringLiteral("NEW"), 1));
+                productInvoiceShare(QStringLiteral("OLD"), -1) + QLatin1Char(' ') + productInvoiceShare(QStringLiteral("NEW"), 1));
     }
     rebuild(db);
 }

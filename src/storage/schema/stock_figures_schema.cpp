@@ -7,7 +7,7 @@ namespace {
 // The share is written out in the update rather than read from
 // excluded.*: SQLite's table rename rewrites "excluded" in a trigger into
 // the table's name.
-QString share(const QString& row, int sign) {
+QString stockFigureShare(const QString& row, int sign) {
     const QString s = QString::number(sign);
     const QString qty = QStringLiteral("%1 * %2.stockQty").arg(s, row);
     const QString abs = QStringLiteral("%1 * ABS(%2.stockQty)").arg(s, row);
@@ -37,10 +37,10 @@ void StockFiguresSchema::create(QSqlDatabase& db) {
                             "(organizationId, branchId, categoryId, isService, isHidden, isLow)) WITHOUT ROWID");
     SchemaColumns::exec(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_products_stock_figures_insert AFTER "
                                            "INSERT ON products BEGIN %1 END")
-                                .arg(share(QStringLiteral("NEW"), 1)));
+                                .arg(stockFigureShare(QStringLiteral("NEW"), 1)));
     SchemaColumns::exec(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_products_stock_figures_delete AFTER "
                                            "DELETE ON products BEGIN %1 END")
-                                .arg(share(QStringLiteral("OLD"), -1)));
+                                .arg(stockFigureShare(QStringLiteral("OLD"), -1)));
     SchemaColumns::exec(
         db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_products_stock_figures_update AFTER UPDATE OF "
                            "organizationId, branchId, categoryId, isService, isHidden, isFrozen, stockQty, costPrice ON "
@@ -49,7 +49,7 @@ void StockFiguresSchema::create(QSqlDatabase& db) {
                            "OLD.isService IS NOT NEW.isService OR OLD.isHidden IS NOT NEW.isHidden OR OLD.isFrozen IS "
                            "NOT NEW.isFrozen OR OLD.stockQty IS NOT NEW.stockQty OR OLD.costPrice IS NOT "
                            "NEW.costPrice BEGIN %1 %2 END")
-                .arg(share(QStringLiteral("OLD"), -1), share(QStringLiteral("NEW"), 1)));
+                .arg(stockFigureShare(QStringLiteral("OLD"), -1), stockFigureShare(QStringLiteral("NEW"), 1)));
     // The stock reports' default order (value at cost, largest first, then
     // name) read straight from the index, one page at a time.
     SchemaColumns::exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_scope_report_value ON products("
