@@ -10,15 +10,16 @@
 #include "reports/period_figures_reader.h"
 #include "reports/report_period.h"
 #include "reports/reports_service.h"
+#include "storage/counted_documents.h"
 #include "storage/sql.h"
 
 namespace {
 const QString kSales = QStringLiteral(
-    "SELECT COALESCE(SUM(total), 0) FROM salesInvoices WHERE organizationId = ? AND branchId = ? "
-    "AND COALESCE(invoiceStatus, 'posted') NOT IN ('voided', 'quote')");
+    "SELECT COALESCE(SUM(total), 0) FROM salesInvoices WHERE organizationId = ? AND branchId = ? AND ") +
+                       CountedDocuments::sale();
 const QString kPurchases = QStringLiteral(
-    "SELECT COALESCE(SUM(total), 0) FROM purchaseInvoices WHERE organizationId = ? AND branchId = ? "
-    "AND COALESCE(invoiceStatus, 'posted') <> 'voided'");
+    "SELECT COALESCE(SUM(total), 0) FROM purchaseInvoices WHERE organizationId = ? AND branchId = ? AND ") +
+                           CountedDocuments::purchase();
 const QString kExpenses =
     QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM expenses WHERE organizationId = ? AND branchId = ?");
 const QString kCash = QStringLiteral(

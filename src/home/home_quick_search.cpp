@@ -3,6 +3,7 @@
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/double_text.h"
+#include "storage/counted_documents.h"
 #include "storage/sql.h"
 #include "storage/sql_like_pattern.h"
 
@@ -71,14 +72,14 @@ std::vector<QuickSearchHit> HomeQuickSearch::globalQuickSearch(const QString& in
         const QString table = sale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
         const QString partners = sale ? QStringLiteral("customers") : QStringLiteral("suppliers");
         const QString partnerColumn = sale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
-        const QString statuses = sale ? QStringLiteral("('voided', 'quote')") : QStringLiteral("('voided')");
+        const QString counted = sale ? CountedDocuments::sale(QStringLiteral("i")) : CountedDocuments::purchase(QStringLiteral("i"));
         for (const QVariantMap& r : Sql::rows(
                  db,
                  QStringLiteral("SELECT i.id, i.total, i.paymentType, i.invoiceDate, p.name AS partnerName "
                                 "FROM %1 i LEFT JOIN %2 p ON p.id = i.%3 WHERE i.organizationId = ? AND i.branchId = ? "
-                                "AND COALESCE(i.invoiceStatus, 'posted') NOT IN %4 "
+                                "AND %4 "
                                 "AND i.id LIKE ? ESCAPE '\\' ORDER BY i.invoiceDate DESC, i.id DESC LIMIT ?")
-                     .arg(table, partners, partnerColumn, statuses),
+                     .arg(table, partners, partnerColumn, counted),
                  {org, branch, pattern, kPerKind})) {
             hits.push_back({sale ? QStringLiteral("sale_invoice") : QStringLiteral("purchase_invoice"),
                             text(r.value(QStringLiteral("id"))),

@@ -9,6 +9,7 @@
 #include "printing/invoice_display_number.h"
 #include "posting/returns/return_post_db.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
+#include "storage/counted_documents.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 
@@ -256,14 +257,12 @@ std::vector<InvoiceListRow> InvoicingService::listInvoices(bool isSale, const st
     const QString partnerColumn = isSale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
     const QString partnerTable = isSale ? QStringLiteral("customers") : QStringLiteral("suppliers");
     const QString nameAlias = isSale ? QStringLiteral("customerName") : QStringLiteral("supplierName");
-    const QString excluded = isSale ? QStringLiteral("('voided', 'quote')") : QStringLiteral("('voided')");
+    const QString counted = isSale ? CountedDocuments::sale(QStringLiteral("h")) : CountedDocuments::purchase(QStringLiteral("h"));
     QString sql = QStringLiteral("SELECT h.id, h.invoiceNumber, h.invoiceDate, h.total, h.paymentType, h.") +
                   partnerColumn + QStringLiteral(", p.name AS ") + nameAlias + QStringLiteral(" FROM ") +
                   headerTable(isSale) + QStringLiteral(" h LEFT JOIN ") + partnerTable + QStringLiteral(" p ON p.id = h.") +
                   partnerColumn +
-                  QStringLiteral(" WHERE h.organizationId = ? AND h.branchId = ? AND COALESCE(h.invoiceStatus, "
-                                 "'posted') NOT IN ") +
-                  excluded;
+                  QStringLiteral(" WHERE h.organizationId = ? AND h.branchId = ? AND ") + counted;
     QVariantList binds{session.organizationId, session.branchId};
     if (partnerId) {
         sql += QStringLiteral(" AND h.") + partnerColumn + QStringLiteral(" = ?");

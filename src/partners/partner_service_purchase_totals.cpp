@@ -4,6 +4,7 @@
 #include "foundation/local_timestamp.h"
 
 #include "core/domain_context.h"
+#include "storage/counted_documents.h"
 #include "storage/sql.h"
 
 namespace {
@@ -28,9 +29,10 @@ std::vector<PurchaseTotalsRow> PartnerService::deferredPurchasesTotalsBySupplier
         QStringLiteral("SELECT COALESCE(s.name, '?') AS label, COUNT(*) AS invoicesCount, COALESCE(SUM(pi.total), 0) AS "
                        "total FROM purchaseInvoices pi LEFT JOIN suppliers s ON s.id = pi.supplierId AND "
                        "s.organizationId = pi.organizationId AND s.branchId = pi.branchId WHERE pi.organizationId = ? "
-                       "AND pi.branchId = ? AND COALESCE(pi.invoiceStatus, 'posted') != 'voided' AND pi.paymentType = "
+                       "AND pi.branchId = ? AND %1 AND pi.paymentType = "
                        "'deferred' AND pi.invoiceDate >= ? AND pi.invoiceDate <= ? GROUP BY pi.supplierId, s.name "
-                       "ORDER BY total DESC, label"),
+                       "ORDER BY total DESC, label")
+            .arg(CountedDocuments::purchase(QStringLiteral("pi"))),
         {session.organizationId, session.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)}));
 }
 
@@ -40,8 +42,8 @@ std::vector<PurchaseTotalsRow> PartnerService::purchaseTotalsByPaymentTypeBetwee
     return totalsRows(Sql::rows(
         db,
         QStringLiteral("SELECT paymentType AS label, COUNT(*) AS invoicesCount, COALESCE(SUM(total), 0) AS total FROM "
-                       "purchaseInvoices WHERE organizationId = ? AND branchId = ? AND COALESCE(invoiceStatus, "
-                       "'posted') != 'voided' AND invoiceDate >= ? AND invoiceDate <= ? GROUP BY paymentType ORDER BY "
-                       "paymentType"),
+                       "purchaseInvoices WHERE organizationId = ? AND branchId = ? AND %1 AND invoiceDate >= ? AND "
+                       "invoiceDate <= ? GROUP BY paymentType ORDER BY paymentType")
+            .arg(CountedDocuments::purchase()),
         {session.organizationId, session.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)}));
 }

@@ -5,6 +5,7 @@
 
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
+#include "storage/counted_documents.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 
@@ -56,9 +57,9 @@ std::vector<PartnerInvoiceRow> PartnerService::supplierInvoicesBetween(const QSt
     QSqlDatabase db = _context.database();
     return invoiceRows(Sql::rows(db,
                                  QStringLiteral("SELECT id, invoiceDate, total, paymentType FROM purchaseInvoices WHERE "
-                                                "organizationId = ? AND branchId = ? AND supplierId = ? AND "
-                                                "COALESCE(invoiceStatus, 'posted') != 'voided' AND invoiceDate >= ? AND "
-                                                "invoiceDate <= ? ORDER BY invoiceDate DESC"),
+                                                "organizationId = ? AND branchId = ? AND supplierId = ? AND %1 AND "
+                                                "invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC")
+                                     .arg(CountedDocuments::purchase()),
                                  {session.organizationId, session.branchId, supplierId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)}));
 }
 
@@ -139,9 +140,10 @@ std::vector<PartnerProductTotalRow> PartnerService::supplierProductTotalsBetween
                                   "quantityPurchased, COALESCE(SUM(it.lineTotal), 0) AS lineTotal FROM "
                                   "purchaseInvoiceItems it JOIN purchaseInvoices pi ON pi.id = it.invoiceId LEFT JOIN "
                                   "products p ON p.id = it.productId WHERE pi.organizationId = ? AND pi.branchId = ? AND "
-                                  "pi.supplierId = ? AND COALESCE(pi.invoiceStatus, 'posted') != 'voided' AND "
+                                  "pi.supplierId = ? AND %1 AND "
                                   "pi.invoiceDate >= ? AND pi.invoiceDate <= ? GROUP BY it.productId, p.name ORDER BY "
-                                  "productName"),
+                                  "productName")
+                       .arg(CountedDocuments::purchase(QStringLiteral("pi"))),
                    {session.organizationId, session.branchId, supplierId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)})) {
         PartnerProductTotalRow row;
         row.productId = RowColumns::text(r, QStringLiteral("productId"));

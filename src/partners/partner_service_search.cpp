@@ -3,6 +3,7 @@
 #include "partners/partner_service.h"
 
 #include "core/domain_context.h"
+#include "storage/counted_documents.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 
@@ -35,8 +36,9 @@ std::vector<PartnerRow> PartnerService::searchReturnPartners(PartnerKind kind, i
                          QStringLiteral("SELECT p.id, p.name, p.phone, COUNT(h.id) AS invoicesCount FROM ") + k.table +
                              QStringLiteral(" p JOIN ") + k.invoiceTable + QStringLiteral(" h ON h.") + k.invoiceColumn +
                              QStringLiteral(" = p.id AND h.organizationId = p.organizationId AND h.branchId = p.branchId "
-                                            "AND COALESCE(h.invoiceStatus, 'posted') NOT IN ('voided', 'quote') "
-                                            "WHERE p.organizationId = ? AND p.branchId = ? AND ") +
+                                            "AND ") +
+                             CountedDocuments::sale(QStringLiteral("h")) +
+                             QStringLiteral(" WHERE p.organizationId = ? AND p.branchId = ? AND ") +
                              live + QStringLiteral(" GROUP BY p.id ORDER BY MAX(h.invoiceDate) DESC LIMIT ?"),
                          {session.organizationId, session.branchId, k.walkInId(session.organizationId), k.walkInName,
                           cap});

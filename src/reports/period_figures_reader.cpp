@@ -3,6 +3,7 @@
 #include "cash/branch_totals.h"
 
 #include "reports/report_sql.h"
+#include "storage/counted_documents.h"
 #include "storage/sql.h"
 
 namespace {
@@ -23,11 +24,11 @@ PeriodFiguresReader::PeriodFiguresReader(QSqlDatabase db, QString organizationId
     : _db(std::move(db)), _org(std::move(organizationId)), _branch(std::move(branchId)) {}
 
 QString PeriodFiguresReader::reportableSale(const QString& alias) {
-    return QStringLiteral("COALESCE(%1.invoiceStatus, 'posted') NOT IN ('voided', 'quote')").arg(alias);
+    return CountedDocuments::sale(alias);
 }
 
 QString PeriodFiguresReader::countedPurchase(const QString& alias) {
-    return QStringLiteral("COALESCE(%1.invoiceStatus, 'posted') <> 'voided'").arg(alias);
+    return CountedDocuments::purchase(alias);
 }
 
 PeriodTotals PeriodFiguresReader::totalsBetween(const ReportPeriod& period) {

@@ -8,6 +8,7 @@
 #include "reports/product_profit_reader.h"
 #include "reports/report_lists.h"
 #include "reports/report_sql.h"
+#include "storage/counted_documents.h"
 #include "storage/database_service.h"
 #include "storage/schema/warehouse_schema.h"
 
@@ -286,11 +287,12 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
     const qsizetype soldEnd = binds.size();
     QString returned = QStringLiteral(
         "SELECT ri.productId AS productId, SUM(ri.quantity) AS q FROM %1 WHERE r.organizationId = ? AND r.branchId = ? AND r.returnDate >= ? AND r.returnDate <= ? "
-        "AND COALESCE(r.returnStatus, 'posted') <> 'voided'")
+        "AND %2")
                            .arg(productIds ? QStringLiteral("salesReturnItems ri CROSS JOIN salesReturns r ON r.id = "
                                                             "ri.returnId")
                                            : QStringLiteral("salesReturns r JOIN salesReturnItems ri ON ri.returnId = "
-                                                            "r.id"));
+                                                            "r.id"),
+                                CountedDocuments::salesReturn(QStringLiteral("r")));
     binds << org << branch << period.start() << period.end();
     if (w) {
         returned += QStringLiteral(" AND EXISTS (SELECT 1 FROM salesInvoices oi WHERE oi.id = r.originalInvoiceId AND "

@@ -9,6 +9,7 @@
 #include "reports/period_figures_reader.h"
 #include "reports/product_profit_reader.h"
 #include "reports/report_sql.h"
+#include "storage/counted_documents.h"
 #include "storage/schema/payment_kind_sql.h"
 
 #include <QVariantList>
@@ -132,9 +133,9 @@ ReportsService::PeriodBundle ReportsService::periodBundle(QSqlDatabase& db, cons
         b.counts.set(countKey,
                      r.isEmpty() ? 0 : qRound64(ReportSql::value(r.first(), QStringLiteral("n")).toDouble()));
     };
-    const QString returnsWhere = QStringLiteral(
-        "organizationId = ? AND branchId = ? AND returnDate >= ? AND returnDate <= ? AND COALESCE(returnStatus, "
-        "'posted') <> 'voided'");
+    const QString returnsWhere =
+        QStringLiteral("organizationId = ? AND branchId = ? AND returnDate >= ? AND returnDate <= ? AND ") +
+        CountedDocuments::salesReturn();
     sumAndCount(QStringLiteral("salesReturns"), QStringLiteral("total"), returnsWhere, {},
                 QStringLiteral("salesReturns"), QStringLiteral("salesReturns"));
     sumAndCount(QStringLiteral("purchaseReturns"), QStringLiteral("total"), returnsWhere, {},

@@ -1,5 +1,6 @@
 #include "storage/schema/branch_totals_schema.h"
 
+#include "storage/counted_documents.h"
 #include "storage/schema/schema_columns.h"
 
 #include <QStringList>
@@ -12,7 +13,7 @@ namespace {
 struct Source {
     const char* table;
     const char* dateColumn; // nullptr: kept for the branch only (the stock value)
-    const char* counted;
+    QString counted;
     std::vector<std::pair<const char*, const char*>> adds; // total column, value
     const char* watched;                                   // the columns an update changes the totals by
 };
@@ -20,13 +21,13 @@ struct Source {
 const std::vector<Source>& sources() {
     static const std::vector<Source> list{
         {"salesInvoices", "invoiceDate",
-         "COALESCE(R.invoiceStatus, 'posted') NOT IN ('voided', 'quote')",
+         CountedDocuments::sale(QStringLiteral("R")),
          {{"sales", "COALESCE(R.total, 0)"}},
          "organizationId, branchId, invoiceDate, invoiceStatus, total"},
-        {"purchaseInvoices", "invoiceDate", "COALESCE(R.invoiceStatus, 'posted') <> 'voided'",
+        {"purchaseInvoices", "invoiceDate", CountedDocuments::purchase(QStringLiteral("R")),
          {{"purchases", "COALESCE(R.total, 0)"}},
          "organizationId, branchId, invoiceDate, invoiceStatus, total"},
-        {"expenses", "expenseDate", "1", {{"expenses", "COALESCE(R.amount, 0)"}},
+        {"expenses", "expenseDate", QStringLiteral("1"), {{"expenses", "COALESCE(R.amount, 0)"}},
          "organizationId, branchId, expenseDate, amount"},
         {"cashTransactions", "transactionDate", "R.transactionType IN ('in', 'out')",
          {{"cashIn", "CASE WHEN R.transactionType = 'in' THEN COALESCE(R.amount, 0) ELSE 0 END"},
@@ -40,9 +41,11 @@ const std::vector<Source>& sources() {
     return list;
 }
 
-QString named(const char* expression, const QString& row) {
-    return QString::fromLatin1(expression).replace(QStringLiteral("R."), row + QLatin1Char('.'));
+QString named(QString expression, const QString& row) {
+    return expression.replace(QStringLiteral("R."), row + QLatin1Char('.'));
 }
+
+QString named(const char* expression, const QString& row) { return named(QString::fromLatin1(expression), row); }
 
 // Adds (sign +1) or takes back (sign -1) one row's share, to its day and
 // to its branch; a row outside any branch or one that does not count leaves

@@ -1,5 +1,6 @@
 #include "storage/schema/customer_sales_totals_schema.h"
 
+#include "storage/counted_documents.h"
 #include "storage/schema/product_sales_totals_schema.h"
 #include "storage/schema/schema_columns.h"
 
@@ -12,7 +13,7 @@ const QString kCustomerKey = QStringLiteral("organizationId, branchId, period, c
 // month itself, as rows k.n of a two-row list.
 const QString kCustomerPeriods = QStringLiteral("(SELECT 4 AS n UNION ALL SELECT 7 AS n) k");
 
-const QString kCustomerCounted = QStringLiteral("COALESCE(%1.invoiceStatus, 'posted') NOT IN ('voided', 'quote')");
+const QString kCustomerCounted = CountedDocuments::sale(QStringLiteral("%1"));
 
 bool customerTableExists(QSqlDatabase& db, const char* table) {
     return !SchemaColumns::columns(db, QString::fromLatin1(table)).isEmpty();

@@ -1,5 +1,6 @@
 #include "storage/schema/partner_totals_schema.h"
 
+#include "storage/counted_documents.h"
 #include "storage/schema/schema_columns.h"
 
 #include <QStringList>
@@ -30,17 +31,17 @@ struct DeferredSource {
     const char* referenceType; // the ledger's referenceType for the document
     const char* table;
     const char* itemsTable;
-    const char* counted;       // %1 is the document's alias
+    QString counted;           // %1 is the document's alias
 };
 
 const DeferredSource kDeferredSources[] = {
     {"customer", "sale", "salesInvoices", "salesInvoiceItems",
-     "COALESCE(%1.invoiceStatus, 'posted') NOT IN ('voided', 'quote')"},
-    {"supplier", "purchase", "purchaseInvoices", "purchaseInvoiceItems", "COALESCE(%1.invoiceStatus, 'posted') <> 'voided'"}};
+     CountedDocuments::sale(QStringLiteral("%1"))},
+    {"supplier", "purchase", "purchaseInvoices", "purchaseInvoiceItems", CountedDocuments::purchase(QStringLiteral("%1"))}};
 
 QString deferredCounted(const DeferredSource& s, const QString& doc) {
     return QStringLiteral("%1.paymentType = 'deferred' AND ").arg(doc) +
-           QString::fromLatin1(s.counted).arg(doc);
+           QString(s.counted).arg(doc);
 }
 
 // 1 when the document has an item line, 0 when it has none.

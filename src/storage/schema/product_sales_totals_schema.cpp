@@ -1,5 +1,6 @@
 #include "storage/schema/product_sales_totals_schema.h"
 
+#include "storage/counted_documents.h"
 #include "storage/schema/schema_columns.h"
 
 #include <QStringList>
@@ -11,7 +12,7 @@ const QString kSalesKey = QStringLiteral("organizationId, branchId, period, prod
 // month itself, as rows k.n of a two-row list.
 const QString kSalesPeriods = QStringLiteral("(SELECT 4 AS n UNION ALL SELECT 7 AS n) k");
 
-const QString kSalesCounted = QStringLiteral("COALESCE(%1.invoiceStatus, 'posted') NOT IN ('voided', 'quote')");
+const QString kSalesCounted = CountedDocuments::sale(QStringLiteral("%1"));
 
 bool salesTableExists(QSqlDatabase& db, const char* table) {
     return !SchemaColumns::columns(db, QString::fromLatin1(table)).isEmpty();
