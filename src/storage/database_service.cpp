@@ -1,6 +1,7 @@
 #include "storage/database_service.h"
 
 #include "storage/storage_messages.h"
+#include "l10n/app_localizations.h"
 #include "storage/database_file_swap.h"
 #include "platform/platform_environment.h"
 #include "storage/database_location.h"
@@ -259,6 +260,11 @@ DatabaseOpenReport DatabaseService::prepareOnCurrentThread() {
 
 QSqlDatabase DatabaseService::database() {
     QMutexLocker lock(&_mutex);
+    if (_open && QThread::currentThread() != _ownerThread) {
+        // A worker reads through a connection of its own (openThreadConnection,
+        // ReadOnlyConnection); the shared one stays on its thread.
+        throw DatabaseException(AppLocalizations::dbErrorOtherThread());
+    }
     if (!_open) {
         const QString path = resolvedPathLocked();
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -281,6 +287,7 @@ QSqlDatabase DatabaseService::database() {
         }
         _report = report;
         _open = true;
+        _ownerThread = QThread::currentThread();
         _openPath = path;
         _preparedPath.reset();
     }

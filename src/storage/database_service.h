@@ -22,6 +22,8 @@ public:
 // calls database(), the UI thread in the program). Finds the file, opens it
 // at the current schema version in WAL mode, and re-applies the runtime
 // schema patches on every database() call.
+class QThread;
+
 class DatabaseService {
 public:
     static DatabaseService& instance();
@@ -91,6 +93,9 @@ private:
 
     mutable QMutex _mutex;
     bool _open = false;
+    // The thread the shared connection was opened on; QtSql connections may
+    // not be used from any other.
+    QThread* _ownerThread = nullptr;
     QString _openPath;
     std::optional<QString> _preparedPath;
     std::optional<DatabaseOpenReport> _report;

@@ -1,5 +1,7 @@
 #include "platform/app_data_paths.h"
 #include "domain/accounting_service.h"
+#include "foundation/service_exception.h"
+#include "l10n/app_localizations.h"
 #include "storage/database_service.h"
 #include "storage/schema/database_schema.h"
 #include "support/sqlite_fixture.h"
@@ -44,6 +46,33 @@ private Q_SLOTS:
         QSqlDatabase again = DatabaseService::instance().database();
         QCOMPARE(again.connectionName(), db.connectionName());
         QCOMPARE(logText(env).count("OPEN FALLBACK"), 1);
+    }
+
+    void sharedConnectionStaysOnItsThread() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        QVERIFY(DatabaseService::instance().database().isOpen());
+        // A worker that asks for the shared connection is refused in words,
+        // instead of using a connection QtSql ties to another thread.
+        QString refusal;
+        auto future = QtConcurrent::run([&refusal]() {
+            try {
+                DatabaseService::instance().database();
+            } catch (const DatabaseException& e) {
+                refusal = e.message();
+            }
+        });
+        future.waitForFinished();
+        QCOMPARE(refusal, AppLocalizations::dbErrorOtherThread());
+        // Its own connection is the worker's way.
+        auto own = QtConcurrent::run([]() {
+            const bool open = DatabaseService::instance().openThreadConnection().isOpen();
+            DatabaseService::releaseThreadConnection();
+            return open;
+        });
+        QVERIFY(own.result());
+        QVERIFY(DatabaseService::instance().database().isOpen());
+        DatabaseService::instance().closeDatabase();
     }
 
     void preparedOnWorkerThenOpenedOnCaller() {

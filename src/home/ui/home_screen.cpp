@@ -80,6 +80,7 @@ void HomeScreen::start() {
 }
 
 HomeScreen::~HomeScreen() {
+    _diagnostics.waitForFinished();
     _watchdog->stop();
     _clockTimer->stop();
     _idleWatcher->stop();

@@ -4,6 +4,7 @@
 #include "settings/shell_store_settings.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QPointer>
 #include <QWidget>
 #include <exception>
@@ -210,6 +211,9 @@ private:
     bool _exiting = false;
     bool _watchdogFired = false;
     QString _sessionUserName = QStringLiteral("-");
+    // The start-up counts on a pool thread with a connection of their own;
+    // waited for before the screen (and the database under it) goes.
+    QFuture<void> _diagnostics;
     QString _appBarName = QStringLiteral("-");
     QString _appBarRole = QStringLiteral("guest");
     std::optional<QString> _appBarAvatarPath;

@@ -178,9 +178,9 @@ void HomeScreen::syncStartupRegistrationInBackground() {
 }
 
 void HomeScreen::afterSession(bool guestOk) {
-    // Not waited for: the counts run on a pool thread.
+    // The counts run on a pool thread; the screen waits for them when it goes.
     try {
-        DatabaseStartupDiagnostics::logInBackground(_service.databaseService(), &_service.context());
+        _diagnostics = DatabaseStartupDiagnostics::logInBackground(_service.databaseService(), &_service.context());
     } catch (const std::exception& e) {
         qWarning().noquote() << "logDatabaseStartupDiagnostics: " + QString::fromUtf8(e.what());
     }
