@@ -93,5 +93,8 @@ void SyncLogger::rotate(QSqlDatabase& db) const {
     QSqlQuery del(db);
     del.prepare(QStringLiteral("DELETE FROM sync_logs WHERE id IN (SELECT id FROM sync_logs ORDER BY created_at ASC, id ASC LIMIT ?)"));
     del.addBindValue(surplus);
-    del.exec();
+    if (!del.exec()) {
+        // The log only grows by a row until the next rotation succeeds.
+        qWarning().noquote() << QStringLiteral("[RUZIDOV_SYNC_LOG] old rows not removed: ") + del.lastError().text();
+    }
 }

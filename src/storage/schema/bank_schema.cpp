@@ -2,7 +2,6 @@
 
 #include "storage/schema/schema_columns.h"
 
-#include <QSqlQuery>
 
 namespace {
 QString accountTable(const char* table, const char* extraColumns) {
@@ -121,14 +120,9 @@ void BankSchema::ensureTables(QSqlDatabase& db) {
         {"notes", "TEXT"}, {"referenceNumber", "TEXT"}, {"partnerKind", "TEXT"}, {"partnerId", "TEXT"},
         {"partnerName", "TEXT"},
     };
-    const QStringList existing = SchemaColumns::columns(db, QStringLiteral("bank_movements"));
+    SchemaColumns::Cache cache;
     for (const Col& c : added) {
-        const QString name = QString::fromLatin1(c.name);
-        if (existing.contains(name)) {
-            continue;
-        }
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("ALTER TABLE bank_movements ADD COLUMN ") + name + QLatin1Char(' ') +
-               QString::fromLatin1(c.decl));
+        SchemaColumns::addColumnIfMissing(db, QStringLiteral("bank_movements"), QString::fromLatin1(c.name),
+                                          QString::fromLatin1(c.decl), &cache);
     }
 }

@@ -143,8 +143,9 @@ void WarehouseSchema::ensureMultiWarehouseTables(QSqlDatabase& db, QHash<QString
         SchemaColumns::addColumnIfMissing(db, QString::fromLatin1(table), QStringLiteral("warehouseId"),
                                           QStringLiteral("TEXT"), cache);
     }
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_stock_movements_warehouse ON stockMovements(warehouseId)"));
+    if (SchemaColumns::hasTable(db, "stockMovements")) {
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_stock_movements_warehouse ON stockMovements(warehouseId)");
+    }
 }
 
 void WarehouseSchema::backfillDefaultWarehousesAndProductStock(QSqlDatabase& db, bool pruneUnusedWarehouseStock) {
