@@ -542,7 +542,7 @@ private slots:
         QCOMPARE(keys, QStringList({"login", "users", "-", "settings", "-", "printer", "-", "cancel_amounts", "cancel_cash",
                                     "-", "backup", "agents", "help", "about", "program_update", "owner_feedback"}));
         QCOMPARE(titles.first(), QStringLiteral("حسابي"));
-        QCOMPARE(titles.at(4), QStringLiteral("إلغاء المبالغ"));
+        QCOMPARE(titles.at(4), QStringLiteral("إلغاء مبلغ صندوق / مصروفات"));
         QCOMPARE(titles.at(7), QStringLiteral("وكلاؤنا"));
         QCOMPARE(menu.button()->text(), QStringLiteral("إدارة النظام"));
         QSignalSpy notAvailable(&menu, &HomeAdminMenu::notAvailable);

@@ -9,6 +9,7 @@
 #include "backup/ui/backup_destination_choice_dialog.h"
 #include "backup/ui/backup_progress_dialog.h"
 #include "backup/ui/google_drive_backup_pick_dialog.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "domain/accounting_service.h"
 #include "backup/backup_service.h"
@@ -454,7 +455,7 @@ void BackupCentreFlows::showBackupCreatedDialog(const QString& path) {
 }
 
 bool BackupCentreFlows::showGoogleDriveNotFoundDialog(const QString& stamp) {
-    const QString body = L::backupGoogleDriveNotFoundBody() + QStringLiteral("\n") + googleDriveWebUrl().toString();
+    const QString body = L::backupGoogleDriveNotFoundBody(BidiText::leftToRight(googleDriveWebUrl().toString()));
     const QString answer = askChoice(
         dialogParent(), QStringLiteral("googleDriveNotFoundDialog"), QStringLiteral("drive"),
         L::backupGoogleDriveNotFoundTitle(), body,

@@ -23,17 +23,23 @@ PartnerModuleContext PartnerModuleContext::fromStoreSettings(AccountingService& 
     c.currencyCode = store.baseCurrencyCode.trimmed();
     c.decimals = int(std::clamp<qint64>(store.currencyParts, 0, 5));
     c.storeName = store.storeName;
+    c.storeLines = storeLinesOf(store);
+    return c;
+}
+
+QStringList PartnerModuleContext::storeLinesOf(const StoreSettingsBundle& store) {
     using HL = AppLocalizationsHome;
-    const auto add = [&c](const QString& value, const QString& line) {
+    QStringList lines;
+    const auto add = [&lines](const QString& value, QString (*line)(const QString&)) {
         if (!value.trimmed().isEmpty()) {
-            c.storeLines << line;
+            lines << line(value.trimmed());
         }
     };
-    add(store.storeCountry, HL::pdfStoreCountry(store.storeCountry.trimmed()));
-    add(store.storeAddress, HL::pdfStoreAddress(store.storeAddress.trimmed()));
-    add(store.storePhone, HL::pdfStorePhone(store.storePhone.trimmed()));
-    add(store.storePhoneAlt, HL::pdfStorePhoneAlt(store.storePhoneAlt.trimmed()));
-    return c;
+    add(store.storeCountry, &HL::storeLineCountry);
+    add(store.storeAddress, &HL::storeLineAddress);
+    add(store.storePhone, &HL::storeLinePhone);
+    add(store.storePhoneAlt, &HL::storeLinePhoneAlt);
+    return lines;
 }
 
 QString PartnerModuleContext::formatCell(const QVariant& value) const {

@@ -2,6 +2,7 @@
 
 #include "banking/finance_money_format.h"
 #include "printing/partner_voucher_pdf_input.h"
+#include "settings/store_settings_bundle.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,9 @@ struct PartnerModuleContext {
 
     // From the store settings file (defaults when it cannot be read).
     static PartnerModuleContext fromStoreSettings(AccountingService& service);
+    // The store's country, address, phone and other phone that are not
+    // blank, each after its Arabic label (in both languages).
+    static QStringList storeLinesOf(const StoreSettingsBundle& store);
     // A value as a money cell: none gives "-", a number or a numeric text
     // the money format, any other text unchanged.
     QString formatCell(const QVariant& value) const;
