@@ -1,6 +1,7 @@
 #include "returns/returns_desk_model.h"
 
 #include "foundation/zorv_payment_types.h"
+#include "l10n/app_localizations.h"
 #include "printing/invoice_display_number.h"
 #include "returns/returns_service.h"
 #include "storage/user_error_text.h"
@@ -29,7 +30,7 @@ ReturnsDeskModel::ReturnsDeskModel(bool isSale, Clock clock, MoneyText money)
       _reason(defaultReason()) {}
 
 QString ReturnsDeskModel::partnerPlaceholder() const {
-    return _isSale ? QStringLiteral("اختر العميل") : QStringLiteral("اختر المورد");
+    return _isSale ? AppLocalizations::rdPlaceholderSale() : AppLocalizations::rdPlaceholderPurchase();
 }
 
 std::vector<ReturnableLine> ReturnsDeskModel::filteredLines() const {
@@ -281,7 +282,7 @@ ReturnsDeskScanResult ReturnsDeskModel::scan(const QString& rawCode) {
         bump(*byBarcode.front());
         result.kind = ReturnsDeskScanResult::Kind::AddedToCart;
         result.lineKey = ReturnsDeskCart::keyOf(*byBarcode.front(), _invoiceId);
-        result.message = QStringLiteral("أُضيف إلى السلة");
+        result.message = AppLocalizations::rdAddedToCart();
         return result;
     }
     if (byBarcode.size() > 1) {
@@ -302,8 +303,8 @@ ReturnsDeskScanResult ReturnsDeskModel::scan(const QString& rawCode) {
         return result;
     }
     result.kind = ReturnsDeskScanResult::Kind::NotFound;
-    result.message = QStringLiteral("لم يُعثر على الصنف في قائمة هذا ") +
-                     (_isSale ? QStringLiteral("عميل") : QStringLiteral("مورد"));
+    result.message = AppLocalizations::rdNotInPartnerList(_isSale ? AppLocalizations::rdPartnerWordSale()
+                                                                  : AppLocalizations::rdPartnerWordPurchase());
     return result;
 }
 
@@ -315,16 +316,15 @@ std::optional<QString> ReturnsDeskModel::repeatedReturnQuestion(const std::vecto
     if (rows.empty()) {
         return std::nullopt;
     }
-    return QStringLiteral("تكرار مرتجعات لنفس الصنف (") + QString::number(rows.front().returnsCount) +
-           QStringLiteral(" خلال 30 يوماً). المتابعة؟");
+    return AppLocalizations::rdRepeatedReturns(int(rows.front().returnsCount));
 }
 
 QString ReturnsDeskModel::saveRefusal() const {
     if (_cart.isEmpty()) {
-        return QStringLiteral("لا توجد بنود للمرتجع.");
+        return AppLocalizations::rdNoLinesToSave();
     }
     if (_reason.trimmed().isEmpty()) {
-        return QStringLiteral("اختر سبب المرتجع.");
+        return AppLocalizations::rdChooseReason();
     }
     return {};
 }
@@ -361,8 +361,7 @@ ReturnsDeskSaveResult ReturnsDeskModel::save(ReturnsService& service) {
 }
 
 QString ReturnsDeskModel::successLine() const {
-    return QString::number(_savedProducts) + QStringLiteral(" صنف · ") + QString::number(_savedVouchers) +
-           QStringLiteral(" سند · ") + _money(_savedTotal);
+    return AppLocalizations::rdSavedLine(int(_savedProducts), int(_savedVouchers), _money(_savedTotal));
 }
 
 QString ReturnsDeskModel::loadReturnForEdit(ReturnsService& service, const QString& returnId) {
@@ -379,12 +378,12 @@ QString ReturnsDeskModel::loadReturnForEdit(ReturnsService& service, const QStri
         }
         if (doc.returnStatus == QLatin1String("voided")) {
             _loading = false;
-            return QStringLiteral("لا يمكن تعديل مرتجع ملغى.");
+            return AppLocalizations::rdCannotEditVoided();
         }
         const QString invoiceId = doc.originalInvoiceId.trimmed();
         if (invoiceId.isEmpty()) {
             _loading = false;
-            return QStringLiteral("لا يمكن تعديل هذا المرتجع (لا توجد فاتورة أصلية).");
+            return AppLocalizations::rdCannotEditWithoutInvoice();
         }
         const QString partnerId = doc.partnerId.trimmed();
         const QString invoiceNumber = doc.originalInvoiceNumber
@@ -421,12 +420,12 @@ QString ReturnsDeskModel::loadReturnForEdit(ReturnsService& service, const QStri
                 }
             }
             const QString unit = item.unitLabel.trimmed();
-            line.unitLabel = unit.isEmpty() ? QStringLiteral("وحدة") : unit;
+            line.unitLabel = unit.isEmpty() ? AppLocalizations::rdUnitFallback() : unit;
             loaded.putLoaded(line);
         }
         _loading = false;
         if (loaded.isEmpty()) {
-            return QStringLiteral("لا توجد بنود قابلة للتحميل من هذا المرتجع.");
+            return AppLocalizations::rdNothingToLoad();
         }
         _success = false;
         _editedReturnId = id;
@@ -457,5 +456,5 @@ QString ReturnsDeskModel::loadReturnForEdit(ReturnsService& service, const QStri
 }
 
 QString ReturnsDeskModel::loadedForEditMessage() const {
-    return QStringLiteral("تم تحميل المرتجع ") + _editedReturnNumber + QStringLiteral(" للتعديل.");
+    return AppLocalizations::rdLoadedForEdit(_editedReturnNumber);
 }

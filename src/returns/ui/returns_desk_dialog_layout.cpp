@@ -126,18 +126,15 @@ QWidget* ReturnsDeskDialog::buildHeader(QWidget* parent) {
                                     QStringLiteral("returnsDeskInsights"), accent);
     auto* close = deskIconButton(header, QStringLiteral("close"), L::rdClose(), QStringLiteral("returnsDeskClose"),
                                  colors.textMuted);
+    // The desk always has both openers (its own, or the caller's).
     connect(saved, &QToolButton::clicked, this, [this] {
         if (_savedReturnsOpener) {
             _savedReturnsOpener(*this);
-        } else {
-            snack(L::rdNotYetAvailable());
         }
     });
     connect(insights, &QToolButton::clicked, this, [this] {
         if (_insightsOpener) {
             _insightsOpener(*this);
-        } else {
-            snack(L::rdNotYetAvailable());
         }
     });
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
