@@ -139,15 +139,6 @@ FactoryResetReport DataResetService::factoryResetAllData() {
     }
     BackupOperationGuard::Lease lease;
     _context.clearSession();
-    if (_cloudSignOut) {
-        try {
-            _cloudSignOut();
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "factory reset: cloud sign-out failed:" << e.what();
-        } catch (...) {
-            qWarning().noquote() << "factory reset: cloud sign-out failed";
-        }
-    }
     FactoryResetReport report;
     report.notDeleted = AppLocalDataWiper::wipeAll();
     _context.databaseService().wipeAndRecreateDatabase();

@@ -42,12 +42,7 @@ public:
     // the owner.
     FactoryResetReport factoryResetAllData();
 
-    // Signs the cloud account out during a reset; installed by the cloud
-    // runtime. Its failure is ignored.
-    void setCloudSignOut(std::function<void()> signOut) { _cloudSignOut = std::move(signOut); }
-
 private:
     DomainContext& _context;
     IdentityService& _identity;
-    std::function<void()> _cloudSignOut;
 };

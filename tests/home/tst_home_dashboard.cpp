@@ -545,7 +545,6 @@ private slots:
         QCOMPARE(titles.at(4), QStringLiteral("إلغاء مبلغ صندوق / مصروفات"));
         QCOMPARE(titles.at(7), QStringLiteral("وكلاؤنا"));
         QCOMPARE(menu.button()->text(), QStringLiteral("إدارة النظام"));
-        QSignalSpy notAvailable(&menu, &HomeAdminMenu::notAvailable);
         QSignalSpy reloaded(&menu, &HomeAdminMenu::settingsChanged);
         // Help opens the help catalogue; the figures reload after it too.
         bool helpShown = false;
@@ -556,7 +555,6 @@ private slots:
         });
         menu.handleAction("help");
         QVERIFY(helpShown);
-        QCOMPARE(notAvailable.count(), 0);
         QCOMPARE(reloaded.count(), 1);
     }
 };

@@ -75,8 +75,6 @@ Q_SIGNALS:
     void sessionReplaced();
     // "My account": the home opens the account page or the sign-in.
     void myAccountRequested();
-    // An entry whose screen is not built yet.
-    void notAvailable();
 
 private:
     void retranslate();

@@ -62,8 +62,6 @@ void HomeScreen::buildAppBar() {
         _loadDashboard();
     });
     connect(_adminMenu, &HomeAdminMenu::myAccountRequested, this, &HomeScreen::_openMyAccount);
-    connect(_adminMenu, &HomeAdminMenu::notAvailable, this,
-            [this]() { _showNotice(AppLocalizations::homeModuleNotAvailable()); });
 
     const auto barButton = [this](const QString& name) {
         auto* b = new QToolButton(_appBar);
