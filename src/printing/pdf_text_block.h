@@ -3,7 +3,9 @@
 #include "printing/pdf_block.h"
 #include "printing/pdf_text_style.h"
 
+#include <QTextOption>
 #include <Qt>
+#include <memory>
 
 // A paragraph of shaped text (Arabic joined, runs ordered by the bidi
 // algorithm) wrapped to the width it gets. `align` is relative to the
@@ -22,15 +24,30 @@ public:
     void paint(QPainter& painter, const QRectF& area) const override;
     // Width of the longest line when not wrapped.
     double naturalWidth(QPaintDevice* device) const;
+    // The widths a column must give the text: its longest line and its
+    // longest word (what no wrap may cut), quickly measured with the font.
+    struct Extent {
+        double natural = 0;
+        double longestWord = 0;
+    };
+    Extent extent(QPaintDevice* device) const;
+    // The same text at another size; a wrapped line then breaks only
+    // between words unless `breakInsideWords`.
+    std::shared_ptr<PdfTextBlock> resized(double sizePt, bool breakInsideWords) const;
+    const PdfTextStyle& style() const { return _style; }
+    const QString& text() const { return _text; }
 
     static bool looksNumeric(const QString& text);
     // The paragraph direction of a right-to-left or a left-to-right document.
     static Qt::LayoutDirection direction(bool rtl);
 
 private:
+    QTextOption::WrapMode wrapMode() const;
+
     QString _text;
     PdfTextStyle _style;
     Qt::LayoutDirection _direction;
     Align _align;
     bool _wrap;
+    bool _breakInsideWords = true;
 };

@@ -42,7 +42,8 @@ public:
     // Dashes and the minus sign to "-", no-break space to a space, "/" to
     // "-", "(" to " - ", ")" removed, then runs of spaces to one space.
     static QString normalizePdfSymbols(const QString& text);
-    // Arabic-Indic and extended Arabic-Indic digits to 0-9.
+    // Arabic-Indic and extended Arabic-Indic digits to 0-9, and the Arabic
+    // decimal, thousands and percent signs of a number to ".", "," and "%".
     static QString normalizePdfWesternDigits(const QString& text);
     // The three above in that order: what every PDF text goes through.
     static QString pdfText(const QString& text);
@@ -95,7 +96,8 @@ public:
     // The report table as one block per row (header first), so a page
     // break falls between rows. Right to left reverses the headers, every
     // row and every summary row, so the caller's first column prints at the
-    // right edge. Equal column widths.
+    // right edge. Each column is as wide as its values need (PdfTable), the
+    // same on every page of the table.
     static QList<PdfBlockPtr> buildPdfDataTable(const PdfFont& bold, const QList<QStringList>& rows,
                                                 const PdfFont& regular, const QStringList& headers, bool rtl,
                                                 const PdfTableColors& colors = PdfTableColors(),

@@ -5,6 +5,7 @@
 #include "printing/pdf_label_value_block.h"
 #include "printing/pdf_row_block.h"
 #include "printing/pdf_rule_block.h"
+#include "printing/pdf_table.h"
 #include "printing/pdf_text_block.h"
 #include "printing/report_pdf_colors.h"
 
@@ -26,24 +27,21 @@ QStringList reversedIf(bool rtl, QStringList list) {
     return list;
 }
 
-PdfBlockPtr tableRow(const QStringList& cells, const PdfFont& bold, const PdfFont& regular, bool rtl, bool header,
-                     bool boldBody, const std::optional<QColor>& fill, const QColor& textColor,
-                     const QColor& border) {
-    QList<PdfRowBlock::Cell> row;
+std::shared_ptr<const PdfTextBlock> tableCell(const QString& text, const PdfFont& bold, const PdfFont& regular,
+                                              bool rtl, bool header, bool boldBody, const QColor& textColor) {
+    const PdfTextStyle s = header || boldBody ? ReportExportHelper::style(bold, 9.5, true, textColor)
+                                              : ReportExportHelper::style(regular, 9, false, textColor);
+    return std::make_shared<PdfTextBlock>(ReportExportHelper::pdfText(text), s, PdfTextBlock::direction(rtl));
+}
+
+PdfTable::Row tableRow(const QStringList& cells, const PdfFont& bold, const PdfFont& regular, bool rtl, bool header,
+                       bool boldBody, const std::optional<QColor>& fill, const QColor& textColor) {
+    PdfTable::Row row;
+    row.fill = fill;
     for (const QString& text : cells) {
-        PdfRowBlock::Cell cell;
-        if (boldBody) {
-            cell.content = std::make_shared<PdfTextBlock>(
-                ReportExportHelper::pdfText(text), ReportExportHelper::style(bold, 9.5, true, textColor),
-                PdfTextBlock::direction(rtl));
-        } else {
-            cell.content = ReportExportHelper::pdfDirCell(text, bold, regular, rtl, header, textColor);
-        }
-        cell.padding = QMarginsF(6, 5, 6, 5);
-        cell.fill = fill;
-        row << cell;
+        row.cells << tableCell(text, bold, regular, rtl, header, boldBody, textColor);
     }
-    return std::make_shared<PdfRowBlock>(row, PdfRowBlock::VAlign::Center, border, 0.45);
+    return row;
 }
 
 PdfBlockPtr text(const QString& t, const PdfTextStyle& s, bool rtl,
@@ -79,20 +77,19 @@ QList<PdfBlockPtr> ReportExportHelper::buildPdfDataTable(const PdfFont& bold, co
                                                          const PdfFont& regular, const QStringList& headers,
                                                          bool rtl, const TableColors& colors,
                                                          const QList<QStringList>& summaryRows) {
-    QList<PdfBlockPtr> blocks;
-    blocks << tableRow(reversedIf(rtl, headers), bold, regular, rtl, true, false, colors.headerBackground,
-                       colors.headerText, colors.border);
+    auto table = std::make_shared<PdfTable>(colors.border, 0.45);
+    table->addRow(tableRow(reversedIf(rtl, headers), bold, regular, rtl, true, false, colors.headerBackground,
+                           colors.headerText));
     for (int i = 0; i < rows.size(); ++i) {
         const std::optional<QColor> fill = i % 2 == 1 ? std::optional<QColor>(colors.rowStripe) : std::nullopt;
-        blocks << tableRow(reversedIf(rtl, rows[i]), bold, regular, rtl, false, false, fill, QColor(0, 0, 0),
-                           colors.border);
+        table->addRow(tableRow(reversedIf(rtl, rows[i]), bold, regular, rtl, false, false, fill, QColor(0, 0, 0)));
     }
     for (int i = 0; i < summaryRows.size(); ++i) {
         const bool last = i == summaryRows.size() - 1;
-        blocks << tableRow(reversedIf(rtl, summaryRows[i]), bold, regular, rtl, false, last,
-                           last ? kSummaryLast : kSummary, QColor(0, 0, 0), colors.border);
+        table->addRow(tableRow(reversedIf(rtl, summaryRows[i]), bold, regular, rtl, false, last,
+                               last ? kSummaryLast : kSummary, QColor(0, 0, 0)));
     }
-    return blocks;
+    return table->rowBlocks();
 }
 
 QByteArray ReportExportHelper::buildPdfBytes(const std::optional<QString>& emptyMessage,
