@@ -1,6 +1,7 @@
 #include "printing/pdf_text_block.h"
 
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextLayout>
@@ -106,8 +107,26 @@ bool PdfTextBlock::looksNumeric(const QString& text) {
     return number.match(text).hasMatch();
 }
 
+double PdfTextBlock::fittedSize(double width, QPaintDevice* device) const {
+    if (!_wrap || !_shrinkLongWords || _text.isEmpty()) {
+        return _style.sizePt;
+    }
+    const int dpi = device ? device->logicalDpiX() : 72;
+    if (_longestWordDpi != dpi) {
+        const double w = extent(device).longestWord;
+        // Glyph advances on the page may come out a little wider.
+        _longestWord = w > 0 ? w * 1.01 + 1.0 : 0.0;
+        _longestWordDpi = dpi;
+    }
+    if (_longestWord <= width || _longestWord <= 0) {
+        return _style.sizePt;
+    }
+    return _style.sizePt * qMax(kMinWordScale, width / _longestWord);
+}
+
 double PdfTextBlock::heightFor(double width, QPaintDevice* device) const {
-    const QFont font(_style.font(), device);
+    QFont font(_style.font(), device);
+    font.setPointSizeF(fittedSize(width, device));
     if (_text.isEmpty()) {
         return QFontMetricsF(font, device).lineSpacing() * _style.lineHeight;
     }
@@ -150,6 +169,9 @@ std::shared_ptr<PdfTextBlock> PdfTextBlock::resized(double sizePt, bool breakIns
     auto copy = std::make_shared<PdfTextBlock>(*this);
     copy->_style.sizePt = sizePt;
     copy->_breakInsideWords = breakInsideWords;
+    // The table has fitted its columns to the words already.
+    copy->_shrinkLongWords = false;
+    copy->_longestWordDpi = 0;
     return copy;
 }
 
@@ -176,7 +198,8 @@ void PdfTextBlock::paint(QPainter& painter, const QRectF& area) const {
         return;
     }
     QPaintDevice* device = painter.device();
-    const QFont font(_style.font(), device);
+    QFont font(_style.font(), device);
+    font.setPointSizeF(fittedSize(area.width(), device));
     const bool numeric = looksNumeric(QString(_text).remove(QChar(0x2066)).remove(QChar(0x2069)));
     const Qt::LayoutDirection textDirection = numeric ? Qt::LeftToRight : _direction;
     // The edge is chosen from the paragraph's direction, not the number's.

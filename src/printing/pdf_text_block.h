@@ -12,7 +12,10 @@
 // reading direction: Start is the right edge in right-to-left text. A text
 // that is only a number (digits, signs, separators, a percent) is laid out
 // left to right whatever the paragraph direction, so a minus sign stays in
-// front of its digits in Arabic documents.
+// front of its digits in Arabic documents. A token of Latin letters, digits
+// and punctuation (an amount, a date-time, an id) reads whole left to right
+// inside right-to-left text, and a word is never broken while smaller type
+// (down to kMinWordScale) lets it fit.
 class PdfTextBlock : public PdfBlock {
 public:
     enum class Align { Start, Center, End };
@@ -41,8 +44,14 @@ public:
     // The paragraph direction of a right-to-left or a left-to-right document.
     static Qt::LayoutDirection direction(bool rtl);
 
+    // A word wider than the block (a long amount or code in a narrow cell)
+    // is set in smaller type rather than broken, down to this share of the
+    // size; only a word too wide even then breaks.
+    static constexpr double kMinWordScale = 0.72;
+
 private:
     QTextOption::WrapMode wrapMode() const;
+    double fittedSize(double width, QPaintDevice* device) const;
 
     QString _text;
     PdfTextStyle _style;
@@ -50,4 +59,7 @@ private:
     Align _align;
     bool _wrap;
     bool _breakInsideWords = true;
+    bool _shrinkLongWords = true;
+    mutable double _longestWord = 0;
+    mutable int _longestWordDpi = 0;
 };

@@ -243,16 +243,14 @@ PdfBlockPtr ReportExportHelper::buildPdfThermalInvoiceLines(const PdfFont& bold,
     for (const ThermalInvoiceLine& line : lines) {
         children << text(pdfText(line.name), style(bold, 9, true, kInk, 1.2), rtl);
         children << PdfRuleBlock::space(2);
-        PdfRowBlock::Cell qtyCell;
-        qtyCell.content = text(pdfText(line.qty + QStringLiteral(" × ") + line.unitPrice),
-                               style(regular, 8.5, false, kInkSoft), rtl);
-        qtyCell.flex = 3;
-        PdfRowBlock::Cell totalCell;
-        totalCell.content = text(pdfText(line.lineTotal), style(bold, 9, true, kInk), rtl, PdfTextBlock::Align::End);
-        totalCell.flex = 2;
-        QList<PdfRowBlock::Cell> cells = rtl ? QList<PdfRowBlock::Cell>{totalCell, qtyCell}
-                                             : QList<PdfRowBlock::Cell>{qtyCell, totalCell};
-        children << std::make_shared<PdfRowBlock>(cells, PdfRowBlock::VAlign::Center);
+        // The line total keeps its whole width (a nine-digit amount on a
+        // 58 mm roll too); "qty × price" wraps beside it or goes above it.
+        auto qtyText = std::make_shared<PdfTextBlock>(pdfText(line.qty + QStringLiteral(" × ") + line.unitPrice),
+                                                      style(regular, 8.5, false, kInkSoft),
+                                                      PdfTextBlock::direction(rtl));
+        auto totalText = std::make_shared<PdfTextBlock>(pdfText(line.lineTotal), style(bold, 9, true, kInk),
+                                                        PdfTextBlock::direction(rtl), PdfTextBlock::Align::End, false);
+        children << std::make_shared<PdfLabelValueBlock>(qtyText, totalText, rtl);
         children << PdfRuleBlock::space(6) << PdfRuleBlock::rule(0.4, kRule) << PdfRuleBlock::space(4);
     }
     return std::make_shared<PdfColumnBlock>(children);
