@@ -63,7 +63,7 @@ QList<PdfTableColumns::Need> PdfTable::measure(QPaintDevice* device) const {
             if (it == seen.end()) {
                 it = seen.insert(key, cell->extent(device));
             }
-            needs[c].natural = std::max(needs[c].natural, withSlack(it->natural));
+            needs[c].natural = std::max(needs[c].natural, withSlack(row.label ? it->longestWord : it->natural));
             needs[c].longestWord = std::max(needs[c].longestWord, withSlack(it->longestWord));
         }
     }
@@ -88,7 +88,7 @@ std::shared_ptr<const PdfTextBlock> PdfTable::cellAt(qsizetype row, qsizetype co
     }
     const auto& cell = cells[column];
     const double scale = fit.scales.value(column, 1.0);
-    return cell->resized(cell->style().sizePt * scale, fit.breakInsideWords);
+    return cell->resized(cell->style().sizePt * scale, fit.breakInsideWords.value(column, false));
 }
 
 double PdfTable::rowHeight(qsizetype row, double width, QPaintDevice* device) const {

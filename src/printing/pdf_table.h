@@ -20,6 +20,9 @@ public:
     struct Row {
         QList<std::shared_ptr<const PdfTextBlock>> cells;
         std::optional<QColor> fill;
+        // A heading or a totals label: its words may go on several lines,
+        // so only its longest word claims width, never its whole length.
+        bool label = false;
     };
 
     PdfTable(QColor grid, double gridWidth = 0.45, double paddingY = 5.0);

@@ -43,6 +43,7 @@ PdfTableColumns::Fit PdfTableColumns::fit(const QList<Need>& needs, double width
     const double avail = std::max(0.0, width - double(n) * 2 * f.paddingX);
     QList<double> content(n, 0.0);
     f.scales = QList<double>(n, 1.0);
+    f.breakInsideWords = QList<bool>(n, false);
     const double allNatural = sum(naturals);
     const double allWords = sum(words);
     if (allNatural <= avail) {
@@ -69,12 +70,29 @@ PdfTableColumns::Fit PdfTableColumns::fit(const QList<Need>& needs, double width
         }
         const double floorSum = sum(atLevel(wordNeeds, 0, minScale));
         if (floorSum > avail) {
-            // Too wide even at the smallest type: squeeze, words may break.
-            f.breakInsideWords = true;
+            // Too wide even at the smallest type: the columns of single
+            // words (numbers, codes) keep their floor width and the text
+            // columns share the rest, breaking words; when the single-word
+            // columns alone do not fit, every column is squeezed.
+            double fixed = 0;
+            double textWords = 0;
+            QList<bool> single(n, false);
+            for (qsizetype i = 0; i < n; ++i) {
+                single[i] = naturals[i] <= words[i] + 0.5;
+                (single[i] ? fixed : textWords) += words[i] * minScale;
+            }
+            const bool textGives = textWords > 0 && fixed < avail;
+            const double textShare = textGives ? (avail - fixed) / textWords : 0;
             const double squeeze = floorSum > 0 ? avail / floorSum : 0;
             for (qsizetype i = 0; i < n; ++i) {
-                content[i] = words[i] * minScale * squeeze;
                 f.scales[i] = minScale;
+                if (textGives) {
+                    content[i] = words[i] * minScale * (single[i] ? 1.0 : textShare);
+                    f.breakInsideWords[i] = !single[i];
+                } else {
+                    content[i] = words[i] * minScale * squeeze;
+                    f.breakInsideWords[i] = true;
+                }
             }
         } else {
             // The widest columns come down to a common level first.

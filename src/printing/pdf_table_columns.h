@@ -7,8 +7,9 @@
 // never broken; spare room goes to every column alike. When the values do
 // not fit side by side, text columns wrap between words; when even their
 // longest words do not fit, the widest columns shrink their type, each no
-// smaller than `minScale` of its size. Only a table too wide at the floor
-// breaks words, squeezed to the width it has.
+// smaller than `minScale` of its size. Past the floor the text columns
+// share what the single-word columns leave and break their words; only when
+// the single-word columns alone are too wide is every column squeezed.
 class PdfTableColumns {
 public:
     struct Need {
@@ -19,7 +20,10 @@ public:
         QList<double> widths; // each column's share, padding included
         QList<double> scales; // the type size of each column, 1 = as set
         double paddingX = 0;  // inner padding at each side of a cell
-        bool breakInsideWords = false;
+        // Columns whose words may break: past the floor, only the text
+        // columns (never one of numbers or codes, all single words) give way.
+        QList<bool> breakInsideWords;
+        bool breaksWords() const { return breakInsideWords.contains(true); }
     };
 
     // Room between a cell's border and its text on each side, and the

@@ -78,16 +78,20 @@ QList<PdfBlockPtr> ReportExportHelper::buildPdfDataTable(const PdfFont& bold, co
                                                          bool rtl, const TableColors& colors,
                                                          const QList<QStringList>& summaryRows) {
     auto table = std::make_shared<PdfTable>(colors.border, 0.45);
-    table->addRow(tableRow(reversedIf(rtl, headers), bold, regular, rtl, true, false, colors.headerBackground,
-                           colors.headerText));
+    PdfTable::Row header = tableRow(reversedIf(rtl, headers), bold, regular, rtl, true, false,
+                                    colors.headerBackground, colors.headerText);
+    header.label = true;
+    table->addRow(std::move(header));
     for (int i = 0; i < rows.size(); ++i) {
         const std::optional<QColor> fill = i % 2 == 1 ? std::optional<QColor>(colors.rowStripe) : std::nullopt;
         table->addRow(tableRow(reversedIf(rtl, rows[i]), bold, regular, rtl, false, false, fill, QColor(0, 0, 0)));
     }
     for (int i = 0; i < summaryRows.size(); ++i) {
         const bool last = i == summaryRows.size() - 1;
-        table->addRow(tableRow(reversedIf(rtl, summaryRows[i]), bold, regular, rtl, false, last,
-                               last ? kSummaryLast : kSummary, QColor(0, 0, 0)));
+        PdfTable::Row summary = tableRow(reversedIf(rtl, summaryRows[i]), bold, regular, rtl, false, last,
+                                         last ? kSummaryLast : kSummary, QColor(0, 0, 0));
+        summary.label = true;
+        table->addRow(std::move(summary));
     }
     return table->rowBlocks();
 }

@@ -81,19 +81,22 @@ private Q_SLOTS:
         QTest::addColumn<double>("width");
         QTest::addColumn<QList<double>>("widths");
         QTest::addColumn<QList<double>>("scales");
-        QTest::addColumn<bool>("breaks");
+        QTest::addColumn<QList<bool>>("breaks");
         QTest::newRow("all fit, room shared alike")
             << QList<double>{20, 40} << QList<double>{50, 40} << 134.0 << QList<double>{72, 62} << QList<double>{1, 1}
-            << false;
+            << QList<bool>{false, false};
         QTest::newRow("text wraps, number whole")
             << QList<double>{30, 80} << QList<double>{200, 80} << 144.0 << QList<double>{52, 92}
-            << QList<double>{1, 1} << false;
+            << QList<double>{1, 1} << QList<bool>{false, false};
         QTest::newRow("widest shrinks first")
             << QList<double>{100, 40} << QList<double>{100, 40} << 132.0 << QList<double>{86, 46}
-            << QList<double>{0.8, 1} << false;
-        QTest::newRow("past the floor words break")
+            << QList<double>{0.8, 1} << QList<bool>{false, false};
+        QTest::newRow("past the floor only text breaks")
+            << QList<double>{100, 50} << QList<double>{100, 300} << 96.0 << QList<double>{78, 18}
+            << QList<double>{0.72, 0.72} << QList<bool>{false, true};
+        QTest::newRow("numbers too wide, all squeezed")
             << QList<double>{100, 100} << QList<double>{100, 100} << 72.0 << QList<double>{36, 36}
-            << QList<double>{0.72, 0.72} << true;
+            << QList<double>{0.72, 0.72} << QList<bool>{true, true};
     }
     void columnFit() {
         QFETCH(QList<double>, words);
@@ -101,7 +104,7 @@ private Q_SLOTS:
         QFETCH(double, width);
         QFETCH(QList<double>, widths);
         QFETCH(QList<double>, scales);
-        QFETCH(bool, breaks);
+        QFETCH(QList<bool>, breaks);
         QList<PdfTableColumns::Need> needs;
         for (int i = 0; i < words.size(); ++i) {
             needs << PdfTableColumns::Need{words[i], naturals[i]};

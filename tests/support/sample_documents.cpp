@@ -1,8 +1,14 @@
 #include "support/sample_documents.h"
 
+#include "support/invoice_print_lines.h"
+
 #include "cash/ui/capital_snapshot_pdf.h"
 #include "invoicing/invoice_pdf_builder.h"
 #include "l10n/app_locale_state.h"
+#include "invoicing/quote_pdf_builder.h"
+#include "partners/customer_invoices_report_pdf.h"
+#include "partners/customer_opening_movement_pdf.h"
+#include "partners/customer_reconciliation_letter_pdf.h"
 #include "partners/partner_service.h"
 #include "partners/partner_statement_pdf.h"
 #include "partners/partner_statement_table.h"
@@ -14,6 +20,7 @@
 #include "reports/query_report_formatters.h"
 #include "reports/warehouse_stock_report.h"
 #include "returns/return_voucher.h"
+#include "returns/returns_insights_pdf.h"
 
 #include <QLocale>
 
@@ -182,25 +189,14 @@ SampleDocument cashMovement(bool english) {
     return d;
 }
 
-InvoicePrintLine invoiceLine(const QString& name, double qty, double price) {
-    InvoicePrintLine l;
-    l.productId = name;
-    l.productName = name;
-    l.quantity = qty;
-    l.unitPrice = price;
-    l.lineTotal = qty * price;
-    l.productUnitName = QStringLiteral("حبة");
-    return l;
-}
-
 SampleDocument invoice(bool english, InvoicePaperFormat paper, const QString& paperName) {
     InvoicePdfBuilder::Request r;
     r.paper = paper;
     r.payload.type = QStringLiteral("sale");
     r.payload.partnerName = ar(english, "Ahmed Traders", "مؤسسة أحمد");
     r.payload.warehouseName = ar(english, "Main", "الرئيسي");
-    r.payload.items << invoiceLine(ar(english, "Green tea", "شاي أخضر"), 2, 47.5)
-                    << invoiceLine(QStringLiteral("Generator ") + S::kBarcode, 2, (S::kBigTotal - 95) / 2);
+    r.payload.items << invoicePrintLine(ar(english, "Green tea", "شاي أخضر"), 2, 47.5)
+                    << invoicePrintLine(QStringLiteral("Generator ") + S::kBarcode, 2, (S::kBigTotal - 95) / 2);
     QVariantMap m;
     m["id"] = S::kIdDigitFirst;
     m["invoiceNumber"] = 42;
@@ -369,6 +365,147 @@ SampleDocument label(bool english, BarcodeLabelPaperMode mode, const QString& pa
     d.wholeValues = {S::kBarcode, S::kBigTotalText};
     return d;
 }
+
+SampleDocument quote(bool english) {
+    QuotePrint q;
+    q.number = QStringLiteral("Q-25AEAC1B");
+    q.customerName = ar(english, "Ahmed Traders", "مؤسسة أحمد");
+    q.rows = {{ar(english, "Generator", "مولد"), ar(english, "Piece", "قطعة"), QStringLiteral("1"), S::kBigTotalText,
+               S::kBigTotalText},
+              {S::kBarcode, ar(english, "Box", "علبة"), QStringLiteral("2"), QStringLiteral("47.50"),
+               QStringLiteral("95.00")}};
+    q.figures.subtotal = S::kBigTotal + 95;
+    q.figures.discount = 95;
+    q.figures.total = S::kBigTotal;
+    SampleDocument d{QStringLiteral("quote"), QStringLiteral("a4"), english, {}, {}};
+    d.pdf = QuotePdfBuilder::build(q, english, kBuiltAt);
+    d.wholeValues = {QStringLiteral("Q-25AEAC1B"), S::kBarcode, S::kBigTotalText};
+    return d;
+}
+
+// Classic reports: several tables of their own columns under one title.
+SampleDocument sectionedReport(bool english) {
+    ReportExportHelper::PdfSection sales{ar(english, "Sales", "المبيعات"),
+                                         {ReportRow{{ar(english, "Invoice", "الفاتورة"), S::kIdDigitFirst},
+                                                    {ar(english, "Date", "التاريخ"), S::kDateTime},
+                                                    {ar(english, "Total", "الإجمالي"), S::kBigTotalText}}}};
+    ReportExportHelper::PdfSection refunds{ar(english, "Returns", "المرتجعات"),
+                                           {ReportRow{{ar(english, "Return", "المرتجع"), S::kIdLetterFirst},
+                                                      {ar(english, "Amount", "المبلغ"), S::kNegativeText}}}};
+    SampleDocument d{QStringLiteral("classic-report"), QStringLiteral("a4"), english, {}, {}};
+    d.pdf = ReportExportHelper::buildSectionedPdfBytes(ar(english, "No data", "لا توجد بيانات"), &cell, {sales, refunds},
+                                                       !english, ar(english, "Daily report", "التقرير اليومي"),
+                                                       QStringLiteral("17-12-2026"));
+    d.wholeValues = {S::kIdDigitFirst, S::kIdLetterFirst, S::kDateTime, S::kBigTotalText, S::kNegativeText};
+    return d;
+}
+
+// The expense and supplier reports: information lines over a table.
+SampleDocument structuredReport(bool english) {
+    const QStringList headers{ar(english, "Date", "التاريخ"), ar(english, "Expense", "المصروف"),
+                              ar(english, "Reference", "المرجع"), ar(english, "Amount", "المبلغ")};
+    QList<QStringList> rows{{S::kDateTime, ar(english, "Rent", "إيجار"), S::kIdDigitFirst, S::kBigTotalText},
+                            {QStringLiteral("2026-12-16T08:05:00.000"), ar(english, "Refund", "استرداد"),
+                             S::kIdLetterFirst, S::kNegativeText}};
+    SampleDocument d{QStringLiteral("expense-report"), QStringLiteral("a4"), english, {}, {}};
+    d.pdf = ReportExportHelper::buildStructuredPdfBytes(
+        ar(english, "No data", "لا توجد بيانات"), headers,
+        {ar(english, "Period: 01-12-2026 - 17-12-2026", "للفترة من 01-12-2026 الى 17-12-2026"),
+         (english ? QStringLiteral("Share of sales: 2.5%") : QStringLiteral("النسبة من المبيعات: ") + S::kArabicPercent)},
+        rows, !english, ar(english, "Expenses report", "تقرير المصروفات"));
+    d.wholeValues = {S::kDateTime, S::kIdDigitFirst, S::kIdLetterFirst, S::kBigTotalText, S::kNegativeText,
+                     QStringLiteral("2.5%"), QStringLiteral("01-12-2026")};
+    return d;
+}
+
+SampleDocument openingCash(bool english) {
+    const QStringList line{QStringLiteral("100245"), ar(english, "Ahmed Traders", "مؤسسة أحمد"), S::kNegativeText,
+                           S::kBigTotalText, S::money(S::kBigTotal + S::kNegative)};
+    SampleDocument d{QStringLiteral("opening-cash-balances"), QStringLiteral("a4"), english, {}, {}};
+    d.pdf = ReportExportHelper::buildCustomersOpeningCashBalancesPdfBytes(
+        {line}, QStringLiteral("لا توجد بيانات"), QStringLiteral("No data"), english, QDate(2026, 12, 1),
+        QDate(2026, 12, 17), {ar(english, "Total", "المجموع"), {}, S::kNegativeText, S::kBigTotalText,
+                              S::money(S::kBigTotal + S::kNegative)});
+    d.wholeValues = {QStringLiteral("100245"), S::kNegativeText, S::kBigTotalText, S::money(S::kBigTotal + S::kNegative)};
+    return d;
+}
+
+SampleDocument openingMovement(bool english) {
+    CustomerOpeningMovementPdf::Input in;
+    in.customerName = ar(english, "Ahmed Traders", "مؤسسة أحمد");
+    in.from = QDate(2026, 12, 1);
+    in.to = QDate(2026, 12, 17);
+    in.rows = {{S::kDateTime, QStringLiteral("25AEAC1B"), S::kBigTotal, 0, ar(english, "Opening balance", "رصيد افتتاحي")},
+               {QStringLiteral("2026-12-16T08:05:00.000"), QStringLiteral("F3A9C1E2"), 0, 1250.75,
+                ar(english, "Cash paid", "دفعة نقدية")}};
+    in.english = english;
+    in.money = &S::money;
+    in.storeName = ar(english, "Amal Store", "متجر الأمل");
+    in.builtAt = kBuiltAt;
+    SampleDocument d{QStringLiteral("opening-movement"), QStringLiteral("a4"), english, {}, {}};
+    d.pdf = CustomerOpeningMovementPdf::build(in);
+    d.wholeValues = {QStringLiteral("25AEAC1B"), QStringLiteral("F3A9C1E2"), S::kBigTotalText};
+    return d;
+}
+
+SampleDocument reconciliationLetter(bool english) {
+    CustomerReconciliationLetterPdf::Input in;
+    in.customerName = ar(english, "Ahmed Traders", "مؤسسة أحمد");
+    in.balanceText = S::kNegativeText;
+    in.statementDate = QDate(2026, 12, 17);
+    in.arabic = !english;
+    in.builtAt = kBuiltAt;
+    SampleDocument d{QStringLiteral("reconciliation-letter"), QStringLiteral("a4"), english, {}, {}};
+    d.pdf = CustomerReconciliationLetterPdf::build(in);
+    d.wholeValues = {S::kNegativeText, QStringLiteral("17-12-2026")};
+    return d;
+}
+
+SampleDocument customerInvoices(bool english) {
+    CustomerInvoicesReportPdf::Input in;
+    in.currencyCode = QStringLiteral("IQD");
+    in.customerName = ar(english, "Ahmed Traders", "مؤسسة أحمد");
+    in.invoiceIds = {S::kIdDigitFirst};
+    in.from = QDate(2026, 12, 1);
+    in.to = QDate(2026, 12, 17);
+    in.english = english;
+    in.money = &S::money;
+    in.builtAt = kBuiltAt;
+    in.load = [english](const QString& id) {
+        InvoicePrintPayload p;
+        p.type = QStringLiteral("sale");
+        p.partnerName = ar(english, "Ahmed Traders", "مؤسسة أحمد");
+        p.items << invoicePrintLine(QStringLiteral("Generator ") + S::kBarcode, 2, (S::kBigTotal - 95) / 2)
+                << invoicePrintLine(ar(english, "Green tea", "شاي أخضر"), 2, 47.5);
+        p.invoice = QVariantMap{{"id", id},          {"invoiceNumber", 42},      {"invoiceDate", S::kDateTime},
+                                {"total", S::kBigTotal}, {"lineSubtotal", S::kBigTotal}, {"paymentType", "deferred"},
+                                {"paidAmount", 0.0}};
+        return p;
+    };
+    SampleDocument d{QStringLiteral("customer-invoices"), QStringLiteral("a4"), english, {}, {}};
+    d.pdf = CustomerInvoicesReportPdf::build(in);
+    d.wholeValues = {S::kBarcode, S::kBigTotalText, S::money(S::kBigTotal - 95)};
+    return d;
+}
+
+SampleDocument returnsInsights(bool english) {
+    ReturnsInsightsPdfInput in;
+    in.report.days = 30;
+    in.report.salesTotal = S::kBigTotal;
+    in.report.returnsTotal = 1250.75;
+    in.report.returnsCount = 3;
+    in.report.returnRatePercent = 2.5;
+    in.report.reasons = {{ar(english, "Damaged box", "علبة تالفة"), 2, 1000}};
+    in.report.topProducts = {{S::kIdDigitFirst, S::kBarcode, 1234567, S::kBigTotal, 2}};
+    in.report.topPartners = {{S::kIdLetterFirst, QStringLiteral("Z25 Market"), 3, 1250.75}};
+    in.money = &S::money;
+    in.storeName = ar(english, "Amal Store", "متجر الأمل");
+    in.printedAt = kBuiltAt;
+    SampleDocument d{QStringLiteral("returns-insights"), QStringLiteral("a4"), english, {}, {}};
+    d.pdf = ReturnsInsightsPdf::build(in);
+    d.wholeValues = {S::kBarcode, S::kBigTotalText};
+    return d;
+}
 } // namespace
 
 QString SampleDocument::fileName() const {
@@ -390,7 +527,10 @@ QList<SampleDocument> SampleDocuments::build(bool english) {
         << fullInventory(english) << cashMovement(english) << invoice(english, InvoicePaperFormat::a4, "a4")
         << invoice(english, InvoicePaperFormat::thermal80, "80mm")
         << invoice(english, InvoicePaperFormat::thermal58, "58mm") << returnVoucher(english) << partnerVoucher(english)
-        << receivables(english) << settlementMovement(english) << statement(english) << transferNote(english)
+        << quote(english) << sectionedReport(english) << structuredReport(english) << receivables(english)
+        << openingCash(english) << settlementMovement(english) << openingMovement(english)
+        << reconciliationLetter(english) << customerInvoices(english) << statement(english) << transferNote(english)
+        << returnsInsights(english)
         << label(english, BarcodeLabelPaperMode::A4, "a4") << label(english, BarcodeLabelPaperMode::Thermal50x30, "50x30mm");
     AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
     return out;
