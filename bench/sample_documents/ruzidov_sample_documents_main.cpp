@@ -23,8 +23,8 @@ bool write(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
 }
 
-// A store's whole stock over five warehouses: long names and barcodes,
-// seven-figure amounts, a few negative quantities.
+// A store's whole stock over five warehouses: long names, twenty-character
+// barcodes, a grand total of eleven digits, a few negative quantities.
 QByteArray bigStockReport(int products, bool english) {
     AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
                                                    : AppLocaleState::Language::Arabic);
@@ -39,9 +39,9 @@ QByteArray bigStockReport(int products, bool english) {
         r.categoryName = english ? QStringLiteral("Category %1").arg(i % 40) : QStringLiteral("الفئة %1").arg(i % 40);
         r.unitName = english ? QStringLiteral("Box") : QStringLiteral("علبة");
         r.barcode = QStringLiteral("629%1AB").arg(i, 15, 10, QLatin1Char('0'));
-        r.salePrice = 1000 + (i % 997) * 1250.5;
-        r.costPrice = 800 + (i % 991) * 1000.25;
-        const double perWarehouse[5] = {double(i % 13) * 100, double(i % 7), double(i % 5) - 2, 0, double(i % 3) * 1000};
+        r.costPrice = 5 + (i % 991) * 2.25;
+        r.salePrice = r.costPrice * 1.25;
+        const double perWarehouse[5] = {double(i % 13) * 10, double(i % 7), double(i % 5) - 2, 0, double(i % 3) * 100};
         QStringList parts;
         for (int w = 0; w < 5; ++w) {
             r.stockQty += perWarehouse[w];

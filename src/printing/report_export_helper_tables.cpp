@@ -289,14 +289,7 @@ QByteArray ReportExportHelper::buildCashMovementReportPdfBytes(const QList<QStri
     const auto box = [&](const QString& content) {
         QList<PdfBlockPtr> lines;
         for (const QString& line : content.split(QLatin1Char('\n'))) {
-            QString t = pdfText(line);
-            // A value after "label: " that starts with a digit keeps its
-            // reading order in a right-to-left line ("1b4e…", not "b4e…1").
-            const int colon = t.indexOf(QStringLiteral(": "));
-            if (rtl && colon >= 0) {
-                t.insert(colon + 2, QChar(0x200E));
-            }
-            lines << text(t, style(fonts.regular, 9.5, false, kInk, 1.35), rtl);
+            lines << text(pdfText(line), style(fonts.regular, 9.5, false, kInk, 1.35), rtl);
         }
         PdfRowBlock::Cell cell;
         cell.content = std::make_shared<PdfColumnBlock>(lines);

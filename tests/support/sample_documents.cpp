@@ -185,7 +185,8 @@ SampleDocument cashMovement(bool english) {
     SampleDocument d{QStringLiteral("cash-movement"), QStringLiteral("a4"), english, {}, {}};
     d.pdf = CashMovementReportPdf::build(in);
     d.wholeValues = {QStringLiteral("25AEAC1B"), QStringLiteral("F3A9C1E2"), S::kBigTotalText,
-                     CashMovementReportPdf::dateTimeText(S::kDateTime)};
+                     CashMovementReportPdf::dateTimeText(S::kDateTime), in.periodText,
+                     QStringLiteral("2026-12-18 09:30:05")};
     return d;
 }
 
