@@ -31,6 +31,13 @@ PdfTable::PdfTable(QColor grid, double gridWidth, double paddingY)
 
 void PdfTable::addRow(Row row) {
     _columns = std::max(_columns, row.cells.size());
+    // The table fits its columns to the words itself: the cells no longer
+    // shrink on their own.
+    for (auto& cell : row.cells) {
+        if (cell) {
+            cell = cell->resized(cell->style().sizePt, false);
+        }
+    }
     _rows << std::move(row);
     _fit.reset();
 }
@@ -88,7 +95,11 @@ std::shared_ptr<const PdfTextBlock> PdfTable::cellAt(qsizetype row, qsizetype co
     }
     const auto& cell = cells[column];
     const double scale = fit.scales.value(column, 1.0);
-    return cell->resized(cell->style().sizePt * scale, fit.breakInsideWords.value(column, false));
+    const bool breaks = fit.breakInsideWords.value(column, false);
+    if (scale == 1.0 && !breaks) {
+        return cell;
+    }
+    return cell->resized(cell->style().sizePt * scale, breaks);
 }
 
 double PdfTable::rowHeight(qsizetype row, double width, QPaintDevice* device) const {

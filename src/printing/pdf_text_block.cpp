@@ -1,6 +1,7 @@
 #include "printing/pdf_text_block.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
@@ -112,8 +113,14 @@ double PdfTextBlock::fittedSize(double width, QPaintDevice* device) const {
         return _style.sizePt;
     }
     const int dpi = device ? device->logicalDpiX() : 72;
+    // No glyph is wider than one and a half of its size (the wide Arabic
+    // ligature signs aside): a short text in a wide block fits unmeasured.
+    const bool ligatureSigns = std::any_of(_text.begin(), _text.end(), [](QChar c) { return c.unicode() >= 0xFB50; });
+    if (!ligatureSigns && double(_text.size()) * _style.sizePt * 1.5 * dpi / 72.0 <= width) {
+        return _style.sizePt;
+    }
     if (_longestWordDpi != dpi) {
-        const double w = extent(device).longestWord;
+        const double w = measure(device, false).longestWord;
         // Glyph advances on the page may come out a little wider.
         _longestWord = w > 0 ? w * 1.01 + 1.0 : 0.0;
         _longestWordDpi = dpi;
@@ -145,23 +152,46 @@ QTextOption::WrapMode PdfTextBlock::wrapMode() const {
     return _breakInsideWords ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap;
 }
 
-PdfTextBlock::Extent PdfTextBlock::extent(QPaintDevice* device) const {
+PdfTextBlock::Extent PdfTextBlock::extent(QPaintDevice* device) const { return measure(device, true); }
+
+PdfTextBlock::Extent PdfTextBlock::measure(QPaintDevice* device, bool withNatural) const {
     const QFontMetricsF metrics(QFont(_style.font(), device), device);
     Extent e;
-    static const QRegularExpression space(QStringLiteral(R"(\s+)"));
-    const QString plain = QString(_text).remove(QChar(0x2066)).remove(QChar(0x2069));
-    for (const QString& line : plain.split(QLatin1Char('\n'))) {
-        e.natural = qMax(e.natural, metrics.horizontalAdvance(line));
-        const QStringList words = line.split(space, Qt::SkipEmptyParts);
-        if (words.size() == 1) {
-            e.longestWord = qMax(e.longestWord, metrics.horizontalAdvance(words.first()));
-            continue;
+    QString plain = _text;
+    plain.remove(QChar(0x2066)).remove(QChar(0x2069));
+    qsizetype lineStart = 0;
+    while (lineStart <= plain.size()) {
+        qsizetype lineEnd = plain.indexOf(QLatin1Char('\n'), lineStart);
+        if (lineEnd < 0) {
+            lineEnd = plain.size();
         }
-        for (const QString& word : words) {
-            e.longestWord = qMax(e.longestWord, metrics.horizontalAdvance(word));
+        int words = 0;
+        double lineWord = 0;
+        for (qsizetype i = lineStart; i < lineEnd;) {
+            while (i < lineEnd && plain.at(i).isSpace()) {
+                ++i;
+            }
+            const qsizetype from = i;
+            while (i < lineEnd && !plain.at(i).isSpace()) {
+                ++i;
+            }
+            if (i > from) {
+                ++words;
+                lineWord = qMax(lineWord, metrics.horizontalAdvance(plain.mid(from, i - from)));
+            }
         }
+        e.longestWord = qMax(e.longestWord, lineWord);
+        if (withNatural) {
+            // A line of one word is as wide as that word.
+            const double natural =
+                words > 1 ? metrics.horizontalAdvance(plain.mid(lineStart, lineEnd - lineStart)) : lineWord;
+            e.natural = qMax(e.natural, natural);
+        }
+        lineStart = lineEnd + 1;
     }
-    e.longestWord = qMin(e.longestWord, e.natural);
+    if (withNatural) {
+        e.longestWord = qMin(e.longestWord, e.natural);
+    }
     return e;
 }
 

@@ -52,6 +52,7 @@ public:
 private:
     QTextOption::WrapMode wrapMode() const;
     double fittedSize(double width, QPaintDevice* device) const;
+    Extent measure(QPaintDevice* device, bool withNatural) const;
 
     QString _text;
     PdfTextStyle _style;

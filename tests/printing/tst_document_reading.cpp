@@ -7,7 +7,9 @@
 // pages where no figure or barcode is ever broken.
 #include "cash/ui/capital_snapshot_pdf.h"
 #include "l10n/app_locale_state.h"
+#include "printing/pdf_flow_document.h"
 #include "printing/pdf_table_columns.h"
+#include "printing/pdf_text_block.h"
 #include "printing/report_export_helper.h"
 #include "reports/query_report_formatters.h"
 #include "reports/warehouse_stock_report.h"
@@ -70,6 +72,47 @@ private Q_SLOTS:
                          !page.contains(QStringLiteral("5.2%")) && !page.contains(QStringLiteral("5٫2")),
                      qPrintable(page));
         }
+    }
+
+    // A mixed value inside an Arabic (and an English) line reads whole and
+    // in its own order, whatever it starts with.
+    void mixedTokensInALine_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("token");
+        QTest::newRow("date-time") << QStringLiteral("وقت الحركة 2026-12-17T22:39:23.504 للصندوق")
+                                   << QStringLiteral("2026-12-17T22:39:23.504");
+        QTest::newRow("reference starting with digits") << QStringLiteral("المرجع 25AEAC1B نقدي")
+                                                        << QStringLiteral("25AEAC1B");
+        QTest::newRow("uuid starting with a digit")
+            << QStringLiteral("المعرف ") + SampleDocuments::kIdDigitFirst << SampleDocuments::kIdDigitFirst;
+        QTest::newRow("uuid starting with a letter")
+            << QStringLiteral("المعرف ") + SampleDocuments::kIdLetterFirst << SampleDocuments::kIdLetterFirst;
+        QTest::newRow("e-mail") << QStringLiteral("راسلنا على sales.1@amal-store.iq اليوم")
+                                << QStringLiteral("sales.1@amal-store.iq");
+        QTest::newRow("barcode") << QStringLiteral("الباركود ") + SampleDocuments::kBarcode << SampleDocuments::kBarcode;
+        QTest::newRow("negative amount") << QStringLiteral("الرصيد -1,250.75 دينار") << QStringLiteral("-1,250.75");
+        QTest::newRow("latin name with a number") << QStringLiteral("الصنف Model 7, Pro كبير")
+                                                  << QStringLiteral("Model 7, Pro");
+        QTest::newRow("arabic-indic percentage") << QStringLiteral("زكاة تقديرية ٢٫٥٪") << QStringLiteral("2.5%");
+        QTest::newRow("english line") << QStringLiteral("Ref 25AEAC1B at 2026-12-17T22:39:23.504")
+                                      << QStringLiteral("25AEAC1B at 2026-12-17T22:39:23.504");
+    }
+    void mixedTokensInALine() {
+        QFETCH(QString, line);
+        QFETCH(QString, token);
+        const bool rtl = !line.startsWith(QLatin1Char('R'));
+        const PdfFontPair fonts = ReportExportHelper::pdfExportFonts();
+        PdfPageSpec page;
+        page.widthPt = ReportExportHelper::kA4WidthPt;
+        page.heightPt = ReportExportHelper::kA4HeightPt;
+        page.leftPt = page.rightPt = page.topPt = page.bottomPt = 36;
+        PdfFlowDocument doc(page);
+        doc.add(std::make_shared<PdfTextBlock>(ReportExportHelper::pdfText(line),
+                                               ReportExportHelper::style(fonts.regular, 11),
+                                               PdfTextBlock::direction(rtl)));
+        const PdfProbe probe(doc.render(QStringLiteral("line")));
+        const QString text = layoutPages(probe).join(QLatin1Char('\n'));
+        QVERIFY2(text.contains(token), qPrintable(text));
     }
 
     // How a table shares its width: values on one line when they fit,
