@@ -102,6 +102,13 @@ public:
                                                 const PdfFont& regular, const QStringList& headers, bool rtl,
                                                 const PdfTableColors& colors = PdfTableColors(),
                                                 const QList<QStringList>& summaryRows = {});
+    // The same table cut into parts of `rowsPerPart` rows, each with its own
+    // header row (at least one part, headers only when there are no rows);
+    // every part has the same column widths.
+    static QList<QList<PdfBlockPtr>> buildPdfDataTableParts(const PdfFont& bold, const QList<QStringList>& rows,
+                                                            const PdfFont& regular, const QStringList& headers,
+                                                            bool rtl, int rowsPerPart,
+                                                            const PdfTableColors& colors = PdfTableColors());
     // One table cell: the text through pdfText at the reading start.
     static PdfBlockPtr pdfDirCell(const QString& text, const PdfFont& bold, const PdfFont& regular, bool rtl,
                                   bool header = false, const QColor& textColor = QColor(0, 0, 0));

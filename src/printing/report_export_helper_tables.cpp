@@ -73,19 +73,29 @@ PdfBlockPtr ReportExportHelper::pdfDirCell(const QString& t, const PdfFont& bold
     return std::make_shared<PdfTextBlock>(pdfText(t), s, PdfTextBlock::direction(rtl));
 }
 
+namespace {
+// A header row and its body rows (every second one striped) into the table;
+// returns how many rows were added.
+qsizetype addTablePart(PdfTable& table, const PdfFont& bold, const PdfFont& regular, const QStringList& headers,
+                       const QList<QStringList>& rows, bool rtl, const PdfTableColors& colors) {
+    PdfTable::Row header =
+        tableRow(reversedIf(rtl, headers), bold, regular, rtl, true, false, colors.headerBackground, colors.headerText);
+    header.label = true;
+    table.addRow(std::move(header));
+    for (int i = 0; i < rows.size(); ++i) {
+        const std::optional<QColor> fill = i % 2 == 1 ? std::optional<QColor>(colors.rowStripe) : std::nullopt;
+        table.addRow(tableRow(reversedIf(rtl, rows[i]), bold, regular, rtl, false, false, fill, QColor(0, 0, 0)));
+    }
+    return rows.size() + 1;
+}
+} // namespace
+
 QList<PdfBlockPtr> ReportExportHelper::buildPdfDataTable(const PdfFont& bold, const QList<QStringList>& rows,
                                                          const PdfFont& regular, const QStringList& headers,
                                                          bool rtl, const TableColors& colors,
                                                          const QList<QStringList>& summaryRows) {
     auto table = std::make_shared<PdfTable>(colors.border, 0.45);
-    PdfTable::Row header = tableRow(reversedIf(rtl, headers), bold, regular, rtl, true, false,
-                                    colors.headerBackground, colors.headerText);
-    header.label = true;
-    table->addRow(std::move(header));
-    for (int i = 0; i < rows.size(); ++i) {
-        const std::optional<QColor> fill = i % 2 == 1 ? std::optional<QColor>(colors.rowStripe) : std::nullopt;
-        table->addRow(tableRow(reversedIf(rtl, rows[i]), bold, regular, rtl, false, false, fill, QColor(0, 0, 0)));
-    }
+    addTablePart(*table, bold, regular, headers, rows, rtl, colors);
     for (int i = 0; i < summaryRows.size(); ++i) {
         const bool last = i == summaryRows.size() - 1;
         PdfTable::Row summary = tableRow(reversedIf(rtl, summaryRows[i]), bold, regular, rtl, false, last,
@@ -94,6 +104,29 @@ QList<PdfBlockPtr> ReportExportHelper::buildPdfDataTable(const PdfFont& bold, co
         table->addRow(std::move(summary));
     }
     return table->rowBlocks();
+}
+
+QList<QList<PdfBlockPtr>> ReportExportHelper::buildPdfDataTableParts(const PdfFont& bold,
+                                                                     const QList<QStringList>& rows,
+                                                                     const PdfFont& regular,
+                                                                     const QStringList& headers, bool rtl,
+                                                                     int rowsPerPart, const TableColors& colors) {
+    auto table = std::make_shared<PdfTable>(colors.border, 0.45);
+    QList<qsizetype> sizes;
+    const int step = std::max(1, rowsPerPart);
+    int start = 0;
+    do {
+        sizes << addTablePart(*table, bold, regular, headers, rows.mid(start, step), rtl, colors);
+        start += step;
+    } while (start < rows.size());
+    const QList<PdfBlockPtr> blocks = table->rowBlocks();
+    QList<QList<PdfBlockPtr>> parts;
+    qsizetype from = 0;
+    for (const qsizetype n : sizes) {
+        parts << blocks.mid(from, n);
+        from += n;
+    }
+    return parts;
 }
 
 QByteArray ReportExportHelper::buildPdfBytes(const std::optional<QString>& emptyMessage,

@@ -6,13 +6,16 @@
 // width among its columns, and a wide twelve-column stock report over many
 // pages where no figure or barcode is ever broken.
 #include "cash/ui/capital_snapshot_pdf.h"
+#include "invoicing/invoice_pdf_builder.h"
 #include "l10n/app_locale_state.h"
+#include "l10n/app_localizations_home.h"
 #include "printing/pdf_flow_document.h"
 #include "printing/pdf_table_columns.h"
 #include "printing/pdf_text_block.h"
 #include "printing/report_export_helper.h"
 #include "reports/query_report_formatters.h"
 #include "reports/warehouse_stock_report.h"
+#include "support/invoice_print_lines.h"
 #include "support/pdf_probe.h"
 #include "support/sample_documents.h"
 #include "support/test_app_data.h"
@@ -113,6 +116,41 @@ private Q_SLOTS:
         const PdfProbe probe(doc.render(QStringLiteral("line")));
         const QString text = layoutPages(probe).join(QLatin1Char('\n'));
         QVERIFY2(text.contains(token), qPrintable(text));
+    }
+
+    // An invoice of many lines prints several tables; all of them share the
+    // same column widths, so the columns run straight down the pages.
+    void invoiceTablesShareColumns() {
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        InvoicePdfBuilder::Request r;
+        r.paper = InvoicePaperFormat::a4;
+        r.payload.type = QStringLiteral("sale");
+        double sum = 0;
+        for (int i = 0; i < InvoicePdfBuilder::kRowsPerTable + 5; ++i) {
+            // The lines of the second table are far longer than the first's.
+            const bool late = i >= InvoicePdfBuilder::kRowsPerTable;
+            const InvoicePrintLine l = invoicePrintLine(
+                late ? QStringLiteral("Industrial generator set %1 with transfer switch").arg(i) : QStringLiteral("Tea"),
+                late ? 1234 : 1, late ? 98765.25 : 2);
+            sum += l.lineTotal;
+            r.payload.items << l;
+        }
+        r.payload.invoice = QVariantMap{{"invoiceNumber", 7}, {"invoiceDate", SampleDocuments::kDateTime},
+                                        {"total", sum}, {"lineSubtotal", sum}, {"paymentType", "cash"},
+                                        {"paidAmount", sum}};
+        r.store.storeName = QStringLiteral("Amal Store");
+        const PdfProbe probe(InvoicePdfBuilder::build(r));
+        const QString qty = AppLocalizationsHome::pdfInvoiceTableHeaderQty().split(QLatin1Char(' ')).first();
+        QList<double> lefts;
+        for (const PdfProbe::Word& w : probe.words()) {
+            if (w.text == qty) {
+                lefts << w.xMin;
+            }
+        }
+        QVERIFY2(lefts.size() >= 2, qPrintable(probe.text()));
+        for (double x : lefts) {
+            QVERIFY2(std::fabs(x - lefts.first()) < 0.5, qPrintable(QStringLiteral("%1 vs %2").arg(x).arg(lefts.first())));
+        }
     }
 
     // How a table shares its width: values on one line when they fit,
