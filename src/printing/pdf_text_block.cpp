@@ -202,10 +202,17 @@ std::shared_ptr<PdfTextBlock> PdfTextBlock::resized(double sizePt, bool breakIns
     // The table has fitted its columns to the words already.
     copy->_shrinkLongWords = false;
     copy->_longestWordDpi = 0;
+    copy->_naturalDpi = 0;
     return copy;
 }
 
 double PdfTextBlock::naturalWidth(QPaintDevice* device) const {
+    // Asked again and again while a page is laid out (a totals line asks on
+    // every measure and paint): kept per device resolution.
+    const int dpi = device ? device->logicalDpiX() : 72;
+    if (_naturalDpi == dpi) {
+        return _natural;
+    }
     const QFont font(_style.font(), device);
     QTextLayout layout(_text, font, device);
     QTextOption option;
@@ -220,6 +227,8 @@ double PdfTextBlock::naturalWidth(QPaintDevice* device) const {
         w = line.naturalTextWidth();
     }
     layout.endLayout();
+    _natural = w;
+    _naturalDpi = dpi;
     return w;
 }
 

@@ -63,4 +63,6 @@ private:
     bool _shrinkLongWords = true;
     mutable double _longestWord = 0;
     mutable int _longestWordDpi = 0;
+    mutable double _natural = 0;
+    mutable int _naturalDpi = 0;
 };
