@@ -14,7 +14,8 @@ class PdfTextBlock;
 // (PdfTableColumns), measured with the fonts on the page's device. The
 // table hands out one block per row, so a page break falls between rows,
 // and every row of the table shares the same column widths and type
-// sizes. Cells are given in their printed order from left to right.
+// sizes. Cells are given in their printed order from left to right. Made
+// with std::make_shared: the row blocks keep the table alive.
 class PdfTable : public std::enable_shared_from_this<PdfTable> {
 public:
     struct Row {
