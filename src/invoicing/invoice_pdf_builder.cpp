@@ -260,15 +260,15 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
                                 InvoicePrintLineUnits::quantityText(line, cellNumber), decimalText(line.lineTotal)};
         }
         const QStringList headers = HL::pdfInvoiceTableHeaders();
-        int start = 0;
-        do {
-            const QList<QStringList> chunk = rows.mid(start, kRowsPerTable);
-            if (start > 0) {
+        // Every table of the invoice has the same column widths.
+        const QList<QList<PdfBlockPtr>> tables =
+            H::buildPdfDataTableParts(c.fonts.bold, rows, c.fonts.regular, headers, c.rtl, kRowsPerTable);
+        for (qsizetype part = 0; part < tables.size(); ++part) {
+            const QList<PdfBlockPtr>& table = tables[part];
+            if (part > 0) {
                 doc.add(PdfRuleBlock::space(8));
             }
-            const QList<PdfBlockPtr> table = H::buildPdfDataTable(c.fonts.bold, chunk, c.fonts.regular, headers, c.rtl);
-            start += kRowsPerTable;
-            const bool lastChunk = start >= rows.size();
+            const bool lastChunk = part == tables.size() - 1;
             for (int i = 0; i < table.size(); ++i) {
                 doc.add(table[i]);
                 // The totals never stand alone on a page: the last lines
@@ -278,7 +278,7 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
                     doc.keepWithNext();
                 }
             }
-        } while (start < rows.size());
+        }
     }
     doc.add(PdfRuleBlock::space(10));
     doc.keepWithNext();

@@ -1,6 +1,8 @@
 #include "printing/pdf_text_block.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextLayout>
@@ -24,40 +26,80 @@ double layoutText(QTextLayout& layout, double width, double lineFactor, double l
     layout.endLayout();
     return y;
 }
-// Every run of digits with its separators (a date,
-// a time, an amount, a phone number) is isolated left to right, so
-// 05-03-2026 and 15.00% read as written instead of being reordered piece by
-// piece around the separators. A date and its time joined by " - " are one
-// run, so the date comes first in a right-to-left line too. Digits that
-// continue a word (NIF-778) stay with it.
-QString embedNumberRuns(const QString& text, Qt::LayoutDirection direction) {
-    Q_UNUSED(direction); // Arabic words in a left-to-right line turn digits around too
-    static const QRegularExpression run(
-        QStringLiteral(R"((?<![\p{L}\p{N}.,+-])[-+]?\d(?:[\d.,:%-]| (?=\d)| - (?=\d))*)"));
-    QString out;
-    qsizetype from = 0;
-    for (auto it = run.globalMatch(text); it.hasNext();) {
+// Whether the text holds a letter written right to left.
+bool hasRightToLeftLetter(QStringView text) {
+    for (const QChar c : text) {
+        const auto d = c.direction();
+        if (d == QChar::DirR || d == QChar::DirAL) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool hasLatinLetter(QStringView text) {
+    for (const QChar c : text) {
+        if (c.isLetter() && c.script() == QChar::Script_Latin) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every token made of Latin letters, digits and punctuation (an amount, a
+// date-time, an id, a barcode, an e-mail address, a reference such as
+// 25AEAC1B) is isolated left to right whole, so a right-to-left line never
+// reorders its pieces around the separators and letters inside it. A sign
+// in front of the first digit belongs to the token. Neighbouring tokens
+// share one isolate when only a space or " - " stands between them (a date
+// and its time, 1 500) or when one of them is Latin text (Model 7, a Latin
+// name with its comma), so they keep their order too. Digits glued to a
+// right-to-left word stay with that word.
+QString embedNumberRuns(const QString& text) {
+    static const QRegularExpression token(QStringLiteral(
+        R"((?<![\p{L}\p{N}])[-+]?[\p{Latin}0-9](?:[^\s\p{Arabic}\p{Hebrew}]*[\p{Latin}0-9%])?)"));
+    struct Span {
+        qsizetype from;
+        qsizetype to;
+        bool latin;
+    };
+    QList<Span> spans;
+    for (auto it = token.globalMatch(text); it.hasNext();) {
         const auto m = it.next();
-        // After a Latin word the digits already run with it (Espresso 2).
-        bool afterLatin = false;
-        for (qsizetype i = m.capturedStart() - 1; i >= 0; --i) {
-            const QChar c = text.at(i);
-            if (c.isLetter()) {
-                afterLatin = c.script() == QChar::Script_Latin;
-                break;
+        const Span s{m.capturedStart(), m.capturedEnd(), hasLatinLetter(m.capturedView())};
+        if (!spans.isEmpty()) {
+            Span& last = spans.last();
+            const QStringView gap = QStringView(text).mid(last.to, s.from - last.to);
+            const bool plainJoin = gap == u" " || gap == u" - ";
+            const bool latinJoin = (last.latin || s.latin) && !gap.contains(u'\n') && !hasRightToLeftLetter(gap);
+            if (plainJoin || latinJoin) {
+                last.to = s.to;
+                last.latin = last.latin || s.latin;
+                continue;
             }
         }
-        out += text.mid(from, m.capturedStart() - from);
-        out += afterLatin ? m.captured(0) : QChar(0x2066) + m.captured(0) + QChar(0x2069);
-        from = m.capturedEnd();
+        spans << s;
     }
-    out += text.mid(from);
+    if (spans.isEmpty()) {
+        return text;
+    }
+    QString out;
+    out.reserve(text.size() + spans.size() * 2);
+    qsizetype from = 0;
+    for (const Span& s : spans) {
+        out += QStringView(text).mid(from, s.from - from);
+        out += QChar(0x2066);
+        out += QStringView(text).mid(s.from, s.to - s.from);
+        out += QChar(0x2069);
+        from = s.to;
+    }
+    out += QStringView(text).mid(from);
     return out;
 }
 } // namespace
 
 PdfTextBlock::PdfTextBlock(QString text, PdfTextStyle style, Qt::LayoutDirection direction, Align align, bool wrap)
-    : _text(embedNumberRuns(text, direction)), _style(std::move(style)), _direction(direction), _align(align), _wrap(wrap) {}
+    : _text(embedNumberRuns(text)), _style(std::move(style)), _direction(direction), _align(align), _wrap(wrap) {}
 
 Qt::LayoutDirection PdfTextBlock::direction(bool rtl) { return rtl ? Qt::RightToLeft : Qt::LeftToRight; }
 
@@ -66,20 +108,111 @@ bool PdfTextBlock::looksNumeric(const QString& text) {
     return number.match(text).hasMatch();
 }
 
+double PdfTextBlock::fittedSize(double width, QPaintDevice* device) const {
+    if (!_wrap || !_shrinkLongWords || _text.isEmpty()) {
+        return _style.sizePt;
+    }
+    const int dpi = device ? device->logicalDpiX() : 72;
+    // No glyph is wider than one and a half of its size (the wide Arabic
+    // ligature signs aside): a short text in a wide block fits unmeasured.
+    const bool ligatureSigns = std::any_of(_text.begin(), _text.end(), [](QChar c) { return c.unicode() >= 0xFB50; });
+    if (!ligatureSigns && double(_text.size()) * _style.sizePt * 1.5 * dpi / 72.0 <= width) {
+        return _style.sizePt;
+    }
+    if (_longestWordDpi != dpi) {
+        const double w = measure(device, false).longestWord;
+        // Glyph advances on the page may come out a little wider.
+        _longestWord = w > 0 ? w * 1.01 + 1.0 : 0.0;
+        _longestWordDpi = dpi;
+    }
+    if (_longestWord <= width || _longestWord <= 0) {
+        return _style.sizePt;
+    }
+    return _style.sizePt * qMax(kMinWordScale, width / _longestWord);
+}
+
 double PdfTextBlock::heightFor(double width, QPaintDevice* device) const {
-    const QFont font(_style.font(), device);
+    QFont font(_style.font(), device);
+    font.setPointSizeF(fittedSize(width, device));
     if (_text.isEmpty()) {
         return QFontMetricsF(font, device).lineSpacing() * _style.lineHeight;
     }
     QTextLayout layout(_text, font, device);
     QTextOption option;
     option.setTextDirection(_direction);
-    option.setWrapMode(_wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setWrapMode(wrapMode());
     layout.setTextOption(option);
     return layoutText(layout, width, _style.lineHeight, QFontMetricsF(font, device).lineSpacing());
 }
 
+QTextOption::WrapMode PdfTextBlock::wrapMode() const {
+    if (!_wrap) {
+        return QTextOption::NoWrap;
+    }
+    return _breakInsideWords ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap;
+}
+
+PdfTextBlock::Extent PdfTextBlock::extent(QPaintDevice* device) const { return measure(device, true); }
+
+PdfTextBlock::Extent PdfTextBlock::measure(QPaintDevice* device, bool withNatural) const {
+    const QFontMetricsF metrics(QFont(_style.font(), device), device);
+    Extent e;
+    QString plain = _text;
+    plain.remove(QChar(0x2066)).remove(QChar(0x2069));
+    qsizetype lineStart = 0;
+    while (lineStart <= plain.size()) {
+        qsizetype lineEnd = plain.indexOf(QLatin1Char('\n'), lineStart);
+        if (lineEnd < 0) {
+            lineEnd = plain.size();
+        }
+        int words = 0;
+        double lineWord = 0;
+        for (qsizetype i = lineStart; i < lineEnd;) {
+            while (i < lineEnd && plain.at(i).isSpace()) {
+                ++i;
+            }
+            const qsizetype from = i;
+            while (i < lineEnd && !plain.at(i).isSpace()) {
+                ++i;
+            }
+            if (i > from) {
+                ++words;
+                lineWord = qMax(lineWord, metrics.horizontalAdvance(plain.mid(from, i - from)));
+            }
+        }
+        e.longestWord = qMax(e.longestWord, lineWord);
+        if (withNatural) {
+            // A line of one word is as wide as that word.
+            const double natural =
+                words > 1 ? metrics.horizontalAdvance(plain.mid(lineStart, lineEnd - lineStart)) : lineWord;
+            e.natural = qMax(e.natural, natural);
+        }
+        lineStart = lineEnd + 1;
+    }
+    if (withNatural) {
+        e.longestWord = qMin(e.longestWord, e.natural);
+    }
+    return e;
+}
+
+std::shared_ptr<PdfTextBlock> PdfTextBlock::resized(double sizePt, bool breakInsideWords) const {
+    auto copy = std::make_shared<PdfTextBlock>(*this);
+    copy->_style.sizePt = sizePt;
+    copy->_breakInsideWords = breakInsideWords;
+    // The table has fitted its columns to the words already.
+    copy->_shrinkLongWords = false;
+    copy->_longestWordDpi = 0;
+    copy->_naturalDpi = 0;
+    return copy;
+}
+
 double PdfTextBlock::naturalWidth(QPaintDevice* device) const {
+    // Asked again and again while a page is laid out (a totals line asks on
+    // every measure and paint): kept per device resolution.
+    const int dpi = device ? device->logicalDpiX() : 72;
+    if (_naturalDpi == dpi) {
+        return _natural;
+    }
     const QFont font(_style.font(), device);
     QTextLayout layout(_text, font, device);
     QTextOption option;
@@ -94,6 +227,8 @@ double PdfTextBlock::naturalWidth(QPaintDevice* device) const {
         w = line.naturalTextWidth();
     }
     layout.endLayout();
+    _natural = w;
+    _naturalDpi = dpi;
     return w;
 }
 
@@ -102,7 +237,8 @@ void PdfTextBlock::paint(QPainter& painter, const QRectF& area) const {
         return;
     }
     QPaintDevice* device = painter.device();
-    const QFont font(_style.font(), device);
+    QFont font(_style.font(), device);
+    font.setPointSizeF(fittedSize(area.width(), device));
     const bool numeric = looksNumeric(QString(_text).remove(QChar(0x2066)).remove(QChar(0x2069)));
     const Qt::LayoutDirection textDirection = numeric ? Qt::LeftToRight : _direction;
     // The edge is chosen from the paragraph's direction, not the number's.
@@ -116,7 +252,7 @@ void PdfTextBlock::paint(QPainter& painter, const QRectF& area) const {
     QTextOption option;
     option.setTextDirection(textDirection);
     option.setAlignment(h | Qt::AlignAbsolute);
-    option.setWrapMode(_wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setWrapMode(wrapMode());
     layout.setTextOption(option);
     layoutText(layout, area.width(), _style.lineHeight, QFontMetricsF(font, device).lineSpacing());
     painter.save();

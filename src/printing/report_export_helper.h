@@ -42,7 +42,8 @@ public:
     // Dashes and the minus sign to "-", no-break space to a space, "/" to
     // "-", "(" to " - ", ")" removed, then runs of spaces to one space.
     static QString normalizePdfSymbols(const QString& text);
-    // Arabic-Indic and extended Arabic-Indic digits to 0-9.
+    // Arabic-Indic and extended Arabic-Indic digits to 0-9, and the Arabic
+    // decimal, thousands and percent signs of a number to ".", "," and "%".
     static QString normalizePdfWesternDigits(const QString& text);
     // The three above in that order: what every PDF text goes through.
     static QString pdfText(const QString& text);
@@ -95,11 +96,19 @@ public:
     // The report table as one block per row (header first), so a page
     // break falls between rows. Right to left reverses the headers, every
     // row and every summary row, so the caller's first column prints at the
-    // right edge. Equal column widths.
+    // right edge. Each column is as wide as its values need (PdfTable), the
+    // same on every page of the table.
     static QList<PdfBlockPtr> buildPdfDataTable(const PdfFont& bold, const QList<QStringList>& rows,
                                                 const PdfFont& regular, const QStringList& headers, bool rtl,
                                                 const PdfTableColors& colors = PdfTableColors(),
                                                 const QList<QStringList>& summaryRows = {});
+    // The same table cut into parts of `rowsPerPart` rows, each with its own
+    // header row (at least one part, headers only when there are no rows);
+    // every part has the same column widths.
+    static QList<QList<PdfBlockPtr>> buildPdfDataTableParts(const PdfFont& bold, const QList<QStringList>& rows,
+                                                            const PdfFont& regular, const QStringList& headers,
+                                                            bool rtl, int rowsPerPart,
+                                                            const PdfTableColors& colors = PdfTableColors());
     // One table cell: the text through pdfText at the reading start.
     static PdfBlockPtr pdfDirCell(const QString& text, const PdfFont& bold, const PdfFont& regular, bool rtl,
                                   bool header = false, const QColor& textColor = QColor(0, 0, 0));

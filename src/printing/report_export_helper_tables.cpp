@@ -5,6 +5,7 @@
 #include "printing/pdf_label_value_block.h"
 #include "printing/pdf_row_block.h"
 #include "printing/pdf_rule_block.h"
+#include "printing/pdf_table.h"
 #include "printing/pdf_text_block.h"
 #include "printing/report_pdf_colors.h"
 
@@ -26,24 +27,21 @@ QStringList reversedIf(bool rtl, QStringList list) {
     return list;
 }
 
-PdfBlockPtr tableRow(const QStringList& cells, const PdfFont& bold, const PdfFont& regular, bool rtl, bool header,
-                     bool boldBody, const std::optional<QColor>& fill, const QColor& textColor,
-                     const QColor& border) {
-    QList<PdfRowBlock::Cell> row;
+std::shared_ptr<const PdfTextBlock> tableCell(const QString& text, const PdfFont& bold, const PdfFont& regular,
+                                              bool rtl, bool header, bool boldBody, const QColor& textColor) {
+    const PdfTextStyle s = header || boldBody ? ReportExportHelper::style(bold, 9.5, true, textColor)
+                                              : ReportExportHelper::style(regular, 9, false, textColor);
+    return std::make_shared<PdfTextBlock>(ReportExportHelper::pdfText(text), s, PdfTextBlock::direction(rtl));
+}
+
+PdfTable::Row tableRow(const QStringList& cells, const PdfFont& bold, const PdfFont& regular, bool rtl, bool header,
+                       bool boldBody, const std::optional<QColor>& fill, const QColor& textColor) {
+    PdfTable::Row row;
+    row.fill = fill;
     for (const QString& text : cells) {
-        PdfRowBlock::Cell cell;
-        if (boldBody) {
-            cell.content = std::make_shared<PdfTextBlock>(
-                ReportExportHelper::pdfText(text), ReportExportHelper::style(bold, 9.5, true, textColor),
-                PdfTextBlock::direction(rtl));
-        } else {
-            cell.content = ReportExportHelper::pdfDirCell(text, bold, regular, rtl, header, textColor);
-        }
-        cell.padding = QMarginsF(6, 5, 6, 5);
-        cell.fill = fill;
-        row << cell;
+        row.cells << tableCell(text, bold, regular, rtl, header, boldBody, textColor);
     }
-    return std::make_shared<PdfRowBlock>(row, PdfRowBlock::VAlign::Center, border, 0.45);
+    return row;
 }
 
 PdfBlockPtr text(const QString& t, const PdfTextStyle& s, bool rtl,
@@ -75,24 +73,60 @@ PdfBlockPtr ReportExportHelper::pdfDirCell(const QString& t, const PdfFont& bold
     return std::make_shared<PdfTextBlock>(pdfText(t), s, PdfTextBlock::direction(rtl));
 }
 
+namespace {
+// A header row and its body rows (every second one striped) into the table;
+// returns how many rows were added.
+qsizetype addTablePart(PdfTable& table, const PdfFont& bold, const PdfFont& regular, const QStringList& headers,
+                       const QList<QStringList>& rows, bool rtl, const PdfTableColors& colors) {
+    PdfTable::Row header =
+        tableRow(reversedIf(rtl, headers), bold, regular, rtl, true, false, colors.headerBackground, colors.headerText);
+    header.label = true;
+    table.addRow(std::move(header));
+    for (int i = 0; i < rows.size(); ++i) {
+        const std::optional<QColor> fill = i % 2 == 1 ? std::optional<QColor>(colors.rowStripe) : std::nullopt;
+        table.addRow(tableRow(reversedIf(rtl, rows[i]), bold, regular, rtl, false, false, fill, QColor(0, 0, 0)));
+    }
+    return rows.size() + 1;
+}
+} // namespace
+
 QList<PdfBlockPtr> ReportExportHelper::buildPdfDataTable(const PdfFont& bold, const QList<QStringList>& rows,
                                                          const PdfFont& regular, const QStringList& headers,
                                                          bool rtl, const TableColors& colors,
                                                          const QList<QStringList>& summaryRows) {
-    QList<PdfBlockPtr> blocks;
-    blocks << tableRow(reversedIf(rtl, headers), bold, regular, rtl, true, false, colors.headerBackground,
-                       colors.headerText, colors.border);
-    for (int i = 0; i < rows.size(); ++i) {
-        const std::optional<QColor> fill = i % 2 == 1 ? std::optional<QColor>(colors.rowStripe) : std::nullopt;
-        blocks << tableRow(reversedIf(rtl, rows[i]), bold, regular, rtl, false, false, fill, QColor(0, 0, 0),
-                           colors.border);
-    }
+    auto table = std::make_shared<PdfTable>(colors.border, 0.45);
+    addTablePart(*table, bold, regular, headers, rows, rtl, colors);
     for (int i = 0; i < summaryRows.size(); ++i) {
         const bool last = i == summaryRows.size() - 1;
-        blocks << tableRow(reversedIf(rtl, summaryRows[i]), bold, regular, rtl, false, last,
-                           last ? kSummaryLast : kSummary, QColor(0, 0, 0), colors.border);
+        PdfTable::Row summary = tableRow(reversedIf(rtl, summaryRows[i]), bold, regular, rtl, false, last,
+                                         last ? kSummaryLast : kSummary, QColor(0, 0, 0));
+        summary.label = true;
+        table->addRow(std::move(summary));
     }
-    return blocks;
+    return table->rowBlocks();
+}
+
+QList<QList<PdfBlockPtr>> ReportExportHelper::buildPdfDataTableParts(const PdfFont& bold,
+                                                                     const QList<QStringList>& rows,
+                                                                     const PdfFont& regular,
+                                                                     const QStringList& headers, bool rtl,
+                                                                     int rowsPerPart, const TableColors& colors) {
+    auto table = std::make_shared<PdfTable>(colors.border, 0.45);
+    QList<qsizetype> sizes;
+    const int step = std::max(1, rowsPerPart);
+    int start = 0;
+    do {
+        sizes << addTablePart(*table, bold, regular, headers, rows.mid(start, step), rtl, colors);
+        start += step;
+    } while (start < rows.size());
+    const QList<PdfBlockPtr> blocks = table->rowBlocks();
+    QList<QList<PdfBlockPtr>> parts;
+    qsizetype from = 0;
+    for (const qsizetype n : sizes) {
+        parts << blocks.mid(from, n);
+        from += n;
+    }
+    return parts;
 }
 
 QByteArray ReportExportHelper::buildPdfBytes(const std::optional<QString>& emptyMessage,
@@ -246,16 +280,14 @@ PdfBlockPtr ReportExportHelper::buildPdfThermalInvoiceLines(const PdfFont& bold,
     for (const ThermalInvoiceLine& line : lines) {
         children << text(pdfText(line.name), style(bold, 9, true, kInk, 1.2), rtl);
         children << PdfRuleBlock::space(2);
-        PdfRowBlock::Cell qtyCell;
-        qtyCell.content = text(pdfText(line.qty + QStringLiteral(" × ") + line.unitPrice),
-                               style(regular, 8.5, false, kInkSoft), rtl);
-        qtyCell.flex = 3;
-        PdfRowBlock::Cell totalCell;
-        totalCell.content = text(pdfText(line.lineTotal), style(bold, 9, true, kInk), rtl, PdfTextBlock::Align::End);
-        totalCell.flex = 2;
-        QList<PdfRowBlock::Cell> cells = rtl ? QList<PdfRowBlock::Cell>{totalCell, qtyCell}
-                                             : QList<PdfRowBlock::Cell>{qtyCell, totalCell};
-        children << std::make_shared<PdfRowBlock>(cells, PdfRowBlock::VAlign::Center);
+        // The line total keeps its whole width (a nine-digit amount on a
+        // 58 mm roll too); "qty × price" wraps beside it or goes above it.
+        auto qtyText = std::make_shared<PdfTextBlock>(pdfText(line.qty + QStringLiteral(" × ") + line.unitPrice),
+                                                      style(regular, 8.5, false, kInkSoft),
+                                                      PdfTextBlock::direction(rtl));
+        auto totalText = std::make_shared<PdfTextBlock>(pdfText(line.lineTotal), style(bold, 9, true, kInk),
+                                                        PdfTextBlock::direction(rtl), PdfTextBlock::Align::End, false);
+        children << std::make_shared<PdfLabelValueBlock>(qtyText, totalText, rtl);
         children << PdfRuleBlock::space(6) << PdfRuleBlock::rule(0.4, kRule) << PdfRuleBlock::space(4);
     }
     return std::make_shared<PdfColumnBlock>(children);
@@ -290,14 +322,7 @@ QByteArray ReportExportHelper::buildCashMovementReportPdfBytes(const QList<QStri
     const auto box = [&](const QString& content) {
         QList<PdfBlockPtr> lines;
         for (const QString& line : content.split(QLatin1Char('\n'))) {
-            QString t = pdfText(line);
-            // A value after "label: " that starts with a digit keeps its
-            // reading order in a right-to-left line ("1b4e…", not "b4e…1").
-            const int colon = t.indexOf(QStringLiteral(": "));
-            if (rtl && colon >= 0) {
-                t.insert(colon + 2, QChar(0x200E));
-            }
-            lines << text(t, style(fonts.regular, 9.5, false, kInk, 1.35), rtl);
+            lines << text(pdfText(line), style(fonts.regular, 9.5, false, kInk, 1.35), rtl);
         }
         PdfRowBlock::Cell cell;
         cell.content = std::make_shared<PdfColumnBlock>(lines);

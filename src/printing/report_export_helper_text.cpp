@@ -63,6 +63,20 @@ QString ReportExportHelper::normalizePdfWesternDigits(const QString& text) {
             ch = QChar(char16_t(u'0' + (u - 0x06F0)));
         }
     }
+    // A number's Arabic decimal, thousands and percent signs become ".",
+    // "," and "%" with its digits: left as they are, they would split it
+    // into pieces a right-to-left line reads backwards ("2.5%", not "5,2").
+    const auto digitAt = [&t](qsizetype i) { return i >= 0 && i < t.size() && t.at(i).isDigit(); };
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t u = t.at(i).unicode();
+        if (u == 0x066B || u == 0x066C) {
+            if (digitAt(i - 1) && digitAt(i + 1)) {
+                t[i] = u == 0x066B ? QLatin1Char('.') : QLatin1Char(',');
+            }
+        } else if (u == 0x066A && (digitAt(i - 1) || digitAt(i + 1))) {
+            t[i] = QLatin1Char('%');
+        }
+    }
     return t;
 }
 

@@ -5,6 +5,7 @@
 #include "invoicing/invoice_pdf_totals.h"
 #include "invoicing/invoice_print_line_units.h"
 #include "l10n/app_locale_state.h"
+#include "support/invoice_print_lines.h"
 #include "support/pdf_probe.h"
 
 #include <QImage>
@@ -14,15 +15,9 @@
 namespace {
 InvoicePrintLine line(const QString& name, double qty, double price, std::optional<QString> entry = std::nullopt,
                       std::optional<double> factor = std::nullopt, QList<std::pair<QString, double>> units = {}) {
-    InvoicePrintLine l;
-    l.productId = name;
-    l.productName = name;
-    l.quantity = qty;
-    l.unitPrice = price;
-    l.lineTotal = qty * price;
+    InvoicePrintLine l = invoicePrintLine(name, qty, price);
     l.entryUnitName = entry;
     l.toBaseFactor = factor;
-    l.productUnitName = QStringLiteral("حبة");
     double best = 0;
     for (const auto& [unit, f] : units) {
         ProductSaleUnitRow r;

@@ -5,6 +5,7 @@
 // keeps pictures of the pages to look at.
 #include "invoicing/invoice_pdf_builder.h"
 #include "l10n/app_locale_state.h"
+#include "support/invoice_print_lines.h"
 #include "support/pdf_probe.h"
 
 #include <QImage>
@@ -12,17 +13,6 @@
 #include <QtTest>
 
 namespace {
-InvoicePrintLine layoutLine(const QString& name, double qty, double price) {
-    InvoicePrintLine l;
-    l.productId = name;
-    l.productName = name;
-    l.quantity = qty;
-    l.unitPrice = price;
-    l.lineTotal = qty * price;
-    l.productUnitName = QStringLiteral("حبة");
-    return l;
-}
-
 // A full invoice: logo, tax identity, notes, three payment splits and a
 // previous balance, as a shop prints it.
 InvoicePdfBuilder::Request splitSale(int lineCount, const QString& logoPath) {
@@ -33,8 +23,8 @@ InvoicePdfBuilder::Request splitSale(int lineCount, const QString& logoPath) {
     r.payload.warehouseName = QStringLiteral("Main");
     double sum = 0;
     for (int i = 0; i < lineCount; ++i) {
-        const InvoicePrintLine l = i % 2 == 0 ? layoutLine(QStringLiteral("شاي أخضر"), 2, 47.5)
-                                              : layoutLine(QStringLiteral("Coffee beans"), 1, 95);
+        const InvoicePrintLine l = i % 2 == 0 ? invoicePrintLine(QStringLiteral("شاي أخضر"), 2, 47.5)
+                                              : invoicePrintLine(QStringLiteral("Coffee beans"), 1, 95);
         sum += l.lineTotal;
         r.payload.items << l;
     }

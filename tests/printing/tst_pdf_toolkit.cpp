@@ -93,6 +93,11 @@ private Q_SLOTS:
             << QStringLiteral("\u200Dب\u200Cت\u200E\u200F\u202B\u2066x\u2069\uFEFF\u00AD\u2060")
             << QStringLiteral("بتx");
         QTest::newRow("dashes and minus") << QStringLiteral("a—b–c−d") << QStringLiteral("a-b-c-d");
+        QTest::newRow("arabic percentage") << QStringLiteral("زكاة ٢٫٥٪") << QStringLiteral("زكاة 2.5%");
+        QTest::newRow("arabic thousands and decimal")
+            << QStringLiteral("١٬٢٣٤٫٥٠ د.ع") << QStringLiteral("1,234.50 د.ع");
+        QTest::newRow("percent before digits") << QStringLiteral("٪١٥") << QStringLiteral("%15");
+        QTest::newRow("signs away from digits stay") << QStringLiteral("٫ ، ٪ ٬") << QStringLiteral("٫ ، ٪ ٬");
     }
     void pdfText() {
         QFETCH(QString, input);

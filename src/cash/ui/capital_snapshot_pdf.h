@@ -18,10 +18,8 @@ public:
     // Working capital, cash, stock, sales, purchases, expenses, operating
     // net and zakat, each figure written as the page writes it.
     static QList<ReportRow> rows(const CapitalSnapshot& snapshot);
-    // The printed document: the rows with the Arabic digits, decimal and
-    // thousands signs and percent sign of their labels made Western.
+    // The printed document: the title, the subtitle and the rows.
     static FinanceTablePdf::Document document(const CapitalSnapshot& snapshot);
-    static QString westernNumberSigns(const QString& text);
     // The finished PDF under the store's name. Throws when it cannot be
     // laid out (no usable font).
     static QByteArray build(const CapitalSnapshot& snapshot, const QString& storeName);

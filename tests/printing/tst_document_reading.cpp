@@ -1,0 +1,254 @@
+// Every PDF the program writes, read from outside with `pdftotext -layout`
+// in both languages: the values tools read wrong most easily (a nine-digit
+// total, a twenty-character barcode, an ISO date-time, ids starting with a
+// digit or a letter, an Arabic-Indic percentage, a negative amount) come
+// out whole and in their order on a page. Also how a table shares its
+// width among its columns, and a wide twelve-column stock report over many
+// pages where no figure or barcode is ever broken.
+#include "cash/ui/capital_snapshot_pdf.h"
+#include "invoicing/invoice_pdf_builder.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations_home.h"
+#include "printing/pdf_flow_document.h"
+#include "printing/pdf_table_columns.h"
+#include "printing/pdf_text_block.h"
+#include "printing/report_export_helper.h"
+#include "reports/query_report_formatters.h"
+#include "reports/warehouse_stock_report.h"
+#include "support/invoice_print_lines.h"
+#include "support/pdf_probe.h"
+#include "support/sample_documents.h"
+#include "support/test_app_data.h"
+
+#include <QtTest>
+
+namespace {
+// The text of each page as `pdftotext -layout` lays it out.
+QStringList layoutPages(const PdfProbe& probe) {
+    QStringList pages;
+    for (int p = 1; p <= probe.pageCount(); ++p) {
+        pages << PdfProbe::normalize(PdfProbe::run(
+            QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(p),
+                                          QStringLiteral("-l"), QString::number(p), probe.path(), QStringLiteral("-")}));
+    }
+    return pages;
+}
+
+bool onSomePage(const QStringList& pages, const QString& value) {
+    for (const QString& page : pages) {
+        if (page.contains(value)) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+class TestDocumentReading : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { _data.emplace(); }
+    void cleanupTestCase() { AppLocaleState::instance().setLanguage(AppLocaleState::Language::English); }
+
+    void everyDocumentReadsWhole_data() {
+        QTest::addColumn<int>("index");
+        _docs = SampleDocuments::all();
+        for (int i = 0; i < _docs.size(); ++i) {
+            QTest::newRow(qPrintable(_docs[i].fileName())) << i;
+        }
+    }
+    void everyDocumentReadsWhole() {
+        QFETCH(int, index);
+        const SampleDocument& d = _docs.at(index);
+        const PdfProbe probe(d.pdf);
+        QVERIFY2(probe.isValid() && probe.pageCount() >= 1, qPrintable(probe.info()));
+        QVERIFY2(probe.allFontsEmbedded(), qPrintable(probe.fonts()));
+        const QStringList pages = layoutPages(probe);
+        QVERIFY(!d.wholeValues.isEmpty());
+        for (const QString& shown : d.wholeValues) {
+            const QString value = PdfProbe::normalize(ReportExportHelper::pdfText(shown));
+            QVERIFY2(onSomePage(pages, value), qPrintable(value + QStringLiteral("\n---\n") + pages.join("\n---\n")));
+        }
+        // Pieces of a date-time or an id never come out turned around.
+        for (const QString& page : pages) {
+            QVERIFY2(!page.contains(QStringLiteral("T22:39:23.2026")) && !page.contains(QStringLiteral("AEAC1B25")) &&
+                         !page.contains(QStringLiteral("5.2%")) && !page.contains(QStringLiteral("5٫2")),
+                     qPrintable(page));
+        }
+    }
+
+    // A mixed value inside an Arabic (and an English) line reads whole and
+    // in its own order, whatever it starts with.
+    void mixedTokensInALine_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("token");
+        QTest::newRow("date-time") << QStringLiteral("وقت الحركة 2026-12-17T22:39:23.504 للصندوق")
+                                   << QStringLiteral("2026-12-17T22:39:23.504");
+        QTest::newRow("reference starting with digits") << QStringLiteral("المرجع 25AEAC1B نقدي")
+                                                        << QStringLiteral("25AEAC1B");
+        QTest::newRow("uuid starting with a digit")
+            << QStringLiteral("المعرف ") + SampleDocuments::kIdDigitFirst << SampleDocuments::kIdDigitFirst;
+        QTest::newRow("uuid starting with a letter")
+            << QStringLiteral("المعرف ") + SampleDocuments::kIdLetterFirst << SampleDocuments::kIdLetterFirst;
+        QTest::newRow("e-mail") << QStringLiteral("راسلنا على sales.1@amal-store.iq اليوم")
+                                << QStringLiteral("sales.1@amal-store.iq");
+        QTest::newRow("barcode") << QStringLiteral("الباركود ") + SampleDocuments::kBarcode << SampleDocuments::kBarcode;
+        QTest::newRow("negative amount") << QStringLiteral("الرصيد -1,250.75 دينار") << QStringLiteral("-1,250.75");
+        QTest::newRow("latin name with a number") << QStringLiteral("الصنف Model 7, Pro كبير")
+                                                  << QStringLiteral("Model 7, Pro");
+        QTest::newRow("arabic-indic percentage") << QStringLiteral("زكاة تقديرية ٢٫٥٪") << QStringLiteral("2.5%");
+        QTest::newRow("english line") << QStringLiteral("Ref 25AEAC1B at 2026-12-17T22:39:23.504")
+                                      << QStringLiteral("25AEAC1B at 2026-12-17T22:39:23.504");
+    }
+    void mixedTokensInALine() {
+        QFETCH(QString, line);
+        QFETCH(QString, token);
+        const bool rtl = !line.startsWith(QLatin1Char('R'));
+        const PdfFontPair fonts = ReportExportHelper::pdfExportFonts();
+        PdfPageSpec page;
+        page.widthPt = ReportExportHelper::kA4WidthPt;
+        page.heightPt = ReportExportHelper::kA4HeightPt;
+        page.leftPt = page.rightPt = page.topPt = page.bottomPt = 36;
+        PdfFlowDocument doc(page);
+        doc.add(std::make_shared<PdfTextBlock>(ReportExportHelper::pdfText(line),
+                                               ReportExportHelper::style(fonts.regular, 11),
+                                               PdfTextBlock::direction(rtl)));
+        const PdfProbe probe(doc.render(QStringLiteral("line")));
+        const QString text = layoutPages(probe).join(QLatin1Char('\n'));
+        QVERIFY2(text.contains(token), qPrintable(text));
+    }
+
+    // An invoice of many lines prints several tables; all of them share the
+    // same column widths, so the columns run straight down the pages.
+    void invoiceTablesShareColumns() {
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        InvoicePdfBuilder::Request r;
+        r.paper = InvoicePaperFormat::a4;
+        r.payload.type = QStringLiteral("sale");
+        double sum = 0;
+        for (int i = 0; i < InvoicePdfBuilder::kRowsPerTable + 5; ++i) {
+            // The lines of the second table are far longer than the first's.
+            const bool late = i >= InvoicePdfBuilder::kRowsPerTable;
+            const InvoicePrintLine l = invoicePrintLine(
+                late ? QStringLiteral("Industrial generator set %1 with transfer switch").arg(i) : QStringLiteral("Tea"),
+                late ? 1234 : 1, late ? 98765.25 : 2);
+            sum += l.lineTotal;
+            r.payload.items << l;
+        }
+        r.payload.invoice = QVariantMap{{"invoiceNumber", 7}, {"invoiceDate", SampleDocuments::kDateTime},
+                                        {"total", sum}, {"lineSubtotal", sum}, {"paymentType", "cash"},
+                                        {"paidAmount", sum}};
+        r.store.storeName = QStringLiteral("Amal Store");
+        const PdfProbe probe(InvoicePdfBuilder::build(r));
+        const QString qty = AppLocalizationsHome::pdfInvoiceTableHeaderQty().split(QLatin1Char(' ')).first();
+        QList<double> lefts;
+        for (const PdfProbe::Word& w : probe.words()) {
+            if (w.text == qty) {
+                lefts << w.xMin;
+            }
+        }
+        QVERIFY2(lefts.size() >= 2, qPrintable(probe.text()));
+        for (double x : lefts) {
+            QVERIFY2(std::fabs(x - lefts.first()) < 0.5, qPrintable(QStringLiteral("%1 vs %2").arg(x).arg(lefts.first())));
+        }
+    }
+
+    // How a table shares its width: values on one line when they fit,
+    // else text wraps between words, else the widest columns shrink their
+    // type (never below the floor), and only past the floor words break.
+    void columnFit_data() {
+        QTest::addColumn<QList<double>>("words");
+        QTest::addColumn<QList<double>>("naturals");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QList<double>>("widths");
+        QTest::addColumn<QList<double>>("scales");
+        QTest::addColumn<QList<bool>>("breaks");
+        QTest::newRow("all fit, room shared alike")
+            << QList<double>{20, 40} << QList<double>{50, 40} << 134.0 << QList<double>{72, 62} << QList<double>{1, 1}
+            << QList<bool>{false, false};
+        QTest::newRow("text wraps, number whole")
+            << QList<double>{30, 80} << QList<double>{200, 80} << 144.0 << QList<double>{52, 92}
+            << QList<double>{1, 1} << QList<bool>{false, false};
+        QTest::newRow("widest shrinks first")
+            << QList<double>{100, 40} << QList<double>{100, 40} << 132.0 << QList<double>{86, 46}
+            << QList<double>{0.8, 1} << QList<bool>{false, false};
+        QTest::newRow("past the floor only text breaks")
+            << QList<double>{100, 50} << QList<double>{100, 300} << 96.0 << QList<double>{78, 18}
+            << QList<double>{0.72, 0.72} << QList<bool>{false, true};
+        QTest::newRow("numbers too wide, all squeezed")
+            << QList<double>{100, 100} << QList<double>{100, 100} << 72.0 << QList<double>{36, 36}
+            << QList<double>{0.72, 0.72} << QList<bool>{true, true};
+    }
+    void columnFit() {
+        QFETCH(QList<double>, words);
+        QFETCH(QList<double>, naturals);
+        QFETCH(double, width);
+        QFETCH(QList<double>, widths);
+        QFETCH(QList<double>, scales);
+        QFETCH(QList<bool>, breaks);
+        QList<PdfTableColumns::Need> needs;
+        for (int i = 0; i < words.size(); ++i) {
+            needs << PdfTableColumns::Need{words[i], naturals[i]};
+        }
+        const PdfTableColumns::Fit f = PdfTableColumns::fit(needs, width);
+        QCOMPARE(f.widths.size(), widths.size());
+        for (int i = 0; i < widths.size(); ++i) {
+            QVERIFY2(std::fabs(f.widths[i] - widths[i]) < 0.01,
+                     qPrintable(QStringLiteral("%1: %2").arg(i).arg(f.widths[i])));
+            QVERIFY2(std::fabs(f.scales[i] - scales[i]) < 0.01, qPrintable(QString::number(f.scales[i])));
+        }
+        QCOMPARE(f.breakInsideWords, breaks);
+    }
+
+    // The stock report over every warehouse: twelve columns on A4 portrait,
+    // many pages, Arabic and English. Each barcode and each value at cost
+    // is printed whole exactly once, and the header words are never cut.
+    void wideReportOverManyPages_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("arabic") << false;
+        QTest::newRow("english") << true;
+    }
+    void wideReportOverManyPages() {
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        WarehouseStockReport report;
+        std::vector<int> shown;
+        double total = 0;
+        for (int i = 0; i < 150; ++i) {
+            WarehouseStockReportRow r;
+            r.productId = QString::number(i);
+            r.name = english ? QStringLiteral("Product %1 large pack").arg(i) : QStringLiteral("منتج %1 عبوة كبيرة").arg(i);
+            r.categoryName = english ? QStringLiteral("Beverages") : QStringLiteral("مشروبات");
+            r.unitName = english ? QStringLiteral("Box") : QStringLiteral("علبة");
+            r.barcode = QStringLiteral("62910415%1AB").arg(i, 10, 10, QLatin1Char('0'));
+            r.salePrice = 1250000.5;
+            r.costPrice = 987654.25 + i;
+            r.stockQty = 1000 + i;
+            r.stockValue = r.stockQty * r.costPrice;
+            total += r.stockValue;
+            r.description = english ? QStringLiteral("Imported") : QStringLiteral("مستورد");
+            r.warehouseSummary = QStringLiteral("W1: %1 · W2: 0 · W3: 0 · W4: 0 · W5: 0").arg(1000 + i);
+            report.rows.push_back(r);
+            shown.push_back(i);
+        }
+        const auto money = &QueryReportFormatters::formatMoney;
+        const PdfProbe probe(report.pdfBytes(shown, &QueryReportFormatters::formatCell, money));
+        QVERIFY(probe.pageCount() >= 3);
+        const QString all = layoutPages(probe).join(QLatin1Char('\n'));
+        for (const auto& r : report.rows) {
+            QCOMPARE(all.count(r.barcode), 1);
+            QVERIFY2(all.contains(QueryReportFormatters::formatCell(r.stockValue)),
+                     qPrintable(QueryReportFormatters::formatCell(r.stockValue)));
+        }
+        QVERIFY2(all.contains(money(total)), qPrintable(money(total)));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+    }
+
+private:
+    std::optional<TestAppData> _data;
+    QList<SampleDocument> _docs;
+};
+
+QTEST_MAIN(TestDocumentReading)
+#include "tst_document_reading.moc"
