@@ -240,6 +240,26 @@ private Q_SLOTS:
         QCOMPARE(field->text(), L::walkInCustomer());
     }
 
+    // The credit snapshot counts what this sale leaves on the customer's
+    // account, not nothing.
+    void theCreditSnapshotCountsThisSale() {
+        const QString sami = addCustomer(QStringLiteral("Sami"), QStringLiteral("0555"), 500);
+        StoreUiPreferences::Changes prefs;
+        prefs.allowCreditSales = true;
+        auto screen = open(configFor(InvoiceEditorMode::sale, prefs));
+        screen->quickAddBySearch(QStringLiteral("MIL"), false);
+        QCOMPARE(screen->lineBook().count(), 1);
+        InvoicePaymentState::Entry entry = screen->payment().entry();
+        entry.paymentType = QStringLiteral("deferred");
+        entry.paidText = QStringLiteral("0");
+        screen->payment().setEntry(entry);
+        const double onAccount = screen->payment().currentSaleArAmount();
+        QVERIFY(onAccount > 0);
+        screen->applySelectedPartner(*screen->partnerPicker().partnerById(sami));
+        QVERIFY(screen->customerCreditSnapshot());
+        QCOMPARE(screen->customerCreditSnapshot()->additionalArAmount, onAccount);
+    }
+
     void creditSalesOffLeaveOnlyTheWalkInLabel_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("credit");

@@ -164,7 +164,6 @@ public:
     void refreshCustomerCreditSnapshot();
     // What the current sale leaves on the customer's account (the payment
     // area installs it; nothing on account without one).
-    void setCurrentSaleArAmountSource(std::function<double()> source) { _currentSaleArAmount = std::move(source); }
 
     // ---- Toolbar and menu ----
     InvoiceEditorToolbarModel::Inputs toolbarInputs() const;
@@ -426,7 +425,6 @@ private:
     std::optional<QString> _selectedPartnerId;
     PartnerPickerState _partnerPicker;
     std::optional<CustomerCreditStatus> _customerCreditSnapshot;
-    std::function<double()> _currentSaleArAmount;
     QDate _invoiceDate;
     InvoiceEditorOpeners _openers;
     QPointer<InvoiceSavedResultDialog> _lastResultDialog;

@@ -70,7 +70,8 @@ void InvoiceEditorScreen::refreshCustomerCreditSnapshot() {
         return;
     }
     try {
-        const double onAccount = _currentSaleArAmount ? _currentSaleArAmount() : 0.0;
+        // What this sale leaves on the customer's account counts against the limit.
+        const double onAccount = _payment.currentSaleArAmount();
         _customerCreditSnapshot = _service.invoicing().evaluateCustomerCreditForSale(
             *_partnerPicker.selectedId(), _editingInvoiceId, onAccount);
     } catch (const std::exception& e) {
