@@ -1,4 +1,5 @@
 #include "cloud/smtp_activation_config.h"
+#include "foundation/swallowed_failure.h"
 #include "platform/config_file_folders.h"
 
 #include "platform/app_data_paths.h"
@@ -152,6 +153,7 @@ std::optional<SmtpActivationConfig> SmtpActivationConfig::tryLoadFrom(const QStr
             }
         }
     } catch (...) {
+        SwallowedFailure::log("reading the mail settings files (none is used)");
     }
     return std::nullopt;
 }

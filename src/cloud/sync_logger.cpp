@@ -2,6 +2,7 @@
 
 #include "cloud/cloud_diagnostic_sanitizer.h"
 #include "foundation/local_timestamp.h"
+#include "foundation/swallowed_failure.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -78,6 +79,7 @@ void SyncLogger::log(const OrderedJson& details, const QString& message) {
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("[RUZIDOV_SYNC_LOG] not written: ") + QString::fromUtf8(e.what());
     } catch (...) {
+        SwallowedFailure::log("writing the sync log");
     }
 }
 

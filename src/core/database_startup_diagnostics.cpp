@@ -1,5 +1,6 @@
 #include "core/database_startup_diagnostics.h"
 
+#include "foundation/swallowed_failure.h"
 #include "storage/database_runtime_config.h"
 #include "core/domain_context.h"
 #include "storage/database_location.h"
@@ -16,7 +17,8 @@ const QString kGuestUserId = QStringLiteral("d2847723-2236-6283-9467-42751516782
 qint64 safeCount(QSqlDatabase& db, const QString& sql, const QVariantList& binds = {}) {
     try {
         return Sql::count(db, sql, binds);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        SwallowedFailure::log("a start-up diagnostics count (read as 0)", e);
         return 0;
     }
 }
@@ -47,7 +49,8 @@ OrderedJson collectOn(QSqlDatabase& db, Scope scope, const QString& databasePath
                 org = row->value(QStringLiteral("organizationId")).toString().trimmed();
                 branch = row->value(QStringLiteral("branchId")).toString().trimmed();
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            SwallowedFailure::log("the guest's scope for the start-up diagnostics", e);
         }
     }
     const qint64 orgCount = safeCount(db, QStringLiteral("SELECT COUNT(*) FROM organizations"));
@@ -63,7 +66,8 @@ OrderedJson collectOn(QSqlDatabase& db, Scope scope, const QString& databasePath
     std::optional<OperationalScopeResolver::Scope> richest;
     try {
         richest = OperationalScopeResolver::findRichestScope(db);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        SwallowedFailure::log("the richest scope for the start-up diagnostics", e);
     }
 
     OrderedJson record = OrderedJson::object();

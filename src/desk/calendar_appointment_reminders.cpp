@@ -5,6 +5,7 @@
 #include "desk/desk_preference_store.h"
 #include "desk/local_notifications_service.h"
 #include "foundation/ordered_json.h"
+#include "foundation/swallowed_failure.h"
 #include "l10n/ui_date_time_format.h"
 
 #include <QCryptographicHash>
@@ -232,6 +233,7 @@ void CalendarAppointmentReminders::pass() {
             try {
                 env.playSound();
             } catch (...) {
+                SwallowedFailure::log("the reminder's sound (the notice is shown without it)");
             }
         }
     }

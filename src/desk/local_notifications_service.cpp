@@ -1,5 +1,6 @@
 #include "desk/local_notifications_service.h"
 
+#include "foundation/swallowed_failure.h"
 #include "platform/dbus_notification_backend.h"
 
 #include <cstdlib>
@@ -40,6 +41,9 @@ void LocalNotificationsService::showCalendarReminder(const QString& title, const
             Q_EMIT inAppNotice(title, body);
         }
     } catch (...) {
+        // The desktop's service failed: the notice is shown in the window.
+        SwallowedFailure::log("the desktop notification");
+        Q_EMIT inAppNotice(title, body);
     }
 }
 

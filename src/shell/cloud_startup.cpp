@@ -5,6 +5,7 @@
 #include "cloud/sync_scheduler.h"
 #include "cloud/sync_status_service.h"
 #include "core/domain_context.h"
+#include "foundation/swallowed_failure.h"
 
 #include <QDebug>
 #include <atomic>
@@ -54,6 +55,7 @@ void CloudStartup::deferredBootstrap(DomainContext& context) {
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("[cloud] runtime not started: ") + QString::fromUtf8(e.what());
     } catch (...) {
+        SwallowedFailure::log("starting the cloud runtime");
     }
 }
 

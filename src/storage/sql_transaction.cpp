@@ -1,6 +1,7 @@
 #include "storage/sql_transaction.h"
 
 #include "foundation/service_exception.h"
+#include "foundation/swallowed_failure.h"
 
 #include <QHash>
 #include <QMutex>
@@ -137,6 +138,9 @@ SqlTransaction::~SqlTransaction() {
         try {
             rollback();
         } catch (...) {
+            // A destructor may not throw; SQLite rolls an open transaction
+            // back when its connection closes.
+            SwallowedFailure::log("rolling back an unfinished transaction");
         }
     }
 }

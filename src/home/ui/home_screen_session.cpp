@@ -9,6 +9,7 @@
 #include "cloud/cloud_account_link.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
+#include "foundation/swallowed_failure.h"
 #include "home/home_cloud_account_name.h"
 #include "home/ui/home_admin_menu.h"
 #include "home/ui/home_dashboard.h"
@@ -170,7 +171,8 @@ void HomeScreen::_openSessionIdentitySheet() {
         input.username = _service.context().session()->username;
         try {
             input.jobTitle = _service.identity().currentStaffJobTitle().value_or(QString());
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            SwallowedFailure::log("the staff member's job title (shown without it)", e);
         }
     }
     QPointer<HomeScreen> self(this);
@@ -330,7 +332,11 @@ void HomeScreen::_returnToGuestSession(bool logoutSubscriber) {
 void HomeScreen::_finalizeGuestSessionAfterLogout() {
     try {
         _service.identity().ensureLocalOwnerForSubscription();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The guest session still works; the user hears why the owner account
+        // of the subscription is missing.
+        SwallowedFailure::log("the local owner of the subscription after sign-out", e);
+        _showNotice(UserErrorText::of(e));
     }
     _refreshAppBarLoginDisplay();
     _loadDashboard();

@@ -9,6 +9,7 @@
 #include "banking/ui/instrument_capture_dialog.h"
 #include "domain/accounting_service.h"
 #include "foundation/invoice_applied_taxes_codec.h"
+#include "foundation/swallowed_failure.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoice_save_plan.h"
 #include "invoicing/invoice_tax_selection.h"
@@ -383,7 +384,8 @@ void InvoiceEditorScreen::issueSaleFromPriceQuote(const QString& quoteId) {
         QString number = QStringLiteral("-");
         try {
             number = _service.invoicing().invoiceDisplayNumber(saleId, true);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            SwallowedFailure::log("the saved invoice's number (shown as -)", e);
         }
         Q_EMIT invoiceSaved(saleId);
         presentSavedFeedback(saleId, number, total, customer, false);

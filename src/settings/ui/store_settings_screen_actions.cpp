@@ -6,6 +6,7 @@
 #include "catalog/ui/manage_taxes_dialog.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
+#include "foundation/swallowed_failure.h"
 #include "importing/ui/excel_import_screen.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_data_paths.h"
@@ -122,7 +123,8 @@ void StoreSettingsScreen::pickImageFor(QLineEdit* field) {
             // The copy loses its near-white background; a failure keeps the copy as it is.
             try {
                 ImageWhiteBackgroundStrip::stripWhiteBackgroundFromImageFile(copy);
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                SwallowedFailure::log("clearing the logo's background (the copy is kept as it is)", e);
             }
         }
     }

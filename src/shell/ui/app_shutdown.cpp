@@ -1,6 +1,7 @@
 #include "shell/ui/app_shutdown.h"
 
 #include "desk/calendar_appointment_reminders.h"
+#include "foundation/swallowed_failure.h"
 #include "storage/database_service.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ void AppShutdown::prepare() {
     try {
         CalendarAppointmentReminders::instance().stop();
     } catch (...) {
+        SwallowedFailure::log("stopping the reminders at shut-down");
     }
     try {
         // Closing a SQLite connection is immediate; WAL content is
