@@ -266,7 +266,11 @@ private slots:
         host.show();
         QueryReportRequest request{u("تقارير الأرباح"), kFrom, kTo};
         request.currencyCode = QStringLiteral("SAR");
-        std::unique_ptr<QWidget> view(QueryReportsDispatcher::buildQueryReportWidget(&host, shop.service(), request, pickers));
+        std::unique_ptr<QWidget> view;
+        QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(&host, shop.service(), request, pickers,
+                                                                [&](QWidget* late) { view.reset(late); }));
+        QVERIFY(!view); // read on a worker first
+        QTRY_VERIFY_WITH_TIMEOUT(view, 20000);
         auto* screen = qobject_cast<QueryProfitByProductScreen*>(view.get());
         QVERIFY(screen);
         QCOMPARE(names(screen->cards()), QStringList{QStringLiteral("Tea")});

@@ -366,7 +366,7 @@ void CashMovementDialog::setSearch(const QString& text) {
 }
 
 void CashMovementDialog::reload() {
-    const int number = ++_loadNumber;
+    const qint64 number = _loads.begin();
     _loading = true;
     _error.clear();
     // What was read of the last period (the whole of it after a PDF or a
@@ -384,8 +384,8 @@ void CashMovementDialog::reload() {
     });
 }
 
-void CashMovementDialog::runLoad(int number) {
-    if (number != _loadNumber) {
+void CashMovementDialog::runLoad(qint64 number) {
+    if (!_loads.isLatest(number)) {
         return;
     }
     try {
@@ -397,7 +397,7 @@ void CashMovementDialog::runLoad(int number) {
         auto rows = book.cashMovementRowsPage(_from, _to, std::nullopt, kPageRows);
         const double current = book.cashBalance();
         const AppUserSession session = _service.context().requireSession();
-        if (number != _loadNumber) {
+        if (!_loads.isLatest(number)) {
             return;
         }
         _scopeOrganization = session.organizationId;

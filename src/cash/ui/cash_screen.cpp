@@ -216,7 +216,7 @@ void CashScreen::build() {
 }
 
 void CashScreen::reload() {
-    const int number = ++_loadNumber;
+    const qint64 number = _loads.begin();
     QPointer<CashScreen> self(this);
     QTimer::singleShot(0, this, [self, number] {
         if (self) {
@@ -225,8 +225,8 @@ void CashScreen::reload() {
     });
 }
 
-void CashScreen::runLoad(int number) {
-    if (number != _loadNumber) {
+void CashScreen::runLoad(qint64 number) {
+    if (!_loads.isLatest(number)) {
         return; // a newer load is on its way
     }
     CashBook& book = _service.cash().book();
@@ -259,7 +259,7 @@ void CashScreen::runLoad(int number) {
     if (_afterReadHook) {
         _afterReadHook();
     }
-    if (number != _loadNumber) {
+    if (!_loads.isLatest(number)) {
         return; // superseded while it read: its figures may be of another period
     }
     ++_appliedLoads;

@@ -218,7 +218,7 @@ void ExpenseScreen::build() {
 }
 
 void ExpenseScreen::reload() {
-    const int number = ++_loadNumber;
+    const qint64 number = _loads.begin();
     QPointer<ExpenseScreen> self(this);
     QTimer::singleShot(0, this, [self, number] {
         if (self) {
@@ -227,8 +227,8 @@ void ExpenseScreen::reload() {
     });
 }
 
-void ExpenseScreen::runLoad(int number) {
-    if (number != _loadNumber) {
+void ExpenseScreen::runLoad(qint64 number) {
+    if (!_loads.isLatest(number)) {
         return; // a newer load is on its way
     }
     ExpenseService& expenses = _service.cash().expenses();
@@ -253,7 +253,7 @@ void ExpenseScreen::runLoad(int number) {
     if (_afterReadHook) {
         _afterReadHook();
     }
-    if (number != _loadNumber) {
+    if (!_loads.isLatest(number)) {
         return; // superseded while it read: its figures may be of another range
     }
     ++_appliedLoads;

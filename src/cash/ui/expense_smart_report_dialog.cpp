@@ -292,7 +292,7 @@ void ExpenseSmartReportDialog::openLine(int shownIndex) {
 }
 
 void ExpenseSmartReportDialog::reload() {
-    const int number = ++_loadNumber;
+    const qint64 number = _loads.begin();
     _loading = true;
     _error.clear();
     render();
@@ -304,8 +304,8 @@ void ExpenseSmartReportDialog::reload() {
     });
 }
 
-void ExpenseSmartReportDialog::runLoad(int number) {
-    if (number != _loadNumber) {
+void ExpenseSmartReportDialog::runLoad(qint64 number) {
+    if (!_loads.isLatest(number)) {
         return; // a newer load is on its way
     }
     ExpenseService& expenses = _service.cash().expenses();
@@ -325,7 +325,7 @@ void ExpenseSmartReportDialog::runLoad(int number) {
     if (_afterReadHook) {
         _afterReadHook();
     }
-    if (number != _loadNumber) {
+    if (!_loads.isLatest(number)) {
         return; // superseded while it read: it may be of another period
     }
     ++_appliedLoads;

@@ -1,10 +1,7 @@
 #include "reports/ui/query_profit_by_product_screen.h"
 
 #include "l10n/app_localizations.h"
-#include "platform/desktop_url_opener.h"
-#include "printing/desktop_pdf_share.h"
 #include "printing/report_export_helper.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_file_export.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "reports/query_report_formatters.h"
@@ -87,10 +84,7 @@ QString nameOf(const ReportRow& row) {
 
 QueryProfitByProductScreen::PdfOutput& QueryProfitByProductScreen::pdfOutput() {
     static PdfOutput out = [](QWidget* parent, const QByteArray& pdf, const QString& title) {
-        QtPdfPrintService printer(parent);
-        DesktopPdfShare share(DesktopUrlOpener::instance());
-        ReportPdfPreviewDialog::open(parent, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")),
-                                     title, ReportPdfPreviewDialog::Options{}, printer, share);
+        ReportPdfPreviewDialog::previewReport(parent, pdf, title);
     };
     return out;
 }

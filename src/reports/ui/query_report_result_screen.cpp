@@ -1,10 +1,7 @@
 #include "reports/ui/query_report_result_screen.h"
 
 #include "l10n/app_localizations.h"
-#include "platform/desktop_url_opener.h"
-#include "printing/desktop_pdf_share.h"
 #include "printing/report_export_helper.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "reports/query_report_formatters.h"
 #include "ui_kit/adaptive_data_table.h"
@@ -38,14 +35,12 @@ QString isolatedDates(const QString& text) {
 
 QueryReportResultScreen::PdfOutput previewOutput() {
     return [](QWidget* parent, const QByteArray& pdf, const QString& title) {
-        QtPdfPrintService printer(parent);
-        DesktopPdfShare share(DesktopUrlOpener::instance());
         QString clean = title;
         clean.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\s]+")), QStringLiteral("_"));
         const QString name = clean + QLatin1Char('_') +
                              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
                              QStringLiteral(".pdf");
-        ReportPdfPreviewDialog::open(parent, pdf, name, title, ReportPdfPreviewDialog::Options{}, printer, share);
+        ReportPdfPreviewDialog::preview(parent, pdf, name, title);
     };
 }
 } // namespace

@@ -112,10 +112,18 @@ QueryReportSmartDialog::QueryReportSmartDialog(AccountingService& service, const
 }
 
 QueryReportSmartDialog* QueryReportSmartDialog::create(QWidget* parent, AccountingService& service,
-                                                       const QueryReportRequest& request) {
+                                                       const QueryReportRequest& request, const Late& late) {
     QueryReportRequest embedded = request;
     embedded.embeddedHideAppBar = true;
-    QWidget* view = QueryReportsDispatcher::buildQueryReportWidget(parent, service, embedded);
+    QPointer<QWidget> guard(parent);
+    QWidget* view = QueryReportsDispatcher::buildQueryReportWidget(
+        parent, service, embedded, [guard, &service, embedded, late](QWidget* lateView) {
+            if (!guard || !late) {
+                delete lateView;
+                return;
+            }
+            late(new QueryReportSmartDialog(service, embedded, lateView, guard));
+        });
     if (!view) {
         return nullptr;
     }
@@ -143,11 +151,14 @@ bool QueryReportSmartDialog::open(QWidget* parent, AccountingService& service, c
         }
         return true;
     }
-    QueryReportSmartDialog* dialog = create(parent, service, request);
+    const auto show = [](QueryReportSmartDialog* dialog) {
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->exec();
+    };
+    QueryReportSmartDialog* dialog = create(parent, service, request, show);
     if (!dialog) {
         return false;
     }
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->exec();
+    show(dialog);
     return true;
 }

@@ -19,6 +19,7 @@
 #include "reports/ui/report_picker_dialogs.h"
 #include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/store_movement_summary_page.h"
+#include "storage/user_error_text.h"
 #include "ui_kit/app_snack_bar.h"
 
 #include <QDebug>
@@ -87,20 +88,16 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
         std::optional<QueryReportSpec> spec;
         Kind kind = Kind::Spec;
         if (title == ReportCatalogue::profitTitle()) {
-            // The profit of the warehouse the user picks, on its own screen.
+            // The profit of the warehouse the user picks, on its own screen;
+            // its rows are read when the screen is built.
             const std::optional<ReportWarehouseScope> scope = _pickers.pickWarehouseScope(
                 caller, _service, request.initialWarehouseId, request.useInitialWarehouseDirectly);
-            if (scope) {
-                // A year of a large store takes a while: it is read on a
-                // worker behind a progress window the user may cancel.
-                std::optional<QList<ReportRow>> rows = ProfitRowsReading::readWithProgress(
-                    caller, _service, request.from, request.to, scope->warehouseId);
-                if (rows) {
-                    spec = QueryReportSpecBuilder::profitSpec(std::move(*rows), request.from, request.to,
-                                                              scope->label);
-                    kind = Kind::ProfitScreen;
-                }
+            if (!scope || (caller && !callerShown(guard))) {
+                return {Kind::Cancelled, std::nullopt, {}};
             }
+            QueryReportOutcome picked{Kind::ProfitScreen, std::nullopt, {}};
+            picked.warehouse = scope;
+            return picked;
         } else if (ReportCatalogue::kindOf(title) == ReportCatalogue::Kind::DedicatedScreen) {
             // The sales or purchase invoices: the browser reads its own pages.
             return {Kind::InvoiceBrowser, std::nullopt, {}};
@@ -152,14 +149,14 @@ void QueryReportsDispatcher::showUnsupported(QWidget* caller, const QString& mes
 }
 
 QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, AccountingService& service,
-                                                        const QueryReportRequest& request) {
+                                                        const QueryReportRequest& request, const Late& late) {
     ReportPickerDialogs pickers;
-    return buildQueryReportWidget(caller, service, request, pickers);
+    return buildQueryReportWidget(caller, service, request, pickers, late);
 }
 
 QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, AccountingService& service,
                                                         const QueryReportRequest& request,
-                                                        ReportParameterPickers& pickers) {
+                                                        ReportParameterPickers& pickers, const Late& late) {
     QPointer<QWidget> guard(caller);
     QueryReportsDispatcher dispatcher(service, pickers);
     QueryReportOutcome outcome = dispatcher.resolve(caller, request);
@@ -196,15 +193,9 @@ QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, Account
         inputs.embeddedHideAppBar = request.embeddedHideAppBar;
         return new QuerySalesInvoicesScreen(service, inputs);
     }
-    case Kind::ProfitScreen: {
-        QueryProfitByProductScreen::Inputs inputs;
-        inputs.rows = outcome.spec->rows;
-        inputs.subtitle = outcome.spec->subtitle;
-        inputs.currencyCode = request.currencyCode;
-        inputs.onEmbeddedClose = request.onEmbeddedClose;
-        inputs.embeddedHideAppBar = request.embeddedHideAppBar;
-        return new QueryProfitByProductScreen(service, inputs);
-    }
+    case Kind::ProfitScreen:
+        startProfitScreen(caller, service, request, *outcome.warehouse, late);
+        return nullptr;
     case Kind::StoreMovementDashboard: {
         // Opened by its title there is no host to open a figure's report.
         StoreMovementSummaryPage::Config config;
@@ -236,4 +227,41 @@ QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, Account
     }
     }
     return nullptr;
+}
+
+void QueryReportsDispatcher::startProfitScreen(QWidget* caller, AccountingService& service,
+                                               const QueryReportRequest& request, const ReportWarehouseScope& scope,
+                                               const Late& late) {
+    QPointer<QWidget> guard(caller);
+    const auto failed = [guard](const QString& message) {
+        qWarning().noquote() << "profit report failed:" << message;
+        if (callerShown(guard)) {
+            AppSnackBar::show(guard, loadFailedText(message));
+        }
+    };
+    try {
+        // A year of a large store takes a while: it is read on a worker
+        // behind a progress window the user may cancel.
+        ProfitRowsReading::read(
+            caller, service, request.from, request.to, scope.warehouseId,
+            [guard, &service, request, label = scope.label, late](QList<ReportRow>& rows) {
+                if (!callerShown(guard) || !late) {
+                    return;
+                }
+                const QueryReportSpec spec =
+                    QueryReportSpecBuilder::profitSpec(std::move(rows), request.from, request.to, label);
+                QueryProfitByProductScreen::Inputs inputs;
+                inputs.rows = spec.rows;
+                inputs.subtitle = spec.subtitle;
+                inputs.currencyCode = request.currencyCode;
+                inputs.onEmbeddedClose = request.onEmbeddedClose;
+                inputs.embeddedHideAppBar = request.embeddedHideAppBar;
+                late(new QueryProfitByProductScreen(service, inputs));
+            },
+            failed);
+    } catch (const ServiceException& e) {
+        failed(e.message());
+    } catch (const std::exception& e) {
+        failed(UserErrorText::of(e));
+    }
 }

@@ -115,7 +115,7 @@ void StoreMovementChartPage::load() {
     _loading = true;
     _error.reset();
     ++_loadsStarted;
-    const quint64 ticket = ++_ticket;
+    const qint64 ticket = _loads.begin();
     showState();
     // The spinner is painted before the query runs.
     QPointer<StoreMovementChartPage> self(this);
@@ -126,21 +126,21 @@ void StoreMovementChartPage::load() {
     });
 }
 
-void StoreMovementChartPage::runLoad(quint64 ticket) {
-    if (ticket != _ticket) {
+void StoreMovementChartPage::runLoad(qint64 ticket) {
+    if (!_loads.isLatest(ticket)) {
         return; // a newer load replaced this one
     }
     try {
         const QList<ReportRow> rows = _service.reports().stockActivityByDayBetween(_from, _to);
         const StoreMovementDailyActivity activity = StoreMovementDailyActivity::fromMovements(rows, _from, _to);
-        if (ticket != _ticket) {
+        if (!_loads.isLatest(ticket)) {
             return;
         }
         _days = activity.days;
         _values = activity.values;
         _loading = false;
     } catch (const std::exception& e) {
-        if (ticket != _ticket) {
+        if (!_loads.isLatest(ticket)) {
             return;
         }
         _error = chartFailureText(e);

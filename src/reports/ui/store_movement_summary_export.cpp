@@ -5,10 +5,7 @@
 
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
-#include "platform/desktop_url_opener.h"
-#include "printing/desktop_pdf_share.h"
 #include "printing/report_export_helper.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "reports/reports_service.h"
 #include "reports/store_movement_export_table.h"
@@ -22,9 +19,7 @@ using L = AppLocalizations;
 
 StoreMovementSummaryPage::PdfOutput& StoreMovementSummaryPage::pdfOutput() {
     static PdfOutput out = [](QWidget* parent, const QByteArray& pdf, const QString& fileName, const QString& title) {
-        QtPdfPrintService printer(parent);
-        DesktopPdfShare share(DesktopUrlOpener::instance());
-        ReportPdfPreviewDialog::open(parent, pdf, fileName, title, ReportPdfPreviewDialog::Options{}, printer, share);
+        ReportPdfPreviewDialog::preview(parent, pdf, fileName, title);
     };
     return out;
 }

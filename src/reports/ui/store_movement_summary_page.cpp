@@ -92,7 +92,7 @@ void StoreMovementSummaryPage::load() {
     _loading = true;
     _error.reset();
     ++_loadsStarted;
-    const quint64 ticket = ++_ticket;
+    const qint64 ticket = _loads.begin();
     showState();
     // The spinner is painted before the query runs on this thread.
     QPointer<StoreMovementSummaryPage> self(this);
@@ -103,8 +103,8 @@ void StoreMovementSummaryPage::load() {
     });
 }
 
-void StoreMovementSummaryPage::runLoad(quint64 ticket) {
-    if (ticket != _ticket) {
+void StoreMovementSummaryPage::runLoad(qint64 ticket) {
+    if (!_loads.isLatest(ticket)) {
         return; // a newer load replaced this one before it ran
     }
     const QDate from = this->from();
@@ -112,20 +112,20 @@ void StoreMovementSummaryPage::runLoad(quint64 ticket) {
     const double tax = _config.taxPercent;
     try {
         StoreMovementDashboard result = _service.reports().storeMovementSummaryBetween(from, to, tax);
-        if (ticket != _ticket) {
+        if (!_loads.isLatest(ticket)) {
             return; // superseded while it ran: its figures are of another period
         }
         _dashboard = std::move(result);
         _loading = false;
         rebuildContent();
     } catch (const std::exception& e) {
-        if (ticket != _ticket) {
+        if (!_loads.isLatest(ticket)) {
             return;
         }
         _error = UserErrorText::of(e);
         _loading = false;
     } catch (...) {
-        if (ticket != _ticket) {
+        if (!_loads.isLatest(ticket)) {
             return;
         }
         _error = UserErrorText::ofCurrentException();
