@@ -14,9 +14,9 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/adaptive_data_table.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/snack_bar.h"
 #include "ui_kit/worker_read.h"
 
 #include <QHBoxLayout>
@@ -195,7 +195,7 @@ void ClassicReportsScreen::load() {
 void ClassicReportsScreen::finishLoad(const ClassicReportsReader::Result& read) {
     if (!read.failure.isEmpty()) {
         // What was shown before stays; the failure is told.
-        AppSnackBar::show(this, L::classicLoadFailed(read.failure));
+        SnackBar::show(this, L::classicLoadFailed(read.failure));
     } else {
         try {
             _sections.inventory = ClassicReportFormatters::localizeInventory(read.inventory);
@@ -204,7 +204,7 @@ void ClassicReportsScreen::finishLoad(const ClassicReportsReader::Result& read) 
             _sections.cash = ClassicReportFormatters::localizeCashMovements(read.cash);
             _sections.inventoryTotals = ClassicReportFormatters::inventoryTotals(read.inventory);
         } catch (const std::exception& e) {
-            AppSnackBar::show(this, L::classicLoadFailed(UserErrorText::of(e)));
+            SnackBar::show(this, L::classicLoadFailed(UserErrorText::of(e)));
         }
     }
     _loading = false;
@@ -355,7 +355,7 @@ void ClassicReportsScreen::deliverPdf(bool share) {
         }
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, L::classicExportFailed(UserErrorText::of(e)));
+            SnackBar::show(self, L::classicExportFailed(UserErrorText::of(e)));
         }
     }
 }

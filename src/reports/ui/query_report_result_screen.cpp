@@ -6,10 +6,10 @@
 #include "reports/query_report_formatters.h"
 #include "ui_kit/adaptive_data_table.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -215,7 +215,7 @@ void QueryReportResultScreen::exportPdf() {
         pdfOutput()(this, pdf, _spec.title);
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, resultText("تعذر الطباعة: ") + QString::fromUtf8(e.what()));
+            SnackBar::show(self, resultText("تعذر الطباعة: ") + QString::fromUtf8(e.what()));
         }
     }
 }

@@ -11,9 +11,9 @@
 #include "reports/ui/query_sales_invoices_screen.h"
 #include "reports/ui/report_catalogue.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -137,7 +137,7 @@ bool QueryReportSmartDialog::open(QWidget* parent, AccountingService& service, c
     if (cash || expenseKind) {
         // The cash and expense windows pass the same gate as the catalogue.
         if (!QueryReportsDispatcher::mayOpenReports(service)) {
-            AppSnackBar::show(parent, QueryReportsDispatcher::refusalText());
+            SnackBar::show(parent, QueryReportsDispatcher::refusalText());
             return false;
         }
         const PartnerModuleContext store = PartnerModuleContext::fromStoreSettings(service);

@@ -6,11 +6,11 @@
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
 #include "foundation/service_exception.h"
-#include "reports/ui/profit_rows_reading.h"
-#include "reports/ui/query_profit_by_product_screen.h"
 #include "inventory/ui/inventory_report_openers.h"
 #include "inventory/ui/query_inventory_report_screen.h"
 #include "reports/inventory_report_opening.h"
+#include "reports/ui/profit_rows_reading.h"
+#include "reports/ui/query_profit_by_product_screen.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_report_spec_builder.h"
 #include "reports/ui/query_sales_invoices_screen.h"
@@ -20,7 +20,7 @@
 #include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/store_movement_summary_page.h"
 #include "storage/user_error_text.h"
-#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QDebug>
 #include <QDialog>
@@ -165,7 +165,7 @@ QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, Account
     case Kind::Refused:
     case Kind::Failed:
         if (callerShown(guard)) {
-            AppSnackBar::show(caller, outcome.message);
+            SnackBar::show(caller, outcome.message);
         }
         return nullptr;
     case Kind::Notice:
@@ -236,7 +236,7 @@ void QueryReportsDispatcher::startProfitScreen(QWidget* caller, AccountingServic
     const auto failed = [guard](const QString& message) {
         qWarning().noquote() << "profit report failed:" << message;
         if (callerShown(guard)) {
-            AppSnackBar::show(guard, loadFailedText(message));
+            SnackBar::show(guard, loadFailedText(message));
         }
     };
     try {

@@ -13,9 +13,9 @@
 #include "reports/ui/report_summary_strip.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -529,7 +529,7 @@ void QuerySalesInvoicesScreen::deliverPdf(bool share) {
     } catch (const std::exception& e) {
         if (self) {
             const QString why = UserErrorText::of(e);
-            AppSnackBar::show(self, share ? L::reportFileExportFailed(why) : L::reportPrintFailed(why));
+            SnackBar::show(self, share ? L::reportFileExportFailed(why) : L::reportPrintFailed(why));
         }
     }
 }
@@ -552,7 +552,7 @@ void QuerySalesInvoicesScreen::exportExcel() {
         });
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, L::reportFileExportFailed(UserErrorText::of(e)));
+            SnackBar::show(self, L::reportFileExportFailed(UserErrorText::of(e)));
         }
     }
 }

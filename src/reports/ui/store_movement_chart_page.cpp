@@ -9,11 +9,11 @@
 #include "reports/ui/store_movement_chart_canvas.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/progress_ring.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -196,7 +196,7 @@ void StoreMovementChartPage::openTableReport() {
         page.exec();
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, L::smdChartOpenTableFailed(chartFailureText(e)));
+            SnackBar::show(self, L::smdChartOpenTableFailed(chartFailureText(e)));
         }
     }
 }

@@ -10,7 +10,7 @@
 #include "reports/reports_service.h"
 #include "reports/store_movement_export_table.h"
 #include "storage/user_error_text.h"
-#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -57,7 +57,7 @@ void StoreMovementSummaryPage::exportPdf(const QList<ReportRow>& rows, const QSt
         pdfOutput()(this, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")), title);
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, L::smdExportPdfFailed(UserErrorText::of(e)));
+            SnackBar::show(self, L::smdExportPdfFailed(UserErrorText::of(e)));
         }
     }
 }
@@ -79,17 +79,17 @@ void StoreMovementSummaryPage::exportExcel() {
             return;
         }
         if (!chosen) {
-            AppSnackBar::show(self, L::smdExportCancelled());
+            SnackBar::show(self, L::smdExportCancelled());
             return;
         }
         const ReportExportHelper::SavedFile saved =
             ReportExportHelper::writeExportBytes(bytes, chosen, suggested, QStringLiteral("xlsx"));
         if (self) {
-            AppSnackBar::show(self, L::smdExportExcelDone(saved.path));
+            SnackBar::show(self, L::smdExportExcelDone(saved.path));
         }
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, L::smdExportExcelFailed(UserErrorText::of(e)));
+            SnackBar::show(self, L::smdExportExcelFailed(UserErrorText::of(e)));
         }
     }
 }
@@ -104,7 +104,7 @@ void StoreMovementSummaryPage::printToday() {
         figures = _service.reports().storeMovementSummaryBetween(today, today, _config.taxPercent);
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, L::smdPrintTodayFailed(UserErrorText::of(e)));
+            SnackBar::show(self, L::smdPrintTodayFailed(UserErrorText::of(e)));
         }
         return;
     }

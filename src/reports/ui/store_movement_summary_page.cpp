@@ -7,9 +7,9 @@
 #include "reports/ui/store_movement_tap_tile.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/progress_ring.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -187,7 +187,7 @@ void StoreMovementSummaryPage::openRelated(const QString& title, const std::opti
         _config.openRelated(title, from(), to(), paymentType);
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, UserErrorText::of(e));
+            SnackBar::show(self, UserErrorText::of(e));
         }
     }
 }
