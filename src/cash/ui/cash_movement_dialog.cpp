@@ -12,6 +12,7 @@
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_title_band.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -39,11 +40,7 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     const AppStyleColors& c = AppTheme::instance().colors();
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 12);
-    auto* band = new QWidget(this);
-    band->setObjectName(QStringLiteral("cashDialogBand"));
-    band->setAttribute(Qt::WA_StyledBackground);
-    band->setStyleSheet(QStringLiteral("QWidget#cashDialogBand { background: %1; } QLabel { color: %2; }")
-                            .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
+    auto* band = DialogTitleBand::make(this, QStringLiteral("cashDialogBand"));
     auto* bv = new QVBoxLayout(band);
     auto* title = new QLabel(L::cashBoxFlowChip(), band);
     QFont f = title->font();

@@ -1,12 +1,11 @@
 #include "cash/ui/cash_screen.h"
 
+#include "banking/ui/finance_movement_detail_dialog.h"
 #include "cash/cash_book.h"
 #include "cash/cash_service.h"
-#include "banking/ui/finance_movement_detail_dialog.h"
 #include "cash/ui/capital_snapshot_page.h"
 #include "cash/ui/cash_movement_dialog.h"
 #include "cash/ui/cash_movement_pdf_preview.h"
-#include "cash/ui/cash_dialog_band.h"
 #include "cash/ui/cash_ui_label.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
@@ -21,6 +20,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/layout_items.h"
 #include "ui_kit/snack_bar.h"
 
@@ -85,14 +85,11 @@ void CashScreen::build() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     const AppThemeData theme = AppTheme::instance().themeData();
-    auto* band = CashDialogBand::make(this, QStringLiteral("cashBand"));
+    auto* band = DialogTitleBand::make(this, QStringLiteral("cashBand"));
     auto* bandRow = new QHBoxLayout(band);
     bandRow->addWidget(CashUiLabel::make(L::cashBoxScreenTitle(), band, true, 1.3));
     bandRow->addStretch();
-    auto* close = new QPushButton(L::close(), band);
-    close->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; "
-                                        "border-radius: 8px; padding: 6px 14px; }")
-                             .arg(theme.scheme.onPrimary.name()));
+    auto* close = DialogTitleBand::outlinedButton(L::close(), band);
     _bandClose = close;
     close->setObjectName(QStringLiteral("cashBandClose"));
     // While a report is shown in the body, the band's button goes back to

@@ -13,6 +13,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -32,14 +33,12 @@ QueryReportSmartDialog::QueryReportSmartDialog(AccountingService& service, const
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto* band = new QWidget(this);
-    band->setObjectName(QStringLiteral("smartReportHeader"));
-    band->setAttribute(Qt::WA_StyledBackground, true);
+    auto* band = DialogTitleBand::make(
+        this, QStringLiteral("smartReportHeader"),
+        QStringLiteral("QLabel{font-size:16px;font-weight:700;} QToolButton{color:%1;border:none;padding:6px;"
+                       "font-weight:700;}")
+            .arg(AppDesign::css(AppTheme::instance().colors().onAccent)));
     band->setFixedHeight(52);
-    band->setStyleSheet(QStringLiteral("#smartReportHeader{background:%1;} QLabel{color:%2;font-size:16px;"
-                                       "font-weight:700;} QToolButton{color:%2;border:none;padding:6px;font-weight:700;}")
-                            .arg(AppDesign::css(AppTheme::instance().seedDark()),
-                                 AppDesign::css(AppTheme::instance().colors().onAccent)));
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(14, 0, 14, 0);
     _title = new QLabel(request.title, band);
