@@ -46,11 +46,15 @@ private Q_SLOTS:
         QWidget window;
         window.resize(640, 480);
         window.show();
-        SnackBar* bar = SnackBar::show(&window, QStringLiteral("text"), SnackBar::Kind(kind));
+        SnackBar* bar = SnackBar::show(&window, QString::fromUtf8("تم حفظ الفاتورة — Invoice saved"), SnackBar::Kind(kind));
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QImage picture = bar->grab().toImage();
         // The middle of the left edge's padding: only the background there.
         QCOMPARE(picture.pixelColor(6, picture.height() / 2).rgb(), background.rgb());
+        if (const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            window.grab().save(dir + QStringLiteral("/snack_bar_") + QString::fromUtf8(QTest::currentDataTag()) +
+                               QStringLiteral(".png"));
+        }
     }
 
     void placedAtTheBottomAndGoneAfterItsTime() {
