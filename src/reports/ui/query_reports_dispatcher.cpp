@@ -86,7 +86,6 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
     try {
         QueryReportSpecBuilder builder(_service, _pickers, caller);
         std::optional<QueryReportSpec> spec;
-        Kind kind = Kind::Spec;
         if (title == ReportCatalogue::profitTitle()) {
             // The profit of the warehouse the user picks, on its own screen;
             // its rows are read when the screen is built.
@@ -110,7 +109,7 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
         if (!spec) {
             return {Kind::Cancelled, std::nullopt, {}};
         }
-        return {kind, std::move(spec), {}};
+        return {Kind::Spec, std::move(spec), {}};
     } catch (const QueryReportSpecBuilder::ReportNotice& notice) {
         return {Kind::Notice, std::nullopt, notice.message()};
     } catch (const ServiceException& e) {
