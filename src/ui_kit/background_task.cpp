@@ -4,6 +4,7 @@
 #include <QFutureWatcher>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
@@ -98,8 +99,15 @@ void BackgroundTask::openWindow(const Window& window) {
     if (window.cancelText.isEmpty()) {
         dialog->setCancelButton(nullptr);
     }
+    // The bar is moved directly: the modal dialog's own setValue() would
+    // run the event loop from inside this task.
+    auto* bar = new QProgressBar(dialog);
+    dialog->setBar(bar);
+    _bar = bar;
     if (window.expected > 0) {
-        dialog->setRange(0, int(qMin<qint64>(window.expected, INT_MAX)));
+        bar->setRange(0, int(qMin<qint64>(window.expected, INT_MAX)));
+    } else {
+        bar->setRange(0, 0);
     }
     // Shown once the work has taken longer than a glance.
     dialog->setMinimumDuration(window.showAfterMs);
@@ -128,11 +136,13 @@ void BackgroundTask::showReport() {
         total = _shared->total;
         label = _shared->label;
     }
-    if (total <= 0 || done >= total) {
-        _dialog->setRange(0, 0);
-    } else {
-        _dialog->setRange(0, int(qMin<qint64>(total, INT_MAX)));
-        _dialog->setValue(int(qMin<qint64>(done, INT_MAX)));
+    if (_bar) {
+        if (total <= 0 || done >= total) {
+            _bar->setRange(0, 0);
+        } else {
+            _bar->setRange(0, int(qMin<qint64>(total, INT_MAX)));
+            _bar->setValue(int(qMin<qint64>(done, INT_MAX)));
+        }
     }
     if (!label.isEmpty()) {
         _dialog->setLabelText(label);

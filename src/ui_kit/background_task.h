@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QProgressBar;
 class QProgressDialog;
 class QTimer;
 class QWidget;
@@ -100,6 +101,7 @@ private:
     std::function<void()> _finished;
     Ends _ends;
     QPointer<QProgressDialog> _dialog;
+    QPointer<QProgressBar> _bar;
     QTimer* _poll = nullptr;
     bool _cancelledByUser = false;
 };
