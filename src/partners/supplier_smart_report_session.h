@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoicing/latest_request_gate.h"
+#include "foundation/latest_request_gate.h"
 #include "partners/partner_report_period.h"
 #include "partners/supplier_smart_report.h"
 

@@ -3,12 +3,7 @@
 #include "cash/cash_book.h"
 #include "partners/partner_service.h"
 #include "reports/reports_service.h"
-#include "storage/read_only_connection.h"
 #include "storage/user_error_text.h"
-
-bool ClassicReportsReader::readableElsewhere(const QString& databasePath) {
-    return ReadOnlyConnection::readableElsewhere(databasePath);
-}
 
 ClassicReportsReader::Result ClassicReportsReader::readOn(QSqlDatabase& db, const Request& request) {
     Result out;
@@ -26,16 +21,6 @@ ClassicReportsReader::Result ClassicReportsReader::readOn(QSqlDatabase& db, cons
     } catch (const std::exception& e) {
         out = Result{};
         out.failure = UserErrorText::of(e);
-    }
-    return out;
-}
-
-ClassicReportsReader::Result ClassicReportsReader::read(const Request& request) {
-    Result out;
-    const QString failure = ReadOnlyConnection::run(request.databasePath, QStringLiteral("ruzidov_classic_reports"),
-                                                    [&](QSqlDatabase& db) { out = readOn(db, request); });
-    if (!failure.isEmpty()) {
-        out.failure = failure;
     }
     return out;
 }

@@ -11,8 +11,9 @@
 #include <optional>
 #include <vector>
 
-// What the classic reports show, read on a connection of its own to the
-// database file so a worker can read it while the interface stays free:
+// What the classic reports show, read on the connection it is given (the
+// screen hands it a worker's own through WorkerRead, so the interface stays
+// free):
 // the stock of every product, the customer and the supplier balances and
 // the newest cash-box rows (of the period when one is given). Everything it
 // needs comes in the request, so no service is touched off its thread.
@@ -35,10 +36,6 @@ public:
         QString failure;
     };
 
-    // Whether the file can be opened a second time (not an in-memory one).
-    static bool readableElsewhere(const QString& databasePath);
-    // Opens its own read-only connection, reads, and closes it again.
-    static Result read(const Request& request);
-    // The same reads on a given connection.
+    // The reads on the given connection.
     static Result readOn(QSqlDatabase& db, const Request& request);
 };

@@ -1,84 +1,93 @@
 #include "ui_kit/snack_bar.h"
 
+#include "l10n/app_locale_state.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 
 #include <QEvent>
-#include <QLabel>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 namespace {
 QString lastText;
 SnackBar::Kind lastShownKind = SnackBar::Kind::Info;
-constexpr const char* kObjectName = "snackBar";
-
-void place(QLabel* bar) {
-    QWidget* host = bar->parentWidget();
-    if (!host) {
-        return;
-    }
-    const int width = qMin(560, host->width() - 32);
-    bar->setFixedWidth(qMax(160, width));
-    bar->adjustSize();
-    bar->move((host->width() - bar->width()) / 2, host->height() - bar->height() - 24);
-}
-
-// Keeps the bar at the bottom while its window is resized.
-class Follower : public QObject {
-public:
-    explicit Follower(QLabel* bar) : QObject(bar), _bar(bar) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize && _bar) {
-            place(_bar);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPointer<QLabel> _bar;
-};
+const QString kObjectName = QStringLiteral("snackBar");
 } // namespace
 
-void SnackBar::show(QWidget* context, const QString& text, Kind kind, int durationMs) {
+SnackBar::SnackBar(QWidget* host) : QLabel(host) {
+    setObjectName(kObjectName);
+    setWordWrap(true);
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignCenter);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    _timer = new QTimer(this);
+    _timer->setSingleShot(true);
+    connect(_timer, &QTimer::timeout, this, &QWidget::hide);
+    // Keeps the bar at the bottom while its window is resized.
+    host->installEventFilter(this);
+}
+
+SnackBar* SnackBar::current(QWidget* context) {
+    if (!context) {
+        return nullptr;
+    }
+    return context->window()->findChild<SnackBar*>(kObjectName, Qt::FindDirectChildrenOnly);
+}
+
+SnackBar* SnackBar::show(QWidget* context, const QString& text, Kind kind, int durationMs) {
     lastText = text;
     lastShownKind = kind;
     if (!context) {
-        return;
+        return nullptr;
     }
-    QWidget* host = context->window();
-    if (auto* old = host->findChild<QLabel*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly)) {
-        old->deleteLater();
+    SnackBar* bar = current(context);
+    if (!bar) {
+        bar = new SnackBar(context->window());
     }
+    bar->present(text, kind, durationMs);
+    return bar;
+}
+
+void SnackBar::present(const QString& text, Kind kind, int durationMs) {
+    _kind = kind;
     const AppThemeData theme = AppTheme::instance().themeData();
+    const AppStyleColors& colors = AppTheme::instance().colors();
     QColor background = theme.scheme.inverseSurface;
     QColor foreground = theme.scheme.onInverseSurface;
     if (kind == Kind::Error) {
         background = theme.scheme.error;
         foreground = theme.scheme.onError;
+    } else if (kind == Kind::Warning) {
+        background = colors.warning;
+        foreground = colors.onAccent;
     } else if (kind == Kind::Success) {
-        background = AppTheme::instance().colors().success;
-        foreground = AppTheme::instance().colors().onAccent;
+        background = colors.success;
+        foreground = colors.onAccent;
     }
-    auto* bar = new QLabel(text, host);
-    bar->setObjectName(QLatin1String(kObjectName));
-    bar->setWordWrap(true);
-    bar->setTextFormat(Qt::PlainText);
-    bar->setAlignment(Qt::AlignCenter);
-    bar->setStyleSheet(QStringLiteral("QLabel#snackBar { background: %1; color: %2; border-radius: 10px; "
-                                      "padding: 12px 16px; font-weight: 600; }")
-                           .arg(AppDesign::rgba(background), AppDesign::rgba(foreground)));
-    host->installEventFilter(new Follower(bar));
-    place(bar);
-    bar->show();
-    bar->raise();
-    QPointer<QLabel> guard(bar);
-    QTimer::singleShot(durationMs, bar, [guard] {
-        if (guard) {
-            guard->deleteLater();
-        }
-    });
+    setStyleSheet(QStringLiteral("QLabel#snackBar { background: %1; color: %2; border-radius: 10px; "
+                                 "padding: 12px 16px; font-weight: 600; }")
+                      .arg(AppDesign::rgba(background), AppDesign::rgba(foreground)));
+    setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    setText(text);
+    place();
+    QLabel::show();
+    raise();
+    _timer->start(durationMs);
+}
+
+void SnackBar::place() {
+    QWidget* host = parentWidget();
+    const int width = qMin(560, host->width() - 32);
+    setFixedWidth(qMax(160, width));
+    adjustSize();
+    move((host->width() - this->width()) / 2, host->height() - height() - 24);
+}
+
+bool SnackBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        place();
+    }
+    return QLabel::eventFilter(watched, event);
 }
 
 QString SnackBar::lastMessage() { return lastText; }

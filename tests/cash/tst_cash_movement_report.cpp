@@ -14,9 +14,13 @@
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/pdf_probe.h"
+#include "ui_kit/background_task.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -81,6 +85,8 @@ class TestCashMovementReport : public QObject {
 
     void waitLoaded(CashMovementDialog& d) { QTRY_VERIFY_WITH_TIMEOUT(!d.isLoading(), 20000); }
     PdfProbe probe() { return PdfProbe(_capture.pdf); }
+    // The report is laid out on a worker; the preview opens afterwards.
+    void waitShown() { QTRY_COMPARE_WITH_TIMEOUT(_capture.shown, 1, 20000); }
 
 private slots:
     void init() {
@@ -120,7 +126,8 @@ private slots:
         d.setDirection(CashMovementDialog::Direction::Inward);
         QCOMPARE(d.filtered().size(), size_t(1000));
         QVERIFY(d.printPdf());
-        QCOMPARE(_capture.shown, 1);
+        QCOMPARE(_capture.shown, 0); // not inside the call
+        waitShown();
         QCOMPARE(CashMovementReportPdf::secondBoxText(800, 1000, true, true), kCutBox);
         QCOMPARE(ReportExportHelper::pdfText(kCutBox), kCutBoxPrinted);
         QCOMPARE(_capture.title, QString("Cash movement"));
@@ -167,6 +174,7 @@ private slots:
         d.setSource(CashMovementDialog::Source(source));
         d.setSearch(search);
         QVERIFY(d.printPdf());
+        waitShown();
         const QString text = probe().text();
         QVERIFY2(text.contains("Total in " + cashCardText(d, 1)), qPrintable(text));
         QVERIFY(text.contains("Total out " + cashCardText(d, 2)));
@@ -184,6 +192,7 @@ private slots:
         QWidget host;
         host.show();
         QVERIFY(CashMovementPdfPreview::openCashMovementPdfPreview(_scope->service(), &host, _money, "", {}));
+        waitShown();
         const QString text = probe().text();
         QVERIFY(text.contains("Period: 2026-03-01 - 2026-03-20 · Issued:"));
         QVERIFY(text.contains("2026-03-20 15:00:00"));
@@ -212,6 +221,7 @@ private slots:
         d.show();
         waitLoaded(d);
         QVERIFY(d.printPdf());
+        waitShown();
         const QString text = probe().text();
         QVERIFY(text.contains("No data in this period."));
         QVERIFY(text.contains("Movements: 0"));
@@ -226,6 +236,7 @@ private slots:
         QWidget host;
         host.show();
         QVERIFY(CashMovementPdfPreview::openCashMovementPdfPreview(_scope->service(), &host, _money, "متجر", {}));
+        waitShown();
         QCOMPARE(_capture.title, QString("تقرير حركة الصندوق"));
         const PdfProbe p = probe();
         QVERIFY(p.text().contains(PdfProbe::normalize("حركة فقط")));
@@ -245,6 +256,37 @@ private slots:
                  QString("The report is too large. Shorten the period and try again."));
         QCOMPARE(CashMovementReportPdf::errorMessage("disk", false), QString("تعذر فتح التقرير: disk"));
         QCOMPARE(CashMovementReportPdf::errorMessage("disk", true), QString("Could not open report: disk"));
+    }
+
+    // Cancelling the progress window drops the report; a host closed while
+    // the report is laid out gets none either, and nothing is left behind.
+    void cancelAndClosedHostDropTheReport() {
+        cashReportThousand(*_scope);
+        QWidget host;
+        host.show();
+        QVERIFY(CashMovementPdfPreview::openCashMovementPdfPreview(_scope->service(), &host, _money, "", {}));
+        const QList<BackgroundTask*> running = BackgroundTask::runningOf(&host);
+        QCOMPARE(running.size(), 1);
+        QVERIFY(running.first()->dialog());
+        QPushButton* cancel = running.first()->dialog()->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        cancel->click();
+        QVERIFY(running.first()->isCancelled());
+        QTRY_VERIFY_WITH_TIMEOUT(BackgroundTask::runningOf(&host).isEmpty(), 20000);
+        QTest::qWait(50);
+        QCOMPARE(_capture.shown, 0);
+
+        auto* closing = new QWidget;
+        closing->show();
+        QVERIFY(CashMovementPdfPreview::openCashMovementPdfPreview(_scope->service(), closing, _money, "", {}));
+        delete closing;
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+        QCOMPARE(_capture.shown, 0);
+
+        // The next report still opens.
+        QVERIFY(CashMovementPdfPreview::openCashMovementPdfPreview(_scope->service(), &host, _money, "", {}));
+        waitShown();
     }
 
     void labels_data() {

@@ -4,6 +4,7 @@
 // check what was typed before anything is sent; sign-out asks first. With
 // RUZIDOV_SCREENSHOT_DIR set, every view is saved in both languages at
 // 1600×1000 and 1024×700.
+#include "cloud/session_manager_cloud_account_link.h"
 #include "cloud/ui/cloud_forgot_password_dialog.h"
 #include "cloud/ui/cloud_register_form.h"
 #include "cloud/ui/cloud_sign_in_form.h"
@@ -12,13 +13,12 @@
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "identity/identity_service.h"
-#include "cloud/session_manager_cloud_account_link.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "storage/database_service.h"
 #include "support/cloud_account_test_env.h"
 #include "support/modal_script.h"
-#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -73,7 +73,7 @@ private:
         f->setText(text);
     }
     QString snack(QWidget* context) {
-        AppSnackBar* s = AppSnackBar::current(context);
+        SnackBar* s = SnackBar::current(context);
         return s ? s->text() : QString();
     }
 

@@ -22,7 +22,7 @@
 #include "support/booted_home_screen.h"
 #include "support/modal_script.h"
 #include "support/test_app_data.h"
-#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -47,7 +47,7 @@ public:
 };
 
 QString snackOf(QWidget* w) {
-    AppSnackBar* bar = AppSnackBar::current(w);
+    SnackBar* bar = SnackBar::current(w);
     return bar ? bar->text() : QString();
 }
 

@@ -22,6 +22,7 @@
 #include "reports/inventory_report_opening.h"
 #include "reports/report_sql.h"
 #include "reports/ui/query_report_smart_dialog.h"
+#include "support/background_tasks_settled.h"
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
 #include "support/report_test_shop.h"
@@ -231,12 +232,16 @@ private slots:
         QCOMPARE(screen->filteredRows().size(), 1);
         QCOMPARE(screen->tableModel()->rowCount(), 2); // the row and the totals
         screen->printPdf();
+        QVERIFY(backgroundTasksSettled(screen.get()));
+
         QVERIFY(!_lastPdf.isEmpty());
         QCOMPARE(_lastTitle, u("جرد مخزني — كل المخازن"));
         const QString shown = pdfTextOf(_lastPdf);
         QVERIFY2(shown.contains(QStringLiteral("Coffee")) && !shown.contains(QStringLiteral("Tea")), qPrintable(shown));
         QVERIFY(shown.contains(u("صنف"))); // the summary row
         screen->printAllRows();
+        QVERIFY(backgroundTasksSettled(screen.get()));
+
         const QString all = pdfTextOf(_lastPdf);
         QVERIFY(all.contains(QStringLiteral("Tea")) && all.contains(QStringLiteral("Coffee")));
         QVERIFY(all.contains(u("صنف")));
@@ -245,6 +250,8 @@ private slots:
         QVERIFY(screen->emptyLabel()->isVisibleTo(screen.get()));
         QCOMPARE(screen->tableModel()->rowCount(), 0);
         screen->printPdf();
+        QVERIFY(backgroundTasksSettled(screen.get()));
+
         QVERIFY(pdfTextOf(_lastPdf).contains(u("لا توجد بيانات")));
     }
 
@@ -441,6 +448,8 @@ private slots:
         // The document actions stay; the PDF says there is nothing.
         QVERIFY(page.documentButtons().front()->isVisibleTo(&page));
         page.printPdf();
+        QVERIFY(backgroundTasksSettled(&page));
+
         const QString text = pdfTextOf(_lastPdf);
         QVERIFY2(text.contains(QStringLiteral("No data")) && !text.contains(QStringLiteral("Total")), qPrintable(text));
     }
@@ -462,6 +471,8 @@ private slots:
         QString sharedPath;
         h.share = [&](QWidget*, const QString& path, const QString&) { sharedPath = path; };
         page.exportPdf();
+        QVERIFY(backgroundTasksSettled(&page));
+
         QVERIFY(QRegularExpression(QStringLiteral("^inventory_\\d{8}_\\d{6}\\.pdf$")).match(proposed).hasMatch());
         QVERIFY(QFile::exists(dir.filePath(proposed)));
         QCOMPARE(SnackBar::lastMessage(), QStringLiteral("PDF exported: ") + dir.filePath(proposed));
@@ -473,10 +484,14 @@ private slots:
                  qPrintable(text));
         h.chooseSavePath = [](QWidget*, const QString&) { return std::optional<QString>(); };
         page.sharePdf();
+        QVERIFY(backgroundTasksSettled(&page));
+
         QCOMPARE(SnackBar::lastMessage(), QStringLiteral("Save location selection was cancelled."));
         QVERIFY(sharedPath.isEmpty());
         h.chooseSavePath = [&](QWidget*, const QString& name) { return std::optional<QString>(dir.filePath(name)); };
         page.sharePdf();
+        QVERIFY(backgroundTasksSettled(&page));
+
         QVERIFY(QFile::exists(sharedPath));
         h = keep;
     }
@@ -522,6 +537,8 @@ private slots:
         QCOMPARE(page.tableModel()->index(1, 0).data().toString(), QStringLiteral("Item 449"));
         QCOMPARE(totalsRow(), QStringLiteral("Total (%1 items)").arg(all));
         page.printPdf();
+        QVERIFY(backgroundTasksSettled(&page));
+
         // One "Visible" cell per row (the narrow name cells break their
         // words), then the totals row.
         const QString text = pdfTextOf(_lastPdf);
@@ -634,6 +651,7 @@ private slots:
         QVERIFY(dialog->printButton()->isEnabled());
         screen->searchField()->setText(QStringLiteral("tea"));
         dialog->printButton()->click();
+        QVERIFY(backgroundTasksSettled(screen));
         QVERIFY(pdfTextOf(_lastPdf).contains(QStringLiteral("Coffee")));
         // Without the right to view reports the hub opens nothing.
         s.shop.scope().signInAs(QStringLiteral("cashier"));
@@ -686,10 +704,14 @@ private slots:
         };
         auto stock = openScreen(s, Kind::stock);
         stock->printPdf();
+        QVERIFY(backgroundTasksSettled(stock.get()));
+
         InventoryWarehouseSmartReportPage::handlers().preview = [&](QWidget*, const QByteArray& pdf, const QString&) {
             PdfProbe(pdf).renderPng(dir + QStringLiteral("/full-inventory-report-pdf-") + tag, 60);
         };
         page.printPdf();
+        QVERIFY(backgroundTasksSettled(&page));
+
     }
 };
 

@@ -4,11 +4,11 @@
 // the product rows the editor keeps (browse mode threshold, cache, stock
 // visibility, recents), barcode matching and the field texts of lines.
 #include "catalog/sale_unit_factor.h"
+#include "foundation/latest_request_gate.h"
 #include "invoicing/barcode_scan_match.h"
 #include "invoicing/editor_product_row_store.h"
 #include "invoicing/invoice_editor_load_rules.h"
 #include "invoicing/invoice_line_book.h"
-#include "invoicing/latest_request_gate.h"
 #include "invoicing/line_field_text.h"
 
 #include <QtTest>

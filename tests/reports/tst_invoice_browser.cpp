@@ -21,6 +21,7 @@
 #include "reports/ui/query_sales_invoices_screen.h"
 #include "reports/ui/report_pdf_share.h"
 #include "reports/ui/report_summary_strip.h"
+#include "support/background_tasks_settled.h"
 #include "support/pdf_probe.h"
 #include "support/report_test_shop.h"
 #include "support/sqlite_work_count.h"
@@ -478,6 +479,7 @@ private slots:
         QCOMPARE(b->loadedRows().size(), 80);
         b->setSearchText(QStringLiteral("555"));
         b->printPdf();
+        QVERIFY(backgroundTasksSettled(b.screen.get()));
         QVERIFY(!printed.isEmpty());
         QCOMPARE(printedTitle, u("عرض فواتير المبيعات"));
         PdfProbe probe(printed);
@@ -562,6 +564,7 @@ private slots:
         QVERIFY(b->findChild<QLabel*>(QStringLiteral("browserEmptyHint"))->text().startsWith(u("جرّب توسيع")));
         QVERIFY(b->printButton()->isEnabled());
         b->printPdf();
+        QVERIFY(backgroundTasksSettled(b.screen.get()));
         QVERIFY(PdfProbe(printed).text().contains(emptyText));
         QuerySalesInvoicesScreen::pdfOutput() = nullptr;
     }
@@ -607,6 +610,7 @@ private slots:
         ReportFileExport::notice() = [&](QWidget*, const QString& text, bool) { notices << text; };
         Browser b(shop, {});
         b->exportExcel();
+        QVERIFY(backgroundTasksSettled(b.screen.get()));
         const QString written = chosen + QStringLiteral(".xlsx");
         QVERIFY(QFile::exists(written));
         QCOMPARE(notices.size(), 1);
@@ -656,6 +660,7 @@ private slots:
         Browser b(shop, {});
         QCOMPARE(b->loadedRows().size(), 80);
         b->exportExcel();
+        QVERIFY(backgroundTasksSettled(b.screen.get()));
         QVERIFY(QFile::exists(chosen));
         const QString out = runPython(QStringLiteral("import sys, openpyxl\n"
                                                      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
@@ -695,6 +700,7 @@ private slots:
         QVERIFY(b->shareButton());
         QCOMPARE(b->shareButton()->toolTip(), AppLocalizations::reportShareTooltip());
         b->shareButton()->click();
+        QVERIFY(backgroundTasksSettled(b.screen.get()));
         const QString written = *chosen + QStringLiteral(".pdf");
         QCOMPARE(shared, QStringList{written + QLatin1Char('|') + u("عرض فواتير المبيعات")});
         QFile file(written);
@@ -707,6 +713,7 @@ private slots:
         shared.clear();
         told.clear();
         b->sharePdf();
+        QVERIFY(backgroundTasksSettled(b.screen.get()));
         QVERIFY(shared.isEmpty());
         QCOMPARE(told, QStringList{u("أُلغي اختيار مكان الحفظ.")});
         ReportPdfShare::shareFile() = nullptr;
@@ -819,6 +826,7 @@ private slots:
         };
         Browser b(shop, {});
         b->exportExcel();
+        QVERIFY(backgroundTasksSettled(b.screen.get()));
         QCOMPARE(notices.size(), 1);
         QVERIFY(problems.first());
         QVERIFY2(notices.first().contains(u("تعذر الحفظ في المكان المختار")), qPrintable(notices.first()));
@@ -833,6 +841,7 @@ private slots:
             return std::optional<QString>();
         };
         b->exportExcel();
+        QVERIFY(backgroundTasksSettled(b.screen.get()));
         QVERIFY(notices.isEmpty());
         QCOMPARE(QDir(exports).entryList(QDir::Files).size(), 1);
 

@@ -9,7 +9,7 @@
 #include "reports/ui/month_comparison_screen.h"
 #include "reports/ui/queries_screen.h"
 #include "support/report_test_shop.h"
-#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QLabel>
 #include <QSqlQuery>
@@ -203,7 +203,7 @@ private slots:
         QVERIFY(QSqlQuery(db).exec("ALTER TABLE expenses RENAME TO expenses_away"));
         hub.findChild<QToolButton*>("queriesMonthComparison")->click();
         QVERIFY(!shown);
-        AppSnackBar* snack = AppSnackBar::current(&hub);
+        SnackBar* snack = SnackBar::current(&hub);
         QVERIFY(snack);
         QVERIFY(snack->text().startsWith("Could not load the month comparison: "));
         QVERIFY(QSqlQuery(db).exec("ALTER TABLE expenses_away RENAME TO expenses"));

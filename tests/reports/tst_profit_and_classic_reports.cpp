@@ -22,6 +22,7 @@
 #include "reports/ui/query_reports_dispatcher.h"
 #include "reports/ui/report_parameter_pickers.h"
 #include "reports/ui/report_summary_strip.h"
+#include "support/background_tasks_settled.h"
 #include "support/pdf_probe.h"
 #include "support/report_test_shop.h"
 #include "support/sqlite_work_count.h"
@@ -32,6 +33,9 @@
 #include <QSignalSpy>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPushButton>
+#include <QProgressDialog>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -268,13 +272,53 @@ private slots:
         host.show();
         QueryReportRequest request{u("تقارير الأرباح"), kFrom, kTo};
         request.currencyCode = QStringLiteral("SAR");
-        std::unique_ptr<QWidget> view(QueryReportsDispatcher::buildQueryReportWidget(&host, shop.service(), request, pickers));
+        std::unique_ptr<QWidget> view;
+        QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(&host, shop.service(), request, pickers,
+                                                                [&](QWidget* late) { view.reset(late); }));
+        QVERIFY(!view); // read on a worker first
+        QTRY_VERIFY_WITH_TIMEOUT(view, 20000);
         auto* screen = qobject_cast<QueryProfitByProductScreen*>(view.get());
         QVERIFY(screen);
         QCOMPARE(names(screen->cards()), QStringList{QStringLiteral("Tea")});
         QVERIFY(screen->cards().first()->figures().loss);
         QCOMPARE(screen->cards().first()->figures().profit, QString(QChar(0x200E)) + QStringLiteral("-2.00 SAR"));
         QVERIFY(screen->findChild<QLabel*>(QStringLiteral("profitSubtitle"))->text().endsWith(QStringLiteral("All")));
+    }
+
+    // The profit rows are read on a worker of their own behind a window
+    // whose cancel opens nothing; a host closed meanwhile gets nothing.
+    void cancelledOrClosedProfitReadOpensNothing() {
+        ReportTestShop shop;
+        const QString tea = shop.product(QStringLiteral("Tea"), 10);
+        shop.sale(QStringLiteral("2026-03-05T10:00:00.000"), 12, "cash", {}, {}, {Item{tea, 1, 12}});
+        AllWarehouses pickers;
+        QueryReportRequest request{u("تقارير الأرباح"), kFrom, kTo};
+        int opened = 0;
+        const auto late = [&](QWidget* view) {
+            ++opened;
+            delete view;
+        };
+        QWidget host;
+        host.show();
+        QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(&host, shop.service(), request, pickers, late));
+        const QList<BackgroundTask*> running = BackgroundTask::runningOf(&host);
+        QCOMPARE(running.size(), 1);
+        QCOMPARE(running.first()->dialog()->objectName(), QStringLiteral("profitRowsProgress"));
+        running.first()->dialog()->findChild<QPushButton*>()->click();
+        QVERIFY(backgroundTasksSettled(&host));
+        QTest::qWait(20);
+        QCOMPARE(opened, 0);
+
+        auto* closing = new QWidget;
+        closing->show();
+        QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(closing, shop.service(), request, pickers, late));
+        delete closing;
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(20);
+        QCOMPARE(opened, 0);
+
+        QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(&host, shop.service(), request, pickers, late));
+        QTRY_COMPARE_WITH_TIMEOUT(opened, 1, 20000);
     }
 
     void balanceAndCashWording_data() {

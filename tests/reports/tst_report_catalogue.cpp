@@ -10,6 +10,7 @@
 #include "inventory/warehouse_row.h"
 #include "reports/query_report_formatters.h"
 #include "reports/report_sql.h"
+#include "reports/reports_service.h"
 #include "reports/ui/query_report_spec_builder.h"
 #include "reports/ui/query_reports_dispatcher.h"
 #include "reports/ui/report_catalogue.h"
@@ -236,7 +237,18 @@ private slots:
         if (kind != QLatin1String("spec") && kind != QLatin1String("profit")) {
             return;
         }
-        const QueryReportSpec& spec = *outcome.spec;
+        if (kind == QLatin1String("profit")) {
+            // The pick is made at once; the rows are read on a worker when
+            // the screen is built, into this spec.
+            QVERIFY(!outcome.spec);
+            QCOMPARE(outcome.warehouse, pickers.scope);
+        }
+        const QueryReportSpec spec =
+            kind == QLatin1String("profit")
+                ? QueryReportSpecBuilder::profitSpec(
+                      fixture.shop.service().reports().profitByProductBetween(kFrom, kTo, std::nullopt), kFrom, kTo,
+                      outcome.warehouse->label)
+                : *outcome.spec;
         QCOMPARE(keysOf(spec), columns);
         QCOMPARE(spec.rows.size(), rows);
         if (!first.isEmpty()) {
@@ -271,10 +283,16 @@ private slots:
         QCOMPARE(spec("كشف حساب المورد").title, u("كشف حساب المورد"));
         const QueryReportSpec deleted = spec("تقرير بالفواتير التي تم إلغاؤها");
         QCOMPARE(ReportSql::value(deleted.rows.first(), QStringLiteral("entityId")).toString(), QStringLiteral("inv-9"));
+        // The profit screen's subtitle names the picked warehouse.
+        const auto profitSubtitle = [&] {
+            const QueryReportOutcome picked = dispatcher.resolve(nullptr, {u("تقارير الأرباح"), kFrom, kTo});
+            return picked.warehouse ? QueryReportSpecBuilder::profitSpec({}, kFrom, kTo, picked.warehouse->label).subtitle
+                                    : QString();
+        };
         pickers.scope = ReportWarehouseScope{QStringLiteral("Main"), std::nullopt};
-        QVERIFY(spec("تقارير الأرباح").subtitle.endsWith(u(" — Main")));
+        QVERIFY(profitSubtitle().endsWith(u(" — Main")));
         pickers.scope = ReportWarehouseScope{};
-        QVERIFY(spec("تقارير الأرباح").subtitle.endsWith(u("إلى 2026-03-31")));
+        QVERIFY(profitSubtitle().endsWith(u("إلى 2026-03-31")));
         const QueryReportSpec edited = spec("الفواتير المعدلة مبيعات");
         QCOMPARE(ReportSql::value(edited.rows.first(), QStringLiteral("entityId")).toString(), QStringLiteral("inv-7"));
     }

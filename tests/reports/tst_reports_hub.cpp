@@ -15,7 +15,7 @@
 #include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/store_movement_summary_page.h"
 #include "support/report_test_shop.h"
-#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -325,7 +325,7 @@ private slots:
         for (const char* title : {"تقرير بحركة الصندوق", "تقرير بالمصروفات", "تقرير بالمصروفات حسب الحساب"}) {
             QVERIFY(!QueryReportSmartDialog::open(&host, shop.service(),
                                                   {QString::fromUtf8(title), QDate(2026, 3, 1), QDate(2026, 3, 31)}));
-            AppSnackBar* snack = AppSnackBar::current(&host);
+            SnackBar* snack = SnackBar::current(&host);
             QVERIFY(snack);
             QCOMPARE(snack->text(), QString::fromUtf8("ليس لديك صلاحية عرض التقارير المالية."));
         }

@@ -5,6 +5,7 @@
 // of the sales, and the three exports read back from their files (the PDF
 // through pdftotext, the spreadsheet through openpyxl). Saves pictures when
 // RUZIDOV_SCREENSHOT_DIR is set.
+#include "domain/accounting_service.h"
 #include "l10n/app_locale_state.h"
 #include "reports/reports_service.h"
 #include "reports/store_movement_export_table.h"
@@ -13,11 +14,10 @@
 #include "reports/ui/store_movement_summary_rules.h"
 #include "reports/ui/store_movement_tap_tile.h"
 #include "reports/ui/store_movement_tile_layout.h"
-#include "domain/accounting_service.h"
 #include "support/pdf_probe.h"
 #include "support/report_test_shop.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/elided_label.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -496,7 +496,7 @@ private slots:
         page.exportExcel();
         QVERIFY(QFile::exists(path));
         QVERIFY(QRegularExpression("^store_movement_\\d{8}_\\d{6}\\.xlsx$").match(suggested).hasMatch());
-        AppSnackBar* snack = AppSnackBar::current(&page);
+        SnackBar* snack = SnackBar::current(&page);
         QVERIFY(snack);
         QCOMPARE(snack->text(), (english ? QStringLiteral("Excel exported: ") : u("تم تصدير Excel: ")) + path);
 
@@ -569,7 +569,7 @@ print(json.dumps(out, ensure_ascii=False))
         };
         const int before = xlsxCount();
         page.exportExcel();
-        QCOMPARE(AppSnackBar::current(&page)->text(), QStringLiteral("Export cancelled"));
+        QCOMPARE(SnackBar::current(&page)->text(), QStringLiteral("Export cancelled"));
         QCOMPARE(xlsxCount(), before);
     }
 

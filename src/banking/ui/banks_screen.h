@@ -5,7 +5,7 @@
 #include "banking/finance_movement_row.h"
 #include "banking/ui/finance_notice_dialog.h"
 #include "banking/ui/finance_table_pdf.h"
-#include "invoicing/latest_request_gate.h"
+#include "foundation/latest_request_gate.h"
 #include "partners/partner_row.h"
 #include "settings/store_ui_preferences.h"
 

@@ -4,7 +4,7 @@
 #include "banking/cheque_row.h"
 #include "banking/finance_money_format.h"
 #include "banking/ui/finance_table_pdf.h"
-#include "invoicing/latest_request_gate.h"
+#include "foundation/latest_request_gate.h"
 
 #include <QWidget>
 #include <array>

@@ -1,10 +1,7 @@
 #include "banking/ui/finance_table_pdf.h"
 
 #include "l10n/app_localizations.h"
-#include "platform/desktop_url_opener.h"
-#include "printing/desktop_pdf_share.h"
 #include "printing/report_export_helper.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "settings/store_settings_store.h"
 
@@ -26,8 +23,5 @@ void FinanceTablePdf::preview(QWidget* parent, const Document& d) {
         return;
     }
     const QByteArray pdf = build(d, storeName);
-    QtPdfPrintService printer(parent);
-    DesktopPdfShare share(DesktopUrlOpener::instance());
-    ReportPdfPreviewDialog::open(parent, pdf, ReportExportHelper::pdfSuggestedFileName(d.title, QStringLiteral("report")),
-                                 d.title, ReportPdfPreviewDialog::Options(), printer, share);
+    ReportPdfPreviewDialog::previewReport(parent, pdf, d.title);
 }

@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QFrame>
@@ -25,11 +26,7 @@ CapitalScreen::CapitalScreen(AccountingService& service, QWidget* parent) : QDia
     v->setSpacing(0);
 
     // The window's band: the page itself has no title bar of its own.
-    const AppThemeData theme = AppTheme::instance().themeData();
-    auto* band = new QFrame(this);
-    band->setObjectName(QStringLiteral("capitalBand"));
-    band->setStyleSheet(QStringLiteral("QFrame#capitalBand { background: %1; } QLabel { color: %2; }")
-                            .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
+    auto* band = DialogTitleBand::make(this, QStringLiteral("capitalBand"));
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(16, 10, 16, 10);
     auto* title = new QLabel(L::capitalScreenTitle(), band);
@@ -39,11 +36,8 @@ CapitalScreen::CapitalScreen(AccountingService& service, QWidget* parent) : QDia
     title->setFont(f);
     row->addWidget(title);
     row->addStretch();
-    auto* close = new QPushButton(L::close(), band);
+    auto* close = DialogTitleBand::outlinedButton(L::close(), band);
     close->setObjectName(QStringLiteral("capitalClose"));
-    close->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; "
-                                        "border-radius: 8px; padding: 6px 14px; }")
-                             .arg(theme.scheme.onPrimary.name()));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     row->addWidget(close);
     v->addWidget(band);

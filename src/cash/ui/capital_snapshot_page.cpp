@@ -12,9 +12,9 @@
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/worker_read.h"
 
 #include <QFrame>
-#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +26,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 using L = AppLocalizations;
 
@@ -300,7 +299,7 @@ void CapitalSnapshotPage::relayout() {
 }
 
 void CapitalSnapshotPage::reload() {
-    const int number = ++_loadNumber;
+    const qint64 number = _loads.begin();
     _loading = true;
     _error.clear();
     render();
@@ -324,35 +323,26 @@ void CapitalSnapshotPage::reload() {
         refusal = UserErrorText::of(e);
     }
     QPointer<CapitalSnapshotPage> self(this);
-    if (!refusal.isEmpty() || !HomeReloadReader::readableElsewhere(request.databasePath)) {
-        QTimer::singleShot(0, this, [self, number, request, db, refusal]() mutable {
-            if (!self) {
-                return;
+    if (!refusal.isEmpty()) {
+        QTimer::singleShot(0, this, [self, number, refusal] {
+            if (self) {
+                self->finishLoad(number, {}, refusal);
             }
-            HomeReloadReader::Result read;
-            if (refusal.isEmpty()) {
-                read = HomeReloadReader::readOn(db, request);
-            }
-            self->finishLoad(number, read, refusal);
         });
         return;
     }
-    auto* watcher = new QFutureWatcher<HomeReloadReader::Result>(this);
-    connect(watcher, &QFutureWatcher<HomeReloadReader::Result>::finished, this, [self, watcher, number] {
-        watcher->deleteLater();
-        if (self) {
-            self->finishLoad(number, watcher->result(), QString());
-        }
-    });
-    watcher->setFuture(QtConcurrent::run([request] { return HomeReloadReader::read(request); }));
+    WorkerRead::start<HomeReloadReader::Result>(
+        this, db, [request](QSqlDatabase& on) { return HomeReloadReader::readOn(on, request); },
+        [self, number](HomeReloadReader::Result& read) { self->finishLoad(number, read, QString()); },
+        [self, number](const QString& failure) { self->finishLoad(number, {}, failure); });
 }
 
-void CapitalSnapshotPage::finishLoad(int number, const HomeReloadReader::Result& read, const QString& refusal) {
+void CapitalSnapshotPage::finishLoad(qint64 number, const HomeReloadReader::Result& read, const QString& refusal) {
     QPointer<CapitalSnapshotPage> self(this);
     if (_afterReadHook) {
         _afterReadHook();
     }
-    if (!self || number != _loadNumber) {
+    if (!self || !_loads.isLatest(number)) {
         return; // superseded (or closed) while it read
     }
     ++_appliedLoads;

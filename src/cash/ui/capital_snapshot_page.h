@@ -2,6 +2,7 @@
 
 #include "banking/ui/finance_table_pdf.h"
 #include "cash/capital_snapshot.h"
+#include "foundation/latest_request_gate.h"
 #include "home/home_reload_reader.h"
 
 #include <QString>
@@ -65,7 +66,7 @@ private:
     QFrame* card(const QString& objectName);
     QFrame* figureCard(const QString& title, QLabel** value);
     QFrame* insightCard(const QString& title, const QString& note, QLabel** value, QLabel** icon);
-    void finishLoad(int number, const HomeReloadReader::Result& read, const QString& refusal);
+    void finishLoad(qint64 number, const HomeReloadReader::Result& read, const QString& refusal);
     void render();
     void relayout();
 
@@ -74,7 +75,7 @@ private:
     bool _loading = true;
     bool _loadedOnce = false;
     QString _error;
-    int _loadNumber = 0;
+    LatestRequestGate _loads;
     int _appliedLoads = 0;
     int _figureColumns = 0;
     int _insightColumns = 0;

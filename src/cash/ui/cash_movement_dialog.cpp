@@ -12,6 +12,7 @@
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_title_band.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -39,11 +40,7 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     const AppStyleColors& c = AppTheme::instance().colors();
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 12);
-    auto* band = new QWidget(this);
-    band->setObjectName(QStringLiteral("cashDialogBand"));
-    band->setAttribute(Qt::WA_StyledBackground);
-    band->setStyleSheet(QStringLiteral("QWidget#cashDialogBand { background: %1; } QLabel { color: %2; }")
-                            .arg(AppTheme::instance().seedDark().name(), theme.scheme.onPrimary.name()));
+    auto* band = DialogTitleBand::make(this, QStringLiteral("cashDialogBand"));
     auto* bv = new QVBoxLayout(band);
     auto* title = new QLabel(L::cashBoxFlowChip(), band);
     QFont f = title->font();
@@ -366,7 +363,7 @@ void CashMovementDialog::setSearch(const QString& text) {
 }
 
 void CashMovementDialog::reload() {
-    const int number = ++_loadNumber;
+    const qint64 number = _loads.begin();
     _loading = true;
     _error.clear();
     // What was read of the last period (the whole of it after a PDF or a
@@ -384,8 +381,8 @@ void CashMovementDialog::reload() {
     });
 }
 
-void CashMovementDialog::runLoad(int number) {
-    if (number != _loadNumber) {
+void CashMovementDialog::runLoad(qint64 number) {
+    if (!_loads.isLatest(number)) {
         return;
     }
     try {
@@ -397,7 +394,7 @@ void CashMovementDialog::runLoad(int number) {
         auto rows = book.cashMovementRowsPage(_from, _to, std::nullopt, kPageRows);
         const double current = book.cashBalance();
         const AppUserSession session = _service.context().requireSession();
-        if (number != _loadNumber) {
+        if (!_loads.isLatest(number)) {
             return;
         }
         _scopeOrganization = session.organizationId;

@@ -3,6 +3,7 @@
 #include "banking/finance_money_format.h"
 #include "cash/cash_movement_row.h"
 #include "cash/ui/cash_date_picker.h"
+#include "foundation/latest_request_gate.h"
 #include "printing/cash_movement_report_pdf.h"
 
 #include <QDate>
@@ -103,7 +104,7 @@ public:
     QString errorText() const { return _error; }
 
 private:
-    void runLoad(int number);
+    void runLoad(qint64 number);
     void render();
     bool unfiltered() const;
 
@@ -137,7 +138,7 @@ private:
     QString _scopeBranch;
     QString _error;
     bool _loading = true;
-    int _loadNumber = 0;
+    LatestRequestGate _loads;
 
     QLabel* _header = nullptr;
     QLabel* _cards[6] = {};

@@ -5,29 +5,21 @@
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
 #include "l10n/app_localizations.h"
-#include "platform/desktop_url_opener.h"
-#include "printing/desktop_pdf_share.h"
 #include "printing/report_export_helper.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/background_task.h"
 #include "ui_kit/snack_bar.h"
 
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QWidget>
-#include <QtConcurrent>
 
 using L = AppLocalizations;
 
 namespace {
 CashMovementPdfPreview::Output cashPdfDefaultOutput() {
     return [](QWidget* parent, const QByteArray& pdf, const QString& fileName, const QString& title) {
-        QtPdfPrintService printer(parent);
-        DesktopPdfShare share(DesktopUrlOpener::instance());
-        ReportPdfPreviewDialog::open(parent, pdf, fileName, title, ReportPdfPreviewDialog::Options{}, printer, share);
+        ReportPdfPreviewDialog::preview(parent, pdf, fileName, title);
     };
 }
 
@@ -78,20 +70,26 @@ CashMovementReportPdf::Input CashMovementPdfPreview::inputFor(const std::vector<
 }
 
 bool CashMovementPdfPreview::show(QWidget* parent, const CashMovementReportPdf::Input& input) {
-    QPointer<QWidget> host(parent);
-    CashPdfBuilt built;
+    if (!parent || !parent->isVisible()) {
+        return false; // the screen closed meanwhile: nothing opens
+    }
     try {
         // The fonts are registered here once, before the worker lays out.
         ReportExportHelper::pdfExportFonts();
-        QFutureWatcher<CashPdfBuilt> watcher;
-        QEventLoop loop;
-        QObject::connect(&watcher, &QFutureWatcher<CashPdfBuilt>::finished, &loop, &QEventLoop::quit);
-        QProgressDialog progress(L::cashReportBuilding(), QString(), 0, 0, parent);
-        progress.setObjectName(QStringLiteral("cashReportProgress"));
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(400);
-        progress.setCancelButton(nullptr);
-        watcher.setFuture(QtConcurrent::run([input]() {
+    } catch (const std::exception& e) {
+        SnackBar::show(parent, CashMovementReportPdf::errorMessage(UserErrorText::of(e), L::isEnglish()),
+                       SnackBar::Kind::Error);
+        return false;
+    }
+    BackgroundTask::Window window;
+    window.label = L::cashReportBuilding();
+    window.cancelText = L::cancel();
+    window.objectName = QStringLiteral("cashReportProgress");
+    window.showAfterMs = 400;
+    QPointer<QWidget> host(parent);
+    BackgroundTask::start<CashPdfBuilt>(
+        parent, window,
+        [input](const BackgroundTask::Control&) {
             CashPdfBuilt out;
             try {
                 out.bytes = CashMovementReportPdf::build(input);
@@ -103,30 +101,26 @@ bool CashMovementPdfPreview::show(QWidget* parent, const CashMovementReportPdf::
                 out.failure = QStringLiteral("?");
             }
             return out;
-        }));
-        if (!watcher.isFinished()) {
-            loop.exec();
-        }
-        built = watcher.result();
-    } catch (const std::exception& e) {
-        built.failure = UserErrorText::of(e);
-    }
-    if (!host || !host->isVisible()) {
-        return false; // the screen closed meanwhile: nothing opens
-    }
-    if (!built.failure.isEmpty() || built.bytes.isEmpty()) {
-        SnackBar::show(parent, CashMovementReportPdf::errorMessage(built.failure, L::isEnglish()), SnackBar::Kind::Error);
-        return false;
-    }
-    try {
-        output()(parent, built.bytes, CashMovementReportPdf::fileName(LocalTimestamp::currentDateTime()), L::cashReportPreviewTitle());
-    } catch (const std::exception& e) {
-        if (host) {
-            SnackBar::show(parent, CashMovementReportPdf::errorMessage(UserErrorText::of(e), L::isEnglish()),
-                           SnackBar::Kind::Error);
-        }
-        return false;
-    }
+        },
+        [host](CashPdfBuilt& built) {
+            if (!host || !host->isVisible()) {
+                return; // the screen was hidden meanwhile: nothing opens
+            }
+            if (!built.failure.isEmpty() || built.bytes.isEmpty()) {
+                SnackBar::show(host, CashMovementReportPdf::errorMessage(built.failure, L::isEnglish()),
+                               SnackBar::Kind::Error);
+                return;
+            }
+            try {
+                output()(host, built.bytes, CashMovementReportPdf::fileName(LocalTimestamp::currentDateTime()),
+                         L::cashReportPreviewTitle());
+            } catch (const std::exception& e) {
+                if (host) {
+                    SnackBar::show(host, CashMovementReportPdf::errorMessage(UserErrorText::of(e), L::isEnglish()),
+                                   SnackBar::Kind::Error);
+                }
+            }
+        });
     return true;
 }
 

@@ -13,8 +13,9 @@ class AccountingService;
 class QWidget;
 
 // Builds the cash movement report off the interface thread (a progress
-// window shows while it takes long) and previews it, or tells the user in a
-// snack bar why it could not. Nothing is written before the preview.
+// window with a cancel shows while it takes long) and previews it once it
+// is ready, or tells the user in a snack bar why it could not. Nothing is
+// written before the preview.
 class CashMovementPdfPreview {
 public:
     // Where a finished report goes; the default is the PDF preview dialog.
@@ -34,8 +35,10 @@ public:
     // The period text: the two days as yyyy-MM-dd joined by " — ".
     static QString periodText(const QDate& from, const QDate& to);
 
-    // Builds and previews; false (after a snack bar) when it failed, false
-    // without a word when the parent went away meanwhile.
+    // Starts the build; the preview opens when it is done, unless the
+    // parent was closed or the user cancelled first. False (after a snack
+    // bar) when it could not start, false without a word for a parent not
+    // shown.
     static bool show(QWidget* parent, const CashMovementReportPdf::Input& input);
 
     // The cash screen's direct report: this month to today, no filter.

@@ -1,12 +1,11 @@
 #include "cash/ui/cash_screen.h"
 
+#include "banking/ui/finance_movement_detail_dialog.h"
 #include "cash/cash_book.h"
 #include "cash/cash_service.h"
-#include "banking/ui/finance_movement_detail_dialog.h"
 #include "cash/ui/capital_snapshot_page.h"
 #include "cash/ui/cash_movement_dialog.h"
 #include "cash/ui/cash_movement_pdf_preview.h"
-#include "cash/ui/cash_dialog_band.h"
 #include "cash/ui/cash_ui_label.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
@@ -21,6 +20,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/layout_items.h"
 #include "ui_kit/snack_bar.h"
 
@@ -85,14 +85,11 @@ void CashScreen::build() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     const AppThemeData theme = AppTheme::instance().themeData();
-    auto* band = CashDialogBand::make(this, QStringLiteral("cashBand"));
+    auto* band = DialogTitleBand::make(this, QStringLiteral("cashBand"));
     auto* bandRow = new QHBoxLayout(band);
     bandRow->addWidget(CashUiLabel::make(L::cashBoxScreenTitle(), band, true, 1.3));
     bandRow->addStretch();
-    auto* close = new QPushButton(L::close(), band);
-    close->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; "
-                                        "border-radius: 8px; padding: 6px 14px; }")
-                             .arg(theme.scheme.onPrimary.name()));
+    auto* close = DialogTitleBand::outlinedButton(L::close(), band);
     _bandClose = close;
     close->setObjectName(QStringLiteral("cashBandClose"));
     // While a report is shown in the body, the band's button goes back to
@@ -216,7 +213,7 @@ void CashScreen::build() {
 }
 
 void CashScreen::reload() {
-    const int number = ++_loadNumber;
+    const qint64 number = _loads.begin();
     QPointer<CashScreen> self(this);
     QTimer::singleShot(0, this, [self, number] {
         if (self) {
@@ -225,8 +222,8 @@ void CashScreen::reload() {
     });
 }
 
-void CashScreen::runLoad(int number) {
-    if (number != _loadNumber) {
+void CashScreen::runLoad(qint64 number) {
+    if (!_loads.isLatest(number)) {
         return; // a newer load is on its way
     }
     CashBook& book = _service.cash().book();
@@ -259,7 +256,7 @@ void CashScreen::runLoad(int number) {
     if (_afterReadHook) {
         _afterReadHook();
     }
-    if (number != _loadNumber) {
+    if (!_loads.isLatest(number)) {
         return; // superseded while it read: its figures may be of another period
     }
     ++_appliedLoads;

@@ -6,6 +6,7 @@
 #include "cash/ui/cash_date_picker.h"
 #include "cash/ui/cash_movement_form.h"
 #include "cash/ui/cash_screen_period.h"
+#include "foundation/latest_request_gate.h"
 #include "settings/store_ui_preferences.h"
 
 #include <QDateTime>
@@ -87,7 +88,7 @@ public:
     QString errorText() const { return _error; }
     int appliedLoads() const { return _appliedLoads; }
     // True until the newest load has run (shown, or failed).
-    bool isLoading() const { return _finishedLoad != _loadNumber; }
+    bool isLoading() const { return !_loads.isLatest(_finishedLoad); }
     // Runs between a load's reads and their showing.
     void setAfterReadHook(std::function<void()> hook) { _afterReadHook = std::move(hook); }
     // The confirmation of a cancel; the default asks the user.
@@ -98,7 +99,7 @@ protected:
 
 private:
     void build();
-    void runLoad(int number);
+    void runLoad(qint64 number);
     void render();
     bool saveNew(const CashMovementForm::Values& v);
     bool saveEdit(const QString& id, const CashMovementForm::Values& v);
@@ -120,9 +121,9 @@ private:
     std::vector<QVariantMap> _recent;
     StoreUiPreferences _prefs;
     QString _error;
-    int _loadNumber = 0;
+    LatestRequestGate _loads;
     int _appliedLoads = 0;
-    int _finishedLoad = 0;
+    qint64 _finishedLoad = 0;
     std::function<void()> _afterReadHook;
     std::function<bool(const QString&)> _confirm;
     CashDatePicker::Picker _pick = &CashDatePicker::pick;

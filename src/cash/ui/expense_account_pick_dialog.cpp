@@ -1,10 +1,10 @@
 #include "cash/ui/expense_account_pick_dialog.h"
 
-#include "cash/ui/cash_dialog_band.h"
 #include "cash/ui/cash_ui_label.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_items.h"
 
@@ -31,7 +31,7 @@ ExpenseAccountPickDialog::ExpenseAccountPickDialog(std::vector<ExpenseAccountTot
     const AppThemeData theme = AppTheme::instance().themeData();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* band = CashDialogBand::make(this, QStringLiteral("expensePickBand"));
+    auto* band = DialogTitleBand::make(this, QStringLiteral("expensePickBand"));
     auto* bandRow = new QHBoxLayout(band);
     auto* titles = new QVBoxLayout;
     auto* icon = new QLabel(band);
@@ -40,7 +40,7 @@ ExpenseAccountPickDialog::ExpenseAccountPickDialog(std::vector<ExpenseAccountTot
     titles->addWidget(CashUiLabel::make(L::expensePickTitle(), band, true, 1.2));
     titles->addWidget(CashUiLabel::make(L::expensePickSubtitle(qint64(_accounts.size())), band));
     bandRow->addLayout(titles, 1);
-    CashDialogBand::addCloseButton(bandRow, band, L::close(), this);
+    DialogTitleBand::addCloseButton(bandRow, band, L::close(), this);
     outer->addWidget(band);
 
     auto* body = new QVBoxLayout;

@@ -1,7 +1,6 @@
 #include "cash/ui/expense_form.h"
 
 #include "cash/expense_payment_method.h"
-#include "cash/ui/cash_dialog_band.h"
 #include "cash/ui/cash_ui_label.h"
 #include "cash/ui/expense_method_style.h"
 #include "l10n/app_localizations.h"
@@ -9,6 +8,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
 
 #include <QBoxLayout>
@@ -30,13 +30,13 @@ ExpenseForm::ExpenseForm(const Values& values, bool editing, Save save, QWidget*
     const AppThemeData theme = AppTheme::instance().themeData();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* band = CashDialogBand::make(this, QStringLiteral("expenseFormBand"));
+    auto* band = DialogTitleBand::make(this, QStringLiteral("expenseFormBand"));
     auto* bandRow = new QHBoxLayout(band);
     auto* titles = new QVBoxLayout;
     titles->addWidget(CashUiLabel::make(editing ? L::expenseFormEditTitle() : L::expenseFormNewTitle(), band, true, 1.2));
     titles->addWidget(CashUiLabel::make(editing ? L::expenseFormEditSub() : L::expenseFormNewSub(), band));
     bandRow->addLayout(titles, 1);
-    CashDialogBand::addCloseButton(bandRow, band, L::expenseFormClose(), this);
+    DialogTitleBand::addCloseButton(bandRow, band, L::expenseFormClose(), this);
     outer->addWidget(band);
 
     auto* body = new QVBoxLayout;

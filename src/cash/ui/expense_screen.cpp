@@ -10,7 +10,6 @@
 #include "cash/cash_service.h"
 #include "cash/expense_payment_method.h"
 #include "cash/expense_service.h"
-#include "cash/ui/cash_dialog_band.h"
 #include "cash/ui/cash_ui_label.h"
 #include "cash/ui/expense_method_style.h"
 #include "cash/ui/expense_smart_report_dialog.h"
@@ -27,6 +26,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
@@ -95,12 +95,13 @@ void ExpenseScreen::build() {
     const AppStyleColors& c = AppTheme::instance().colors();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* band = CashDialogBand::make(this, QStringLiteral("expenseBand"));
+    auto* band = DialogTitleBand::make(this, QStringLiteral("expenseBand"));
     auto* bandRow = new QHBoxLayout(band);
     auto* back = new QPushButton(QStringLiteral("→"), band);
     back->setFlat(true);
     back->setToolTip(L::close());
-    back->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(theme.scheme.onPrimary.name()));
+    back->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 18px;").arg(AppTheme::instance().colors().onAccent.name()));
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     bandRow->addWidget(back);
     bandRow->addWidget(expenseLabel(L::expenseScreenTitle(), band, true, 1.3), 1);
@@ -218,7 +219,7 @@ void ExpenseScreen::build() {
 }
 
 void ExpenseScreen::reload() {
-    const int number = ++_loadNumber;
+    const qint64 number = _loads.begin();
     QPointer<ExpenseScreen> self(this);
     QTimer::singleShot(0, this, [self, number] {
         if (self) {
@@ -227,8 +228,8 @@ void ExpenseScreen::reload() {
     });
 }
 
-void ExpenseScreen::runLoad(int number) {
-    if (number != _loadNumber) {
+void ExpenseScreen::runLoad(qint64 number) {
+    if (!_loads.isLatest(number)) {
         return; // a newer load is on its way
     }
     ExpenseService& expenses = _service.cash().expenses();
@@ -253,7 +254,7 @@ void ExpenseScreen::runLoad(int number) {
     if (_afterReadHook) {
         _afterReadHook();
     }
-    if (number != _loadNumber) {
+    if (!_loads.isLatest(number)) {
         return; // superseded while it read: its figures may be of another range
     }
     ++_appliedLoads;

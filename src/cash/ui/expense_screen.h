@@ -7,6 +7,7 @@
 #include "cash/ui/cash_screen_period.h"
 #include "cash/ui/expense_form.h"
 #include "cash/ui/expense_smart_report.h"
+#include "foundation/latest_request_gate.h"
 #include "settings/store_ui_preferences.h"
 
 #include <QDateTime>
@@ -66,7 +67,7 @@ public:
     QString errorText() const { return _error; }
     int appliedLoads() const { return _appliedLoads; }
     // A load is asked for and not yet shown.
-    bool isLoading() const { return _shownLoad != _loadNumber; }
+    bool isLoading() const { return !_loads.isLatest(_shownLoad); }
     const FinanceMoneyFormat& money() const { return _money; }
 
     void setCapturerForTesting(Capturer capturer) { _capture = std::move(capturer); }
@@ -80,7 +81,7 @@ public:
 
 private:
     void build();
-    void runLoad(int number);
+    void runLoad(qint64 number);
     void render();
     bool pickCustomRange();
     void runForm(const ExpenseForm::Values& values, bool editing, const QString& editId);
@@ -99,9 +100,9 @@ private:
     qint64 _allCount = 0;
     std::vector<ExpenseRow> _recent;
     QString _error;
-    int _loadNumber = 0;
+    LatestRequestGate _loads;
     int _appliedLoads = 0;
-    int _shownLoad = 0;
+    qint64 _shownLoad = 0;
     // The id a new expense is recorded under; drawn when its form opens.
     QString _pendingId;
     QString _editId;

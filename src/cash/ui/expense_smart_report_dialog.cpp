@@ -2,7 +2,6 @@
 
 #include "cash/cash_service.h"
 #include "cash/expense_service.h"
-#include "cash/ui/cash_dialog_band.h"
 #include "cash/ui/cash_ui_label.h"
 #include "cash/ui/expense_account_pick_dialog.h"
 #include "domain/accounting_service.h"
@@ -15,6 +14,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_items.h"
@@ -80,7 +80,7 @@ void ExpenseSmartReportDialog::build() {
     const AppThemeData theme = AppTheme::instance().themeData();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* band = CashDialogBand::make(this, QStringLiteral("expenseReportBand"));
+    auto* band = DialogTitleBand::make(this, QStringLiteral("expenseReportBand"));
     auto* bandRow = new QHBoxLayout(band);
     auto* titles = new QVBoxLayout;
     _title = CashUiLabel::make({}, band, true, 1.25);
@@ -88,7 +88,7 @@ void ExpenseSmartReportDialog::build() {
     titles->addWidget(_title);
     titles->addWidget(_subtitle);
     bandRow->addLayout(titles, 1);
-    CashDialogBand::addCloseButton(bandRow, band, L::expenseReportClose(), this);
+    DialogTitleBand::addCloseButton(bandRow, band, L::expenseReportClose(), this);
     outer->addWidget(band);
 
     auto* content = new QVBoxLayout;
@@ -292,7 +292,7 @@ void ExpenseSmartReportDialog::openLine(int shownIndex) {
 }
 
 void ExpenseSmartReportDialog::reload() {
-    const int number = ++_loadNumber;
+    const qint64 number = _loads.begin();
     _loading = true;
     _error.clear();
     render();
@@ -304,8 +304,8 @@ void ExpenseSmartReportDialog::reload() {
     });
 }
 
-void ExpenseSmartReportDialog::runLoad(int number) {
-    if (number != _loadNumber) {
+void ExpenseSmartReportDialog::runLoad(qint64 number) {
+    if (!_loads.isLatest(number)) {
         return; // a newer load is on its way
     }
     ExpenseService& expenses = _service.cash().expenses();
@@ -325,7 +325,7 @@ void ExpenseSmartReportDialog::runLoad(int number) {
     if (_afterReadHook) {
         _afterReadHook();
     }
-    if (number != _loadNumber) {
+    if (!_loads.isLatest(number)) {
         return; // superseded while it read: it may be of another period
     }
     ++_appliedLoads;

@@ -2,6 +2,7 @@
 
 #include "banking/finance_money_format.h"
 #include "cash/ui/expense_smart_report.h"
+#include "foundation/latest_request_gate.h"
 
 #include <QDate>
 #include <QDialog>
@@ -71,7 +72,7 @@ public:
 
 private:
     void build();
-    void runLoad(int number);
+    void runLoad(qint64 number);
     void render();
     void renderLines();
     QDate today() const;
@@ -88,7 +89,7 @@ private:
     QString _error;
     QString _search;
     ExpenseSmartReport::Content _content;
-    int _loadNumber = 0;
+    LatestRequestGate _loads;
     int _appliedLoads = 0;
     bool _started = false;
     AccountPicker _accountPicker;

@@ -87,10 +87,10 @@ std::vector<VoidRowCard*> VoidListArea::cards() const {
 
 void VoidListArea::load(std::function<void()> read, std::function<void()> done) {
     _loadRunning = true;
-    const int token = ++_loadToken;
+    const qint64 token = _loads.begin();
     showLoading();
     QTimer::singleShot(0, this, [this, token, read = std::move(read), done = std::move(done)]() {
-        if (token != _loadToken) {
+        if (!_loads.isLatest(token)) {
             return;
         }
         QPointer<VoidListArea> alive(this);
@@ -100,7 +100,7 @@ void VoidListArea::load(std::function<void()> read, std::function<void()> done) 
         } catch (const std::exception& e) {
             failure = UserErrorText::printable(e);
         }
-        if (!alive || token != _loadToken) {
+        if (!alive || !_loads.isLatest(token)) {
             return;
         }
         _loadRunning = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/latest_request_gate.h"
+
 #include <QStackedWidget>
 #include <functional>
 #include <vector>
@@ -40,5 +42,5 @@ private:
     QWidget* _column = nullptr;
     QVBoxLayout* _columnLayout = nullptr;
     bool _loadRunning = true;
-    int _loadToken = 0;
+    LatestRequestGate _loads;
 };

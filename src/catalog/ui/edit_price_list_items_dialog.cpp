@@ -285,7 +285,7 @@ EditPriceListItemsDialog::LoadResult EditPriceListItemsDialog::_readLoad() const
 }
 
 void EditPriceListItemsDialog::_load() {
-    const quint64 sequence = ++_loadSequence;
+    const qint64 sequence = _loads.begin();
     // The search field hides while loading; it gets the focus back after.
     if (_search->hasFocus())
         _restoreSearchFocus = true;
@@ -296,7 +296,7 @@ void EditPriceListItemsDialog::_load() {
     } catch (const std::exception& e) {
         // Stays loading (Save disabled, Cancel available); the reason shows
         // under the ring.
-        if (!_closed && sequence == _loadSequence) {
+        if (!_closed && _loads.isLatest(sequence)) {
             _loadFailure->setText(MasterDataDialog::failureText(e));
             _loadFailure->show();
         }
@@ -304,17 +304,17 @@ void EditPriceListItemsDialog::_load() {
     }
     if (_loadReadHook) {
         QPointer<EditPriceListItemsDialog> self(this);
-        _loadReadHook(sequence);
+        _loadReadHook(quint64(sequence));
         if (!self)
             return;
     }
     _applyLoad(sequence, std::move(result));
 }
 
-bool EditPriceListItemsDialog::_applyLoad(quint64 sequence, LoadResult result) {
+bool EditPriceListItemsDialog::_applyLoad(qint64 sequence, LoadResult result) {
     // A later load has started, or the editor has closed: this one is
     // dropped and touches nothing.
-    if (_closed || sequence != _loadSequence)
+    if (_closed || !_loads.isLatest(sequence))
         return false;
     _clearRowWidgets();
     _disposeListPriceFields();

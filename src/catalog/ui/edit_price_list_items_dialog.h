@@ -2,6 +2,7 @@
 
 #include "catalog/price_list_item_input.h"
 #include "catalog/product_row.h"
+#include "foundation/latest_request_gate.h"
 
 #include <QDialog>
 #include <QHash>
@@ -59,7 +60,7 @@ public:
     QLineEdit* listPriceField(const QString& productId) const { return _fields.value(productId); }
     bool isLoading() const { return _loading; }
     bool isSaving() const { return _saving; }
-    quint64 loadSequence() const { return _loadSequence; }
+    quint64 loadSequence() const { return quint64(_loads.latest()); }
 
     // Runs the load the search timer starts, at once.
     void reloadNow();
@@ -78,7 +79,7 @@ private:
     LoadResult _readLoad() const;
     // Applies a load when it is the latest and the editor is open; returns
     // whether it did.
-    bool _applyLoad(quint64 sequence, LoadResult result);
+    bool _applyLoad(qint64 sequence, LoadResult result);
     std::vector<ProductRow> _fetchVisibleProducts() const;
     void _ensureProductRow(const ProductRow& row);
     void _disposeListPriceFields();
@@ -110,7 +111,7 @@ private:
     bool _saving = false;
     bool _closed = false;
     bool _restoreSearchFocus = false;
-    quint64 _loadSequence = 0;
+    LatestRequestGate _loads;
     std::function<void(quint64)> _loadReadHook;
     std::optional<bool> _outcome;
 

@@ -10,10 +10,10 @@
 #include "domain/accounting_service.h"
 #include "identity/identity_service.h"
 #include "l10n/app_localizations.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/password_reveal_action.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -164,7 +164,7 @@ void CloudSignInForm::submit() {
     try {
         const auto result = _manager.loginResilient(email, org, password, _remember->isChecked());
         if (result.usedOffline && host) {
-            AppSnackBar::show(host, L::voucherOfflineLoginSuccess());
+            SnackBar::show(host, L::voucherOfflineLoginSuccess());
         }
         if (self) {
             if (_service) {

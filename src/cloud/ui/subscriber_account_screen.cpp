@@ -7,11 +7,11 @@
 #include "l10n/app_localizations.h"
 #include "l10n/international_dial.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/country_flag.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/shell_fonts.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -215,7 +215,7 @@ QWidget* SubscriberAccountScreen::buildSignedIn(const SubscriberAuthSession& s) 
             const QString text = r.value;
             connect(copy, &QToolButton::clicked, this, [this, text]() {
                 QGuiApplication::clipboard()->setText(text);
-                AppSnackBar::show(this, L::subscriberAccountCopiedToClipboard());
+                SnackBar::show(this, L::subscriberAccountCopiedToClipboard());
             });
             row->addWidget(copy);
         }
@@ -311,7 +311,7 @@ void SubscriberAccountScreen::confirmAndSignOut(std::optional<bool> answer) {
         if (!self) {
             return;
         }
-        AppSnackBar::show(parentWidget() ? parentWidget() : this, L::voucherLogout());
+        SnackBar::show(parentWidget() ? parentWidget() : this, L::voucherLogout());
         if (_onSignedOut) {
             _onSignedOut();
         }
@@ -324,7 +324,7 @@ void SubscriberAccountScreen::confirmAndSignOut(std::optional<bool> answer) {
         }
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(this, QString::fromUtf8(e.what()));
+            SnackBar::show(this, QString::fromUtf8(e.what()));
         }
     }
     if (self) {

@@ -7,11 +7,11 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/bidi_text.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/shell_fonts.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -173,7 +173,7 @@ QString SubscriberCloudBackupScreen::friendlyError(const std::exception& error) 
 void SubscriberCloudBackupScreen::notice(const QString& text, bool error) {
     _lastNotice = text;
     _lastNoticeError = error;
-    AppSnackBar::show(this, text, error ? AppTheme::instance().themeData().colors.errorStrong : QColor());
+    SnackBar::show(this, text, error ? SnackBar::Kind::Error : SnackBar::Kind::Info);
 }
 
 bool SubscriberCloudBackupScreen::confirm(const QString& title, const QString& body, const QString& action,

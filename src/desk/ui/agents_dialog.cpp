@@ -5,11 +5,11 @@
 #include "l10n/app_localizations_home.h"
 #include "platform/desktop_url_opener.h"
 #include "shell/maker_endpoints.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/shell_fonts.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -129,7 +129,7 @@ void AgentsDialog::launchUri(const QString& address, const QString& failure) {
         opened = false;
     }
     if (!opened && self) {
-        AppSnackBar::show(this, failure);
+        SnackBar::show(this, failure);
     }
 }
 

@@ -2,12 +2,12 @@
 
 #include "desk/ui/desk_dialog_parts.h"
 #include "l10n/app_localizations.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_items.h"
 #include "ui_kit/shell_fonts.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -169,7 +169,7 @@ void CalculatorDialog::pressKey(int index, QPushButton* button) {
 
 void CalculatorDialog::copyDisplay() {
     QApplication::clipboard()->setText(_engine.display());
-    AppSnackBar::show(this, AppLocalizations::homeCalculatorCopied(), QColor(), 1200);
+    SnackBar::show(this, AppLocalizations::homeCalculatorCopied(), SnackBar::Kind::Info, 1200);
 }
 
 bool CalculatorDialog::eventFilter(QObject* watched, QEvent* event) {

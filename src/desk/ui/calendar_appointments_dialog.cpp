@@ -5,12 +5,12 @@
 #include "foundation/uuid_text.h"
 #include "l10n/app_localizations.h"
 #include "l10n/ui_date_time_format.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_items.h"
 #include "ui_kit/shell_fonts.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -326,7 +326,7 @@ void CalendarAppointmentsDialog::goToday() {
 bool CalendarAppointmentsDialog::addAppointment() {
     const QString title = _title->text().trimmed();
     if (title.isEmpty()) {
-        AppSnackBar::show(this, AppLocalizations::homeCalendarTitleRequired());
+        SnackBar::show(this, AppLocalizations::homeCalendarTitleRequired());
         return false;
     }
     CalendarAppointment a;
@@ -345,10 +345,10 @@ bool CalendarAppointmentsDialog::addAppointment() {
     rebuildDay();
     if (error) {
         // The appointment stays on screen; the user learns it is not kept.
-        AppSnackBar::show(this, AppLocalizations::deskCalendarNotSaved(*error));
+        SnackBar::show(this, AppLocalizations::deskCalendarNotSaved(*error));
         return true;
     }
-    AppSnackBar::show(this, AppLocalizations::homeCalendarSaved(), AppSnackBar::successColor());
+    SnackBar::show(this, AppLocalizations::homeCalendarSaved(), SnackBar::Kind::Success);
     return true;
 }
 
@@ -357,6 +357,6 @@ void CalendarAppointmentsDialog::deleteAppointment(const QString& id) {
     rebuildGrid();
     rebuildDay();
     if (error) {
-        AppSnackBar::show(this, AppLocalizations::deskCalendarNotSaved(*error));
+        SnackBar::show(this, AppLocalizations::deskCalendarNotSaved(*error));
     }
 }

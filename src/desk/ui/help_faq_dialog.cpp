@@ -6,12 +6,12 @@
 #include "l10n/app_localizations_home.h"
 #include "platform/desktop_url_opener.h"
 #include "shell/maker_endpoints.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_items.h"
 #include "ui_kit/shell_fonts.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -235,5 +235,5 @@ void HelpFaqDialog::openWhatsApp() {
 
 void HelpFaqDialog::copyNumber() {
     QApplication::clipboard()->setText(MakerEndpoints::current().supportNumberForReading());
-    AppSnackBar::show(this, AppLocalizations::deskHelpNumberCopied());
+    SnackBar::show(this, AppLocalizations::deskHelpNumberCopied());
 }

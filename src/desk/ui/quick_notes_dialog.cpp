@@ -3,12 +3,12 @@
 #include "desk/ui/desk_dialog_parts.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_items.h"
 #include "ui_kit/shell_fonts.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -290,7 +290,7 @@ void QuickNotesDialog::select(const QString& id) {
 void QuickNotesDialog::addNote(QuickNoteTag tag) {
     flushEditor();
     if (_board.notes.size() >= QuickNotesBoard::kMaxNotes) {
-        AppSnackBar::show(this, AppLocalizations::quickNotesLimitReached());
+        SnackBar::show(this, AppLocalizations::quickNotesLimitReached());
         return;
     }
     const QString id = _board.createEmpty(tag).id;

@@ -110,12 +110,12 @@ void GlobalSearchDialog::schedule(const QString& text) {
 }
 
 void GlobalSearchDialog::runSearch(const QString& text) {
-    const quint64 number = ++_issued;
+    const qint64 number = _searches.begin();
     _busy = true;
     _busyBar->setVisible(true);
     auto alive = _alive;
     auto done = [this, alive, number](Hits hits) {
-        if (!*alive || number != _issued) {
+        if (!*alive || !_searches.isLatest(number)) {
             return; // closed, or a newer search has started since
         }
         _hits = std::move(hits);
@@ -126,7 +126,7 @@ void GlobalSearchDialog::runSearch(const QString& text) {
     try {
         _searcher(text, done);
     } catch (const std::exception& e) {
-        if (number == _issued) {
+        if (_searches.isLatest(number)) {
             _busy = false;
             _busyBar->setVisible(false);
         }

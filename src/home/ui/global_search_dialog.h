@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/latest_request_gate.h"
 #include "home/quick_search_hit.h"
 
 #include <QDialog>
@@ -55,7 +56,7 @@ private:
     QString _pending;
     Hits _hits;
     bool _busy = false;
-    quint64 _issued = 0;
+    LatestRequestGate _searches;
     std::shared_ptr<bool> _alive;
     std::optional<QuickSearchHit> _chosen;
 };

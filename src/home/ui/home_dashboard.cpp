@@ -28,10 +28,9 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/shell_fonts.h"
+#include "ui_kit/worker_read.h"
 
 #include <QDebug>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -142,7 +141,7 @@ void HomeDashboard::reload() {
         return; // no working session yet: nothing to read
     }
     const DashboardKpiPeriod period = _period;
-    const quint64 ticket = ++_reloadTicket;
+    const qint64 ticket = _loads.begin();
     HomeReloadReader::Request request;
     std::optional<HomeFigures> cached;
     QSqlDatabase db;
@@ -162,22 +161,19 @@ void HomeDashboard::reload() {
         qWarning().noquote() << "HomeDashboard figures:" << e.what();
         return;
     }
-    if (!HomeReloadReader::readableElsewhere(request.databasePath)) {
-        applyReload(ticket, period, cached, HomeReloadReader::readOn(db, request));
-        return;
-    }
-    auto* watcher = new QFutureWatcher<HomeReloadReader::Result>(this);
-    connect(watcher, &QFutureWatcher<HomeReloadReader::Result>::finished, this,
-            [this, watcher, ticket, period, cached]() {
-                watcher->deleteLater();
-                applyReload(ticket, period, cached, watcher->result());
-            });
-    watcher->setFuture(QtConcurrent::run([request]() { return HomeReloadReader::read(request); }));
+    WorkerRead::start<HomeReloadReader::Result>(
+        this, db, [request](QSqlDatabase& on) { return HomeReloadReader::readOn(on, request); },
+        [this, ticket, period, cached](HomeReloadReader::Result& read) { applyReload(ticket, period, cached, read); },
+        [this, ticket, period, cached](const QString& failure) {
+            HomeReloadReader::Result failed;
+            failed.error = failure;
+            applyReload(ticket, period, cached, failed);
+        });
 }
 
-void HomeDashboard::applyReload(quint64 ticket, DashboardKpiPeriod period, std::optional<HomeFigures> cached,
+void HomeDashboard::applyReload(qint64 ticket, DashboardKpiPeriod period, std::optional<HomeFigures> cached,
                                 const HomeReloadReader::Result& read) {
-    if (ticket != _reloadTicket || !_service.context().session()) {
+    if (!_loads.isLatest(ticket) || !_service.context().session()) {
         return; // a newer reload is on its way, or the session ended
     }
     if (!read.error.isEmpty()) {
@@ -246,7 +242,7 @@ void HomeDashboard::choosePeriod(DashboardKpiPeriod period) {
 }
 
 void HomeDashboard::resetForGuestSession() {
-    ++_reloadTicket; // a reload on its way is not shown
+    _loads.invalidate(); // a reload on its way is not shown
     _period = DashboardKpiPeriod::allTime;
     _lastLoadPeriod.reset();
     _current.reset();

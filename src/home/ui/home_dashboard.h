@@ -1,6 +1,7 @@
 #pragma once
 
 #include "banking/cheque_alert_row.h"
+#include "foundation/latest_request_gate.h"
 #include "home/dashboard_kpi_period.h"
 #include "home/home_figures.h"
 #include "home/home_figures_service.h"
@@ -113,7 +114,7 @@ private:
     void redrawFigures();
     void applyWindowClasses();
     void loadAlerts();
-    void applyReload(quint64 ticket, DashboardKpiPeriod period, std::optional<HomeFigures> cached,
+    void applyReload(qint64 ticket, DashboardKpiPeriod period, std::optional<HomeFigures> cached,
                      const HomeReloadReader::Result& read);
     void dismissGreeting();
     void deskTool(const QString& key);
@@ -137,7 +138,7 @@ private:
     QSet<QString> _announcedCheques;
     QSet<QString> _announcedSuppliers;
     bool _lowStockAnnounced = false;
-    quint64 _reloadTicket = 0;
+    LatestRequestGate _loads;
     QDateTime _now;
     bool _compact = false;
     bool _laptop = false;

@@ -4,9 +4,6 @@
 #include "invoicing/invoice_pdf_request.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
-#include "platform/desktop_url_opener.h"
-#include "printing/desktop_pdf_share.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "settings/invoice_paper_format.h"
 #include "settings/store_settings_store.h"
 
@@ -35,9 +32,7 @@ ReportPdfPreviewDialog::Options HomeInvoicePdfPreview::optionsFor(const QString&
 HomeInvoicePdfPreview::Output& HomeInvoicePdfPreview::output() {
     static Output out = [](QWidget* parent, const QByteArray& pdf, const QString& fileName, const QString& title,
                            const ReportPdfPreviewDialog::Options& options) {
-        QtPdfPrintService printer(parent);
-        DesktopPdfShare share(DesktopUrlOpener::instance());
-        ReportPdfPreviewDialog::open(parent, pdf, fileName, title, options, printer, share);
+        ReportPdfPreviewDialog::preview(parent, pdf, fileName, title, options);
     };
     return out;
 }

@@ -15,9 +15,9 @@
 #include "shell/ui/idle_lock_barrier.h"
 #include "shell/ui/staff_login_gate_barrier.h"
 #include "storage/user_error_text.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/product_pick_sound.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -163,15 +163,15 @@ void HomeScreen::_openMyAccountPage() {
 void HomeScreen::_showSuccess(const QString& message) {
     _lastSnack = message;
     ProductPickSound::playIfEnabled(_uiPrefs.enableSounds);
-    AppSnackBar::show(this, message, AppSnackBar::successColor());
+    SnackBar::show(this, message, SnackBar::Kind::Success);
 }
 
 void HomeScreen::_showNotice(const QString& message) {
     _lastSnack = message;
-    AppSnackBar::show(this, message);
+    SnackBar::show(this, message);
 }
 
 void HomeScreen::_showError(const QString& message, QWidget* messengerContext) {
     _lastSnack = message;
-    AppSnackBar::show(messengerContext ? messengerContext : this, message);
+    SnackBar::show(messengerContext ? messengerContext : this, message);
 }

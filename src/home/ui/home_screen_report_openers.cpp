@@ -8,7 +8,7 @@
 #include "reports/ui/queries_screen.h"
 #include "settings/store_settings_store.h"
 #include "storage/user_error_text.h"
-#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -34,7 +34,7 @@ void HomeScreen::installReportOpeners() {
                 try {
                     HomeInvoicePdfPreview::open(shown, _service, invoiceId, sale);
                 } catch (const std::exception& e) {
-                    AppSnackBar::show(shown, AppLocalizations::reportPrintFailed(UserErrorText::of(e)));
+                    SnackBar::show(shown, AppLocalizations::reportPrintFailed(UserErrorText::of(e)));
                 }
             };
         };

@@ -1,17 +1,17 @@
 #include "identity/ui/my_account_screen.h"
 #include "storage/user_error_text.h"
 
-#include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
-#include "ui_kit/app_theme.h"
-#include "ui_kit/shell_fonts.h"
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "identity/identity_service.h"
+#include "identity/ui/user_avatar_widget.h"
+#include "identity/user_avatar_storage.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
-#include "domain/accounting_service.h"
-#include "core/domain_context.h"
-#include "identity/identity_service.h"
-#include "identity/user_avatar_storage.h"
-#include "identity/ui/user_avatar_widget.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/shell_fonts.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -219,10 +219,10 @@ void MyAccountScreen::importAvatar(const QString& path) {
         if (stored) {
             _service.identity().setUserAvatarPath(*stored, _service.context().session()->userId);
             _avatarPath = *stored;
-            AppSnackBar::show(this, AppLocalizations::avatarUpdated(), QColor(), 4000);
+            SnackBar::show(this, AppLocalizations::avatarUpdated());
         }
     } catch (const std::exception& e) {
-        AppSnackBar::show(this, UserErrorText::of(e));
+        SnackBar::show(this, UserErrorText::of(e));
     }
     _savingAvatar = false;
     redraw();

@@ -3,19 +3,19 @@
 
 #include "identity/ui/first_password_dialog.h"
 
-#include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
-#include "ui_kit/app_theme.h"
-#include "ui_kit/shell_fonts.h"
-#include "l10n/app_locale_state.h"
-#include "l10n/app_localizations.h"
-#include "identity/session_role_palette.h"
-#include "domain/accounting_service.h"
 #include "core/domain_context.h"
+#include "domain/accounting_service.h"
 #include "identity/identity_service.h"
-#include "identity/unlock_attempt_throttle.h"
+#include "identity/session_role_palette.h"
 #include "identity/ui/session_role_chip.h"
 #include "identity/ui/user_avatar_widget.h"
+#include "identity/unlock_attempt_throttle.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/shell_fonts.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -579,7 +579,7 @@ void RoleQuickLoginSheet::submit() {
                 }
                 if (self && self->isVisible()) {
                     if (offline) {
-                        AppSnackBar::show(parentWidget(), AppLocalizations::staffOfflineLoginSuccess());
+                        SnackBar::show(parentWidget(), AppLocalizations::staffOfflineLoginSuccess());
                     }
                     _busy = false;
                     _passwordText.clear();

@@ -1,7 +1,7 @@
 #include "identity/ui/staff_login_dialog.h"
 
-#include "ui_kit/app_snack_bar.h"
 #include "l10n/app_locale_state.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -38,7 +38,7 @@ StaffLoginDialog::StaffLoginDialog(AccountingService& service, const QString& la
     setMaximumHeight(static_cast<int>(windowHeight * 0.92));
     resize(width(), std::min(620, static_cast<int>(windowHeight * 0.92)));
     connect(_form, &LoginScreen::floatingMessage, this,
-            [host = QPointer<QWidget>(parent)](const QString& text) { AppSnackBar::show(host.data(), text); });
+            [host = QPointer<QWidget>(parent)](const QString& text) { SnackBar::show(host.data(), text); });
 }
 
 StaffLoginDialog* showStaffLoginDialog(AccountingService& service, QWidget* context,

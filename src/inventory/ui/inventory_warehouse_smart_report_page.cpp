@@ -13,7 +13,6 @@
 #include "printing/desktop_pdf_share.h"
 #include "printing/ui/report_file_export.h"
 #include "printing/report_export_helper.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "reports/query_report_formatters.h"
 #include "storage/user_error_text.h"
@@ -93,10 +92,7 @@ InventoryWarehouseSmartReportPage::Handlers& InventoryWarehouseSmartReportPage::
             return chosen;
         },
         [](QWidget* parent, const QByteArray& pdf, const QString& title) {
-            QtPdfPrintService printer(parent);
-            DesktopPdfShare share(DesktopUrlOpener::instance());
-            ReportPdfPreviewDialog::open(parent, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")),
-                                         title, ReportPdfPreviewDialog::Options{}, printer, share);
+            ReportPdfPreviewDialog::previewReport(parent, pdf, title);
         },
         [](QWidget* parent, const QString& path, const QString& text) {
             // No share sheet on the desktop: the text goes with the file's
@@ -185,7 +181,7 @@ InventoryWarehouseSmartReportPage::InventoryWarehouseSmartReportPage(AccountingS
     _searchPause = new QTimer(this);
     _searchPause->setSingleShot(true);
     _searchPause->setInterval(250);
-    connect(_searchPause, &QTimer::timeout, this, [this] { _runLoad(++_ticket); });
+    connect(_searchPause, &QTimer::timeout, this, [this] { _runLoad(_loads.begin()); });
     connect(_search, &QLineEdit::textChanged, this, [this] { _searchPause->start(); });
     col->addWidget(_search);
 
@@ -252,7 +248,7 @@ QString InventoryWarehouseSmartReportPage::moneyText(double value) const {
 
 void InventoryWarehouseSmartReportPage::load() {
     _loading = true;
-    const qint64 ticket = ++_ticket;
+    const qint64 ticket = _loads.begin();
     _show();
     QPointer<InventoryWarehouseSmartReportPage> self(this);
     QTimer::singleShot(0, this, [self, ticket] {
@@ -273,7 +269,7 @@ WarehouseStockQuery InventoryWarehouseSmartReportPage::_query() const {
 }
 
 void InventoryWarehouseSmartReportPage::_runLoad(qint64 ticket) {
-    if (ticket != _ticket) {
+    if (!_loads.isLatest(ticket)) {
         return;
     }
     _searchPause->stop();
@@ -291,7 +287,7 @@ void InventoryWarehouseSmartReportPage::_runLoad(qint64 ticket) {
     } catch (const std::exception& e) {
         failure = UserErrorText::printable(e);
     }
-    if (ticket != _ticket) {
+    if (!_loads.isLatest(ticket)) {
         return;
     }
     _loading = false;
@@ -390,13 +386,13 @@ void InventoryWarehouseSmartReportPage::setFilter(WarehouseStockFilter filter) {
     for (qsizetype i = 0; i < _filterButtons.size(); ++i) {
         _filterButtons[i]->setChecked(int(i) == int(filter));
     }
-    _runLoad(++_ticket);
+    _runLoad(_loads.begin());
 }
 
 void InventoryWarehouseSmartReportPage::onSort(int column, bool ascending) {
     _sortColumn = column;
     _sortAscending = ascending;
-    _runLoad(++_ticket);
+    _runLoad(_loads.begin());
 }
 
 std::vector<int> InventoryWarehouseSmartReportPage::sortedFiltered() const {
@@ -474,7 +470,7 @@ void InventoryWarehouseSmartReportPage::_show() {
     }
 }
 
-std::optional<QByteArray> InventoryWarehouseSmartReportPage::pdfBytes() {
+void InventoryWarehouseSmartReportPage::buildPdf(const std::function<void(const QByteArray&)>& done) {
     WarehouseStockPdfJob::Input input;
     DomainContext& context = _service.context();
     input.databasePath = context.database().databaseName();
@@ -484,15 +480,17 @@ std::optional<QByteArray> InventoryWarehouseSmartReportPage::pdfBytes() {
     input.currencyCode = _currencyCode;
     input.decimals = _decimals;
     input.expected = qint64(std::llround(_figures.count));
-    return WarehouseStockPdfJob::buildWithProgress(this, input);
+    WarehouseStockPdfJob::buildWithProgress(this, input, done);
 }
 
 void InventoryWarehouseSmartReportPage::printPdf() {
     QPointer<InventoryWarehouseSmartReportPage> self(this);
     try {
-        if (const std::optional<QByteArray> pdf = pdfBytes(); pdf && self) {
-            handlers().preview(this, *pdf, L::invWarehouseReportTitle());
-        }
+        buildPdf([self](const QByteArray& pdf) {
+            if (self) {
+                handlers().preview(self, pdf, L::invWarehouseReportTitle());
+            }
+        });
     } catch (const std::exception& e) {
         if (self && isVisible()) {
             SnackBar::show(this, L::invWhActionFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
@@ -500,34 +498,45 @@ void InventoryWarehouseSmartReportPage::printPdf() {
     }
 }
 
-QString InventoryWarehouseSmartReportPage::_savePdf() {
+void InventoryWarehouseSmartReportPage::_savePdf(const std::function<void(const QString& path)>& saved) {
     const QString name = ReportExportHelper::exportPdfFileName(QStringLiteral("inventory"));
     QPointer<InventoryWarehouseSmartReportPage> self(this);
     const std::optional<QString> chosen = handlers().chooseSavePath(this, name);
     if (!self) {
-        return {};
+        return;
     }
     if (!chosen) {
         if (isVisible()) {
             SnackBar::show(this, L::exportSaveCancelled());
         }
-        return {};
+        return;
     }
     // The place first, then the rows: a cancelled choice reads nothing.
-    const std::optional<QByteArray> pdf = pdfBytes();
-    if (!self || !pdf) {
-        return {};
-    }
-    return ReportExportHelper::writeExportBytes(*pdf, chosen, name, QStringLiteral("pdf")).path;
+    buildPdf([self, chosen, name, saved](const QByteArray& pdf) {
+        if (!self) {
+            return;
+        }
+        try {
+            const QString path = ReportExportHelper::writeExportBytes(pdf, chosen, name, QStringLiteral("pdf")).path;
+            if (!path.isEmpty()) {
+                saved(path);
+            }
+        } catch (const std::exception& e) {
+            if (self && self->isVisible()) {
+                SnackBar::show(self, L::invWhActionFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
+            }
+        }
+    });
 }
 
 void InventoryWarehouseSmartReportPage::exportPdf() {
     QPointer<InventoryWarehouseSmartReportPage> self(this);
     try {
-        const QString path = _savePdf();
-        if (self && !path.isEmpty() && isVisible()) {
-            SnackBar::show(this, L::invWhExportDone(path), SnackBar::Kind::Success);
-        }
+        _savePdf([self](const QString& path) {
+            if (self && self->isVisible()) {
+                SnackBar::show(self, L::invWhExportDone(path), SnackBar::Kind::Success);
+            }
+        });
     } catch (const std::exception& e) {
         if (self && isVisible()) {
             SnackBar::show(this, L::invWhActionFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
@@ -538,10 +547,11 @@ void InventoryWarehouseSmartReportPage::exportPdf() {
 void InventoryWarehouseSmartReportPage::sharePdf() {
     QPointer<InventoryWarehouseSmartReportPage> self(this);
     try {
-        const QString path = _savePdf();
-        if (self && !path.isEmpty()) {
-            handlers().share(this, path, L::invWarehouseReportTitle());
-        }
+        _savePdf([self](const QString& path) {
+            if (self) {
+                handlers().share(self, path, L::invWarehouseReportTitle());
+            }
+        });
     } catch (const std::exception& e) {
         if (self && isVisible()) {
             SnackBar::show(this, L::invWhActionFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/latest_request_gate.h"
 #include "reports/warehouse_stock_pages.h"
 
 #include <QByteArray>
@@ -72,9 +73,10 @@ public:
     void printPdf();
     void exportPdf();
     void sharePdf();
-    // The PDF of every listed row, built behind the progress window; none
-    // when cancelled or failed (told in a snack bar).
-    std::optional<QByteArray> pdfBytes();
+    // The PDF of every listed row, built behind the progress window and
+    // handed to done once ready; done is not called when it was cancelled
+    // or failed (told in a snack bar).
+    void buildPdf(const std::function<void(const QByteArray&)>& done);
 
     QLineEdit* searchField() const { return _search; }
     InventoryFigureStrip* figureStrip() const { return _strip; }
@@ -93,7 +95,7 @@ private:
     WarehouseStockQuery _query() const;
     void _show();
     void _buildWarehouseChips();
-    QString _savePdf();
+    void _savePdf(const std::function<void(const QString& path)>& saved);
 
     AccountingService& _service;
     QString _currencyCode;
@@ -107,7 +109,7 @@ private:
     QTimer* _searchPause = nullptr;
     bool _loading = true;
     bool _loadedOnce = false;
-    qint64 _ticket = 0;
+    LatestRequestGate _loads;
     QString _error;
     QString _selected;
     WarehouseStockFilter _filter = WarehouseStockFilter::all;

@@ -10,10 +10,6 @@
 #include "inventory/ui/inventory_report_product_pick_dialog.h"
 #include "inventory/ui/inventory_report_table_model.h"
 #include "l10n/app_localizations.h"
-#include "platform/desktop_url_opener.h"
-#include "printing/desktop_pdf_share.h"
-#include "printing/report_export_helper.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "reports/query_report_formatters.h"
 #include "storage/user_error_text.h"
@@ -83,10 +79,7 @@ std::optional<QDate> calendarPick(QWidget* parent, const QDate& initial) {
 
 QueryInventoryReportScreen::PdfOutput previewPdf() {
     return [](QWidget* parent, const QByteArray& pdf, const QString& title) {
-        QtPdfPrintService printer(parent);
-        DesktopPdfShare share(DesktopUrlOpener::instance());
-        ReportPdfPreviewDialog::open(parent, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")),
-                                     title, ReportPdfPreviewDialog::Options{}, printer, share);
+        ReportPdfPreviewDialog::previewReport(parent, pdf, title);
     };
 }
 
@@ -251,7 +244,7 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
         clearAction->setVisible(!t.isEmpty());
         if (_paged()) {
             // The stock report searches in SQL: its first page again.
-            _runReload(++_ticket);
+            _runReload(_loads.begin());
             return;
         }
         _refresh();
@@ -558,7 +551,7 @@ void QueryInventoryReportScreen::onPickProducts() {
 
 void QueryInventoryReportScreen::_reloadLiveData() {
     _loading = true;
-    const qint64 ticket = ++_ticket;
+    const qint64 ticket = _loads.begin();
     _refresh();
     QPointer<QueryInventoryReportScreen> self(this);
     // The query runs once the busy state has been drawn.
@@ -570,7 +563,7 @@ void QueryInventoryReportScreen::_reloadLiveData() {
 }
 
 void QueryInventoryReportScreen::_runReload(qint64 ticket) {
-    if (ticket != _ticket) {
+    if (!_loads.isLatest(ticket)) {
         return;
     }
     QList<ReportRow> rows;
@@ -590,7 +583,7 @@ void QueryInventoryReportScreen::_runReload(qint64 ticket) {
     } catch (const std::exception& e) {
         failure = UserErrorText::printable(e);
     }
-    if (ticket != _ticket) {
+    if (!_loads.isLatest(ticket)) {
         return;
     }
     _loading = false;
@@ -630,7 +623,7 @@ void QueryInventoryReportScreen::onSort(int column, bool ascending) {
     _table->horizontalHeader()->setSortIndicatorShown(true);
     _table->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     if (_paged()) {
-        _runReload(++_ticket); // sorted in SQL: the first page again
+        _runReload(_loads.begin()); // sorted in SQL: the first page again
         return;
     }
     _refresh();
@@ -745,7 +738,7 @@ void QueryInventoryReportScreen::_showStockPdf(bool searched) {
         const QString title = _title;
         const bool english = L::isEnglish();
         const qint64 expected = qint64(std::llround(searched ? _stockFigures.count : 0));
-        const std::optional<QByteArray> pdf = WarehouseStockPdfJob::runWithProgress(
+        WarehouseStockPdfJob::runWithProgress(
             this, scope.databasePath, expected,
             [=](QSqlDatabase& db, const WarehouseStockPdfJob::Progress& progress, const std::atomic_bool& cancel) {
                 WarehouseStockPdfJob::Built built;
@@ -759,10 +752,12 @@ void QueryInventoryReportScreen::_showStockPdf(bool searched) {
                 built.rows = rows->size();
                 built.bytes = InventoryReportTable::pdfBytes(kind, title, live, *rows, english);
                 return built;
+            },
+            [self](const QByteArray& pdf) {
+                if (self) {
+                    pdfOutput()(self, pdf, self->pdfTitle());
+                }
             });
-        if (pdf && self) {
-            pdfOutput()(this, *pdf, pdfTitle());
-        }
     } catch (const std::exception& e) {
         if (self && isVisible()) {
             SnackBar::show(this, L::invRepPrintFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "foundation/latest_request_gate.h"
+#include "inventory/ui/inventory_figure_strip.h"
+#include "inventory/warehouse_row.h"
 #include "reports/inventory_report_opening.h"
 #include "reports/inventory_report_table.h"
 #include "reports/inventory_stock_pages.h"
-#include "inventory/ui/inventory_figure_strip.h"
-#include "inventory/warehouse_row.h"
 
 #include <QDate>
 #include <QWidget>
@@ -161,7 +162,7 @@ private:
     bool _sortAscending = false;
     bool _loadingWarehouses = false;
     bool _loading = false;
-    qint64 _ticket = 0;
+    LatestRequestGate _loads;
     std::vector<WarehouseRow> _warehouseRows;
     InventoryReportStats _stockFigures;
 

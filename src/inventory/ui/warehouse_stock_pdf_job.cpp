@@ -5,16 +5,12 @@
 #include "printing/report_export_helper.h"
 #include "storage/read_only_connection.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/background_task.h"
 #include "ui_kit/snack_bar.h"
 
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QtConcurrent>
-#include <climits>
 #include <numeric>
 #include <stdexcept>
 
@@ -109,81 +105,62 @@ WarehouseStockPdfJob::Built WarehouseStockPdfJob::buildOnOwnConnection(const Inp
                            });
 }
 
-std::optional<QByteArray> WarehouseStockPdfJob::buildWithProgress(QWidget* parent, const Input& input) {
-    return runWithProgress(parent, input.databasePath, input.expected,
-                           [input](QSqlDatabase& db, const Progress& p, const std::atomic_bool& c) {
-                               return build(db, input, p, c);
-                           });
+void WarehouseStockPdfJob::buildWithProgress(QWidget* parent, const Input& input, const Done& done) {
+    runWithProgress(parent, input.databasePath, input.expected,
+                    [input](QSqlDatabase& db, const Progress& p, const std::atomic_bool& c) {
+                        return build(db, input, p, c);
+                    },
+                    done);
 }
 
-std::optional<QByteArray> WarehouseStockPdfJob::runWithProgress(QWidget* parent, const QString& databasePath,
-                                                                qint64 expected, const Work& work) {
+void WarehouseStockPdfJob::runWithProgress(QWidget* parent, const QString& databasePath, qint64 expected,
+                                           const Work& work, const Done& done) {
     QPointer<QWidget> host(parent);
-    Built built;
-    std::atomic_bool cancel = false;
+    const auto tellFailure = [host](const QString& failure) {
+        if (host && host->isVisible()) {
+            const QString why = failure.isEmpty() ? QStringLiteral("?") : failure;
+            SnackBar::show(host, L::invWhActionFailed(why), SnackBar::Kind::Error);
+        }
+    };
     try {
         // The fonts are registered here once, before the worker lays out.
         ReportExportHelper::pdfExportFonts();
         if (!readableElsewhere(databasePath)) {
             throw std::runtime_error("the database cannot be read from a second connection");
         }
-        QProgressDialog progress(L::browserPdfBuilding(), L::cancel(), 0, 0, parent);
-        progress.setObjectName(QStringLiteral("warehouseStockPdfProgress"));
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(300);
-        progress.setAutoClose(false);
-        progress.setAutoReset(false);
-        QObject::connect(&progress, &QProgressDialog::canceled, [&cancel] { cancel.store(true); });
-        if (expected > 0) {
-            progress.setRange(0, int(qMin<qint64>(expected, INT_MAX)));
-        }
-        QPointer<QProgressDialog> shown(&progress);
-        const Progress report = [shown](qint64 read, qint64 total) {
-            QMetaObject::invokeMethod(
-                shown.data(),
-                [shown, read, total] {
-                    if (!shown || shown->wasCanceled()) {
-                        return;
-                    }
-                    // Rows read as the bar; the layout after the last page
-                    // has no measure of its own.
-                    if (read >= total) {
-                        shown->setRange(0, 0);
-                    } else {
-                        shown->setRange(0, int(qMin<qint64>(total, INT_MAX)));
-                        shown->setValue(int(qMin<qint64>(read, INT_MAX)));
-                    }
-                },
-                Qt::QueuedConnection);
-        };
-        QFutureWatcher<Built> watcher;
-        QEventLoop loop;
-        QObject::connect(&watcher, &QFutureWatcher<Built>::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(QtConcurrent::run(
-            [databasePath, work, report, &cancel]() { return onOwnConnection(databasePath, report, cancel, work); }));
-        if (!watcher.isFinished()) {
-            loop.exec();
-        }
-        built = watcher.result();
-        progress.close();
     } catch (const std::exception& e) {
-        built.failure = UserErrorText::printable(e);
+        tellFailure(UserErrorText::printable(e));
+        return;
     }
-    if (!host) {
-        return std::nullopt; // the page went meanwhile: nothing opens
-    }
-    if (built.cancelled) {
-        if (host->isVisible()) {
+    BackgroundTask::Window window;
+    window.label = L::browserPdfBuilding();
+    window.cancelText = L::cancel();
+    window.objectName = QStringLiteral("warehouseStockPdfProgress");
+    window.expected = expected;
+    BackgroundTask::Ends ends;
+    ends.cancelled = [host] {
+        if (host && host->isVisible()) {
             SnackBar::show(host, L::browserPdfCancelled());
         }
-        return std::nullopt;
-    }
-    if (!built.failure.isEmpty() || built.bytes.isEmpty()) {
-        const QString why = built.failure.isEmpty() ? QStringLiteral("?") : built.failure;
-        if (host->isVisible()) {
-            SnackBar::show(host, L::invWhActionFailed(why), SnackBar::Kind::Error);
-        }
-        return std::nullopt;
-    }
-    return built.bytes;
+    };
+    ends.failed = tellFailure;
+    BackgroundTask::start<Built>(
+        parent, window,
+        [databasePath, work](const BackgroundTask::Control& control) {
+            // Rows read as the bar; the layout after the last page has no
+            // measure of its own.
+            const Progress report = [control](qint64 read, qint64 total) { control.report(read, total); };
+            return onOwnConnection(databasePath, report, control.cancelFlag(), work);
+        },
+        [host, done, tellFailure](Built& built) {
+            if (!host || built.cancelled) {
+                return; // the page went meanwhile, or the cancel was told
+            }
+            if (!built.failure.isEmpty() || built.bytes.isEmpty()) {
+                tellFailure(built.failure);
+                return;
+            }
+            done(built.bytes);
+        },
+        ends);
 }

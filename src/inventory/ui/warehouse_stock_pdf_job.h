@@ -41,15 +41,17 @@ public:
     static Built build(QSqlDatabase& db, const Input& input, const Progress& progress, const std::atomic_bool& cancel);
     // build() on a read-only connection of the calling thread to the file.
     static Built buildOnOwnConnection(const Input& input, const Progress& progress, const std::atomic_bool& cancel);
-    // build() on a worker behind a progress window with a cancel button:
-    // the bytes, or none when the user cancelled or the build failed (each
-    // told in a snack bar) or the parent was destroyed meanwhile.
-    static std::optional<QByteArray> buildWithProgress(QWidget* parent, const Input& input);
+    // build() on a worker behind a progress window with a cancel button;
+    // done gets the bytes on the interface thread once they are ready. It
+    // is not called when the user cancelled or the build failed (each told
+    // in a snack bar), nor when the parent was destroyed meanwhile.
+    using Done = std::function<void(const QByteArray& bytes)>;
+    static void buildWithProgress(QWidget* parent, const Input& input, const Done& done);
 
     // Any report's PDF built the same way: `work` runs on a worker with a
     // read-only connection of its own to the file; `expected` rows measure
     // the progress (0: none known).
     using Work = std::function<Built(QSqlDatabase& db, const Progress& progress, const std::atomic_bool& cancel)>;
-    static std::optional<QByteArray> runWithProgress(QWidget* parent, const QString& databasePath, qint64 expected,
-                                                     const Work& work);
+    static void runWithProgress(QWidget* parent, const QString& databasePath, qint64 expected, const Work& work,
+                                const Done& done);
 };

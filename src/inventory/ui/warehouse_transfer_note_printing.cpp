@@ -1,8 +1,6 @@
 #include "inventory/ui/warehouse_transfer_note_printing.h"
 
 #include "l10n/app_localizations.h"
-#include "platform/desktop_url_opener.h"
-#include "printing/desktop_pdf_share.h"
 #include "printing/report_export_helper.h"
 #include "printing/warehouse_transfer_note_pdf.h"
 #include "printing/ui/qt_pdf_print_service.h"
@@ -27,9 +25,7 @@ WarehouseTransferNotePrinting::Output defaultOutput() {
         return printer.printWithDialog(QString(), a4, true, [pdf](const PdfPageSpec&) { return pdf; });
     };
     out.preview = [](QWidget* context, const QByteArray& pdf, const QString& fileName, const QString& title) {
-        QtPdfPrintService printer(context);
-        DesktopPdfShare share(DesktopUrlOpener::instance());
-        ReportPdfPreviewDialog::open(context, pdf, fileName, title, ReportPdfPreviewDialog::Options{}, printer, share);
+        ReportPdfPreviewDialog::preview(context, pdf, fileName, title);
     };
     return out;
 }

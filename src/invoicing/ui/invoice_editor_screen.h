@@ -11,7 +11,7 @@
 #include "invoicing/invoice_editor_toolbar_model.h"
 #include "invoicing/invoice_payment_state.h"
 #include "invoicing/invoice_save_validation.h"
-#include "invoicing/latest_request_gate.h"
+#include "foundation/latest_request_gate.h"
 #include "invoicing/open_invoice_drafts.h"
 #include "invoicing/search_field_burst.h"
 #include "invoicing/ui/invoice_editor_config.h"

@@ -7,10 +7,7 @@
 #include "invoicing/quote_pdf_builder.h"
 #include "invoicing/ui/quote_desk_saved_quotes_dialog.h"
 #include "l10n/app_localizations.h"
-#include "platform/desktop_url_opener.h"
-#include "printing/desktop_pdf_share.h"
 #include "printing/invoice_display_number.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -88,10 +85,7 @@ void QuoteDeskDialog::printQuote(const QuotePrint& quote) {
         _pdfPresenter(pdf, fileName);
         return;
     }
-    QtPdfPrintService printer(this);
-    DesktopPdfShare share(DesktopUrlOpener::instance());
-    ReportPdfPreviewDialog::open(this, pdf, fileName, QuotePdfBuilder::title(L::isEnglish()),
-                                 ReportPdfPreviewDialog::Options(), printer, share);
+    ReportPdfPreviewDialog::preview(this, pdf, fileName, QuotePdfBuilder::title(L::isEnglish()));
 }
 
 // ---- Saved quotes ----------------------------------------------------

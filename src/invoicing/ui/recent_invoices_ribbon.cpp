@@ -88,7 +88,7 @@ void RecentInvoicesRibbon::setMoneyFormat(const EditorMoneyFormat& money) {
 }
 
 void RecentInvoicesRibbon::refresh() {
-    ++_loadSerial;
+    _loads.invalidate();
     std::vector<InvoiceListRow> rows = _service.invoicing().listRecentInvoicesForRibbon(_kind, _storedSaleLimit);
     ++_loadRuns;
     _rows = std::move(rows);
@@ -98,10 +98,10 @@ void RecentInvoicesRibbon::refresh() {
 void RecentInvoicesRibbon::loadDeferred() {
     _rows.clear();
     rebuildCards();
-    const int serial = ++_loadSerial;
+    const qint64 serial = _loads.begin();
     QTimer::singleShot(0, this, [this, serial] {
         // A refresh that ran meanwhile already holds newer rows.
-        if (serial != _loadSerial) {
+        if (!_loads.isLatest(serial)) {
             return;
         }
         try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/latest_request_gate.h"
 #include "invoicing/editor_money_format.h"
 #include "invoicing/invoice_list_row.h"
 #include "invoicing/recent_invoices_kind.h"
@@ -74,7 +75,7 @@ private:
     std::vector<InvoiceListRow> _rows;
     bool _dense = false;
     int _loadRuns = 0;
-    int _loadSerial = 0;
+    LatestRequestGate _loads;
     QPointer<QWidget> _window;
     QStackedWidget* _stack = nullptr;
     QLabel* _empty = nullptr;

@@ -14,12 +14,11 @@
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -32,43 +31,69 @@ PartnerStatementFlow::SetupHandler& setupHandler() {
 }
 
 // A modal card with a turning ring and the text, which neither a click
-// outside nor Escape closes; it goes away with the object.
-class ProgressNotice {
-public:
-    explicit ProgressNotice(QWidget* parent) : _dialog(new QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)) {
+// outside nor Escape closes; owned by its parent until closed.
+QDialog* openProgressNotice(QWidget* parent) {
     const AppStyleColors& colors = AppTheme::instance().colors();
-        _dialog->setObjectName(QStringLiteral("statementProgressNotice"));
-        _dialog->setModal(true);
-        UiStyleTokens::rtlArabicShell(_dialog);
-        auto* v = new QVBoxLayout(_dialog);
-        auto* card = new QFrame(_dialog);
-        card->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 12px; }")
-                                .arg(AppDesign::css(colors.surfaceCard)));
-        auto* c = new QVBoxLayout(card);
-        auto* ring = new ProgressRing(card);
-        c->addWidget(ring, 0, Qt::AlignHCenter);
-        auto* text = new QLabel(L::stmtPreparing(), card);
-        text->setStyleSheet(QStringLiteral("font-weight: 600;"));
-        c->addWidget(text, 0, Qt::AlignHCenter);
-        v->addWidget(card);
-        // Escape would reject the dialog: swallow it.
-        QObject::connect(_dialog, &QDialog::rejected, _dialog, [d = _dialog.data()] { d->show(); });
-        _dialog->show();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    ~ProgressNotice() { close(); }
-    void close() {
-        if (_dialog) {
-            QObject::disconnect(_dialog, &QDialog::rejected, nullptr, nullptr);
-            _dialog->hide();
-            _dialog->deleteLater();
-            _dialog.clear();
-        }
-    }
+    auto* dialog = new QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint);
+    dialog->setObjectName(QStringLiteral("statementProgressNotice"));
+    dialog->setModal(true);
+    UiStyleTokens::rtlArabicShell(dialog);
+    auto* v = new QVBoxLayout(dialog);
+    auto* card = new QFrame(dialog);
+    card->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 12px; }")
+                            .arg(AppDesign::css(colors.surfaceCard)));
+    auto* c = new QVBoxLayout(card);
+    auto* ring = new ProgressRing(card);
+    c->addWidget(ring, 0, Qt::AlignHCenter);
+    auto* text = new QLabel(L::stmtPreparing(), card);
+    text->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    c->addWidget(text, 0, Qt::AlignHCenter);
+    v->addWidget(card);
+    // Escape would reject the dialog: swallow it.
+    QObject::connect(dialog, &QDialog::rejected, dialog, [dialog] { dialog->show(); });
+    dialog->show();
+    return dialog;
+}
 
-private:
-    QPointer<QDialog> _dialog;
-};
+void closeProgressNotice(const QPointer<QDialog>& notice) {
+    if (notice) {
+        QObject::disconnect(notice, &QDialog::rejected, nullptr, nullptr);
+        notice->hide();
+        notice->deleteLater();
+    }
+}
+
+// The notice shows first; the statement is built on a later turn of the
+// parent's own event loop (none is spun here, so nothing else runs inside
+// the caller's frame), then the notice closes and the bytes are shown. A
+// parent closed meanwhile builds and shows nothing.
+void buildBehindNotice(QWidget* parent, std::function<QByteArray()> build,
+                       std::function<void(QWidget* host, const QByteArray& pdf)> present,
+                       std::function<QString(const QString& why)> failureText) {
+    if (!parent) {
+        return;
+    }
+    QPointer<QWidget> host(parent);
+    QPointer<QDialog> notice = openProgressNotice(parent);
+    // Long enough for the notice to be drawn before the build holds the thread.
+    QTimer::singleShot(30, parent, [host, notice, build = std::move(build), present = std::move(present),
+                                    failureText = std::move(failureText)] {
+        QByteArray pdf;
+        try {
+            pdf = build();
+        } catch (const std::exception& e) {
+            closeProgressNotice(notice);
+            if (host) {
+                SnackBar::show(host, failureText(UserErrorText::of(e)), SnackBar::Kind::Error);
+            }
+            return;
+        }
+        closeProgressNotice(notice);
+        if (host) {
+            present(host, pdf);
+        }
+    });
+}
 
 QString stemOf(const PartnerRow& customer) {
     if (!customer.partnerNumber.trimmed().isEmpty()) {
@@ -136,57 +161,36 @@ void PartnerStatementFlow::executeCustomerChoice(const PartnerModuleContext& ctx
 
 void PartnerStatementFlow::openCustomerPreview(const PartnerModuleContext& ctx, QWidget* parent,
                                                const PartnerRow& customer, const QDate& from, const QDate& to) {
-    QPointer<QWidget> host(parent);
-    QByteArray pdf;
-    {
-        ProgressNotice notice(parent);
-        try {
-            pdf = buildBytes(ctx, PartnerKind::Customer, customer, L::stmtEmptyCustomerPeriod(), from, to);
-        } catch (const std::exception& e) {
-            notice.close();
-            if (host) {
-                SnackBar::show(parent, L::stmtPreviewBuildFailed(UserErrorText::of(e)), SnackBar::Kind::Error);
-            }
-            return;
-        }
-    }
-    if (!host) {
-        return;
-    }
-    PartnerVoucherPrinter::preview(parent, pdf, customerPreviewFileName(customer), L::stmtPreviewDialogTitle());
+    buildBehindNotice(
+        parent,
+        [ctx, customer, from, to] {
+            return buildBytes(ctx, PartnerKind::Customer, customer, L::stmtEmptyCustomerPeriod(), from, to);
+        },
+        [customer](QWidget* host, const QByteArray& pdf) {
+            PartnerVoucherPrinter::preview(host, pdf, customerPreviewFileName(customer), L::stmtPreviewDialogTitle());
+        },
+        [](const QString& why) { return L::stmtPreviewBuildFailed(why); });
 }
 
 void PartnerStatementFlow::printStatement(const PartnerModuleContext& ctx, QWidget* parent, PartnerKind kind,
                                           const PartnerRow& partner, const QString& emptyMessage, const QDate& from,
                                           const QDate& to) {
-    QPointer<QWidget> host(parent);
     if (from > to) {
         SnackBar::show(parent, L::stmtStartAfterEnd(), SnackBar::Kind::Error);
         return;
     }
-    QByteArray pdf;
-    {
-        ProgressNotice notice(parent);
-        try {
-            pdf = buildBytes(ctx, kind, partner, emptyMessage, from, to);
-        } catch (const std::exception& e) {
-            notice.close();
-            if (host) {
-                SnackBar::show(parent, L::stmtBuildFailed(UserErrorText::of(e)), SnackBar::Kind::Error);
-            }
-            return;
-        }
-    }
-    if (!host) {
-        return;
-    }
-    const bool customer = kind == PartnerKind::Customer;
-    const QString title = customer ? L::stmtCustomerPreviewTitle() : L::stmtSupplierPreviewTitle();
-    PartnerVoucherPrinter::preview(
-        parent, pdf,
-        ReportExportHelper::pdfSuggestedFileName(title, customer ? QStringLiteral("stmt_customer")
-                                                                 : QStringLiteral("stmt_supplier")),
-        title);
+    buildBehindNotice(
+        parent, [ctx, kind, partner, emptyMessage, from, to] { return buildBytes(ctx, kind, partner, emptyMessage, from, to); },
+        [kind](QWidget* host, const QByteArray& pdf) {
+            const bool customer = kind == PartnerKind::Customer;
+            const QString title = customer ? L::stmtCustomerPreviewTitle() : L::stmtSupplierPreviewTitle();
+            PartnerVoucherPrinter::preview(
+                host, pdf,
+                ReportExportHelper::pdfSuggestedFileName(title, customer ? QStringLiteral("stmt_customer")
+                                                                         : QStringLiteral("stmt_supplier")),
+                title);
+        },
+        [](const QString& why) { return L::stmtBuildFailed(why); });
 }
 
 void PartnerStatementFlow::openForSupplier(const PartnerModuleContext& ctx, QWidget* parent, const PartnerRow& supplier) {

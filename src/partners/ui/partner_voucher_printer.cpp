@@ -1,9 +1,6 @@
 #include "partners/ui/partner_voucher_printer.h"
 
-#include "platform/desktop_url_opener.h"
-#include "printing/desktop_pdf_share.h"
 #include "printing/report_export_helper.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 
 namespace {
@@ -27,11 +24,9 @@ bool PartnerVoucherPrinter::preview(QWidget* parent, const QByteArray& pdf, cons
                                     const QString& title, bool showBackToDateStep) {
     lastBytes() = pdf;
     lastName() = fileName;
-    QtPdfPrintService printer(parent);
-    DesktopPdfShare share(DesktopUrlOpener::instance());
     ReportPdfPreviewDialog::Options options;
     options.showBackToDateStep = showBackToDateStep;
-    return ReportPdfPreviewDialog::open(parent, pdf, fileName, title, options, printer, share);
+    return ReportPdfPreviewDialog::preview(parent, pdf, fileName, title, options);
 }
 
 QByteArray PartnerVoucherPrinter::lastPdf() { return lastBytes(); }

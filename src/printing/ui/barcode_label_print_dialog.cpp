@@ -2,11 +2,8 @@
 
 #include "foundation/service_exception.h"
 #include "l10n/app_localizations.h"
-#include "platform/desktop_url_opener.h"
 #include "printing/barcode_label_pdf.h"
-#include "printing/desktop_pdf_share.h"
 #include "printing/ui/barcode_label_live_preview.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "settings/store_settings_bundle.h"
 #include "settings/store_settings_store.h"
@@ -411,8 +408,6 @@ void printBarcodeLabels(QWidget* parent, const QString& barcode, const QString& 
         AppNoticeDialog::showNotice(parent, true, UserErrorText::of(e));
         return;
     }
-    QtPdfPrintService printer(parent);
-    DesktopPdfShare share(DesktopUrlOpener::instance());
-    ReportPdfPreviewDialog::open(parent, pdf, BarcodeLabelPdf::suggestedFileName(code), L::invBarcodeLabelPdfTitle(), {},
-                                 printer, share);
+    ReportPdfPreviewDialog::preview(parent, pdf, BarcodeLabelPdf::suggestedFileName(code),
+                                    L::invBarcodeLabelPdfTitle());
 }

@@ -4,9 +4,9 @@
 #include "l10n/app_localizations.h"
 #include "printing/pdf_share_service.h"
 #include "printing/report_export_helper.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -30,8 +30,8 @@ ReportFileExport::PathChooser& ReportFileExport::pathChooser() {
 
 ReportFileExport::Notice& ReportFileExport::notice() {
     static Notice out = [](QWidget* parent, const QString& text, bool problem) {
-        AppSnackBar::show(parent, text, problem ? AppTheme::instance().colors().warning : AppSnackBar::successColor(),
-                          problem ? 8000 : AppSnackBar::kDefaultMs);
+        SnackBar::show(parent, text, problem ? SnackBar::Kind::Warning : SnackBar::Kind::Success,
+                          problem ? 8000 : SnackBar::kDefaultMs);
     };
     return out;
 }

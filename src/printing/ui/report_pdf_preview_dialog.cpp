@@ -2,12 +2,15 @@
 #include "storage/user_error_text.h"
 
 #include "foundation/service_exception.h"
+#include "platform/desktop_url_opener.h"
+#include "printing/desktop_pdf_share.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "printing/invoice_pdf_fitted_pages.h"
 #include "printing/pdf_print_service.h"
 #include "printing/pdf_share_service.h"
 #include "printing/ui/pdf_pages_view.h"
+#include "printing/ui/qt_pdf_print_service.h"
 
 #include "printing/report_export_helper.h"
 
@@ -16,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
@@ -201,7 +205,30 @@ bool ReportPdfPreviewDialog::open(QWidget* parent, const QByteArray& pdf, const 
     if (!parent || !parent->isVisible()) {
         return false;
     }
-    ReportPdfPreviewDialog dialog(parent, pdf, fileName, title, options, printer, share);
-    const int result = dialog.exec();
-    return options.showBackToDateStep && result == QDialog::Accepted;
+    // On the heap under a guard: a parent that goes while the preview is
+    // open takes the dialog with it, and nothing here touches it after.
+    QPointer<ReportPdfPreviewDialog> dialog = new ReportPdfPreviewDialog(parent, pdf, fileName, title, options, printer, share);
+    const int result = dialog->exec();
+    const bool back = dialog && options.showBackToDateStep && result == QDialog::Accepted;
+    delete dialog.data();
+    return back;
+}
+
+bool ReportPdfPreviewDialog::preview(QWidget* parent, const QByteArray& pdf, const QString& fileName,
+                                     const QString& title, const Options& options) {
+    if (!parent || !parent->isVisible()) {
+        return false;
+    }
+    QtPdfPrintService printer(parent);
+    DesktopPdfShare share(DesktopUrlOpener::instance());
+    return open(parent, pdf, fileName, title, options, printer, share);
+}
+
+bool ReportPdfPreviewDialog::preview(QWidget* parent, const QByteArray& pdf, const QString& fileName,
+                                     const QString& title) {
+    return preview(parent, pdf, fileName, title, Options());
+}
+
+bool ReportPdfPreviewDialog::previewReport(QWidget* parent, const QByteArray& pdf, const QString& title) {
+    return preview(parent, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")), title);
 }

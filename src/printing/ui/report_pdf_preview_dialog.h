@@ -34,6 +34,14 @@ public:
     // that is shown.
     static bool open(QWidget* parent, const QByteArray& pdf, const QString& fileName, const QString& title,
                      const Options& options, PdfPrintService& printer, PdfShareService& share);
+    // The one way a screen previews a finished PDF: open() with the
+    // desktop's printer and share services.
+    static bool preview(QWidget* parent, const QByteArray& pdf, const QString& fileName, const QString& title,
+                        const Options& options);
+    static bool preview(QWidget* parent, const QByteArray& pdf, const QString& fileName, const QString& title);
+    // A report's preview, its file named after the title ("report" when
+    // the title leaves no name).
+    static bool previewReport(QWidget* parent, const QByteArray& pdf, const QString& title);
 
     // 55 % × 72 % of the window, kept within 400..720 × 480..720.
     static QSize dialogSizeFor(const QSize& window);

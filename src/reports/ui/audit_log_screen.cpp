@@ -226,7 +226,7 @@ void AuditLogScreen::setActionSelected(const QString& code, bool selected) {
 }
 
 void AuditLogScreen::apply() {
-    const qint64 ticket = ++_ticket;
+    const qint64 ticket = _loads.begin();
     _loading = true;
     _apply->setEnabled(false);
     _loadingLabel->show();
@@ -242,7 +242,7 @@ void AuditLogScreen::apply() {
 }
 
 void AuditLogScreen::runLoad(qint64 ticket, Filter filter) {
-    if (ticket != _ticket) {
+    if (!_loads.isLatest(ticket)) {
         return;
     }
     QString failure;
@@ -252,7 +252,7 @@ void AuditLogScreen::runLoad(qint64 ticket, Filter filter) {
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (ticket != _ticket) {
+    if (!_loads.isLatest(ticket)) {
         return;
     }
     _loading = false;

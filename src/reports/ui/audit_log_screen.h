@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/latest_request_gate.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QHash>
@@ -64,7 +66,7 @@ public:
     // _apply: starts a load of the current filter.
     void apply();
     bool isLoading() const { return _loading; }
-    int loadsStarted() const { return int(_ticket); }
+    int loadsStarted() const { return int(_loads.latest()); }
     const std::vector<QVariantMap>& rows() const { return _rows; }
     QString userLabel(const QString& userId) const;
     QString errorText() const;
@@ -82,7 +84,7 @@ private:
     Loader _loader;
     DayPicker _pickDay;
     Filter _filter;
-    qint64 _ticket = 0;
+    LatestRequestGate _loads;
     bool _loading = false;
     std::vector<QVariantMap> _rows;
     QHash<QString, QString> _labels;

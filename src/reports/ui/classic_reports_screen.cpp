@@ -6,9 +6,6 @@
 #include "l10n/app_localizations.h"
 #include "partners/partner_balance_row.h"
 #include "partners/partner_service.h"
-#include "platform/desktop_url_opener.h"
-#include "printing/desktop_pdf_share.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "reports/classic_report_formatters.h"
 #include "reports/query_report_formatters.h"
@@ -17,14 +14,13 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/adaptive_data_table.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/snack_bar.h"
+#include "ui_kit/worker_read.h"
 
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QProgressBar>
-#include <QtConcurrent>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -43,10 +39,7 @@ QString cellOrDash(const QVariant& value) {
 
 ClassicReportsScreen::PdfOutput& ClassicReportsScreen::pdfOutput() {
     static PdfOutput out = [](QWidget* parent, const QByteArray& pdf, const QString& title) {
-        QtPdfPrintService printer(parent);
-        DesktopPdfShare share(DesktopUrlOpener::instance());
-        ReportPdfPreviewDialog::open(parent, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")),
-                                     title, ReportPdfPreviewDialog::Options{}, printer, share);
+        ReportPdfPreviewDialog::previewReport(parent, pdf, title);
     };
     return out;
 }
@@ -167,7 +160,7 @@ QString ClassicReportsScreen::cashNote() const {
 
 void ClassicReportsScreen::load() {
     QPointer<ClassicReportsScreen> self(this);
-    const quint64 ticket = ++_ticket;
+    const qint64 ticket = _loads.begin();
     _loading = true;
     syncButtons();
     _stack->setCurrentWidget(_progress);
@@ -177,17 +170,21 @@ void ClassicReportsScreen::load() {
         // own connection while the page shows its progress.
         const ClassicReportsReader::Request request = _service.reports().classicReportsRequest(
             hasPeriod() ? _inputs.from : std::nullopt, hasPeriod() ? _inputs.to : std::nullopt, kCashRows);
-        if (!ClassicReportsReader::readableElsewhere(request.databasePath)) {
-            throw std::runtime_error("the database cannot be read from a second connection");
-        }
-        auto* watcher = new QFutureWatcher<ClassicReportsReader::Result>(this);
-        connect(watcher, &QFutureWatcher<ClassicReportsReader::Result>::finished, this, [self, watcher, ticket] {
-            watcher->deleteLater();
-            if (self && ticket == self->_ticket) {
-                self->finishLoad(watcher->result());
-            }
-        });
-        watcher->setFuture(QtConcurrent::run([request] { return ClassicReportsReader::read(request); }));
+        WorkerRead::start<ClassicReportsReader::Result>(
+            this, _service.context().database(),
+            [request](QSqlDatabase& on) { return ClassicReportsReader::readOn(on, request); },
+            [self, ticket](ClassicReportsReader::Result& read) {
+                if (self->_loads.isLatest(ticket)) {
+                    self->finishLoad(read);
+                }
+            },
+            [self, ticket](const QString& failure) {
+                if (self->_loads.isLatest(ticket)) {
+                    ClassicReportsReader::Result failed;
+                    failed.failure = failure;
+                    self->finishLoad(failed);
+                }
+            });
     } catch (const std::exception& e) {
         ClassicReportsReader::Result failed;
         failed.failure = UserErrorText::of(e);
@@ -198,7 +195,7 @@ void ClassicReportsScreen::load() {
 void ClassicReportsScreen::finishLoad(const ClassicReportsReader::Result& read) {
     if (!read.failure.isEmpty()) {
         // What was shown before stays; the failure is told.
-        AppSnackBar::show(this, L::classicLoadFailed(read.failure));
+        SnackBar::show(this, L::classicLoadFailed(read.failure));
     } else {
         try {
             _sections.inventory = ClassicReportFormatters::localizeInventory(read.inventory);
@@ -207,7 +204,7 @@ void ClassicReportsScreen::finishLoad(const ClassicReportsReader::Result& read) 
             _sections.cash = ClassicReportFormatters::localizeCashMovements(read.cash);
             _sections.inventoryTotals = ClassicReportFormatters::inventoryTotals(read.inventory);
         } catch (const std::exception& e) {
-            AppSnackBar::show(this, L::classicLoadFailed(UserErrorText::of(e)));
+            SnackBar::show(this, L::classicLoadFailed(UserErrorText::of(e)));
         }
     }
     _loading = false;
@@ -358,7 +355,7 @@ void ClassicReportsScreen::deliverPdf(bool share) {
         }
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, L::classicExportFailed(UserErrorText::of(e)));
+            SnackBar::show(self, L::classicExportFailed(UserErrorText::of(e)));
         }
     }
 }

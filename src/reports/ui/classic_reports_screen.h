@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/latest_request_gate.h"
 #include "printing/report_export_helper.h"
 #include "printing/report_row.h"
 #include "reports/classic_reports_reader.h"
@@ -103,7 +104,7 @@ private:
     QToolButton* _share = nullptr;
     QStackedWidget* _stack = nullptr;
     QWidget* _progress = nullptr;
-    quint64 _ticket = 0;
+    LatestRequestGate _loads;
     QScrollArea* _scroll = nullptr;
     QWidget* _page = nullptr;
     QLabel* _note = nullptr;

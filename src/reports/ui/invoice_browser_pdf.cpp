@@ -6,15 +6,12 @@
 #include "reports/report_sql.h"
 #include "storage/read_only_connection.h"
 #include "storage/user_error_text.h"
-#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/background_task.h"
+#include "ui_kit/snack_bar.h"
 
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QtConcurrent>
 #include <climits>
 #include <stdexcept>
 
@@ -94,70 +91,64 @@ InvoiceBrowserPdf::Built InvoiceBrowserPdf::buildOnOwnConnection(const Input& in
     return out;
 }
 
-std::optional<QByteArray> InvoiceBrowserPdf::buildWithProgress(QWidget* parent, const Input& input) {
+void InvoiceBrowserPdf::buildWithProgress(QWidget* parent, const Input& input, const Done& done) {
+    const bool sheet = input.output == Output::spreadsheet;
     QPointer<QWidget> host(parent);
-    Built built;
-    std::atomic_bool cancel = false;
+    const auto tellFailure = [host, sheet](const QString& failure) {
+        if (!host || !host->isVisible()) {
+            return;
+        }
+        const QString why = failure.isEmpty() ? QStringLiteral("?") : failure;
+        SnackBar::show(host, sheet ? L::reportFileExportFailed(why) : L::reportPrintFailed(why), SnackBar::Kind::Error);
+    };
     try {
         // The fonts are registered here once, before the worker lays out.
         ReportExportHelper::pdfExportFonts();
         if (!readableElsewhere(input.scope.databasePath)) {
             throw std::runtime_error("the database cannot be read from a second connection");
         }
-        const bool sheet = input.output == Output::spreadsheet;
-        const auto readingText = [sheet](int read, int total) {
-            return sheet ? L::browserExcelReading(read, total) : L::browserPdfReading(read, total);
-        };
-        QProgressDialog progress(readingText(0, 0), L::cancel(), 0, 0, parent);
-        progress.setObjectName(QStringLiteral("invoiceBrowserPdfProgress"));
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(300);
-        progress.setAutoClose(false);
-        progress.setAutoReset(false);
-        QObject::connect(&progress, &QProgressDialog::canceled, [&cancel] { cancel.store(true); });
-        QPointer<QProgressDialog> shown(&progress);
-        const Progress report = [shown, sheet, readingText](qint64 read, qint64 total) {
-            QMetaObject::invokeMethod(
-                shown.data(),
-                [shown, read, total, sheet, readingText] {
-                    if (!shown || shown->wasCanceled()) {
-                        return;
-                    }
-                    if (read >= total) {
-                        shown->setRange(0, 0);
-                        shown->setLabelText(sheet ? L::browserExcelBuilding() : L::browserPdfBuilding());
-                    } else {
-                        shown->setRange(0, int(qMin<qint64>(total, INT_MAX)));
-                        shown->setValue(int(qMin<qint64>(read, INT_MAX)));
-                        shown->setLabelText(readingText(int(read), int(total)));
-                    }
-                },
-                Qt::QueuedConnection);
-        };
-        QFutureWatcher<Built> watcher;
-        QEventLoop loop;
-        QObject::connect(&watcher, &QFutureWatcher<Built>::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(QtConcurrent::run([input, report, &cancel]() { return buildOnOwnConnection(input, report, cancel); }));
-        if (!watcher.isFinished()) {
-            loop.exec();
-        }
-        built = watcher.result();
-        progress.close();
     } catch (const std::exception& e) {
-        built.failure = UserErrorText::of(e);
+        tellFailure(UserErrorText::of(e));
+        return;
     }
-    if (!host || !host->isVisible()) {
-        return std::nullopt; // the screen closed meanwhile: nothing opens
-    }
-    const bool sheet = input.output == Output::spreadsheet;
-    if (built.cancelled) {
-        AppSnackBar::show(host, sheet ? L::browserExcelCancelled() : L::browserPdfCancelled());
-        return std::nullopt;
-    }
-    if (!built.failure.isEmpty() || built.bytes.isEmpty()) {
-        const QString why = built.failure.isEmpty() ? QStringLiteral("?") : built.failure;
-        AppSnackBar::show(host, sheet ? L::reportFileExportFailed(why) : L::reportPrintFailed(why));
-        return std::nullopt;
-    }
-    return built.bytes;
+    BackgroundTask::Window window;
+    window.label = sheet ? L::browserExcelReading(0, 0) : L::browserPdfReading(0, 0);
+    window.cancelText = L::cancel();
+    window.objectName = QStringLiteral("invoiceBrowserPdfProgress");
+    BackgroundTask::Ends ends;
+    ends.cancelled = [host, sheet] {
+        if (host && host->isVisible()) {
+            SnackBar::show(host, sheet ? L::browserExcelCancelled() : L::browserPdfCancelled());
+        }
+    };
+    ends.failed = tellFailure;
+    BackgroundTask::start<Built>(
+        parent, window,
+        [input, sheet](const BackgroundTask::Control& control) {
+            const Progress report = [control, sheet](qint64 read, qint64 total) {
+                if (read >= total) {
+                    control.report(0, 0, sheet ? L::browserExcelBuilding() : L::browserPdfBuilding());
+                } else {
+                    const auto shown = [](qint64 n) { return int(qMin<qint64>(n, INT_MAX)); };
+                    control.report(read, total,
+                                   sheet ? L::browserExcelReading(shown(read), shown(total))
+                                         : L::browserPdfReading(shown(read), shown(total)));
+                }
+            };
+            return buildOnOwnConnection(input, report, control.cancelFlag());
+        },
+        [host, done, tellFailure](Built& built) {
+            if (!host || !host->isVisible()) {
+                return; // the screen closed meanwhile: nothing opens
+            }
+            if (built.cancelled) {
+                return; // told when the cancel was pressed
+            }
+            if (!built.failure.isEmpty() || built.bytes.isEmpty()) {
+                tellFailure(built.failure);
+                return;
+            }
+            done(built.bytes);
+        },
+        ends);
 }

@@ -44,10 +44,12 @@ public:
     // build() on a connection of the calling thread to the scope's file.
     static Built buildOnOwnConnection(const Input& input, const Progress& progress, const std::atomic_bool& cancel);
 
-    // build() on a worker behind a progress window with a cancel button.
-    // The bytes, or none when the user cancelled, the build failed (each
-    // told in a snack bar) or the parent closed meanwhile.
-    static std::optional<QByteArray> buildWithProgress(QWidget* parent, const Input& input);
+    // build() on a worker behind a progress window with a cancel button;
+    // done gets the bytes on the interface thread once they are ready. It
+    // is not called when the user cancelled or the build failed (each told
+    // in a snack bar), nor when the parent closed meanwhile.
+    using Done = std::function<void(const QByteArray& bytes)>;
+    static void buildWithProgress(QWidget* parent, const Input& input, const Done& done);
 
     static constexpr int kProgressStep = 250;
 };

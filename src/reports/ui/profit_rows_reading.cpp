@@ -5,47 +5,50 @@
 #include "l10n/app_localizations.h"
 #include "reports/product_profit_reader.h"
 #include "reports/reports_service.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/background_task.h"
 
-#include <QEventLoop>
-#include <QFutureWatcher>
-#include <QProgressDialog>
+#include <QPointer>
 #include <QTimer>
-#include <QtConcurrent>
-#include <climits>
+#include <QWidget>
 
-std::optional<QList<ReportRow>> ProfitRowsReading::readWithProgress(QWidget* parent, AccountingService& service,
-                                                                   const QDate& from, const QDate& to,
-                                                                   const std::optional<QString>& warehouseId) {
+void ProfitRowsReading::read(QWidget* parent, AccountingService& service, const QDate& from, const QDate& to,
+                             const std::optional<QString>& warehouseId, Done done, Failed failed) {
     using L = AppLocalizations;
     const ProductProfitReader::Request request = service.reports().profitRequest(from, to, warehouseId);
-    if (!ProductProfitReader::readableElsewhere(request.databasePath)) {
-        return service.reports().profitByProductBetween(from, to, warehouseId);
+    if (!parent) {
+        return;
     }
-    QProgressDialog progress(L::customersLoadingShort(), L::cancel(), 0, 0, parent);
-    progress.setObjectName(QStringLiteral("profitRowsProgress"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setMinimumDuration(INT_MAX);
-    // Shown once the read has taken longer than a glance.
-    QTimer::singleShot(300, &progress, [&progress] { progress.show(); });
-    QFutureWatcher<ProductProfitReader::Result> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<ProductProfitReader::Result>::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    if (!ProductProfitReader::readableElsewhere(request.databasePath)) {
+        QTimer::singleShot(0, parent, [&service, from, to, warehouseId, done, failed] {
+            QList<ReportRow> rows;
+            try {
+                rows = service.reports().profitByProductBetween(from, to, warehouseId);
+            } catch (const std::exception& e) {
+                failed(UserErrorText::of(e));
+                return;
+            }
+            done(rows);
+        });
+        return;
+    }
+    BackgroundTask::Window window;
+    window.label = L::customersLoadingShort();
+    window.cancelText = L::cancel();
+    window.objectName = QStringLiteral("profitRowsProgress");
+    window.showAfterMs = 300;
+    BackgroundTask::Ends ends;
+    ends.failed = failed;
     // The worker keeps only copies: a cancelled read finishes on its own
     // connection and its rows are dropped.
-    watcher.setFuture(QtConcurrent::run([request] { return ProductProfitReader::read(request); }));
-    if (!watcher.isFinished()) {
-        loop.exec();
-    }
-    if (!watcher.isFinished()) {
-        return std::nullopt;
-    }
-    progress.close();
-    ProductProfitReader::Result result = watcher.result();
-    if (!result.failure.isEmpty()) {
-        throw ServiceException(result.failure);
-    }
-    return std::move(result.rows);
+    BackgroundTask::start<ProductProfitReader::Result>(
+        parent, window, [request](const BackgroundTask::Control&) { return ProductProfitReader::read(request); },
+        [done, failed](ProductProfitReader::Result& result) {
+            if (!result.failure.isEmpty()) {
+                failed(result.failure);
+                return;
+            }
+            done(result.rows);
+        },
+        ends);
 }

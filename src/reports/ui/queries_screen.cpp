@@ -6,22 +6,22 @@
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "reports/ui/classic_reports_screen.h"
+#include "reports/ui/month_comparison_screen.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_report_smart_dialog.h"
 #include "reports/ui/query_report_spec_builder.h"
 #include "reports/ui/query_reports_dispatcher.h"
-#include "reports/ui/month_comparison_screen.h"
 #include "reports/ui/report_catalogue.h"
 #include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/store_movement_summary_page.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/layout_breakpoints.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -312,7 +312,7 @@ void QueriesScreen::openMonthComparison() {
         figures = HomeFiguresService(_service).dashboardMonthOverMonth();
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, L::smdMonthLoadFailed(UserErrorText::of(e)));
+            SnackBar::show(self, L::smdMonthLoadFailed(UserErrorText::of(e)));
         }
         return;
     }
@@ -334,7 +334,7 @@ void QueriesScreen::openCheques() {
 
 void QueriesScreen::showEmbeddedStoreChart() {
     if (!QueryReportsDispatcher::mayOpenReports(_service)) {
-        AppSnackBar::show(this, QueryReportsDispatcher::refusalText());
+        SnackBar::show(this, QueryReportsDispatcher::refusalText());
         return;
     }
     QPointer<QueriesScreen> self(this);
@@ -381,7 +381,7 @@ void QueriesScreen::closeInlineReport() {
 
 void QueriesScreen::showClassicReports() {
     if (!QueryReportsDispatcher::mayOpenReports(_service)) {
-        AppSnackBar::show(this, QueryReportsDispatcher::refusalText());
+        SnackBar::show(this, QueryReportsDispatcher::refusalText());
         return;
     }
     ClassicReportsScreen::Inputs inputs;

@@ -1,10 +1,7 @@
 #include "reports/ui/query_profit_by_product_screen.h"
 
 #include "l10n/app_localizations.h"
-#include "platform/desktop_url_opener.h"
-#include "printing/desktop_pdf_share.h"
 #include "printing/report_export_helper.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_file_export.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "reports/query_report_formatters.h"
@@ -14,10 +11,10 @@
 #include "reports/ui/report_summary_strip.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/layout_breakpoints.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -87,10 +84,7 @@ QString nameOf(const ReportRow& row) {
 
 QueryProfitByProductScreen::PdfOutput& QueryProfitByProductScreen::pdfOutput() {
     static PdfOutput out = [](QWidget* parent, const QByteArray& pdf, const QString& title) {
-        QtPdfPrintService printer(parent);
-        DesktopPdfShare share(DesktopUrlOpener::instance());
-        ReportPdfPreviewDialog::open(parent, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")),
-                                     title, ReportPdfPreviewDialog::Options{}, printer, share);
+        ReportPdfPreviewDialog::previewReport(parent, pdf, title);
     };
     return out;
 }
@@ -480,7 +474,7 @@ void QueryProfitByProductScreen::deliverPdf(bool share) {
     } catch (const std::exception& e) {
         if (self) {
             const QString why = UserErrorText::of(e);
-            AppSnackBar::show(self, share ? L::reportFileExportFailed(why) : L::reportPrintFailed(why));
+            SnackBar::show(self, share ? L::reportFileExportFailed(why) : L::reportPrintFailed(why));
         }
     }
 }
@@ -495,7 +489,7 @@ void QueryProfitByProductScreen::exportExcel() {
                                       ReportFileExport::excelSuggestedFileName(title()));
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, L::reportFileExportFailed(UserErrorText::of(e)));
+            SnackBar::show(self, L::reportFileExportFailed(UserErrorText::of(e)));
         }
     }
 }

@@ -1,18 +1,15 @@
 #include "reports/ui/query_report_result_screen.h"
 
 #include "l10n/app_localizations.h"
-#include "platform/desktop_url_opener.h"
-#include "printing/desktop_pdf_share.h"
 #include "printing/report_export_helper.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "reports/query_report_formatters.h"
 #include "ui_kit/adaptive_data_table.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -38,14 +35,12 @@ QString isolatedDates(const QString& text) {
 
 QueryReportResultScreen::PdfOutput resultPreviewOutput() {
     return [](QWidget* parent, const QByteArray& pdf, const QString& title) {
-        QtPdfPrintService printer(parent);
-        DesktopPdfShare share(DesktopUrlOpener::instance());
         QString clean = title;
         clean.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\s]+")), QStringLiteral("_"));
         const QString name = clean + QLatin1Char('_') +
                              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
                              QStringLiteral(".pdf");
-        ReportPdfPreviewDialog::open(parent, pdf, name, title, ReportPdfPreviewDialog::Options{}, printer, share);
+        ReportPdfPreviewDialog::preview(parent, pdf, name, title);
     };
 }
 } // namespace
@@ -220,7 +215,7 @@ void QueryReportResultScreen::exportPdf() {
         pdfOutput()(this, pdf, _spec.title);
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, resultText("تعذر الطباعة: ") + QString::fromUtf8(e.what()));
+            SnackBar::show(self, resultText("تعذر الطباعة: ") + QString::fromUtf8(e.what()));
         }
     }
 }

@@ -11,9 +11,10 @@
 #include "reports/ui/query_sales_invoices_screen.h"
 #include "reports/ui/report_catalogue.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/dialog_title_band.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,14 +33,12 @@ QueryReportSmartDialog::QueryReportSmartDialog(AccountingService& service, const
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto* band = new QWidget(this);
-    band->setObjectName(QStringLiteral("smartReportHeader"));
-    band->setAttribute(Qt::WA_StyledBackground, true);
+    auto* band = DialogTitleBand::make(
+        this, QStringLiteral("smartReportHeader"),
+        QStringLiteral("QLabel{font-size:16px;font-weight:700;} QToolButton{color:%1;border:none;padding:6px;"
+                       "font-weight:700;}")
+            .arg(AppDesign::css(AppTheme::instance().colors().onAccent)));
     band->setFixedHeight(52);
-    band->setStyleSheet(QStringLiteral("#smartReportHeader{background:%1;} QLabel{color:%2;font-size:16px;"
-                                       "font-weight:700;} QToolButton{color:%2;border:none;padding:6px;font-weight:700;}")
-                            .arg(AppDesign::css(AppTheme::instance().seedDark()),
-                                 AppDesign::css(AppTheme::instance().colors().onAccent)));
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(14, 0, 14, 0);
     _title = new QLabel(request.title, band);
@@ -112,10 +111,18 @@ QueryReportSmartDialog::QueryReportSmartDialog(AccountingService& service, const
 }
 
 QueryReportSmartDialog* QueryReportSmartDialog::create(QWidget* parent, AccountingService& service,
-                                                       const QueryReportRequest& request) {
+                                                       const QueryReportRequest& request, const Late& late) {
     QueryReportRequest embedded = request;
     embedded.embeddedHideAppBar = true;
-    QWidget* view = QueryReportsDispatcher::buildQueryReportWidget(parent, service, embedded);
+    QPointer<QWidget> guard(parent);
+    QWidget* view = QueryReportsDispatcher::buildQueryReportWidget(
+        parent, service, embedded, [guard, &service, embedded, late](QWidget* lateView) {
+            if (!guard || !late) {
+                delete lateView;
+                return;
+            }
+            late(new QueryReportSmartDialog(service, embedded, lateView, guard));
+        });
     if (!view) {
         return nullptr;
     }
@@ -129,7 +136,7 @@ bool QueryReportSmartDialog::open(QWidget* parent, AccountingService& service, c
     if (cash || expenseKind) {
         // The cash and expense windows pass the same gate as the catalogue.
         if (!QueryReportsDispatcher::mayOpenReports(service)) {
-            AppSnackBar::show(parent, QueryReportsDispatcher::refusalText());
+            SnackBar::show(parent, QueryReportsDispatcher::refusalText());
             return false;
         }
         const PartnerModuleContext store = PartnerModuleContext::fromStoreSettings(service);
@@ -143,11 +150,14 @@ bool QueryReportSmartDialog::open(QWidget* parent, AccountingService& service, c
         }
         return true;
     }
-    QueryReportSmartDialog* dialog = create(parent, service, request);
+    const auto show = [](QueryReportSmartDialog* dialog) {
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->exec();
+    };
+    QueryReportSmartDialog* dialog = create(parent, service, request, show);
     if (!dialog) {
         return false;
     }
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->exec();
+    show(dialog);
     return true;
 }

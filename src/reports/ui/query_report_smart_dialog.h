@@ -20,12 +20,15 @@ public:
                            QWidget* parent);
 
     // showQueryReportSmartDialog: runs the title and shows what it leads to.
-    // Answers whether a dialog was shown.
+    // Answers whether a dialog was shown at once (the profit report's shows
+    // once its rows are read).
     static bool open(QWidget* parent, AccountingService& service, const QueryReportRequest& request);
-    // The dialog before it is shown (none when the title led elsewhere),
+    // The dialog before it is shown (none when the title led elsewhere or
+    // its rows are read first: that dialog comes later through `late`),
     // for the hub's tests and screenshots.
+    using Late = std::function<void(QueryReportSmartDialog* dialog)>;
     static QueryReportSmartDialog* create(QWidget* parent, AccountingService& service,
-                                          const QueryReportRequest& request);
+                                          const QueryReportRequest& request, const Late& late = {});
 
     QWidget* view() const { return _view; }
     QToolButton* printButton() const { return _print; }

@@ -6,11 +6,11 @@
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
 #include "foundation/service_exception.h"
-#include "reports/ui/profit_rows_reading.h"
-#include "reports/ui/query_profit_by_product_screen.h"
 #include "inventory/ui/inventory_report_openers.h"
 #include "inventory/ui/query_inventory_report_screen.h"
 #include "reports/inventory_report_opening.h"
+#include "reports/ui/profit_rows_reading.h"
+#include "reports/ui/query_profit_by_product_screen.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_report_spec_builder.h"
 #include "reports/ui/query_sales_invoices_screen.h"
@@ -19,7 +19,8 @@
 #include "reports/ui/report_picker_dialogs.h"
 #include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/store_movement_summary_page.h"
-#include "ui_kit/app_snack_bar.h"
+#include "storage/user_error_text.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QDebug>
 #include <QDialog>
@@ -85,22 +86,17 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
     try {
         QueryReportSpecBuilder builder(_service, _pickers, caller);
         std::optional<QueryReportSpec> spec;
-        Kind kind = Kind::Spec;
         if (title == ReportCatalogue::profitTitle()) {
-            // The profit of the warehouse the user picks, on its own screen.
+            // The profit of the warehouse the user picks, on its own screen;
+            // its rows are read when the screen is built.
             const std::optional<ReportWarehouseScope> scope = _pickers.pickWarehouseScope(
                 caller, _service, request.initialWarehouseId, request.useInitialWarehouseDirectly);
-            if (scope) {
-                // A year of a large store takes a while: it is read on a
-                // worker behind a progress window the user may cancel.
-                std::optional<QList<ReportRow>> rows = ProfitRowsReading::readWithProgress(
-                    caller, _service, request.from, request.to, scope->warehouseId);
-                if (rows) {
-                    spec = QueryReportSpecBuilder::profitSpec(std::move(*rows), request.from, request.to,
-                                                              scope->label);
-                    kind = Kind::ProfitScreen;
-                }
+            if (!scope || (caller && !callerShown(guard))) {
+                return {Kind::Cancelled, std::nullopt, {}};
             }
+            QueryReportOutcome picked{Kind::ProfitScreen, std::nullopt, {}};
+            picked.warehouse = scope;
+            return picked;
         } else if (ReportCatalogue::kindOf(title) == ReportCatalogue::Kind::DedicatedScreen) {
             // The sales or purchase invoices: the browser reads its own pages.
             return {Kind::InvoiceBrowser, std::nullopt, {}};
@@ -113,7 +109,7 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
         if (!spec) {
             return {Kind::Cancelled, std::nullopt, {}};
         }
-        return {kind, std::move(spec), {}};
+        return {Kind::Spec, std::move(spec), {}};
     } catch (const QueryReportSpecBuilder::ReportNotice& notice) {
         return {Kind::Notice, std::nullopt, notice.message()};
     } catch (const ServiceException& e) {
@@ -152,14 +148,14 @@ void QueryReportsDispatcher::showUnsupported(QWidget* caller, const QString& mes
 }
 
 QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, AccountingService& service,
-                                                        const QueryReportRequest& request) {
+                                                        const QueryReportRequest& request, const Late& late) {
     ReportPickerDialogs pickers;
-    return buildQueryReportWidget(caller, service, request, pickers);
+    return buildQueryReportWidget(caller, service, request, pickers, late);
 }
 
 QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, AccountingService& service,
                                                         const QueryReportRequest& request,
-                                                        ReportParameterPickers& pickers) {
+                                                        ReportParameterPickers& pickers, const Late& late) {
     QPointer<QWidget> guard(caller);
     QueryReportsDispatcher dispatcher(service, pickers);
     QueryReportOutcome outcome = dispatcher.resolve(caller, request);
@@ -168,7 +164,7 @@ QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, Account
     case Kind::Refused:
     case Kind::Failed:
         if (callerShown(guard)) {
-            AppSnackBar::show(caller, outcome.message);
+            SnackBar::show(caller, outcome.message);
         }
         return nullptr;
     case Kind::Notice:
@@ -196,15 +192,9 @@ QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, Account
         inputs.embeddedHideAppBar = request.embeddedHideAppBar;
         return new QuerySalesInvoicesScreen(service, inputs);
     }
-    case Kind::ProfitScreen: {
-        QueryProfitByProductScreen::Inputs inputs;
-        inputs.rows = outcome.spec->rows;
-        inputs.subtitle = outcome.spec->subtitle;
-        inputs.currencyCode = request.currencyCode;
-        inputs.onEmbeddedClose = request.onEmbeddedClose;
-        inputs.embeddedHideAppBar = request.embeddedHideAppBar;
-        return new QueryProfitByProductScreen(service, inputs);
-    }
+    case Kind::ProfitScreen:
+        startProfitScreen(caller, service, request, *outcome.warehouse, late);
+        return nullptr;
     case Kind::StoreMovementDashboard: {
         // Opened by its title there is no host to open a figure's report.
         StoreMovementSummaryPage::Config config;
@@ -236,4 +226,41 @@ QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, Account
     }
     }
     return nullptr;
+}
+
+void QueryReportsDispatcher::startProfitScreen(QWidget* caller, AccountingService& service,
+                                               const QueryReportRequest& request, const ReportWarehouseScope& scope,
+                                               const Late& late) {
+    QPointer<QWidget> guard(caller);
+    const auto failed = [guard](const QString& message) {
+        qWarning().noquote() << "profit report failed:" << message;
+        if (callerShown(guard)) {
+            SnackBar::show(guard, loadFailedText(message));
+        }
+    };
+    try {
+        // A year of a large store takes a while: it is read on a worker
+        // behind a progress window the user may cancel.
+        ProfitRowsReading::read(
+            caller, service, request.from, request.to, scope.warehouseId,
+            [guard, &service, request, label = scope.label, late](QList<ReportRow>& rows) {
+                if (!callerShown(guard) || !late) {
+                    return;
+                }
+                const QueryReportSpec spec =
+                    QueryReportSpecBuilder::profitSpec(std::move(rows), request.from, request.to, label);
+                QueryProfitByProductScreen::Inputs inputs;
+                inputs.rows = spec.rows;
+                inputs.subtitle = spec.subtitle;
+                inputs.currencyCode = request.currencyCode;
+                inputs.onEmbeddedClose = request.onEmbeddedClose;
+                inputs.embeddedHideAppBar = request.embeddedHideAppBar;
+                late(new QueryProfitByProductScreen(service, inputs));
+            },
+            failed);
+    } catch (const ServiceException& e) {
+        failed(e.message());
+    } catch (const std::exception& e) {
+        failed(UserErrorText::of(e));
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/query_report_spec.h"
+#include "reports/ui/report_parameter_pickers.h"
 
 #include <QDate>
 #include <QString>
@@ -52,6 +53,9 @@ struct QueryReportOutcome {
     Kind kind = Kind::Cancelled;
     std::optional<QueryReportSpec> spec;
     QString message;
+    // The warehouse picked for the profit screen, whose rows are read
+    // on a worker once it is chosen.
+    std::optional<ReportWarehouseScope> warehouse;
 };
 
 // Turns a report title into its ready view. Every title passes the same
@@ -78,14 +82,22 @@ public:
     // for the calling screen: the embedded view to place (a table report or
     // the cheque register), or none after opening the capital window,
     // showing the notice dialog, or the refusal or failure in a snack bar.
+    // The profit screen's rows are read on a worker first: its view comes
+    // later through `late` (not at all when the read was cancelled, failed
+    // or the caller closed), and none is returned.
+    using Late = std::function<void(QWidget* view)>;
     static QWidget* buildQueryReportWidget(QWidget* caller, AccountingService& service,
-                                           const QueryReportRequest& request);
+                                           const QueryReportRequest& request, const Late& late = {});
     static QWidget* buildQueryReportWidget(QWidget* caller, AccountingService& service,
-                                           const QueryReportRequest& request, ReportParameterPickers& pickers);
+                                           const QueryReportRequest& request, ReportParameterPickers& pickers,
+                                           const Late& late = {});
     // The notice dialog: "غير متاح حاليًا" with the message and "حسنًا".
     static void showUnsupported(QWidget* caller, const QString& message);
 
 private:
+    static void startProfitScreen(QWidget* caller, AccountingService& service, const QueryReportRequest& request,
+                                  const ReportWarehouseScope& scope, const Late& late);
+
     AccountingService& _service;
     ReportParameterPickers& _pickers;
 };

@@ -2,10 +2,6 @@
 
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
-#include "platform/desktop_url_opener.h"
-#include "printing/desktop_pdf_share.h"
-#include "printing/report_export_helper.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_file_export.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "reports/query_report_formatters.h"
@@ -17,9 +13,9 @@
 #include "reports/ui/report_summary_strip.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -41,10 +37,7 @@ using L = AppLocalizations;
 namespace {
 QuerySalesInvoicesScreen::PdfOutput invoicesPreviewOutput() {
     return [](QWidget* parent, const QByteArray& pdf, const QString& title) {
-        QtPdfPrintService printer(parent);
-        DesktopPdfShare share(DesktopUrlOpener::instance());
-        ReportPdfPreviewDialog::open(parent, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")),
-                                     title, ReportPdfPreviewDialog::Options{}, printer, share);
+        ReportPdfPreviewDialog::previewReport(parent, pdf, title);
     };
 }
 
@@ -523,18 +516,20 @@ void QuerySalesInvoicesScreen::deliverPdf(bool share) {
         input.scope = _service.reports().invoiceListScope(_inputs.sales, _inputs.from, _inputs.to, _inputs.paymentTypeFilter);
         input.english = L::isEnglish();
         input.title = title();
-        const std::optional<QByteArray> pdf = InvoiceBrowserPdf::buildWithProgress(this, input);
-        if (pdf && self) {
-            if (share) {
-                ReportPdfShare::saveAndShare(this, *pdf, title());
-            } else {
-                pdfOutput()(this, *pdf, title());
+        InvoiceBrowserPdf::buildWithProgress(this, input, [self, share](const QByteArray& pdf) {
+            if (!self) {
+                return;
             }
-        }
+            if (share) {
+                ReportPdfShare::saveAndShare(self, pdf, self->title());
+            } else {
+                pdfOutput()(self, pdf, self->title());
+            }
+        });
     } catch (const std::exception& e) {
         if (self) {
             const QString why = UserErrorText::of(e);
-            AppSnackBar::show(self, share ? L::reportFileExportFailed(why) : L::reportPrintFailed(why));
+            SnackBar::show(self, share ? L::reportFileExportFailed(why) : L::reportPrintFailed(why));
         }
     }
 }
@@ -548,15 +543,16 @@ void QuerySalesInvoicesScreen::exportExcel() {
         input.english = L::isEnglish();
         input.title = title();
         input.output = InvoiceBrowserPdf::Output::spreadsheet;
-        const std::optional<QByteArray> bytes = InvoiceBrowserPdf::buildWithProgress(this, input);
-        if (!bytes || !self) {
-            return;
-        }
-        ReportFileExport::saveExportBytes(this, *bytes, QStringLiteral("xlsx"),
-                                          ReportFileExport::excelSuggestedFileName(title()), QStringLiteral("Excel"));
+        InvoiceBrowserPdf::buildWithProgress(this, input, [self](const QByteArray& bytes) {
+            if (self) {
+                ReportFileExport::saveExportBytes(self, bytes, QStringLiteral("xlsx"),
+                                                  ReportFileExport::excelSuggestedFileName(self->title()),
+                                                  QStringLiteral("Excel"));
+            }
+        });
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, L::reportFileExportFailed(UserErrorText::of(e)));
+            SnackBar::show(self, L::reportFileExportFailed(UserErrorText::of(e)));
         }
     }
 }

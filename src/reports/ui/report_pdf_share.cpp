@@ -7,8 +7,8 @@
 #include "printing/report_export_helper.h"
 #include "printing/ui/report_file_export.h"
 #include "storage/user_error_text.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,7 +25,7 @@ ReportPdfShare::ShareFile& ReportPdfShare::shareFile() {
 }
 
 ReportPdfShare::Notice& ReportPdfShare::notice() {
-    static Notice out = [](QWidget* parent, const QString& text) { AppSnackBar::show(parent, text); };
+    static Notice out = [](QWidget* parent, const QString& text) { SnackBar::show(parent, text); };
     return out;
 }
 

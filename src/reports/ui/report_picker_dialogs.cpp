@@ -9,8 +9,8 @@
 #include "partners/partner_row.h"
 #include "partners/partner_service.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -109,7 +109,7 @@ std::optional<QString> ReportPickerDialogs::pickCustomer(QWidget* caller, Accoun
         return std::nullopt;
     }
     if (rows.empty()) {
-        AppSnackBar::show(caller, pickerText("لا يوجد عملاء مسجلون."));
+        SnackBar::show(caller, pickerText("لا يوجد عملاء مسجلون."));
         return std::nullopt;
     }
     QList<PickerChoice> choices;
@@ -132,7 +132,7 @@ std::optional<QString> ReportPickerDialogs::pickSupplier(QWidget* caller, Accoun
         return std::nullopt;
     }
     if (rows.empty()) {
-        AppSnackBar::show(caller, pickerText("لا يوجد موردون مسجلون."));
+        SnackBar::show(caller, pickerText("لا يوجد موردون مسجلون."));
         return std::nullopt;
     }
     QList<PickerChoice> choices;
@@ -160,7 +160,7 @@ std::optional<QString> ReportPickerDialogs::pickExpenseTitle(QWidget* caller, Ac
         return std::nullopt;
     }
     if (rows.empty()) {
-        AppSnackBar::show(caller, pickerText("لا توجد مصروفات مسجّلة بعد."));
+        SnackBar::show(caller, pickerText("لا توجد مصروفات مسجّلة بعد."));
         return std::nullopt;
     }
     QList<PickerChoice> choices;

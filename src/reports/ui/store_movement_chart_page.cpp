@@ -9,11 +9,11 @@
 #include "reports/ui/store_movement_chart_canvas.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/progress_ring.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -115,7 +115,7 @@ void StoreMovementChartPage::load() {
     _loading = true;
     _error.reset();
     ++_loadsStarted;
-    const quint64 ticket = ++_ticket;
+    const qint64 ticket = _loads.begin();
     showState();
     // The spinner is painted before the query runs.
     QPointer<StoreMovementChartPage> self(this);
@@ -126,21 +126,21 @@ void StoreMovementChartPage::load() {
     });
 }
 
-void StoreMovementChartPage::runLoad(quint64 ticket) {
-    if (ticket != _ticket) {
+void StoreMovementChartPage::runLoad(qint64 ticket) {
+    if (!_loads.isLatest(ticket)) {
         return; // a newer load replaced this one
     }
     try {
         const QList<ReportRow> rows = _service.reports().stockActivityByDayBetween(_from, _to);
         const StoreMovementDailyActivity activity = StoreMovementDailyActivity::fromMovements(rows, _from, _to);
-        if (ticket != _ticket) {
+        if (!_loads.isLatest(ticket)) {
             return;
         }
         _days = activity.days;
         _values = activity.values;
         _loading = false;
     } catch (const std::exception& e) {
-        if (ticket != _ticket) {
+        if (!_loads.isLatest(ticket)) {
             return;
         }
         _error = chartFailureText(e);
@@ -196,7 +196,7 @@ void StoreMovementChartPage::openTableReport() {
         page.exec();
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, L::smdChartOpenTableFailed(chartFailureText(e)));
+            SnackBar::show(self, L::smdChartOpenTableFailed(chartFailureText(e)));
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/latest_request_gate.h"
 #include "reports/query_report_spec.h"
 
 #include <QDate>
@@ -44,7 +45,7 @@ public:
     StoreMovementChartCanvas* canvas() const { return _canvas; }
 
 private:
-    void runLoad(quint64 ticket);
+    void runLoad(qint64 ticket);
     void showState();
 
     AccountingService& _service;
@@ -55,7 +56,7 @@ private:
     std::optional<QString> _error;
     QList<QDate> _days;
     QList<double> _values;
-    quint64 _ticket = 0;
+    LatestRequestGate _loads;
     int _loadsStarted = 0;
     QStackedWidget* _card = nullptr;
     QWidget* _busy = nullptr;

@@ -5,15 +5,12 @@
 
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
-#include "platform/desktop_url_opener.h"
-#include "printing/desktop_pdf_share.h"
 #include "printing/report_export_helper.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "reports/reports_service.h"
 #include "reports/store_movement_export_table.h"
 #include "storage/user_error_text.h"
-#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -22,9 +19,7 @@ using L = AppLocalizations;
 
 StoreMovementSummaryPage::PdfOutput& StoreMovementSummaryPage::pdfOutput() {
     static PdfOutput out = [](QWidget* parent, const QByteArray& pdf, const QString& fileName, const QString& title) {
-        QtPdfPrintService printer(parent);
-        DesktopPdfShare share(DesktopUrlOpener::instance());
-        ReportPdfPreviewDialog::open(parent, pdf, fileName, title, ReportPdfPreviewDialog::Options{}, printer, share);
+        ReportPdfPreviewDialog::preview(parent, pdf, fileName, title);
     };
     return out;
 }
@@ -62,7 +57,7 @@ void StoreMovementSummaryPage::exportPdf(const QList<ReportRow>& rows, const QSt
         pdfOutput()(this, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")), title);
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, L::smdExportPdfFailed(UserErrorText::of(e)));
+            SnackBar::show(self, L::smdExportPdfFailed(UserErrorText::of(e)));
         }
     }
 }
@@ -84,17 +79,17 @@ void StoreMovementSummaryPage::exportExcel() {
             return;
         }
         if (!chosen) {
-            AppSnackBar::show(self, L::smdExportCancelled());
+            SnackBar::show(self, L::smdExportCancelled());
             return;
         }
         const ReportExportHelper::SavedFile saved =
             ReportExportHelper::writeExportBytes(bytes, chosen, suggested, QStringLiteral("xlsx"));
         if (self) {
-            AppSnackBar::show(self, L::smdExportExcelDone(saved.path));
+            SnackBar::show(self, L::smdExportExcelDone(saved.path));
         }
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, L::smdExportExcelFailed(UserErrorText::of(e)));
+            SnackBar::show(self, L::smdExportExcelFailed(UserErrorText::of(e)));
         }
     }
 }
@@ -109,7 +104,7 @@ void StoreMovementSummaryPage::printToday() {
         figures = _service.reports().storeMovementSummaryBetween(today, today, _config.taxPercent);
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, L::smdPrintTodayFailed(UserErrorText::of(e)));
+            SnackBar::show(self, L::smdPrintTodayFailed(UserErrorText::of(e)));
         }
         return;
     }

@@ -7,9 +7,9 @@
 #include "reports/ui/store_movement_tap_tile.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/app_snack_bar.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/progress_ring.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -92,7 +92,7 @@ void StoreMovementSummaryPage::load() {
     _loading = true;
     _error.reset();
     ++_loadsStarted;
-    const quint64 ticket = ++_ticket;
+    const qint64 ticket = _loads.begin();
     showState();
     // The spinner is painted before the query runs on this thread.
     QPointer<StoreMovementSummaryPage> self(this);
@@ -103,8 +103,8 @@ void StoreMovementSummaryPage::load() {
     });
 }
 
-void StoreMovementSummaryPage::runLoad(quint64 ticket) {
-    if (ticket != _ticket) {
+void StoreMovementSummaryPage::runLoad(qint64 ticket) {
+    if (!_loads.isLatest(ticket)) {
         return; // a newer load replaced this one before it ran
     }
     const QDate from = this->from();
@@ -112,20 +112,20 @@ void StoreMovementSummaryPage::runLoad(quint64 ticket) {
     const double tax = _config.taxPercent;
     try {
         StoreMovementDashboard result = _service.reports().storeMovementSummaryBetween(from, to, tax);
-        if (ticket != _ticket) {
+        if (!_loads.isLatest(ticket)) {
             return; // superseded while it ran: its figures are of another period
         }
         _dashboard = std::move(result);
         _loading = false;
         rebuildContent();
     } catch (const std::exception& e) {
-        if (ticket != _ticket) {
+        if (!_loads.isLatest(ticket)) {
             return;
         }
         _error = UserErrorText::of(e);
         _loading = false;
     } catch (...) {
-        if (ticket != _ticket) {
+        if (!_loads.isLatest(ticket)) {
             return;
         }
         _error = UserErrorText::ofCurrentException();
@@ -187,7 +187,7 @@ void StoreMovementSummaryPage::openRelated(const QString& title, const std::opti
         _config.openRelated(title, from(), to(), paymentType);
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, UserErrorText::of(e));
+            SnackBar::show(self, UserErrorText::of(e));
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/latest_request_gate.h"
 #include "printing/report_row.h"
 #include "reports/store_movement_dashboard.h"
 
@@ -85,7 +86,7 @@ public:
     DailySalesSparkChart* sparkChart() const { return _spark; }
 
 private:
-    void runLoad(quint64 ticket);
+    void runLoad(qint64 ticket);
     void showState();
     void rebuildContent();
     void openRelated(const QString& title, const std::optional<QString>& paymentType);
@@ -139,7 +140,7 @@ private:
     bool _loading = true;
     std::optional<QString> _error;
     std::optional<StoreMovementDashboard> _dashboard;
-    quint64 _ticket = 0;
+    LatestRequestGate _loads;
     int _loadsStarted = 0;
     QStackedWidget* _stack = nullptr;
     QWidget* _busy = nullptr;

@@ -2,10 +2,7 @@
 
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
-#include "platform/desktop_url_opener.h"
-#include "printing/desktop_pdf_share.h"
 #include "printing/report_export_helper.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "returns/returns_service.h"
 #include "storage/user_error_text.h"
@@ -30,9 +27,7 @@ bool ReturnVoucherPrinter::print(QWidget* context, const ReturnVoucherInput& inp
         if (!where) {
             return false;
         }
-        QtPdfPrintService printer(where);
-        DesktopPdfShare share(DesktopUrlOpener::instance());
-        ReportPdfPreviewDialog::open(where, pdf, fileName, title, ReportPdfPreviewDialog::Options{}, printer, share);
+        ReportPdfPreviewDialog::preview(where, pdf, fileName, title);
         return true;
     } catch (const std::exception& e) {
         if (where) {

@@ -5,10 +5,7 @@
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
-#include "platform/desktop_url_opener.h"
-#include "printing/desktop_pdf_share.h"
 #include "printing/report_export_helper.h"
-#include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "returns/returns_insights_pdf.h"
 #include "returns/returns_insights_text.h"
@@ -16,6 +13,7 @@
 #include "settings/store_settings_store.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/background_task.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
@@ -27,7 +25,6 @@
 
 #include <QButtonGroup>
 #include <QEvent>
-#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,7 +37,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 using L = AppLocalizations;
 using Text = ReturnsInsightsText;
@@ -290,7 +286,7 @@ void ReturnsInsightsDialog::choosePeriod(int days) {
     _days = days;
     _loading = true;
     _error.clear();
-    ++_loadToken;
+    _loads.invalidate();
     showState();
     scheduleReload();
 }
@@ -308,20 +304,20 @@ void ReturnsInsightsDialog::scheduleReload() {
 }
 
 void ReturnsInsightsDialog::reload() {
-    const int token = ++_loadToken;
+    const qint64 token = _loads.begin();
     ++_loadsStarted;
     _loading = true;
     _error.clear();
     showState();
     try {
         ReturnsInsights report = _service.returns().returnsInsightsReport(_days, _setup.isSale);
-        if (token != _loadToken) {
+        if (!_loads.isLatest(token)) {
             return;
         }
         present(std::move(report));
         return;
     } catch (const std::exception& e) {
-        if (token != _loadToken) {
+        if (!_loads.isLatest(token)) {
             return;
         }
         _loading = false;
@@ -331,7 +327,7 @@ void ReturnsInsightsDialog::reload() {
 }
 
 void ReturnsInsightsDialog::present(ReturnsInsights report) {
-    ++_loadToken;
+    _loads.invalidate();
     _report = std::move(report);
     _loading = false;
     _error.clear();
@@ -661,10 +657,7 @@ void ReturnsInsightsDialog::previewPdf() {
                 if (self->_setup.presenter) {
                     self->_setup.presenter(built.bytes, fileName, title);
                 } else {
-                    QtPdfPrintService printer(self);
-                    DesktopPdfShare share(DesktopUrlOpener::instance());
-                    ReportPdfPreviewDialog::open(self, built.bytes, fileName, title, ReportPdfPreviewDialog::Options{},
-                                                 printer, share);
+                    ReportPdfPreviewDialog::preview(self, built.bytes, fileName, title);
                 }
             } catch (const std::exception& e) {
                 if (self) {
@@ -687,21 +680,18 @@ void ReturnsInsightsDialog::previewPdf() {
         finish(Built{{}, UserErrorText::printable(e)});
         return;
     }
-    auto* watcher = new QFutureWatcher<Built>(this);
-    connect(watcher, &QFutureWatcher<Built>::finished, this, [watcher, finish] {
-        const Built built = watcher->result();
-        watcher->deleteLater();
-        finish(built);
-    });
-    watcher->setFuture(QtConcurrent::run([input] {
-        Built out;
-        try {
-            out.bytes = ReturnsInsightsPdf::build(input);
-        } catch (const std::exception& e) {
-            out.failure = UserErrorText::printable(e);
-        } catch (...) {
-            out.failure = QStringLiteral("?");
-        }
-        return out;
-    }));
+    BackgroundTask::start<Built>(
+        this, {},
+        [input](const BackgroundTask::Control&) {
+            Built out;
+            try {
+                out.bytes = ReturnsInsightsPdf::build(input);
+            } catch (const std::exception& e) {
+                out.failure = UserErrorText::printable(e);
+            } catch (...) {
+                out.failure = QStringLiteral("?");
+            }
+            return out;
+        },
+        [finish](Built& built) { finish(built); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/latest_request_gate.h"
 #include "returns/returns_insights.h"
 #include "returns/returns_insights_pdf.h"
 
@@ -102,7 +103,7 @@ private:
     bool _pdfBusy = false;
     QString _error;
     ReturnsInsights _report;
-    int _loadToken = 0;
+    LatestRequestGate _loads;
     bool _reloadPending = false;
     int _loadsStarted = 0;
     QColor _levelColor;

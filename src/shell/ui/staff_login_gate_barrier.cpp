@@ -1,6 +1,6 @@
 #include "shell/ui/staff_login_gate_barrier.h"
 
-#include "ui_kit/app_snack_bar.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -17,7 +17,7 @@ StaffLoginGateBarrier::StaffLoginGateBarrier(AccountingService& service, bool re
                             std::move(onSignedIn), true, card());
     layout->addWidget(_form);
     QPointer<QWidget> host(parent);
-    connect(_form, &LoginScreen::floatingMessage, this, [host](const QString& text) { AppSnackBar::show(host.data(), text); });
+    connect(_form, &LoginScreen::floatingMessage, this, [host](const QString& text) { SnackBar::show(host.data(), text); });
     setCardLimits(440, 0.9, 16);
     setCardPreferredHeight(640);
 }

@@ -9,6 +9,8 @@ class LatestRequestGate {
 public:
     qint64 begin() { return ++_latest; }
     bool isLatest(qint64 ticket) const { return ticket == _latest; }
+    // The newest ticket handed out (0 before the first).
+    qint64 latest() const { return _latest; }
     // Drops every query started so far (the screen is going away).
     void invalidate() { ++_latest; }
 

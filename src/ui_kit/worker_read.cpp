@@ -1,0 +1,71 @@
+#include "ui_kit/worker_read.h"
+
+#include "foundation/service_exception.h"
+#include "storage/read_only_connection.h"
+#include "storage/user_error_text.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+// A failure already put in the user's words on the worker.
+class ReadFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+} // namespace
+
+bool WorkerRead::offThread(const QSqlDatabase& db) { return ReadOnlyConnection::readableElsewhere(db.databaseName()); }
+
+void WorkerRead::startErased(QObject* receiver, const QSqlDatabase& db, std::function<void(QSqlDatabase&)> read,
+                             std::function<void()> finished, std::function<void(const QString&)> failed) {
+    if (!receiver) {
+        return;
+    }
+    if (!offThread(db)) {
+        QTimer::singleShot(0, receiver, [db, read = std::move(read), finished = std::move(finished),
+                                         failed = std::move(failed)] {
+            QString failure;
+            try {
+                QSqlDatabase on = db;
+                read(on);
+            } catch (const std::exception& e) {
+                failure = UserErrorText::of(e);
+            } catch (...) {
+                failure = UserErrorText::ofCurrentException();
+            }
+            if (failure.isEmpty()) {
+                finished();
+            } else if (failed) {
+                failed(failure);
+            }
+        });
+        return;
+    }
+    const QString path = db.databaseName();
+    BackgroundTask::Ends ends;
+    ends.failed = std::move(failed);
+    BackgroundTask::start<bool>(
+        receiver, BackgroundTask::Window{},
+        [path, read = std::move(read)](const BackgroundTask::Control&) {
+            QString failure;
+            QString refused;
+            try {
+                refused = ReadOnlyConnection::run(path, QStringLiteral("ruzidov_worker_read"), read);
+            } catch (const std::exception& e) {
+                failure = UserErrorText::of(e);
+            } catch (...) {
+                failure = UserErrorText::ofCurrentException();
+            }
+            if (!refused.isEmpty()) {
+                failure = UserErrorText::of(DatabaseException(refused));
+            }
+            if (!failure.isEmpty()) {
+                throw ReadFailure(failure.toStdString());
+            }
+            return true;
+        },
+        [finished = std::move(finished)](bool&) { finished(); }, std::move(ends));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui_kit/background_task.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// A screen's read of the database on a worker: `read` runs on a read-only
+// connection of the worker's own to the file of the screen's connection,
+// and `apply` gets the result on the receiver's thread, only while the
+// receiver lives (a screen closed meanwhile gets nothing). A database no
+// second connection can see (in memory) is read on the screen's connection
+// itself, on the receiver's next turn, so the answer always comes later
+// than the call. A read that cannot open the file or throws ends in
+// `failed` with the sentence the user reads.
+class WorkerRead {
+public:
+    template <typename Result>
+    static void start(QObject* receiver, const QSqlDatabase& db, std::function<Result(QSqlDatabase&)> read,
+                      std::function<void(Result&)> apply, std::function<void(const QString& failure)> failed) {
+        auto box = std::make_shared<std::optional<Result>>();
+        startErased(
+            receiver, db, [read = std::move(read), box](QSqlDatabase& on) { box->emplace(read(on)); },
+            [apply = std::move(apply), box] {
+                if (*box && apply) {
+                    apply(**box);
+                }
+            },
+            std::move(failed));
+    }
+
+    // Whether reads of this connection's file go to a worker.
+    static bool offThread(const QSqlDatabase& db);
+
+private:
+    static void startErased(QObject* receiver, const QSqlDatabase& db, std::function<void(QSqlDatabase&)> read,
+                            std::function<void()> finished, std::function<void(const QString&)> failed);
+};

@@ -1,0 +1,260 @@
+// The shared way of doing a screen's long work off the interface thread:
+// the answer always comes on a later turn of the owner's event loop (never
+// inside the call, never inside a loop of its own), a cancel or a closed
+// owner drops it, and a database read runs on a connection of the worker's
+// own, or on the screen's connection when no second one can see the data.
+#include "support/sqlite_fixture.h"
+#include "ui_kit/background_task.h"
+#include "ui_kit/worker_read.h"
+
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+int countOn(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM things"))) {
+        throw std::runtime_error("no such table: things");
+    }
+    q.next();
+    return q.value(0).toInt();
+}
+
+bool settled(QObject* owner) {
+    return QTest::qWaitFor([owner] { return BackgroundTask::runningOf(owner).isEmpty(); }, 20000);
+}
+} // namespace
+
+class TestBackgroundWork : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() {
+        QThreadPool::globalInstance()->waitForDone();
+        SqliteFixture::closeAllConnections();
+    }
+
+    // The result comes after the call, on the interface thread, with what
+    // the worker reported shown in the window meanwhile.
+    void answerComesLaterOnTheOwnersThread() {
+        QWidget owner;
+        owner.show();
+        QSemaphore go;
+        std::atomic<Qt::HANDLE> workerThread = nullptr;
+        Qt::HANDLE doneThread = nullptr;
+        int answer = 0;
+        BackgroundTask::Window window;
+        window.label = QStringLiteral("working");
+        window.cancelText = QStringLiteral("stop");
+        window.objectName = QStringLiteral("workProgress");
+        window.showAfterMs = 0;
+        BackgroundTask* task = BackgroundTask::start<int>(
+            &owner, window,
+            [&](const BackgroundTask::Control& control) {
+                workerThread = QThread::currentThreadId();
+                control.report(3, 10, QStringLiteral("three of ten"));
+                go.acquire();
+                return 42;
+            },
+            [&](int& value) {
+                doneThread = QThread::currentThreadId();
+                answer = value;
+            });
+        QVERIFY(task);
+        QCOMPARE(task->dialog()->objectName(), QStringLiteral("workProgress"));
+        QTRY_COMPARE(task->dialog()->labelText(), QStringLiteral("three of ten"));
+        QCOMPARE(task->dialog()->maximum(), 10);
+        QCOMPARE(task->dialog()->value(), 3);
+        QCOMPARE(answer, 0);
+        go.release();
+        QVERIFY(settled(&owner));
+        QCOMPARE(answer, 42);
+        QCOMPARE(doneThread, QThread::currentThreadId());
+        QVERIFY(workerThread.load() != QThread::currentThreadId());
+        QVERIFY(owner.findChildren<QProgressDialog*>().isEmpty());
+    }
+
+    // Cancel: told once at the press, the flag the work looks at is up, and
+    // what the work brings back afterwards is dropped.
+    void cancelDropsTheAnswer() {
+        QWidget owner;
+        owner.show();
+        QSemaphore go;
+        std::atomic_bool sawCancel = false;
+        int cancelled = 0;
+        bool done = false;
+        BackgroundTask::Window window;
+        window.label = QStringLiteral("working");
+        window.cancelText = QStringLiteral("stop");
+        BackgroundTask::Ends ends;
+        ends.cancelled = [&] { ++cancelled; };
+        BackgroundTask* task = BackgroundTask::start<int>(
+            &owner, window,
+            [&](const BackgroundTask::Control& control) {
+                go.acquire();
+                sawCancel = control.cancelled();
+                return 1;
+            },
+            [&](int&) { done = true; }, ends);
+        task->dialog()->findChild<QPushButton*>()->click();
+        QCOMPARE(cancelled, 1);
+        QVERIFY(task->isCancelled());
+        go.release();
+        QVERIFY(settled(&owner));
+        QTest::qWait(20);
+        QVERIFY(sawCancel.load());
+        QVERIFY(!done);
+        QCOMPARE(cancelled, 1);
+    }
+
+    // An owner destroyed while the work runs: the work is asked to stop,
+    // nothing is delivered, nothing is touched after it went.
+    void closedOwnerGetsNothing() {
+        auto owner = std::make_unique<QWidget>();
+        owner->show();
+        QSemaphore go;
+        std::atomic_bool sawCancel = false;
+        bool done = false;
+        BackgroundTask::Window window;
+        window.label = QStringLiteral("working");
+        BackgroundTask::start<int>(
+            owner.get(), window,
+            [&](const BackgroundTask::Control& control) {
+                go.acquire();
+                sawCancel = control.cancelled();
+                return 1;
+            },
+            [&](int&) { done = true; });
+        owner.reset();
+        go.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(20);
+        QVERIFY(sawCancel.load());
+        QVERIFY(!done);
+        QVERIFY(!BackgroundTask::start<int>(
+            nullptr, {}, [](const BackgroundTask::Control&) { return 1; }, [&](int&) { done = true; }));
+    }
+
+    // A work that throws ends in `failed` with its message, never in done.
+    void throwingWorkIsTold() {
+        QObject owner;
+        QString failure;
+        bool done = false;
+        BackgroundTask::Ends ends;
+        ends.failed = [&](const QString& message) { failure = message; };
+        BackgroundTask::start<int>(
+            &owner, {}, [](const BackgroundTask::Control&) -> int { throw std::runtime_error("broken"); },
+            [&](int&) { done = true; }, ends);
+        QVERIFY(settled(&owner));
+        QCOMPARE(failure, QStringLiteral("broken"));
+        QVERIFY(!done);
+    }
+
+    // A file is read on a connection of the worker's own; an in-memory
+    // database on the caller's connection, a turn later; a missing table
+    // ends in the user's sentence, not the engine's words.
+    void readsOnTheWorkersOwnConnection_data() {
+        QTest::addColumn<bool>("file");
+        QTest::newRow("file") << true;
+        QTest::newRow("in memory") << false;
+    }
+    void readsOnTheWorkersOwnConnection() {
+        QFETCH(bool, file);
+        QTemporaryDir dir;
+        const QString path = file ? dir.filePath(QStringLiteral("read.db")) : QStringLiteral(":memory:");
+        const QString name = QStringLiteral("worker_read_test");
+        QStringList created{QStringLiteral("CREATE TABLE things (id INTEGER)"), QStringLiteral("INSERT INTO things VALUES (1)"),
+                            QStringLiteral("INSERT INTO things VALUES (2)")};
+        if (file) {
+            SqliteFixture::run(path, created);
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            if (!file) {
+                for (const QString& sql : created) {
+                    QSqlQuery(db).exec(sql);
+                }
+            }
+            QCOMPARE(WorkerRead::offThread(db), file);
+            QObject receiver;
+            std::atomic<Qt::HANDLE> readThread = nullptr;
+            std::optional<int> got;
+            QString failure;
+            WorkerRead::start<int>(
+                &receiver, db,
+                [&](QSqlDatabase& on) {
+                    readThread = QThread::currentThreadId();
+                    return countOn(on);
+                },
+                [&](int& n) { got = n; }, [&](const QString& why) { failure = why; });
+            QVERIFY(!got);
+            QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 20000);
+            QCOMPARE(*got, 2);
+            QVERIFY(failure.isEmpty());
+            QCOMPARE(readThread.load() != QThread::currentThreadId(), file);
+
+            got.reset();
+            WorkerRead::start<int>(
+                &receiver, db,
+                [](QSqlDatabase& on) -> int {
+                    QSqlQuery q(on);
+                    if (!q.exec(QStringLiteral("SELECT nothing FROM nowhere"))) {
+                        throw std::runtime_error(q.lastError().text().toStdString());
+                    }
+                    return 0;
+                },
+                [&](int& n) { got = n; }, [&](const QString& why) { failure = why; });
+            QTRY_VERIFY_WITH_TIMEOUT(!failure.isEmpty(), 20000);
+            QVERIFY(!got);
+            QVERIFY2(!failure.contains(QStringLiteral("nowhere")), qPrintable(failure));
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    // A receiver gone before the answer comes gets nothing.
+    void goneReceiverGetsNothing() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("gone.db"));
+        SqliteFixture::run(path, {QStringLiteral("CREATE TABLE things (id INTEGER)")});
+        const QString name = QStringLiteral("worker_read_gone");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            bool applied = false;
+            bool failed = false;
+            QSemaphore go;
+            auto receiver = std::make_unique<QObject>();
+            WorkerRead::start<int>(
+                receiver.get(), db,
+                [&](QSqlDatabase& on) {
+                    go.acquire();
+                    return countOn(on);
+                },
+                [&](int&) { applied = true; }, [&](const QString&) { failed = true; });
+            receiver.reset();
+            go.release();
+            QThreadPool::globalInstance()->waitForDone();
+            QTest::qWait(20);
+            QVERIFY(!applied);
+            QVERIFY(!failed);
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+QTEST_MAIN(TestBackgroundWork)
+#include "tst_background_work.moc"
