@@ -2,8 +2,8 @@
 // opening balances, receipts and payments share per partner kind.
 #include "partners/partner_service.h"
 
+#include "cash/ledger/cash_row_writer.h"
 #include "cloud/outbox/master_data_cloud_payloads.h"
-#include "cloud/outbox/master_data_sync_outbox.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
@@ -136,7 +136,6 @@ QString PartnerService::addCustomerOpeningBalance(const QString& customerId, dou
         userNotes, customerOwesUs ? QStringLiteral("رصيد افتتاحي (عليه)") : QStringLiteral("رصيد افتتاحي (له)"));
     const QString id = UuidText::v4();
     const QString date = LocalTimestamp::format(entryDate);
-    std::optional<CashPayloadInput> cashRow;
     {
         SqlTransaction tx(db);
         QString voucher = trimmedOrNone(voucherNumber).value_or(QString());
@@ -171,19 +170,9 @@ QString PartnerService::addCustomerOpeningBalance(const QString& customerId, dou
             cash.referenceId = id;
             cash.transactionDate = LocalTimestamp::now();
             cash.createdByUserId = session.userId;
-            Sql::exec(db,
-                      QStringLiteral("INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, "
-                                     "description, referenceType, referenceId, transactionDate, createdBy, paymentMethod) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'cash')"),
-                      {cash.id, cash.organizationId, cash.branchId, cash.transactionType, cash.amount, cash.description,
-                       cash.referenceType, cash.referenceId, cash.transactionDate, cash.createdByUserId});
-            cashRow = cash;
+            CashRowWriter::write(db, cash, CashRowWriter::Outbox::Record, QStringLiteral("cash"));
         }
         tx.commit();
-    }
-    if (cashRow) {
-        MasterDataSyncOutbox::recordForSession(_context, cashRow->id, QStringLiteral("cash_transaction"),
-                                               QStringLiteral("create"), cashEntityCloudPayload(*cashRow));
     }
     _context.audit().record(QStringLiteral("create"), QStringLiteral("customer_opening_balance"), id,
                             customerOwesUs ? QStringLiteral("Added customer opening AR")
