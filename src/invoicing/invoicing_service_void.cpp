@@ -36,7 +36,7 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
         SqlTransaction tx(db);
         const auto row = scopedInvoiceRow(db, isSale, invoiceId, session.organizationId, session.branchId);
         if (!row) {
-            throw ServiceException(QStringLiteral("الفاتورة غير موجودة."));
+            throw ServiceException(InvoicingMessages::invoiceNotFoundShort());
         }
         const QString status = invoiceRowStatus(*row);
         if (status == QLatin1String("voided")) {
