@@ -82,7 +82,7 @@ void CashBook::addCashTransaction(const CashTransactionInput& input) {
 
 // Refusals throw (no right, a blank or too long text, a database failure as
 // the program's sentence); false means there was nothing to change: no
-// manual row of that id in the branch, or the same text already.
+// manual row of that id in the branch.
 bool CashBook::updateManualCashDescription(const QString& id, const QString& description) {
     const AppUserSession s = _context.requireSession();
     if (!_context.permissions().canManageCash()) {
@@ -104,9 +104,8 @@ bool CashBook::updateManualCashDescription(const QString& id, const QString& des
         QSqlDatabase db = _context.database();
         changed = Sql::run(db,
                            QStringLiteral("UPDATE cashTransactions SET description = ? WHERE id = ? AND "
-                                          "organizationId = ? AND branchId = ? AND referenceType = ? AND "
-                                          "description IS NOT ?"),
-                           {text, rowId, s.organizationId, s.branchId, QStringLiteral("manual"), text});
+                                          "organizationId = ? AND branchId = ? AND referenceType = ?"),
+                           {text, rowId, s.organizationId, s.branchId, QStringLiteral("manual")});
     } catch (...) {
         DatabaseErrorMessages::rethrowAsServiceError();
     }

@@ -268,7 +268,6 @@ private slots:
         QVERIFY(CatalogTestScope::refusal([&] { book().updateManualCashDescription(id, QString(201, 'x')); }) !=
                 "<no refusal>");
         QVERIFY(book().updateManualCashDescription(id, " new "));
-        QVERIFY(!book().updateManualCashDescription(id, "new"));
         QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions WHERE description = 'new'"), 1);
         QVERIFY(!book().cancelManualCashTransactionById(saleId));
         QVERIFY(book().cancelManualCashTransactionById(id));

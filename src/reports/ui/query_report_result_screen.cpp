@@ -1,6 +1,7 @@
 #include "reports/ui/query_report_result_screen.h"
 
 #include "l10n/app_localizations.h"
+#include "storage/user_error_text.h"
 #include "platform/desktop_url_opener.h"
 #include "printing/desktop_pdf_share.h"
 #include "printing/report_export_helper.h"
@@ -220,7 +221,7 @@ void QueryReportResultScreen::exportPdf() {
         pdfOutput()(this, pdf, _spec.title);
     } catch (const std::exception& e) {
         if (self) {
-            AppSnackBar::show(self, resultText("تعذر الطباعة: ") + QString::fromUtf8(e.what()));
+            AppSnackBar::show(self, resultText("تعذر الطباعة: ") + UserErrorText::of(e));
         }
     }
 }
