@@ -27,12 +27,17 @@
 #                                           tampered copy breaks its rule
 set -u
 
+# seed TOOL FOLDER PRODUCTS CUSTOMERS SALES PURCHASES RETURNS PAYMENTS SEED
+seed() {
+    "$1" --data-dir "$2" --products "$3" --customers "$4" --sales "$5" --purchases "$6" --returns "$7" \
+        --payments "$8" --seed "$9" >"$2.seed.log" 2>&1 || { cat "$2.seed.log"; echo "seeding failed"; exit 2; }
+}
+
 if [ "${1:-}" = "--self-test" ]; then
     tool="${2:?the seeding tool}"
     dir="$(mktemp -d)"
     trap 'rm -rf "$dir"' EXIT
-    "$tool" --data-dir "$dir/store" --products 60 --customers 10 --sales 60 --purchases 15 --returns 8 \
-        --payments 10 --seed 7 >"$dir/seed.log" 2>&1 || { cat "$dir/seed.log"; echo "seeding failed"; exit 2; }
+    seed "$tool" "$dir/store" 60 10 60 15 8 10 7
     base="$(find "$dir/store" -name ruzidov.db -type f | head -n 1)"
     sqlite3 -batch "$base" "PRAGMA wal_checkpoint(TRUNCATE);" >/dev/null
     self="$0"
@@ -71,9 +76,8 @@ if [ "${1:-}" = "--seed" ]; then
     tool="${2:?the seeding tool}"
     dir="$(mktemp -d)"
     trap 'rm -rf "$dir"' EXIT
-    "$tool" --data-dir "$dir" --products 300 --customers 40 --sales 300 --purchases 60 --returns 30 \
-        --payments 40 --seed 51 >"$dir/seed.log" 2>&1 || { cat "$dir/seed.log"; echo "seeding failed"; exit 2; }
-    set -- "$dir"
+    seed "$tool" "$dir/store" 300 40 300 60 30 40 51
+    set -- "$dir/store"
 fi
 
 target="${1:?database file or data folder}"

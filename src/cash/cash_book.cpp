@@ -80,6 +80,15 @@ void CashBook::addCashTransaction(const CashTransactionInput& input) {
     _context.changes().notify(QStringLiteral("cash"));
 }
 
+int CashBook::runOnManualRow(const QString& sql, const QVariantList& binds) {
+    try {
+        QSqlDatabase db = _context.database();
+        return Sql::run(db, sql, binds);
+    } catch (...) {
+        DatabaseErrorMessages::rethrowAsServiceError();
+    }
+}
+
 // Refusals throw (no right, a blank or too long text, a database failure as
 // the program's sentence); false means there was nothing to change: no
 // manual row of that id in the branch.
@@ -99,17 +108,9 @@ bool CashBook::updateManualCashDescription(const QString& id, const QString& des
     if (rowId.isEmpty()) {
         return false;
     }
-    int changed = 0;
-    try {
-        QSqlDatabase db = _context.database();
-        changed = Sql::run(db,
-                           QStringLiteral("UPDATE cashTransactions SET description = ? WHERE id = ? AND "
-                                          "organizationId = ? AND branchId = ? AND referenceType = ?"),
-                           {text, rowId, s.organizationId, s.branchId, QStringLiteral("manual")});
-    } catch (...) {
-        DatabaseErrorMessages::rethrowAsServiceError();
-    }
-    if (changed <= 0) {
+    if (runOnManualRow(QStringLiteral("UPDATE cashTransactions SET description = ? WHERE id = ? AND "
+                                      "organizationId = ? AND branchId = ? AND referenceType = 'manual'"),
+                       {text, rowId, s.organizationId, s.branchId}) <= 0) {
         return false;
     }
     _context.audit().record(QStringLiteral("update"), QStringLiteral("cashTransaction"), rowId,
@@ -129,17 +130,9 @@ bool CashBook::cancelManualCashTransactionById(const QString& id) {
     if (rowId.isEmpty()) {
         return false;
     }
-    int deleted = 0;
-    try {
-        QSqlDatabase db = _context.database();
-        deleted = Sql::run(db,
-                           QStringLiteral("DELETE FROM cashTransactions WHERE id = ? AND organizationId = ? AND "
-                                          "branchId = ? AND referenceType = ?"),
-                           {rowId, s.organizationId, s.branchId, QStringLiteral("manual")});
-    } catch (...) {
-        DatabaseErrorMessages::rethrowAsServiceError();
-    }
-    if (deleted <= 0) {
+    if (runOnManualRow(QStringLiteral("DELETE FROM cashTransactions WHERE id = ? AND organizationId = ? AND "
+                                      "branchId = ? AND referenceType = 'manual'"),
+                       {rowId, s.organizationId, s.branchId}) <= 0) {
         return false;
     }
     _context.audit().record(QStringLiteral("delete"), QStringLiteral("cashTransaction"), rowId,

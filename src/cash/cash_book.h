@@ -90,5 +90,9 @@ public:
     static std::optional<QDate> dayOfStoredStamp(const std::optional<QVariant>& value);
 
 private:
+    // Runs one statement on a manual row; a database failure comes back as
+    // the program's sentence. The number of rows it changed.
+    int runOnManualRow(const QString& sql, const QVariantList& binds);
+
     DomainContext& _context;
 };
