@@ -12,6 +12,7 @@
 #include "foundation/uuid_text.h"
 #include "home/home_figures_service.h"
 #include "invoicing/invoicing_service.h"
+#include "l10n/app_localizations.h"
 #include "banking/partner_settlement_input.h"
 #include "partners/partner_service.h"
 #include "storage/sql.h"
@@ -280,6 +281,25 @@ private slots:
         QCOMPARE(CatalogTestScope::refusal([&] { book().addCashTransaction(cashMove("in", 1)); }),
                  CashMessages::cashManageRefused());
         QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions"), 1);
+    }
+
+    // An engine failure under an edit or a cancel (another copy's write
+    // lock) reaches the caller as the program's sentence, not the engine's.
+    void editAndCancelTranslateEngineFailures() {
+        book().addCashTransaction(cashMove("in", 25, "manual"));
+        const QString id = book().listManualCashTransactions("all")[0].value("id").toString();
+        QSqlDatabase db = _scope->db();
+        Sql::exec(db, "CREATE TRIGGER lock_update BEFORE UPDATE ON cashTransactions BEGIN "
+                      "SELECT RAISE(ABORT, 'database is locked'); END");
+        Sql::exec(db, "CREATE TRIGGER lock_delete BEFORE DELETE ON cashTransactions BEGIN "
+                      "SELECT RAISE(ABORT, 'database is locked'); END");
+        QCOMPARE(CatalogTestScope::refusal([&] { book().updateManualCashDescription(id, "x"); }),
+                 AppLocalizations::dbErrorLocked());
+        QCOMPARE(CatalogTestScope::refusal([&] { book().cancelManualCashTransactionById(id); }),
+                 AppLocalizations::dbErrorLocked());
+        Sql::exec(db, "DROP TRIGGER lock_update");
+        Sql::exec(db, "DROP TRIGGER lock_delete");
+        QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions WHERE description = 'd'"), 1);
     }
 
     void manualListFilters_data() {
