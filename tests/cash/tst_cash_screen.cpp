@@ -141,6 +141,12 @@ private slots:
             form->amountField()->setText(amount);
             form->saveButton()->click();
             stayedOpen = form->isVisible();
+            // With RUZIDOV_SCREENSHOT_DIR set, the refused form is saved as a picture.
+            if (const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR"); stayedOpen && !dir.isEmpty()) {
+                QApplication::processEvents();
+                form->window()->grab().save(dir + "/cash_form_" + QString(QTest::currentDataTag()).replace(' ', '_')
+                                                  .replace(',', QString()) + ".png");
+            }
             if (stayedOpen) {
                 form->reject();
             }
