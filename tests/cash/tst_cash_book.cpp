@@ -19,7 +19,9 @@
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
 
+#include <QDirIterator>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtTest>
 #include <cfloat>
 #include <cmath>
@@ -181,6 +183,24 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM expenses"), stored ? 1 : 0);
         QVERIFY(std::isfinite(book().cashBalance()));
         QCOMPARE(book().cashBalance(), 0.0); // a deposit and an expense of one amount
+    }
+
+    // Every cash row of the program is written by the one checking writer:
+    // no other source file inserts into the table itself.
+    void onlyTheCashWriterInsertsRows() {
+        const QString src = QStringLiteral(RUZIDOV_SOURCE_DIR "/src");
+        const QRegularExpression insert(QStringLiteral("INSERT\\s+(OR\\s+\\w+\\s+)?INTO\\s+\"?cashTransactions\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+        QStringList writers;
+        QDirIterator it(src, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            if (insert.match(QString::fromUtf8(file.readAll())).hasMatch()) {
+                writers << QDir(src).relativeFilePath(file.fileName());
+            }
+        }
+        QCOMPARE(writers, QStringList{"cash/ledger/cash_row_writer.cpp"});
     }
 
     // A given id is trimmed and written once; a blank one gets a fresh id.
