@@ -5,6 +5,7 @@
 #include "cash/ledger/cash_row_writer.h"
 #include "cloud/outbox/master_data_cloud_payloads.h"
 #include "core/domain_context.h"
+#include "foundation/book_limits.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
@@ -22,7 +23,8 @@ const QString kVoucherPrefix = QStringLiteral("Zorv");
 // a number the program can store and compare.
 constexpr qint64 kLargestSequence = 999'999'999'999'999LL;
 
-bool validAmount(double amount) { return std::isfinite(amount) && amount > 0.0 && amount <= PartnerService::kMaxAmount; }
+// Whole cents above zero and within the bound, as every amount of the books.
+bool validAmount(double amount) { return BookLimits::positiveCents(amount).has_value(); }
 
 std::optional<QString> trimmedOrNone(const std::optional<QString>& v) {
     if (!v) {
@@ -129,6 +131,7 @@ QString PartnerService::addCustomerOpeningBalance(const QString& customerId, dou
     if (!validAmount(amount)) {
         throw ServiceException(PartnerMessages::openingBalanceAmountInvalid());
     }
+    amount = *BookLimits::positiveCents(amount);
     const QString partnerId = customerId.trimmed();
     requireLivePartner(db, PartnerKind::Customer, partnerId);
     const std::optional<QString> userNotes = trimmedOrNone(notes);
@@ -189,6 +192,7 @@ QString PartnerService::addSupplierOpeningBalance(const QString& supplierId, dou
     if (!validAmount(amount)) {
         throw ServiceException(PartnerMessages::openingBalanceAmountInvalid());
     }
+    amount = *BookLimits::positiveCents(amount);
     const QString partnerId = supplierId.trimmed();
     requireLivePartner(db, PartnerKind::Supplier, partnerId);
     const std::optional<QString> userNotes = trimmedOrNone(notes);
