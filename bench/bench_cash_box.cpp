@@ -61,16 +61,16 @@ const char* const kHistoryFigures[] = {
 };
 // The same figures from the kept totals, as the program reads them now.
 const QString kKeptAllTime = QStringLiteral(
-    "SELECT sales, purchases, expenses, cashIn, cashOut, cashMoves, stockValue FROM branchTotals "
+    "SELECT salesCents, purchasesCents, expensesCents, cashInCents, cashOutCents, cashMoves, stockValue FROM branchTotals "
     "WHERE organizationId = ? AND branchId = ?");
 const QString kKeptFrom = QStringLiteral(
-    "SELECT COALESCE(SUM(cashIn), 0), COALESCE(SUM(cashOut), 0), COALESCE(SUM(cashMoves), 0) FROM "
+    "SELECT COALESCE(SUM(cashInCents), 0), COALESCE(SUM(cashOutCents), 0), COALESCE(SUM(cashMoves), 0) FROM "
     "branchDailyTotals WHERE organizationId = ? AND branchId = ? AND day >= ?");
 const QString kKeptBefore = QStringLiteral(
-    "SELECT COALESCE(SUM(cashIn), 0), COALESCE(SUM(cashOut), 0), COALESCE(SUM(cashMoves), 0) FROM "
+    "SELECT COALESCE(SUM(cashInCents), 0), COALESCE(SUM(cashOutCents), 0), COALESCE(SUM(cashMoves), 0) FROM "
     "branchDailyTotals WHERE organizationId = ? AND branchId = ? AND day < ?");
 const QString kKeptRange = QStringLiteral(
-    "SELECT COALESCE(SUM(cashIn), 0), COALESCE(SUM(cashOut), 0), COALESCE(SUM(cashMoves), 0) FROM "
+    "SELECT COALESCE(SUM(cashInCents), 0), COALESCE(SUM(cashOutCents), 0), COALESCE(SUM(cashMoves), 0) FROM "
     "branchDailyTotals WHERE organizationId = ? AND branchId = ? AND day >= ? AND day < ?");
 // A day's rows stamped before its midnight (none in a store the program wrote).
 const QString kEarlyRows = QStringLiteral(

@@ -12,21 +12,72 @@
 #     clearing add up to nothing, a sale's kept change aside);
 #   - a voided invoice or return leaves nothing on any ledger account, in
 #     the cash box or in any warehouse; a quote has no rows at all;
-#   - each finance account's balance is its opening plus its movements.
+#   - each finance account's balance is its opening plus its movements;
+#   - the kept totals (branchTotals, branchDailyTotals) equal the sums of
+#     their source rows, branch by branch and day by day;
+#   - money columns hold whole cents.
 # Prints every broken rule and exits 1 when there is one.
 #
 #   bench/check_books.sh DB_FILE|DATA_DIR
 #   bench/check_books.sh --seed SEED_TOOL   seeds a small store in a
 #                                           temporary folder and checks it
+#   bench/check_books.sh --self-test SEED_TOOL
+#                                           seeds a store, checks that it
+#                                           holds, then checks that each
+#                                           tampered copy breaks its rule
 set -u
+
+# seed TOOL FOLDER PRODUCTS CUSTOMERS SALES PURCHASES RETURNS PAYMENTS SEED
+seed() {
+    "$1" --data-dir "$2" --products "$3" --customers "$4" --sales "$5" --purchases "$6" --returns "$7" \
+        --payments "$8" --seed "$9" >"$2.seed.log" 2>&1 || { cat "$2.seed.log"; echo "seeding failed"; exit 2; }
+}
+
+if [ "${1:-}" = "--self-test" ]; then
+    tool="${2:?the seeding tool}"
+    dir="$(mktemp -d)"
+    trap 'rm -rf "$dir"' EXIT
+    seed "$tool" "$dir/store" 60 10 60 15 8 10 7
+    base="$(find "$dir/store" -name ruzidov.db -type f | head -n 1)"
+    sqlite3 -batch "$base" "PRAGMA wal_checkpoint(TRUNCATE);" >/dev/null
+    self="$0"
+    "$self" "$base" >"$dir/clean.log" 2>&1 || { cat "$dir/clean.log"; echo "the seeded store does not hold"; exit 1; }
+    bad=0
+    # fixture NAME RULE SQL: a copy of the store changed by SQL must break RULE.
+    fixture() {
+        local name="$1" expected="$2" sql="$3" copy="$dir/$1.db"
+        cp "$base" "$copy"
+        sqlite3 -batch -bail "$copy" "$sql" || { echo "fixture $name: tampering failed"; bad=$((bad + 1)); return; }
+        if "$self" "$copy" >"$dir/$name.log" 2>&1; then
+            echo "fixture $name: passed, but should break \"$expected\""
+            bad=$((bad + 1))
+        elif ! grep -q "^FAIL $expected" "$dir/$name.log"; then
+            echo "fixture $name: did not break \"$expected\":"
+            cat "$dir/$name.log"
+            bad=$((bad + 1))
+        else
+            echo "ok   fixture $name breaks \"$expected\""
+        fi
+    }
+    fixture kept-total-drifted "kept totals equal the sums of their rows" \
+        "UPDATE branchTotals SET cashInCents = cashInCents + 1 WHERE (organizationId, branchId) IN (SELECT organizationId, branchId FROM branchTotals LIMIT 1);"
+    fixture kept-day-drifted "kept day totals equal the sums of their rows" \
+        "UPDATE branchDailyTotals SET salesCents = salesCents + 100 WHERE (organizationId, branchId, day) IN (SELECT organizationId, branchId, day FROM branchDailyTotals WHERE salesCents <> 0 LIMIT 1);"
+    fixture half-a-cent "money columns hold whole cents" \
+        "UPDATE cashTransactions SET amount = amount + 0.004 WHERE rowid IN (SELECT rowid FROM cashTransactions LIMIT 1);"
+    fixture infinite-expense "money columns hold whole cents" \
+        "INSERT INTO expenses (id, organizationId, branchId, title, amount, expenseDate, createdBy) SELECT 'x-inf', organizationId, branchId, 'x', 1e999, '2026-01-01T00:00:00.000', 'u' FROM branchTotals LIMIT 1;"
+    [ "$bad" -eq 0 ] || { echo "$bad fixture(s) not caught"; exit 1; }
+    echo "every fixture breaks its rule"
+    exit 0
+fi
 
 if [ "${1:-}" = "--seed" ]; then
     tool="${2:?the seeding tool}"
     dir="$(mktemp -d)"
     trap 'rm -rf "$dir"' EXIT
-    "$tool" --data-dir "$dir" --products 300 --customers 40 --sales 300 --purchases 60 --returns 30 \
-        --payments 40 --seed 51 >"$dir/seed.log" 2>&1 || { cat "$dir/seed.log"; echo "seeding failed"; exit 2; }
-    set -- "$dir"
+    seed "$tool" "$dir/store" 300 40 300 60 30 40 51
+    set -- "$dir/store"
 fi
 
 target="${1:?database file or data folder}"
@@ -199,6 +250,72 @@ has_table cheques && rule "no cheque of an invoice that is gone" "
 SELECT c.id FROM cheques c
 WHERE (c.invoiceKind = 'sale' AND NOT EXISTS (SELECT 1 FROM salesInvoices i WHERE i.id = c.invoiceId))
    OR (c.invoiceKind = 'purchase' AND NOT EXISTS (SELECT 1 FROM purchaseInvoices i WHERE i.id = c.invoiceId));"
+
+has_column() {
+    [ "$(sqlite3 -batch "$db" "SELECT COUNT(*) FROM pragma_table_info('$1') WHERE name = '$2'")" = 1 ]
+}
+
+# The kept totals, in whole cents, against the same sums over their rows.
+if has_column branchTotals cashInCents; then
+    cents() { echo "CAST(ROUND(($1) * 100) AS INTEGER)"; }
+    scoped="organizationId IS NOT NULL AND branchId IS NOT NULL"
+    sales_counted="COALESCE(invoiceStatus, 'posted') NOT IN ('voided', 'quote')"
+    purchases_counted="COALESCE(invoiceStatus, 'posted') <> 'voided'"
+    fresh="
+SELECT organizationId AS o, branchId AS b, substr(COALESCE(invoiceDate, ''), 1, 10) AS d,
+       SUM($(cents "COALESCE(total, 0)")) AS sales, 0 AS purchases, 0 AS expenses, 0 AS cin, 0 AS cout, 0 AS moves
+FROM salesInvoices WHERE $scoped AND $sales_counted GROUP BY o, b, d
+UNION ALL
+SELECT organizationId, branchId, substr(COALESCE(invoiceDate, ''), 1, 10), 0, SUM($(cents "COALESCE(total, 0)")), 0, 0, 0, 0
+FROM purchaseInvoices WHERE $scoped AND $purchases_counted GROUP BY 1, 2, 3
+UNION ALL
+SELECT organizationId, branchId, substr(COALESCE(expenseDate, ''), 1, 10), 0, 0, SUM($(cents "COALESCE(amount, 0)")), 0, 0, 0
+FROM expenses WHERE $scoped GROUP BY 1, 2, 3
+UNION ALL
+SELECT organizationId, branchId, substr(COALESCE(transactionDate, ''), 1, 10), 0, 0, 0,
+       SUM($(cents "CASE WHEN transactionType = 'in' THEN COALESCE(amount, 0) ELSE 0 END")),
+       SUM($(cents "CASE WHEN transactionType = 'out' THEN COALESCE(amount, 0) ELSE 0 END")), COUNT(*)
+FROM cashTransactions WHERE $scoped AND transactionType IN ('in', 'out') GROUP BY 1, 2, 3"
+    rule "kept totals equal the sums of their rows" "
+WITH f AS ($fresh),
+     r AS (SELECT o, b, SUM(sales) AS sales, SUM(purchases) AS purchases, SUM(expenses) AS expenses,
+                  SUM(cin) AS cin, SUM(cout) AS cout, SUM(moves) AS moves FROM f GROUP BY o, b),
+     k AS (SELECT organizationId AS o, branchId AS b, salesCents AS sales, purchasesCents AS purchases,
+                  expensesCents AS expenses, cashInCents AS cin, cashOutCents AS cout, cashMoves AS moves
+           FROM branchTotals)
+SELECT COALESCE(r.o, k.o), COALESCE(r.b, k.b), k.sales, r.sales, k.cin, r.cin, k.cout, r.cout
+FROM r FULL OUTER JOIN k ON k.o = r.o AND k.b = r.b
+WHERE COALESCE(r.sales, 0) <> COALESCE(k.sales, 0) OR COALESCE(r.purchases, 0) <> COALESCE(k.purchases, 0)
+   OR COALESCE(r.expenses, 0) <> COALESCE(k.expenses, 0) OR COALESCE(r.cin, 0) <> COALESCE(k.cin, 0)
+   OR COALESCE(r.cout, 0) <> COALESCE(k.cout, 0) OR COALESCE(r.moves, 0) <> COALESCE(k.moves, 0);"
+    rule "kept day totals equal the sums of their rows" "
+WITH f AS ($fresh),
+     r AS (SELECT o, b, d, SUM(sales) AS sales, SUM(purchases) AS purchases, SUM(expenses) AS expenses,
+                  SUM(cin) AS cin, SUM(cout) AS cout, SUM(moves) AS moves FROM f GROUP BY o, b, d),
+     k AS (SELECT organizationId AS o, branchId AS b, day AS d, salesCents AS sales, purchasesCents AS purchases,
+                  expensesCents AS expenses, cashInCents AS cin, cashOutCents AS cout, cashMoves AS moves
+           FROM branchDailyTotals)
+SELECT COALESCE(r.o, k.o), COALESCE(r.b, k.b), COALESCE(r.d, k.d), k.sales, r.sales, k.cin, r.cin
+FROM r FULL OUTER JOIN k ON k.o = r.o AND k.b = r.b AND k.d = r.d
+WHERE COALESCE(r.sales, 0) <> COALESCE(k.sales, 0) OR COALESCE(r.purchases, 0) <> COALESCE(k.purchases, 0)
+   OR COALESCE(r.expenses, 0) <> COALESCE(k.expenses, 0) OR COALESCE(r.cin, 0) <> COALESCE(k.cin, 0)
+   OR COALESCE(r.cout, 0) <> COALESCE(k.cout, 0) OR COALESCE(r.moves, 0) <> COALESCE(k.moves, 0);"
+fi
+
+# Amounts of the cash box, expenses and documents are stored in whole cents
+# and finite (a text, infinity or a fraction of a cent is a fault).
+whole_cents="typeof(v) NOT IN ('integer', 'real') OR v > 1e15 OR v < -1e15 OR ABS(v * 100 - ROUND(v * 100)) > 1e-6"
+money="
+SELECT 'cashTransactions', id, amount AS v FROM cashTransactions
+UNION ALL SELECT 'expenses', id, amount FROM expenses
+UNION ALL SELECT 'salesInvoices', id, total FROM salesInvoices WHERE total IS NOT NULL
+UNION ALL SELECT 'purchaseInvoices', id, total FROM purchaseInvoices WHERE total IS NOT NULL"
+for t in salesReturns purchaseReturns; do
+    has_table $t && money="$money
+UNION ALL SELECT '$t', id, total FROM $t WHERE total IS NOT NULL"
+done
+rule "money columns hold whole cents" "
+SELECT * FROM ($money) WHERE $whole_cents;"
 
 echo "cash box: $(sqlite3 -batch "$db" "SELECT printf('%.2f', COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount ELSE -amount END), 0)) FROM cashTransactions")"
 if [ "$failures" -gt 0 ]; then

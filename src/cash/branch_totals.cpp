@@ -20,8 +20,9 @@ BranchTotals::Cash plus(const BranchTotals::Cash& a, const BranchTotals::Cash& b
     return {a.in + sign * b.in, a.out + sign * b.out, a.moves + sign * b.moves};
 }
 
+// The kept money is whole cents: summed exactly, then read as the amount.
 const QString kKeptCash = QStringLiteral(
-    "SELECT COALESCE(SUM(cashIn), 0) AS cashIn, COALESCE(SUM(cashOut), 0) AS cashOut, "
+    "SELECT COALESCE(SUM(cashInCents), 0) / 100.0 AS cashIn, COALESCE(SUM(cashOutCents), 0) / 100.0 AS cashOut, "
     "COALESCE(SUM(cashMoves), 0) AS n FROM branchDailyTotals WHERE organizationId = ? AND branchId = ? ");
 
 // The rows of a day stamped without the time (or with a space before it):
@@ -60,7 +61,9 @@ BranchTotals::AllTime BranchTotals::allTime(QSqlDatabase& db, const QString& org
                                             const QString& branchId) {
     AllTime a;
     const auto r = Sql::row(db,
-                            QStringLiteral("SELECT sales, purchases, expenses, cashIn, cashOut, cashMoves, stockValue "
+                            QStringLiteral("SELECT salesCents / 100.0 AS sales, purchasesCents / 100.0 AS purchases, "
+                                           "expensesCents / 100.0 AS expenses, cashInCents / 100.0 AS cashIn, "
+                                           "cashOutCents / 100.0 AS cashOut, cashMoves, stockValue "
                                            "FROM branchTotals WHERE organizationId = ? AND branchId = ?"),
                             {organizationId, branchId});
     if (r) {

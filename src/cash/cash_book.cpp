@@ -2,7 +2,9 @@
 #include "cash/branch_totals.h"
 
 #include "cash/cash_messages.h"
-#include "cloud/outbox/master_data_sync_outbox.h"
+#include "cash/ledger/cash_row_writer.h"
+#include "foundation/book_limits.h"
+#include "l10n/app_localizations.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "foundation/local_timestamp.h"
@@ -12,65 +14,34 @@
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 
-#include <QSet>
-#include <cmath>
 
 namespace {
 const QString kCashBookColumns = QStringLiteral(
     "id, organizationId, branchId, transactionType, amount, description, referenceType, referenceId, "
     "transactionDate, createdBy");
-
-// Reference types whose cash rows are not sent on their own: the payment and
-// void documents carry their effect to the cloud themselves.
-bool cashBookSkipsOutbox(const QString& referenceType) {
-    static const QSet<QString> skipped = {QStringLiteral("customer_payment"),    QStringLiteral("supplier_payment"),
-                                          QStringLiteral("sale_void"),           QStringLiteral("purchase_void"),
-                                          QStringLiteral("sale_return_void"),    QStringLiteral("purchase_return_void")};
-    return skipped.contains(referenceType.trimmed().toLower());
-}
 } // namespace
 
 CashBook::CashBook(DomainContext& context) : _context(context) {}
 
 
-std::optional<CashPayloadInput> CashBook::insertCash(QSqlDatabase& db, const AppUserSession& session,
-                                                     const CashTransactionInput& input) {
-    if (!std::isfinite(input.amount) || !(input.amount > 0)) {
-        throw ServiceException(CashMessages::cashInvalidAmount());
-    }
-    if (input.transactionType != QLatin1String("in") && input.transactionType != QLatin1String("out")) {
-        throw ServiceException(CashMessages::cashInvalidType());
-    }
+bool CashBook::insertCash(QSqlDatabase& db, const AppUserSession& session, const CashTransactionInput& input) {
     const QString givenId = input.id.trimmed();
-    const QString id = givenId.isEmpty() ? UuidText::v4() : givenId;
+    CashPayloadInput row;
+    row.id = givenId.isEmpty() ? UuidText::v4() : givenId;
+    row.organizationId = session.organizationId;
+    row.branchId = session.branchId;
+    row.transactionType = input.transactionType;
+    row.amount = input.amount;
+    row.description = input.description;
+    row.referenceType = input.referenceType;
+    row.referenceId = input.referenceId;
     // Milliseconds only: a longer fraction would sort after the day's last
     // bound and fall into no day.
-    const QString date = input.transactionDate && input.transactionDate->isValid()
-                             ? LocalTimestamp::format(*input.transactionDate)
-                             : LocalTimestamp::now();
-    if (!givenId.isEmpty() &&
-        Sql::scalar(db, QStringLiteral("SELECT id FROM cashTransactions WHERE id = ? LIMIT 1"), {id})) {
-        return std::nullopt;
-    }
-    Sql::exec(db, QStringLiteral("INSERT INTO cashTransactions (") + kCashBookColumns +
-                      QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              {id, session.organizationId, session.branchId, input.transactionType, input.amount, input.description,
-               input.referenceType, input.referenceId, date, session.userId});
-    if (cashBookSkipsOutbox(input.referenceType)) {
-        return std::nullopt;
-    }
-    CashPayloadInput p;
-    p.id = id;
-    p.organizationId = session.organizationId;
-    p.branchId = session.branchId;
-    p.transactionType = input.transactionType;
-    p.amount = input.amount;
-    p.description = input.description;
-    p.referenceType = input.referenceType;
-    p.referenceId = input.referenceId;
-    p.transactionDate = date;
-    p.createdByUserId = session.userId;
-    return p;
+    row.transactionDate = input.transactionDate && input.transactionDate->isValid()
+                              ? LocalTimestamp::format(*input.transactionDate)
+                              : LocalTimestamp::now();
+    row.createdByUserId = session.userId;
+    return CashRowWriter::write(db, row, CashRowWriter::Outbox::Record);
 }
 
 bool CashBook::movementExistsForRef(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
@@ -82,28 +53,18 @@ bool CashBook::movementExistsForRef(QSqlDatabase& db, const QString& organizatio
         .has_value();
 }
 
-void CashBook::recordOutbox(const std::optional<CashPayloadInput>& payload) {
-    if (!payload) {
-        return;
-    }
-    try {
-        MasterDataSyncOutbox::recordForSession(_context, payload->id, QStringLiteral("cash_transaction"),
-                                               QStringLiteral("create"), cashEntityCloudPayload(*payload));
-    } catch (...) {
-        // The cash row stays; the outbox never fails its writer.
-    }
-}
-
 void CashBook::addCashTransaction(const CashTransactionInput& input) {
     const AppUserSession s = _context.requireSession();
     if (!_context.permissions().canManageCash()) {
         throw ServiceException(CashMessages::cashManageRefused());
     }
-    std::optional<CashPayloadInput> payload;
+    if (input.description.trimmed().size() > BookLimits::kMaxNameLength) {
+        throw ServiceException(AppLocalizations::bookTextTooLong(BookLimits::kMaxNameLength));
+    }
     QSqlDatabase db = _context.database();
     try {
         SqlTransaction tx(db);
-        payload = insertCash(db, s, input);
+        insertCash(db, s, input);
         tx.commit();
     } catch (const DatabaseException&) {
         DatabaseErrorMessages::rethrowAsServiceError();
@@ -112,29 +73,42 @@ void CashBook::addCashTransaction(const CashTransactionInput& input) {
     } catch (...) {
         DatabaseErrorMessages::rethrowAsServiceError();
     }
-    recordOutbox(payload);
     _context.audit().record(QStringLiteral("create"), QStringLiteral("cashTransaction"), input.referenceId,
                             input.description);
     _context.changes().notify(QStringLiteral("cash"));
 }
 
+int CashBook::runOnManualRow(const QString& sql, const QVariantList& binds) {
+    try {
+        QSqlDatabase db = _context.database();
+        return Sql::run(db, sql, binds);
+    } catch (...) {
+        DatabaseErrorMessages::rethrowAsServiceError();
+    }
+}
+
+// Refusals throw (no right, a blank or too long text, a database failure as
+// the program's sentence); false means there was nothing to change: no
+// manual row of that id in the branch.
 bool CashBook::updateManualCashDescription(const QString& id, const QString& description) {
     const AppUserSession s = _context.requireSession();
-    const QString rowId = id.trimmed();
-    const QString text = description.trimmed();
-    if (rowId.isEmpty() || text.isEmpty()) {
-        return false;
-    }
     if (!_context.permissions().canManageCash()) {
         throw ServiceException(CashMessages::cashManageRefused());
     }
-    QSqlDatabase db = _context.database();
-    const int changed =
-        Sql::run(db,
-                 QStringLiteral("UPDATE cashTransactions SET description = ? WHERE id = ? AND organizationId = ? "
-                                "AND branchId = ? AND referenceType = ?"),
-                 {text, rowId, s.organizationId, s.branchId, QStringLiteral("manual")});
-    if (changed <= 0) {
+    const QString rowId = id.trimmed();
+    const QString text = description.trimmed();
+    if (text.isEmpty()) {
+        throw ServiceException(CashMessages::expenseTitleRequired());
+    }
+    if (text.size() > BookLimits::kMaxNameLength) {
+        throw ServiceException(AppLocalizations::bookTextTooLong(BookLimits::kMaxNameLength));
+    }
+    if (rowId.isEmpty()) {
+        return false;
+    }
+    if (runOnManualRow(QStringLiteral("UPDATE cashTransactions SET description = ? WHERE id = ? AND "
+                                      "organizationId = ? AND branchId = ? AND referenceType = 'manual'"),
+                       {text, rowId, s.organizationId, s.branchId}) <= 0) {
         return false;
     }
     _context.audit().record(QStringLiteral("update"), QStringLiteral("cashTransaction"), rowId,
@@ -143,22 +117,20 @@ bool CashBook::updateManualCashDescription(const QString& id, const QString& des
     return true;
 }
 
+// As the edit: a refusal throws, false when no manual row of that id is
+// left in the branch (a second cancel).
 bool CashBook::cancelManualCashTransactionById(const QString& id) {
     const AppUserSession s = _context.requireSession();
+    if (!_context.permissions().canManageCash()) {
+        throw ServiceException(CashMessages::cashManageRefused());
+    }
     const QString rowId = id.trimmed();
     if (rowId.isEmpty()) {
         return false;
     }
-    if (!_context.permissions().canManageCash()) {
-        throw ServiceException(CashMessages::cashManageRefused());
-    }
-    QSqlDatabase db = _context.database();
-    const int deleted =
-        Sql::run(db,
-                 QStringLiteral("DELETE FROM cashTransactions WHERE id = ? AND organizationId = ? AND branchId = ? "
-                                "AND referenceType = ?"),
-                 {rowId, s.organizationId, s.branchId, QStringLiteral("manual")});
-    if (deleted <= 0) {
+    if (runOnManualRow(QStringLiteral("DELETE FROM cashTransactions WHERE id = ? AND organizationId = ? AND "
+                                      "branchId = ? AND referenceType = 'manual'"),
+                       {rowId, s.organizationId, s.branchId}) <= 0) {
         return false;
     }
     _context.audit().record(QStringLiteral("delete"), QStringLiteral("cashTransaction"), rowId,

@@ -3,7 +3,6 @@
 #include "cash/cash_movement_row.h"
 #include "cash/cash_period_summary.h"
 #include "cash/cash_transaction_input.h"
-#include "cloud/outbox/master_data_cloud_payloads.h"
 #include "core/app_user_session.h"
 
 #include <QDate>
@@ -28,27 +27,24 @@ public:
     CashBook(const CashBook&) = delete;
     CashBook& operator=(const CashBook&) = delete;
 
-    // The one writer of a cash row, inside the caller's open transaction.
-    // Refuses (ServiceException) an amount that is not finite or not above
-    // zero and a type other than exactly "in" or "out", so every balance,
-    // running balance and report total agrees. With a non-blank id an
-    // existing row of that id makes it a no-op. Returns the outbox payload
-    // to record once the caller has committed (none when skipped or for a
-    // reference type that is not sent).
-    static std::optional<CashPayloadInput> insertCash(QSqlDatabase& db, const AppUserSession& session,
-                                                      const CashTransactionInput& input);
+    // The cash book's writer of a row, inside the caller's open transaction:
+    // the session's organization, branch and user, the given id trimmed (a
+    // fresh one when blank) and the given date (now when none), handed to
+    // CashRowWriter, which refuses what would poison a balance and writes
+    // the outbox row in the same transaction. False when a row of the given
+    // id exists (nothing written).
+    static bool insertCash(QSqlDatabase& db, const AppUserSession& session, const CashTransactionInput& input);
     static bool movementExistsForRef(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                      const QString& referenceType, const QString& referenceId);
-    // Records the outbox row of a committed cash row; never throws.
-    void recordOutbox(const std::optional<CashPayloadInput>& payload);
 
     // A manual deposit or withdrawal in a transaction of its own, then its
     // audit row (naming the reference id). Needs the cash permission.
     void addCashTransaction(const CashTransactionInput& input);
-    // True when the description of a manual row of the branch changed.
+    // True when the description of a manual row of the branch changed;
+    // false when there was nothing to change. Refusals throw.
     bool updateManualCashDescription(const QString& id, const QString& description);
-    // True when a manual row of the branch was deleted. Needs the cash
-    // permission.
+    // True when a manual row of the branch was deleted, false when none was
+    // left. Needs the cash permission; refusals throw.
     bool cancelManualCashTransactionById(const QString& id);
 
     // Manual rows, newest first; direction "in" / "out" narrows, anything
@@ -91,5 +87,9 @@ public:
     static std::optional<QDate> dayOfStoredStamp(const std::optional<QVariant>& value);
 
 private:
+    // Runs one statement on a manual row; a database failure comes back as
+    // the program's sentence. The number of rows it changed.
+    int runOnManualRow(const QString& sql, const QVariantList& binds);
+
     DomainContext& _context;
 };

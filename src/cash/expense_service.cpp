@@ -6,11 +6,13 @@
 #include "cloud/outbox/master_data_sync_outbox.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
+#include "foundation/book_limits.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/money_rounding.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
 #include "foundation/zorv_payment_types.h"
+#include "l10n/app_localizations.h"
 #include "storage/database_error_messages.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
@@ -82,17 +84,28 @@ QString ExpenseService::addExpense(const ExpenseInput& input, const InsideTransa
     if (title.isEmpty()) {
         throw ServiceException(CashMessages::expenseTitleRequired());
     }
-    if (!std::isfinite(input.amount) || !(input.amount > 0)) {
-        throw ServiceException(CashMessages::expenseAmountInvalid());
+    if (title.size() > BookLimits::kMaxNameLength) {
+        throw ServiceException(AppLocalizations::bookTextTooLong(BookLimits::kMaxNameLength));
+    }
+    // Whole cents within the bound, as every amount of the books.
+    const std::optional<double> amount = BookLimits::positiveCents(input.amount);
+    if (!amount) {
+        throw ServiceException(std::isfinite(input.amount) && input.amount > 0 ? AppLocalizations::bookAmountOutOfRange()
+                                                                              : CashMessages::expenseAmountInvalid());
     }
     const QString givenId = input.id.trimmed();
     const QString id = givenId.isEmpty() ? UuidText::v4() : givenId;
+    if (input.expenseDate && input.expenseDate->isValid() && !BookLimits::dateInRange(*input.expenseDate)) {
+        throw ServiceException(AppLocalizations::bookDateOutOfRange(BookLimits::kMinYear, BookLimits::kMaxYear));
+    }
     const QString date = input.expenseDate && input.expenseDate->isValid() ? LocalTimestamp::format(*input.expenseDate)
                                                                            : LocalTimestamp::now();
     const QString notes = input.notes.trimmed();
+    if (notes.size() > BookLimits::kMaxNotesLength) {
+        throw ServiceException(AppLocalizations::bookTextTooLong(BookLimits::kMaxNotesLength));
+    }
     const QString paymentType = ZorvPaymentTypes::normalize(input.paymentType);
     const bool cashOut = input.recordCash && ZorvPaymentTypes::postsToCashBox(paymentType);
-    std::optional<CashPayloadInput> cash;
     QSqlDatabase db = _context.database();
     const bool written = expenseWrite([&] {
         SqlTransaction tx(db);
@@ -102,18 +115,18 @@ QString ExpenseService::addExpense(const ExpenseInput& input, const InsideTransa
         Sql::exec(db,
                   QStringLiteral("INSERT INTO expenses (id, organizationId, branchId, title, amount, expenseDate, notes, "
                                  "createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {id, s.organizationId, s.branchId, title, input.amount, date,
+                  {id, s.organizationId, s.branchId, title, *amount, date,
                    notes.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(notes), s.userId});
         if (cashOut) {
             // Dated now whatever the expense date: the money leaves the box
             // when the expense is recorded.
             CashTransactionInput row;
             row.transactionType = QStringLiteral("out");
-            row.amount = input.amount;
+            row.amount = *amount;
             row.description = title;
             row.referenceType = QStringLiteral("expense");
             row.referenceId = id;
-            cash = CashBook::insertCash(db, s, row);
+            CashBook::insertCash(db, s, row);
         }
         if (settle) {
             settle(id);
@@ -124,10 +137,9 @@ QString ExpenseService::addExpense(const ExpenseInput& input, const InsideTransa
     if (!written) {
         return id;
     }
-    _book.recordOutbox(cash);
     _context.audit().record(QStringLiteral("create"), QStringLiteral("expense"), id,
                             QStringLiteral("Created expense ") + title);
-    ExpenseRow stored{id, s.organizationId, s.branchId, title, input.amount, date, notes, s.userId};
+    ExpenseRow stored{id, s.organizationId, s.branchId, title, *amount, date, notes, s.userId};
     MasterDataSyncOutbox::recordForSession(_context, id, QStringLiteral("expense"), QStringLiteral("create"),
                                            expenseEntityCloudPayload(expensePayload(stored)));
     _context.changes().notify(QStringLiteral("cash"));
@@ -146,6 +158,9 @@ void ExpenseService::updateExpense(const QString& id, const QString& title) {
     }
     if (newTitle.isEmpty()) {
         throw ServiceException(CashMessages::expenseTitleRequired());
+    }
+    if (newTitle.size() > BookLimits::kMaxNameLength) {
+        throw ServiceException(AppLocalizations::bookTextTooLong(BookLimits::kMaxNameLength));
     }
     std::optional<ExpenseRow> before = expenseById(expenseId);
     if (!before) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/book_limits.h"
 #include "importing/excel_import_item.h"
 #include "importing/excel_import_kind.h"
 #include "importing/xlsx_workbook.h"
@@ -19,17 +20,18 @@
 // refuses its row with the row number and the reason; the other rows go on.
 class ExcelImportPlan {
 public:
-    static constexpr int kMaxNameLength = 200;
+    // The bounds every writer of the books holds to.
+    static constexpr int kMaxNameLength = BookLimits::kMaxNameLength;
     static constexpr int kMaxUnitLength = 50;
     static constexpr int kMaxBarcodeLength = 64;
     static constexpr int kMaxPhoneLength = 40;
     static constexpr int kMaxAddressLength = 300;
     static constexpr int kMaxNumberLength = 50;
-    static constexpr int kMaxNotesLength = 1000;
-    static constexpr double kMaxAmount = 1e12;
+    static constexpr int kMaxNotesLength = BookLimits::kMaxNotesLength;
+    static constexpr double kMaxAmount = BookLimits::kMaxAmount;
     static constexpr double kMaxQuantity = 1e9;
-    static constexpr int kMinYear = 1900;
-    static constexpr int kMaxYear = 2100;
+    static constexpr int kMinYear = BookLimits::kMinYear;
+    static constexpr int kMaxYear = BookLimits::kMaxYear;
 
     // now dates the invoice rows without a readable date.
     static std::vector<ExcelImportItem> build(const XlsxWorkbook& workbook, ExcelImportKind kind,

@@ -1,19 +1,17 @@
 #include "invoicing/invoicing_messages.h"
 
 #include "foundation/double_text.h"
+#include "l10n/app_localizations.h"
 #include "posting/posting_result.h"
 
 QString InvoicingMessages::invoiceNotFound() { return QStringLiteral("لم يتم العثور على الفاتورة."); }
-QString InvoicingMessages::invoiceVoided() { return QStringLiteral("لا يمكن تعديل فاتورة ملغاة."); }
-QString InvoicingMessages::alreadyVoided() { return QStringLiteral("الفاتورة ملغاة مسبقًا."); }
+QString InvoicingMessages::invoiceNotFoundShort() { return AppLocalizations::invErrNotFoundShort(); }
+QString InvoicingMessages::invoiceVoided() { return AppLocalizations::invErrVoidedNoEdit(); }
+QString InvoicingMessages::alreadyVoided() { return AppLocalizations::invErrAlreadyVoided(); }
 QString InvoicingMessages::notPosted() { return QStringLiteral("لا يمكن تعديل أو إلغاء إلا فاتورة مرحّلة."); }
-QString InvoicingMessages::hasLiveReturns() {
-    return QStringLiteral("لا يمكن إلغاء أو حذف فاتورة لها مرتجعات قائمة. ألغِ المرتجعات أولاً.");
-}
+QString InvoicingMessages::hasLiveReturns() { return AppLocalizations::invErrHasLiveReturns(); }
 
-QString InvoicingMessages::editHasLiveReturns() {
-    return QStringLiteral("لا يمكن تعديل فاتورة لها مرتجعات قائمة. ألغِ المرتجعات أولاً.");
-}
+QString InvoicingMessages::editHasLiveReturns() { return AppLocalizations::invErrEditHasLiveReturns(); }
 
 QString InvoicingMessages::editNotFound() { return QStringLiteral("الفاتورة غير موجودة أو لا يمكن تعديلها."); }
 QString InvoicingMessages::deleteNotFound() { return QStringLiteral("الفاتورة غير موجودة أو لا يمكن حذفها."); }

@@ -9,6 +9,7 @@ class PostingResult;
 class InvoicingMessages {
 public:
     static QString invoiceNotFound();   // "لم يتم العثور على الفاتورة."
+    static QString invoiceNotFoundShort(); // "الفاتورة غير موجودة." (a void)
     static QString invoiceVoided();     // editing a voided invoice
     static QString alreadyVoided();     // voiding twice
     static QString notPosted();         // edit/void of a quote or draft

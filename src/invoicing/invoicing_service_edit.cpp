@@ -3,8 +3,8 @@
 // holds, in one transaction.
 #include "invoicing/invoicing_service.h"
 
+#include "cash/ledger/cash_row_writer.h"
 #include "cloud/outbox/master_data_cloud_payloads.h"
-#include "cloud/outbox/master_data_sync_outbox.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/money_rounding.h"
@@ -115,7 +115,6 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
     const QString invoiceDate = LocalTimestamp::format(input.invoiceDate);
 
     bool changed = false;
-    std::vector<CashPayloadInput> newCash;
     {
         SqlTransaction tx(db);
         const auto row = scopedInvoiceRow(db, isSale, invoiceId, org, branch);
@@ -393,12 +392,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             cash.referenceId = invoiceId;
             cash.transactionDate = c->transactionDate;
             cash.createdByUserId = session.userId;
-            Sql::run(db,
-                      "INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, description, "
-                      "referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                      {cash.id, org, branch, cash.transactionType, cash.amount, cash.description, cash.referenceType,
-                       cash.referenceId, cash.transactionDate, cash.createdByUserId});
-            newCash.push_back(cash);
+            CashRowWriter::write(db, cash, CashRowWriter::Outbox::Record);
             changed = true;
         }
 
@@ -433,10 +427,6 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
     }
     if (!changed) {
         return false;
-    }
-    for (const CashPayloadInput& cash : newCash) {
-        MasterDataSyncOutbox::recordForSession(_context, cash.id, QStringLiteral("cash_transaction"),
-                                               QStringLiteral("create"), cashEntityCloudPayload(cash));
     }
     _context.audit().record(QStringLiteral("update"),
                             isSale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"), invoiceId,

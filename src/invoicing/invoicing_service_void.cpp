@@ -1,7 +1,9 @@
 #include "invoicing/invoicing_service.h"
 
+#include "cash/ledger/cash_row_writer.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
+#include "foundation/money_rounding.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
@@ -34,7 +36,7 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
         SqlTransaction tx(db);
         const auto row = scopedInvoiceRow(db, isSale, invoiceId, session.organizationId, session.branchId);
         if (!row) {
-            throw ServiceException(QStringLiteral("الفاتورة غير موجودة."));
+            throw ServiceException(InvoicingMessages::invoiceNotFoundShort());
         }
         const QString status = invoiceRowStatus(*row);
         if (status == QLatin1String("voided")) {
@@ -92,13 +94,19 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
                 ->toDouble();
         if (std::fabs(cashNet) > InvoiceAmounts::kZero) {
             const bool reverseOut = cashNet > 0;
-            Sql::run(db,
-                      "INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, description, "
-                      "referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                      {PostingIds::voidCashTransactionId(kind.prefix, invoiceId), session.organizationId,
-                       session.branchId, reverseOut ? QStringLiteral("out") : QStringLiteral("in"), std::fabs(cashNet),
-                       isSale ? QStringLiteral("إلغاء فاتورة بيع نقدي") : QStringLiteral("إلغاء فاتورة شراء نقدي"),
-                       voidReference, invoiceId, now, session.userId});
+            CashPayloadInput reversal;
+            reversal.id = PostingIds::voidCashTransactionId(kind.prefix, invoiceId);
+            reversal.organizationId = session.organizationId;
+            reversal.branchId = session.branchId;
+            reversal.transactionType = reverseOut ? QStringLiteral("out") : QStringLiteral("in");
+            // The net of whole-cent rows, settled back onto its cents.
+            reversal.amount = MoneyRounding::round(std::fabs(cashNet), 2);
+            reversal.description = isSale ? QStringLiteral("إلغاء فاتورة بيع نقدي") : QStringLiteral("إلغاء فاتورة شراء نقدي");
+            reversal.referenceType = voidReference;
+            reversal.referenceId = invoiceId;
+            reversal.transactionDate = now;
+            reversal.createdByUserId = session.userId;
+            CashRowWriter::write(db, reversal, CashRowWriter::Outbox::Record);
         }
         // Ledger: every account the posting (and any edit) wrote a row on
         // is answered by the net of its rows, so after the void each

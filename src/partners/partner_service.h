@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/book_limits.h"
 #include "partners/customer_opening_balance_cash_effect.h"
 #include "partners/customer_opening_movement_row.h"
 #include "partners/master_entity.h"
@@ -52,7 +53,7 @@ public:
     static constexpr double kZeroTolerance = 0.0001;
     // The largest amount the program accepts for a payment, an opening
     // balance or a credit limit.
-    static constexpr double kMaxAmount = 1e12;
+    static constexpr double kMaxAmount = BookLimits::kMaxAmount;
     // Amounts up to this size are not written as a movement.
     static constexpr double kNoAmount = 1e-9;
 

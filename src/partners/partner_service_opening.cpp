@@ -2,9 +2,10 @@
 // opening balances, receipts and payments share per partner kind.
 #include "partners/partner_service.h"
 
+#include "cash/ledger/cash_row_writer.h"
 #include "cloud/outbox/master_data_cloud_payloads.h"
-#include "cloud/outbox/master_data_sync_outbox.h"
 #include "core/domain_context.h"
+#include "foundation/book_limits.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
@@ -22,7 +23,8 @@ const QString kVoucherPrefix = QStringLiteral("Zorv");
 // a number the program can store and compare.
 constexpr qint64 kLargestSequence = 999'999'999'999'999LL;
 
-bool validAmount(double amount) { return std::isfinite(amount) && amount > 0.0 && amount <= PartnerService::kMaxAmount; }
+// Whole cents above zero and within the bound, as every amount of the books.
+bool validAmount(double amount) { return BookLimits::positiveCents(amount).has_value(); }
 
 std::optional<QString> trimmedOrNone(const std::optional<QString>& v) {
     if (!v) {
@@ -129,6 +131,7 @@ QString PartnerService::addCustomerOpeningBalance(const QString& customerId, dou
     if (!validAmount(amount)) {
         throw ServiceException(PartnerMessages::openingBalanceAmountInvalid());
     }
+    amount = *BookLimits::positiveCents(amount);
     const QString partnerId = customerId.trimmed();
     requireLivePartner(db, PartnerKind::Customer, partnerId);
     const std::optional<QString> userNotes = trimmedOrNone(notes);
@@ -136,7 +139,6 @@ QString PartnerService::addCustomerOpeningBalance(const QString& customerId, dou
         userNotes, customerOwesUs ? QStringLiteral("رصيد افتتاحي (عليه)") : QStringLiteral("رصيد افتتاحي (له)"));
     const QString id = UuidText::v4();
     const QString date = LocalTimestamp::format(entryDate);
-    std::optional<CashPayloadInput> cashRow;
     {
         SqlTransaction tx(db);
         QString voucher = trimmedOrNone(voucherNumber).value_or(QString());
@@ -171,19 +173,9 @@ QString PartnerService::addCustomerOpeningBalance(const QString& customerId, dou
             cash.referenceId = id;
             cash.transactionDate = LocalTimestamp::now();
             cash.createdByUserId = session.userId;
-            Sql::exec(db,
-                      QStringLiteral("INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, "
-                                     "description, referenceType, referenceId, transactionDate, createdBy, paymentMethod) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'cash')"),
-                      {cash.id, cash.organizationId, cash.branchId, cash.transactionType, cash.amount, cash.description,
-                       cash.referenceType, cash.referenceId, cash.transactionDate, cash.createdByUserId});
-            cashRow = cash;
+            CashRowWriter::write(db, cash, CashRowWriter::Outbox::Record, QStringLiteral("cash"));
         }
         tx.commit();
-    }
-    if (cashRow) {
-        MasterDataSyncOutbox::recordForSession(_context, cashRow->id, QStringLiteral("cash_transaction"),
-                                               QStringLiteral("create"), cashEntityCloudPayload(*cashRow));
     }
     _context.audit().record(QStringLiteral("create"), QStringLiteral("customer_opening_balance"), id,
                             customerOwesUs ? QStringLiteral("Added customer opening AR")
@@ -200,6 +192,7 @@ QString PartnerService::addSupplierOpeningBalance(const QString& supplierId, dou
     if (!validAmount(amount)) {
         throw ServiceException(PartnerMessages::openingBalanceAmountInvalid());
     }
+    amount = *BookLimits::positiveCents(amount);
     const QString partnerId = supplierId.trimmed();
     requireLivePartner(db, PartnerKind::Supplier, partnerId);
     const std::optional<QString> userNotes = trimmedOrNone(notes);

@@ -1,5 +1,6 @@
 #include "posting/post_effect_writer.h"
 
+#include "cash/ledger/cash_row_writer.h"
 #include "posting/post_accounting_effect.h"
 #include "posting/post_cash_effect.h"
 #include "posting/post_inventory_effect.h"
@@ -117,14 +118,26 @@ bool PostEffectWriter::insertLedgerEntry(QSqlDatabase& db, const PostAccountingE
                      e.createdBy}) == 1;
 }
 
+CashPayloadInput PostEffectWriter::cashRowOf(const PostCashEffect& e, const QString& organizationId,
+                                            const QString& branchId) {
+    CashPayloadInput row;
+    row.id = e.id;
+    row.organizationId = organizationId;
+    row.branchId = branchId;
+    row.transactionType = e.transactionType;
+    row.amount = e.amount;
+    row.description = e.description;
+    row.referenceType = e.referenceType;
+    row.referenceId = e.referenceId;
+    row.transactionDate = e.transactionDate;
+    row.createdByUserId = e.createdBy;
+    return row;
+}
+
 bool PostEffectWriter::insertCashTransaction(QSqlDatabase& db, const PostCashEffect& e,
                                              const QString& organizationId, const QString& branchId) {
-    return Sql::run(db,
-                    QStringLiteral("INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, "
-                                   "description, referenceType, referenceId, transactionDate, createdBy) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO NOTHING"),
-                    {e.id, organizationId, branchId, e.transactionType, e.amount, e.description, e.referenceType,
-                     e.referenceId, e.transactionDate, e.createdBy}) == 1;
+    // The document carries its cash to the cloud itself: no outbox row.
+    return CashRowWriter::write(db, cashRowOf(e, organizationId, branchId), CashRowWriter::Outbox::None);
 }
 
 qint64 PostEffectWriter::countStockMovementsFor(QSqlDatabase& db, const QString& referenceType,

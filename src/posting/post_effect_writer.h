@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cloud/outbox/master_data_cloud_payloads.h"
+
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
@@ -46,6 +48,9 @@ public:
                                   const QString& organizationId, const QString& branchId);
     static bool insertCashTransaction(QSqlDatabase& db, const PostCashEffect& effect,
                                       const QString& organizationId, const QString& branchId);
+    // The cash row of an effect as the one cash writer takes it.
+    static CashPayloadInput cashRowOf(const PostCashEffect& effect, const QString& organizationId,
+                                      const QString& branchId);
 
     // Number of rows of a document already in `stockMovements` /
     // `partnerLedger` ("referenceType = ? AND referenceId = ?").

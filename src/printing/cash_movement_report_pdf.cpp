@@ -2,6 +2,7 @@
 
 #include "l10n/app_text_table.h"
 #include "printing/report_export_helper.h"
+#include "storage/user_error_text.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -294,6 +295,11 @@ QString CashMovementReportPdf::errorMessage(const QString& failure, bool english
         return cashReportText(AppTextKey::cashReportTooLarge, english);
     }
     return AppTextTable::format(AppTextKey::cashReportOpenFailed, cashReportLang(english), {failure});
+}
+
+QString CashMovementReportPdf::failureText(const std::exception& error) {
+    const QString raw = QString::fromUtf8(error.what());
+    return raw.contains(QLatin1String("TooManyPages")) ? QStringLiteral("TooManyPages") : UserErrorText::of(error);
 }
 
 QString CashMovementReportPdf::fileName(const QDateTime& now) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -85,6 +86,9 @@ public:
 
     // What a failed build or preview tells the user.
     static QString errorMessage(const QString& failure, bool english);
+    // The failure of a build as errorMessage takes it: the writer's page
+    // limit word, else the program's sentence for the error.
+    static QString failureText(const std::exception& error);
     // "cash_yyyyMMdd_HHmmss.pdf".
     static QString fileName(const QDateTime& now = QDateTime::currentDateTime());
 };

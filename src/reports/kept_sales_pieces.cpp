@@ -19,7 +19,7 @@ QHash<QDate, double> dayWeights(QSqlDatabase& db, const QString& org, const QStr
                                 const QDate& last, QStringList& keptDays) {
     QHash<QDate, double> out;
     QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT day, ABS(sales) FROM branchDailyTotals WHERE organizationId = ? AND "
+                            QStringLiteral("SELECT day, ABS(salesCents) / 100.0 FROM branchDailyTotals WHERE organizationId = ? AND "
                                            "branchId = ? AND day >= ? AND day <= ? ORDER BY day"),
                             {org, branch, QDate(first.year(), 1, 1).toString(Qt::ISODate),
                              QDate(last.year() + 1, 1, 1).toString(Qt::ISODate)});

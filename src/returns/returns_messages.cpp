@@ -1,30 +1,37 @@
 #include "returns/returns_messages.h"
 
 #include "invoicing/invoicing_messages.h"
+#include "l10n/app_localizations.h"
 #include "posting/posting_result.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+Q_LOGGING_CATEGORY(lcReturnsPosting, "ruzidov.returns.posting")
 
 namespace {
 QString twoDecimals(double value) { return QString::number(value, 'f', 2); }
 } // namespace
 
 QString ReturnsMessages::noLines() { return QStringLiteral("لا توجد بنود للمرتجع."); }
-QString ReturnsMessages::invalidRefundKind() { return QStringLiteral("نوع الاسترداد غير صالح."); }
+QString ReturnsMessages::invalidRefundKind() { return AppLocalizations::rtnErrInvalidRefundKind(); }
 QString ReturnsMessages::missingOriginalInvoice() { return QStringLiteral("يجب تحديد الفاتورة الأصلية للمرتجع."); }
-QString ReturnsMessages::originalInvoiceNotFound() { return QStringLiteral("الفاتورة الأصلية للمرتجع غير موجودة."); }
-QString ReturnsMessages::originalInvoiceNotReturnable() {
-    return QStringLiteral("لا يمكن الإرجاع إلا من فاتورة مرحّلة؛ الفاتورة الأصلية ملغاة أو عرض سعر أو غير مرحّلة.");
-}
-QString ReturnsMessages::productNotOnInvoice() { return QStringLiteral("الصنف المرتجع غير موجود في الفاتورة الأصلية."); }
+QString ReturnsMessages::originalInvoiceNotFound() { return AppLocalizations::rtnErrOriginalNotFound(); }
+QString ReturnsMessages::originalInvoiceNotReturnable() { return AppLocalizations::rtnErrOriginalNotReturnable(); }
+QString ReturnsMessages::productNotOnInvoice() { return AppLocalizations::rtnErrProductNotOnInvoice(); }
 QString ReturnsMessages::partnerNotOnInvoice(bool isSale) {
     return isSale ? QStringLiteral("يجب أن يكون المرتجع لعميل الفاتورة الأصلية نفسه.")
                   : QStringLiteral("يجب أن يكون المرتجع لمورد الفاتورة الأصلية نفسه.");
 }
-QString ReturnsMessages::quantityExceedsRemaining() {
-    return QStringLiteral("الكمية المرتجعة تتجاوز الكمية المتبقية للإرجاع في الفاتورة الأصلية.");
+QString ReturnsMessages::quantityExceedsRemaining() { return AppLocalizations::rtnErrQtyExceedsRemaining(); }
+QString ReturnsMessages::priceAboveSale(bool isSale) {
+    return isSale ? AppLocalizations::rtnErrSalePriceAboveInvoice() : AppLocalizations::rtnErrPurchasePriceAboveInvoice();
 }
+QString ReturnsMessages::invalidQuantity() { return AppLocalizations::rtnErrInvalidQuantity(); }
+QString ReturnsMessages::invalidPrice() { return AppLocalizations::rtnErrInvalidPrice(); }
 QString ReturnsMessages::invalidReturnId() { return QStringLiteral("معرّف المرتجع غير صالح."); }
 QString ReturnsMessages::returnNotFound() { return QStringLiteral("المرتجع غير موجود."); }
-QString ReturnsMessages::alreadyVoided() { return QStringLiteral("المرتجع ملغى مسبقًا."); }
+QString ReturnsMessages::alreadyVoided() { return AppLocalizations::rtnErrAlreadyVoided(); }
 QString ReturnsMessages::draftCannotBeVoided() {
     return QStringLiteral("لا يمكن إلغاء مرتجع غير مرحّل؛ لم يُسجَّل له أي أثر.");
 }
@@ -56,5 +63,20 @@ QString ReturnsMessages::postingFailed(const PostingResult& result) {
     if (code == QLatin1String("return_quantity_exceeded")) {
         return quantityExceedsRemaining();
     }
-    return InvoicingMessages::postingFailed(result);
+    if (code == QLatin1String("invalid_quantity")) {
+        return invalidQuantity();
+    }
+    if (code == QLatin1String("invalid_price")) {
+        return invalidPrice();
+    }
+    // A code ("insufficient_stock:<product>") is turned into words by the
+    // screens; a stage's own words are for the log, and the user reads the
+    // program's sentence in the interface language.
+    const QString text = InvoicingMessages::postingFailed(result);
+    static const QRegularExpression codeShape(QStringLiteral("^[a-z_]+(:.*)?$"));
+    if (codeShape.match(text).hasMatch()) {
+        return text;
+    }
+    qCWarning(lcReturnsPosting).noquote() << "return posting failed:" << text;
+    return AppLocalizations::rtnErrPostingFailed();
 }

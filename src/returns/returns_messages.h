@@ -17,6 +17,11 @@ public:
     // The return names another customer (supplier) than its invoice.
     static QString partnerNotOnInvoice(bool isSale);
     static QString quantityExceedsRemaining();
+    // A returned line priced above the invoice's price of the product.
+    static QString priceAboveSale(bool isSale);
+    // A line's quantity not above zero, a price below zero.
+    static QString invalidQuantity();
+    static QString invalidPrice();
     static QString invalidReturnId();      // "معرّف المرتجع غير صالح."
     static QString returnNotFound();       // "المرتجع غير موجود."
     static QString alreadyVoided();        // "المرتجع ملغى مسبقًا."
@@ -26,8 +31,8 @@ public:
     static QString amountCapExceeded(double total, double cap);
     // "انتهت مدة الإرجاع المسموحة (<days> يوماً من تاريخ الفاتورة). يلزم مشرف أو مدير."
     static QString windowExpired(qint64 days);
-    // The program's text for the posting's refusals about the original
-    // invoice; otherwise the message, else the code, else
-    // "Posting failed at <stage>".
+    // The program's text for the posting's refusals (the original invoice,
+    // a line's quantity or price); any other failure is logged with the
+    // stage's own words and reads as the general sentence.
     static QString postingFailed(const PostingResult& result);
 };

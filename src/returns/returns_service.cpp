@@ -26,6 +26,8 @@ QString statusText(const QVariant& v) {
     return s.isEmpty() ? QStringLiteral("posted") : s;
 }
 QString entityType(bool isSale) { return isSale ? QStringLiteral("sale_return") : QStringLiteral("purchase_return"); }
+// Unit prices keep four decimals.
+constexpr double kPriceTolerance = 0.00005;
 } // namespace
 
 ReturnsService::ReturnsService(DomainContext& context, CatalogService& catalog) : _context(context), _catalog(catalog) {}
@@ -107,10 +109,10 @@ QString ReturnsService::createReturn(bool isSale, const std::optional<QString>& 
             throw ServiceException(InvoicingMessages::missingProductId());
         }
         if (!(line.quantity > 0) || !std::isfinite(line.quantity)) {
-            throw ServiceException(InvoicingMessages::invalidQuantity());
+            throw ServiceException(ReturnsMessages::invalidQuantity());
         }
         if (!(line.unitPrice >= 0) || !std::isfinite(line.unitPrice)) {
-            throw ServiceException(InvoicingMessages::invalidPrice(isSale));
+            throw ServiceException(ReturnsMessages::invalidPrice());
         }
     }
     const QString invoiceId = originalInvoiceId.trimmed();
@@ -143,6 +145,20 @@ QString ReturnsService::createReturn(bool isSale, const std::optional<QString>& 
     const QString givenPartner = partnerId.value_or(QString()).trimmed();
     if (!givenPartner.isEmpty() && !invoicePartner.isEmpty() && givenPartner != invoicePartner) {
         throw ServiceException(ReturnsMessages::partnerNotOnInvoice(isSale));
+    }
+    // No line is refunded above what it was sold (bought) at: the unit
+    // price is at most the highest price of the product's lines on the
+    // invoice; the invoice's discount then takes its share off the return
+    // below as it did off the sale, so the refund stays within what was
+    // paid. A product not on the invoice is refused by the posting.
+    for (const InvoiceLineInput& line : lines) {
+        const auto sold = Sql::scalar(db,
+                                      QStringLiteral("SELECT MAX(%1) FROM %2 WHERE invoiceId = ? AND productId = ?")
+                                          .arg(kind.invoicePriceColumn, kind.invoiceItemTable),
+                                      {invoiceId, line.productId.trimmed()});
+        if (sold && !sold->isNull() && line.unitPrice > sold->toDouble() + kPriceTolerance) {
+            throw ServiceException(ReturnsMessages::priceAboveSale(isSale));
+        }
     }
     double invoiceSubtotal = invoice->value(QStringLiteral("lineSubtotal")).toDouble();
     if (!(invoiceSubtotal > InvoiceAmounts::kZero)) {

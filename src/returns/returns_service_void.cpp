@@ -1,7 +1,9 @@
 #include "returns/returns_service.h"
 
+#include "cash/ledger/cash_row_writer.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
+#include "foundation/money_rounding.h"
 #include "foundation/service_exception.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
 #include "invoicing/invoice_amounts.h"
@@ -118,12 +120,19 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
             const QString description =
                 !note.isEmpty() ? note
                                 : (isSale ? QStringLiteral("إلغاء مرتجع بيع نقدي") : QStringLiteral("إلغاء مرتجع شراء نقدي"));
-            Sql::exec(db,
-                      "INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, description, "
-                      "referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                      {PostingIds::voidCashTransactionId(kind.prefix, id), org, branch,
-                       cashNet > 0 ? QStringLiteral("out") : QStringLiteral("in"), std::fabs(cashNet), description,
-                       voidReference, id, now, session.userId});
+            CashPayloadInput reversal;
+            reversal.id = PostingIds::voidCashTransactionId(kind.prefix, id);
+            reversal.organizationId = org;
+            reversal.branchId = branch;
+            reversal.transactionType = cashNet > 0 ? QStringLiteral("out") : QStringLiteral("in");
+            // The net of whole-cent rows, settled back onto its cents.
+            reversal.amount = MoneyRounding::round(std::fabs(cashNet), 2);
+            reversal.description = description;
+            reversal.referenceType = voidReference;
+            reversal.referenceId = id;
+            reversal.transactionDate = now;
+            reversal.createdByUserId = session.userId;
+            CashRowWriter::write(db, reversal, CashRowWriter::Outbox::Record);
         }
 
         const qint64 tv = PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion")), 1);

@@ -8,6 +8,7 @@
 #include "storage/database_migrate_log.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
+#include "storage/schema/branch_totals_schema.h"
 #include "storage/schema/database_schema.h"
 #include "foundation/local_timestamp.h"
 
@@ -99,6 +100,30 @@ void dbStatsOptimize(QSqlDatabase& db) {
 QElapsedTimer& dbStatsLastOptimize() {
     static QElapsedTimer t;
     return t;
+}
+
+// The kept totals are compared with their rows at every open (a sum each)
+// and rebuilt when they disagree, which the migrate log records. A failure
+// here leaves the file as it was and is logged; it never stops the open.
+void verifyKeptTotals(QSqlDatabase& db) {
+    try {
+        if (!db.transaction()) {
+            return;
+        }
+        const QStringList found = BranchTotalsSchema::verifyAndRepair(db);
+        if (!db.commit()) {
+            db.rollback();
+            DatabaseMigrateLog::write(QStringLiteral("kept totals not rebuilt: ") + db.lastError().text());
+            return;
+        }
+        if (!found.isEmpty()) {
+            DatabaseMigrateLog::write(QStringLiteral("kept totals disagreed with their rows and were rebuilt: ") +
+                                      found.join(QStringLiteral("; ")));
+        }
+    } catch (const std::exception& e) {
+        db.rollback();
+        DatabaseMigrateLog::write(QStringLiteral("kept totals not verified: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 QString upgradeFailedMessage(const QString& error) {
@@ -221,6 +246,7 @@ DatabaseOpenReport DatabaseService::openVersioned(QSqlDatabase& db, const QStrin
     if (report.outcome != DatabaseOpenReport::Outcome::NewerVersion &&
         report.outcome != DatabaseOpenReport::Outcome::UpgradeFailed) {
         dbStatsAnalyseMissing(db);
+        verifyKeptTotals(db);
     }
     return report;
 }

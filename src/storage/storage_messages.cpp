@@ -5,6 +5,8 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
 
 namespace {
 QString storageTextIn(const char* arabic, const char* english) {
@@ -27,8 +29,23 @@ QString storageReasonFor(const char* what, const QString& error) {
 }
 } // namespace
 
+namespace {
+// Under this much free space SQLite cannot make the files an open needs
+// (the write-ahead log and its index), whatever the engine then says.
+constexpr qint64 kOpenNeedsBytes = 1024 * 1024;
+
+bool folderIsFull(const QString& path) {
+    const QStorageInfo volume(QFileInfo(path).absolutePath());
+    return volume.isValid() && volume.isReady() && volume.bytesAvailable() >= 0 &&
+           volume.bytesAvailable() < kOpenNeedsBytes;
+}
+} // namespace
+
 QString StorageMessages::databaseOpenFailed(const QString& path, const QString& error) {
-    storageReasonFor("opening failed:", error);
+    const QString reason = storageReasonFor("opening failed:", error);
+    if (folderIsFull(path) || reason.contains(diskFull())) {
+        return AppLocalizations::dbOpenDiskFull(QDir::toNativeSeparators(path));
+    }
     return storageTextIn("تعذّر فتح ملف قاعدة البيانات: ", "Could not open the database file: ") +
            QDir::toNativeSeparators(path) +
            storageTextIn("\nتأكد من وجود المجلد ومن أن البرنامج يستطيع الكتابة فيه، ثم أعد تشغيل البرنامج.",

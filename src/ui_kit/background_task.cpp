@@ -1,5 +1,7 @@
 #include "ui_kit/background_task.h"
 
+#include "storage/user_error_text.h"
+
 #include <QDebug>
 #include <QFutureWatcher>
 #include <QMutex>
@@ -77,7 +79,7 @@ BackgroundTask* BackgroundTask::startErased(QObject* owner, const Window& window
         } catch (const std::exception& e) {
             QMutexLocker lock(&shared->mutex);
             shared->threw = true;
-            shared->failure = QString::fromUtf8(e.what());
+            shared->failure = UserErrorText::of(e);
         } catch (...) {
             QMutexLocker lock(&shared->mutex);
             shared->threw = true;

@@ -339,7 +339,7 @@ private Q_SLOTS:
                                    "salesInvoiceItems it WHERE it.invoiceId = i.id)"));
         QCOMPARE(Sql::count(fresh, "SELECT COALESCE(SUM(products), 0) FROM branchProductCounts"),
                  Sql::count(fresh, "SELECT COUNT(*) FROM products"));
-        QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM branchTotals WHERE organizationId = ? AND sales <> 0", {_org}) > 0);
+        QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM branchTotals WHERE organizationId = ? AND salesCents <> 0", {_org}) > 0);
         QCOMPARE(TestAppData::readFile(images() + "/p1.jpg"), QByteArray("photo one"));
         QCOMPARE(TestAppData::readFile(images() + "/nested/p2.png"), QByteArray("photo two"));
         QCOMPARE(TestAppData::readFile(images() + "/local-only.jpg"), QByteArray("stays"));

@@ -6,10 +6,16 @@
 // equal the stamp comparisons the cash book has always made; and the cash
 // screen's reads stay the same work however long the history.
 #include "cash/branch_totals.h"
+#include "cash/cash_book.h"
+#include "cash/cash_service.h"
+#include "cash/expense_input.h"
+#include "cash/expense_service.h"
 #include "cash/ui/cash_screen.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
 #include "home/home_figures_service.h"
+#include "storage/database_migrate_log.h"
+#include "storage/database_service.h"
 #include "storage/schema/branch_totals_schema.h"
 #include "storage/sql.h"
 #include "support/branch_totals_check.h"
@@ -20,6 +26,8 @@
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QtTest>
+#include <cfloat>
+#include <cmath>
 
 namespace {
 const QString kOrg = CatalogTestScope::kOrg;
@@ -172,6 +180,102 @@ private slots:
     }
 
     // A file from before the kept totals: the upgrade sums what it holds.
+    // Random movements and expenses through the services, hostile amounts
+    // among them (refused), and cancels of what was written: after every
+    // step the kept totals equal the sums of their rows to the cent, and
+    // when everything is cancelled again they read exactly nothing.
+    void keptTotalsNeverDriftFromTheirRows_data() {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : {5u, 77u, 1234u}) {
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+        }
+    }
+    void keptTotalsNeverDriftFromTheirRows() {
+        QFETCH(quint32, seed);
+        CatalogTestScope scope;
+        QSqlDatabase db = scope.db();
+        QRandomGenerator rng(seed);
+        CashBook& book = scope.service().cash().book();
+        const double hostile[] = {1e308, DBL_MAX, 1e15, 0.005, 1e-9, 5e-324, -3.0, std::nan("")};
+        QStringList expenses;
+        for (int step = 0; step < 120; ++step) {
+            const int op = rng.bounded(6);
+            // Cents that do not add up exactly in binary (0.1 + 0.2).
+            const double amount = op == 5 ? hostile[rng.bounded(8)] : 0.01 * rng.bounded(1, 1000000) + 0.1;
+            if (op <= 1 || op == 5) {
+                CashTransactionInput in;
+                in.transactionType = rng.bounded(2) ? "in" : "out";
+                in.amount = amount;
+                in.description = "m";
+                in.referenceType = "manual";
+                in.referenceId = UuidText::v4();
+                in.transactionDate = QDateTime(QDate(2026, 3, 1 + int(rng.bounded(17))), QTime(9, 0));
+                const QString refusal = CatalogTestScope::refusal([&] { book.addCashTransaction(in); });
+                QCOMPARE(refusal == "<no refusal>", op != 5);
+            } else if (op == 2) {
+                ExpenseInput e;
+                e.title = "Rent";
+                e.amount = amount;
+                e.recordCash = rng.bounded(2) == 0;
+                expenses << scope.service().cash().addExpense(e);
+            } else if (op == 3) {
+                const auto rows = book.listManualCashTransactions("all");
+                if (!rows.empty()) {
+                    QVERIFY(book.cancelManualCashTransactionById(rows[rng.bounded(int(rows.size()))].value("id").toString()));
+                }
+            } else if (!expenses.isEmpty()) {
+                QVERIFY(scope.service().cash().expenses().cancelExpenseWithCashById(
+                    expenses.takeAt(rng.bounded(int(expenses.size())))));
+            }
+            const QString where = QStringLiteral("seed %1 step %2").arg(seed).arg(step);
+            QVERIFY2(BranchTotalsSchema::disagreements(db).isEmpty(),
+                     qPrintable(where + ": " + BranchTotalsSchema::disagreements(db).join("; ")));
+            QVERIFY2(BranchTotalsCheck::firstDifference(db, 1e-9).isEmpty(),
+                     qPrintable(where + ": " + BranchTotalsCheck::firstDifference(db, 1e-9)));
+        }
+        for (const QVariantMap& r : book.listManualCashTransactions("all", {}, 100000)) {
+            QVERIFY(book.cancelManualCashTransactionById(r.value("id").toString()));
+        }
+        for (const QString& id : expenses) {
+            QVERIFY(scope.service().cash().expenses().cancelExpenseWithCashById(id));
+        }
+        const BranchTotals::AllTime kept = BranchTotals::allTime(db, kOrg, kBranch);
+        QCOMPARE(kept.cashIn, 0.0);
+        QCOMPARE(kept.cashOut, 0.0);
+        QCOMPARE(kept.expenses, 0.0);
+        QCOMPARE(kept.cashMoves, qint64(0));
+        QCOMPARE(book.cashBalance(), 0.0);
+    }
+
+    // At every open the kept totals are compared with their rows; totals
+    // that disagree (a file changed outside the program) are rebuilt, and
+    // the migrate log says so. Totals that agree are left alone.
+    void openRebuildsTotalsThatDisagree() {
+        CatalogTestScope scope;
+        QSqlDatabase db = scope.db();
+        cashRow(db, "in", 40, "2026-03-01T10:00:00.000");
+        cashRow(db, "out", 15.5, "2026-03-02T10:00:00.000");
+        const QString log = DatabaseMigrateLog::path().value_or(QString());
+        QVERIFY(!log.isEmpty());
+        const auto logText = [&] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        DatabaseService::instance().closeDatabase();
+        db = scope.db();
+        QVERIFY(!logText().contains("kept totals"));
+        Sql::exec(db, "UPDATE branchTotals SET cashInCents = cashInCents + 7");
+        Sql::exec(db, "UPDATE branchDailyTotals SET cashOutCents = 0");
+        QCOMPARE(BranchTotalsSchema::disagreements(db).size(), qsizetype(2));
+        DatabaseService::instance().closeDatabase();
+        db = scope.db();
+        QVERIFY(BranchTotalsSchema::disagreements(db).isEmpty());
+        QCOMPARE(BranchTotals::allTime(db, kOrg, kBranch).cashBalance(), 24.5);
+        QCOMPARE(BranchTotals::cashBefore(db, kOrg, kBranch, QDate(2026, 3, 3)).net(), 24.5);
+        QVERIFY2(logText().contains("kept totals disagreed with their rows and were rebuilt: cashInCents"),
+                 qPrintable(logText()));
+    }
+
     void upgradeSumsTheStoredRows() {
         CatalogTestScope scope;
         QSqlDatabase db = scope.db();

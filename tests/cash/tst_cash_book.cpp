@@ -12,14 +12,18 @@
 #include "foundation/uuid_text.h"
 #include "home/home_figures_service.h"
 #include "invoicing/invoicing_service.h"
+#include "l10n/app_localizations.h"
 #include "banking/partner_settlement_input.h"
 #include "partners/partner_service.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
 
+#include <QDirIterator>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtTest>
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -55,9 +59,8 @@ class TestCashBook : public QObject {
         const AppUserSession s = _scope->service().context().requireSession();
         db.transaction();
         try {
-            const auto payload = CashBook::insertCash(db, s, in);
+            CashBook::insertCash(db, s, in);
             db.commit();
-            book().recordOutbox(payload);
         } catch (...) {
             db.rollback();
             throw;
@@ -83,6 +86,17 @@ private slots:
         QTest::newRow("capitals") << "IN" << 5.0 << false;
         QTest::newRow("blanks") << " out" << 5.0 << false;
         QTest::newRow("other type") << "adjust" << 5.0 << false;
+        // What a key held down or a barcode scanned into the amount gives,
+        // and amounts below a cent: none may reach a balance.
+        QTest::newRow("308 nines") << "in" << 1e308 << false;
+        QTest::newRow("largest double") << "out" << DBL_MAX << false;
+        QTest::newRow("a barcode") << "in" << 1e15 << false;
+        QTest::newRow("a cent past the bound") << "in" << 1e12 + 0.01 << false;
+        QTest::newRow("the bound") << "in" << 1e12 << true;
+        QTest::newRow("half a cent") << "in" << 0.005 << false;
+        QTest::newRow("a billionth") << "out" << 1e-9 << false;
+        QTest::newRow("smallest double") << "in" << 5e-324 << false;
+        QTest::newRow("cents") << "in" << 1234.56 << true;
     }
     void writerRefusesWhatBalancesWouldReadDifferently() {
         QFETCH(QString, type);
@@ -92,6 +106,101 @@ private slots:
         QCOMPARE(refusal == "<no refusal>", written);
         QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions"), written ? 1 : 0);
         QCOMPARE(count("SELECT COUNT(*) FROM sync_outbox"), written ? 1 : 0);
+    }
+
+    // A computed sum of cents that misses its cents by the binary error is
+    // stored on its cents; dates and texts stay within the import's bounds.
+    void writerKeepsDatesAndTextsInBounds_data() {
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<int>("descriptionLength");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("today") << QDateTime::currentDateTime() << 20 << true;
+        QTest::newRow("year 1900") << QDateTime(QDate(1900, 1, 1), QTime(0, 0)) << 20 << true;
+        QTest::newRow("year 2100") << QDateTime(QDate(2100, 12, 31), QTime(23, 59)) << 20 << true;
+        QTest::newRow("year 1899") << QDateTime(QDate(1899, 12, 31), QTime(12, 0)) << 20 << false;
+        QTest::newRow("year 275760") << QDateTime(QDate(275760, 9, 13), QTime(0, 0)) << 20 << false;
+        QTest::newRow("year -1") << QDateTime(QDate(-1, 1, 1), QTime(0, 0)) << 20 << false;
+        QTest::newRow("longest description") << QDateTime::currentDateTime() << 1000 << true;
+        QTest::newRow("10 MB description") << QDateTime::currentDateTime() << 10 * 1024 * 1024 << false;
+    }
+    void writerKeepsDatesAndTextsInBounds() {
+        QFETCH(QDateTime, when);
+        QFETCH(int, descriptionLength);
+        QFETCH(bool, written);
+        CashTransactionInput in = cashMove("in", 0.1 + 0.2, "sale", {}, when);
+        in.description = QString(descriptionLength, QLatin1Char('x'));
+        const QString refusal = CatalogTestScope::refusal([&] { write(in); });
+        QCOMPARE(refusal == "<no refusal>", written);
+        QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions"), written ? 1 : 0);
+        if (written) {
+            QSqlDatabase db = _scope->db();
+            QCOMPARE(Sql::scalar(db, "SELECT amount FROM cashTransactions")->toDouble(), 0.3);
+            QVERIFY(book().cashFirstEntryDay().has_value());
+        }
+    }
+
+    // The same bounds hold for a manual movement and an expense, whatever
+    // their form let through; nothing is stored and the balance stays whole.
+    void manualMovementsAndExpensesRefuseHostileValues_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("textLength");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("plain") << 10.5 << 2026 << 10 << true;
+        QTest::newRow("308 nines") << 1e308 << 2026 << 10 << false;
+        QTest::newRow("largest double") << DBL_MAX << 2026 << 10 << false;
+        QTest::newRow("a barcode") << 1e15 << 2026 << 10 << false;
+        QTest::newRow("half a cent") << 0.005 << 2026 << 10 << false;
+        QTest::newRow("smallest double") << 5e-324 << 2026 << 10 << false;
+        QTest::newRow("zero") << 0.0 << 2026 << 10 << false;
+        QTest::newRow("year 275760") << 10.0 << 275760 << 10 << false;
+        QTest::newRow("year -1") << 10.0 << -1 << 10 << false;
+        QTest::newRow("10 MB title") << 10.0 << 2026 << 10 * 1024 * 1024 << false;
+        QTest::newRow("longest title") << 10.0 << 2026 << 200 << true;
+        QTest::newRow("title one past") << 10.0 << 2026 << 201 << false;
+    }
+    void manualMovementsAndExpensesRefuseHostileValues() {
+        QFETCH(double, amount);
+        QFETCH(int, year);
+        QFETCH(int, textLength);
+        QFETCH(bool, stored);
+        const QDateTime when(QDate(year, 3, 5), QTime(10, 0));
+        CashTransactionInput in = cashMove("in", amount, "manual", {}, when);
+        in.description = QString(textLength, QLatin1Char('d'));
+        const QString manual = CatalogTestScope::refusal([&] { book().addCashTransaction(in); });
+        ExpenseInput e;
+        e.title = QString(textLength, QLatin1Char('t'));
+        e.amount = amount;
+        e.expenseDate = when;
+        e.recordCash = true;
+        const QString expense = CatalogTestScope::refusal([&] { _scope->service().cash().addExpense(e); });
+        QCOMPARE(manual == "<no refusal>", stored);
+        QCOMPARE(expense == "<no refusal>", stored);
+        for (const QString& text : {manual, expense}) {
+            QVERIFY2(!text.contains("constraint") && !text.contains("SQL"), qPrintable(text));
+        }
+        QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions"), stored ? 2 : 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM expenses"), stored ? 1 : 0);
+        QVERIFY(std::isfinite(book().cashBalance()));
+        QCOMPARE(book().cashBalance(), 0.0); // a deposit and an expense of one amount
+    }
+
+    // Every cash row of the program is written by the one checking writer:
+    // no other source file inserts into the table itself.
+    void onlyTheCashWriterInsertsRows() {
+        const QString src = QStringLiteral(RUZIDOV_SOURCE_DIR "/src");
+        const QRegularExpression insert(QStringLiteral("INSERT\\s+(OR\\s+\\w+\\s+)?INTO\\s+\"?cashTransactions\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+        QStringList writers;
+        QDirIterator it(src, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            if (insert.match(QString::fromUtf8(file.readAll())).hasMatch()) {
+                writers << QDir(src).relativeFilePath(file.fileName());
+            }
+        }
+        QCOMPARE(writers, QStringList{"cash/ledger/cash_row_writer.cpp"});
     }
 
     // A given id is trimmed and written once; a blank one gets a fresh id.
@@ -132,15 +241,26 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions"), 1);
     }
 
-    // An outbox that cannot be written never undoes the cash row it follows.
-    void outboxFailureKeepsTheRow() {
+    // The outbox row is written in the same transaction as its cash row:
+    // when it cannot be written, neither row stays, and the user reads the
+    // program's sentence.
+    void outboxFailureLeavesNoCashRow() {
         QSqlDatabase db = _scope->db();
-        Sql::exec(db, "ALTER TABLE sync_outbox RENAME TO sync_outbox_aside");
-        book().addCashTransaction(cashMove("in", 40, "manual"));
-        Sql::exec(db, "ALTER TABLE sync_outbox_aside RENAME TO sync_outbox");
-        QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions WHERE amount = 40"), 1);
+        Sql::exec(db, "CREATE TRIGGER refuse_outbox BEFORE INSERT ON sync_outbox BEGIN "
+                      "SELECT RAISE(ABORT, 'disk I/O error'); END");
+        const QString refusal = CatalogTestScope::refusal([&] { book().addCashTransaction(cashMove("in", 40, "manual")); });
+        QVERIFY(refusal != "<no refusal>");
+        QVERIFY2(!refusal.contains("disk I/O error"), qPrintable(refusal));
+        ExpenseInput e;
+        e.title = "Rent";
+        e.amount = 12;
+        e.recordCash = true;
+        QVERIFY(CatalogTestScope::refusal([&] { _scope->service().cash().addExpense(e); }) != "<no refusal>");
+        Sql::exec(db, "DROP TRIGGER refuse_outbox");
+        QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM expenses"), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM sync_outbox"), 0);
-        QCOMPARE(book().cashBalance(), 40.0);
+        QCOMPARE(book().cashBalance(), 0.0);
     }
 
     // Manual movements: the audit rows, edits and cancels only of manual
@@ -161,8 +281,13 @@ private slots:
         const QString saleId = book().cashMovementReport()[0].value("referenceType") == "sale"
                                    ? book().cashMovementReport()[0].value("id").toString()
                                    : book().cashMovementReport()[1].value("id").toString();
+        // Nothing to change answers false; a refusal throws.
         QVERIFY(!book().updateManualCashDescription(saleId, "x"));
-        QVERIFY(!book().updateManualCashDescription(id, "   "));
+        QVERIFY(!book().updateManualCashDescription("no such row", "x"));
+        QCOMPARE(CatalogTestScope::refusal([&] { book().updateManualCashDescription(id, "   "); }),
+                 CashMessages::expenseTitleRequired());
+        QVERIFY(CatalogTestScope::refusal([&] { book().updateManualCashDescription(id, QString(201, 'x')); }) !=
+                "<no refusal>");
         QVERIFY(book().updateManualCashDescription(id, " new "));
         QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions WHERE description = 'new'"), 1);
         QVERIFY(!book().cancelManualCashTransactionById(saleId));
@@ -176,6 +301,25 @@ private slots:
         QCOMPARE(CatalogTestScope::refusal([&] { book().addCashTransaction(cashMove("in", 1)); }),
                  CashMessages::cashManageRefused());
         QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions"), 1);
+    }
+
+    // An engine failure under an edit or a cancel (another copy's write
+    // lock) reaches the caller as the program's sentence, not the engine's.
+    void editAndCancelTranslateEngineFailures() {
+        book().addCashTransaction(cashMove("in", 25, "manual"));
+        const QString id = book().listManualCashTransactions("all")[0].value("id").toString();
+        QSqlDatabase db = _scope->db();
+        Sql::exec(db, "CREATE TRIGGER lock_update BEFORE UPDATE ON cashTransactions BEGIN "
+                      "SELECT RAISE(ABORT, 'database is locked'); END");
+        Sql::exec(db, "CREATE TRIGGER lock_delete BEFORE DELETE ON cashTransactions BEGIN "
+                      "SELECT RAISE(ABORT, 'database is locked'); END");
+        QCOMPARE(CatalogTestScope::refusal([&] { book().updateManualCashDescription(id, "x"); }),
+                 AppLocalizations::dbErrorLocked());
+        QCOMPARE(CatalogTestScope::refusal([&] { book().cancelManualCashTransactionById(id); }),
+                 AppLocalizations::dbErrorLocked());
+        Sql::exec(db, "DROP TRIGGER lock_update");
+        Sql::exec(db, "DROP TRIGGER lock_delete");
+        QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions WHERE description = 'd'"), 1);
     }
 
     void manualListFilters_data() {

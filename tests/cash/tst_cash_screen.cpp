@@ -12,6 +12,7 @@
 #include "foundation/uuid_text.h"
 #include "home/home_figures_service.h"
 #include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
 #include "settings/store_settings_store.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
@@ -87,17 +88,43 @@ private slots:
         QCOMPARE(screen.findChildren<QPushButton*>("cashCancelRow").size(), 1);
     }
 
+    // The form takes any run of digits; what the books cannot hold (308
+    // nines, a barcode scanned into the field, a fraction of a cent) is
+    // refused with the program's sentence in the interface language.
     void movementFormRefusals_data() {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("zero") << "0" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("two points") << "1.2.3" << false;
-        QTest::newRow("valid") << "12.5" << true;
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("message");
+        const QString invalid = QStringLiteral("أدخل مبلغًا صحيحًا أكبر من صفر.");
+        const QString bound = QStringLiteral("المبلغ يجب أن يكون أكبر من صفر، بالقروش الكاملة، ولا يتجاوز 1000000000000.");
+        const QString boundEn = "The amount must be above zero, in whole cents, and at most 1000000000000.";
+        QTest::newRow("zero") << "0" << false << false << invalid;
+        QTest::newRow("empty") << "" << false << false << invalid;
+        QTest::newRow("two points") << "1.2.3" << false << false << invalid;
+        QTest::newRow("valid") << "12.5" << true << false << QString();
+        QTest::newRow("308 nines") << QString(308, QLatin1Char('9')) << false << false << bound;
+        QTest::newRow("308 nines, en") << QString(308, QLatin1Char('9')) << false << true << boundEn;
+        QTest::newRow("a barcode") << "6291041500213" << false << false << bound;
+        QTest::newRow("half a cent, en") << "0.005" << false << true << boundEn;
+        // Another copy holding the write lock: the program's sentence, never
+        // the engine's "database is locked".
+        QTest::newRow("locked book") << "5" << false << false << QStringLiteral("LOCKED");
+        QTest::newRow("locked book, en") << "5" << false << true << QStringLiteral("LOCKED");
     }
     void movementFormRefusals() {
         QFETCH(QString, amount);
         QFETCH(bool, saved);
+        QFETCH(bool, english);
+        QFETCH(QString, message);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        QSqlDatabase db = _scope->db();
+        if (message == "LOCKED") {
+            Sql::exec(db, "CREATE TRIGGER lock_cash BEFORE INSERT ON cashTransactions BEGIN "
+                          "SELECT RAISE(ABORT, 'database is locked Unable to fetch row'); END");
+            message = AppLocalizations::dbErrorLocked();
+        }
         CashScreen screen(_scope->service(), CashScreen::Direction::Withdrawal, nullptr);
         bool stayedOpen = false;
         bool filled = false;
@@ -114,6 +141,12 @@ private slots:
             form->amountField()->setText(amount);
             form->saveButton()->click();
             stayedOpen = form->isVisible();
+            // With RUZIDOV_SCREENSHOT_DIR set, the refused form is saved as a picture.
+            if (const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR"); stayedOpen && !dir.isEmpty()) {
+                QApplication::processEvents();
+                form->window()->grab().save(dir + "/cash_form_" + QString(QTest::currentDataTag()).replace(' ', '_')
+                                                  .replace(',', QString()) + ".png");
+            }
             if (stayedOpen) {
                 form->reject();
             }
@@ -130,9 +163,11 @@ private slots:
                                    "description = 'حركة صندوق' AND amount = 12.5"),
                      1);
         } else {
-            QCOMPARE(SnackBar::lastMessage(), QString("أدخل مبلغًا صحيحًا أكبر من صفر."));
+            QCOMPARE(SnackBar::lastMessage(), message);
         }
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
     }
+
 
     // A deposit saved with no description carries the default text of the
     // interface language.

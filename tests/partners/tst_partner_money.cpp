@@ -122,6 +122,8 @@ private slots:
         QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << true << amountText;
         QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << true << amountText;
         QTest::newRow("absurd") << 1e15 << true << amountText;
+        QTest::newRow("half a cent") << 0.005 << true << amountText;
+        QTest::newRow("smallest double") << 5e-324 << true << amountText;
         QTest::newRow("unknown customer") << 10.0 << false << "العميل غير موجود.";
     }
     void badOpeningBalancesWriteNothing() {

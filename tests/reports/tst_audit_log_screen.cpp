@@ -152,7 +152,8 @@ private slots:
         applyAndWait(screen);
         QCOMPARE(screen.rows().size(), size_t(4));
         QVERIFY(screen.retryButton()->isVisible());
-        QCOMPARE(screen.errorText(), AppLocalizations::auditLoadFailed(QStringLiteral("disk I/O error")));
+        // The program's sentence for the failure, not the engine's words.
+        QCOMPARE(screen.errorText(), AppLocalizations::auditLoadFailed(AppLocalizations::dbErrorDiskIo()));
         QVERIFY(screen.applyButton()->isEnabled());
         fail = false;
         screen.retryButton()->click();

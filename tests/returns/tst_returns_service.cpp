@@ -5,10 +5,13 @@
 // sequences of sales, returns and voids.
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
+#include "foundation/money_rounding.h"
 #include "foundation/ordered_json.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
 #include "invoicing/invoicing_service.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
 #include "posting/posting_ids.h"
 #include "posting/returns/return_posting_kind.h"
 #include "posting/returns/transaction_return_sync_service.h"
@@ -136,7 +139,7 @@ private slots:
         QFETCH(bool, sale);
         QFETCH(QString, refund);
         Shop shop;
-        const QString inv = shop.invoice(sale, "deferred", {line(shop.p1, 3, 10), line(shop.p2, 2, 5)});
+        const QString inv = shop.invoice(sale, "deferred", {line(shop.p1, 3, 10), line(shop.p2, 2, 5.5)});
         const double stockBefore = shop.scope.stockQty(shop.p1);
         const QString partnerKind = sale ? "customer" : "supplier";
         const QString partner = sale ? shop.customer : shop.supplier;
@@ -228,6 +231,66 @@ private slots:
         }
         QCOMPARE(CatalogTestScope::refusal([&] { shop.createReturn(true, target, lines, refund); }), message);
         QCOMPARE(shop.count("SELECT COUNT(*) FROM salesReturns"), qint64(0));
+    }
+
+    // A return is refunded at most at the price its product was sold (bought)
+    // at on the invoice, whoever calls the service; the invoice's discount
+    // then takes its share as it did on the sale. A line's quantity and
+    // price read as the program's sentence, never the posting's words.
+    void refundNeverAboveWhatWasPaid_data() {
+        QTest::addColumn<bool>("sale");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        const QString aboveSale = AppLocalizations::rtnErrSalePriceAboveInvoice();
+        const QString aboveCost = AppLocalizations::rtnErrPurchasePriceAboveInvoice();
+        QTest::newRow("sale at its price") << true << 1.0 << 10.5 << QString();
+        QTest::newRow("sale below its price") << true << 1.0 << 9.0 << QString();
+        QTest::newRow("sale at 1000") << true << 1.0 << 1000.0 << aboveSale;
+        QTest::newRow("sale a cent above") << true << 1.0 << 10.51 << aboveSale;
+        QTest::newRow("purchase at 1000") << false << 1.0 << 1000.0 << aboveCost;
+        QTest::newRow("purchase at its cost") << false << 2.0 << 10.5 << QString();
+        QTest::newRow("no quantity") << true << 0.0 << 10.5 << AppLocalizations::rtnErrInvalidQuantity();
+        QTest::newRow("negative quantity") << true << -1.0 << 10.5 << AppLocalizations::rtnErrInvalidQuantity();
+        QTest::newRow("negative price") << true << 1.0 << -1.0 << AppLocalizations::rtnErrInvalidPrice();
+    }
+    void refundNeverAboveWhatWasPaid() {
+        QFETCH(bool, sale);
+        QFETCH(double, quantity);
+        QFETCH(double, price);
+        QFETCH(QString, message);
+        Shop shop;
+        // 3 x 10.50 + 2 x 5 = 41.50 with 4.15 off (a tenth): paid 37.35.
+        const QString inv = shop.invoice(sale, "cash", {line(shop.p1, 3, 10.5), line(shop.p2, 2, 5)}, 4.15);
+        const double before = shop.cashBox();
+        const QString refusal =
+            CatalogTestScope::refusal([&] { shop.createReturn(sale, inv, {line(shop.p1, quantity, price)}, "cash"); });
+        if (message.isEmpty()) {
+            QCOMPARE(refusal, QString("<no refusal>"));
+            // A tenth off the return as off the invoice.
+            const double refund = std::fabs(shop.cashBox() - before);
+            QCOMPARE(refund, MoneyRounding::round(quantity * price * 0.9, 2));
+            return;
+        }
+        QCOMPARE(refusal, message);
+        QVERIFY(!refusal.contains("Line "));
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM " + shop.table(sale)), qint64(0));
+        QCOMPARE(shop.cashBox(), before);
+    }
+
+    // The texts of the returns read in English in the English interface.
+    void refusalsReadInTheInterfaceLanguage() {
+        Shop shop;
+        const QString inv = shop.invoice(true, "cash");
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        const QString unknown =
+            CatalogTestScope::refusal([&] { shop.createReturn(true, "nope", {line(shop.p1, 1, 10)}, "cash"); });
+        const QString card = CatalogTestScope::refusal([&] { shop.createReturn(true, inv, {line(shop.p1, 1, 10)}, "card"); });
+        const QString above = CatalogTestScope::refusal([&] { shop.createReturn(true, inv, {line(shop.p1, 1, 99)}, "cash"); });
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QCOMPARE(unknown, QString("The original invoice of the return was not found."));
+        QCOMPARE(card, QString("The refund type is not valid."));
+        QCOMPARE(above, QString("The returned item is priced above its price on the original invoice."));
     }
 
     void policies_data() {
@@ -960,11 +1023,13 @@ private slots:
                     if (doc.voided) {
                         continue;
                     }
-                    const QString product = rng.bounded(2) ? shop.p1 : shop.p2;
+                    const bool first = rng.bounded(2) != 0;
+                    const QString product = first ? shop.p1 : shop.p2;
                     const double qty = 0.5 * (1 + rng.bounded(6));
                     const QString before = shop.state();
                     try {
-                        const QString id = shop.createReturn(doc.sale, doc.id, {line(product, qty, 10)},
+                        // At the invoice's price, as the screens copy it.
+                        const QString id = shop.createReturn(doc.sale, doc.id, {line(product, qty, first ? 10 : 4)},
                                                              rng.bounded(2) ? "cash" : "credit");
                         ++made;
                         if (rng.bounded(2)) {

@@ -7,6 +7,7 @@
 #include "storage/database_service.h"
 #include "storage/schema/database_schema.h"
 #include "storage/sql.h"
+#include "storage/storage_messages.h"
 #include "storage/user_error_text.h"
 #include "support/file_size_limit.h"
 #include "support/test_app_data.h"
@@ -37,6 +38,30 @@ private Q_SLOTS:
     void cleanup() {
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
         DatabaseService::instance().resetForTesting();
+    }
+
+    // An open the engine refuses for a full disk says the disk is full (not
+    // that the folder may be missing), in the interface language, without
+    // the engine's words.
+    void openOnAFullDiskSaysSo_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("opening");
+        QTest::newRow("en") << true << "The database could not be opened because the disk that holds the program's "
+                                       "data is full: ";
+        QTest::newRow("ar") << false << QStringLiteral("تعذّر فتح قاعدة البيانات لأن القرص الذي يحفظ فيه البرنامج "
+                                                       "بياناته ممتلئ: ");
+    }
+    void openOnAFullDiskSaysSo() {
+        QFETCH(bool, english);
+        QFETCH(QString, opening);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        const QString path = QDir::tempPath() + "/store/ruzidov.db";
+        const QString shown =
+            StorageMessages::databaseOpenFailed(path, "database or disk is full Unable to open database file");
+        QVERIFY2(shown.startsWith(opening + QDir::toNativeSeparators(path)), qPrintable(shown));
+        QVERIFY(!shown.contains("Unable") && !shown.contains("database or disk"));
+        QVERIFY(!shown.contains(english ? "Make sure the folder exists" : QStringLiteral("تأكد من وجود المجلد")));
     }
 
     // The size limit makes the engine fail a write as it does on a failing

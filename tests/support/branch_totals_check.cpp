@@ -64,12 +64,14 @@ QString BranchTotalsCheck::firstDifference(QSqlDatabase db, double tolerance) {
     const QStringList daily{QStringLiteral("sales"),  QStringLiteral("purchases"), QStringLiteral("expenses"),
                             QStringLiteral("cashIn"), QStringLiteral("cashOut"),   QStringLiteral("cashMoves")};
     add(kept, db,
-        QStringLiteral("SELECT organizationId AS o, branchId AS b, day AS d, sales, purchases, expenses, cashIn, "
-                       "cashOut, cashMoves FROM branchDailyTotals"),
+        QStringLiteral("SELECT organizationId AS o, branchId AS b, day AS d, salesCents / 100.0 AS sales, "
+                       "purchasesCents / 100.0 AS purchases, expensesCents / 100.0 AS expenses, cashInCents / 100.0 "
+                       "AS cashIn, cashOutCents / 100.0 AS cashOut, cashMoves FROM branchDailyTotals"),
         daily, true, false);
     add(kept, db,
-        QStringLiteral("SELECT organizationId AS o, branchId AS b, sales, purchases, expenses, cashIn, cashOut, "
-                       "cashMoves, stockValue FROM branchTotals"),
+        QStringLiteral("SELECT organizationId AS o, branchId AS b, salesCents / 100.0 AS sales, purchasesCents / "
+                       "100.0 AS purchases, expensesCents / 100.0 AS expenses, cashInCents / 100.0 AS cashIn, "
+                       "cashOutCents / 100.0 AS cashOut, cashMoves, stockValue FROM branchTotals"),
         daily + QStringList{QStringLiteral("stockValue")}, false, false);
 
     QStringList keys = fresh.keys() + kept.keys();

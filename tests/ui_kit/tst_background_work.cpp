@@ -4,6 +4,7 @@
 // owner drops it, and a database read runs on a connection of the worker's
 // own, or on the screen's connection when no second one can see the data.
 #include "support/sqlite_fixture.h"
+#include "foundation/service_exception.h"
 #include "ui_kit/background_task.h"
 #include "ui_kit/worker_read.h"
 
@@ -146,19 +147,34 @@ private Q_SLOTS:
             nullptr, {}, [](const BackgroundTask::Control&) { return 1; }, [&](int&) { done = true; }));
     }
 
-    // A work that throws ends in `failed` with its message, never in done.
+    // A work that throws ends in `failed` with the program's sentence for
+    // it (a service's own refusal as it reads, never an engine's words),
+    // never in done.
     void throwingWorkIsTold() {
-        QObject owner;
-        QString failure;
-        bool done = false;
-        BackgroundTask::Ends ends;
-        ends.failed = [&](const QString& message) { failure = message; };
-        BackgroundTask::start<int>(
-            &owner, {}, [](const BackgroundTask::Control&) -> int { throw std::runtime_error("broken"); },
-            [&](int&) { done = true; }, ends);
-        QVERIFY(settled(&owner));
-        QCOMPARE(failure, QStringLiteral("broken"));
-        QVERIFY(!done);
+        for (const bool refusal : {true, false}) {
+            QObject owner;
+            QString failure;
+            bool done = false;
+            BackgroundTask::Ends ends;
+            ends.failed = [&](const QString& message) { failure = message; };
+            BackgroundTask::start<int>(
+                &owner, {},
+                [refusal](const BackgroundTask::Control&) -> int {
+                    if (refusal) {
+                        throw ServiceException(QStringLiteral("broken"));
+                    }
+                    throw std::runtime_error("engine words");
+                },
+                [&](int&) { done = true; }, ends);
+            QVERIFY(settled(&owner));
+            if (refusal) {
+                QCOMPARE(failure, QStringLiteral("broken"));
+            } else {
+                QVERIFY(!failure.isEmpty());
+                QVERIFY(!failure.contains(QStringLiteral("engine")));
+            }
+            QVERIFY(!done);
+        }
     }
 
     // A file is read on a connection of the worker's own; an in-memory

@@ -95,8 +95,7 @@ bool CashMovementPdfPreview::show(QWidget* parent, const CashMovementReportPdf::
                 out.bytes = CashMovementReportPdf::build(input);
             } catch (const std::exception& e) {
                 // The writer's page-limit word is kept so the user reads why.
-                const QString raw = QString::fromUtf8(e.what());
-                out.failure = raw.contains(QLatin1String("TooManyPages")) ? raw : UserErrorText::of(e);
+                out.failure = CashMovementReportPdf::failureText(e);
             } catch (...) {
                 out.failure = QStringLiteral("?");
             }

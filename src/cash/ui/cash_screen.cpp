@@ -10,6 +10,7 @@
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
+#include "foundation/book_limits.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
@@ -524,7 +525,7 @@ void CashScreen::toggleRule(const QString& key) {
     } catch (const std::exception& e) {
         _prefs = previous;
         render();
-        SnackBar::show(this, QString::fromUtf8(e.what()));
+        SnackBar::show(this, UserErrorText::of(e));
     }
 }
 
@@ -550,6 +551,12 @@ bool CashScreen::saveNew(const CashMovementForm::Values& v) {
         SnackBar::show(_form ? static_cast<QWidget*>(_form) : this, L::cashInvalidAmount());
         return false;
     }
+    // A run of digits past the bound or a fraction of a cent is refused here
+    // as the cash book would.
+    if (!BookLimits::positiveCents(amount)) {
+        SnackBar::show(_form ? static_cast<QWidget*>(_form) : this, L::bookAmountOutOfRange());
+        return false;
+    }
     if (!_service.context().permissions().canManageCash()) {
         SnackBar::show(_form ? static_cast<QWidget*>(_form) : this, L::cashManageRefused());
         return false;
@@ -566,7 +573,7 @@ bool CashScreen::saveNew(const CashMovementForm::Values& v) {
     try {
         _service.cash().book().addCashTransaction(in);
     } catch (const std::exception& e) {
-        SnackBar::show(_form ? static_cast<QWidget*>(_form) : this, QString::fromUtf8(e.what()));
+        SnackBar::show(_form ? static_cast<QWidget*>(_form) : this, UserErrorText::of(e));
         return false;
     }
     reload();
@@ -611,7 +618,7 @@ bool CashScreen::saveEdit(const QString& id, const CashMovementForm::Values& v) 
             return false;
         }
     } catch (const std::exception& e) {
-        SnackBar::show(where, QString::fromUtf8(e.what()));
+        SnackBar::show(where, UserErrorText::of(e));
         return false;
     }
     reload();
@@ -653,7 +660,7 @@ void CashScreen::cancelMovement(const QVariantMap& row) {
         reload();
         SnackBar::show(this, done ? L::cashBoxCancelled() : L::cashBoxCancelNotFound());
     } catch (const std::exception& e) {
-        SnackBar::show(this, QString::fromUtf8(e.what()));
+        SnackBar::show(this, UserErrorText::of(e));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "cloud/ui/subscriber_account_screen.h"
 
 #include "cloud/ui/cloud_auth_look.h"
+#include "storage/user_error_text.h"
 
 #include "cloud/subscriber_session_manager.h"
 #include "cloud/ui/sign_in_or_register_panel.h"
@@ -324,7 +325,7 @@ void SubscriberAccountScreen::confirmAndSignOut(std::optional<bool> answer) {
         }
     } catch (const std::exception& e) {
         if (self) {
-            SnackBar::show(this, QString::fromUtf8(e.what()));
+            SnackBar::show(this, UserErrorText::of(e));
         }
     }
     if (self) {

@@ -1,6 +1,7 @@
 #include "cloud/ui/subscriber_cloud_backup_screen.h"
 
 #include "cloud/subscriber_session_manager.h"
+#include "storage/user_error_text.h"
 #include "cloud/ui/cloud_auth_look.h"
 #include "cloud/voucher_api_exception.h"
 #include "cloud/voucher_offline_exception.h"
@@ -163,11 +164,7 @@ QString SubscriberCloudBackupScreen::friendlyError(const std::exception& error) 
     if (const auto* api = dynamic_cast<const VoucherApiException*>(&error)) {
         return L::subscriberBackupError(api->code());
     }
-    QString text = QString::fromUtf8(error.what());
-    if (text.startsWith(QLatin1String("Exception: "))) {
-        text = text.mid(11);
-    }
-    return L::subscriberBackupFailed(text);
+    return L::subscriberBackupFailed(UserErrorText::of(error));
 }
 
 void SubscriberCloudBackupScreen::notice(const QString& text, bool error) {

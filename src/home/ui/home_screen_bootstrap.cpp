@@ -172,7 +172,8 @@ void HomeScreen::syncStartupRegistrationInBackground() {
         try {
             return registration->syncStartWithSystem(enabled);
         } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
+            qWarning().noquote() << "Windows startup Run key sync threw: " + QString::fromUtf8(e.what());
+            return std::nullopt;
         }
     }));
 }

@@ -1,9 +1,11 @@
 #include "posting/payment/payment_posting_stages.h"
 
+#include "cash/ledger/cash_row_writer.h"
 #include "foundation/local_timestamp.h"
 #include "posting/payment/payment_integrity_verifier.h"
 #include "posting/payment/payment_ledger_effect.h"
 #include "posting/post_cash_effect.h"
+#include "posting/post_effect_writer.h"
 #include "posting/posting_context.h"
 #include "posting/posting_stage_steps.h"
 #include "posting/posting_values.h"
@@ -152,18 +154,11 @@ PostingStageResult PaymentAccountingPostingStage::run(PostingContext& context) c
     const MapTransactionHeader& header = context.aggregate().header;
     QSqlDatabase& db = context.transaction();
     const QString* method = context.scratch().get<QString>(kMethod);
-    const QVariant methodValue = method ? QVariant(*method) : QVariant();
     OrderedJson cashList = OrderedJson::array();
     if (cash) {
-        if (!exists(db, QStringLiteral("SELECT id FROM cashTransactions WHERE id = ? LIMIT 1"), {cash->id})) {
-            Sql::run(db,
-                      QStringLiteral("INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, "
-                                     "description, referenceType, referenceId, transactionDate, createdBy, paymentMethod) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {cash->id, header.companyId, header.branchId, cash->transactionType, cash->amount,
-                       cash->description, cash->referenceType, cash->referenceId, cash->transactionDate,
-                       cash->createdBy, methodValue});
-        }
+        CashRowWriter::write(db, PostEffectWriter::cashRowOf(*cash, header.companyId, header.branchId),
+                             CashRowWriter::Outbox::None,
+                             method ? std::optional<QString>(*method) : std::optional<QString>());
         cashList.push_back(cash->toJson());
     }
     if (!exists(db, QStringLiteral("SELECT id FROM partnerLedger WHERE id = ? LIMIT 1"), {ledger->id})) {

@@ -1,6 +1,7 @@
 #include "reports/ui/audit_log_screen.h"
 
 #include "banking/ui/cheques_screen.h"
+#include "storage/user_error_text.h"
 #include "core/audit_log.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
@@ -250,7 +251,7 @@ void AuditLogScreen::runLoad(qint64 ticket, Filter filter) {
     try {
         loaded = _loader(filter);
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        failure = UserErrorText::of(e);
     }
     if (!_loads.isLatest(ticket)) {
         return;

@@ -1,6 +1,7 @@
 #include "reports/ui/query_report_result_screen.h"
 
 #include "l10n/app_localizations.h"
+#include "storage/user_error_text.h"
 #include "printing/report_export_helper.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "reports/query_report_formatters.h"
@@ -215,7 +216,7 @@ void QueryReportResultScreen::exportPdf() {
         pdfOutput()(this, pdf, _spec.title);
     } catch (const std::exception& e) {
         if (self) {
-            SnackBar::show(self, resultText("تعذر الطباعة: ") + QString::fromUtf8(e.what()));
+            SnackBar::show(self, resultText("تعذر الطباعة: ") + UserErrorText::of(e));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "reports/ui/query_reports_dispatcher.h"
 
 #include "banking/ui/cheques_screen.h"
+#include "storage/user_error_text.h"
 #include "cash/ui/capital_screen.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
@@ -112,12 +113,9 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
         return {Kind::Spec, std::move(spec), {}};
     } catch (const QueryReportSpecBuilder::ReportNotice& notice) {
         return {Kind::Notice, std::nullopt, notice.message()};
-    } catch (const ServiceException& e) {
-        qWarning().noquote() << "report" << title << "failed:" << e.message();
-        return {Kind::Failed, std::nullopt, loadFailedText(e.message())};
     } catch (const std::exception& e) {
         qWarning().noquote() << "report" << title << "failed:" << e.what();
-        return {Kind::Failed, std::nullopt, loadFailedText(QString::fromUtf8(e.what()))};
+        return {Kind::Failed, std::nullopt, loadFailedText(UserErrorText::of(e))};
     }
 }
 

@@ -51,11 +51,11 @@ struct QueryReportOutcome {
         Cancelled
     };
     Kind kind = Kind::Cancelled;
-    std::optional<QueryReportSpec> spec;
-    QString message;
+    std::optional<QueryReportSpec> spec{};
+    QString message{};
     // The warehouse picked for the profit screen, whose rows are read
     // on a worker once it is chosen.
-    std::optional<ReportWarehouseScope> warehouse;
+    std::optional<ReportWarehouseScope> warehouse{};
 };
 
 // Turns a report title into its ready view. Every title passes the same

@@ -2,8 +2,14 @@
 
 #include "storage/counted_documents.h"
 #include "storage/schema/schema_columns.h"
+#include "storage/sql.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,21 +24,30 @@ struct Source {
     const char* watched;                                   // the columns an update changes the totals by
 };
 
+// Money is kept as whole cents (INTEGER), each row's amount rounded to its
+// cents as it is added, so the totals are exact sums that no order of adds
+// and takes can make drift from their rows.
+QString cents(const char* amount) { return QStringLiteral("CAST(ROUND((%1) * 100) AS INTEGER)").arg(QLatin1String(amount)); }
+
 const std::vector<Source>& sources() {
+    static const std::string salesCents = cents("COALESCE(R.total, 0)").toStdString();
+    static const std::string expensesCents = cents("COALESCE(R.amount, 0)").toStdString();
+    static const std::string inCents =
+        cents("CASE WHEN R.transactionType = 'in' THEN COALESCE(R.amount, 0) ELSE 0 END").toStdString();
+    static const std::string outCents =
+        cents("CASE WHEN R.transactionType = 'out' THEN COALESCE(R.amount, 0) ELSE 0 END").toStdString();
     static const std::vector<Source> list{
         {"salesInvoices", "invoiceDate",
          CountedDocuments::sale(QStringLiteral("R")),
-         {{"sales", "COALESCE(R.total, 0)"}},
+         {{"salesCents", salesCents.c_str()}},
          "organizationId, branchId, invoiceDate, invoiceStatus, total"},
         {"purchaseInvoices", "invoiceDate", CountedDocuments::purchase(QStringLiteral("R")),
-         {{"purchases", "COALESCE(R.total, 0)"}},
+         {{"purchasesCents", salesCents.c_str()}},
          "organizationId, branchId, invoiceDate, invoiceStatus, total"},
-        {"expenses", "expenseDate", QStringLiteral("1"), {{"expenses", "COALESCE(R.amount, 0)"}},
+        {"expenses", "expenseDate", QStringLiteral("1"), {{"expensesCents", expensesCents.c_str()}},
          "organizationId, branchId, expenseDate, amount"},
         {"cashTransactions", "transactionDate", "R.transactionType IN ('in', 'out')",
-         {{"cashIn", "CASE WHEN R.transactionType = 'in' THEN COALESCE(R.amount, 0) ELSE 0 END"},
-          {"cashOut", "CASE WHEN R.transactionType = 'out' THEN COALESCE(R.amount, 0) ELSE 0 END"},
-          {"cashMoves", "1"}},
+         {{"cashInCents", inCents.c_str()}, {"cashOutCents", outCents.c_str()}, {"cashMoves", "1"}},
          "organizationId, branchId, transactionDate, transactionType, amount"},
         {"products", nullptr, "COALESCE(R.isFrozen, 0) = 0",
          {{"stockValue", "COALESCE(R.stockQty, 0) * COALESCE(R.costPrice, 0)"}},
@@ -110,7 +125,7 @@ void fillInto(QSqlDatabase& db, const Source& s, bool daily) {
 
 void fillBranchTotals(QSqlDatabase& db) {
     for (const Source& s : sources()) {
-        if (!SchemaColumns::hasTable(db, s.table)) {
+        if (!Sql::tableExists(db, QString::fromLatin1(s.table))) {
             continue;
         }
         if (s.dateColumn) {
@@ -124,19 +139,19 @@ void fillBranchTotals(QSqlDatabase& db) {
 void BranchTotalsSchema::create(QSqlDatabase& db) {
     SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS branchDailyTotals ("
                             "organizationId TEXT NOT NULL, branchId TEXT NOT NULL, day TEXT NOT NULL, "
-                            "sales REAL NOT NULL DEFAULT 0, purchases REAL NOT NULL DEFAULT 0, "
-                            "expenses REAL NOT NULL DEFAULT 0, cashIn REAL NOT NULL DEFAULT 0, "
-                            "cashOut REAL NOT NULL DEFAULT 0, cashMoves INTEGER NOT NULL DEFAULT 0, "
+                            "salesCents INTEGER NOT NULL DEFAULT 0, purchasesCents INTEGER NOT NULL DEFAULT 0, "
+                            "expensesCents INTEGER NOT NULL DEFAULT 0, cashInCents INTEGER NOT NULL DEFAULT 0, "
+                            "cashOutCents INTEGER NOT NULL DEFAULT 0, cashMoves INTEGER NOT NULL DEFAULT 0, "
                             "PRIMARY KEY (organizationId, branchId, day)) WITHOUT ROWID");
     SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS branchTotals ("
                             "organizationId TEXT NOT NULL, branchId TEXT NOT NULL, "
-                            "sales REAL NOT NULL DEFAULT 0, purchases REAL NOT NULL DEFAULT 0, "
-                            "expenses REAL NOT NULL DEFAULT 0, cashIn REAL NOT NULL DEFAULT 0, "
-                            "cashOut REAL NOT NULL DEFAULT 0, cashMoves INTEGER NOT NULL DEFAULT 0, "
+                            "salesCents INTEGER NOT NULL DEFAULT 0, purchasesCents INTEGER NOT NULL DEFAULT 0, "
+                            "expensesCents INTEGER NOT NULL DEFAULT 0, cashInCents INTEGER NOT NULL DEFAULT 0, "
+                            "cashOutCents INTEGER NOT NULL DEFAULT 0, cashMoves INTEGER NOT NULL DEFAULT 0, "
                             "stockValue REAL NOT NULL DEFAULT 0, "
                             "PRIMARY KEY (organizationId, branchId)) WITHOUT ROWID");
     for (const Source& s : sources()) {
-        if (!SchemaColumns::hasTable(db, s.table)) {
+        if (!Sql::tableExists(db, QString::fromLatin1(s.table))) {
             continue;
         }
         const QString table = QString::fromLatin1(s.table);
@@ -159,8 +174,75 @@ void BranchTotalsSchema::create(QSqlDatabase& db) {
     rebuild(db);
 }
 
+void BranchTotalsSchema::recreate(QSqlDatabase& db) {
+    for (const Source& s : sources()) {
+        for (const char* event : {"insert", "delete", "update"}) {
+            SchemaColumns::exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(triggerName(s, event)));
+        }
+    }
+    SchemaColumns::exec(db, "DROP TABLE IF EXISTS branchDailyTotals");
+    SchemaColumns::exec(db, "DROP TABLE IF EXISTS branchTotals");
+    create(db);
+}
+
+QStringList BranchTotalsSchema::disagreements(QSqlDatabase& db) {
+    QStringList out;
+    if (!Sql::tableExists(db, QStringLiteral("branchDailyTotals")) || !Sql::tableExists(db, QStringLiteral("branchTotals"))) {
+        return out;
+    }
+    for (const Source& s : sources()) {
+        if (!Sql::tableExists(db, QString::fromLatin1(s.table))) {
+            continue;
+        }
+        const QString table = QString::fromLatin1(s.table);
+        for (const auto& [column, value] : s.adds) {
+            // One sum over the rows against the kept sums; the stock value is
+            // a product of quantities and costs, compared to a part in 1e9.
+            QString sql = QStringLiteral("SELECT (SELECT COALESCE(SUM(%1), 0) FROM %2 WHERE organizationId IS NOT NULL "
+                                         "AND branchId IS NOT NULL AND (%3)) AS fresh, (SELECT COALESCE(SUM(%4), 0) "
+                                         "FROM branchTotals) AS kept")
+                              .arg(named(value, table), table, named(s.counted, table), QLatin1String(column));
+            if (s.dateColumn) {
+                sql += QStringLiteral(", (SELECT COALESCE(SUM(%1), 0) FROM branchDailyTotals) AS daily")
+                           .arg(QLatin1String(column));
+            }
+            QSqlQuery q(db);
+            if (!q.exec(sql) || !q.next()) {
+                out << QStringLiteral("%1: %2").arg(QLatin1String(column), q.lastError().text());
+                continue;
+            }
+            const auto differ = [&](const QVariant& a, const QVariant& b) {
+                if (s.dateColumn) {
+                    return a.toLongLong() != b.toLongLong() || a.toDouble() != b.toDouble();
+                }
+                const double x = a.toDouble();
+                const double y = b.toDouble();
+                return !(std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(x)));
+            };
+            const QVariant fresh = q.value(0);
+            if (differ(fresh, q.value(1))) {
+                out << QStringLiteral("%1: kept %2, rows %3").arg(QLatin1String(column), q.value(1).toString(),
+                                                                   fresh.toString());
+            }
+            if (s.dateColumn && differ(fresh, q.value(2))) {
+                out << QStringLiteral("%1 by day: kept %2, rows %3")
+                           .arg(QLatin1String(column), q.value(2).toString(), fresh.toString());
+            }
+        }
+    }
+    return out;
+}
+
+QStringList BranchTotalsSchema::verifyAndRepair(QSqlDatabase& db) {
+    const QStringList found = disagreements(db);
+    if (!found.isEmpty()) {
+        rebuild(db);
+    }
+    return found;
+}
+
 void BranchTotalsSchema::rebuild(QSqlDatabase& db) {
-    if (!SchemaColumns::hasTable(db, "branchDailyTotals") || !SchemaColumns::hasTable(db, "branchTotals")) {
+    if (!Sql::tableExists(db, QStringLiteral("branchDailyTotals")) || !Sql::tableExists(db, QStringLiteral("branchTotals"))) {
         return; // a file from before the kept totals
     }
     SchemaColumns::exec(db, "DELETE FROM branchDailyTotals");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QStringList>
 
 // The kept totals of every branch: per calendar day the sales, purchases and
 // expenses it booked and the cash that came into and went out of its cash
@@ -11,10 +12,17 @@
 // deletes, imports, data resets). The day of a row is the first ten
 // characters of its stored stamp.
 //
-//   branchDailyTotals(organizationId, branchId, day, sales, purchases,
-//                     expenses, cashIn, cashOut, cashMoves)
-//   branchTotals(organizationId, branchId, sales, purchases, expenses,
-//                cashIn, cashOut, cashMoves, stockValue)
+//   branchDailyTotals(organizationId, branchId, day, salesCents,
+//                     purchasesCents, expensesCents, cashInCents,
+//                     cashOutCents, cashMoves)
+//   branchTotals(organizationId, branchId, salesCents, purchasesCents,
+//                expensesCents, cashInCents, cashOutCents, cashMoves,
+//                stockValue)
+//
+// Money is kept in whole cents (INTEGER): each row adds its amount rounded to
+// its cents, so a total is an exact sum that no sequence of writes, edits
+// and deletes can make drift from its rows. The stock value (quantity times
+// cost) stays a real number.
 //
 // What counts is what the figures have always summed: sales not voided and
 // not quotes, purchases not voided, every expense, cash rows of type exactly
@@ -28,6 +36,16 @@ public:
     // whose rows went in without the triggers (a restore writes its rows
     // before it makes the triggers).
     static void rebuild(QSqlDatabase& db);
+    // Drops the tables and their triggers and makes them anew (a change of
+    // their columns).
+    static void recreate(QSqlDatabase& db);
+    // Each kept total whose sum over all branches differs from the sum over
+    // its rows, as a line for the log; empty when they agree. One statement
+    // per total: cheap enough for every start.
+    static QStringList disagreements(QSqlDatabase& db);
+    // Rebuilds the tables when they disagree with their rows; the lines of
+    // what disagreed (empty when nothing was done).
+    static QStringList verifyAndRepair(QSqlDatabase& db);
     // The tables the triggers keep, for code that copies tables as they are.
     static bool isKeptTable(const QString& table);
 };

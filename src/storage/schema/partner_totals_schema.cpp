@@ -2,6 +2,7 @@
 
 #include "storage/counted_documents.h"
 #include "storage/schema/schema_columns.h"
+#include "storage/sql.h"
 
 #include <QStringList>
 
@@ -173,7 +174,7 @@ QString anyChanged(const QStringList& columns) {
 }
 
 void fillPartnerTotals(QSqlDatabase& db) {
-    if (SchemaColumns::hasTable(db, "partnerLedger")) {
+    if (Sql::tableExists(db, QStringLiteral("partnerLedger"))) {
         SchemaColumns::exec(db, QStringLiteral(
                                     "INSERT INTO partnerTotals (%1, due, debit, credit) SELECT %1, SUM(amountSigned), "
                                     "SUM(CASE WHEN amountSigned > 0 THEN amountSigned ELSE 0 END), SUM(CASE WHEN "
@@ -183,7 +184,7 @@ void fillPartnerTotals(QSqlDatabase& db) {
                                     .arg(kKey));
     }
     for (const InvoiceSource& s : kInvoiceSources) {
-        if (!SchemaColumns::hasTable(db, s.table)) {
+        if (!Sql::tableExists(db, QString::fromLatin1(s.table))) {
             continue;
         }
         SchemaColumns::exec(
@@ -195,7 +196,7 @@ void fillPartnerTotals(QSqlDatabase& db) {
                     .arg(kKey, QLatin1String(s.kind), QLatin1String(s.partnerColumn), QLatin1String(s.table)));
     }
     for (const DeferredSource& d : kDeferredSources) {
-        if (!SchemaColumns::hasTable(db, "partnerLedger") || !SchemaColumns::hasTable(db, d.table) || !SchemaColumns::hasTable(db, d.itemsTable)) {
+        if (!Sql::tableExists(db, QStringLiteral("partnerLedger")) || !Sql::tableExists(db, QString::fromLatin1(d.table)) || !Sql::tableExists(db, QString::fromLatin1(d.itemsTable))) {
             continue;
         }
         const QString items = hasItems(d, QStringLiteral("l.referenceId"));
@@ -226,12 +227,12 @@ void PartnerTotalsSchema::create(QSqlDatabase& db) {
                                       QStringLiteral("REAL NOT NULL DEFAULT 0"));
     SchemaColumns::addColumnIfMissing(db, QStringLiteral("partnerTotals"), QStringLiteral("deferredOpening"),
                                       QStringLiteral("REAL NOT NULL DEFAULT 0"));
-    if (SchemaColumns::hasTable(db, "partnerLedger")) {
+    if (Sql::tableExists(db, QStringLiteral("partnerLedger"))) {
         const QString t = QStringLiteral("partnerLedger");
         const auto share = [&db](const QString& row, int sign) {
             QString body = ledgerShare(row, sign);
             for (const DeferredSource& d : kDeferredSources) {
-                if (SchemaColumns::hasTable(db, d.table) && SchemaColumns::hasTable(db, d.itemsTable)) {
+                if (Sql::tableExists(db, QString::fromLatin1(d.table)) && Sql::tableExists(db, QString::fromLatin1(d.itemsTable))) {
                     body += QLatin1Char(' ') + ledgerSplitShare(d, row, sign);
                 }
             }
@@ -255,7 +256,7 @@ void PartnerTotalsSchema::create(QSqlDatabase& db) {
                 share(QStringLiteral("OLD"), -1) + QLatin1Char(' ') + share(QStringLiteral("NEW"), 1));
     }
     for (const DeferredSource& d : kDeferredSources) {
-        if (!SchemaColumns::hasTable(db, d.table) || !SchemaColumns::hasTable(db, d.itemsTable) || !SchemaColumns::hasTable(db, "partnerLedger")) {
+        if (!Sql::tableExists(db, QString::fromLatin1(d.table)) || !Sql::tableExists(db, QString::fromLatin1(d.itemsTable)) || !Sql::tableExists(db, QStringLiteral("partnerLedger"))) {
             continue;
         }
         const QString table = QString::fromLatin1(d.table);
@@ -291,7 +292,7 @@ void PartnerTotalsSchema::create(QSqlDatabase& db) {
                     QStringLiteral(" AND ") + firstNew + QLatin1Char(';'));
     }
     for (const InvoiceSource& s : kInvoiceSources) {
-        if (!SchemaColumns::hasTable(db, s.table)) {
+        if (!Sql::tableExists(db, QString::fromLatin1(s.table))) {
             continue;
         }
         const QString t = QString::fromLatin1(s.table);
@@ -313,7 +314,7 @@ void PartnerTotalsSchema::create(QSqlDatabase& db) {
 }
 
 void PartnerTotalsSchema::rebuild(QSqlDatabase& db) {
-    if (!SchemaColumns::hasTable(db, "partnerTotals")) {
+    if (!Sql::tableExists(db, QStringLiteral("partnerTotals"))) {
         return; // a file from before the kept figures
     }
     SchemaColumns::exec(db, "DELETE FROM partnerTotals");

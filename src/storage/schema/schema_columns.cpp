@@ -41,10 +41,6 @@ bool SchemaColumns::hasColumn(QSqlDatabase& db, const QString& table, const QStr
     return columns(db, table, cache).contains(column);
 }
 
-bool SchemaColumns::hasTable(QSqlDatabase& db, const char* table) {
-    return !columns(db, QString::fromLatin1(table)).isEmpty();
-}
-
 bool SchemaColumns::addColumnIfMissing(QSqlDatabase& db, const QString& table, const QString& column,
                                        const QString& declaration, Cache* cache) {
     try {

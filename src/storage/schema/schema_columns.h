@@ -15,8 +15,6 @@ public:
     // Column names of table in table order; empty when the table is missing.
     static QStringList columns(QSqlDatabase& db, const QString& table, Cache* cache = nullptr);
     static bool hasColumn(QSqlDatabase& db, const QString& table, const QString& column, Cache* cache = nullptr);
-    // Whether the table exists (it has columns).
-    static bool hasTable(QSqlDatabase& db, const char* table);
 
     // Adds column with declaration when the table exists and lacks it.
     // Returns true when the column was added. When the ALTER fails but the

@@ -756,6 +756,11 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
                                 "branchId, name, id, costPrice, isFrozen)");
         SchemaColumns::exec(db, "ANALYZE idx_products_scope_name_cost");
         break;
+    case 113:
+        // The kept totals hold money as whole cents, so no sequence of rows
+        // and cancels can leave them apart from their rows.
+        BranchTotalsSchema::recreate(db);
+        break;
     case 92:
     case 95:
     case 97:

@@ -143,7 +143,7 @@ void WarehouseSchema::ensureMultiWarehouseTables(QSqlDatabase& db, QHash<QString
         SchemaColumns::addColumnIfMissing(db, QString::fromLatin1(table), QStringLiteral("warehouseId"),
                                           QStringLiteral("TEXT"), cache);
     }
-    if (SchemaColumns::hasTable(db, "stockMovements")) {
+    if (Sql::tableExists(db, QStringLiteral("stockMovements"))) {
         SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_stock_movements_warehouse ON stockMovements(warehouseId)");
     }
 }

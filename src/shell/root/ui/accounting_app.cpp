@@ -1,6 +1,7 @@
 #include "shell/root/ui/accounting_app.h"
 
 #include "shell/ui/app_shutdown.h"
+#include "storage/user_error_text.h"
 #include "ui_kit/shell_fonts.h"
 #include "shell/ui/thank_you_exit_dialog.h"
 #include "l10n/app_locale_state.h"
@@ -120,8 +121,8 @@ void AccountingApp::_onDatabasePrepared() {
             StartupStepTimes::mark(QStringLiteral("cloud account session loaded"));
         }
     } catch (const std::exception& e) {
-        _startupProblem = QString::fromUtf8(e.what());
-        qWarning().noquote() << "_runStartup: " + _startupProblem;
+        qWarning().noquote() << "_runStartup: " << e.what();
+        _startupProblem = UserErrorText::of(e);
         // A failed open skips the rest of the wait.
         _finishStartup();
         return;
