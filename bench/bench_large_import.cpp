@@ -24,6 +24,7 @@
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "support/statement_profile.h"
+#include "support/template_product_workbook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -45,14 +46,8 @@ QString productName(qint64 r) { return QStringLiteral("منتج مستورد %1"
 // row, so 240,000 rows stay under the reader's million cells.
 QString writeWorkbook(qint64 rows) {
     const QString path = g_dir + QStringLiteral("/products%1.xlsx").arg(rows);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    const char* headers[] = {"اسم المنتج", "باركود", "سعر البيع", "سعر التكلفة", "الكمية", "الوحدة"};
-    for (int c = 0; c < 6; ++c) {
-        worksheet_write_string(sheet, 0, lxw_col_t(c), headers[c], nullptr);
-    }
+    TemplateProductWorkbook book(path);
+    lxw_worksheet* sheet = book.sheet();
     for (qint64 r = 0; r < rows; ++r) {
         const QByteArray name = productName(r).toUtf8();
         worksheet_write_string(sheet, lxw_row_t(r + 1), 0, name.constData(), nullptr);
@@ -60,7 +55,6 @@ QString writeWorkbook(qint64 rows) {
         worksheet_write_number(sheet, lxw_row_t(r + 1), 3, 8, nullptr);
         worksheet_write_number(sheet, lxw_row_t(r + 1), 4, double(1 + r % 40), nullptr);
     }
-    workbook_close(book);
     return path;
 }
 

@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
@@ -149,6 +150,38 @@ private slots:
         QCOMPARE(run->result().skipped, 2);
         QCOMPARE(s.count("SELECT COUNT(*) FROM products"), qint64(rows - 1));
         QCOMPARE(s.count("SELECT COUNT(*) FROM openingStocks WHERE openingStatus = 'posted'"), qint64(rows - 2));
+    }
+
+    void aGroupTheDatabaseRefusesIsUndoneAndEndsTheRun() {
+        CatalogTestScope s;
+        const QString path = nextPath();
+        writeProducts(path, 2 * ExcelImportRun::kGroupSize + 7);
+        auto run = planned(s.service(), path);
+        QVERIFY(run->runGroup());
+        QCOMPARE(run->result().imported, ExcelImportRun::kGroupSize);
+        // Another program holds the write lock past the busy wait.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
+        other.setDatabaseName(DatabaseService::instance().databasePath());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(run->runGroup());
+        QVERIFY(run->finished());
+        QVERIFY(!run->runGroup());
+        QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+
+        const ExcelImportResult& r = run->result();
+        QCOMPARE(r.imported, ExcelImportRun::kGroupSize);
+        QCOMPARE(r.skipped, ExcelImportRun::kGroupSize + 7);
+        QCOMPARE(r.errors.size(), 1);
+        QVERIFY2(r.errors[0].startsWith(QStringLiteral("توقف الاستيراد: ")) &&
+                     r.errors[0].endsWith(QStringLiteral(" ما استُورد قبل ذلك محفوظ.")),
+                 qPrintable(r.errors[0]));
+        QVERIFY2(!r.errors[0].contains(QStringLiteral("database is locked")), qPrintable(r.errors[0]));
+        QCOMPARE(s.count("SELECT COUNT(*) FROM products"), qint64(ExcelImportRun::kGroupSize));
+        QCOMPARE(s.count("SELECT COUNT(*) FROM openingStocks"), qint64(ExcelImportRun::kGroupSize));
     }
 
     void aTimeBudgetEndsAGroupEarly() {
