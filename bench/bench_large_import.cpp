@@ -8,9 +8,10 @@
 //
 // Counters: the seconds of each side, their ratio (x_bare, the import's
 // writing against the bare rows; target at most 5), the median milliseconds
-// of the first and of the last ten groups and their ratio (slowdown, target
-// about 1: the rate stays flat as the tables grow), and the reading and
-// planning of the workbook alone.
+// of ten groups at the start, a tenth of the way and at the end, for the
+// import and for the bare rows, with their ratios (slowdown, target about 1:
+// the rate stays flat as the tables grow), and the reading and planning of
+// the workbook alone.
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
@@ -66,8 +67,9 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// The same rows with the bare statements, in groups of the import's size.
-double bareSeconds(qint64 rows) {
+// The same rows with the bare statements, in groups of the import's size;
+// groupMs gets each group's time.
+double bareSeconds(qint64 rows, std::vector<double>& groupMs) {
     QTemporaryDir folder(g_dir + QStringLiteral("/bare-XXXXXX"));
     SeedDatabase store(folder.path());
     AccountingService& service = store.service();
@@ -79,6 +81,8 @@ double bareSeconds(qint64 rows) {
     const QString now = LocalTimestamp::now();
     qint64 groups = 0;
     for (qint64 start = 0; start < rows; start += ExcelImportRun::kGroupSize) {
+        QElapsedTimer one;
+        one.start();
         SqlTransaction tx(db);
         for (qint64 r = start; r < std::min(rows, start + ExcelImportRun::kGroupSize); ++r) {
             const QString id = UuidText::v4();
@@ -99,6 +103,7 @@ double bareSeconds(qint64 rows) {
         }
         tx.commit();
         GrowingWriteStatistics::refreshAfterGroup(db, ++groups);
+        groupMs.push_back(double(one.nsecsElapsed()) / 1e6);
     }
     return double(timer.nsecsElapsed()) / 1e9;
 }
@@ -107,7 +112,8 @@ void BM_LargeProductImport(benchmark::State& state) {
     const qint64 rows = state.range(0);
     const QString path = writeWorkbook(rows);
     for (auto _ : state) {
-        const double bare = bareSeconds(rows);
+        std::vector<double> bareGroupMs;
+        const double bare = bareSeconds(rows, bareGroupMs);
 
         QTemporaryDir folder(g_dir + QStringLiteral("/import-XXXXXX"));
         SeedDatabase store(folder.path());
@@ -149,9 +155,15 @@ void BM_LargeProductImport(benchmark::State& state) {
                          run.result().errors.isEmpty() ? "none" : qPrintable(run.result().errors.first()));
             state.SkipWithError("not every row was imported");
         }
-        const size_t ends = std::min<size_t>(10, groupMs.size());
-        const double first = median(std::vector<double>(groupMs.begin(), groupMs.begin() + ends));
-        const double last = median(std::vector<double>(groupMs.end() - ends, groupMs.end()));
+        // The median of ten groups at the start, a tenth of the way and at the end.
+        const auto medianOfTen = [](const std::vector<double>& v, double at) {
+            const size_t n = std::min<size_t>(10, v.size());
+            const size_t from = std::min(v.size() - n, size_t(at * double(v.size())));
+            return median(std::vector<double>(v.begin() + long(from), v.begin() + long(from + n)));
+        };
+        const double first = medianOfTen(groupMs, 0);
+        const double tenth = medianOfTen(groupMs, 0.1);
+        const double last = medianOfTen(groupMs, 1);
         state.counters["rows"] = double(rows);
         state.counters["read_s"] = readSeconds;
         state.counters["import_s"] = writeSeconds;
@@ -161,6 +173,12 @@ void BM_LargeProductImport(benchmark::State& state) {
         state.counters["first_groups_ms"] = first;
         state.counters["last_groups_ms"] = last;
         state.counters["slowdown"] = first > 0 ? last / first : 0;
+        state.counters["tenth_groups_ms"] = tenth;
+        state.counters["slowdown_after_tenth"] = tenth > 0 ? last / tenth : 0;
+        const double bareFirst = medianOfTen(bareGroupMs, 0);
+        state.counters["bare_first_groups_ms"] = bareFirst;
+        state.counters["bare_last_groups_ms"] = medianOfTen(bareGroupMs, 1);
+        state.counters["bare_slowdown"] = bareFirst > 0 ? medianOfTen(bareGroupMs, 1) / bareFirst : 0;
     }
 }
 BENCHMARK(BM_LargeProductImport)->Arg(100000)->Arg(240000)->Unit(benchmark::kSecond)->Iterations(1);
