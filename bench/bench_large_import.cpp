@@ -4,7 +4,9 @@
 // posted opening stock for each product, audit and outbox rows), in the
 // import's committed groups, beside the bare statements that store the same
 // rows in a second fresh database: the product, its stock row and its stock
-// movement, committed in groups of the same size.
+// movement, committed in groups of the same size. Both run with the
+// program's own connection settings (WAL, synchronous NORMAL, its page
+// cache).
 //
 // Counters: the seconds of each side, their ratio (x_bare, the import's
 // writing against the bare rows; target at most 5), the median milliseconds
@@ -67,12 +69,20 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The seeding tool's folder with the program's page cache (SQLite's
+// default, which the program keeps) in place of the tool's larger one.
+void useProgramPageCache(AccountingService& service) {
+    QSqlDatabase db = service.context().database();
+    Sql::run(db, QStringLiteral("PRAGMA cache_size=-2000"));
+}
+
 // The same rows with the bare statements, in groups of the import's size;
 // groupMs gets each group's time.
 double bareSeconds(qint64 rows, std::vector<double>& groupMs) {
     QTemporaryDir folder(g_dir + QStringLiteral("/bare-XXXXXX"));
     SeedDatabase store(folder.path());
     AccountingService& service = store.service();
+    useProgramPageCache(service);
     const AppUserSession s = service.context().requireSession();
     const QString warehouse = service.inventory().getDefaultWarehouseId();
     QSqlDatabase db = service.context().database();
@@ -117,6 +127,7 @@ void BM_LargeProductImport(benchmark::State& state) {
 
         QTemporaryDir folder(g_dir + QStringLiteral("/import-XXXXXX"));
         SeedDatabase store(folder.path());
+        useProgramPageCache(store.service());
         QElapsedTimer reading;
         reading.start();
         std::vector<ExcelImportItem> items =

@@ -88,7 +88,7 @@ private:
     bool _closed = false;
     std::optional<ExcelImportResult> _lastResult;
     std::unique_ptr<ExcelImportRun> _run;
-    int _sliceBudgetMs = 100;
+    int _sliceBudgetMs = 150;
     std::function<QString()> _openChooser;
     std::function<QString(const QString&)> _saveChooser;
 
