@@ -4,6 +4,7 @@
 // QXmlStreamReader, counting cells, keeping nothing). Counters give the rise
 // of the peak resident size (VmHWM, reset before each run) in MB; the
 // import's target is under 200 MB.
+#include "support/template_product_workbook.h"
 #include "importing/excel_import_plan.h"
 #include "importing/xlsx_workbook_reader.h"
 
@@ -42,14 +43,8 @@ qint64 memoryBenchResetPeak() {
 }
 
 void writeWorkbook(const QString& path) {
-    lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    const char* headers[] = {"اسم المنتج", "باركود", "سعر البيع", "سعر التكلفة", "الكمية", "الوحدة"};
-    for (int c = 0; c < 6; ++c) {
-        worksheet_write_string(sheet, 0, lxw_col_t(c), headers[c], nullptr);
-    }
+    TemplateProductWorkbook book(path);
+    lxw_worksheet* sheet = book.sheet();
     for (int r = 1; r <= kRows; ++r) {
         const QByteArray name = QStringLiteral("Product %1").arg(r).toUtf8();
         const QByteArray code = QString::number(6000000000000LL + r).toUtf8();
@@ -61,7 +56,6 @@ void writeWorkbook(const QString& path) {
         worksheet_write_string(sheet, lxw_row_t(r), 5, "piece", nullptr);
         worksheet_write_number(sheet, lxw_row_t(r), 16383, 1, nullptr); // column XFD
     }
-    workbook_close(book);
 }
 
 void BM_BareStreamingParse(benchmark::State& state) {

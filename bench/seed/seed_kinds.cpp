@@ -14,6 +14,7 @@
 #include "returns/returns_service.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
+#include "storage/growing_write_statistics.h"
 #include "storage/sql_transaction.h"
 
 #include <QSqlDatabase>
@@ -118,20 +119,12 @@ void ensureCatalogBase(SeedRun& run) {
     catalog.listProductUnits(); // the branch's default units
 }
 
-// The planner's statistics, sampled: a seeding run starts on empty tables
-// and keeps its one connection, so without this every plan of the run would
-// be chosen without knowing the sizes.
-void refreshSeedStatistics(QSqlDatabase& db) {
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA analysis_limit=400"));
-    q.exec(QStringLiteral("ANALYZE"));
-}
-
-// After the 1st, 2nd, 4th, 8th, ... committed group of a kind.
+// The planner's statistics, sampled after the 1st, 2nd, 4th, 8th, ...
+// committed group of a kind: a seeding run starts on empty tables and keeps
+// its one connection, so without this every plan of the run would be chosen
+// without knowing the sizes.
 void refreshSeedStatisticsAfterGroup(QSqlDatabase& db, qint64 groupsDone) {
-    if (groupsDone > 0 && (groupsDone & (groupsDone - 1)) == 0) {
-        refreshSeedStatistics(db);
-    }
+    GrowingWriteStatistics::refreshAfterGroup(db, groupsDone);
 }
 
 // Runs make(i) for i in [0, count) in committed groups.

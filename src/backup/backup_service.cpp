@@ -7,6 +7,7 @@
 #include "identity/identity_service.h"
 #include "backup/backup_file_names.h"
 #include "backup/backup_json_writer.h"
+#include "backup/backup_folder_log.h"
 #include "backup/backup_leftover_sweeper.h"
 #include "backup/backup_operation_guard.h"
 #include "backup/backup_table_restorer.h"
@@ -86,8 +87,10 @@ BackupService::BackupPlan BackupService::planBackup(const QString& path) {
 }
 
 void BackupService::writeBackup(QSqlDatabase& db, const BackupPlan& plan, const BackupProgressCallback& progress) {
-    // What an interrupted backup left in this folder goes first.
+    // What an interrupted backup left in this folder goes first; the folder
+    // is noted, so the next start cleans it should this backup be cut off.
     BackupLeftoverSweeper::sweep(QFileInfo(plan.path).absolutePath());
+    BackupFolderLog::remember(QFileInfo(plan.path).absolutePath());
     // Refused before the file is written: a backup never replaces a folder
     // it did not make, nor writes beside the live photos.
     ProductImageStorage::checkBackupTarget(plan.path);

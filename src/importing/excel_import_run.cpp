@@ -8,9 +8,15 @@
 #include "importing/importing_messages.h"
 #include "invoicing/invoicing_service.h"
 #include "partners/partner_service.h"
+#include "storage/growing_write_statistics.h"
+#include "storage/sql_transaction.h"
+#include "storage/storage_messages.h"
 #include "storage/user_error_text.h"
+#include "core/domain_context.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <algorithm>
 
 namespace {
 
@@ -58,10 +64,7 @@ QString importFailureText(const std::exception& e, const QHash<QString, QString>
 ExcelImportRun::ExcelImportRun(AccountingService& service, ExcelImportKind kind, std::vector<ExcelImportItem> items)
     : _service(service), _kind(kind), _items(std::move(items)) {}
 
-bool ExcelImportRun::runNext() {
-    if (finished()) {
-        return false;
-    }
+void ExcelImportRun::runNext() {
     const ExcelImportItem& item = _items[_next++];
     std::visit(Visitor{
                    [this](const ExcelImportSkip&) { ++_result.skipped; },
@@ -75,11 +78,53 @@ bool ExcelImportRun::runNext() {
                    [this](const ExcelInvoiceDraft& d) { writeInvoice(d); },
                },
                item);
+}
+
+bool ExcelImportRun::runGroup(int maxItems, qint64 budgetMs) {
+    if (finished()) {
+        return false;
+    }
+    QSqlDatabase db = _service.context().database();
+    ChangeNotices& notices = _service.context().changes();
+    const size_t start = _next;
+    const ExcelImportResult before = _result;
+    QElapsedTimer clock;
+    clock.start();
+    bool committed = false;
+    notices.hold();
+    try {
+        SqlTransaction group(db);
+        for (int n = 0; !finished() && n < std::max(1, maxItems); ++n) {
+            if (n > 0 && budgetMs >= 0 && clock.elapsed() >= budgetMs) {
+                break;
+            }
+            runNext();
+            if (!GrowingWriteStatistics::inTransaction(db)) {
+                // The database gave the whole transaction up (it rolls back by
+                // itself on a full disk or an I/O error): nothing of the group
+                // is kept, and nothing after it may commit row by row.
+                throw ServiceException(_result.errors.isEmpty() ? StorageMessages::saveFailed()
+                                                                : _result.errors.constLast());
+            }
+        }
+        group.commit();
+        committed = true;
+    } catch (const std::exception& e) {
+        const QString reason = UserErrorText::of(e);
+        _result = before;
+        _result.skipped += int(_items.size() - start);
+        _result.errors << ImportingMessages::groupFailed(reason);
+        _next = _items.size();
+    }
+    notices.release(committed);
+    if (committed) {
+        GrowingWriteStatistics::refreshAfterGroup(db, ++_groups);
+    }
     return true;
 }
 
 void ExcelImportRun::runAll() {
-    while (runNext()) {
+    while (runGroup()) {
     }
 }
 

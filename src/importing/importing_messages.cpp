@@ -1,6 +1,7 @@
 #include "importing/importing_messages.h"
 
 #include "l10n/app_locale_state.h"
+#include "l10n/app_texts.h"
 
 namespace {
 QString importingText(const QString& arabic, const QString& english) {
@@ -21,7 +22,21 @@ QString ImportingMessages::notXlsxWorkbook() {
     return QStringLiteral("الملف ليس مصنف إكسل بصيغة xlsx. احفظه بصيغة xlsx ثم أعد المحاولة.");
 }
 QString ImportingMessages::workbookDamaged() { return QStringLiteral("تعذر قراءة ملف إكسل: الملف تالف أو غير مكتمل."); }
-QString ImportingMessages::workbookTooLarge() { return QStringLiteral("ملف إكسل أكبر من أن يُقرأ."); }
+QString ImportingMessages::workbookTooLarge(WorkbookLimit limit, qint64 value) {
+    switch (limit) {
+    case WorkbookLimit::Rows:
+        return AppTexts::excelImportTooLargeRows(value);
+    case WorkbookLimit::Cells:
+        return AppTexts::excelImportTooLargeCells(value);
+    case WorkbookLimit::UnpackedSize:
+        return AppTexts::excelImportTooLargeUnpacked(value);
+    case WorkbookLimit::Text:
+        return AppTexts::excelImportTooLargeText(value);
+    case WorkbookLimit::SingleText:
+        return AppTexts::excelImportTooLargeSingleText(value);
+    }
+    return AppTexts::excelImportTooLargeCells(value);
+}
 QString ImportingMessages::templateFailed() { return QStringLiteral("تعذر إنشاء ملف القالب."); }
 QString ImportingMessages::rowInvalidAmount(int rowNumber) {
     return QStringLiteral("صف %1: مبلغ غير صالح.").arg(rowNumber);
@@ -32,6 +47,7 @@ QString ImportingMessages::rowInvalidQuantity(int rowNumber) {
 QString ImportingMessages::rowFailed(int rowNumber, const QString& failure) {
     return QStringLiteral("صف %1: ").arg(rowNumber) + failure;
 }
+QString ImportingMessages::groupFailed(const QString& failure) { return AppTexts::excelImportGroupFailed(failure); }
 QString ImportingMessages::invoiceFailed(const QString& label, const QString& failure) {
     return QStringLiteral("فاتورة ") + label + QStringLiteral(": ") + failure;
 }

@@ -12,11 +12,15 @@ public:
     static QString fileMissing();
     static QString notXlsxWorkbook();
     static QString workbookDamaged();
-    static QString workbookTooLarge();
+    // The limit a workbook went past, named in the refusal.
+    enum class WorkbookLimit { Rows, Cells, UnpackedSize, Text, SingleText };
+    static QString workbookTooLarge(WorkbookLimit limit, qint64 value);
     static QString templateFailed();
     static QString rowInvalidAmount(int rowNumber);
     static QString rowInvalidQuantity(int rowNumber);
     static QString rowFailed(int rowNumber, const QString& failure);
+    // A group of records the database refused as a whole; the run ends.
+    static QString groupFailed(const QString& failure);
     static QString invoiceFailed(const QString& label, const QString& failure);
     static QString productCreateFailed(const QString& productName);
     // What a column holds, as the reasons below name it ("name", "qty", …).

@@ -45,7 +45,28 @@ struct ReadBudget {
     qint64 textChars = kMaxTextChars;
 };
 
-[[noreturn]] void refuseTooLarge() { throw ServiceException(ImportingMessages::workbookTooLarge()); }
+using WorkbookLimit = ImportingMessages::WorkbookLimit;
+[[noreturn]] void refuseTooLarge(WorkbookLimit limit) {
+    qint64 value = 0;
+    switch (limit) {
+    case WorkbookLimit::Rows:
+        value = kMaxRows;
+        break;
+    case WorkbookLimit::Cells:
+        value = kMaxCells;
+        break;
+    case WorkbookLimit::UnpackedSize:
+        value = kMaxUnpackedBytes / (1024 * 1024);
+        break;
+    case WorkbookLimit::Text:
+        value = kMaxTextChars / (1024 * 1024);
+        break;
+    case WorkbookLimit::SingleText:
+        value = XlsxZipEntryDevice::kMaxRunBytes / (1024 * 1024);
+        break;
+    }
+    throw ServiceException(ImportingMessages::workbookTooLarge(limit, value));
+}
 [[noreturn]] void refuseDamaged() { throw ServiceException(ImportingMessages::workbookDamaged()); }
 
 // A text as it is kept: cut past the longest cell text, counted against the
@@ -57,7 +78,7 @@ QString keptText(QString text, ReadBudget& budget) {
     }
     budget.textChars -= text.size();
     if (budget.textChars < 0) {
-        refuseTooLarge();
+        refuseTooLarge(WorkbookLimit::Text);
     }
     return text;
 }
@@ -120,7 +141,7 @@ bool readPart(zip_t* zip, const QString& name, ReadBudget& budget, Body&& body) 
     XlsxPartXml xml(&device);
     body(xml);
     if (device.tooLarge()) {
-        refuseTooLarge();
+        refuseTooLarge(device.runTooLong() ? WorkbookLimit::SingleText : WorkbookLimit::UnpackedSize);
     }
     if (device.failed() || xml.reader().hasError()) {
         refuseDamaged();
@@ -291,7 +312,7 @@ std::vector<StyleKind> readCellStyles(zip_t* zip, const QString& part, ReadBudge
                     inCellXfs = true;
                 } else if (inCellXfs && xml.name() == QStringLiteral("xf")) {
                     if (out.size() >= size_t(kMaxCells)) {
-                        refuseTooLarge();
+                        refuseTooLarge(WorkbookLimit::Cells);
                     }
                     const int id = attribute(xml, u"numFmtId").toInt();
                     out.push_back(custom.contains(id) ? custom.value(id) : builtInFormatKind(id));
@@ -516,8 +537,11 @@ void readSheetXml(XlsxSheet& sheet, XlsxPartXml& xml, const QStringList& shared,
         if (!cell) {
             continue;
         }
-        if (row >= kMaxRows || --budget.cells < 0) {
-            refuseTooLarge();
+        if (row >= kMaxRows) {
+            refuseTooLarge(WorkbookLimit::Rows);
+        }
+        if (--budget.cells < 0) {
+            refuseTooLarge(WorkbookLimit::Cells);
         }
         if (int(sheet.rows.size()) <= row) {
             sheet.rows.resize(size_t(row) + 1);

@@ -41,6 +41,7 @@ qint64 XlsxZipEntryDevice::readData(char* data, qint64 maxSize) {
             _run = 0;
         } else if (++_run > kMaxRunBytes) {
             _tooLarge = true;
+            _runTooLong = true;
             return i > 0 ? qint64(i) : -1;
         }
     }

@@ -27,6 +27,9 @@ public:
     bool atEnd() const override { return (_atEnd || _failed || _tooLarge) && QIODevice::bytesAvailable() == 0; }
     bool failed() const { return _failed; }
     bool tooLarge() const { return _tooLarge; }
+    // Whether the limit it stopped at was one text or tag too long (else the
+    // workbook's inflated bytes ran out).
+    bool runTooLong() const { return _runTooLong; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -38,5 +41,6 @@ private:
     qint64 _run = 0;
     bool _failed = false;
     bool _tooLarge = false;
+    bool _runTooLong = false;
     bool _atEnd = false;
 };

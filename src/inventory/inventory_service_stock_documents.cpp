@@ -4,6 +4,8 @@
 #include "inventory/inventory_messages.h"
 #include "storage/database_service.h"
 #include "posting/inventory_adjustment/inventory_adjustment_post_effects.h"
+#include "posting/posting_failure_record.h"
+#include "posting/stock_document/stock_document_kind.h"
 #include "posting/stock_document/stock_document_payloads.h"
 #include "posting/inventory_adjustment/transaction_inventory_adjustment_sync_service.h"
 #include "posting/opening_stock/transaction_opening_stock_sync_service.h"
@@ -79,7 +81,9 @@ QString InventoryService::createInventoryAdjustment(const QString& reason, const
     input.userId = session.userId;
 
     TransactionInventoryAdjustmentSyncService documents(_context.databaseService());
-    const PostingResult result = documents.createInventoryAdjustmentDraftAndPost(input);
+    const PostingResult result = PostingFailureRecord::draftAndPost(
+        _context, StockDocumentKind::inventoryAdjustment().entityType, input.adjustmentId,
+        [&] { return documents.createInventoryAdjustmentDraftAndPost(input); });
     if (!result.success()) {
         throw ServiceException(StockDocumentPayloads::postFailureMessage(result));
     }
@@ -111,7 +115,9 @@ QString InventoryService::createOpeningStock(const QString& productId, double qu
     input.userId = session.userId;
 
     OpeningStockDocumentService documents(_context.databaseService());
-    const PostingResult result = documents.post(input);
+    const PostingResult result = PostingFailureRecord::draftAndPost(
+        _context, StockDocumentKind::openingStock().entityType, input.openingStockId,
+        [&] { return documents.post(input); });
     if (!result.success()) {
         throw ServiceException(StockDocumentPayloads::postFailureMessage(result));
     }

@@ -9,6 +9,7 @@
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_messages.h"
 #include "partners/partner_service.h"
+#include "posting/posting_failure_record.h"
 #include "posting/returns/return_post_db.h"
 #include "posting/returns/return_posting_kind.h"
 #include "posting/returns/transaction_return_sync_service.h"
@@ -197,8 +198,11 @@ QString ReturnsService::createReturn(bool isSale, const std::optional<QString>& 
         input.lines.push_back({UuidText::v4(), line.productId.trimmed(), line.quantity, line.unitPrice});
     }
     TransactionReturnSyncService documents(_context.databaseService());
-    const PostingResult result = isSale ? documents.createSalesReturnDraftAndPost(input)
-                                        : documents.createPurchaseReturnDraftAndPost(input);
+    const PostingResult result =
+        PostingFailureRecord::draftAndPost(_context, ReturnPostingKind::forSale(isSale).entityType, input.returnId, [&] {
+            return isSale ? documents.createSalesReturnDraftAndPost(input)
+                          : documents.createPurchaseReturnDraftAndPost(input);
+        });
     if (!result.success()) {
         throw ServiceException(ReturnsMessages::postingFailed(result));
     }

@@ -118,7 +118,11 @@ private slots:
     void hostileShapesStayWithinMemory_data() {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("refusal"); // "<no refusal>": the workbook reads
-        const QString tooLarge = QStringLiteral("ملف إكسل أكبر من أن يُقرأ.");
+        // The refusal names the limit the file went past.
+        const QString tooLong = QStringLiteral("ملف إكسل أكبر من أن يُقرأ. يُقرأ النص الواحد في الملف حتى 16 ميغابايت.");
+        const QString tooBig = QStringLiteral("ملف إكسل أكبر من أن يُقرأ. يُقرأ الملف حتى 256 ميغابايت بعد فك ضغطه.");
+        const QString tooManyCells = QStringLiteral("ملف إكسل أكبر من أن يُقرأ. يُقرأ من الملف حتى 1000000 خلية.");
+        const QString tooManyRows = QStringLiteral("ملف إكسل أكبر من أن يُقرأ. يُقرأ من كل ورقة حتى 250000 صف.");
         // A name in A and a number in the last column, XFD, on every row.
         QTest::newRow("far-right column on 400 rows")
             << QStringLiteral("one([['p%d' % r] + [None] * 16382 + [1] for r in range(400)])\n")
@@ -130,7 +134,7 @@ private slots:
                               "        yield b' ' * (1 << 20)\n"
                               "    yield b'</sheetData></worksheet>'\n"
                               "save({'worksheets/sheet1.xml': blanks}, [('S', 'worksheets/sheet1.xml')])\n")
-            << tooLarge;
+            << tooLong;
         QTest::newRow("300 MB of empty cells")
             << QStringLiteral("def cells():\n"
                               "    yield ('<worksheet xmlns=\"%s\"><sheetData><row r=\"1\">' % NS).encode()\n"
@@ -138,7 +142,7 @@ private slots:
                               "        yield b'<c r=\"A1\"/>' * (1 << 17)\n"
                               "    yield b'</row></sheetData></worksheet>'\n"
                               "save({'worksheets/sheet1.xml': cells}, [('S', 'worksheets/sheet1.xml')])\n")
-            << tooLarge;
+            << tooBig;
         QTest::newRow("more cells than a workbook may hold")
             << QStringLiteral("def many():\n"
                               "    yield ('<worksheet xmlns=\"%s\"><sheetData>' % NS).encode()\n"
@@ -146,12 +150,12 @@ private slots:
                               "        yield ('<row r=\"%d\">' % r + '<c><v>1</v></c>' * 10 + '</row>').encode()\n"
                               "    yield b'</sheetData></worksheet>'\n"
                               "save({'worksheets/sheet1.xml': many}, [('S', 'worksheets/sheet1.xml')])\n")
-            << tooLarge;
+            << tooManyCells;
         QTest::newRow("a cell far below the last row read")
             << QStringLiteral("save({'worksheets/sheet1.xml': '<worksheet xmlns=\"%s\"><sheetData><row r=\"900000\">"
                               "<c r=\"A900000\"><v>1</v></c></row></sheetData></worksheet>' % NS}, "
                               "[('S', 'worksheets/sheet1.xml')])\n")
-            << tooLarge;
+            << tooManyRows;
     }
     void hostileShapesStayWithinMemory() {
         QFETCH(QString, body);
@@ -172,6 +176,29 @@ private slots:
             QCOMPARE(ExcelCellReading::cellText(s.rows[399], 16383), QStringLiteral("1"));
             QCOMPARE(ExcelCellReading::cellText(s.rows[399], 16382), QString());
         }
+    }
+
+    void aTooLargeRefusalNamesItsLimitInEnglish_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("rows") << QStringLiteral(
+            "save({'worksheets/sheet1.xml': '<worksheet xmlns=\"%s\"><sheetData><row r=\"250001\">"
+            "<c r=\"A250001\"><v>1</v></c></row></sheetData></worksheet>' % NS}, [('S', 'worksheets/sheet1.xml')])\n")
+                              << QStringLiteral("The Excel file is too large to read. Each sheet is read up to 250000 rows.");
+        QTest::newRow("one text") << QStringLiteral(
+            "save({'worksheets/sheet1.xml': '<worksheet xmlns=\"%s\"><sheetData><row r=\"1\"><c t=\"inlineStr\">"
+            "<is><t>' % NS + 'x' * (17 << 20) + '</t></is></c></row></sheetData></worksheet>'}, "
+            "[('S', 'worksheets/sheet1.xml')])\n")
+                                  << QStringLiteral("The Excel file is too large to read. A single text in the file is read "
+                                                    "up to 16 MB.");
+    }
+    void aTooLargeRefusalNamesItsLimitInEnglish() {
+        QFETCH(QString, body);
+        QFETCH(QString, refusal);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        const QString path = nextPath();
+        writeWorkbook(path, body);
+        QCOMPARE(CatalogTestScope::refusal([&] { XlsxWorkbookReader::readFile(path); }), refusal);
     }
 
     void aSheetPartNamedManyTimesIsReadOnce() {

@@ -20,7 +20,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFutureWatcher>
@@ -404,11 +403,9 @@ void ExcelImportScreen::writeSlice() {
         finishRun(true);
         return;
     }
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        _run->runNext();
-    } while (!_run->finished() && clock.elapsed() < _sliceBudgetMs);
+    // One committed group per slice: a stop between slices keeps every
+    // group written, and no transaction stays open while events run.
+    _run->runGroup(ExcelImportRun::kGroupSize, _sliceBudgetMs);
     if (_run->finished()) {
         finishRun(false);
         return;

@@ -52,8 +52,8 @@ public:
     void setSaveFileChooser(std::function<QString(const QString& suggestedName)> chooser) {
         _saveChooser = std::move(chooser);
     }
-    // How long one slice of writing may take before the window gets the
-    // events again.
+    // How long one slice of writing (one committed group) may take before
+    // the window gets the events again.
     void setSliceBudgetMs(int ms) { _sliceBudgetMs = ms; }
 
     QPushButton* runButton() const { return _runButton; }
@@ -88,7 +88,7 @@ private:
     bool _closed = false;
     std::optional<ExcelImportResult> _lastResult;
     std::unique_ptr<ExcelImportRun> _run;
-    int _sliceBudgetMs = 30;
+    int _sliceBudgetMs = 150;
     std::function<QString()> _openChooser;
     std::function<QString(const QString&)> _saveChooser;
 

@@ -13,6 +13,7 @@
 #include "cloud/subscriber_session_manager.h"
 #include "settings/shell_store_settings.h"
 #include "home/startup_step_times.h"
+#include "shell/startup_leftover_sweep.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -94,7 +95,16 @@ void AccountingApp::_runStartup() {
     StartupStepTimes::mark(QStringLiteral("database open started"));
     // Migrations run on a worker with a connection of its own; the window
     // stays responsive behind the splash.
-    _prepareWatcher.setFuture(QtConcurrent::run([this]() { return _service.databaseService().prepareOnCurrentThread(); }));
+    // What an interrupted run left (unposted drafts, a killed backup's photo
+    // copies) is swept on the same worker before the window writes.
+    _prepareWatcher.setFuture(QtConcurrent::run([this]() {
+        DatabaseService& databaseService = _service.databaseService();
+        const DatabaseOpenReport report = databaseService.prepareOnCurrentThread();
+        if (!report.blocksWork() && report.outcome != DatabaseOpenReport::Outcome::NewerVersion) {
+            StartupLeftoverSweep::run(databaseService);
+        }
+        return report;
+    }));
     QTimer::singleShot(kDatabaseWaitLimitMs, this, [this]() {
         if (!_databaseDone) {
             qWarning() << "ensureLocalDatabaseReady timed out after 90s";
