@@ -1,3 +1,4 @@
 #include "cash/cash_service.h"
 
-CashService::CashService(DomainContext& context) : _context(context), _book(context), _expenses(context, _book) {}
+CashService::CashService(DomainContext& context, BankingService& banking)
+    : _context(context), _book(context), _expenses(context, _book, banking) {}

@@ -6,12 +6,13 @@
 
 #include <QString>
 
+class BankingService;
 class DomainContext;
 
 // The cash box and the expenses of the working branch.
 class CashService {
 public:
-    explicit CashService(DomainContext& context);
+    CashService(DomainContext& context, BankingService& banking);
     CashService(const CashService&) = delete;
     CashService& operator=(const CashService&) = delete;
 
@@ -19,6 +20,9 @@ public:
     // money at once, its cash "out" row, in one transaction (see
     // ExpenseService::addExpense). Returns the expense id.
     QString addExpense(const ExpenseInput& input) { return _expenses.addExpense(input); }
+    // Records an expense with its cash row and its bank, card, wallet or
+    // cheque side in one transaction (see ExpenseService::recordExpense).
+    QString recordExpense(const NewExpense& expense) { return _expenses.recordExpense(expense); }
 
     // The cash book: its one writer, the manual movements and the reads.
     CashBook& book() { return _book; }

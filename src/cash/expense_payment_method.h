@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cash/expense_payment.h"
 #include "settings/store_ui_preferences.h"
 
 #include <QString>
@@ -21,6 +22,9 @@ public:
     // In the order the form offers them.
     static QStringList codes();
     static QString normalize(const QString& code);
+    // The code of an instrument, and the instrument of a code.
+    static QString codeOf(ExpensePayment::Instrument instrument);
+    static ExpensePayment::Instrument instrumentOf(const QString& code);
     // "نقدي", "بنك", "بطاقة", "محفظة", "شيك" in both languages.
     static QString label(const QString& code);
     // "cash", "bank" (bank account and card), "wallet", "check".

@@ -17,6 +17,8 @@ public:
     static QString banking() { return QStringLiteral("banking"); }
     static QString invoices() { return QStringLiteral("invoices"); }
     static QString returns() { return QStringLiteral("returns"); }
+    // The store settings file was written.
+    static QString settings() { return QStringLiteral("settings"); }
     static QString allData() { return QStringLiteral("all"); }
 
     void notify(const QString& area) { emit changed(area); }

@@ -11,7 +11,8 @@
 #include "reports/reports_service.h"
 #include "returns/returns_service.h"
 #include "settings/store_settings_bundle.h"
-#include "settings/store_settings_store.h"
+#include "core/domain_context.h"
+#include "settings/held_store_settings.h"
 
 #include <QHash>
 #include <algorithm>
@@ -69,7 +70,7 @@ OrderedJson ReportSnapshotBuilder::build() const {
 
     std::optional<QString> storeName;
     try {
-        const QString name = StoreSettingsStore().loadStoreDisplayName().trimmed();
+        const QString name = _service.context().storeSettings().storeDisplayName().trimmed();
         if (!name.isEmpty() && name != StoreSettingsBundle::kPlaceholderStoreName) {
             storeName = name;
         }

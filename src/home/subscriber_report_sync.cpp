@@ -5,7 +5,9 @@
 #include "home/report_snapshot_builder.h"
 #include "net/http_exchange.h"
 #include "net/http_response_text.h"
-#include "settings/store_settings_store.h"
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "settings/held_store_settings.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -34,13 +36,8 @@ void SubscriberReportSync::resetForTesting() {
     gTimeoutMs = kTimeoutMs;
 }
 
-qint64 SubscriberReportSync::intervalSecondsFromPrefs() {
-    try {
-        const StoreUiPreferences prefs = StoreSettingsStore().loadStoreUiPreferences();
-        return std::clamp<qint64>(prefs.subscriberReportSyncMinutes(), 1, 60) * 60;
-    } catch (const std::exception&) {
-        return 300;
-    }
+qint64 SubscriberReportSync::intervalSecondsFromPrefs(const StoreUiPreferences& prefs) {
+    return std::clamp<qint64>(prefs.subscriberReportSyncMinutes(), 1, 60) * 60;
 }
 
 QString SubscriberReportSync::snapshotAddress(const QString& base) {
@@ -70,14 +67,16 @@ void SubscriberReportSync::pushIfDue(AccountingService& service, HomeFiguresServ
     if (!manager || !manager->session() || RemoteSignupConfig::apiBaseUrl().trimmed().isEmpty() || gUploading) {
         return;
     }
+    qint64 interval = 300;
     try {
-        if (!StoreSettingsStore().loadStoreUiPreferences().subscriberReportSyncEnabled()) {
+        const StoreUiPreferences prefs = service.context().storeSettings().preferences();
+        if (!prefs.subscriberReportSyncEnabled()) {
             return;
         }
+        interval = intervalSecondsFromPrefs(prefs);
     } catch (const std::exception&) {
-        // Unreadable preferences: automatic upload counts as on.
+        // Unreadable preferences: automatic upload counts as on, every five minutes.
     }
-    const qint64 interval = intervalSecondsFromPrefs();
     if (gLastPushAt && gLastPushAt->secsTo(QDateTime::currentDateTime()) < interval) {
         return;
     }

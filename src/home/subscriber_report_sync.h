@@ -8,6 +8,7 @@
 #include <optional>
 
 class AccountingService;
+class StoreUiPreferences;
 class HomeFiguresService;
 class SubscriberSessionManager;
 
@@ -41,7 +42,7 @@ public:
     static std::optional<QDateTime> lastPushAt();
     static bool uploading();
     // subscriberReportSyncMinutes within 1..60, in seconds.
-    static qint64 intervalSecondsFromPrefs();
+    static qint64 intervalSecondsFromPrefs(const StoreUiPreferences& prefs);
     // base with every trailing "/" removed and the snapshot path.
     static QString snapshotAddress(const QString& base);
     // Whether a reply body means the snapshot was taken.

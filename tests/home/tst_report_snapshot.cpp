@@ -301,7 +301,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(JsonText::dumpIndented(json));
         f.close();
-        QCOMPARE(SubscriberReportSync::intervalSecondsFromPrefs(), seconds);
+        QCOMPARE(SubscriberReportSync::intervalSecondsFromPrefs(store.loadStoreUiPreferences()), seconds);
     }
 
     void uploadsNeverOverlap() {
