@@ -4,6 +4,7 @@
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/service_exception.h"
+#include "reports/reports_service.h"
 #include "l10n/app_localizations.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
@@ -311,15 +312,12 @@ void CapitalSnapshotPage::reload() {
     QSqlDatabase db;
     QString refusal;
     try {
-        const AppUserSession session = _service.context().requireSession();
         // The capital figures are a financial report: refused without that right.
-        if (!_service.context().permissions().canViewFinancialReports()) {
-            throw ServiceException(L::reportsFinancialRefused());
-        }
-        request.organizationId = session.organizationId;
-        request.branchId = session.branchId;
+        const ReportsService::ReaderScope scope = _service.reports().readerScope();
+        request.organizationId = scope.organizationId;
+        request.branchId = scope.branchId;
+        request.databasePath = scope.databasePath;
         db = _service.context().database();
-        request.databasePath = db.databaseName();
     } catch (const std::exception& e) {
         refusal = UserErrorText::of(e);
     }

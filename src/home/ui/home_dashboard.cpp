@@ -6,6 +6,7 @@
 #include "banking/ui/cheque_detail_dialog.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
+#include "reports/reports_service.h"
 #include "domain/accounting_service.h"
 #include "home/dashboard_tile_shortcuts.h"
 #include "home/dashboard_tiles.h"
@@ -147,9 +148,10 @@ void HomeDashboard::reload() {
     std::optional<HomeFigures> cached;
     QSqlDatabase db;
     try {
-        const AppUserSession session = _service.context().requireSession();
-        request.organizationId = session.organizationId;
-        request.branchId = session.branchId;
+        const ReportsService::ReaderScope scope = _service.reports().readerScope(ReportsService::ReaderRight::dashboard);
+        request.organizationId = scope.organizationId;
+        request.branchId = scope.branchId;
+        request.databasePath = scope.databasePath;
         request.warehouseId = _service.inventory().getDefaultWarehouseId();
         request.days = _figures->daysOf(period);
         cached = _figures->cachedFigures(period);
@@ -157,7 +159,6 @@ void HomeDashboard::reload() {
         request.lowStockLimit = 16;
         request.lowStockMax = _settings.lowStockThreshold;
         db = _service.context().database();
-        request.databasePath = db.databaseName();
     } catch (const std::exception& e) {
         qWarning().noquote() << "HomeDashboard figures:" << e.what();
         return;
