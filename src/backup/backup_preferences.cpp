@@ -1,9 +1,13 @@
 #include "backup/backup_preferences.h"
 
-#include "settings/store_ui_preferences.h"
+#include "core/domain_context.h"
+#include "settings/held_store_settings.h"
 #include "settings/store_settings_store.h"
+#include "settings/store_ui_preferences.h"
 
-BackupPreferences BackupPreferences::load() { return from(StoreSettingsStore().loadStoreUiPreferences()); }
+BackupPreferences BackupPreferences::load(const DomainContext& context) {
+    return from(context.storeSettings().preferences());
+}
 
 BackupPreferences BackupPreferences::loadFile(const QString& path) {
     return from(StoreSettingsStore(path).loadStoreUiPreferences());

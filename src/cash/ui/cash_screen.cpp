@@ -17,7 +17,7 @@
 #include "home/home_figures_service.h"
 #include "l10n/app_localizations.h"
 #include "partners/ui/partner_module_context.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
@@ -252,7 +252,7 @@ void CashScreen::runLoad(int number) {
                 recent = s.recent;
             }
         }
-        prefs = StoreSettingsStore().loadStoreUiPreferences();
+        prefs = _service.context().storeSettings().preferences();
     } catch (const std::exception& e) {
         error = UserErrorText::of(e);
     }
@@ -518,7 +518,7 @@ void CashScreen::toggleRule(const QString& key) {
         // The stored record is read again and only this switch changes, so a
         // stale copy held by another screen cannot undo it.
         StoreUiPreferences stored;
-        StoreSettingsStore().patchStoreUiPreferences([&](const StoreUiPreferences& p) {
+        _service.context().storeSettings().patchPreferences([&](const StoreUiPreferences& p) {
             stored = flip(p);
             return stored;
         });

@@ -23,7 +23,7 @@
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/app_theme.h"
@@ -117,7 +117,7 @@ HomeMoneyFormat HomeDashboard::money() const {
 
 void HomeDashboard::reloadSettings() {
     try {
-        _settings = StoreSettingsStore().loadSettings().bundle;
+        _settings = _service.context().storeSettings().bundle();
     } catch (const std::exception& e) {
         qWarning().noquote() << "HomeDashboard: reading the store settings failed:" << e.what();
     }
@@ -304,7 +304,7 @@ void HomeDashboard::redrawFigures() {
 
 void HomeDashboard::dismissGreeting() {
     try {
-        StoreSettingsStore().patchStoreUiPreferences(
+        _service.context().storeSettings().patchPreferences(
             [](const StoreUiPreferences& p) { return p.copyWith({.showDashboardGreetingBanner = false}); });
     } catch (const std::exception& e) {
         Q_EMIT notice(UserErrorText::of(e), true);

@@ -14,8 +14,10 @@
 #include "home/ui/home_dashboard.h"
 #include "home/ui/home_module_openers.h"
 #include "l10n/app_localizations.h"
+#include "settings/held_store_settings.h"
 #include "settings/store_settings_store.h"
 #include "storage/user_error_text.h"
+#include "core/domain_context.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -55,13 +57,13 @@ void HomeScreen::installDeskToolOpeners() {
         } else if (key == QLatin1String("clock")) {
             LiveClockDialog::showLiveClockDialog(this);
         } else if (key == QLatin1String("converter")) {
-            const StoreSettingsBundle bundle = StoreSettingsStore().loadSettings().bundle;
+            const StoreSettingsBundle bundle = _service.context().storeSettings().bundle();
             CurrencyConverterDialog::showCurrencyConverterDialog(this, bundle.baseCurrencyCode);
         } else if (key == QLatin1String("calculator")) {
-            const StoreSettingsBundle bundle = StoreSettingsStore().loadSettings().bundle;
+            const StoreSettingsBundle bundle = _service.context().storeSettings().bundle();
             CalculatorDialog::showSimpleCalculatorDialog(this, bundle.taxPercent);
         } else if (key == QLatin1String("notes")) {
-            const QString stored = StoreSettingsStore().loadStoreUiPreferences().quickScratchpadNotes();
+            const QString stored = _service.context().storeSettings().preferences().quickScratchpadNotes();
             const std::optional<QString> result = QuickNotesDialog::showSmartQuickNotesDialog(this, stored);
             if (!self || !result) {
                 return;
@@ -71,7 +73,7 @@ void HomeScreen::installDeskToolOpeners() {
                 text = QuickNotesBoard::decode(text).encode(kHomeNotesLimit);
             }
             try {
-                StoreSettingsStore().patchStoreUiPreferences(
+                _service.context().storeSettings().patchPreferences(
                     [&text](const StoreUiPreferences& p) { return p.copyWith({.quickScratchpadNotes = text}); });
             } catch (const std::exception& e) {
                 // The notes are not kept: say so, never "saved".
