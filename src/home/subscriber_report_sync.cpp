@@ -62,7 +62,7 @@ bool SubscriberReportSync::replyAccepted(const QByteArray& body) {
     return it != json->end() && it->is_boolean() && it->get<bool>();
 }
 
-void SubscriberReportSync::pushIfDue(AccountingService& service, HomeFiguresService& figures,
+void SubscriberReportSync::pushIfDue(AccountingService& service, DashboardFiguresService& figures,
                                      const SubscriberSessionManager* manager) {
     if (!manager || !manager->session() || RemoteSignupConfig::apiBaseUrl().trimmed().isEmpty() || gUploading) {
         return;
@@ -83,7 +83,7 @@ void SubscriberReportSync::pushIfDue(AccountingService& service, HomeFiguresServ
     push(service, figures, tokenOf(manager), [](Outcome) {});
 }
 
-void SubscriberReportSync::pushNow(AccountingService& service, HomeFiguresService& figures,
+void SubscriberReportSync::pushNow(AccountingService& service, DashboardFiguresService& figures,
                                    const SubscriberSessionManager* manager, Done done) {
     if (!manager || !manager->session() || RemoteSignupConfig::apiBaseUrl().trimmed().isEmpty()) {
         done(Outcome::notSignedIn);
@@ -96,7 +96,7 @@ void SubscriberReportSync::pushNow(AccountingService& service, HomeFiguresServic
     push(service, figures, tokenOf(manager), std::move(done));
 }
 
-void SubscriberReportSync::push(AccountingService& service, HomeFiguresService& figures, const QString& token,
+void SubscriberReportSync::push(AccountingService& service, DashboardFiguresService& figures, const QString& token,
                                 Done done) {
     if (token.isEmpty()) {
         done(Outcome::failed);

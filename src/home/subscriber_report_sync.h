@@ -9,7 +9,7 @@
 
 class AccountingService;
 class StoreUiPreferences;
-class HomeFiguresService;
+class DashboardFiguresService;
 class SubscriberSessionManager;
 
 // Sends the report snapshot (ReportSnapshotBuilder) to the account server's
@@ -32,11 +32,11 @@ public:
     using Done = std::function<void(Outcome)>;
     static constexpr int kTimeoutMs = 35000;
 
-    static void pushIfDue(AccountingService& service, HomeFiguresService& figures,
+    static void pushIfDue(AccountingService& service, DashboardFiguresService& figures,
                           const SubscriberSessionManager* manager);
     // done runs on the interface thread once the answer is known (at once
     // when nothing could be sent).
-    static void pushNow(AccountingService& service, HomeFiguresService& figures,
+    static void pushNow(AccountingService& service, DashboardFiguresService& figures,
                         const SubscriberSessionManager* manager, Done done);
 
     static std::optional<QDateTime> lastPushAt();
@@ -52,5 +52,5 @@ public:
     static void resetForTesting();
 
 private:
-    static void push(AccountingService& service, HomeFiguresService& figures, const QString& token, Done done);
+    static void push(AccountingService& service, DashboardFiguresService& figures, const QString& token, Done done);
 };

@@ -9,7 +9,7 @@
 #include "cash/ui/cash_screen.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "storage/schema/branch_totals_schema.h"
 #include "storage/sql.h"
 #include "support/branch_totals_check.h"

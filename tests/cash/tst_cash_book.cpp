@@ -10,7 +10,7 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "invoicing/invoicing_service.h"
 #include "banking/partner_settlement_input.h"
 #include "partners/partner_service.h"
@@ -219,7 +219,7 @@ private slots:
         write(cashMove("in", 50, "manual", {}, at(3, 3)));
         QCOMPARE(book().cashBalanceBefore(day), balance);
         QCOMPARE(book().cashBalance(), 120.0);
-        HomeFiguresService home(_scope->service());
+        DashboardFiguresService home(_scope->service().context(), _scope->service().reports(), _scope->service().inventory());
         QCOMPARE(home.kpiSummary().cashBalance, 120.0);
         QCOMPARE(book().cashFirstEntryDay(), std::optional<QDate>(QDate(2026, 3, 1)));
     }
@@ -277,7 +277,7 @@ private slots:
                          {{"id", "other"}, {"organizationId", kOrg}, {"branchId", "br-2"}, {"transactionType", "in"},
                           {"amount", 999}, {"description", "x"}, {"referenceType", "manual"}, {"referenceId", "r"},
                           {"transactionDate", LocalTimestamp::now()}, {"createdBy", "u"}});
-        HomeFiguresService home(_scope->service());
+        DashboardFiguresService home(_scope->service().context(), _scope->service().reports(), _scope->service().inventory());
         QStringList invoices[2];
         QStringList manual;
         for (int step = 0; step < 40; ++step) {

@@ -307,7 +307,7 @@ void CapitalSnapshotPage::reload() {
     render();
     // The all-time sums are read on a connection of the worker's own, so the
     // page shows its progress while a large store is summed up.
-    HomeReloadReader::Request request;
+    DashboardReloadReader::Request request;
     request.lowStockLimit = 0; // the figures only
     QSqlDatabase db;
     QString refusal;
@@ -322,30 +322,30 @@ void CapitalSnapshotPage::reload() {
         refusal = UserErrorText::of(e);
     }
     QPointer<CapitalSnapshotPage> self(this);
-    if (!refusal.isEmpty() || !HomeReloadReader::readableElsewhere(request.databasePath)) {
+    if (!refusal.isEmpty() || !DashboardReloadReader::readableElsewhere(request.databasePath)) {
         QTimer::singleShot(0, this, [self, number, request, db, refusal]() mutable {
             if (!self) {
                 return;
             }
-            HomeReloadReader::Result read;
+            DashboardReloadReader::Result read;
             if (refusal.isEmpty()) {
-                read = HomeReloadReader::readOn(db, request);
+                read = DashboardReloadReader::readOn(db, request);
             }
             self->finishLoad(number, read, refusal);
         });
         return;
     }
-    auto* watcher = new QFutureWatcher<HomeReloadReader::Result>(this);
-    connect(watcher, &QFutureWatcher<HomeReloadReader::Result>::finished, this, [self, watcher, number] {
+    auto* watcher = new QFutureWatcher<DashboardReloadReader::Result>(this);
+    connect(watcher, &QFutureWatcher<DashboardReloadReader::Result>::finished, this, [self, watcher, number] {
         watcher->deleteLater();
         if (self) {
             self->finishLoad(number, watcher->result(), QString());
         }
     });
-    watcher->setFuture(QtConcurrent::run([request] { return HomeReloadReader::read(request); }));
+    watcher->setFuture(QtConcurrent::run([request] { return DashboardReloadReader::read(request); }));
 }
 
-void CapitalSnapshotPage::finishLoad(int number, const HomeReloadReader::Result& read, const QString& refusal) {
+void CapitalSnapshotPage::finishLoad(int number, const DashboardReloadReader::Result& read, const QString& refusal) {
     QPointer<CapitalSnapshotPage> self(this);
     if (_afterReadHook) {
         _afterReadHook();

@@ -2,7 +2,7 @@
 
 #include "banking/ui/finance_table_pdf.h"
 #include "cash/capital_snapshot.h"
-#include "home/home_reload_reader.h"
+#include "reports/dashboard_reload_reader.h"
 
 #include <QString>
 #include <QWidget>
@@ -65,7 +65,7 @@ private:
     QFrame* card(const QString& objectName);
     QFrame* figureCard(const QString& title, QLabel** value);
     QFrame* insightCard(const QString& title, const QString& note, QLabel** value, QLabel** icon);
-    void finishLoad(int number, const HomeReloadReader::Result& read, const QString& refusal);
+    void finishLoad(int number, const DashboardReloadReader::Result& read, const QString& refusal);
     void render();
     void relayout();
 

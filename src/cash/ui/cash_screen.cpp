@@ -14,7 +14,7 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "l10n/app_localizations.h"
 #include "partners/ui/partner_module_context.h"
 #include "settings/held_store_settings.h"
@@ -239,8 +239,8 @@ void CashScreen::runLoad(int number) {
     StoreUiPreferences prefs = _prefs;
     QString error;
     try {
-        HomeFiguresService home(_service);
-        const HomeFigures figures = home.kpiSummary();
+        DashboardFiguresService home(_service.context(), _service.reports(), _service.inventory());
+        const DashboardFigures figures = home.kpiSummary();
         balance = figures.cashBalance;
         net = figures.net();
         for (int i = 0; i < 5; ++i) {

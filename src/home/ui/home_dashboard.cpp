@@ -49,8 +49,10 @@ QColor tileAccent(const QString& key) {
 }
 } // namespace
 
-HomeDashboard::HomeDashboard(AccountingService& service, HomeFiguresService::Clock clock, QWidget* parent)
-    : QWidget(parent), _service(service), _figures(std::make_unique<HomeFiguresService>(service, std::move(clock))) {
+HomeDashboard::HomeDashboard(AccountingService& service, DashboardFiguresService::Clock clock, QWidget* parent)
+    : QWidget(parent), _service(service),
+      _figures(std::make_unique<DashboardFiguresService>(service.context(), service.reports(), service.inventory(),
+                                                         std::move(clock))) {
     setObjectName(QStringLiteral("homeDashboard"));
     _now = _figures->now();
     auto* layout = new QVBoxLayout(this);
@@ -144,8 +146,8 @@ void HomeDashboard::reload() {
     }
     const DashboardKpiPeriod period = _period;
     const quint64 ticket = ++_reloadTicket;
-    HomeReloadReader::Request request;
-    std::optional<HomeFigures> cached;
+    DashboardReloadReader::Request request;
+    std::optional<DashboardFigures> cached;
     QSqlDatabase db;
     try {
         const ReportsService::ReaderScope scope = _service.reports().readerScope(ReportsService::ReaderRight::dashboard);
@@ -163,21 +165,21 @@ void HomeDashboard::reload() {
         qWarning().noquote() << "HomeDashboard figures:" << e.what();
         return;
     }
-    if (!HomeReloadReader::readableElsewhere(request.databasePath)) {
-        applyReload(ticket, period, cached, HomeReloadReader::readOn(db, request));
+    if (!DashboardReloadReader::readableElsewhere(request.databasePath)) {
+        applyReload(ticket, period, cached, DashboardReloadReader::readOn(db, request));
         return;
     }
-    auto* watcher = new QFutureWatcher<HomeReloadReader::Result>(this);
-    connect(watcher, &QFutureWatcher<HomeReloadReader::Result>::finished, this,
+    auto* watcher = new QFutureWatcher<DashboardReloadReader::Result>(this);
+    connect(watcher, &QFutureWatcher<DashboardReloadReader::Result>::finished, this,
             [this, watcher, ticket, period, cached]() {
                 watcher->deleteLater();
                 applyReload(ticket, period, cached, watcher->result());
             });
-    watcher->setFuture(QtConcurrent::run([request]() { return HomeReloadReader::read(request); }));
+    watcher->setFuture(QtConcurrent::run([request]() { return DashboardReloadReader::read(request); }));
 }
 
-void HomeDashboard::applyReload(quint64 ticket, DashboardKpiPeriod period, std::optional<HomeFigures> cached,
-                                const HomeReloadReader::Result& read) {
+void HomeDashboard::applyReload(quint64 ticket, DashboardKpiPeriod period, std::optional<DashboardFigures> cached,
+                                const DashboardReloadReader::Result& read) {
     if (ticket != _reloadTicket || !_service.context().session()) {
         return; // a newer reload is on its way, or the session ended
     }
@@ -187,7 +189,7 @@ void HomeDashboard::applyReload(quint64 ticket, DashboardKpiPeriod period, std::
     if (!cached && !read.figures) {
         return; // a failed figures query leaves everything as it was
     }
-    const HomeFigures figures = cached ? *cached : *read.figures;
+    const DashboardFigures figures = cached ? *cached : *read.figures;
     if (!cached) {
         try {
             _figures->storeFigures(period, figures);
