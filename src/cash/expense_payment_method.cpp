@@ -88,6 +88,21 @@ bool ExpensePaymentMethod::recordsCash(const QString& code, const StoreUiPrefere
     return true;
 }
 
+StoreUiPreferences ExpensePaymentMethod::withCashRuleSwitched(const QString& code, const StoreUiPreferences& p) {
+    const QString c = normalize(code);
+    StoreUiPreferences::Changes ch;
+    if (c == bankAccount) {
+        ch.postBankAccountPaymentsToCashBox = !p.postBankAccountPaymentsToCashBox();
+    } else if (c == card) {
+        ch.postBankPaymentsToCashBox = !p.postBankPaymentsToCashBox();
+    } else if (c == wallet) {
+        ch.postWalletPaymentsToCashBox = !p.postWalletPaymentsToCashBox();
+    } else if (c == check) {
+        ch.postCheckPaymentsToCashBox = !p.postCheckPaymentsToCashBox();
+    }
+    return p.copyWith(ch);
+}
+
 QString ExpensePaymentMethod::composeNotes(const QString& code, bool english, const QString& captureNotes) {
     QString notes = (english ? QStringLiteral("Payment method") : QStringLiteral("طريقة الدفع")) +
                     QStringLiteral(": ") + label(code);

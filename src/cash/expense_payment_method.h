@@ -31,6 +31,9 @@ public:
     static QString paymentType(const QString& code);
     // Cash always; the others by their store rule.
     static bool recordsCash(const QString& code, const StoreUiPreferences& prefs);
+    // The preferences with the rule of the method turned over; cash, whose
+    // rule is always on, leaves them as they are.
+    static StoreUiPreferences withCashRuleSwitched(const QString& code, const StoreUiPreferences& prefs);
 
     // "طريقة الدفع" / "Payment method", ": ", the Arabic label, and " — "
     // with the capture notes when they are not blank.

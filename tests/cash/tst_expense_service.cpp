@@ -215,6 +215,36 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions WHERE referenceId = ?", {id}), 1);
     }
 
+    // Switching a method's cash-box rule turns over that rule alone in the
+    // stored preferences; the next expense of the method follows it. The
+    // cash rule cannot be switched; without the store-settings right
+    // nothing changes.
+    void switchingACashBoxRule() {
+        HeldStoreSettings& settings = _scope->service().context().storeSettings();
+        settings.patchPreferences([](const StoreUiPreferences& p) { return p.copyWith({.returnWindowDays = 7}); });
+        const StoreUiPreferences before = settings.preferences();
+        const StoreUiPreferences after = _scope->service().cash().switchCashBoxRule(ExpensePaymentMethod::wallet);
+        QCOMPARE(after.postWalletPaymentsToCashBox(), !before.postWalletPaymentsToCashBox());
+        QCOMPARE(settings.preferences().postWalletPaymentsToCashBox(), after.postWalletPaymentsToCashBox());
+        QCOMPARE(settings.preferences().postBankPaymentsToCashBox(), before.postBankPaymentsToCashBox());
+        QCOMPARE(settings.preferences().postCheckPaymentsToCashBox(), before.postCheckPaymentsToCashBox());
+        QCOMPARE(settings.preferences().returnWindowDays(), 7);
+        NewExpense e;
+        e.title = QStringLiteral("Fuel");
+        e.amount = 5;
+        e.payment = ExpensePayment::fromAccount(ExpensePayment::Instrument::wallet, _acc.wallet);
+        const QString id = _scope->service().cash().recordExpense(e);
+        QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions WHERE referenceId = ?", {id}),
+                 after.postWalletPaymentsToCashBox() ? 1 : 0);
+        QCOMPARE(_scope->service().cash().switchCashBoxRule(ExpensePaymentMethod::cash), settings.preferences());
+
+        _scope->service().context().setSession(AppUserSession{BankingTestScope::kOrg, BankingTestScope::kBranch,
+                                                              "user-2", "cashier", "cashier"});
+        QVERIFY(BankingTestScope::refusal([&] { _scope->service().cash().switchCashBoxRule(ExpensePaymentMethod::card); }) !=
+                "<no refusal>");
+        QCOMPARE(settings.preferences().postBankPaymentsToCashBox(), before.postBankPaymentsToCashBox());
+    }
+
     void refusalsOfAdd_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<double>("amount");

@@ -2,6 +2,7 @@
 
 #include "cash/cash_book.h"
 #include "cash/cash_service.h"
+#include "cash/expense_payment_method.h"
 #include "banking/ui/finance_movement_detail_dialog.h"
 #include "cash/ui/capital_snapshot_page.h"
 #include "cash/ui/cash_movement_dialog.h"
@@ -498,36 +499,18 @@ void CashScreen::toggleRule(const QString& key) {
         SnackBar::show(this, L::cashBoxRuleRefused());
         return;
     }
-    const auto flip = [key](const StoreUiPreferences& p) {
-        StoreUiPreferences::Changes ch;
-        if (key == QLatin1String("bank")) {
-            ch.postBankAccountPaymentsToCashBox = !p.postBankAccountPaymentsToCashBox();
-        } else if (key == QLatin1String("card")) {
-            ch.postBankPaymentsToCashBox = !p.postBankPaymentsToCashBox();
-        } else if (key == QLatin1String("wallet")) {
-            ch.postWalletPaymentsToCashBox = !p.postWalletPaymentsToCashBox();
-        } else if (key == QLatin1String("check")) {
-            ch.postCheckPaymentsToCashBox = !p.postCheckPaymentsToCashBox();
-        }
-        return p.copyWith(ch);
-    };
+    // The tiles name the bank-account rule "bank".
+    const QString method = key == QLatin1String("bank") ? ExpensePaymentMethod::bankAccount : key;
     const StoreUiPreferences previous = _prefs;
-    _prefs = flip(_prefs);
+    _prefs = ExpensePaymentMethod::withCashRuleSwitched(method, _prefs);
     render();
     try {
-        // The stored record is read again and only this switch changes, so a
-        // stale copy held by another screen cannot undo it.
-        StoreUiPreferences stored;
-        _service.context().storeSettings().patchPreferences([&](const StoreUiPreferences& p) {
-            stored = flip(p);
-            return stored;
-        });
-        _prefs = stored;
+        _prefs = _service.cash().switchCashBoxRule(method);
         render();
     } catch (const std::exception& e) {
         _prefs = previous;
         render();
-        SnackBar::show(this, QString::fromUtf8(e.what()));
+        SnackBar::show(this, UserErrorText::of(e));
     }
 }
 

@@ -449,30 +449,11 @@ void ExpenseScreen::toggleRule(const QString& method) {
         SnackBar::show(this, L::expenseRuleRefused());
         return;
     }
-    const auto flip = [method](const StoreUiPreferences& p) {
-        StoreUiPreferences::Changes ch;
-        if (method == ExpensePaymentMethod::bankAccount) {
-            ch.postBankAccountPaymentsToCashBox = !p.postBankAccountPaymentsToCashBox();
-        } else if (method == ExpensePaymentMethod::card) {
-            ch.postBankPaymentsToCashBox = !p.postBankPaymentsToCashBox();
-        } else if (method == ExpensePaymentMethod::wallet) {
-            ch.postWalletPaymentsToCashBox = !p.postWalletPaymentsToCashBox();
-        } else if (method == ExpensePaymentMethod::check) {
-            ch.postCheckPaymentsToCashBox = !p.postCheckPaymentsToCashBox();
-        }
-        return p.copyWith(ch);
-    };
     const StoreUiPreferences previous = _prefs;
-    _prefs = flip(_prefs);
+    _prefs = ExpensePaymentMethod::withCashRuleSwitched(method, _prefs);
     render();
     try {
-        // The stored record is read again and only this switch changes.
-        StoreUiPreferences stored;
-        _service.context().storeSettings().patchPreferences([&](const StoreUiPreferences& p) {
-            stored = flip(p);
-            return stored;
-        });
-        _prefs = stored;
+        _prefs = _service.cash().switchCashBoxRule(method);
         render();
     } catch (const std::exception& e) {
         _prefs = previous;
