@@ -17,7 +17,9 @@ class ChangeNotices;
 // instead of reading the file each time. What is held is read again after a
 // settings change notice (every write through here sends one), when the
 // file was changed from outside (its stamp moved) and when the
-// application-data folder moved.
+// application-data folder moved. preferences() and storeDisplayName() may be
+// asked from any thread (the store serializes them); the whole file
+// (loaded(), bundle()) and the writes belong to the interface thread.
 class HeldStoreSettings : public QObject {
     Q_OBJECT
 public:
