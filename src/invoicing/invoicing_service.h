@@ -126,6 +126,11 @@ public:
     bool saleInvoiceHasOverpayCredit(const QString& invoiceId);
     std::vector<QVariantMap> salesInvoiceItemsForEdit(const QString& invoiceId);
     std::vector<QVariantMap> purchaseInvoiceItemsForEdit(const QString& invoiceId);
+    // The home's quick search: sales (without voided ones and quotes) or
+    // purchase invoices (without voided ones) whose id contains the text as
+    // typed (its wildcards taken literally), newest first, with the
+    // partner's name; at most limit rows.
+    std::vector<InvoiceListRow> quickSearchInvoices(bool sale, const QString& text, int limit);
     std::vector<InvoiceListRow> listRecentSalesInvoices(int limit);
     std::vector<InvoiceListRow> listRecentPurchaseInvoices(int limit);
     std::vector<InvoiceListRow> listSalesInvoicesForCustomer(const QString& customerId);

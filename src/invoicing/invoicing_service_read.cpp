@@ -11,6 +11,7 @@
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
+#include "storage/sql_like_pattern.h"
 
 #include <QSet>
 #include <map>
@@ -331,4 +332,27 @@ std::vector<InvoiceListRow> InvoicingService::listSalesInvoicesForCustomer(const
 }
 std::vector<InvoiceListRow> InvoicingService::listPurchaseInvoicesForSupplier(const QString& supplierId) {
     return listInvoices(false, supplierId, 500);
+}
+
+std::vector<InvoiceListRow> InvoicingService::quickSearchInvoices(bool sale, const QString& text, int limit) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const QString table = sale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
+    const QString partners = sale ? QStringLiteral("customers") : QStringLiteral("suppliers");
+    const QString partnerColumn = sale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
+    const QString partnerName = sale ? QStringLiteral("customerName") : QStringLiteral("supplierName");
+    const QString statuses = sale ? QStringLiteral("('voided', 'quote')") : QStringLiteral("('voided')");
+    std::vector<InvoiceListRow> out;
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT i.id, i.invoiceNumber, i.total, i.paymentType, i.invoiceDate, i.%3, "
+                                  "p.name AS %5 FROM %1 i LEFT JOIN %2 p ON p.id = i.%3 "
+                                  "WHERE i.organizationId = ? AND i.branchId = ? "
+                                  "AND COALESCE(i.invoiceStatus, 'posted') NOT IN %4 "
+                                  "AND i.id LIKE ? ESCAPE '\\' ORDER BY i.invoiceDate DESC, i.id DESC LIMIT ?")
+                       .arg(table, partners, partnerColumn, statuses, partnerName),
+                   {session.organizationId, session.branchId, SqlLikePattern::contains(text), limit})) {
+        out.push_back(InvoiceListRow::fromMap(r, sale));
+    }
+    return out;
 }

@@ -1,5 +1,6 @@
-// The partner pickers' search: recent partners by their last invoice, or a
-// name and phone search with bound LIKE patterns.
+// The partner pickers' search (recent partners by their last invoice, or a
+// name and phone search) and the home's quick search of customers, with
+// bound LIKE patterns.
 #include "partners/partner_service.h"
 
 #include "core/domain_context.h"
@@ -54,6 +55,27 @@ std::vector<PartnerRow> PartnerService::searchReturnPartners(PartnerKind kind, i
     std::vector<PartnerRow> out;
     out.reserve(rows.size());
     for (const QVariantMap& r : rows) {
+        PartnerRow row;
+        row.id = RowColumns::text(r, QStringLiteral("id"));
+        row.name = RowColumns::text(r, QStringLiteral("name"));
+        row.phone = RowColumns::text(r, QStringLiteral("phone"));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::vector<PartnerRow> PartnerService::quickSearchCustomers(const QString& text, int limit) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const QString pattern = containsPattern(text);
+    std::vector<PartnerRow> out;
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT id, name, phone FROM customers WHERE organizationId = ? AND branchId = ? "
+                                  "AND TRIM(COALESCE(archivedAt, '')) = '' "
+                                  "AND (name LIKE ? ESCAPE '\\' OR COALESCE(phone, '') LIKE ? ESCAPE '\\') "
+                                  "ORDER BY name COLLATE NOCASE LIMIT ?"),
+                   {session.organizationId, session.branchId, pattern, pattern, limit})) {
         PartnerRow row;
         row.id = RowColumns::text(r, QStringLiteral("id"));
         row.name = RowColumns::text(r, QStringLiteral("name"));
