@@ -189,7 +189,9 @@ private:
     void restoreInvoice(bool isSale, const InvoiceDeletionRecord& record);
     void voidInvoice(bool isSale, const QString& invoiceId);
     double openAmount(const QString& invoiceId, bool isSale);
-    std::vector<InvoiceListRow> listInvoices(bool isSale, const std::optional<QString>& partnerId, int limit);
+    // Newest first; with an id fragment, only the invoices whose id contains it.
+    std::vector<InvoiceListRow> listInvoices(bool isSale, const std::optional<QString>& partnerId, int limit,
+                                             const QString& idFragment = {});
     std::vector<QVariantMap> itemsForEdit(const QString& invoiceId, bool isSale);
 
     DomainContext& _context;

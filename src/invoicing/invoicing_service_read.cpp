@@ -251,7 +251,7 @@ std::vector<QVariantMap> InvoicingService::purchaseInvoiceItemsForEdit(const QSt
 }
 
 std::vector<InvoiceListRow> InvoicingService::listInvoices(bool isSale, const std::optional<QString>& partnerId,
-                                                           int limit) {
+                                                           int limit, const QString& idFragment) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     const QString partnerColumn = isSale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
@@ -270,7 +270,12 @@ std::vector<InvoiceListRow> InvoicingService::listInvoices(bool isSale, const st
         sql += QStringLiteral(" AND h.") + partnerColumn + QStringLiteral(" = ?");
         binds << *partnerId;
     }
-    sql += QStringLiteral(" ORDER BY h.invoiceDate DESC, h.invoiceNumber DESC LIMIT ?");
+    if (!idFragment.isEmpty()) {
+        sql += QStringLiteral(" AND h.id LIKE ? ESCAPE '\\' ORDER BY h.invoiceDate DESC, h.id DESC LIMIT ?");
+        binds << SqlLikePattern::contains(idFragment);
+    } else {
+        sql += QStringLiteral(" ORDER BY h.invoiceDate DESC, h.invoiceNumber DESC LIMIT ?");
+    }
     binds << std::max(0, limit);
     std::vector<InvoiceListRow> out;
     for (const QVariantMap& row : Sql::rows(db, sql, binds)) {
@@ -335,24 +340,5 @@ std::vector<InvoiceListRow> InvoicingService::listPurchaseInvoicesForSupplier(co
 }
 
 std::vector<InvoiceListRow> InvoicingService::quickSearchInvoices(bool sale, const QString& text, int limit) {
-    const AppUserSession session = _context.requireSession();
-    QSqlDatabase db = _context.database();
-    const QString table = sale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
-    const QString partners = sale ? QStringLiteral("customers") : QStringLiteral("suppliers");
-    const QString partnerColumn = sale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
-    const QString partnerName = sale ? QStringLiteral("customerName") : QStringLiteral("supplierName");
-    const QString statuses = sale ? QStringLiteral("('voided', 'quote')") : QStringLiteral("('voided')");
-    std::vector<InvoiceListRow> out;
-    for (const QVariantMap& r :
-         Sql::rows(db,
-                   QStringLiteral("SELECT i.id, i.invoiceNumber, i.total, i.paymentType, i.invoiceDate, i.%3, "
-                                  "p.name AS %5 FROM %1 i LEFT JOIN %2 p ON p.id = i.%3 "
-                                  "WHERE i.organizationId = ? AND i.branchId = ? "
-                                  "AND COALESCE(i.invoiceStatus, 'posted') NOT IN %4 "
-                                  "AND i.id LIKE ? ESCAPE '\\' ORDER BY i.invoiceDate DESC, i.id DESC LIMIT ?")
-                       .arg(table, partners, partnerColumn, statuses, partnerName),
-                   {session.organizationId, session.branchId, SqlLikePattern::contains(text), limit})) {
-        out.push_back(InvoiceListRow::fromMap(r, sale));
-    }
-    return out;
+    return text.isEmpty() ? std::vector<InvoiceListRow>{} : listInvoices(sale, std::nullopt, limit, text);
 }
