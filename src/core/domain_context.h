@@ -70,6 +70,8 @@ public:
     // change notice. The settings area defines them; the domain root
     // installs them before any service runs.
     HeldStoreSettings& storeSettings() const { return *_storeSettings; }
+    // For a reader that may outlive the context (a process-wide timer).
+    std::weak_ptr<HeldStoreSettings> storeSettingsHandle() const { return _storeSettings; }
     void setStoreSettings(std::shared_ptr<HeldStoreSettings> settings) { _storeSettings = std::move(settings); }
 
     PermissionGuard& permissions() { return _permissions; }

@@ -185,7 +185,7 @@ private slots:
         QTest::newRow("all") << "all" << "" << 3;
         QTest::newRow("in") << "in" << "" << 2;
         QTest::newRow("out") << "out" << "" << 1;
-        QTest::newRow("capitals find small letters") << "all" << "ABC" << 1;
+        QTest::newRow("capitals find small letters") << "all" << "PQR" << 1; // never in a hex id
         QTest::newRow("quote is plain text") << "all" << "' OR 1=1 --" << 0;
     }
     void manualListFilters() {
@@ -193,7 +193,7 @@ private slots:
         QFETCH(QString, query);
         QFETCH(int, listed);
         CashTransactionInput a = cashMove("in", 1);
-        a.referenceId = "xx-abc-yy";
+        a.referenceId = "xx-pqr-yy";
         book().addCashTransaction(a);
         book().addCashTransaction(cashMove("in", 2));
         book().addCashTransaction(cashMove("out", 3));

@@ -15,7 +15,6 @@
 #include "home/ui/home_module_openers.h"
 #include "l10n/app_localizations.h"
 #include "settings/held_store_settings.h"
-#include "settings/store_settings_store.h"
 #include "storage/user_error_text.h"
 #include "core/domain_context.h"
 
@@ -34,8 +33,12 @@ constexpr int kHomeNotesLimit = 12000;
 void HomeScreen::installDeskToolOpeners() {
     // A reminder pass reads the alert and sound choices and the language
     // from the store settings each time; the alert sound is the desktop's.
-    CalendarAppointmentReminders::instance().setPreferencesSource([]() {
-        const StoreUiPreferences p = StoreSettingsStore().loadStoreUiPreferences();
+    // The reminders outlive this screen: once the settings are gone they
+    // read the defaults.
+    const std::weak_ptr<HeldStoreSettings> settings = _service.context().storeSettingsHandle();
+    CalendarAppointmentReminders::instance().setPreferencesSource([settings]() {
+        const std::shared_ptr<HeldStoreSettings> held = settings.lock();
+        const StoreUiPreferences p = held ? held->preferences() : StoreUiPreferences();
         CalendarAppointmentReminders::Preferences out;
         out.notifyCalendarAppointments = p.notifyCalendarAppointments();
         out.enableSounds = p.enableSounds();
