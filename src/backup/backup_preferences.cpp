@@ -2,15 +2,10 @@
 
 #include "core/domain_context.h"
 #include "settings/held_store_settings.h"
-#include "settings/store_settings_store.h"
 #include "settings/store_ui_preferences.h"
 
 BackupPreferences BackupPreferences::load(const DomainContext& context) {
     return from(context.storeSettings().preferences());
-}
-
-BackupPreferences BackupPreferences::loadFile(const QString& path) {
-    return from(StoreSettingsStore(path).loadStoreUiPreferences());
 }
 
 BackupPreferences BackupPreferences::from(const StoreUiPreferences& prefs) {

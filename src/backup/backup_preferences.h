@@ -19,8 +19,6 @@ struct BackupPreferences {
 
     // From the store settings the program holds.
     static BackupPreferences load(const DomainContext& context);
-    // From a given settings file (tests, other locations).
-    static BackupPreferences loadFile(const QString& path);
     static BackupPreferences from(const StoreUiPreferences& prefs);
     // The upper-case letter when the text is one letter A to Z, else "C".
     static QString sanitizeDriveLetter(const QString& text);
