@@ -20,7 +20,7 @@
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/uuid_text.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "home/ui/home_dashboard.h"
 #include "inventory/browse/product_browse_session.h"
 #include "inventory/inventory_service.h"
@@ -122,9 +122,9 @@ void BM_HomeReload(benchmark::State& state) {
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         QSqlDatabase d = db();
         bare.add(timed([&] {
-            benchmark::DoNotOptimize(HomeFiguresService::readFigures(d, g_session.organizationId, g_session.branchId,
+            benchmark::DoNotOptimize(DashboardFiguresService::readFigures(d, g_session.organizationId, g_session.branchId,
                                                                      std::nullopt));
-            benchmark::DoNotOptimize(HomeFiguresService::readLowStock(d, g_session.organizationId, g_session.branchId,
+            benchmark::DoNotOptimize(DashboardFiguresService::readLowStock(d, g_session.organizationId, g_session.branchId,
                                                                       g_warehouse, 16, 5));
         }));
     }
@@ -142,7 +142,7 @@ void BM_LowStockList(benchmark::State& state) {
     for (auto _ : state) {
         QSqlDatabase d = db();
         const qint64 ns = timed([&] {
-            benchmark::DoNotOptimize(HomeFiguresService::readLowStock(d, g_session.organizationId, g_session.branchId,
+            benchmark::DoNotOptimize(DashboardFiguresService::readLowStock(d, g_session.organizationId, g_session.branchId,
                                                                       g_warehouse, 16, 5));
         });
         program.add(ns);
@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
             std::fputs(profile.report(30).toUtf8().constData(), stderr);
             profile.clear();
             QSqlDatabase d = db();
-            HomeFiguresService::readLowStock(d, g_session.organizationId, g_session.branchId, g_warehouse, 16, 5);
+            DashboardFiguresService::readLowStock(d, g_session.organizationId, g_session.branchId, g_warehouse, 16, 5);
             std::fputs("-- low-stock list\n", stderr);
             std::fputs(profile.report(10).toUtf8().constData(), stderr);
         }

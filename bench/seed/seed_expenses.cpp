@@ -6,14 +6,12 @@
 #include "seed/seed_run.h"
 
 #include "banking/banking_service.h"
-#include "banking/expense_settlement_input.h"
 #include "cash/cash_service.h"
 #include "cash/expense_payment_method.h"
 #include "cash/expense_service.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
-#include "settings/store_settings_store.h"
 #include "storage/sql_transaction.h"
 
 #include <QSqlQuery>
@@ -59,7 +57,6 @@ void SeedKinds::expenses(SeedRun& run, qint64 count) {
     const QString bankId = seedAccount(bank, bank.listBanks(true), 0);
     const QString cardId = seedAccount(bank, bank.listCards(true), 1);
     const QString walletId = seedAccount(bank, bank.listWallets(true), 2);
-    const StoreUiPreferences prefs = StoreSettingsStore().loadStoreUiPreferences();
     const QStringList methods = ExpensePaymentMethod::codes();
     const QDateTime now = LocalTimestamp::currentDateTime();
     const quint32 batch = run.random().generate();
@@ -69,43 +66,29 @@ void SeedKinds::expenses(SeedRun& run, qint64 count) {
         SqlTransaction tx(db);
         for (qint64 i = start; i < end; ++i) {
             const QString method = methods.at(static_cast<qsizetype>(i % methods.size()));
-            ExpenseInput in;
+            NewExpense in;
             in.title = run.pick(kExpenseTitles);
             in.amount = std::round((5 + run.random().bounded(250000) / 100.0) * 100) / 100;
             in.expenseDate = now.addSecs(-qint64(run.random().bounded(730 * 86400)));
-            in.notes = ExpensePaymentMethod::composeNotes(method, false,
-                                                          i % 4 == 0 ? QStringLiteral("فاتورة %1").arg(i) : QString());
-            in.recordCash = ExpensePaymentMethod::recordsCash(method, prefs);
-            in.paymentType = ExpensePaymentMethod::paymentType(method);
-            const QString id = expenses.addExpense(in, [&](const QString& expenseId) {
-                if (method == ExpensePaymentMethod::cash) {
-                    return;
-                }
-                ExpenseSettlementInput s;
-                s.expenseId = expenseId;
-                s.paymentType = in.paymentType;
-                s.amount = in.amount;
-                s.notes = in.notes;
-                s.partnerName = in.title;
-                if (method == ExpensePaymentMethod::bankAccount) {
-                    s.bankId = bankId;
-                } else if (method == ExpensePaymentMethod::card) {
-                    s.cardId = cardId;
-                } else if (method == ExpensePaymentMethod::wallet) {
-                    s.walletId = walletId;
-                } else {
-                    ChequeDraft d;
-                    d.chequeNumber = QStringLiteral("EX-%1-%2").arg(batch).arg(i);
-                    d.drawerName = in.title;
-                    d.bankId = bankId;
-                    d.bankName = QStringLiteral("بنك المصاريف");
-                    d.issueDate = *in.expenseDate;
-                    d.dueDate = in.expenseDate->addDays(30);
-                    d.amount = in.amount;
-                    s.cheque = d;
-                }
-                bank.attachExpenseSettlement(s);
-            });
+            const ExpensePayment::Instrument instrument = ExpensePaymentMethod::instrumentOf(method);
+            const QString captureNotes = i % 4 == 0 ? QStringLiteral("فاتورة %1").arg(i) : QString();
+            if (instrument == ExpensePayment::Instrument::cheque) {
+                ChequeDraft d;
+                d.chequeNumber = QStringLiteral("EX-%1-%2").arg(batch).arg(i);
+                d.drawerName = in.title;
+                d.bankId = bankId;
+                d.bankName = QStringLiteral("بنك المصاريف");
+                d.issueDate = *in.expenseDate;
+                d.dueDate = in.expenseDate->addDays(30);
+                d.amount = in.amount;
+                in.payment = ExpensePayment::byCheque(d);
+            } else if (instrument != ExpensePayment::Instrument::cash) {
+                const QString account = instrument == ExpensePayment::Instrument::bankAccount ? bankId
+                                        : instrument == ExpensePayment::Instrument::card      ? cardId
+                                                                                              : walletId;
+                in.payment = ExpensePayment::fromAccount(instrument, account, std::nullopt, captureNotes);
+            }
+            const QString id = expenses.recordExpense(in);
             if (i % 7 == 3) {
                 expenses.updateExpense(id, in.title + QStringLiteral(" (معدّل)"));
             }

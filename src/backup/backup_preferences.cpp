@@ -1,12 +1,11 @@
 #include "backup/backup_preferences.h"
 
+#include "core/domain_context.h"
+#include "settings/held_store_settings.h"
 #include "settings/store_ui_preferences.h"
-#include "settings/store_settings_store.h"
 
-BackupPreferences BackupPreferences::load() { return from(StoreSettingsStore().loadStoreUiPreferences()); }
-
-BackupPreferences BackupPreferences::loadFile(const QString& path) {
-    return from(StoreSettingsStore(path).loadStoreUiPreferences());
+BackupPreferences BackupPreferences::load(const DomainContext& context) {
+    return from(context.storeSettings().preferences());
 }
 
 BackupPreferences BackupPreferences::from(const StoreUiPreferences& prefs) {

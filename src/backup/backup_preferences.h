@@ -2,10 +2,11 @@
 
 #include <QString>
 
+class DomainContext;
 class StoreUiPreferences;
 
 // The store preferences that the backup flows read, taken from the store
-// preferences record (StoreSettingsStore, the owner of store_settings.json).
+// preferences record (the store settings the domain context holds).
 // Missing or wrongly typed values take their defaults there.
 struct BackupPreferences {
     QString backupFolderPath;                 // may be empty
@@ -16,10 +17,8 @@ struct BackupPreferences {
 
     static constexpr qint64 kMaxReminderDays = 90;
 
-    // From store_settings.json in the application-data folder.
-    static BackupPreferences load();
-    // From a given settings file (tests, other locations).
-    static BackupPreferences loadFile(const QString& path);
+    // From the store settings the program holds.
+    static BackupPreferences load(const DomainContext& context);
     static BackupPreferences from(const StoreUiPreferences& prefs);
     // The upper-case letter when the text is one letter A to Z, else "C".
     static QString sanitizeDriveLetter(const QString& text);

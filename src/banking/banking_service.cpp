@@ -10,7 +10,7 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "settings/store_ui_preferences.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
@@ -45,7 +45,7 @@ const QString kManualAdjust = QStringLiteral("تعديل رصيد يدوي");
 } // namespace
 
 BankingService::BankingService(DomainContext& context)
-    : _context(context), _preferencesLoader([] { return StoreSettingsStore().loadStoreUiPreferences(); }) {}
+    : _context(context), _preferencesLoader([&context] { return context.storeSettings().preferences(); }) {}
 
 void BankingService::setPreferencesLoader(std::function<StoreUiPreferences()> loader) {
     _preferencesLoader = std::move(loader);

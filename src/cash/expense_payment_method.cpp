@@ -7,6 +7,39 @@ QString ExpensePaymentMethod::normalize(const QString& code) {
     return codes().contains(c) ? c : cash;
 }
 
+QString ExpensePaymentMethod::codeOf(ExpensePayment::Instrument instrument) {
+    switch (instrument) {
+    case ExpensePayment::Instrument::bankAccount:
+        return bankAccount;
+    case ExpensePayment::Instrument::card:
+        return card;
+    case ExpensePayment::Instrument::wallet:
+        return wallet;
+    case ExpensePayment::Instrument::cheque:
+        return check;
+    case ExpensePayment::Instrument::cash:
+        break;
+    }
+    return cash;
+}
+
+ExpensePayment::Instrument ExpensePaymentMethod::instrumentOf(const QString& code) {
+    const QString c = normalize(code);
+    if (c == bankAccount) {
+        return ExpensePayment::Instrument::bankAccount;
+    }
+    if (c == card) {
+        return ExpensePayment::Instrument::card;
+    }
+    if (c == wallet) {
+        return ExpensePayment::Instrument::wallet;
+    }
+    if (c == check) {
+        return ExpensePayment::Instrument::cheque;
+    }
+    return ExpensePayment::Instrument::cash;
+}
+
 QString ExpensePaymentMethod::label(const QString& code) {
     const QString c = normalize(code);
     if (c == bankAccount) {
@@ -53,6 +86,21 @@ bool ExpensePaymentMethod::recordsCash(const QString& code, const StoreUiPrefere
         return prefs.postCheckPaymentsToCashBox();
     }
     return true;
+}
+
+StoreUiPreferences ExpensePaymentMethod::withCashRuleSwitched(const QString& code, const StoreUiPreferences& p) {
+    const QString c = normalize(code);
+    StoreUiPreferences::Changes ch;
+    if (c == bankAccount) {
+        ch.postBankAccountPaymentsToCashBox = !p.postBankAccountPaymentsToCashBox();
+    } else if (c == card) {
+        ch.postBankPaymentsToCashBox = !p.postBankPaymentsToCashBox();
+    } else if (c == wallet) {
+        ch.postWalletPaymentsToCashBox = !p.postWalletPaymentsToCashBox();
+    } else if (c == check) {
+        ch.postCheckPaymentsToCashBox = !p.postCheckPaymentsToCashBox();
+    }
+    return p.copyWith(ch);
 }
 
 QString ExpensePaymentMethod::composeNotes(const QString& code, bool english, const QString& captureNotes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cash/expense_payment.h"
 #include "settings/store_ui_preferences.h"
 
 #include <QString>
@@ -21,12 +22,18 @@ public:
     // In the order the form offers them.
     static QStringList codes();
     static QString normalize(const QString& code);
+    // The code of an instrument, and the instrument of a code.
+    static QString codeOf(ExpensePayment::Instrument instrument);
+    static ExpensePayment::Instrument instrumentOf(const QString& code);
     // "نقدي", "بنك", "بطاقة", "محفظة", "شيك" in both languages.
     static QString label(const QString& code);
     // "cash", "bank" (bank account and card), "wallet", "check".
     static QString paymentType(const QString& code);
     // Cash always; the others by their store rule.
     static bool recordsCash(const QString& code, const StoreUiPreferences& prefs);
+    // The preferences with the rule of the method turned over; cash, whose
+    // rule is always on, leaves them as they are.
+    static StoreUiPreferences withCashRuleSwitched(const QString& code, const StoreUiPreferences& prefs);
 
     // "طريقة الدفع" / "Payment method", ": ", the Arabic label, and " — "
     // with the capture notes when they are not blank.

@@ -1,7 +1,10 @@
 #include "cash/expense_service.h"
 
+#include "banking/banking_service.h"
+#include "banking/expense_settlement_input.h"
 #include "cash/cash_book.h"
 #include "cash/cash_messages.h"
+#include "cash/expense_payment_method.h"
 #include "cloud/outbox/master_data_cloud_payloads.h"
 #include "cloud/outbox/master_data_sync_outbox.h"
 #include "core/domain_context.h"
@@ -13,6 +16,7 @@
 #include "foundation/uuid_text.h"
 #include "foundation/zorv_payment_types.h"
 #include "l10n/app_localizations.h"
+#include "settings/held_store_settings.h"
 #include "storage/database_error_messages.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
@@ -73,9 +77,52 @@ template <class F> auto expenseWrite(F&& f) -> decltype(f()) {
 }
 } // namespace
 
-ExpenseService::ExpenseService(DomainContext& context, CashBook& book) : _context(context), _book(book) {}
+ExpenseService::ExpenseService(DomainContext& context, CashBook& book, BankingService& banking)
+    : _context(context), _book(book), _banking(banking),
+      _voider([&banking](const QString& expenseId) { banking.voidExpenseInstruments(expenseId); }) {}
 
-QString ExpenseService::addExpense(const ExpenseInput& input, const InsideTransaction& settle) {
+QString ExpenseService::recordExpense(const NewExpense& expense) {
+    const ExpensePayment& payment = expense.payment;
+    const QString method = ExpensePaymentMethod::codeOf(payment.instrument);
+    ExpenseInput in;
+    in.id = expense.id;
+    in.title = expense.title;
+    in.amount = expense.amount;
+    in.expenseDate = expense.expenseDate;
+    in.notes = ExpensePaymentMethod::composeNotes(method, AppLocalizations::isEnglish(), payment.captureNotes);
+    in.paymentType = ExpensePaymentMethod::paymentType(method);
+    if (payment.instrument != ExpensePayment::Instrument::cash) {
+        // The rule is asked only when it matters: a cash expense always
+        // leaves the box.
+        in.recordCash = ExpensePaymentMethod::recordsCash(method, _context.storeSettings().preferences());
+    } else {
+        in.recordCash = true;
+    }
+    return store(in, [&](const QString& expenseId) {
+        if (payment.instrument == ExpensePayment::Instrument::cash) {
+            return;
+        }
+        ExpenseSettlementInput s;
+        s.expenseId = expenseId;
+        s.paymentType = in.paymentType;
+        s.amount = in.amount;
+        s.notes = in.notes;
+        s.partnerName = in.title.trimmed();
+        s.referenceNumber = payment.referenceNumber;
+        if (payment.instrument == ExpensePayment::Instrument::bankAccount) {
+            s.bankId = payment.accountId;
+        } else if (payment.instrument == ExpensePayment::Instrument::card) {
+            s.cardId = payment.accountId;
+        } else if (payment.instrument == ExpensePayment::Instrument::wallet) {
+            s.walletId = payment.accountId;
+        } else {
+            s.cheque = payment.cheque;
+        }
+        _banking.attachExpenseSettlement(s);
+    });
+}
+
+QString ExpenseService::store(const ExpenseInput& input, const InsideTransaction& settle) {
     const AppUserSession s = _context.requireSession();
     if (!_context.permissions().canManageExpenses()) {
         throw ServiceException(CashMessages::expenseAddRefused());

@@ -4,6 +4,7 @@
 #include "cash/expense_input.h"
 #include "cash/expense_period_summary.h"
 #include "cash/expense_row.h"
+#include "cash/new_expense.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,8 +13,9 @@
 #include <optional>
 #include <vector>
 
-class DomainContext;
+class BankingService;
 class CashBook;
+class DomainContext;
 
 // The expenses of the working branch, table `expenses`: recording with the
 // cash-box row and the bank, card, wallet or cheque side in one transaction,
@@ -26,20 +28,27 @@ public:
     // the expense id; a throw undoes the whole change.
     using InsideTransaction = std::function<void(const QString& expenseId)>;
 
-    ExpenseService(DomainContext& context, CashBook& book);
+    ExpenseService(DomainContext& context, CashBook& book, BankingService& banking);
     ExpenseService(const ExpenseService&) = delete;
     ExpenseService& operator=(const ExpenseService&) = delete;
 
-    // Reverses an expense's bank, card, wallet and cheque effects; the
-    // domain root sets it to the banking area's reversal.
+    // Reverses an expense's bank, card, wallet and cheque effects: the
+    // banking area's reversal unless replaced.
     void setInstrumentVoider(InsideTransaction voider) { _voider = std::move(voider); }
 
-    // Stores the expense (title and an amount above 0 required, the expenses
-    // right needed), and when it records cash and its payment type moves
-    // money at once, its cash "out" row dated now, then runs `settle` (the
-    // non-cash side), all in one transaction. An input id that is already
+    // Records an expense entered on the expenses screen, all in one
+    // transaction: the expense, with notes naming the method in the
+    // interface language of the moment (and the capture's notes); its cash
+    // "out" row dated now when the store's cash-box rule of the method says
+    // so (always for cash); and the bank, card, wallet or cheque side. A
+    // failure of any part leaves none of them. Same rules as addExpense.
+    QString recordExpense(const NewExpense& expense);
+    // Stores the expense as given (title and an amount above 0 required, the
+    // expenses right needed), and when it records cash and its payment type
+    // moves money at once, its cash "out" row dated now, in one transaction;
+    // no bank side (the spreadsheet import). An input id that is already
     // stored writes nothing and returns it. Returns the expense id.
-    QString addExpense(const ExpenseInput& input, const InsideTransaction& settle = {});
+    QString addExpense(const ExpenseInput& input) { return store(input, {}); }
     // Changes the title of the expense and the description of its cash rows.
     void updateExpense(const QString& id, const QString& title);
     // Deletes the expense and its cash rows and reverses its instruments in
@@ -58,7 +67,10 @@ public:
     std::optional<ExpenseRow> expenseById(const QString& id);
 
 private:
+    QString store(const ExpenseInput& input, const InsideTransaction& settle);
+
     DomainContext& _context;
     CashBook& _book;
+    BankingService& _banking;
     InsideTransaction _voider;
 };

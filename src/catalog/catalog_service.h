@@ -45,6 +45,10 @@ public:
     static constexpr int kMaxSearchLength = 200;
     std::vector<ProductRow> searchProducts(const QString& query, int limit,
                                            bool forSaleOrPurchasePicker = true, bool includeSaleUnits = true);
+    // The home's quick search: products neither hidden nor frozen whose name
+    // contains the text as typed (its wildcards taken literally, letter case
+    // ignored), by name; at most limit rows with their id, name and stock.
+    std::vector<ProductRow> quickSearchProducts(const QString& text, int limit);
     std::vector<ProductRow> listProductsPage(bool forSaleOrPurchasePicker, int limit,
                                              bool favoritesOnly = false, int offset = 0);
     std::vector<ProductRow> listProducts(bool forSaleOrPurchasePicker = false, bool includeSaleUnits = true);

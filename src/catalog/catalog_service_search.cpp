@@ -558,3 +558,22 @@ std::optional<QString> CatalogService::productIdByName(const QString& name) {
     }
     return v->toString();
 }
+
+std::vector<ProductRow> CatalogService::quickSearchProducts(const QString& text, int limit) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    std::vector<ProductRow> out;
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT id, name, stockQty FROM products WHERE organizationId = ? AND branchId = ? "
+                                  "AND COALESCE(isHidden, 0) = 0 AND COALESCE(isFrozen, 0) = 0 "
+                                  "AND name LIKE ? ESCAPE '\\' ORDER BY name COLLATE NOCASE LIMIT ?"),
+                   {session.organizationId, session.branchId, SqlLikePattern::contains(text), limit})) {
+        ProductRow row;
+        row.id = RowColumns::text(r, QStringLiteral("id"));
+        row.name = RowColumns::text(r, QStringLiteral("name"));
+        row.stockQty = RowColumns::real(r, QStringLiteral("stockQty"));
+        out.push_back(std::move(row));
+    }
+    return out;
+}

@@ -19,6 +19,8 @@ public:
     static QString banking() { return QStringLiteral("banking"); }
     static QString invoices() { return QStringLiteral("invoices"); }
     static QString returns() { return QStringLiteral("returns"); }
+    // The store settings file was written.
+    static QString settings() { return QStringLiteral("settings"); }
     static QString allData() { return QStringLiteral("all"); }
 
     // While a hold is open (a long write committing many changes in one

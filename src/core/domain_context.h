@@ -10,14 +10,16 @@
 #include <QSqlDatabase>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DatabaseService;
+class HeldStoreSettings;
 
 // What every area service shares: the one database, the working session
 // (organization, branch and user every operation runs under), the security
 // settings in force, the activity clock of the idle lock, the permission
-// guard, the audit log and the change notices. One per run, owned by the
+// guard, the audit log, the change notices and the store settings. One per run, owned by the
 // domain root; area services hold a reference to it.
 class DomainContext {
 public:
@@ -63,6 +65,15 @@ public:
     bool idleLocked() const { return _idleLocked; }
     void setIdleLocked(bool locked) { _idleLocked = locked; }
 
+    // ---- Store settings ----
+    // The store settings as the program holds them, read again on their
+    // change notice. The settings area defines them; the domain root
+    // installs them before any service runs.
+    HeldStoreSettings& storeSettings() const { return *_storeSettings; }
+    // For a reader that may outlive the context (a process-wide timer).
+    std::weak_ptr<HeldStoreSettings> storeSettingsHandle() const { return _storeSettings; }
+    void setStoreSettings(std::shared_ptr<HeldStoreSettings> settings) { _storeSettings = std::move(settings); }
+
     PermissionGuard& permissions() { return _permissions; }
     const PermissionGuard& permissions() const { return _permissions; }
     AuditLog& audit() { return _audit; }
@@ -79,4 +90,5 @@ private:
     PermissionGuard _permissions;
     AuditLog _audit;
     ChangeNotices _changes;
+    std::shared_ptr<HeldStoreSettings> _storeSettings;
 };

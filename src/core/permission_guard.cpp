@@ -4,6 +4,8 @@
 #include "core/domain_context.h"
 #include "foundation/service_exception.h"
 
+#include <QStringList>
+
 bool PermissionGuard::lookup(const char* key) const {
     return _context.security().permissionForRole(_context.effectiveRole(), QString::fromLatin1(key));
 }
@@ -47,6 +49,12 @@ bool PermissionGuard::canManageUsers() const {
     if (isOwner()) return true;
     // A guest without a cloud account falls to the lookup for "guest".
     return lookup("manageUsers");
+}
+bool PermissionGuard::canOverrideReturnPolicies() const {
+    static const QStringList roles{QStringLiteral("owner"), QStringLiteral("branch_manager"),
+                                   QStringLiteral("accountant"), QStringLiteral("manager"),
+                                   QStringLiteral("supervisor")};
+    return roles.contains(_context.effectiveRole());
 }
 
 namespace {

@@ -25,6 +25,10 @@ public:
     bool canAccessBackup() const;
     bool canAccessStoreSettings() const;
     bool canManageUsers() const;
+    // The roles that may pass over the store's return limits (the amount
+    // cap and the return window): owner, branch manager, accountant,
+    // manager and supervisor.
+    bool canOverrideReturnPolicies() const;
 
     // Each throws a ServiceException with its refusal text when the check fails.
     void requireModifyInvoices() const;

@@ -13,11 +13,20 @@
 #include "partners/partner_service.h"
 #include "reports/reports_service.h"
 #include "returns/returns_service.h"
+#include "settings/held_store_settings.h"
 #include "storage/database_service.h"
+
+namespace {
+// The settings are installed first: services may read them as they start.
+DomainContext& installStoreSettings(DomainContext& context) {
+    context.setStoreSettings(std::make_shared<HeldStoreSettings>(context.changes()));
+    return context;
+}
+} // namespace
 
 AccountingService::AccountingService(DatabaseService& databaseService)
     : _databaseService(databaseService), _context(std::make_unique<DomainContext>(databaseService)),
-      _identity(std::make_unique<IdentityService>(*_context)),
+      _identity(std::make_unique<IdentityService>(installStoreSettings(*_context))),
       _inventory(std::make_unique<InventoryService>(*_context)),
       _catalog(std::make_unique<CatalogService>(*_context, *_inventory)),
       _invoicing(std::make_unique<InvoicingService>(*_context)),
@@ -26,7 +35,7 @@ AccountingService::AccountingService(DatabaseService& databaseService)
       _partners(std::make_unique<PartnerService>(*_context, *_banking)),
       _returns(std::make_unique<ReturnsService>(*_context, *_catalog)),
       _dataReset(std::make_unique<DataResetService>(*_context, *_identity)),
-      _cash(std::make_unique<CashService>(*_context)),
+      _cash(std::make_unique<CashService>(*_context, *_banking)),
       _reports(std::make_unique<ReportsService>(*_context, *_partners, *_inventory)) {
     // The context asks the identity area for a guest session when an
     // operation needs one and nobody is signed in, and whether a cloud
@@ -35,7 +44,6 @@ AccountingService::AccountingService(DatabaseService& databaseService)
     BankingService* banking = _banking.get();
     _invoicing->setInstrumentVoider(
         [banking](const QString& invoiceId, bool isSale) { banking->voidChequesForInvoice(invoiceId, isSale); });
-    _cash->expenses().setInstrumentVoider([banking](const QString& expenseId) { banking->voidExpenseInstruments(expenseId); });
     _context->setGuestSessionOpener([identity] { identity->enterGuestMode(); });
     _context->setCloudAccountProbe([identity] { return identity->cloudAccountSignedIn(); });
 }

@@ -1,26 +1,22 @@
 #include "home/home_quick_search.h"
 
-#include "core/domain_context.h"
+#include "catalog/catalog_service.h"
 #include "domain/accounting_service.h"
 #include "foundation/double_text.h"
-#include "storage/counted_documents.h"
-#include "storage/sql.h"
+#include "invoicing/invoicing_service.h"
+#include "partners/partner_service.h"
 #include "storage/sql_like_pattern.h"
 
 namespace {
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-QString invoiceSubtitle(const QVariantMap& r, const QString& walkIn) {
-    QString partner = text(r.value(QStringLiteral("partnerName"))).trimmed();
+QString invoiceSubtitle(const InvoiceListRow& r, const QString& walkIn) {
+    QString partner = r.partnerName.value_or(QString()).trimmed();
     if (partner.isEmpty()) {
         partner = walkIn;
     }
-    return partner + QStringLiteral(" — ") + DoubleText::toQString(r.value(QStringLiteral("total")).toDouble()) +
-           QStringLiteral(" (") + text(r.value(QStringLiteral("paymentType"))) + QStringLiteral(") — ") +
-           text(r.value(QStringLiteral("invoiceDate")));
+    return partner + QStringLiteral(" — ") + DoubleText::toQString(r.total) + QStringLiteral(" (") + r.paymentType +
+           QStringLiteral(") — ") + r.invoiceDate;
 }
 } // namespace
-
 HomeQuickSearch::HomeQuickSearch(AccountingService& service) : _service(service) {}
 
 QString HomeQuickSearch::safeLikeFragment(const QString& input) {
@@ -38,56 +34,22 @@ std::vector<QuickSearchHit> HomeQuickSearch::globalQuickSearch(const QString& in
     if (fragment.isEmpty()) {
         return {};
     }
-    const AppUserSession session = _service.context().requireSession();
-    QSqlDatabase db = _service.context().database();
-    const QString pattern = containsPattern(fragment);
-    const QString org = session.organizationId;
-    const QString branch = session.branchId;
+    // Each area answers for its own rows: customers, products, then sales
+    // and purchase invoices by part of their id.
     std::vector<QuickSearchHit> hits;
-
-    for (const QVariantMap& r :
-         Sql::rows(db,
-                   QStringLiteral("SELECT id, name, phone FROM customers WHERE organizationId = ? AND branchId = ? "
-                                  "AND TRIM(COALESCE(archivedAt, '')) = '' "
-                                  "AND (name LIKE ? ESCAPE '\\' OR COALESCE(phone, '') LIKE ? ESCAPE '\\') "
-                                  "ORDER BY name COLLATE NOCASE LIMIT ?"),
-                   {org, branch, pattern, pattern, kPerKind})) {
-        const QString phone = text(r.value(QStringLiteral("phone")));
-        hits.push_back({QStringLiteral("customer"), text(r.value(QStringLiteral("id"))),
-                        text(r.value(QStringLiteral("name"))), phone.isEmpty() ? QStringLiteral("عميل") : phone});
+    for (const PartnerRow& c : _service.partners().quickSearchCustomers(fragment, kPerKind)) {
+        hits.push_back({QStringLiteral("customer"), c.id, c.name, c.phone.isEmpty() ? QStringLiteral("عميل") : c.phone});
     }
-    for (const QVariantMap& r :
-         Sql::rows(db,
-                   QStringLiteral("SELECT id, name, stockQty FROM products WHERE organizationId = ? AND branchId = ? "
-                                  "AND COALESCE(isHidden, 0) = 0 AND COALESCE(isFrozen, 0) = 0 "
-                                  "AND name LIKE ? ESCAPE '\\' ORDER BY name COLLATE NOCASE LIMIT ?"),
-                   {org, branch, pattern, kPerKind})) {
-        hits.push_back({QStringLiteral("product"), text(r.value(QStringLiteral("id"))),
-                        text(r.value(QStringLiteral("name"))),
-                        QStringLiteral("مخزون: ") + DoubleText::toQString(r.value(QStringLiteral("stockQty")).toDouble())});
+    for (const ProductRow& p : _service.catalog().quickSearchProducts(fragment, kPerKind)) {
+        hits.push_back({QStringLiteral("product"), p.id, p.name,
+                        QStringLiteral("مخزون: ") + DoubleText::toQString(p.stockQty)});
     }
-    // Invoices by part of their id, newest first: sales without voided ones
-    // and quotes, purchases without voided ones.
-    const auto invoices = [&](bool sale) {
-        const QString table = sale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
-        const QString partners = sale ? QStringLiteral("customers") : QStringLiteral("suppliers");
-        const QString partnerColumn = sale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
-        const QString counted = sale ? CountedDocuments::sale(QStringLiteral("i")) : CountedDocuments::purchase(QStringLiteral("i"));
-        for (const QVariantMap& r : Sql::rows(
-                 db,
-                 QStringLiteral("SELECT i.id, i.total, i.paymentType, i.invoiceDate, p.name AS partnerName "
-                                "FROM %1 i LEFT JOIN %2 p ON p.id = i.%3 WHERE i.organizationId = ? AND i.branchId = ? "
-                                "AND %4 "
-                                "AND i.id LIKE ? ESCAPE '\\' ORDER BY i.invoiceDate DESC, i.id DESC LIMIT ?")
-                     .arg(table, partners, partnerColumn, counted),
-                 {org, branch, pattern, kPerKind})) {
-            hits.push_back({sale ? QStringLiteral("sale_invoice") : QStringLiteral("purchase_invoice"),
-                            text(r.value(QStringLiteral("id"))),
+    for (const bool sale : {true, false}) {
+        for (const InvoiceListRow& r : _service.invoicing().quickSearchInvoices(sale, fragment, kPerKind)) {
+            hits.push_back({sale ? QStringLiteral("sale_invoice") : QStringLiteral("purchase_invoice"), r.id,
                             sale ? QStringLiteral("فاتورة بيع") : QStringLiteral("فاتورة شراء"),
                             invoiceSubtitle(r, sale ? QStringLiteral("عميل نقدي") : QStringLiteral("مورد نقدي"))});
         }
-    };
-    invoices(true);
-    invoices(false);
+    }
     return hits;
 }

@@ -3,7 +3,7 @@
 #include "cloud/outbox/device_binding.h"
 #include "cloud/subscriber_backup_api.h"
 #include "domain/accounting_service.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "inventory/inventory_service.h"
 #include "invoicing/invoicing_service.h"
 #include "partners/partner_service.h"
@@ -11,7 +11,8 @@
 #include "reports/reports_service.h"
 #include "returns/returns_service.h"
 #include "settings/store_settings_bundle.h"
-#include "settings/store_settings_store.h"
+#include "core/domain_context.h"
+#include "settings/held_store_settings.h"
 
 #include <QHash>
 #include <algorithm>
@@ -47,7 +48,7 @@ constexpr double kSnapshotStockEpsilon = 1e-9;
 
 } // namespace
 
-ReportSnapshotBuilder::ReportSnapshotBuilder(AccountingService& service, HomeFiguresService& figures, Clock clock)
+ReportSnapshotBuilder::ReportSnapshotBuilder(AccountingService& service, DashboardFiguresService& figures, Clock clock)
     : _service(service), _figures(figures), _clock(std::move(clock)) {}
 
 QDateTime ReportSnapshotBuilder::now() const { return _clock ? _clock() : QDateTime::currentDateTime(); }
@@ -60,16 +61,16 @@ OrderedJson ReportSnapshotBuilder::build() const {
     const QDate today = now().date();
     const QDate monthStart(today.year(), today.month(), 1);
 
-    const HomeFigures all = _figures.kpiSummary();
-    const HomeFigures day = _figures.kpiSummaryForRange(today, today);
-    const HomeFigures month = _figures.kpiSummaryForRange(monthStart, today);
+    const DashboardFigures all = _figures.kpiSummary();
+    const DashboardFigures day = _figures.kpiSummaryForRange(today, today);
+    const DashboardFigures month = _figures.kpiSummaryForRange(monthStart, today);
     const MonthOverMonth compare = _figures.dashboardMonthOverMonth();
     const DocumentCounts dayCounts = _figures.kpiDocumentCountsBetween(today, today);
     const DocumentCounts monthCounts = _figures.kpiDocumentCountsBetween(monthStart, today);
 
     std::optional<QString> storeName;
     try {
-        const QString name = StoreSettingsStore().loadStoreDisplayName().trimmed();
+        const QString name = _service.context().storeSettings().storeDisplayName().trimmed();
         if (!name.isEmpty() && name != StoreSettingsBundle::kPlaceholderStoreName) {
             storeName = name;
         }

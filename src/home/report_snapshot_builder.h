@@ -6,7 +6,7 @@
 #include <functional>
 
 class AccountingService;
-class HomeFiguresService;
+class DashboardFiguresService;
 
 // The report snapshot the account's web page shows: today's, this month's
 // and all-time figures, document counts, this month against the previous
@@ -33,7 +33,7 @@ public:
     static constexpr int kStockItems = 40;
     static constexpr int kWarehousesPerItem = 8;
 
-    ReportSnapshotBuilder(AccountingService& service, HomeFiguresService& figures, Clock clock = {});
+    ReportSnapshotBuilder(AccountingService& service, DashboardFiguresService& figures, Clock clock = {});
 
     OrderedJson build() const;
 
@@ -52,6 +52,6 @@ private:
     QDateTime now() const;
 
     AccountingService& _service;
-    HomeFiguresService& _figures;
+    DashboardFiguresService& _figures;
     Clock _clock;
 };

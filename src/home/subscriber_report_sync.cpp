@@ -5,7 +5,9 @@
 #include "home/report_snapshot_builder.h"
 #include "net/http_exchange.h"
 #include "net/http_response_text.h"
-#include "settings/store_settings_store.h"
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "settings/held_store_settings.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -34,13 +36,8 @@ void SubscriberReportSync::resetForTesting() {
     gTimeoutMs = kTimeoutMs;
 }
 
-qint64 SubscriberReportSync::intervalSecondsFromPrefs() {
-    try {
-        const StoreUiPreferences prefs = StoreSettingsStore().loadStoreUiPreferences();
-        return std::clamp<qint64>(prefs.subscriberReportSyncMinutes(), 1, 60) * 60;
-    } catch (const std::exception&) {
-        return 300;
-    }
+qint64 SubscriberReportSync::intervalSecondsFromPrefs(const StoreUiPreferences& prefs) {
+    return std::clamp<qint64>(prefs.subscriberReportSyncMinutes(), 1, 60) * 60;
 }
 
 QString SubscriberReportSync::snapshotAddress(const QString& base) {
@@ -65,26 +62,28 @@ bool SubscriberReportSync::replyAccepted(const QByteArray& body) {
     return it != json->end() && it->is_boolean() && it->get<bool>();
 }
 
-void SubscriberReportSync::pushIfDue(AccountingService& service, HomeFiguresService& figures,
+void SubscriberReportSync::pushIfDue(AccountingService& service, DashboardFiguresService& figures,
                                      const SubscriberSessionManager* manager) {
     if (!manager || !manager->session() || RemoteSignupConfig::apiBaseUrl().trimmed().isEmpty() || gUploading) {
         return;
     }
+    qint64 interval = 300;
     try {
-        if (!StoreSettingsStore().loadStoreUiPreferences().subscriberReportSyncEnabled()) {
+        const StoreUiPreferences prefs = service.context().storeSettings().preferences();
+        if (!prefs.subscriberReportSyncEnabled()) {
             return;
         }
+        interval = intervalSecondsFromPrefs(prefs);
     } catch (const std::exception&) {
-        // Unreadable preferences: automatic upload counts as on.
+        // Unreadable preferences: automatic upload counts as on, every five minutes.
     }
-    const qint64 interval = intervalSecondsFromPrefs();
     if (gLastPushAt && gLastPushAt->secsTo(QDateTime::currentDateTime()) < interval) {
         return;
     }
     push(service, figures, tokenOf(manager), [](Outcome) {});
 }
 
-void SubscriberReportSync::pushNow(AccountingService& service, HomeFiguresService& figures,
+void SubscriberReportSync::pushNow(AccountingService& service, DashboardFiguresService& figures,
                                    const SubscriberSessionManager* manager, Done done) {
     if (!manager || !manager->session() || RemoteSignupConfig::apiBaseUrl().trimmed().isEmpty()) {
         done(Outcome::notSignedIn);
@@ -97,7 +96,7 @@ void SubscriberReportSync::pushNow(AccountingService& service, HomeFiguresServic
     push(service, figures, tokenOf(manager), std::move(done));
 }
 
-void SubscriberReportSync::push(AccountingService& service, HomeFiguresService& figures, const QString& token,
+void SubscriberReportSync::push(AccountingService& service, DashboardFiguresService& figures, const QString& token,
                                 Done done) {
     if (token.isEmpty()) {
         done(Outcome::failed);

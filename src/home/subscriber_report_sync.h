@@ -8,7 +8,8 @@
 #include <optional>
 
 class AccountingService;
-class HomeFiguresService;
+class StoreUiPreferences;
+class DashboardFiguresService;
 class SubscriberSessionManager;
 
 // Sends the report snapshot (ReportSnapshotBuilder) to the account server's
@@ -31,17 +32,17 @@ public:
     using Done = std::function<void(Outcome)>;
     static constexpr int kTimeoutMs = 35000;
 
-    static void pushIfDue(AccountingService& service, HomeFiguresService& figures,
+    static void pushIfDue(AccountingService& service, DashboardFiguresService& figures,
                           const SubscriberSessionManager* manager);
     // done runs on the interface thread once the answer is known (at once
     // when nothing could be sent).
-    static void pushNow(AccountingService& service, HomeFiguresService& figures,
+    static void pushNow(AccountingService& service, DashboardFiguresService& figures,
                         const SubscriberSessionManager* manager, Done done);
 
     static std::optional<QDateTime> lastPushAt();
     static bool uploading();
     // subscriberReportSyncMinutes within 1..60, in seconds.
-    static qint64 intervalSecondsFromPrefs();
+    static qint64 intervalSecondsFromPrefs(const StoreUiPreferences& prefs);
     // base with every trailing "/" removed and the snapshot path.
     static QString snapshotAddress(const QString& base);
     // Whether a reply body means the snapshot was taken.
@@ -51,5 +52,5 @@ public:
     static void resetForTesting();
 
 private:
-    static void push(AccountingService& service, HomeFiguresService& figures, const QString& token, Done done);
+    static void push(AccountingService& service, DashboardFiguresService& figures, const QString& token, Done done);
 };

@@ -11,7 +11,7 @@
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/invoice/transaction_invoice_sync_service.h"
 #include "posting/posting_context.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "settings/store_ui_preferences.h"
 #include "storage/database_service.h"
 #include "storage/sql.h"
@@ -171,7 +171,7 @@ InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(bool isSale, 
     if (input.recordCashBoxMovement) {
         std::function<bool(const QString&)> rule = input.cashBoxRule;
         if (!rule) {
-            const StoreUiPreferences prefs = StoreSettingsStore().loadStoreUiPreferences();
+            const StoreUiPreferences prefs = _context.storeSettings().preferences();
             rule = [prefs](const QString& type) { return prefs.recordsCashBoxForPaymentType(type); };
         }
         if (hasSplits) {

@@ -126,6 +126,11 @@ public:
     bool saleInvoiceHasOverpayCredit(const QString& invoiceId);
     std::vector<QVariantMap> salesInvoiceItemsForEdit(const QString& invoiceId);
     std::vector<QVariantMap> purchaseInvoiceItemsForEdit(const QString& invoiceId);
+    // The home's quick search: sales (without voided ones and quotes) or
+    // purchase invoices (without voided ones) whose id contains the text as
+    // typed (its wildcards taken literally), newest first, with the
+    // partner's name; at most limit rows.
+    std::vector<InvoiceListRow> quickSearchInvoices(bool sale, const QString& text, int limit);
     std::vector<InvoiceListRow> listRecentSalesInvoices(int limit);
     std::vector<InvoiceListRow> listRecentPurchaseInvoices(int limit);
     std::vector<InvoiceListRow> listSalesInvoicesForCustomer(const QString& customerId);
@@ -184,7 +189,9 @@ private:
     void restoreInvoice(bool isSale, const InvoiceDeletionRecord& record);
     void voidInvoice(bool isSale, const QString& invoiceId);
     double openAmount(const QString& invoiceId, bool isSale);
-    std::vector<InvoiceListRow> listInvoices(bool isSale, const std::optional<QString>& partnerId, int limit);
+    // Newest first; with an id fragment, only the invoices whose id contains it.
+    std::vector<InvoiceListRow> listInvoices(bool isSale, const std::optional<QString>& partnerId, int limit,
+                                             const QString& idFragment = {});
     std::vector<QVariantMap> itemsForEdit(const QString& invoiceId, bool isSale);
 
     DomainContext& _context;

@@ -12,6 +12,7 @@
 #include "storage/counted_documents.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
+#include "storage/sql_like_pattern.h"
 
 #include <QSet>
 #include <map>
@@ -251,7 +252,7 @@ std::vector<QVariantMap> InvoicingService::purchaseInvoiceItemsForEdit(const QSt
 }
 
 std::vector<InvoiceListRow> InvoicingService::listInvoices(bool isSale, const std::optional<QString>& partnerId,
-                                                           int limit) {
+                                                           int limit, const QString& idFragment) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     const QString partnerColumn = isSale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
@@ -268,7 +269,12 @@ std::vector<InvoiceListRow> InvoicingService::listInvoices(bool isSale, const st
         sql += QStringLiteral(" AND h.") + partnerColumn + QStringLiteral(" = ?");
         binds << *partnerId;
     }
-    sql += QStringLiteral(" ORDER BY h.invoiceDate DESC, h.invoiceNumber DESC LIMIT ?");
+    if (!idFragment.isEmpty()) {
+        sql += QStringLiteral(" AND h.id LIKE ? ESCAPE '\\' ORDER BY h.invoiceDate DESC, h.id DESC LIMIT ?");
+        binds << SqlLikePattern::contains(idFragment);
+    } else {
+        sql += QStringLiteral(" ORDER BY h.invoiceDate DESC, h.invoiceNumber DESC LIMIT ?");
+    }
     binds << std::max(0, limit);
     std::vector<InvoiceListRow> out;
     for (const QVariantMap& row : Sql::rows(db, sql, binds)) {
@@ -330,4 +336,8 @@ std::vector<InvoiceListRow> InvoicingService::listSalesInvoicesForCustomer(const
 }
 std::vector<InvoiceListRow> InvoicingService::listPurchaseInvoicesForSupplier(const QString& supplierId) {
     return listInvoices(false, supplierId, 500);
+}
+
+std::vector<InvoiceListRow> InvoicingService::quickSearchInvoices(bool sale, const QString& text, int limit) {
+    return text.isEmpty() ? std::vector<InvoiceListRow>{} : listInvoices(sale, std::nullopt, limit, text);
 }

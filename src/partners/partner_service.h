@@ -68,6 +68,10 @@ public:
     // first; otherwise those whose name (ignoring case) or phone contains
     // the query, by name.
     std::vector<PartnerRow> searchReturnPartners(PartnerKind kind, int limit, const QString& query);
+    // The home's quick search: customers not archived whose name or phone
+    // contains the text as typed (its wildcards taken literally, letter case
+    // ignored), by name; at most limit rows with their id, name and phone.
+    std::vector<PartnerRow> quickSearchCustomers(const QString& text, int limit);
     // Numbered with generatePartnerNumber when no number is given.
     void addMaster(PartnerKind kind, const MasterEntity& entity);
     // The last run of digits of every stored number (archived rows

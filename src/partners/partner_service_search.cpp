@@ -1,5 +1,6 @@
-// The partner pickers' search: recent partners by their last invoice, or a
-// name and phone search with bound LIKE patterns.
+// The partner pickers' search (recent partners by their last invoice, or a
+// name and phone search) and the home's quick search of customers, with
+// bound LIKE patterns.
 #include "partners/partner_service.h"
 
 #include "core/domain_context.h"
@@ -20,6 +21,20 @@ QString containsPattern(const QString& text) {
         out += c;
     }
     return out + QLatin1Char('%');
+}
+
+// The id, name and phone of each row, as the pickers and the quick search show them.
+std::vector<PartnerRow> pickRows(const std::vector<QVariantMap>& rows) {
+    std::vector<PartnerRow> out;
+    out.reserve(rows.size());
+    for (const QVariantMap& r : rows) {
+        PartnerRow row;
+        row.id = RowColumns::text(r, QStringLiteral("id"));
+        row.name = RowColumns::text(r, QStringLiteral("name"));
+        row.phone = RowColumns::text(r, QStringLiteral("phone"));
+        out.push_back(std::move(row));
+    }
+    return out;
 }
 } // namespace
 
@@ -53,14 +68,17 @@ std::vector<PartnerRow> PartnerService::searchReturnPartners(PartnerKind kind, i
                          {session.organizationId, session.branchId, k.walkInId(session.organizationId), k.walkInName,
                           pattern, pattern, cap});
     }
-    std::vector<PartnerRow> out;
-    out.reserve(rows.size());
-    for (const QVariantMap& r : rows) {
-        PartnerRow row;
-        row.id = RowColumns::text(r, QStringLiteral("id"));
-        row.name = RowColumns::text(r, QStringLiteral("name"));
-        row.phone = RowColumns::text(r, QStringLiteral("phone"));
-        out.push_back(std::move(row));
-    }
-    return out;
+    return pickRows(rows);
+}
+
+std::vector<PartnerRow> PartnerService::quickSearchCustomers(const QString& text, int limit) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    const QString pattern = containsPattern(text);
+    return pickRows(Sql::rows(db,
+                              QStringLiteral("SELECT id, name, phone FROM customers WHERE organizationId = ? AND "
+                                             "branchId = ? AND TRIM(COALESCE(archivedAt, '')) = '' "
+                                             "AND (name LIKE ? ESCAPE '\\' OR COALESCE(phone, '') LIKE ? ESCAPE '\\') "
+                                             "ORDER BY name COLLATE NOCASE LIMIT ?"),
+                              {session.organizationId, session.branchId, pattern, pattern, limit}));
 }

@@ -13,7 +13,7 @@
 #include "foundation/zorv_payment_types.h"
 #include "partners/partner_messages.h"
 #include "posting/payment/transaction_payment_sync_service.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "settings/store_ui_preferences.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
@@ -22,9 +22,9 @@
 #include <cmath>
 
 namespace {
-StoreUiPreferences storePreferences() {
+StoreUiPreferences storePreferences(const DomainContext& context) {
     try {
-        return StoreSettingsStore().loadStoreUiPreferences();
+        return context.storeSettings().preferences();
     } catch (const std::exception& e) {
         qWarning() << "store preferences unreadable, defaults used:" << e.what();
         return StoreUiPreferences();
@@ -51,7 +51,7 @@ bool PartnerService::settlementRecordsCashBox(const QString& settlementMethod) c
     if (method == QLatin1String("bank") || method == QLatin1String("transfer") || method == QLatin1String("wire")) {
         return false;
     }
-    const StoreUiPreferences prefs = storePreferences();
+    const StoreUiPreferences prefs = storePreferences(_context);
     if (method == QLatin1String("card")) {
         return prefs.recordsCashBoxForPaymentType(ZorvPaymentTypes::bank);
     }
@@ -137,7 +137,7 @@ QString PartnerService::recordPayment(PartnerKind kind, const QString& partnerId
 
 void PartnerService::removePartnerPaymentCashIfNeeded(bool customerSide, const QString& paymentId,
                                                       const QString& methodCode) {
-    if (storePreferences().recordsCashBoxForPaymentType(methodCode)) {
+    if (storePreferences(_context).recordsCashBoxForPaymentType(methodCode)) {
         return;
     }
     const AppUserSession session = _context.requireSession();

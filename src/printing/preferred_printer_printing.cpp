@@ -1,6 +1,6 @@
 #include "printing/preferred_printer_printing.h"
 
-#include "settings/store_settings_store.h"
+#include "settings/store_ui_preferences.h"
 
 std::optional<PdfPrintService::Printer> PreferredPrinterPrinting::choosePrinter(PdfPrintService& service,
                                                                                const QString& storedUrl,
@@ -26,9 +26,8 @@ std::optional<PdfPrintService::Printer> PreferredPrinterPrinting::choosePrinter(
     return std::nullopt;
 }
 
-bool PreferredPrinterPrinting::print(PdfPrintService& service, const StoreSettingsStore& settings, bool dynamicLayout,
+bool PreferredPrinterPrinting::print(PdfPrintService& service, const StoreUiPreferences& prefs, bool dynamicLayout,
                                      const PdfPageSpec& format, const PdfPrintService::BytesForFormat& bytes) {
-    const StoreUiPreferences prefs = settings.loadStoreUiPreferences();
     if (const auto printer = choosePrinter(service, prefs.preferredPrinterUrl(), prefs.preferredPrinterName())) {
         return service.directPrint(*printer, kJobName, format, dynamicLayout, bytes);
     }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-class StoreSettingsStore;
+class StoreUiPreferences;
 
 // The one way invoices are printed: straight to the store's preferred
 // printer when it is there, else through the system print dialog. The
@@ -22,6 +22,6 @@ public:
                                                                  const QString& storedName);
     // printPdfWithStoredPrinterPreference: the result of the direct print or
     // of the dialog.
-    static bool print(PdfPrintService& service, const StoreSettingsStore& settings, bool dynamicLayout,
+    static bool print(PdfPrintService& service, const StoreUiPreferences& prefs, bool dynamicLayout,
                       const PdfPageSpec& format, const PdfPrintService::BytesForFormat& bytes);
 };

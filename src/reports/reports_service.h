@@ -100,14 +100,18 @@ public:
                                           const std::optional<InventoryPageCursor>& after = std::nullopt,
                                           int limit = InventoryStockPages::kPageRows);
     InventoryReportStats inventoryStockFigures(const InventoryStockQuery& query);
-    // The scope and file of the session's reports, for a reader on a
-    // worker's own connection (the right is checked first).
+    // The scope and file of the session's reads, for a reader on a
+    // worker's own connection: the one way a screen hands work to a worker.
+    // The right is checked first: the financial-reports right for a report,
+    // only a working session for the home dashboard's figures, which every
+    // role sees.
     struct ReaderScope {
         QString databasePath;
         QString organizationId;
         QString branchId;
     };
-    ReaderScope readerScope();
+    enum class ReaderRight { financialReports, dashboard };
+    ReaderScope readerScope(ReaderRight right = ReaderRight::financialReports);
     // The all-warehouses form of inventoryReport on a given connection for
     // the organization and branch handed in (a worker's own connection).
     static QList<ReportRow> inventoryReportOn(QSqlDatabase& db, const QString& organizationId, const QString& branchId);

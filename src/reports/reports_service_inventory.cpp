@@ -136,10 +136,17 @@ InventoryReportStats ReportsService::inventoryStockFigures(const InventoryStockQ
     return InventoryStockPages::figuresOn(db, org, branch, query);
 }
 
-ReportsService::ReaderScope ReportsService::readerScope() {
+ReportsService::ReaderScope ReportsService::readerScope(ReaderRight right) {
     ReaderScope scope;
-    QSqlDatabase db = requireReports(scope.organizationId, scope.branchId);
-    scope.databasePath = db.databaseName();
+    if (right == ReaderRight::financialReports) {
+        scope.databasePath = requireReports(scope.organizationId, scope.branchId).databaseName();
+        return scope;
+    }
+    const AppUserSession session = _context.requireSession();
+    _cache->checkSession(session);
+    scope.organizationId = session.organizationId;
+    scope.branchId = session.branchId;
+    scope.databasePath = _context.database().databaseName();
     return scope;
 }
 

@@ -14,7 +14,7 @@
 #include "posting/returns/return_posting_kind.h"
 #include "posting/returns/transaction_return_sync_service.h"
 #include "returns/returns_messages.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 
@@ -38,16 +38,11 @@ QString ReturnsService::mergeReturnNotes(const QString& reason) {
     return r.isEmpty() ? QString() : QStringLiteral("سبب: ") + r;
 }
 
-bool ReturnsService::canOverrideReturnPolicies() const {
-    static const QStringList roles{QStringLiteral("owner"), QStringLiteral("branch_manager"),
-                                   QStringLiteral("accountant"), QStringLiteral("manager"),
-                                   QStringLiteral("supervisor")};
-    return roles.contains(_context.effectiveRole());
-}
+bool ReturnsService::canOverrideReturnPolicies() const { return _context.permissions().canOverrideReturnPolicies(); }
 
 void ReturnsService::enforceReturnPolicies(bool isSale, const std::optional<QString>& originalInvoiceId,
                                            double returnTotal) {
-    const StoreUiPreferences prefs = StoreSettingsStore().loadStoreUiPreferences();
+    const StoreUiPreferences prefs = _context.storeSettings().preferences();
     if (canOverrideReturnPolicies()) {
         return;
     }

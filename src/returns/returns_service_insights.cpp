@@ -6,7 +6,7 @@
 #include "partners/partner_service.h"
 #include "posting/returns/return_post_db.h"
 #include "posting/returns/return_posting_kind.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 
@@ -154,7 +154,7 @@ ReturnsInsights ReturnsService::returnsInsightsReport(int days, bool isSale) {
     }
 
     out.anomalies = listReturnAnomalies(isSale, period.days);
-    out.returnWindowDays = StoreSettingsStore().loadStoreUiPreferences().returnWindowDays();
+    out.returnWindowDays = _context.storeSettings().preferences().returnWindowDays();
     if (out.returnWindowDays >= 1) {
         QVariantList binds = scope;
         binds << out.returnWindowDays;

@@ -8,7 +8,7 @@
 #include "posting/returns/return_posting_kind.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "printing/invoice_display_number.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 #include "storage/sql_like_pattern.h"
@@ -49,7 +49,7 @@ ReturnPartnerRow partnerRow(const QVariantMap& r) {
 } // namespace
 
 QString ReturnsService::windowCondition(QVariantList& binds) const {
-    const qint64 window = StoreSettingsStore().loadStoreUiPreferences().returnWindowDays();
+    const qint64 window = _context.storeSettings().preferences().returnWindowDays();
     if (window < 1) {
         return QString();
     }

@@ -4,6 +4,8 @@
 #include "backup/backup_leftover_sweeper.h"
 #include "backup/backup_preferences.h"
 #include "platform/app_data_paths.h"
+#include "settings/store_settings_store.h"
+#include "settings/store_ui_preferences.h"
 #include "storage/database_error_messages.h"
 #include "storage/database_service.h"
 
@@ -32,7 +34,7 @@ QStringList StartupLeftoverSweep::backupFolders() {
     QStringList folders = BackupFolderLog::folders();
     QStringList extra{AppDataPaths::appBackupsDirectoryPath()};
     try {
-        extra << BackupPreferences::load().backupFolderPath.trimmed();
+        extra << BackupPreferences::from(StoreSettingsStore().loadStoreUiPreferences()).backupFolderPath.trimmed();
     } catch (const std::exception&) {
         // Unreadable preferences: the folders noted by the backups remain.
     }

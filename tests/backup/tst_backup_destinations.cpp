@@ -343,7 +343,8 @@ private Q_SLOTS:
         if (!file.isEmpty()) {
             TestAppData::writeFile(AppDataPaths::appDataFilePath("store_settings.json"), file);
         }
-        const BackupPreferences p = BackupPreferences::load();
+        AccountingService acc(DatabaseService::instance());
+        const BackupPreferences p = BackupPreferences::load(acc.context());
         QCOMPARE(p.backupFolderPath, folder);
         QCOMPARE(p.backupDriveLetter, drive);
         QCOMPARE(p.backupReminderDays, days);

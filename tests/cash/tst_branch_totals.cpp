@@ -13,7 +13,7 @@
 #include "cash/ui/cash_screen.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "storage/database_migrate_log.h"
 #include "storage/database_service.h"
 #include "storage/schema/branch_totals_schema.h"

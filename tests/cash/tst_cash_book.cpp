@@ -10,7 +10,7 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "invoicing/invoicing_service.h"
 #include "l10n/app_localizations.h"
 #include "banking/partner_settlement_input.h"
@@ -329,7 +329,7 @@ private slots:
         QTest::newRow("all") << "all" << "" << 3;
         QTest::newRow("in") << "in" << "" << 2;
         QTest::newRow("out") << "out" << "" << 1;
-        QTest::newRow("capitals find small letters") << "all" << "ABC" << 1;
+        QTest::newRow("capitals find small letters") << "all" << "PQR" << 1; // never in a hex id
         QTest::newRow("quote is plain text") << "all" << "' OR 1=1 --" << 0;
     }
     void manualListFilters() {
@@ -337,7 +337,7 @@ private slots:
         QFETCH(QString, query);
         QFETCH(int, listed);
         CashTransactionInput a = cashMove("in", 1);
-        a.referenceId = "xx-abc-yy";
+        a.referenceId = "xx-pqr-yy";
         book().addCashTransaction(a);
         book().addCashTransaction(cashMove("in", 2));
         book().addCashTransaction(cashMove("out", 3));
@@ -363,7 +363,7 @@ private slots:
         write(cashMove("in", 50, "manual", {}, at(3, 3)));
         QCOMPARE(book().cashBalanceBefore(day), balance);
         QCOMPARE(book().cashBalance(), 120.0);
-        HomeFiguresService home(_scope->service());
+        DashboardFiguresService home(_scope->service().context(), _scope->service().reports(), _scope->service().inventory());
         QCOMPARE(home.kpiSummary().cashBalance, 120.0);
         QCOMPARE(book().cashFirstEntryDay(), std::optional<QDate>(QDate(2026, 3, 1)));
     }
@@ -421,7 +421,7 @@ private slots:
                          {{"id", "other"}, {"organizationId", kOrg}, {"branchId", "br-2"}, {"transactionType", "in"},
                           {"amount", 999}, {"description", "x"}, {"referenceType", "manual"}, {"referenceId", "r"},
                           {"transactionDate", LocalTimestamp::now()}, {"createdBy", "u"}});
-        HomeFiguresService home(_scope->service());
+        DashboardFiguresService home(_scope->service().context(), _scope->service().reports(), _scope->service().inventory());
         QStringList invoices[2];
         QStringList manual;
         for (int step = 0; step < 40; ++step) {

@@ -10,7 +10,7 @@
 #include "support/pdf_probe.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "settings/store_settings_store.h"
@@ -76,7 +76,7 @@ private slots:
         CashScreen screen(_scope->service(), std::nullopt, nullptr);
         CASH_SCREEN_SETTLED(screen);
         QCOMPARE(screen.shownBalance(), 125.0);
-        HomeFiguresService home(_scope->service());
+        DashboardFiguresService home(_scope->service().context(), _scope->service().reports(), _scope->service().inventory());
         QCOMPARE(screen.shownBalance(), home.kpiSummary().cashBalance);
         QCOMPARE(screen.shownNetCashbox(), home.kpiSummary().net());
         QCOMPARE(screen.periodNet(CashScreen::Period::Today), 100.0);

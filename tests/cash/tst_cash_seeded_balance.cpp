@@ -8,7 +8,7 @@
 #include "cash/ui/cash_screen.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "storage/database_service.h"
 #include "support/seeded_store.h"
 #include "support/test_app_data.h"
@@ -48,7 +48,7 @@ private slots:
             CashScreen screen(*service, std::nullopt, nullptr);
             QTRY_VERIFY_WITH_TIMEOUT(!screen.isLoading(), 60000);
             QVERIFY2(screen.errorText().isEmpty(), qPrintable(screen.errorText()));
-            HomeFiguresService home(*service);
+            DashboardFiguresService home((*service).context(), (*service).reports(), (*service).inventory());
             const double sql =
                 SeededStore::sqliteAnswer(dbPath, s.organizationId, s.branchId,
                                  "SELECT printf('%.6f', COALESCE(SUM(CASE WHEN transactionType = 'in' THEN amount "

@@ -20,6 +20,7 @@
 #include "l10n/app_localizations_home.h"
 #include "l10n/app_locale_state.h"
 #include "foundation/service_exception.h"
+#include "settings/held_store_settings.h"
 #include "settings/store_settings_store.h"
 #include "storage/sql.h"
 #include "support/banking_test_scope.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+
 #include <QtTest>
 
 namespace {
@@ -67,7 +69,7 @@ private slots:
         ExpenseTestRows::store(*_scope, "Old", 1000, QDateTime(QDate(2019, 12, 31), QTime(12, 0)));
         ExpenseTestRows::store(*_scope, "Future", 50, kNow.addDays(3));
         ExpenseTestRows::store(*_scope, "Feb", 5, QDateTime(QDate(2026, 2, 27), QTime(9, 0)));
-        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        ExpenseScreen screen(_scope->service(), nullptr);
         EXPENSE_SCREEN_SETTLED(screen);
         QCOMPARE(screen.periodTotal(ExpenseScreen::Period::Today), 100.0);
         QCOMPARE(screen.periodTotal(ExpenseScreen::Period::Week), 130.0);
@@ -83,7 +85,7 @@ private slots:
     }
 
     void emptyStoreReadsZero() {
-        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        ExpenseScreen screen(_scope->service(), nullptr);
         EXPENSE_SCREEN_SETTLED(screen);
         QCOMPARE(screen.allCount(), qint64(0));
         QCOMPARE(screen.money().format(screen.periodTotal(ExpenseScreen::Period::All)), QString("0.00"));
@@ -105,7 +107,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, amount);
         QFETCH(QString, message);
-        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        ExpenseScreen screen(_scope->service(), nullptr);
         bool stillOpen = false;
         screen.setFormHookForTesting([&](ExpenseForm& f) {
             fill(title, amount, "cash")(f);
@@ -119,7 +121,7 @@ private slots:
 
     // A cash expense: one expense row with the Arabic notes and one cash row.
     void cashExpenseIsSaved() {
-        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        ExpenseScreen screen(_scope->service(), nullptr);
         screen.setFormHookForTesting(fill(" Rent ", "12,5", "cash"));
         screen.openNewExpense();
         QCOMPARE(SnackBar::lastMessage(), AppLocalizations::expenseSaved());
@@ -157,7 +159,10 @@ private slots:
         ch.postBankPaymentsToCashBox = ruleOn;
         ch.postWalletPaymentsToCashBox = ruleOn;
         ch.postCheckPaymentsToCashBox = ruleOn;
-        ExpenseScreen screen(_scope->service(), StoreUiPreferences().copyWith(ch), nullptr);
+        _scope->service().context().storeSettings().patchPreferences(
+            [&](const StoreUiPreferences& p) { return p.copyWith(ch); });
+        ExpenseScreen screen(_scope->service(), nullptr);
+        QCOMPARE(ExpensePaymentMethod::recordsCash(method, screen.shownPreferences()), ruleOn);
         int asked = 0;
         bool give = false;
         screen.setCapturerForTesting([&](const QString& m, const QString& title, double amount)
@@ -203,7 +208,7 @@ private slots:
     // and the retry after the failure records once.
     void failedSaveKeepsFormAndNeverRecordsTwice() {
         const QString bank = _scope->addBank("Bank A", 500);
-        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        ExpenseScreen screen(_scope->service(), nullptr);
         bool brokenCheque = true;
         bool enabledDuringSave = true;
         screen.setCapturerForTesting([&](const QString&, const QString&, double) -> std::optional<ExpenseScreen::Capture> {
@@ -234,7 +239,7 @@ private slots:
     }
 
     void renameAndCancel() {
-        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        ExpenseScreen screen(_scope->service(), nullptr);
         screen.setFormHookForTesting(fill("Rent", "90", "cash"));
         screen.openNewExpense();
         EXPENSE_SCREEN_SETTLED(screen);
@@ -269,7 +274,7 @@ private slots:
 
     // A cancel whose reversal fails says so and cancels nothing.
     void failedReversalIsShown() {
-        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        ExpenseScreen screen(_scope->service(), nullptr);
         screen.setFormHookForTesting(fill("Rent", "90", "cash"));
         screen.openNewExpense();
         EXPENSE_SCREEN_SETTLED(screen);
@@ -284,7 +289,7 @@ private slots:
 
     void refusalsWithoutTheRight() {
         ExpenseTestRows::store(*_scope, "Rent", 10, kNow);
-        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        ExpenseScreen screen(_scope->service(), nullptr);
         EXPENSE_SCREEN_SETTLED(screen);
         _scope->service().context().setSession(AppUserSession{BankingTestScope::kOrg, BankingTestScope::kBranch,
                                                               "user-1", "distributor", "distributor"});
@@ -310,7 +315,7 @@ private slots:
     // A switch changes only its flag in the stored file; the cash rule
     // cannot be switched off.
     void rulesAreStored() {
-        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        ExpenseScreen screen(_scope->service(), nullptr);
         screen.toggleRule("check");
         screen.toggleRule("wallet");
         screen.toggleRule("cash");
@@ -326,7 +331,7 @@ private slots:
     // the previous figures and shows its error with a retry.
     void supersededAndFailedLoads() {
         ExpenseTestRows::store(*_scope, "Rent", 10, kNow);
-        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), nullptr);
+        ExpenseScreen screen(_scope->service(), nullptr);
         EXPENSE_SCREEN_SETTLED(screen);
         const int applied = screen.appliedLoads();
         bool once = true;
@@ -378,7 +383,7 @@ private slots:
         QWidget host;
         host.resize(size);
         host.show();
-        ExpenseScreen screen(_scope->service(), StoreUiPreferences(), &host);
+        ExpenseScreen screen(_scope->service(), &host);
         screen.resize(size);
         screen.show();
         EXPENSE_SCREEN_SETTLED(screen);

@@ -46,7 +46,7 @@ private slots:
         QVERIFY(sql("SELECT COUNT(*) FROM expenses WHERE title LIKE '%معدّل%'").toInt() > 0);
         QVERIFY(sql("SELECT COUNT(*) FROM auditLogs WHERE entityType = 'expense' AND action = 'delete'").toInt() > 0);
 
-        ExpenseScreen screen(*service, StoreUiPreferences(), nullptr);
+        ExpenseScreen screen(*service, nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(!screen.isLoading(), 60000);
         QVERIFY2(screen.errorText().isEmpty(), qPrintable(screen.errorText()));
         const QDate today = LocalTimestamp::currentDateTime().date();

@@ -5,7 +5,6 @@
 // title and grouped reads, the notes that carry the method, and random
 // sequences after which every balance sits where the surviving expenses put it.
 #include "banking/banking_service.h"
-#include "banking/expense_settlement_input.h"
 #include "cash/cash_book.h"
 #include "cash/cash_messages.h"
 #include "cash/cash_service.h"
@@ -15,6 +14,8 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
+#include "l10n/app_locale_state.h"
+#include "settings/held_store_settings.h"
 #include "settings/store_ui_preferences.h"
 #include "storage/sql.h"
 #include "support/banking_test_scope.h"
@@ -51,40 +52,40 @@ class TestExpenseService : public QObject {
     BankingService& banking() { return _scope->banking(); }
     qint64 count(const QString& sql, const QVariantList& binds = {}) { return _scope->count(sql, binds); }
 
-    // Records as the expense screen does: the method's rule decides the cash
-    // row, and the non-cash side is written inside the same transaction.
+    // Records as the expenses screen does, under the given cash-box rules
+    // stored as the store's preferences: one call for the expense, its
+    // cash row and its bank, card, wallet or cheque side.
     QString record(const QString& method, double amount, const StoreUiPreferences& prefs,
                    const QString& title = QStringLiteral("Rent"), std::optional<QDateTime> date = std::nullopt,
                    const QString& id = {}, bool withAccount = true) {
-        ExpenseInput in;
-        in.id = id;
-        in.title = title;
-        in.amount = amount;
-        in.expenseDate = date;
-        in.notes = ExpensePaymentMethod::composeNotes(method, false);
-        in.recordCash = ExpensePaymentMethod::recordsCash(method, prefs);
-        in.paymentType = ExpensePaymentMethod::paymentType(method);
-        return expenses().addExpense(in, [&](const QString& expenseId) {
-            if (method == ExpensePaymentMethod::cash) {
-                return;
-            }
-            ExpenseSettlementInput s;
-            s.expenseId = expenseId;
-            s.paymentType = in.paymentType;
-            s.amount = amount;
-            s.partnerName = title;
-            s.notes = in.notes;
-            if (method == ExpensePaymentMethod::bankAccount && withAccount) {
-                s.bankId = _acc.bank;
-            } else if (method == ExpensePaymentMethod::card && withAccount) {
-                s.cardId = _acc.card;
-            } else if (method == ExpensePaymentMethod::wallet && withAccount) {
-                s.walletId = _acc.wallet;
-            } else if (method == ExpensePaymentMethod::check && withAccount) {
-                s.cheque = _scope->draft(QStringLiteral("CH-") + expenseId.left(6), amount, _acc.bank);
-            }
-            banking().attachExpenseSettlement(s);
+        _scope->service().context().storeSettings().patchPreferences([&](const StoreUiPreferences& p) {
+            StoreUiPreferences::Changes ch;
+            ch.postBankAccountPaymentsToCashBox = prefs.postBankAccountPaymentsToCashBox();
+            ch.postBankPaymentsToCashBox = prefs.postBankPaymentsToCashBox();
+            ch.postWalletPaymentsToCashBox = prefs.postWalletPaymentsToCashBox();
+            ch.postCheckPaymentsToCashBox = prefs.postCheckPaymentsToCashBox();
+            return p.copyWith(ch);
         });
+        NewExpense e;
+        e.id = id;
+        e.title = title;
+        e.amount = amount;
+        e.expenseDate = date;
+        const ExpensePayment::Instrument instrument = ExpensePaymentMethod::instrumentOf(method);
+        if (instrument == ExpensePayment::Instrument::cheque) {
+            if (withAccount) {
+                e.payment = ExpensePayment::byCheque(_scope->draft(QStringLiteral("CH-") + UuidText::v4().left(6), amount, _acc.bank));
+            } else {
+                e.payment.instrument = instrument;
+            }
+        } else if (instrument != ExpensePayment::Instrument::cash) {
+            const QString account = !withAccount ? QString()
+                                    : instrument == ExpensePayment::Instrument::bankAccount ? _acc.bank
+                                    : instrument == ExpensePayment::Instrument::card        ? _acc.card
+                                                                                            : _acc.wallet;
+            e.payment = ExpensePayment::fromAccount(instrument, account);
+        }
+        return _scope->service().cash().recordExpense(e);
     }
     double instrumentBalances() {
         return banking().bankBalance(_acc.bank) + banking().cardBalance(_acc.card) + banking().walletBalance(_acc.wallet);
@@ -181,6 +182,67 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM expenses"), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions"), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'expense' AND operation = 'create'"), 1);
+    }
+
+    // The one call writes the method into the notes in the interface
+    // language of the moment, followed by the capture's notes, and hands
+    // the reference on to the account's movement.
+    void recordedNotesFollowLanguageAndCapture_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("arabic") << false << "طريقة الدفع: محفظة — at pump";
+        QTest::newRow("english") << true << "Payment method: محفظة — at pump";
+    }
+    void recordedNotesFollowLanguageAndCapture() {
+        QFETCH(bool, english);
+        QFETCH(QString, notes);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        NewExpense e;
+        e.title = QStringLiteral("  Fuel ");
+        e.amount = 12.5;
+        e.payment = ExpensePayment::fromAccount(ExpensePayment::Instrument::wallet, _acc.wallet,
+                                                QStringLiteral("R-9"), QStringLiteral(" at pump "));
+        const QString id = _scope->service().cash().recordExpense(e);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        const std::optional<ExpenseRow> row = expenses().expenseById(id);
+        QVERIFY(row);
+        QCOMPARE(row->title, QStringLiteral("Fuel"));
+        QCOMPARE(row->notes, notes);
+        QCOMPARE(banking().walletBalance(_acc.wallet), 1000 - 12.5);
+        QCOMPARE(count("SELECT COUNT(*) FROM wallet_movements WHERE referenceId = ? AND referenceNumber = 'R-9'", {id}), 1);
+        // The wallet rule is on by default: the box pays too.
+        QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions WHERE referenceId = ?", {id}), 1);
+    }
+
+    // Switching a method's cash-box rule turns over that rule alone in the
+    // stored preferences; the next expense of the method follows it. The
+    // cash rule cannot be switched; without the store-settings right
+    // nothing changes.
+    void switchingACashBoxRule() {
+        HeldStoreSettings& settings = _scope->service().context().storeSettings();
+        settings.patchPreferences([](const StoreUiPreferences& p) { return p.copyWith({.returnWindowDays = 7}); });
+        const StoreUiPreferences before = settings.preferences();
+        const StoreUiPreferences after = _scope->service().cash().switchCashBoxRule(ExpensePaymentMethod::wallet);
+        QCOMPARE(after.postWalletPaymentsToCashBox(), !before.postWalletPaymentsToCashBox());
+        QCOMPARE(settings.preferences().postWalletPaymentsToCashBox(), after.postWalletPaymentsToCashBox());
+        QCOMPARE(settings.preferences().postBankPaymentsToCashBox(), before.postBankPaymentsToCashBox());
+        QCOMPARE(settings.preferences().postCheckPaymentsToCashBox(), before.postCheckPaymentsToCashBox());
+        QCOMPARE(settings.preferences().returnWindowDays(), 7);
+        NewExpense e;
+        e.title = QStringLiteral("Fuel");
+        e.amount = 5;
+        e.payment = ExpensePayment::fromAccount(ExpensePayment::Instrument::wallet, _acc.wallet);
+        const QString id = _scope->service().cash().recordExpense(e);
+        QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions WHERE referenceId = ?", {id}),
+                 after.postWalletPaymentsToCashBox() ? 1 : 0);
+        QCOMPARE(_scope->service().cash().switchCashBoxRule(ExpensePaymentMethod::cash), settings.preferences());
+
+        _scope->service().context().setSession(AppUserSession{BankingTestScope::kOrg, BankingTestScope::kBranch,
+                                                              "user-2", "cashier", "cashier"});
+        QVERIFY(BankingTestScope::refusal([&] { _scope->service().cash().switchCashBoxRule(ExpensePaymentMethod::card); }) !=
+                "<no refusal>");
+        QCOMPARE(settings.preferences().postBankPaymentsToCashBox(), before.postBankPaymentsToCashBox());
     }
 
     void refusalsOfAdd_data() {

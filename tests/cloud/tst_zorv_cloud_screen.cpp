@@ -6,7 +6,7 @@
 // RUZIDOV_SCREENSHOT_DIR set the page is saved in both languages at
 // 1600×1000 and 1024×700.
 #include "cloud/ui/zorv_account_reports_screen.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "home/subscriber_report_sync.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
@@ -45,7 +45,7 @@ class TestZorvCloudScreen : public QObject {
 
     std::unique_ptr<CloudAccountTestEnv> _env;
     std::unique_ptr<ReportTestShop> _shop;
-    std::unique_ptr<HomeFiguresService> _figures;
+    std::unique_ptr<DashboardFiguresService> _figures;
     RecordingOpener _opener;
 
     // The page wired as the home screen wires it, on the real upload.
@@ -78,7 +78,7 @@ private Q_SLOTS:
         SubscriberReportSync::resetForTesting();
         _env = std::make_unique<CloudAccountTestEnv>();
         _shop = std::make_unique<ReportTestShop>();
-        _figures = std::make_unique<HomeFiguresService>(_shop->service());
+        _figures = std::make_unique<DashboardFiguresService>(_shop->service().context(), _shop->service().reports(), _shop->service().inventory());
         _opener = RecordingOpener();
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
     }

@@ -63,6 +63,25 @@ private Q_SLOTS:
         LocalTimestamp::resetClock();
     }
 
+    // Who may pass over the store's return limits: the managing roles, in
+    // any letter case, never a cashier, a guest or nobody.
+    void returnPolicyOverride_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("overrides");
+        for (const char* r : {"owner", "branch_manager", "accountant", "manager", "supervisor", " Manager "}) {
+            QTest::newRow(r) << QString::fromLatin1(r) << true;
+        }
+        for (const char* r : {"cashier", "guest", "salesman", ""}) {
+            QTest::newRow(*r ? r : "no role") << QString::fromLatin1(r) << false;
+        }
+    }
+    void returnPolicyOverride() {
+        QFETCH(QString, role);
+        QFETCH(bool, overrides);
+        signInAs(role);
+        QCOMPARE(_acc->context().permissions().canOverrideReturnPolicies(), overrides);
+    }
+
     void guardedOperations_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("role");

@@ -10,7 +10,7 @@
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "invoicing/invoicing_service.h"
 #include "partners/partner_service.h"
 #include "reports/reports_service.h"
@@ -105,7 +105,7 @@ private slots:
         }
 
         // The home's figures of today.
-        HomeFiguresService figures(service, [now] { return now; });
+        DashboardFiguresService figures(service.context(), service.reports(), service.inventory(), [now] { return now; });
         QCOMPARE(figures.figuresForPeriod(DashboardKpiPeriod::today).sales, 10.0);
         QCOMPARE(figures.kpiTotalsBetween(day, day).sales, 10.0);
         QCOMPARE(figures.figuresForPeriod(DashboardKpiPeriod::today).expenses, 3.0);

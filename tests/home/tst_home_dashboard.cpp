@@ -288,6 +288,18 @@ private slots:
         QVERIFY(!home.dashboard->currentFigures());
     }
 
+    // The dashboard's figures are no financial report: a role without that
+    // right still sees them, read for its own branch.
+    void figuresWithoutTheReportsRight() {
+        Home home;
+        home.sale(40);
+        home.scope.signInAs(QStringLiteral("cashier"));
+        QVERIFY(!home.scope.service().context().permissions().canViewFinancialReports());
+        home.andWait([&] { home.dashboard->reload(); });
+        QVERIFY(home.dashboard->currentFigures());
+        QCOMPARE(home.dashboard->currentFigures()->sales, 40.0);
+    }
+
     // The figures and the low-stock list are read on a worker's own
     // connection: none of their statements runs on the interface's
     // connection, and what the worker read is shown.

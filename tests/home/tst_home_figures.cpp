@@ -5,12 +5,12 @@
 #include "core/domain_context.h"
 #include "core/security_preferences.h"
 #include "foundation/uuid_text.h"
-#include "home/dashboard_period_bounds.h"
+#include "reports/dashboard_period_bounds.h"
 #include "home/dashboard_tile_shortcuts.h"
 #include "home/dashboard_tiles.h"
 #include "home/figure_change.h"
 #include "home/home_alert_count.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "home/home_money_format.h"
 #include "home/home_quick_search.h"
 #include "inventory/inventory_service.h"
@@ -30,7 +30,8 @@ const QString kBranch = CatalogTestScope::kBranch;
 struct Shop {
     CatalogTestScope scope;
     QDateTime now = QDateTime(QDate(2026, 12, 16), QTime(15, 0)); // a Wednesday
-    HomeFiguresService figures{scope.service(), [this]() { return now; }};
+    DashboardFiguresService figures{scope.service().context(), scope.service().reports(), scope.service().inventory(),
+                                    [this]() { return now; }};
     QString product;
 
     Shop() {
@@ -149,7 +150,7 @@ private slots:
         shop.cash("2026-12-16T08:30:00.000", "out", 15);
         shop.cash("2026-10-01T08:30:00.000", "in", 200);
 
-        const HomeFigures today = shop.figures.figuresForPeriod(DashboardKpiPeriod::today);
+        const DashboardFigures today = shop.figures.figuresForPeriod(DashboardKpiPeriod::today);
         QCOMPARE(today.sales, 100.0);
         QCOMPARE(today.purchases, 40.0);
         QCOMPARE(today.expenses, 5.0);
@@ -167,14 +168,14 @@ private slots:
         QCOMPARE(shop.figures.figuresForPeriod(DashboardKpiPeriod::month).sales, 200.0);
         QCOMPARE(shop.figures.figuresForPeriod(DashboardKpiPeriod::month).purchases, 50.0);
         QCOMPARE(shop.figures.figuresForPeriod(DashboardKpiPeriod::last30Days).sales, 207.0);
-        const HomeFigures all = shop.figures.figuresForPeriod(DashboardKpiPeriod::allTime);
+        const DashboardFigures all = shop.figures.figuresForPeriod(DashboardKpiPeriod::allTime);
         QCOMPARE(all.sales, 1207.0);
         QCOMPARE(all.expenses, 1005.0);
         QCOMPARE(all.cashBalance, 275.0);
         QCOMPARE(all.net(), 1207.0 - 50.0 - 1005.0);
 
         // A range that ends before it starts matches nothing.
-        const HomeFigures none = shop.figures.kpiTotalsBetween(QDate(2026, 12, 16), QDate(2026, 12, 1));
+        const DashboardFigures none = shop.figures.kpiTotalsBetween(QDate(2026, 12, 16), QDate(2026, 12, 1));
         QCOMPARE(none.sales + none.purchases + none.expenses, 0.0);
         // The box at the range's end (1 December) held the October receipt.
         QCOMPARE(none.cashBalance, 200.0);
@@ -216,7 +217,7 @@ private slots:
                             "FROM cashTransactions")
                 ->toDouble();
         QCOMPARE(box, 3 * (37.5 - 12) + 60 - 7.25);
-        const HomeFigures figures = shop.figures.figuresForPeriod(period);
+        const DashboardFigures figures = shop.figures.figuresForPeriod(period);
         QCOMPARE(figures.cashBalance, box);
         QCOMPARE(figures.net(), figures.sales - figures.purchases - figures.expenses);
     }

@@ -4,7 +4,7 @@
 // with a blank token, the interval and the switch of the automatic upload,
 // one upload at a time, and which replies count as accepted.
 #include "cloud/subscriber_session_manager.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "home/report_snapshot_builder.h"
 #include "home/subscriber_report_sync.h"
 #include "settings/store_settings_store.h"
@@ -52,7 +52,7 @@ class TestReportSnapshot : public QObject {
 
     std::unique_ptr<CloudAccountTestEnv> _env;
     std::unique_ptr<ReportTestShop> _shop;
-    std::unique_ptr<HomeFiguresService> _figures;
+    std::unique_ptr<DashboardFiguresService> _figures;
 
     void exec(const QString& sql, const QVariantList& binds = {}) {
         QSqlQuery q(_shop->db());
@@ -86,7 +86,7 @@ private Q_SLOTS:
         SubscriberReportSync::resetForTesting();
         _env = std::make_unique<CloudAccountTestEnv>();
         _shop = std::make_unique<ReportTestShop>();
-        _figures = std::make_unique<HomeFiguresService>(_shop->service());
+        _figures = std::make_unique<DashboardFiguresService>(_shop->service().context(), _shop->service().reports(), _shop->service().inventory());
     }
     void cleanup() {
         _figures.reset();
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(JsonText::dumpIndented(json));
         f.close();
-        QCOMPARE(SubscriberReportSync::intervalSecondsFromPrefs(), seconds);
+        QCOMPARE(SubscriberReportSync::intervalSecondsFromPrefs(store.loadStoreUiPreferences()), seconds);
     }
 
     void uploadsNeverOverlap() {

@@ -9,7 +9,7 @@
 #include "cash/expense_input.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "inventory/inventory_service.h"
 #include "inventory/warehouse_transfer_line_input.h"
 #include "invoicing/invoice_amounts.h"
@@ -88,7 +88,7 @@ struct BooksShop {
     QString service;
     QStringList customers, suppliers, warehouses;
     QString bank, card, wallet;
-    HomeFiguresService home{scope.service()};
+    DashboardFiguresService home{scope.service().context(), scope.service().reports(), scope.service().inventory()};
 
     BooksShop() {
         StoreSettingsStore().patchStoreUiPreferences([](const StoreUiPreferences& p) {

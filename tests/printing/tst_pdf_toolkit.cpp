@@ -548,7 +548,7 @@ private Q_SLOTS:
         service.canList = canList;
         service.printers = {{"q-off", "Counter", false}, {"q1", "Office", true}, {"q2", "Counter", true}};
         const PdfPageSpec roll = InvoicePdfPaper::pageFormat(InvoicePaperFormat::thermal58);
-        QVERIFY(PreferredPrinterPrinting::print(service, store, false, roll,
+        QVERIFY(PreferredPrinterPrinting::print(service, store.loadStoreUiPreferences(), false, roll,
                                                 [](const PdfPageSpec&) { return QByteArray("%PDF"); }));
         QCOMPARE(service.calls.size(), 1);
         QVERIFY2(service.calls[0].startsWith(expected + ":") || service.calls[0].startsWith(expected),

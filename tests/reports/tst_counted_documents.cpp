@@ -2,7 +2,7 @@
 // total asks, as SQL and in C++, and a sale moved through every status
 // keeping the kept totals equal to their rows all the way.
 #include "domain/accounting_service.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "invoicing/invoicing_service.h"
 #include "reports/report_sql.h"
 #include "reports/reports_service.h"
@@ -54,7 +54,7 @@ private slots:
         AccountingService& service = scope.service();
         const QDate day(2026, 12, 16);
         const QDateTime now(day, QTime(15, 0));
-        HomeFiguresService figures(service, [now] { return now; });
+        DashboardFiguresService figures(service.context(), service.reports(), service.inventory(), [now] { return now; });
         const QString product = scope.addProduct(QStringLiteral("Tea"), {}, 50);
         const QString customer = scope.addPartner("customers", QStringLiteral("Omar"));
         InvoiceCreateInput in;

@@ -5,7 +5,7 @@
 #include "core/change_notices.h"
 #include "core/domain_context.h"
 #include "core/security_preferences.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "foundation/ordered_json.h"
 #include "reports/report_sql.h"
 #include "reports/reports_service.h"
@@ -595,7 +595,7 @@ private slots:
     void homeCountsAndMonthOverMonth() {
         ReportTestShop shop;
         QDateTime now(QDate(2028, 3, 1), QTime(9, 0));
-        HomeFiguresService home(shop.service(), [&] { return now; });
+        DashboardFiguresService home(shop.service().context(), shop.service().reports(), shop.service().inventory(), [&] { return now; });
         shop.sale("2028-02-01T00:00:00.000", 10);
         shop.sale("2028-02-29T23:59:59.999", 20);
         shop.sale("2028-02-15T10:00:00.000", 40, "cash", "quote");
@@ -632,7 +632,7 @@ private slots:
     void sameCalendarDay() {
         QFETCH(QDateTime, a);
         QFETCH(QDateTime, b);
-        QTEST(HomeFiguresService::datesSameCalendarDay(a, b), "same");
+        QTEST(DashboardFiguresService::datesSameCalendarDay(a, b), "same");
     }
 
     // The home's figures caches: emptied when someone else signs in and
@@ -641,7 +641,7 @@ private slots:
     void homeCachesFollowTheSession() {
         ReportTestShop shop;
         QDateTime now(QDate(2026, 3, 20), QTime(9, 0));
-        HomeFiguresService home(shop.service(), [&] { return now; });
+        DashboardFiguresService home(shop.service().context(), shop.service().reports(), shop.service().inventory(), [&] { return now; });
         shop.product("Tea", 2, 10);
         shop.product("Ice", 5, 10, true);
         QCOMPARE(home.kpiSummary().stockValue, 20.0);

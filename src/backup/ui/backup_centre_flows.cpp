@@ -120,7 +120,7 @@ BackupCentreFlows::~BackupCentreFlows() = default;
 QWidget* BackupCentreFlows::dialogParent() const { return _screen ? _screen->window() : nullptr; }
 
 BackupPreferences BackupCentreFlows::preferences() const {
-    return _preferences ? _preferences() : BackupPreferences::load();
+    return _preferences ? _preferences() : BackupPreferences::load(_accounting.context());
 }
 
 bool BackupCentreFlows::serverAvailable() const { return _accounting.identity().cloudAccountSignedIn(); }

@@ -34,6 +34,7 @@
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/progress_ring.h"
+#include "settings/held_store_settings.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -338,9 +339,9 @@ void BanksScreen::_runReload(qint64 ticket) {
     QHash<QString, double> balances;
     int overdue = 0, upcoming = 0;
     try {
-        const StoreSettingsStore store;
-        prefs = store.loadStoreUiPreferences();
-        money = FinanceMoneyFormat::fromStore(store.loadSettings().bundle);
+        HeldStoreSettings& store = _service.context().storeSettings();
+        prefs = store.preferences();
+        money = FinanceMoneyFormat::fromStore(store.bundle());
         BankingService& bank = _service.banking();
         banks = bank.listBanks(false);
         wallets = bank.listWallets(false);
@@ -729,7 +730,7 @@ void BanksScreen::settlePartner(bool isCustomer) {
 
 void BanksScreen::changePreferences(const StoreUiPreferences::Changes& changes) {
     try {
-        StoreSettingsStore().patchStoreUiPreferences(
+        _service.context().storeSettings().patchPreferences(
             [changes](const StoreUiPreferences& current) { return current.copyWith(changes); });
     } catch (const std::exception& e) {
         _say(UserErrorText::of(e));

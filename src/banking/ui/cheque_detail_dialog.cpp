@@ -11,12 +11,13 @@
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
 #include "l10n/app_localizations.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/progress_ring.h"
+#include "core/domain_context.h"
 
 #include <QFileDialog>
 #include <QMouseEvent>
@@ -205,7 +206,7 @@ void ChequeDetailDialog::showChequeDetailDialog(AccountingService& service, cons
 void ChequeDetailDialog::reload() {
     _error.clear();
     try {
-        _money = FinanceMoneyFormat::fromStore(StoreSettingsStore().loadSettings().bundle);
+        _money = FinanceMoneyFormat::fromStore(_service.context().storeSettings().bundle());
         _cheque = _service.banking().chequeById(_id);
         _events = _cheque ? _service.banking().chequeEvents(_id) : std::vector<ChequeEventRow>();
     } catch (const std::exception& e) {

@@ -12,13 +12,14 @@
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
 #include "l10n/ui_date_time_format.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/progress_ring.h"
+#include "core/domain_context.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -239,7 +240,7 @@ void ChequesScreen::_runReload(qint64 ticket) {
     std::vector<ChequeRow> rows;
     double total = 0;
     try {
-        _money = FinanceMoneyFormat::fromStore(StoreSettingsStore().loadSettings().bundle);
+        _money = FinanceMoneyFormat::fromStore(_service.context().storeSettings().bundle());
         rows = _service.banking().queryCheques(_filter.query());
         total = BankingService::sumAmounts(rows);
     } catch (const std::exception& e) {

@@ -13,12 +13,13 @@
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
 #include "l10n/ui_date_time_format.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/progress_ring.h"
+#include "core/domain_context.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -200,7 +201,7 @@ void FinanceQueryPanel::_runReload(qint64 ticket, FinanceMovementFilter filter) 
     QHash<QString, QString> names;
     FinanceMovementTotals totals;
     try {
-        _money = FinanceMoneyFormat::fromStore(StoreSettingsStore().loadSettings().bundle);
+        _money = FinanceMoneyFormat::fromStore(_service.context().storeSettings().bundle());
         BankingService& bank = _service.banking();
         for (const auto& list : {bank.listBanks(false), bank.listWallets(false), bank.listCards(false)}) {
             for (const FinanceAccountRow& r : list) {

@@ -4,6 +4,7 @@
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/service_exception.h"
+#include "reports/reports_service.h"
 #include "l10n/app_localizations.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
@@ -305,20 +306,17 @@ void CapitalSnapshotPage::reload() {
     render();
     // The all-time sums are read on a connection of the worker's own, so the
     // page shows its progress while a large store is summed up.
-    HomeReloadReader::Request request;
+    DashboardReloadReader::Request request;
     request.lowStockLimit = 0; // the figures only
     QSqlDatabase db;
     QString refusal;
     try {
-        const AppUserSession session = _service.context().requireSession();
         // The capital figures are a financial report: refused without that right.
-        if (!_service.context().permissions().canViewFinancialReports()) {
-            throw ServiceException(L::reportsFinancialRefused());
-        }
-        request.organizationId = session.organizationId;
-        request.branchId = session.branchId;
+        const ReportsService::ReaderScope scope = _service.reports().readerScope();
+        request.organizationId = scope.organizationId;
+        request.branchId = scope.branchId;
+        request.databasePath = scope.databasePath;
         db = _service.context().database();
-        request.databasePath = db.databaseName();
     } catch (const std::exception& e) {
         refusal = UserErrorText::of(e);
     }
@@ -331,13 +329,13 @@ void CapitalSnapshotPage::reload() {
         });
         return;
     }
-    WorkerRead::start<HomeReloadReader::Result>(
-        this, db, [request](QSqlDatabase& on) { return HomeReloadReader::readOn(on, request); },
-        [self, number](HomeReloadReader::Result& read) { self->finishLoad(number, read, QString()); },
+    WorkerRead::start<DashboardReloadReader::Result>(
+        this, db, [request](QSqlDatabase& on) { return DashboardReloadReader::readOn(on, request); },
+        [self, number](DashboardReloadReader::Result& read) { self->finishLoad(number, read, QString()); },
         [self, number](const QString& failure) { self->finishLoad(number, {}, failure); });
 }
 
-void CapitalSnapshotPage::finishLoad(qint64 number, const HomeReloadReader::Result& read, const QString& refusal) {
+void CapitalSnapshotPage::finishLoad(qint64 number, const DashboardReloadReader::Result& read, const QString& refusal) {
     QPointer<CapitalSnapshotPage> self(this);
     if (_afterReadHook) {
         _afterReadHook();

@@ -3,7 +3,7 @@
 #include "banking/ui/finance_table_pdf.h"
 #include "cash/capital_snapshot.h"
 #include "foundation/latest_request_gate.h"
-#include "home/home_reload_reader.h"
+#include "reports/dashboard_reload_reader.h"
 
 #include <QString>
 #include <QWidget>
@@ -66,7 +66,7 @@ private:
     QFrame* card(const QString& objectName);
     QFrame* figureCard(const QString& title, QLabel** value);
     QFrame* insightCard(const QString& title, const QString& note, QLabel** value, QLabel** icon);
-    void finishLoad(qint64 number, const HomeReloadReader::Result& read, const QString& refusal);
+    void finishLoad(qint64 number, const DashboardReloadReader::Result& read, const QString& refusal);
     void render();
     void relayout();
 

@@ -3,6 +3,7 @@
 #include "banking/ui/finance_movement_detail_dialog.h"
 #include "cash/cash_book.h"
 #include "cash/cash_service.h"
+#include "cash/expense_payment_method.h"
 #include "cash/ui/capital_snapshot_page.h"
 #include "cash/ui/cash_movement_dialog.h"
 #include "cash/ui/cash_movement_pdf_preview.h"
@@ -14,10 +15,10 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "l10n/app_localizations.h"
 #include "partners/ui/partner_module_context.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
@@ -237,8 +238,8 @@ void CashScreen::runLoad(qint64 number) {
     StoreUiPreferences prefs = _prefs;
     QString error;
     try {
-        HomeFiguresService home(_service);
-        const HomeFigures figures = home.kpiSummary();
+        DashboardFiguresService home(_service.context(), _service.reports(), _service.inventory());
+        const DashboardFigures figures = home.kpiSummary();
         balance = figures.cashBalance;
         net = figures.net();
         for (int i = 0; i < 5; ++i) {
@@ -250,7 +251,7 @@ void CashScreen::runLoad(qint64 number) {
                 recent = s.recent;
             }
         }
-        prefs = StoreSettingsStore().loadStoreUiPreferences();
+        prefs = _service.context().storeSettings().preferences();
     } catch (const std::exception& e) {
         error = UserErrorText::of(e);
     }
@@ -496,31 +497,13 @@ void CashScreen::toggleRule(const QString& key) {
         SnackBar::show(this, L::cashBoxRuleRefused());
         return;
     }
-    const auto flip = [key](const StoreUiPreferences& p) {
-        StoreUiPreferences::Changes ch;
-        if (key == QLatin1String("bank")) {
-            ch.postBankAccountPaymentsToCashBox = !p.postBankAccountPaymentsToCashBox();
-        } else if (key == QLatin1String("card")) {
-            ch.postBankPaymentsToCashBox = !p.postBankPaymentsToCashBox();
-        } else if (key == QLatin1String("wallet")) {
-            ch.postWalletPaymentsToCashBox = !p.postWalletPaymentsToCashBox();
-        } else if (key == QLatin1String("check")) {
-            ch.postCheckPaymentsToCashBox = !p.postCheckPaymentsToCashBox();
-        }
-        return p.copyWith(ch);
-    };
+    // The tiles name the bank-account rule "bank".
+    const QString method = key == QLatin1String("bank") ? ExpensePaymentMethod::bankAccount : key;
     const StoreUiPreferences previous = _prefs;
-    _prefs = flip(_prefs);
+    _prefs = ExpensePaymentMethod::withCashRuleSwitched(method, _prefs);
     render();
     try {
-        // The stored record is read again and only this switch changes, so a
-        // stale copy held by another screen cannot undo it.
-        StoreUiPreferences stored;
-        StoreSettingsStore().patchStoreUiPreferences([&](const StoreUiPreferences& p) {
-            stored = flip(p);
-            return stored;
-        });
-        _prefs = stored;
+        _prefs = _service.cash().switchCashBoxRule(method);
         render();
     } catch (const std::exception& e) {
         _prefs = previous;

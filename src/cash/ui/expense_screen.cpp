@@ -1,7 +1,5 @@
 #include "cash/ui/expense_screen.h"
 
-#include "banking/banking_service.h"
-#include "banking/expense_settlement_input.h"
 #include "banking/finance_movement_row.h"
 #include "banking/ui/cheque_capture_dialog.h"
 #include "banking/ui/finance_movement_detail_dialog.h"
@@ -21,7 +19,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "partners/ui/partner_report_date_picker.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
@@ -59,8 +57,12 @@ QString expenseCardStyle(const QString& name, const QColor& bg, const QColor& bo
 }
 } // namespace
 
-ExpenseScreen::ExpenseScreen(AccountingService& service, const StoreUiPreferences& prefs, QWidget* parent)
-    : QDialog(parent), _service(service), _money(QString(), 2), _prefs(prefs) {
+ExpenseScreen::ExpenseScreen(AccountingService& service, QWidget* parent)
+    : QDialog(parent), _service(service), _money(QString(), 2) {
+    try {
+        _prefs = _service.context().storeSettings().preferences();
+    } catch (const std::exception&) {
+    }
     const QDate today = LocalTimestamp::currentDateTime().date();
     _customFrom = QDate(today.year(), today.month(), 1);
     _customTo = today;
@@ -73,12 +75,7 @@ ExpenseScreen::ExpenseScreen(AccountingService& service, const StoreUiPreference
 }
 
 void ExpenseScreen::open(AccountingService& service, QWidget* parent, bool startNewExpense) {
-    StoreUiPreferences prefs;
-    try {
-        prefs = StoreSettingsStore().loadStoreUiPreferences();
-    } catch (const std::exception&) {
-    }
-    ExpenseScreen screen(service, prefs, parent);
+    ExpenseScreen screen(service, parent);
     if (startNewExpense) {
         QTimer::singleShot(0, &screen, [&screen] { screen.openNewExpense(); });
     }
@@ -453,30 +450,11 @@ void ExpenseScreen::toggleRule(const QString& method) {
         SnackBar::show(this, L::expenseRuleRefused());
         return;
     }
-    const auto flip = [method](const StoreUiPreferences& p) {
-        StoreUiPreferences::Changes ch;
-        if (method == ExpensePaymentMethod::bankAccount) {
-            ch.postBankAccountPaymentsToCashBox = !p.postBankAccountPaymentsToCashBox();
-        } else if (method == ExpensePaymentMethod::card) {
-            ch.postBankPaymentsToCashBox = !p.postBankPaymentsToCashBox();
-        } else if (method == ExpensePaymentMethod::wallet) {
-            ch.postWalletPaymentsToCashBox = !p.postWalletPaymentsToCashBox();
-        } else if (method == ExpensePaymentMethod::check) {
-            ch.postCheckPaymentsToCashBox = !p.postCheckPaymentsToCashBox();
-        }
-        return p.copyWith(ch);
-    };
     const StoreUiPreferences previous = _prefs;
-    _prefs = flip(_prefs);
+    _prefs = ExpensePaymentMethod::withCashRuleSwitched(method, _prefs);
     render();
     try {
-        // The stored record is read again and only this switch changes.
-        StoreUiPreferences stored;
-        StoreSettingsStore().patchStoreUiPreferences([&](const StoreUiPreferences& p) {
-            stored = flip(p);
-            return stored;
-        });
-        _prefs = stored;
+        _prefs = _service.cash().switchCashBoxRule(method);
         render();
     } catch (const std::exception& e) {
         _prefs = previous;
@@ -597,43 +575,24 @@ bool ExpenseScreen::save(const ExpenseForm::Values& values) {
             return false; // the capture was left: nothing is recorded
         }
     }
-    const QString captureNotes = capture && capture->pick && capture->pick->notes ? *capture->pick->notes : QString();
-    ExpenseInput in;
+    NewExpense expense;
     if (_pendingId.isEmpty()) {
         _pendingId = UuidText::v4();
     }
-    in.id = _pendingId;
-    in.title = title;
-    in.amount = amount;
-    in.expenseDate = values.date.isValid() ? std::optional<QDateTime>(values.date) : std::nullopt;
-    in.notes = ExpensePaymentMethod::composeNotes(method, L::isEnglish(), captureNotes);
-    in.recordCash = ExpensePaymentMethod::recordsCash(method, _prefs);
-    in.paymentType = ExpensePaymentMethod::paymentType(method);
-    BankingService& banking = _service.banking();
+    expense.id = _pendingId;
+    expense.title = title;
+    expense.amount = amount;
+    expense.expenseDate = values.date.isValid() ? std::optional<QDateTime>(values.date) : std::nullopt;
+    const ExpensePayment::Instrument instrument = ExpensePaymentMethod::instrumentOf(method);
+    if (capture && capture->cheque) {
+        expense.payment = ExpensePayment::byCheque(*capture->cheque);
+    } else if (capture && capture->pick) {
+        const FinanceInstrumentPick& pick = *capture->pick;
+        expense.payment = ExpensePayment::fromAccount(instrument, pick.accountId, pick.referenceNumber,
+                                                      pick.notes.value_or(QString()));
+    }
     try {
-        _service.cash().expenses().addExpense(in, [&](const QString& expenseId) {
-            if (method == ExpensePaymentMethod::cash) {
-                return;
-            }
-            ExpenseSettlementInput s;
-            s.expenseId = expenseId;
-            s.paymentType = in.paymentType;
-            s.amount = amount;
-            s.notes = in.notes;
-            s.partnerName = title;
-            if (capture->pick) {
-                s.referenceNumber = capture->pick->referenceNumber;
-                if (method == ExpensePaymentMethod::bankAccount) {
-                    s.bankId = capture->pick->accountId;
-                } else if (method == ExpensePaymentMethod::card) {
-                    s.cardId = capture->pick->accountId;
-                } else if (method == ExpensePaymentMethod::wallet) {
-                    s.walletId = capture->pick->accountId;
-                }
-            }
-            s.cheque = capture->cheque;
-            banking.attachExpenseSettlement(s);
-        });
+        _service.cash().recordExpense(expense);
     } catch (const std::exception& e) {
         SnackBar::show(where, UserErrorText::of(e), SnackBar::Kind::Error);
         return false;

@@ -39,7 +39,8 @@ public:
     };
     using Capturer = std::function<std::optional<Capture>(const QString& method, const QString& title, double amount)>;
 
-    ExpenseScreen(AccountingService& service, const StoreUiPreferences& prefs, QWidget* parent);
+    // Shows the store's cash-box rules as the program holds them.
+    ExpenseScreen(AccountingService& service, QWidget* parent);
     static void open(AccountingService& service, QWidget* parent, bool startNewExpense = false);
 
     // The half-open instant range of a period by today's date, in calendar days.

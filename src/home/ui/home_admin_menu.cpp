@@ -40,6 +40,7 @@
 #include "ui_kit/app_theme.h"
 #include "backup/backup_messages.h"
 #include "core/permission_guard.h"
+#include "settings/held_store_settings.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -182,8 +183,8 @@ void HomeAdminMenu::openStoreSettings() {
         SettingsRefusedDialog::show(_host);
         return;
     }
-    StoreSettingsStore store;
-    StoreSettingsStore::Loaded loaded = store.loadSettings();
+    HeldStoreSettings& store = _service.context().storeSettings();
+    StoreSettingsStore::Loaded loaded = store.loaded();
     StoreSettingsScreen::Inputs inputs;
     inputs.onOpenUsersAndSecurity = [this](QWidget* from) { openUsersAndSecurityFrom(from); };
     inputs.onClearOperationalData = [this](QWidget* from) { clearOperationalData(from); };
@@ -197,7 +198,7 @@ void HomeAdminMenu::openStoreSettings() {
         return;
     }
     try {
-        store.saveSettings(loaded, *screen.result(), _service.context().security());
+        store.save(loaded, *screen.result(), _service.context().security());
     } catch (const std::exception& e) {
         showAppNoticeDialog(_host, true, UserErrorText::of(e));
         Q_EMIT settingsChanged();
@@ -251,7 +252,7 @@ std::optional<QStringList> HomeAdminMenu::reorderDashboardTiles(const QStringLis
     DashboardTilesReorderDialog::Inputs inputs;
     inputs.queriesHidden = !_service.context().isGuestSession() && !permissions.canAccessQueries() &&
                            !permissions.canViewFinancialReports();
-    const StoreSettingsBundle stored = StoreSettingsStore().loadSettings().bundle;
+    const StoreSettingsBundle stored = _service.context().storeSettings().bundle();
     inputs.titleOf = [stored](const QString& key) {
         const QString typed = stored.tileLabel(key).trimmed();
         return typed.isEmpty() ? AppLocalizations::dashboardTileTitle(key) : typed;
@@ -311,7 +312,7 @@ void HomeAdminMenu::openUsersSecurityScreen(QWidget* parent, bool backToSettings
 }
 
 void HomeAdminMenu::openVoidPage(bool amounts) {
-    const StoreSettingsBundle store = StoreSettingsStore().loadSettings().bundle;
+    const StoreSettingsBundle store = _service.context().storeSettings().bundle();
     const int parts = int(store.currencyParts);
     std::unique_ptr<QDialog> page;
     if (amounts) {

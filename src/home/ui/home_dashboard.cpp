@@ -6,6 +6,7 @@
 #include "banking/ui/cheque_detail_dialog.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
+#include "reports/reports_service.h"
 #include "domain/accounting_service.h"
 #include "home/dashboard_tile_shortcuts.h"
 #include "home/dashboard_tiles.h"
@@ -22,7 +23,7 @@
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/app_theme.h"
@@ -47,8 +48,10 @@ QColor tileAccent(const QString& key) {
 }
 } // namespace
 
-HomeDashboard::HomeDashboard(AccountingService& service, HomeFiguresService::Clock clock, QWidget* parent)
-    : QWidget(parent), _service(service), _figures(std::make_unique<HomeFiguresService>(service, std::move(clock))) {
+HomeDashboard::HomeDashboard(AccountingService& service, DashboardFiguresService::Clock clock, QWidget* parent)
+    : QWidget(parent), _service(service),
+      _figures(std::make_unique<DashboardFiguresService>(service.context(), service.reports(), service.inventory(),
+                                                         std::move(clock))) {
     setObjectName(QStringLiteral("homeDashboard"));
     _now = _figures->now();
     auto* layout = new QVBoxLayout(this);
@@ -115,7 +118,7 @@ HomeMoneyFormat HomeDashboard::money() const {
 
 void HomeDashboard::reloadSettings() {
     try {
-        _settings = StoreSettingsStore().loadSettings().bundle;
+        _settings = _service.context().storeSettings().bundle();
     } catch (const std::exception& e) {
         qWarning().noquote() << "HomeDashboard: reading the store settings failed:" << e.what();
     }
@@ -142,13 +145,14 @@ void HomeDashboard::reload() {
     }
     const DashboardKpiPeriod period = _period;
     const qint64 ticket = _loads.begin();
-    HomeReloadReader::Request request;
-    std::optional<HomeFigures> cached;
+    DashboardReloadReader::Request request;
+    std::optional<DashboardFigures> cached;
     QSqlDatabase db;
     try {
-        const AppUserSession session = _service.context().requireSession();
-        request.organizationId = session.organizationId;
-        request.branchId = session.branchId;
+        const ReportsService::ReaderScope scope = _service.reports().readerScope(ReportsService::ReaderRight::dashboard);
+        request.organizationId = scope.organizationId;
+        request.branchId = scope.branchId;
+        request.databasePath = scope.databasePath;
         request.warehouseId = _service.inventory().getDefaultWarehouseId();
         request.days = _figures->daysOf(period);
         cached = _figures->cachedFigures(period);
@@ -156,23 +160,22 @@ void HomeDashboard::reload() {
         request.lowStockLimit = 16;
         request.lowStockMax = _settings.lowStockThreshold;
         db = _service.context().database();
-        request.databasePath = db.databaseName();
     } catch (const std::exception& e) {
         qWarning().noquote() << "HomeDashboard figures:" << e.what();
         return;
     }
-    WorkerRead::start<HomeReloadReader::Result>(
-        this, db, [request](QSqlDatabase& on) { return HomeReloadReader::readOn(on, request); },
-        [this, ticket, period, cached](HomeReloadReader::Result& read) { applyReload(ticket, period, cached, read); },
+    WorkerRead::start<DashboardReloadReader::Result>(
+        this, db, [request](QSqlDatabase& on) { return DashboardReloadReader::readOn(on, request); },
+        [this, ticket, period, cached](DashboardReloadReader::Result& read) { applyReload(ticket, period, cached, read); },
         [this, ticket, period, cached](const QString& failure) {
-            HomeReloadReader::Result failed;
+            DashboardReloadReader::Result failed;
             failed.error = failure;
             applyReload(ticket, period, cached, failed);
         });
 }
 
-void HomeDashboard::applyReload(qint64 ticket, DashboardKpiPeriod period, std::optional<HomeFigures> cached,
-                                const HomeReloadReader::Result& read) {
+void HomeDashboard::applyReload(qint64 ticket, DashboardKpiPeriod period, std::optional<DashboardFigures> cached,
+                                const DashboardReloadReader::Result& read) {
     if (!_loads.isLatest(ticket) || !_service.context().session()) {
         return; // a newer reload is on its way, or the session ended
     }
@@ -182,7 +185,7 @@ void HomeDashboard::applyReload(qint64 ticket, DashboardKpiPeriod period, std::o
     if (!cached && !read.figures) {
         return; // a failed figures query leaves everything as it was
     }
-    const HomeFigures figures = cached ? *cached : *read.figures;
+    const DashboardFigures figures = cached ? *cached : *read.figures;
     if (!cached) {
         try {
             _figures->storeFigures(period, figures);
@@ -299,7 +302,7 @@ void HomeDashboard::redrawFigures() {
 
 void HomeDashboard::dismissGreeting() {
     try {
-        StoreSettingsStore().patchStoreUiPreferences(
+        _service.context().storeSettings().patchPreferences(
             [](const StoreUiPreferences& p) { return p.copyWith({.showDashboardGreetingBanner = false}); });
     } catch (const std::exception& e) {
         Q_EMIT notice(UserErrorText::of(e), true);

@@ -2,12 +2,12 @@
 
 #include "banking/cheque_alert_row.h"
 #include "foundation/latest_request_gate.h"
-#include "home/dashboard_kpi_period.h"
-#include "home/home_figures.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_kpi_period.h"
+#include "reports/dashboard_figures.h"
+#include "reports/dashboard_figures_service.h"
 #include "home/home_money_format.h"
-#include "home/home_reload_reader.h"
-#include "home/low_stock_row.h"
+#include "reports/dashboard_reload_reader.h"
+#include "reports/low_stock_row.h"
 #include "home/ui/home_module_openers.h"
 #include "partners/partner_balance_row.h"
 #include "settings/store_settings_bundle.h"
@@ -39,11 +39,11 @@ class QLabel;
 class HomeDashboard : public QWidget {
     Q_OBJECT
 public:
-    HomeDashboard(AccountingService& service, HomeFiguresService::Clock clock = {}, QWidget* parent = nullptr);
+    HomeDashboard(AccountingService& service, DashboardFiguresService::Clock clock = {}, QWidget* parent = nullptr);
     ~HomeDashboard() override;
 
     HomeModuleOpeners& openers() { return _openers; }
-    HomeFiguresService& figures() { return *_figures; }
+    DashboardFiguresService& figures() { return *_figures; }
     void setBackupFlows(BackupCentreFlows* flows) { _backupFlows = flows; }
     // Whether a program update is waiting (counted on the bell).
     void setUpdateProbe(std::function<bool()> probe) { _updateAvailable = std::move(probe); }
@@ -68,8 +68,8 @@ public:
     DashboardKpiPeriod period() const { return _period; }
     // Selects a period and reloads when it differs from the selected one.
     void choosePeriod(DashboardKpiPeriod period);
-    const std::optional<HomeFigures>& currentFigures() const { return _current; }
-    const std::optional<HomeFigures>& previousFigures() const { return _previous; }
+    const std::optional<DashboardFigures>& currentFigures() const { return _current; }
+    const std::optional<DashboardFigures>& previousFigures() const { return _previous; }
     const std::vector<LowStockRow>& lowStock() const { return _lowStock; }
     const std::vector<PartnerBalanceRow>& supplierReminders() const { return _supplierReminders; }
     const std::vector<ChequeAlertRow>& chequeAlerts() const { return _chequeAlerts; }
@@ -114,14 +114,14 @@ private:
     void redrawFigures();
     void applyWindowClasses();
     void loadAlerts();
-    void applyReload(qint64 ticket, DashboardKpiPeriod period, std::optional<HomeFigures> cached,
-                     const HomeReloadReader::Result& read);
+    void applyReload(qint64 ticket, DashboardKpiPeriod period, std::optional<DashboardFigures> cached,
+                     const DashboardReloadReader::Result& read);
     void dismissGreeting();
     void deskTool(const QString& key);
     bool mayOpen(const QString& module);
 
     AccountingService& _service;
-    std::unique_ptr<HomeFiguresService> _figures;
+    std::unique_ptr<DashboardFiguresService> _figures;
     HomeModuleOpeners _openers;
     BackupCentreFlows* _backupFlows = nullptr;
     std::function<bool()> _updateAvailable;
@@ -130,8 +130,8 @@ private:
     StoreSettingsBundle _settings;
     DashboardKpiPeriod _period = DashboardKpiPeriod::allTime;
     std::optional<DashboardKpiPeriod> _lastLoadPeriod;
-    std::optional<HomeFigures> _current;
-    std::optional<HomeFigures> _previous;
+    std::optional<DashboardFigures> _current;
+    std::optional<DashboardFigures> _previous;
     std::vector<LowStockRow> _lowStock;
     std::vector<PartnerBalanceRow> _supplierReminders;
     std::vector<ChequeAlertRow> _chequeAlerts;

@@ -1,6 +1,6 @@
 #include "home/ui/home_greeting_header.h"
 
-#include "home/dashboard_period_bounds.h"
+#include "reports/dashboard_period_bounds.h"
 #include "home/figure_change.h"
 #include "home/ui/home_icons.h"
 #include "l10n/app_locale_state.h"
@@ -76,10 +76,10 @@ QString HomeGreetingHeader::greetingText(const QString& greeting, const QString&
     return greeting + gap + storeName;
 }
 
-QString HomeGreetingHeader::netChangeText(const std::optional<HomeFigures>& current,
-                                          const std::optional<HomeFigures>& previous) {
-    const HomeFigures now = current.value_or(HomeFigures{});
-    const HomeFigures before = previous.value_or(now);
+QString HomeGreetingHeader::netChangeText(const std::optional<DashboardFigures>& current,
+                                          const std::optional<DashboardFigures>& previous) {
+    const DashboardFigures now = current.value_or(DashboardFigures{});
+    const DashboardFigures before = previous.value_or(now);
     const double a = now.net();
     const double b = before.net();
     if (a == b) {
@@ -89,8 +89,8 @@ QString HomeGreetingHeader::netChangeText(const std::optional<HomeFigures>& curr
     return a > b ? AppLocalizations::momChangeUp(percent) : AppLocalizations::momChangeDown(percent);
 }
 
-void HomeGreetingHeader::setState(const QString& storeName, const std::optional<HomeFigures>& current,
-                                  const std::optional<HomeFigures>& previous, DashboardKpiPeriod period,
+void HomeGreetingHeader::setState(const QString& storeName, const std::optional<DashboardFigures>& current,
+                                  const std::optional<DashboardFigures>& previous, DashboardKpiPeriod period,
                                   const QDateTime& now, const HomeMoneyFormat& money, bool compact, bool laptop) {
     _laptop = laptop;
     _storeName = storeName;
@@ -124,7 +124,7 @@ void HomeGreetingHeader::rebuild() {
     _greetingText = greetingText(greeting, _storeName, rtl);
     _greeting->setText((rtl ? QChar(0x200F) : QChar(0x200E)) + _greetingText);
     _greeting->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textStrong)));
-    const double net = _current.value_or(HomeFigures{}).net();
+    const double net = _current.value_or(DashboardFigures{}).net();
     _net->setText(AppLocalizations::netCashLabel() + QStringLiteral(": ") + _money.format(net));
     // The net cash box stands beside the cash balance card: it says what it
     // is, as the cash screen's explanation card does.
@@ -135,7 +135,7 @@ void HomeGreetingHeader::rebuild() {
     const QString change = netChangeText(_current, _previous);
     _change->setText(change);
     _change->setVisible(!change.isEmpty());
-    const bool up = !change.isEmpty() && _current.value_or(HomeFigures{}).net() > _previous.value_or(HomeFigures{}).net();
+    const bool up = !change.isEmpty() && _current.value_or(DashboardFigures{}).net() > _previous.value_or(DashboardFigures{}).net();
     _change->setStyleSheet(
         QStringLiteral("QLabel { color: %2; background: %1; border-radius: 10px; padding: 2px 8px; }")
             .arg(AppDesign::css(up ? colors.homeNetPositive : colors.homeNetNegative),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "home/dashboard_kpi_period.h"
-#include "home/home_figures.h"
+#include "reports/dashboard_kpi_period.h"
+#include "reports/dashboard_figures.h"
 #include "home/home_money_format.h"
 
 #include <QDateTime>
@@ -20,8 +20,8 @@ class HomeGreetingHeader : public QWidget {
 public:
     explicit HomeGreetingHeader(QWidget* parent = nullptr);
 
-    void setState(const QString& storeName, const std::optional<HomeFigures>& current,
-                  const std::optional<HomeFigures>& previous, DashboardKpiPeriod period, const QDateTime& now,
+    void setState(const QString& storeName, const std::optional<DashboardFigures>& current,
+                  const std::optional<DashboardFigures>& previous, DashboardKpiPeriod period, const QDateTime& now,
                   const HomeMoneyFormat& money, bool compact, bool laptop = false);
 
     QString greetingLine() const;
@@ -36,7 +36,7 @@ public:
     static QString greetingText(const QString& greeting, const QString& storeName, bool rightToLeft);
     // The change chip of the net; empty when the nets are equal. A missing
     // previous figure takes the current one.
-    static QString netChangeText(const std::optional<HomeFigures>& current, const std::optional<HomeFigures>& previous);
+    static QString netChangeText(const std::optional<DashboardFigures>& current, const std::optional<DashboardFigures>& previous);
 
 Q_SIGNALS:
     void periodChosen(DashboardKpiPeriod period);
@@ -54,8 +54,8 @@ private:
 
     QString _storeName;
     QString _greetingText;
-    std::optional<HomeFigures> _current;
-    std::optional<HomeFigures> _previous;
+    std::optional<DashboardFigures> _current;
+    std::optional<DashboardFigures> _previous;
     DashboardKpiPeriod _selected = DashboardKpiPeriod::allTime;
     QDateTime _now;
     HomeMoneyFormat _money;

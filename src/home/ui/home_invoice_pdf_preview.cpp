@@ -5,7 +5,8 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "settings/invoice_paper_format.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
+#include "core/domain_context.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -39,7 +40,7 @@ HomeInvoicePdfPreview::Output& HomeInvoicePdfPreview::output() {
 
 void HomeInvoicePdfPreview::open(QWidget* parent, AccountingService& service, const QString& invoiceId, bool sale) {
     QPointer<QWidget> host(parent);
-    const StoreSettingsBundle settings = StoreSettingsStore().loadSettings().bundle;
+    const StoreSettingsBundle settings = service.context().storeSettings().bundle();
     // Always A4 here: the preview is read on screen, not on the till roll.
     const QByteArray pdf =
         InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), settings, invoiceId, sale, InvoicePaperFormat::a4);

@@ -66,7 +66,7 @@ HomeKpiStrip::HomeKpiStrip(QWidget* parent) : QWidget(parent) {
     rl->setSpacing(10);
     rl->setSpacing(12);
     rl->addStretch(1);
-    for (const QString& key : HomeFigures::keys()) {
+    for (const QString& key : DashboardFigures::keys()) {
         Card c;
         c.frame = new QFrame(row);
         c.frame->setObjectName(QStringLiteral("kpi_") + key);
@@ -141,7 +141,7 @@ QString HomeKpiStrip::trendLabel(double current, double previous) {
     return AppLocalizations::momFlat();
 }
 
-void HomeKpiStrip::setFigures(const std::optional<HomeFigures>& current, const std::optional<HomeFigures>& previous,
+void HomeKpiStrip::setFigures(const std::optional<DashboardFigures>& current, const std::optional<DashboardFigures>& previous,
                               const HomeMoneyFormat& money) {
     _current = current;
     _previous = previous;

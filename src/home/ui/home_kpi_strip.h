@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/home_figures.h"
+#include "reports/dashboard_figures.h"
 #include "home/home_money_format.h"
 
 #include <QHash>
@@ -21,7 +21,7 @@ class HomeKpiStrip : public QWidget {
 public:
     explicit HomeKpiStrip(QWidget* parent = nullptr);
 
-    void setFigures(const std::optional<HomeFigures>& current, const std::optional<HomeFigures>& previous,
+    void setFigures(const std::optional<DashboardFigures>& current, const std::optional<DashboardFigures>& previous,
                     const HomeMoneyFormat& money);
     void setLaptop(bool laptop, bool compact = false);
 
@@ -50,7 +50,7 @@ private:
     QHash<QString, Card> _cards;
     QString _hovered;
     bool _laptop = false;
-    std::optional<HomeFigures> _current;
-    std::optional<HomeFigures> _previous;
+    std::optional<DashboardFigures> _current;
+    std::optional<DashboardFigures> _previous;
     HomeMoneyFormat _money;
 };

@@ -11,7 +11,7 @@
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations_home.h"
 #include "platform/startup_registration.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "shell/ui/idle_lock_barrier.h"
 #include "shell/ui/staff_login_gate_barrier.h"
 #include "storage/user_error_text.h"
@@ -108,11 +108,11 @@ void HomeScreen::_toggleDarkMode() {
     const bool dark = !AppTheme::instance().isDarkMode();
     AppTheme::instance().apply(dark);
     try {
-        StoreSettingsStore store;
-        const StoreSettingsStore::Loaded loaded = store.loadSettings();
+        HeldStoreSettings& store = _service.context().storeSettings();
+        const StoreSettingsStore::Loaded loaded = store.loaded();
         StoreSettingsBundle bundle = loaded.bundle;
         bundle.isDarkMode = dark;
-        store.saveSettings(loaded, bundle, _service.context().security());
+        store.save(loaded, bundle, _service.context().security());
     } catch (const std::exception& e) {
         _showError(UserErrorText::of(e));
         return;

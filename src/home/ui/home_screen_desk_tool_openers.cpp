@@ -14,8 +14,9 @@
 #include "home/ui/home_dashboard.h"
 #include "home/ui/home_module_openers.h"
 #include "l10n/app_localizations.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
+#include "core/domain_context.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -32,8 +33,12 @@ constexpr int kHomeNotesLimit = 12000;
 void HomeScreen::installDeskToolOpeners() {
     // A reminder pass reads the alert and sound choices and the language
     // from the store settings each time; the alert sound is the desktop's.
-    CalendarAppointmentReminders::instance().setPreferencesSource([]() {
-        const StoreUiPreferences p = StoreSettingsStore().loadStoreUiPreferences();
+    // The reminders outlive this screen: once the settings are gone they
+    // read the defaults.
+    const std::weak_ptr<HeldStoreSettings> settings = _service.context().storeSettingsHandle();
+    CalendarAppointmentReminders::instance().setPreferencesSource([settings]() {
+        const std::shared_ptr<HeldStoreSettings> held = settings.lock();
+        const StoreUiPreferences p = held ? held->preferences() : StoreUiPreferences();
         CalendarAppointmentReminders::Preferences out;
         out.notifyCalendarAppointments = p.notifyCalendarAppointments();
         out.enableSounds = p.enableSounds();
@@ -55,13 +60,13 @@ void HomeScreen::installDeskToolOpeners() {
         } else if (key == QLatin1String("clock")) {
             LiveClockDialog::showLiveClockDialog(this);
         } else if (key == QLatin1String("converter")) {
-            const StoreSettingsBundle bundle = StoreSettingsStore().loadSettings().bundle;
+            const StoreSettingsBundle bundle = _service.context().storeSettings().bundle();
             CurrencyConverterDialog::showCurrencyConverterDialog(this, bundle.baseCurrencyCode);
         } else if (key == QLatin1String("calculator")) {
-            const StoreSettingsBundle bundle = StoreSettingsStore().loadSettings().bundle;
+            const StoreSettingsBundle bundle = _service.context().storeSettings().bundle();
             CalculatorDialog::showSimpleCalculatorDialog(this, bundle.taxPercent);
         } else if (key == QLatin1String("notes")) {
-            const QString stored = StoreSettingsStore().loadStoreUiPreferences().quickScratchpadNotes();
+            const QString stored = _service.context().storeSettings().preferences().quickScratchpadNotes();
             const std::optional<QString> result = QuickNotesDialog::showSmartQuickNotesDialog(this, stored);
             if (!self || !result) {
                 return;
@@ -71,7 +76,7 @@ void HomeScreen::installDeskToolOpeners() {
                 text = QuickNotesBoard::decode(text).encode(kHomeNotesLimit);
             }
             try {
-                StoreSettingsStore().patchStoreUiPreferences(
+                _service.context().storeSettings().patchPreferences(
                     [&text](const StoreUiPreferences& p) { return p.copyWith({.quickScratchpadNotes = text}); });
             } catch (const std::exception& e) {
                 // The notes are not kept: say so, never "saved".

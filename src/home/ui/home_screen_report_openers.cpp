@@ -6,9 +6,11 @@
 #include "home/ui/home_module_openers.h"
 #include "l10n/app_localizations.h"
 #include "reports/ui/queries_screen.h"
-#include "settings/store_settings_store.h"
+#include "domain/accounting_service.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/snack_bar.h"
+#include "core/domain_context.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -20,7 +22,7 @@ void HomeScreen::installReportOpeners() {
         QPointer<HomeScreen> self(this);
         QueriesScreen::Inputs inputs;
         try {
-            const StoreSettingsBundle bundle = StoreSettingsStore().loadSettings().bundle;
+            const StoreSettingsBundle bundle = _service.context().storeSettings().bundle();
             inputs.taxPercent = bundle.taxPercent;
             inputs.currencyCode = bundle.baseCurrencyCode;
         } catch (const std::exception&) {

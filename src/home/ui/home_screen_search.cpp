@@ -11,7 +11,7 @@
 #include "home/ui/invoice_hit_details_dialog.h"
 #include "invoicing/invoicing_service.h"
 #include "l10n/app_localizations.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
 
 void HomeScreen::_showGlobalSearch() {
@@ -50,7 +50,7 @@ void HomeScreen::_openSearchHit(const QuickSearchHit& hit) {
     try {
         const InvoicePrintPayload payload =
             _service.invoicing().invoiceForPrint(hit.id, sale ? QStringLiteral("sale") : QStringLiteral("purchase"));
-        text = InvoiceHitDetails::text(hit.id, payload, StoreSettingsStore().loadStoreUiPreferences());
+        text = InvoiceHitDetails::text(hit.id, payload, _service.context().storeSettings().preferences());
     } catch (const std::exception& e) {
         _showError(AppLocalizations::invoiceOpenFailed(UserErrorText::of(e)));
         return;

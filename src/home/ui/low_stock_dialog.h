@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/low_stock_row.h"
+#include "reports/low_stock_row.h"
 
 #include <QDialog>
 #include <vector>

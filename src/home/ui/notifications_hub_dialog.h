@@ -2,7 +2,7 @@
 
 #include "banking/cheque_alert_row.h"
 #include "home/home_money_format.h"
-#include "home/low_stock_row.h"
+#include "reports/low_stock_row.h"
 #include "partners/partner_balance_row.h"
 
 #include <QDialog>

@@ -21,7 +21,7 @@
 #include "inventory/ui/product_trash_dialog.h"
 #include "inventory/ui/warehouse_transfer_screen.h"
 #include "l10n/app_localizations.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -482,8 +482,7 @@ public:
 
 void showInventoryScreen(AccountingService& service, QWidget* parent,
                          std::function<void(const StoreUiPreferences&)> onUiPreferencesChanged) {
-    StoreSettingsStore store;
-    const StoreSettingsStore::Loaded loaded = store.loadSettings();
+    const StoreSettingsStore::Loaded loaded = service.context().storeSettings().loaded();
     InventoryScreen::Inputs inputs;
     inputs.currencyCode = loaded.bundle.baseCurrencyCode;
     inputs.currencyDecimals = int(std::clamp<qint64>(loaded.bundle.currencyParts, 0, 5));

@@ -16,7 +16,7 @@
 #include "l10n/app_localizations.h"
 #include "printing/invoice_display_number.h"
 #include "returns/ui/returns_desk_opener.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_notice_dialog.h"
 
@@ -53,7 +53,7 @@ void InvoiceArchiveOpeners::openArchive(AccountingService& service, InvoiceEdito
     hooks.view = [&service, sale, target](QWidget* context, const InvoiceListRow& row) {
         QByteArray pdf;
         try {
-            pdf = InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), StoreSettingsStore().loadSettings().bundle,
+            pdf = InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), service.context().storeSettings().bundle(),
                                                           row.id, sale, InvoicePaperFormat::a4);
         } catch (const std::exception& e) {
             qWarning().noquote() << "Invoice archive view:" << UserErrorText::of(e);

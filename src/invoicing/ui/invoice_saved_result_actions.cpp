@@ -15,7 +15,8 @@
 #include "printing/preferred_printer_printing.h"
 #include "printing/ui/qt_pdf_print_service.h"
 #include "settings/store_settings_bundle.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
+#include "core/domain_context.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -32,7 +33,7 @@ InvoiceSavedResultDialog* InvoiceSavedResultActions::makeDialog(QWidget* parent,
     const QString message = L::txInvoiceShareWhatsAppMessage(saved.displayCode, saved.totalText);
     const QString fileName = QStringLiteral("invoice_") + saved.displayCode + QStringLiteral(".pdf");
     auto pdfOn = [&service, id, sale](InvoicePaperFormat paper) {
-        const StoreSettingsBundle settings = StoreSettingsStore().loadSettings().bundle;
+        const StoreSettingsBundle settings = service.context().storeSettings().bundle();
         return InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), settings, id, sale, paper);
     };
     auto shareFile = [fileName, message](const QByteArray& pdf) {
@@ -47,15 +48,15 @@ InvoiceSavedResultDialog* InvoiceSavedResultActions::makeDialog(QWidget* parent,
     actions.share = shareFile;
     // The print dialog, when one is needed, opens over the result dialog.
     auto printParent = std::make_shared<QPointer<QWidget>>();
-    actions.print = [pdfOn, printParent] {
-        const StoreSettingsStore store;
-        const InvoicePaperFormat paper = store.loadSettings().bundle.uiPrefs.invoicePaperFormat();
+    actions.print = [&service, pdfOn, printParent] {
+        const StoreUiPreferences prefs = service.context().storeSettings().bundle().uiPrefs;
+        const InvoicePaperFormat paper = prefs.invoicePaperFormat();
         const QByteArray bytes = pdfOn(paper);
         if (bytes.isEmpty()) {
             throw ServiceException(L::txRecentInvoicePreviewFailed());
         }
         QtPdfPrintService printer(printParent->data());
-        PreferredPrinterPrinting::print(printer, store, paper == InvoicePaperFormat::a4,
+        PreferredPrinterPrinting::print(printer, prefs, paper == InvoicePaperFormat::a4,
                                         InvoicePdfPaper::pageFormat(paper),
                                         [bytes](const PdfPageSpec&) { return bytes; });
     };

@@ -18,7 +18,6 @@
 #include "printing/ui/pdf_pages_view.h"
 #include "printing/ui/qt_pdf_print_service.h"
 #include "returns/ui/return_from_invoice_dialog.h"
-#include "settings/store_settings_store.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -27,6 +26,7 @@
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
+#include "settings/held_store_settings.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -71,7 +71,7 @@ QLabel* whiteLabel(QWidget* parent, const QString& text, int pixelSize, int weig
 }
 
 QByteArray savedInvoicePdf(AccountingService& service, const QString& id, bool isSale, InvoicePaperFormat paper) {
-    const StoreSettingsBundle settings = StoreSettingsStore().loadSettings().bundle;
+    const StoreSettingsBundle settings = service.context().storeSettings().bundle();
     return InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), settings, id, isSale, paper);
 }
 
@@ -415,13 +415,13 @@ void InvoiceSheetDialog::printDocument() {
     withDocument([this](const QByteArray& shown) {
         // Printed on the store's chosen paper, like a freshly saved invoice;
         // the sheet shows the A4 document.
-        const StoreSettingsStore store;
-        const InvoicePaperFormat paper = store.loadSettings().bundle.uiPrefs.invoicePaperFormat();
+        const StoreUiPreferences prefs = _service.context().storeSettings().bundle().uiPrefs;
+        const InvoicePaperFormat paper = prefs.invoicePaperFormat();
         const QByteArray bytes = paper == InvoicePaperFormat::a4 ? shown : _options.buildPdf(_row.id, _sale, paper);
         if (bytes.isEmpty()) {
             throw ServiceException(L::txRecentInvoicePreviewFailed());
         }
-        PreferredPrinterPrinting::print(*_options.printer, store, paper == InvoicePaperFormat::a4,
+        PreferredPrinterPrinting::print(*_options.printer, prefs, paper == InvoicePaperFormat::a4,
                                         InvoicePdfPaper::pageFormat(paper),
                                         [bytes](const PdfPageSpec&) { return bytes; });
     });

@@ -11,7 +11,7 @@
 #include "invoicing/ui/quote_desk_product_row.h"
 #include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -19,6 +19,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/product_pick_sound.h"
 #include "ui_kit/snack_bar.h"
+#include "core/domain_context.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -192,7 +193,7 @@ bool QuoteDeskDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void QuoteDeskDialog::bootstrap() {
     try {
-        const StoreUiPreferences prefs = StoreSettingsStore().loadStoreUiPreferences();
+        const StoreUiPreferences prefs = _service.context().storeSettings().preferences();
         _soundsEnabled = prefs.enableSounds();
         ProductPickSound::warmUp(_soundsEnabled);
         std::vector<ProductRow> products = _service.catalog().listProducts(true);

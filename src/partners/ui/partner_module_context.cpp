@@ -3,7 +3,8 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "printing/money_amount_words.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
+#include "core/domain_context.h"
 
 #include <QDateTime>
 #include <QVariant>
@@ -15,7 +16,7 @@ PartnerModuleContext PartnerModuleContext::fromStoreSettings(AccountingService& 
     c.service = &service;
     StoreSettingsBundle store;
     try {
-        store = StoreSettingsStore().loadSettings().bundle;
+        store = service.context().storeSettings().bundle();
     } catch (const std::exception&) {
         // The defaults serve when the settings file cannot be read.
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/month_over_month.h"
+#include "reports/month_over_month.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 
 #include "banking/ui/cheques_screen.h"
 #include "domain/accounting_service.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "reports/ui/classic_reports_screen.h"
@@ -309,7 +309,7 @@ void QueriesScreen::openMonthComparison() {
     QPointer<QueriesScreen> self(this);
     MonthOverMonth figures;
     try {
-        figures = HomeFiguresService(_service).dashboardMonthOverMonth();
+        figures = DashboardFiguresService(_service.context(), _service.reports(), _service.inventory()).dashboardMonthOverMonth();
     } catch (const std::exception& e) {
         if (self) {
             SnackBar::show(self, L::smdMonthLoadFailed(UserErrorText::of(e)));

@@ -6,8 +6,8 @@
 #include "core/audit_log.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
-#include "home/home_figures.h"
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures.h"
+#include "reports/dashboard_figures_service.h"
 #include "l10n/app_localizations.h"
 #include "partners/partner_kind.h"
 #include "partners/partner_service.h"
@@ -280,8 +280,8 @@ std::optional<QueryReportSpec> QueryReportSpecBuilder::build(const QString& t, c
                         QueryReportFormatters::cashMovementTotals(raw));
     }
     if (is("حساب الزكاة")) {
-        HomeFiguresService figures(_service);
-        const HomeFigures kpi = figures.kpiSummary();
+        DashboardFiguresService figures(_service.context(), _service.reports(), _service.inventory());
+        const DashboardFigures kpi = figures.kpiSummary();
         const double base = kpi.cashBalance + kpi.stockValue;
         const double zakat = base > 0 ? std::round(base * 2.5) / 100.0 : 0.0;
         return makeSpec(t,

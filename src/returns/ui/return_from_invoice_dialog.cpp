@@ -8,7 +8,7 @@
 #include "invoicing/invoicing_service.h"
 #include "l10n/app_localizations.h"
 #include "returns/returns_service.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -187,7 +187,7 @@ bool ReturnFromInvoiceDialog::openForInvoice(AccountingService& service, QWidget
     }
     EditorMoneyFormat money;
     try {
-        const StoreSettingsBundle settings = StoreSettingsStore().loadSettings().bundle;
+        const StoreSettingsBundle settings = service.context().storeSettings().bundle();
         money = EditorMoneyFormat(settings.baseCurrencyCode, static_cast<int>(settings.currencyParts));
     } catch (const std::exception&) {
     }

@@ -11,7 +11,7 @@
 #include "returns/ui/returns_insights_dialog.h"
 #include "returns/ui/returns_manager_dialog.h"
 #include "returns/ui/returns_qty_stepper.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -20,6 +20,7 @@
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/product_pick_sound.h"
 #include "ui_kit/snack_bar.h"
+#include "core/domain_context.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -143,7 +144,7 @@ ReturnsDeskDialog::ReturnsDeskDialog(AccountingService& service, Setup setup, QW
         ReturnsInsightsDialog::open(_service, &desk, std::move(insights));
     };
     try {
-        _soundsEnabled = StoreSettingsStore().loadStoreUiPreferences().enableSounds();
+        _soundsEnabled = _service.context().storeSettings().preferences().enableSounds();
         ProductPickSound::warmUp(_soundsEnabled);
     } catch (const std::exception&) {
         // Sounds stay on; nothing on screen depends on it.

@@ -10,7 +10,7 @@
 #include "returns/returns_insights_pdf.h"
 #include "returns/returns_insights_text.h"
 #include "returns/returns_service.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/background_task.h"
@@ -624,7 +624,7 @@ ReturnsInsightsPdfInput ReturnsInsightsDialog::pdfInput() const {
     input.report.days = _days;
     input.money = _setup.money;
     try {
-        input.storeName = StoreSettingsStore().loadStoreDisplayName();
+        input.storeName = _service.context().storeSettings().storeDisplayName();
     } catch (const std::exception&) {
         // Printed without the store line.
     }

@@ -1,4 +1,4 @@
-#include "home/dashboard_period_bounds.h"
+#include "reports/dashboard_period_bounds.h"
 
 QDate DashboardPeriodBounds::mondayOfWeek(const QDate& day) { return day.addDays(1 - day.dayOfWeek()); }
 

@@ -1,6 +1,6 @@
-#include "home/home_reload_reader.h"
+#include "reports/dashboard_reload_reader.h"
 
-#include "home/home_figures_service.h"
+#include "reports/dashboard_figures_service.h"
 
 #include <QAtomicInteger>
 #include <QSqlError>
@@ -9,22 +9,22 @@ namespace {
 QAtomicInteger<quint64> homeReloadConnections;
 } // namespace
 
-bool HomeReloadReader::readableElsewhere(const QString& databasePath) {
+bool DashboardReloadReader::readableElsewhere(const QString& databasePath) {
     return !databasePath.isEmpty() && databasePath != QStringLiteral(":memory:") &&
            !databasePath.startsWith(QStringLiteral("file::memory:"));
 }
 
-HomeReloadReader::Result HomeReloadReader::readOn(QSqlDatabase& db, const Request& request) {
+DashboardReloadReader::Result DashboardReloadReader::readOn(QSqlDatabase& db, const Request& request) {
     Result out;
     if (request.readFigures) {
         try {
-            out.figures = HomeFiguresService::readFigures(db, request.organizationId, request.branchId, request.days);
+            out.figures = DashboardFiguresService::readFigures(db, request.organizationId, request.branchId, request.days);
         } catch (const std::exception& e) {
             out.error = QString::fromUtf8(e.what());
         }
     }
     try {
-        out.lowStock = HomeFiguresService::readLowStock(db, request.organizationId, request.branchId,
+        out.lowStock = DashboardFiguresService::readLowStock(db, request.organizationId, request.branchId,
                                                         request.warehouseId, request.lowStockLimit,
                                                         request.lowStockMax);
     } catch (const std::exception& e) {
@@ -33,7 +33,7 @@ HomeReloadReader::Result HomeReloadReader::readOn(QSqlDatabase& db, const Reques
     return out;
 }
 
-HomeReloadReader::Result HomeReloadReader::read(const Request& request) {
+DashboardReloadReader::Result DashboardReloadReader::read(const Request& request) {
     const QString name = QStringLiteral("ruzidov_home_reload_%1").arg(homeReloadConnections.fetchAndAddRelaxed(1));
     Result out;
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/dashboard_kpi_period.h"
+#include "reports/dashboard_kpi_period.h"
 
 #include <QDate>
 #include <QList>

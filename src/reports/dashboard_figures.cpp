@@ -1,11 +1,11 @@
-#include "home/home_figures.h"
+#include "reports/dashboard_figures.h"
 
-QStringList HomeFigures::keys() {
+QStringList DashboardFigures::keys() {
     return {QStringLiteral("sales"), QStringLiteral("purchases"), QStringLiteral("expenses"),
             QStringLiteral("cashBalance"), QStringLiteral("stockValue")};
 }
 
-double HomeFigures::value(const QString& key) const {
+double DashboardFigures::value(const QString& key) const {
     if (key == QLatin1String("sales")) {
         return sales;
     }

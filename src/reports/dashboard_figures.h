@@ -8,7 +8,7 @@
 // box balance (sum in less sum out of the cash rows, up to the period's
 // end) and the present stock value. net() is a business result, not money
 // in the box.
-struct HomeFigures {
+struct DashboardFigures {
     double sales = 0.0;
     double purchases = 0.0;
     double expenses = 0.0;
@@ -25,5 +25,5 @@ struct HomeFigures {
     // unpaid parts, so it differs from cashBalance by design.
     double net() const { return sales - purchases - expenses; }
 
-    bool operator==(const HomeFigures&) const = default;
+    bool operator==(const DashboardFigures&) const = default;
 };

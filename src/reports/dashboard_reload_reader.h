@@ -1,8 +1,8 @@
 #pragma once
 
-#include "home/dashboard_period_bounds.h"
-#include "home/home_figures.h"
-#include "home/low_stock_row.h"
+#include "reports/dashboard_period_bounds.h"
+#include "reports/dashboard_figures.h"
+#include "reports/low_stock_row.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -13,7 +13,7 @@
 // low-stock list, on a connection of its own to the database file: a
 // worker thread reads it while the interface stays free. Everything it
 // needs comes in the request, so no service is touched off their thread.
-class HomeReloadReader {
+class DashboardReloadReader {
 public:
     struct Request {
         QString databasePath;
@@ -29,7 +29,7 @@ public:
         double lowStockMax = 0.0;
     };
     struct Result {
-        std::optional<HomeFigures> figures; // none when not asked for or failed
+        std::optional<DashboardFigures> figures; // none when not asked for or failed
         std::optional<std::vector<LowStockRow>> lowStock; // none when failed
         // The engine's words of a failure, for the log.
         QString error;

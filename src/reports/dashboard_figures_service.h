@@ -1,10 +1,10 @@
 #pragma once
 
-#include "home/dashboard_kpi_period.h"
-#include "home/dashboard_period_bounds.h"
-#include "home/home_figures.h"
-#include "home/low_stock_row.h"
-#include "home/month_over_month.h"
+#include "reports/dashboard_kpi_period.h"
+#include "reports/dashboard_period_bounds.h"
+#include "reports/dashboard_figures.h"
+#include "reports/low_stock_row.h"
+#include "reports/month_over_month.h"
 #include "reports/dashboard_cache_policy.h"
 #include "reports/document_counts.h"
 
@@ -18,9 +18,11 @@
 #include <optional>
 #include <vector>
 
-class AccountingService;
+class DomainContext;
+class InventoryService;
+class ReportsService;
 
-// The home screen's figures: sales, purchases, expenses, cash and stock
+// The home dashboard's figures: sales, purchases, expenses, cash and stock
 // value for all time or for a period, and the products that run low. Every
 // statement is bound and limited to the working session's organization and
 // branch; sales leave out voided invoices and price quotes, purchases leave
@@ -36,19 +38,22 @@ class AccountingService;
 // is injectable for tests: it then gives both "today" and the age of a
 // cached entry, and an entry whose time lies in the future (the clock was
 // set back) counts as stale.
-class HomeFiguresService {
+class DashboardFiguresService {
 public:
     using Clock = std::function<QDateTime()>;
     static constexpr qint64 kCacheLifetimeMs = 45000;
 
-    explicit HomeFiguresService(AccountingService& service, Clock clock = {});
-    ~HomeFiguresService();
+    // Reads through the owners of the figures: the reports' period figures,
+    // the branch's kept totals and the inventory's default warehouse.
+    DashboardFiguresService(DomainContext& context, ReportsService& reports, InventoryService& inventory,
+                            Clock clock = {});
+    ~DashboardFiguresService();
 
-    HomeFigures kpiSummary();
+    DashboardFigures kpiSummary();
     // Not cached. cashBalance is the period's net (in less out).
-    HomeFigures kpiTotalsBetween(const QDate& from, const QDate& to);
+    DashboardFigures kpiTotalsBetween(const QDate& from, const QDate& to);
     // The period's totals with the present stock value; cached per range.
-    HomeFigures kpiSummaryForRange(const QDate& from, const QDate& to);
+    DashboardFigures kpiSummaryForRange(const QDate& from, const QDate& to);
     // Not cached: the sales invoices, purchase invoices and expenses of the
     // period.
     DocumentCounts kpiDocumentCountsBetween(const QDate& from, const QDate& to);
@@ -58,7 +63,7 @@ public:
     static bool datesSameCalendarDay(const QDateTime& a, const QDateTime& b);
     // allTime through kpiSummary, the other periods through
     // kpiSummaryForRange with the days up to the clock's today.
-    HomeFigures figuresForPeriod(DashboardKpiPeriod period);
+    DashboardFigures figuresForPeriod(DashboardKpiPeriod period);
 
     // Products neither hidden, frozen nor services whose quantity in the
     // default warehouse is at most maxStockQty: lowest quantity first, then
@@ -71,7 +76,7 @@ public:
     // The same reads on a given connection (a worker's own), for the
     // session's organization and branch: the all-time figures when no days
     // are given, else the period's totals; both with the present stock value.
-    static HomeFigures readFigures(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+    static DashboardFigures readFigures(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                    const std::optional<DashboardPeriodBounds::Days>& days);
     static std::vector<LowStockRow> readLowStock(QSqlDatabase& db, const QString& organizationId,
                                                  const QString& branchId, const QString& warehouseId, int limit,
@@ -80,8 +85,8 @@ public:
     std::optional<DashboardPeriodBounds::Days> daysOf(DashboardKpiPeriod period) const;
     // A period's cached figures while fresh, and figures read elsewhere
     // kept as its cache entry.
-    std::optional<HomeFigures> cachedFigures(DashboardKpiPeriod period) const;
-    void storeFigures(DashboardKpiPeriod period, const HomeFigures& figures);
+    std::optional<DashboardFigures> cachedFigures(DashboardKpiPeriod period) const;
+    void storeFigures(DashboardKpiPeriod period, const DashboardFigures& figures);
 
     QDateTime now() const;
     // Whether an entry stored at the tick `storedTick` is still fresh now.
@@ -89,14 +94,16 @@ public:
 
 private:
     struct Entry {
-        HomeFigures figures;
+        DashboardFigures figures;
         qint64 storedTick = 0;
     };
     double stockValue();
     QString cacheKey(DashboardKpiPeriod period) const;
-    void storeRange(const QString& key, const HomeFigures& figures);
+    void storeRange(const QString& key, const DashboardFigures& figures);
 
-    AccountingService& _service;
+    DomainContext& _context;
+    ReportsService& _reports;
+    InventoryService& _inventory;
     Clock _clock;
     std::unique_ptr<DashboardCachePolicy> _policy;
     QHash<QString, Entry> _allTime; // by organization|branch
