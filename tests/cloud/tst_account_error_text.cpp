@@ -35,13 +35,14 @@ private Q_SLOTS:
             row("unauthorized", L::voucherErrorWrongCredentials());
             row("Unauthorized", L::voucherErrorGeneric());
             row("", L::voucherErrorGeneric());
-            row("server_error", L::voucherErrorGeneric());
+            row("server_error", L::voucherErrorServerTrouble());
             row("validation", L::authErrPhoneInvalid());
             row("weak_password", L::voucherErrorWeakPassword());
             row("wrong_password", L::voucherErrorWrongPassword());
             row("activation_server_disabled", L::voucherErrorServerDisabled());
             row("forbidden", L::voucherErrorForbidden());
-            row("invalid_response", L::voucherErrorInvalidResponse());
+            row("invalid_response", L::voucherErrorServerTrouble());
+            row("auth_err_remote_server", L::voucherErrorServerTrouble());
             row("invalid_api_url", L::voucherErrorWrongApiUrl());
             row("voucher_offline", L::voucherErrorOffline());
             row("email_not_found", L::authResetEmailNotFound());

@@ -16,6 +16,7 @@
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "storage/database_service.h"
+#include "support/cloud_sync_calls.h"
 #include "support/cloud_account_test_env.h"
 #include "support/modal_script.h"
 #include "ui_kit/app_snack_bar.h"
@@ -138,6 +139,7 @@ private Q_SLOTS:
         type(&form, "cloudSignInEmail", email);
         type(&form, "cloudSignInPassword", password);
         form.submit();
+        QTRY_VERIFY(!form.busy());
         QCOMPARE(_env->peer.count("/api/auth/login") > 0, sent);
         if (!sent) {
             QCOMPARE(form.errorText(), L::cloudSignInCheckFields());
@@ -151,7 +153,7 @@ private Q_SLOTS:
 
     void offlineSignInFromTheForm() {
         addAccount();
-        m().login("owner@shop.test", {}, "secret1", true);
+        Sync::login(m(), "owner@shop.test", {}, "secret1", true);
         m().logout();
         _env->peer.setMode(CloudPeerServer::Mode::refuse);
         QWidget host;
@@ -166,9 +168,11 @@ private Q_SLOTS:
         type(form, "cloudSignInEmail", "other@shop.test");
         type(form, "cloudSignInPassword", "secret1");
         form->submit();
+        QTRY_VERIFY(!form->busy());
         QCOMPARE(form->errorText(), L::voucherOfflineEmailMismatch("owner@shop.test"));
         type(form, "cloudSignInEmail", "owner@shop.test");
         form->submit();
+        QTRY_VERIFY(!form->busy());
         QVERIFY(signedIn);
         QVERIFY(m().hasSession());
         QCOMPARE(snack(&host), L::voucherOfflineLoginSuccess());
@@ -181,6 +185,7 @@ private Q_SLOTS:
         type(&form, "cloudSignInEmail", "owner@shop.test");
         type(&form, "cloudSignInPassword", "secret1");
         form.submit();
+        QTRY_VERIFY(!form.busy());
         QCOMPARE(form.errorText(), L::voucherErrorOffline());
     }
 
@@ -209,6 +214,7 @@ private Q_SLOTS:
         type(&form, "cloudRegisterConfirm", confirm);
         type(&form, "cloudRegisterPhone", phone);
         form.submit();
+        QTRY_VERIFY(!form.busy());
         QCOMPARE(form.errorText(), expected);
         QCOMPARE(started, 0);
         QCOMPARE(_env->peer.requests().size(), 0);
@@ -228,6 +234,7 @@ private Q_SLOTS:
         type(&form, "cloudRegisterPassword", "pw1234");
         type(&form, "cloudRegisterConfirm", "pw1234");
         form.submit();
+        QTRY_VERIFY(!form.busy());
         QCOMPARE(calls, QStringList({"started", "registered"}));
         QCOMPARE(shownName, QString());
         QCOMPARE(m().session()->email, QString("new@shop.test"));
@@ -238,6 +245,7 @@ private Q_SLOTS:
         // The same e-mail again: refused, and the host hears of it once.
         calls.clear();
         form.submit();
+        QTRY_VERIFY(!form.busy());
         QCOMPARE(calls, QStringList({"started", "failed"}));
         QCOMPARE(form.errorText(), L::authErrEmailTaken());
     }
@@ -250,6 +258,7 @@ private Q_SLOTS:
         type(&form, "cloudRegisterPassword", "pw1234");
         type(&form, "cloudRegisterConfirm", "pw1234");
         form.submit();
+        QTRY_VERIFY(!form.busy());
         QCOMPARE(calls, QStringList({"started", "failed"}));
         QCOMPARE(form.errorText(), L::voucherErrorMissingOrg());
         QCOMPARE(_env->peer.requests().size(), 0);
@@ -322,7 +331,7 @@ private Q_SLOTS:
 
     void signOutAsksFirst() {
         addAccount();
-        m().login("owner@shop.test", {}, "secret1", true);
+        Sync::login(m(), "owner@shop.test", {}, "secret1", true);
         QWidget home;
         home.resize(1200, 800);
         home.show();
@@ -356,21 +365,26 @@ private Q_SLOTS:
         addAccount();
         CloudForgotPasswordDialog dialog(m(), "no-at-sign", []() { return QStringLiteral("org-1"); });
         dialog.send();
+        QTRY_VERIFY(!dialog.busy());
         QCOMPARE(dialog.errorText(), L::authErrEmailInvalid());
         QCOMPARE(_env->peer.requests().size(), 0);
         dialog.findChild<QLineEdit*>("cloudResetEmail")->setText(" owner@shop.test ");
         dialog.send();
+        QTRY_VERIFY(!dialog.busy());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(dialog.mailSent());
         _env->peer.setMailSent(false);
         CloudForgotPasswordDialog second(m(), "owner@shop.test", []() { return QStringLiteral("org-1"); });
         second.send();
+        QTRY_VERIFY(!second.busy());
         QVERIFY(!second.mailSent());
         CloudForgotPasswordDialog third(m(), "nobody@shop.test", []() { return QStringLiteral("org-1"); });
         third.send();
+        QTRY_VERIFY(!third.busy());
         QCOMPARE(third.errorText(), L::authResetEmailNotFound());
         CloudForgotPasswordDialog noOrg(m(), "owner@shop.test", []() { return QStringLiteral("local"); });
         noOrg.send();
+        QTRY_VERIFY(!noOrg.busy());
         QCOMPARE(noOrg.errorText(), L::voucherErrorMissingOrg());
     }
 
@@ -391,7 +405,7 @@ private Q_SLOTS:
         const QString tag = QStringLiteral("%1_%2x%3").arg(english ? "en" : "ar").arg(size.width()).arg(size.height());
         const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
         addAccount();
-        m().login("owner@shop.test", {}, "secret1", true);
+        Sync::login(m(), "owner@shop.test", {}, "secret1", true);
         m().logout();
         QWidget home;
         home.resize(size);
@@ -421,7 +435,7 @@ private Q_SLOTS:
             type(screen.panel()->registerForm(), "cloudRegisterPhone", "12");
             screen.panel()->registerForm()->submit();
             save(&screen, "account_register_error");
-            m().login("owner@shop.test", {}, "secret1", true);
+            Sync::login(m(), "owner@shop.test", {}, "secret1", true);
             QVERIFY(screen.showsSignedIn());
             save(&screen, "account_signed_in");
         }

@@ -23,6 +23,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/app_data_paths.h"
 #include "storage/database_service.h"
+#include "support/cloud_sync_calls.h"
 #include "support/cloud_account_test_env.h"
 #include "support/seeded_store.h"
 
@@ -143,10 +144,10 @@ private Q_SLOTS:
 
     void withoutATokenNothingIsSent() {
         const SubscriberBackupApi client = api();
-        QCOMPARE(codeOf([&] { client.listBackups(); }), QString("unauthorized"));
-        QCOMPARE(codeOf([&] { client.downloadBytes("abc"); }), QString("unauthorized"));
-        QCOMPARE(codeOf([&] { client.deleteBackup("abc"); }), QString("unauthorized"));
-        QCOMPARE(codeOf([&] { ServerBackupTransfer::createAndUpload(client, writeTinyBackup); }),
+        QCOMPARE(codeOf([&] { Sync::listBackups(client); }), QString("unauthorized"));
+        QCOMPARE(codeOf([&] { Sync::downloadBytes(client, "abc"); }), QString("unauthorized"));
+        QCOMPARE(codeOf([&] { Sync::deleteBackup(client, "abc"); }), QString("unauthorized"));
+        QCOMPARE(codeOf([&] { Sync::createAndUpload(client, writeTinyBackup); }),
                  QString("unauthorized"));
         QVERIFY(_env->peer.requests().isEmpty());
         QVERIFY(tempFiles().isEmpty());
@@ -170,7 +171,7 @@ private Q_SLOTS:
         _env->peer.addBackup(record("a/b", data), data);
         _env->peer.addBackup(record("", data), data);
         _env->peer.addBackup(record("C:x", data), data);
-        const auto list = api().listBackups();
+        const auto list = Sync::listBackups(api());
         QStringList ids;
         for (const auto& r : list.backups) {
             ids << r.id;
@@ -190,15 +191,15 @@ private Q_SLOTS:
 
         // An id that could reach another path is never put in a request.
         _env->peer.clearRequests();
-        QCOMPARE(codeOf([&] { api().downloadBytes("../../etc/passwd"); }), QString("backup_not_found"));
-        QCOMPARE(codeOf([&] { api().deleteBackup("a/b"); }), QString("backup_not_found"));
+        QCOMPARE(codeOf([&] { Sync::downloadBytes(api(), "../../etc/passwd"); }), QString("backup_not_found"));
+        QCOMPARE(codeOf([&] { Sync::deleteBackup(api(), "a/b"); }), QString("backup_not_found"));
         QVERIFY(_env->peer.requests().isEmpty());
     }
 
     void aReplyWithoutQuotaGivesZeros() {
         _env->signInOwner();
         _env->peer.setOverride("/api/subscriber/backups", {200, R"({"ok":true,"backups":[{"id":"x1"},5,"y"]})"});
-        const auto list = api().listBackups();
+        const auto list = Sync::listBackups(api());
         QCOMPARE(list.backups.size(), 1);
         QCOMPARE(list.quota.maxBytes, qint64(0));
         QCOMPARE(list.quota.maxCount, qint64(0));
@@ -233,8 +234,8 @@ private Q_SLOTS:
         _env->signInOwner();
         _env->peer.setOverride("/api/subscriber/backups", {status, body, type});
         _env->peer.setOverride("/api/subscriber/backups/b1/download", {status, body, type});
-        QCOMPARE(codeOf([&] { api().listBackups(); }), listCode);
-        QCOMPARE(codeOf([&] { api().downloadBytes("b1"); }), downloadCode);
+        QCOMPARE(codeOf([&] { Sync::listBackups(api()); }), listCode);
+        QCOMPARE(codeOf([&] { Sync::downloadBytes(api(), "b1"); }), downloadCode);
     }
 
     void aServerThatNeverAnswersIsOffline() {
@@ -242,13 +243,13 @@ private Q_SLOTS:
         _env->peer.setOverride("/api/subscriber/backups", {200, {}, "application/json", true});
         SubscriberBackupApi::Limits limits;
         limits.requestMs = 150;
-        QCOMPARE(codeOf([&] { api(limits).listBackups(); }), QString("offline"));
+        QCOMPARE(codeOf([&] { Sync::listBackups(api(limits)); }), QString("offline"));
     }
 
     void uploadSendsTheCompressedBackupAndLeavesNothing() {
         _env->signInOwner();
         qputenv("COMPUTERNAME", "TILL-7");
-        const SubscriberBackupRecord created = ServerBackupTransfer::createAndUpload(api(), writeTinyBackup);
+        const SubscriberBackupRecord created = Sync::createAndUpload(api(), writeTinyBackup);
         qunsetenv("COMPUTERNAME");
         QVERIFY(!created.id.isEmpty());
         QCOMPARE(_env->peer.backups().size(), 1);
@@ -272,11 +273,11 @@ private Q_SLOTS:
 
         // A refused upload leaves nothing behind either.
         _env->peer.setOverride("/api/subscriber/backups", {500, R"({"error":"boom"})"});
-        QCOMPARE(codeOf([&] { ServerBackupTransfer::createAndUpload(api(), writeTinyBackup); }),
+        QCOMPARE(codeOf([&] { Sync::createAndUpload(api(), writeTinyBackup); }),
                  QString("auth_err_remote_server"));
         QVERIFY2(tempFiles().isEmpty(), qPrintable(tempFiles().join(", ")));
         _env->peer.setOverride("/api/subscriber/backups", {200, R"({"ok":true})"});
-        QCOMPARE(codeOf([&] { ServerBackupTransfer::createAndUpload(api(), writeTinyBackup); }),
+        QCOMPARE(codeOf([&] { Sync::createAndUpload(api(), writeTinyBackup); }),
                  QString("invalid_response"));
         QVERIFY(tempFiles().isEmpty());
     }
@@ -318,11 +319,11 @@ private Q_SLOTS:
         limits.maxDownloadBytes = maxDownload;
         limits.maxUnpackedBytes = maxUnpacked;
         const SubscriberBackupApi client = api(limits);
-        const auto listed = client.listBackups().backups.first();
+        const auto listed = Sync::listBackups(client).backups.first();
         int safetyCopies = 0;
         QByteArray restoredText;
         const QString result = codeOf([&] {
-            ServerBackupTransfer::downloadAndRestore(
+            Sync::downloadAndRestore(
                 client, listed, [&] { ++safetyCopies; return QStringLiteral("safety.json"); },
                 [&](const QString& path) { restoredText = TestAppData::readFile(path); });
         });
@@ -343,9 +344,9 @@ private Q_SLOTS:
         const QByteArray stored = gzipBytes("{\"metadata\":{}}");
         _env->peer.addBackup(record("r-2", stored), stored);
         bool restored = false;
-        const auto listed = api().listBackups().backups.first();
+        const auto listed = Sync::listBackups(api()).backups.first();
         QCOMPARE(codeOf([&] {
-                     ServerBackupTransfer::downloadAndRestore(
+                     Sync::downloadAndRestore(
                          api(), listed, []() -> QString { throw std::runtime_error("disk full"); },
                          [&](const QString&) { restored = true; });
                  }),
@@ -371,7 +372,7 @@ private Q_SLOTS:
         QVERIFY(before.value("salesInvoices").size() >= 30);
 
         BackupService& backups = service->backup();
-        ServerBackupTransfer::createAndUpload(api(), [&](const QString& path) { backups.backupToJson(path); });
+        Sync::createAndUpload(api(), [&](const QString& path) { backups.backupToJson(path); });
         QCOMPARE(_env->peer.backups().size(), 1);
         QVERIFY(tempFiles().isEmpty());
 
@@ -387,9 +388,9 @@ private Q_SLOTS:
                                                      service->context().session()->branchId, owner.userId,
                                                      owner.role, owner.username});
 
-        const auto listed = api().listBackups().backups;
+        const auto listed = Sync::listBackups(api()).backups;
         QCOMPARE(listed.size(), 1);
-        const QString kept = ServerBackupTransfer::downloadAndRestore(
+        const QString kept = Sync::downloadAndRestore(
             api(), listed.first(), [&] { return backups.backupToJson(ServerBackupTransfer::safetyBackupPath()); },
             [&](const QString& path) { backups.restoreFromJson(path); });
         QVERIFY2(QFile::exists(kept), qPrintable(kept));

@@ -11,6 +11,7 @@
 #include "storage/database_service.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
+#include "support/cloud_sync_calls.h"
 #include "support/test_app_data.h"
 #include "support/test_rows.h"
 #include "foundation/local_timestamp.h"
@@ -41,11 +42,13 @@ public:
     bool activationServerEnabled() const override { return false; }
     std::optional<SubscriberAuthSession> session() const override { return account; }
     QHash<QString, QString> readOfflineCredentials() const override { return cache; }
-    void healthCheck(int) override {}
-    SubscriberAuthSession loginResilient(const QString&, const QString&, const QString&, bool, bool*) override {
+    void healthCheck(QObject*, int, Reply<Done>) override {}
+    void loginResilient(QObject*, const QString&, const QString&, const QString&, bool, Reply<SignIn>) override {
         throw std::runtime_error("not used");
     }
-    bool requestPasswordReset(const QString&, const QString&) override { return false; }
+    void requestPasswordReset(QObject*, const QString&, const QString&, Reply<bool>) override {
+        throw std::runtime_error("not used");
+    }
 };
 } // namespace
 
@@ -391,14 +394,14 @@ private slots:
     void ownerReset() {
         _service->identity().bootstrapDefaults();
         // The default owner has only a placeholder address.
-        QCOMPARE(_service->identity().resetOwnerPasswordByLoginIdentifier("owner"), QString("auth_reset_owner_email_missing"));
-        QCOMPARE(_service->identity().resetOwnerPasswordByLoginIdentifier(" "), QString("auth_err_email_invalid"));
-        QCOMPARE(_service->identity().resetOwnerPasswordByLoginIdentifier("nobody"), QString("auth_reset_email_not_found"));
+        QCOMPARE(Sync::resetOwnerPassword(_service->identity(), "owner"), QString("auth_reset_owner_email_missing"));
+        QCOMPARE(Sync::resetOwnerPassword(_service->identity(), " "), QString("auth_err_email_invalid"));
+        QCOMPARE(Sync::resetOwnerPassword(_service->identity(), "nobody"), QString("auth_reset_email_not_found"));
         QSqlDatabase d = db();
         Sql::exec(d, "UPDATE users SET email = 'boss@shop.test' WHERE username = 'owner'");
         QVERIFY(_service->identity().isOwnerLoginIdentifier("BOSS@shop.test"));
         QVERIFY(!_service->identity().isOwnerLoginIdentifier("guest"));
-        QCOMPARE(_service->identity().resetOwnerPasswordByLoginIdentifier("boss@shop.test"), QString("auth_reset_smtp_missing"));
+        QCOMPARE(Sync::resetOwnerPassword(_service->identity(), "boss@shop.test"), QString("auth_reset_smtp_missing"));
         QVERIFY(_service->identity().login("owner", "7205"));
         const QString t = IdentityService::generateTemporaryPassword();
         QCOMPARE(t.size(), 10);
