@@ -23,6 +23,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/app_data_paths.h"
 #include "storage/database_service.h"
+#include "net/multipart_file_body.h"
 #include "support/cloud_sync_calls.h"
 #include "support/cloud_account_test_env.h"
 #include "support/seeded_store.h"
@@ -280,6 +281,70 @@ private Q_SLOTS:
         QCOMPARE(codeOf([&] { Sync::createAndUpload(api(), writeTinyBackup); }),
                  QString("invalid_response"));
         QVERIFY(tempFiles().isEmpty());
+    }
+
+    // Qt's network layer sends a request again by itself when the
+    // connection closes before a whole answer; an upload must not: the
+    // server would keep a copy for every try.
+    void oneUploadStoresAtMostOneCopy_data() {
+        QTest::addColumn<CloudPeerServer::Mode>("mode");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("answered") << CloudPeerServer::Mode::up << "none";
+        QTest::newRow("answer cut after 40 bytes") << CloudPeerServer::Mode::cut << "offline";
+        QTest::newRow("answer never comes") << CloudPeerServer::Mode::stall << "offline";
+        QTest::newRow("garbage for an answer") << CloudPeerServer::Mode::garbage << "offline";
+    }
+    void oneUploadStoresAtMostOneCopy() {
+        QFETCH(CloudPeerServer::Mode, mode);
+        QFETCH(QString, code);
+        _env->signInOwner();
+        _env->peer.clearRequests();
+        _env->peer.setMode(mode);
+        SubscriberBackupApi::Limits limits;
+        limits.transferMs = 1500;
+        // Large enough to be sent in many pieces.
+        QByteArray text = "{\"metadata\":{\"version\":2},\"notes\":\"";
+        for (int i = 0; text.size() < (3 << 20); ++i) {
+            text += QByteArray::number(i * 7919 % 100003) + ' ';
+        }
+        text += "\"}";
+        const QString gz = QDir(ServerBackupTransfer::temporaryFolder()).filePath("copy_test.json.gz");
+        TestAppData::writeFile(gz, gzipBytes(text));
+        const QByteArray sent = gzipBytes(text);
+        QCOMPARE(codeOf([&] { Sync::uploadGzipFile(api(limits), gz, "TILL"); }), code);
+        // Any second try of the network layer would have arrived by now.
+        QTest::qWait(400);
+        QCOMPARE(_env->peer.count("/api/subscriber/backups"), 1);
+        QCOMPARE(_env->peer.backups().size(), 1);
+        QCOMPARE(_env->peer.backups().first().data, sent);
+        QFile::remove(gz);
+    }
+
+    void theUploadBodyIsReadFromTheFileAndCannotBeRewound() {
+        const QString path = QDir(ServerBackupTransfer::temporaryFolder()).filePath("body.gz");
+        QByteArray data;
+        for (int i = 0; i < 300000; ++i) {
+            data += char(i * 31 % 251);
+        }
+        TestAppData::writeFile(path, data);
+        MultipartFileBody body({{"devicePlatform", QStringLiteral("desktop")}, {"deviceLabel", QStringLiteral("TILL \"7\"")}},
+                               "file", path, "application/octet-stream");
+        QVERIFY(body.isSequential());
+        QByteArray read;
+        char chunk[4099];
+        qint64 n = 0;
+        while ((n = body.read(chunk, sizeof chunk)) > 0) {
+            read.append(chunk, n);
+        }
+        QCOMPARE(qint64(read.size()), body.size());
+        QVERIFY(body.atEnd());
+        QVERIFY(!body.reset());
+        const QList<CloudPeerServer::Part> parts = CloudPeerServer::parseMultipart(body.contentType(), read);
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(parts[1].data, QByteArray("TILL \"7\""));
+        QCOMPARE(parts[2].fileName, QString("body.gz"));
+        QCOMPARE(parts[2].data, data);
+        QFile::remove(path);
     }
 
     void downloadChecks_data() {
