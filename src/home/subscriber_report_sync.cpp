@@ -7,7 +7,6 @@
 #include "net/http_response_text.h"
 #include "settings/store_settings_store.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -41,13 +40,6 @@ qint64 SubscriberReportSync::intervalSecondsFromPrefs() {
     } catch (const std::exception&) {
         return 300;
     }
-}
-
-QString SubscriberReportSync::snapshotAddress(const QString& base) {
-    static const QRegularExpression trailing(QStringLiteral("/+$"));
-    QString b = base.trimmed();
-    b.remove(trailing);
-    return b + QStringLiteral("/api/subscriber/reports/snapshot");
 }
 
 bool SubscriberReportSync::replyAccepted(const QByteArray& body) {
