@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -176,6 +177,50 @@ private Q_SLOTS:
         QVERIFY(signedIn);
         QVERIFY(m().hasSession());
         QCOMPARE(snack(&host), L::voucherOfflineLoginSuccess());
+    }
+
+    // A server that takes the request and never answers: the press returns
+    // at once, the window takes input meanwhile, Cancel drops the answer,
+    // and a form closed while it waits is gone without a trace.
+    void signInAgainstAHangingServerKeepsTheWindowLive() {
+        addAccount();
+        AccountTimeLimits slow = CloudAccountTestEnv::fastLimits();
+        slow.requestMs = 30000;
+        m().setTimeLimits(slow);
+        _env->peer.setMode(CloudPeerServer::Mode::hang);
+        QWidget window;
+        auto* note = new QLineEdit(&window);
+        note->setObjectName("otherField");
+        auto* form = new CloudSignInForm(m(), _service.get(), {}, &window);
+        form->move(0, 40);
+        window.resize(600, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        type(form, "cloudSignInEmail", "owner@shop.test");
+        type(form, "cloudSignInPassword", "secret1");
+        QElapsedTimer pressed;
+        pressed.start();
+        QTest::mouseClick(form->findChild<QPushButton*>("cloudSignInSubmit"), Qt::LeftButton);
+        QVERIFY2(pressed.elapsed() < 2000, qPrintable(QString::number(pressed.elapsed())));
+        QVERIFY(form->busy());
+        QTRY_COMPARE(_env->peer.count("/api/auth/login"), 1);
+        // The window still takes input while the server says nothing.
+        note->setFocus();
+        QTest::keyClicks(note, "typed meanwhile");
+        QCOMPARE(note->text(), QString("typed meanwhile"));
+        auto* cancel = form->findChild<QPushButton*>("cloudRequestCancel");
+        QVERIFY(cancel && cancel->isVisible());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!form->busy());
+        QVERIFY(form->findChild<QPushButton*>("cloudSignInSubmit")->isEnabled());
+        // Pressed again, then the form closes while it waits.
+        form->submit();
+        QVERIFY(form->busy());
+        QTRY_COMPARE(_env->peer.count("/api/auth/login"), 2);
+        delete form;
+        _env->peer.setMode(CloudPeerServer::Mode::up);
+        QTest::qWait(100);
+        QVERIFY(!m().hasSession());
     }
 
     void firstSignInWithoutInternet() {
