@@ -223,6 +223,47 @@ private Q_SLOTS:
         QVERIFY(!m().hasSession());
     }
 
+    // A server that answers, but not with something usable: the shop user
+    // reads one sentence in the interface language, without the words meant
+    // for whoever runs the server; the detail goes to the log.
+    void unusableAnswersReadForTheShop_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("answer");
+        for (const bool english : {false, true}) {
+            const char* lang = english ? "en " : "ar ";
+            for (const char* answer : {"html 502", "503", "garbage", "wrong types"}) {
+                QTest::newRow((QByteArray(lang) + answer).constData()) << english << QString::fromLatin1(answer);
+            }
+        }
+    }
+    void unusableAnswersReadForTheShop() {
+        QFETCH(bool, english);
+        QFETCH(QString, answer);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        addAccount();
+        if (answer == "html 502") {
+            _env->peer.setMode(CloudPeerServer::Mode::html502);
+        } else if (answer == "503") {
+            _env->peer.setOverride("/api/auth/login", {503, "Service Unavailable", "text/plain"});
+        } else if (answer == "garbage") {
+            _env->peer.setOverride("/api/auth/login", {200, "\x01\x02 not json at all", "application/json"});
+        } else {
+            _env->peer.setMode(CloudPeerServer::Mode::badTypes);
+        }
+        CloudSignInForm form(m(), _service.get(), {});
+        form.show();
+        type(&form, "cloudSignInEmail", "owner@shop.test");
+        type(&form, "cloudSignInPassword", "secret1");
+        form.submit();
+        QTRY_VERIFY(!form.busy());
+        QCOMPARE(form.errorText(), L::voucherErrorServerTrouble());
+        QVERIFY(!form.errorText().contains("health"));
+        QVERIFY(!form.errorText().contains("POST"));
+        QVERIFY(form.errorText() != L::voucherErrorOffline());
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+    }
+
     void firstSignInWithoutInternet() {
         _env->peer.setMode(CloudPeerServer::Mode::refuse);
         CloudSignInForm form(m(), _service.get(), {});
