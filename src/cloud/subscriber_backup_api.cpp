@@ -203,9 +203,10 @@ QString SubscriberBackupApi::requireToken() const {
 }
 
 template <class T, class Handle>
-void SubscriberBackupApi::exchange(QObject* owner, const QString& path, bool jsonAccept, HttpExchange::Request request,
-                                   Reply<T> reply, Handle handle) const {
+void SubscriberBackupApi::exchange(QObject* owner, const std::function<QString()>& pathOf, bool jsonAccept,
+                                   HttpExchange::Request request, Reply<T> reply, Handle handle) const {
     try {
+        const QString path = pathOf();
         // An unusable address is told before a missing token.
         (void)AccountServerAddress::resolve(_baseUrl, path);
         request.headers = headers(requireToken(), jsonAccept) + request.headers;
@@ -232,7 +233,7 @@ QString SubscriberBackupApi::idPath(const QString& id, const char* tail) {
 void SubscriberBackupApi::listBackups(QObject* owner, Reply<ListResult> reply) const {
     HttpExchange::Request request;
     request.timeoutMs = _limits.requestMs;
-    exchange(owner, QStringLiteral("/api/subscriber/backups"), true, std::move(request), std::move(reply),
+    exchange(owner, [] { return QStringLiteral("/api/subscriber/backups"); }, true, std::move(request), std::move(reply),
              [](const HttpResponse& response) {
                  const OrderedJson reply = decoded(response);
                  if (response.statusCode != 200 || !okTrue(reply)) {
@@ -279,7 +280,7 @@ void SubscriberBackupApi::uploadGzipFile(QObject* owner, const QString& gzipPath
         answerLater(owner, std::move(reply), Outcome<SubscriberBackupRecord>::current());
         return;
     }
-    exchange(owner, QStringLiteral("/api/subscriber/backups"), true, std::move(request), std::move(reply),
+    exchange(owner, [] { return QStringLiteral("/api/subscriber/backups"); }, true, std::move(request), std::move(reply),
              [](const HttpResponse& response) {
                  const OrderedJson reply = decoded(response);
                  const int status = response.statusCode;
@@ -296,17 +297,10 @@ void SubscriberBackupApi::uploadGzipFile(QObject* owner, const QString& gzipPath
 }
 
 void SubscriberBackupApi::downloadBytes(QObject* owner, const QString& id, Reply<QByteArray> reply) const {
-    QString path;
-    try {
-        path = idPath(id, "download");
-    } catch (...) {
-        answerLater(owner, std::move(reply), Outcome<QByteArray>::current());
-        return;
-    }
     HttpExchange::Request request;
     request.timeoutMs = _limits.transferMs;
     request.maxBodyBytes = _limits.maxDownloadBytes;
-    exchange(owner, path, false, std::move(request), std::move(reply), [](const HttpResponse& response) {
+    exchange(owner, [id] { return idPath(id, "download"); }, false, std::move(request), std::move(reply), [](const HttpResponse& response) {
         if (response.statusCode == 200) {
             if (response.body.isEmpty()) {
                 invalidBackup(QStringLiteral("empty download"));
@@ -319,17 +313,10 @@ void SubscriberBackupApi::downloadBytes(QObject* owner, const QString& id, Reply
 }
 
 void SubscriberBackupApi::deleteBackup(QObject* owner, const QString& id, Reply<Done> reply) const {
-    QString path;
-    try {
-        path = idPath(id, "delete");
-    } catch (...) {
-        answerLater(owner, std::move(reply), Outcome<Done>::current());
-        return;
-    }
     HttpExchange::Request request;
     request.method = "POST";
     request.timeoutMs = _limits.requestMs;
-    exchange(owner, path, true, std::move(request), std::move(reply), [](const HttpResponse& response) {
+    exchange(owner, [id] { return idPath(id, "delete"); }, true, std::move(request), std::move(reply), [](const HttpResponse& response) {
         const OrderedJson reply = decoded(response);
         if (response.statusCode != 200 || !okTrue(reply)) {
             throwFromStatus(response.statusCode, reply);

@@ -66,10 +66,10 @@ private:
     HttpExchange::Headers headers(const QString& token, bool jsonAccept) const;
     QString requireToken() const;
     // Sends one request with the token; failures before anything is sent
-    // (no token, an unusable address) reach handle's caller through reply.
+    // (an unusable id or address, no token) answer through reply too.
     template <class T, class Handle>
-    void exchange(QObject* owner, const QString& path, bool jsonAccept, HttpExchange::Request request,
-                  Reply<T> reply, Handle handle) const;
+    void exchange(QObject* owner, const std::function<QString()>& pathOf, bool jsonAccept,
+                  HttpExchange::Request request, Reply<T> reply, Handle handle) const;
     static QString idPath(const QString& id, const char* tail);
 
     QString _baseUrl;

@@ -79,6 +79,19 @@ private:
         return s ? s->text() : QString();
     }
 
+    // The owner's sign-in pressed on a fresh form, once it has answered.
+    QString signInError() {
+        CloudSignInForm form(m(), _service.get(), {});
+        form.show();
+        type(&form, "cloudSignInEmail", "owner@shop.test");
+        type(&form, "cloudSignInPassword", "secret1");
+        form.submit();
+        if (!QTest::qWaitFor([&form] { return !form.busy(); }, 10000)) {
+            return QStringLiteral("<still busy>");
+        }
+        return form.errorText();
+    }
+
 private Q_SLOTS:
     void init() {
         _env = std::make_unique<CloudAccountTestEnv>();
@@ -208,6 +221,9 @@ private Q_SLOTS:
         note->setFocus();
         QTest::keyClicks(note, "typed meanwhile");
         QCOMPARE(note->text(), QString("typed meanwhile"));
+        if (qEnvironmentVariableIsSet("RUZIDOV_SCREENSHOT_DIR")) {
+            window.grab().save(qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR") + "/cloud_sign_in_waiting.png");
+        }
         auto* cancel = form->findChild<QPushButton*>("cloudRequestCancel");
         QVERIFY(cancel && cancel->isVisible());
         QTest::mouseClick(cancel, Qt::LeftButton);
@@ -251,28 +267,17 @@ private Q_SLOTS:
         } else {
             _env->peer.setMode(CloudPeerServer::Mode::badTypes);
         }
-        CloudSignInForm form(m(), _service.get(), {});
-        form.show();
-        type(&form, "cloudSignInEmail", "owner@shop.test");
-        type(&form, "cloudSignInPassword", "secret1");
-        form.submit();
-        QTRY_VERIFY(!form.busy());
-        QCOMPARE(form.errorText(), L::voucherErrorServerTrouble());
-        QVERIFY(!form.errorText().contains("health"));
-        QVERIFY(!form.errorText().contains("POST"));
-        QVERIFY(form.errorText() != L::voucherErrorOffline());
+        const QString error = signInError();
+        QCOMPARE(error, L::voucherErrorServerTrouble());
+        QVERIFY(!error.contains("health"));
+        QVERIFY(!error.contains("POST"));
+        QVERIFY(error != L::voucherErrorOffline());
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
     }
 
     void firstSignInWithoutInternet() {
         _env->peer.setMode(CloudPeerServer::Mode::refuse);
-        CloudSignInForm form(m(), _service.get(), {});
-        form.show();
-        type(&form, "cloudSignInEmail", "owner@shop.test");
-        type(&form, "cloudSignInPassword", "secret1");
-        form.submit();
-        QTRY_VERIFY(!form.busy());
-        QCOMPARE(form.errorText(), L::voucherErrorOffline());
+        QCOMPARE(signInError(), L::voucherErrorOffline());
     }
 
     void registerChecksInOrder_data() {
@@ -513,6 +518,21 @@ private Q_SLOTS:
             save(&screen, "account_sign_in");
             screen.panel()->signInForm()->submit();
             save(&screen, "account_sign_in_error");
+            // Waiting for a server that does not answer: the running line
+            // and Cancel, then cancelled.
+            _env->peer.setMode(CloudPeerServer::Mode::hang);
+            AccountTimeLimits slow = CloudAccountTestEnv::fastLimits();
+            slow.requestMs = 30000;
+            m().setTimeLimits(slow);
+            type(screen.panel()->signInForm(), "cloudSignInEmail", "owner@shop.test");
+            type(screen.panel()->signInForm(), "cloudSignInPassword", "secret1");
+            screen.panel()->signInForm()->submit();
+            QVERIFY(screen.panel()->signInForm()->busy());
+            save(&screen, "account_sign_in_waiting");
+            screen.panel()->signInForm()->cancel();
+            QVERIFY(!screen.panel()->signInForm()->busy());
+            _env->peer.setMode(CloudPeerServer::Mode::up);
+            m().setTimeLimits(CloudAccountTestEnv::fastLimits());
             screen.panel()->showTab(1);
             save(&screen, "account_register");
             type(screen.panel()->registerForm(), "cloudRegisterEmail", "new@shop.test");

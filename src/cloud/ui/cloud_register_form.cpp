@@ -188,7 +188,8 @@ void CloudRegisterForm::submit() {
     r.password = password;
     r.phone = _phone->text().trimmed();
     AccountingService* service = _service;
-    QObject* call = _progress->begin(L::voucherActionBusy());
+    // The button itself says that the call runs.
+    QObject* call = _progress->begin({});
     _manager.registerAccount(call, r, [self, service, callbacks, r, failed](const Outcome<SubscriberAuthSession>& answer) {
         if (self) {
             self->_progress->end();

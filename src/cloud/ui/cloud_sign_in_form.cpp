@@ -161,7 +161,8 @@ void CloudSignInForm::submit() {
     }
     setBusy(true);
     setError({});
-    QObject* call = _progress->begin(L::voucherActionBusy());
+    // The button itself says that the call runs.
+    QObject* call = _progress->begin({});
     _manager.loginResilient(call, email, org, password, _remember->isChecked(),
                             [this, email, password](const Outcome<SubscriberSessionManager::ResilientResult>& answer) {
                                 _progress->end();
