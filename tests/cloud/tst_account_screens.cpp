@@ -479,6 +479,50 @@ private Q_SLOTS:
         QCOMPARE(noOrg.errorText(), L::voucherErrorMissingOrg());
     }
 
+    // Registration and the reset request against a server that never
+    // answers: the press returns at once; Cancel ends the wait, the host
+    // hears of a failed registration once, and nothing is stored.
+    void registerAndResetCanBeCancelled() {
+        AccountTimeLimits slow = CloudAccountTestEnv::fastLimits();
+        slow.requestMs = 30000;
+        m().setTimeLimits(slow);
+        _env->peer.setMode(CloudPeerServer::Mode::hang);
+        QStringList calls;
+        CloudRegisterForm form(m(), _service.get(),
+                               {[&]() { calls << "started"; }, [&]() { calls << "failed"; },
+                                [&](const QString&) { calls << "registered"; }});
+        form.show();
+        type(&form, "cloudRegisterEmail", "new@shop.test");
+        type(&form, "cloudRegisterPhone", "1234567");
+        type(&form, "cloudRegisterPassword", "pw1234");
+        type(&form, "cloudRegisterConfirm", "pw1234");
+        QElapsedTimer pressed;
+        pressed.start();
+        form.submit();
+        QVERIFY(pressed.elapsed() < 2000);
+        QVERIFY(form.busy());
+        QTRY_COMPARE(_env->peer.count("/api/auth/register"), 1);
+        QTest::mouseClick(form.findChild<QPushButton*>("cloudRequestCancel"), Qt::LeftButton);
+        QVERIFY(!form.busy());
+        QCOMPARE(calls, QStringList({"started", "failed"}));
+
+        auto* dialog = new CloudForgotPasswordDialog(m(), "owner@shop.test", []() { return QStringLiteral("org-1"); });
+        dialog->show();
+        pressed.restart();
+        dialog->send();
+        QVERIFY(pressed.elapsed() < 2000);
+        QVERIFY(dialog->busy());
+        QTRY_COMPARE(_env->peer.count("/api/auth/forgot-password"), 1);
+        dialog->reject();
+        QVERIFY(!dialog->busy());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        delete dialog;
+        _env->peer.setMode(CloudPeerServer::Mode::up);
+        QTest::qWait(100);
+        QVERIFY(!m().hasSession());
+        QCOMPARE(calls, QStringList({"started", "failed"}));
+    }
+
     void pictures_data() {
         QTest::addColumn<bool>("english");
         QTest::addColumn<QSize>("size");

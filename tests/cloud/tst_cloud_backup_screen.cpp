@@ -5,6 +5,8 @@
 // With RUZIDOV_SCREENSHOT_DIR set the screen is saved in both languages at
 // 1600×1000 and 1024×700.
 #include "cloud/account_request.h"
+#include "support/test_app_data.h"
+#include "backup/server_backup_transfer.h"
 #include "cloud/subscriber_backup_api.h"
 #include "cloud/ui/subscriber_cloud_backup_screen.h"
 #include "cloud/voucher_api_exception.h"
@@ -22,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <QElapsedTimer>
 #include <QtTest>
 
 using L = AppLocalizations;
@@ -270,6 +273,43 @@ private Q_SLOTS:
         QCOMPARE(second.lastNotice(), QString("Server backup quota reached."));
         QVERIFY(second.lastNoticeWasError());
         QVERIFY(!second.isBusy());
+    }
+
+    // The server takes the list request and never answers: the screen
+    // stays usable, and an upload in flight can be cancelled.
+    void aSilentServerNeverHoldsTheScreen() {
+        _env->signInOwner();
+        _env->peer.setMode(CloudPeerServer::Mode::hang);
+        SubscriberBackupApi::Limits slow;
+        slow.requestMs = 30000;
+        slow.transferMs = 30000;
+        const auto* m = _env->manager.get();
+        std::optional<SubscriberBackupApi> silent(SubscriberBackupApi(_env->peer.baseUrl(), {}, [m]() {
+            return m->session() ? m->session()->token : QString();
+        }, slow));
+        SubscriberCloudBackupScreen::Actions a = actions();
+        a.upload = [silent](QObject* owner, Reply<SubscriberBackupRecord> reply) {
+            const QString gz = QDir(ServerBackupTransfer::temporaryFolder()).filePath("silent.json.gz");
+            TestAppData::writeFile(gz, gzipBytes("{}"));
+            silent->uploadGzipFile(owner, gz, "TILL", {}, std::move(reply));
+        };
+        auto* screen = new SubscriberCloudBackupScreen(*_env->manager, silent, a);
+        screen->setShowUploadDialog(false);
+        screen->show();
+        QTRY_COMPARE(_env->peer.count("/api/subscriber/backups"), 1);
+        QCOMPARE(screen->body(), SubscriberCloudBackupScreen::Body::loading);
+        QElapsedTimer pressed;
+        pressed.start();
+        screen->findChild<QPushButton*>("subscriberBackupUpload")->click();
+        QVERIFY(pressed.elapsed() < 2000);
+        QVERIFY(screen->isBusy());
+        QTRY_COMPARE(_env->peer.count("/api/subscriber/backups"), 2);
+        QTest::mouseClick(screen->findChild<QPushButton*>("cloudRequestCancel"), Qt::LeftButton);
+        QVERIFY(!screen->isBusy());
+        // Closed while the list is still on its way: the answer is dropped.
+        delete screen;
+        _env->peer.setMode(CloudPeerServer::Mode::up);
+        QTest::qWait(100);
     }
 
     void pictures_data() {
