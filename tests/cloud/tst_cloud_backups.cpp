@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include "net/http_exchange.h"
 #include <QtTest>
 
 using L = AppLocalizations;
@@ -63,6 +64,19 @@ QString codeOf(const std::function<void()>& f) {
         return QStringLiteral("other: ") + QString::fromUtf8(e.what());
     }
     return QStringLiteral("none");
+}
+
+// A compressed backup of about 3 MB in the program's temporary folder:
+// large enough to be sent in many pieces.
+QString bigBackupFile() {
+    QByteArray text = "{\"metadata\":{\"version\":2},\"notes\":\"";
+    for (int i = 0; text.size() < (3 << 20); ++i) {
+        text += QByteArray::number(i * 7919 % 100003) + ' ';
+    }
+    text += "\"}";
+    const QString gz = QDir(ServerBackupTransfer::temporaryFolder()).filePath("copy_test.json.gz");
+    TestAppData::writeFile(gz, gzipBytes(text));
+    return gz;
 }
 
 QStringList tempFiles() {
@@ -289,34 +303,71 @@ private Q_SLOTS:
     void oneUploadStoresAtMostOneCopy_data() {
         QTest::addColumn<CloudPeerServer::Mode>("mode");
         QTest::addColumn<QString>("code");
-        QTest::newRow("answered") << CloudPeerServer::Mode::up << "none";
-        QTest::newRow("answer cut after 40 bytes") << CloudPeerServer::Mode::cut << "offline";
-        QTest::newRow("answer never comes") << CloudPeerServer::Mode::stall << "offline";
-        QTest::newRow("garbage for an answer") << CloudPeerServer::Mode::garbage << "offline";
+        QTest::addColumn<int>("posts");
+        QTest::addColumn<int>("copies");
+        using M = CloudPeerServer::Mode;
+        QTest::newRow("answered") << M::up << "none" << 1 << 1;
+        QTest::newRow("answer cut after 40 bytes") << M::cut << "offline" << 1 << 1;
+        QTest::newRow("answer never comes") << M::stall << "offline" << 1 << 1;
+        QTest::newRow("garbage for an answer") << M::garbage << "offline" << 1 << 1;
+        QTest::newRow("request held") << M::hang << "offline" << 1 << 0;
+        QTest::newRow("gateway page") << M::html502 << "invalid_response" << 1 << 0;
+        QTest::newRow("nobody listening") << M::refuse << "offline" << 0 << 0;
     }
     void oneUploadStoresAtMostOneCopy() {
         QFETCH(CloudPeerServer::Mode, mode);
         QFETCH(QString, code);
+        QFETCH(int, posts);
+        QFETCH(int, copies);
         _env->signInOwner();
         _env->peer.clearRequests();
         _env->peer.setMode(mode);
         SubscriberBackupApi::Limits limits;
         limits.transferMs = 1500;
-        // Large enough to be sent in many pieces.
-        QByteArray text = "{\"metadata\":{\"version\":2},\"notes\":\"";
-        for (int i = 0; text.size() < (3 << 20); ++i) {
-            text += QByteArray::number(i * 7919 % 100003) + ' ';
-        }
-        text += "\"}";
-        const QString gz = QDir(ServerBackupTransfer::temporaryFolder()).filePath("copy_test.json.gz");
-        TestAppData::writeFile(gz, gzipBytes(text));
-        const QByteArray sent = gzipBytes(text);
+        const QString gz = bigBackupFile();
+        const QByteArray sent = TestAppData::readFile(gz);
         QCOMPARE(codeOf([&] { Sync::uploadGzipFile(api(limits), gz, "TILL"); }), code);
         // Any second try of the network layer would have arrived by now.
         QTest::qWait(400);
-        QCOMPARE(_env->peer.count("/api/subscriber/backups"), 1);
-        QCOMPARE(_env->peer.backups().size(), 1);
-        QCOMPARE(_env->peer.backups().first().data, sent);
+        _env->peer.setMode(CloudPeerServer::Mode::up);
+        QCOMPARE(_env->peer.count("/api/subscriber/backups"), posts);
+        QCOMPARE(int(_env->peer.backups().size()), copies);
+        if (copies > 0) {
+            QCOMPARE(_env->peer.backups().first().data, sent);
+        }
+        QFile::remove(gz);
+    }
+
+    // The control for the test above: the same body handed over as bytes
+    // the network layer can rewind is sent again when the answer breaks
+    // off, and the server keeps each copy.
+    void aRewindableBodyIsSentAgain_data() {
+        QTest::addColumn<CloudPeerServer::Mode>("mode");
+        QTest::newRow("answer cut after 40 bytes") << CloudPeerServer::Mode::cut;
+        QTest::newRow("garbage for an answer") << CloudPeerServer::Mode::garbage;
+    }
+    void aRewindableBodyIsSentAgain() {
+        QFETCH(CloudPeerServer::Mode, mode);
+        _env->signInOwner();
+        _env->peer.clearRequests();
+        _env->peer.setMode(mode);
+        const QString gz = bigBackupFile();
+        MultipartFileBody body({{"devicePlatform", QStringLiteral("desktop")}}, "file", gz, "application/octet-stream");
+        HttpExchange::Request request;
+        request.method = "POST";
+        request.url = QUrl(_env->peer.baseUrl() + "/api/subscriber/backups");
+        request.headers.emplaceBack(QByteArray("Content-Type"), body.contentType());
+        request.headers.emplaceBack(QByteArray("Authorization"), ("Bearer " + _env->manager->session()->token).toUtf8());
+        request.body = body.readAll();
+        request.timeoutMs = 3000;
+        bool done = false;
+        QObject owner;
+        HttpExchange::send(&owner, request, [&](const HttpExchange::Result&) { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+        QTest::qWait(400);
+        _env->peer.setMode(CloudPeerServer::Mode::up);
+        QVERIFY(_env->peer.count("/api/subscriber/backups") > 1);
+        QVERIFY(_env->peer.backups().size() > 1);
         QFile::remove(gz);
     }
 
