@@ -29,6 +29,19 @@ public:
     }
 };
 
+// A feedback service whose chat fall-back does not open, with a time limit
+// for the mail server.
+struct MailOnly {
+    RecordingOpener opener;
+    DeveloperFeedbackService service;
+    explicit MailOnly(int smtpTimeoutMs) : service(opener, limited(smtpTimeoutMs)) { opener.answer = false; }
+    static DeveloperFeedbackService::Options limited(int smtpTimeoutMs) {
+        DeveloperFeedbackService::Options o;
+        o.smtpTimeoutMs = smtpTimeoutMs;
+        return o;
+    }
+};
+
 using L = AppLocalizations;
 
 quint16 freePort() {
@@ -349,11 +362,8 @@ private Q_SLOTS:
             expected = L::netSmtpTimedOut();
         }
         TestAppData::writeFile(QDir(_data->appDataFolder()).filePath("smtp_config.json"), configJson(port));
-        RecordingOpener opener;
-        opener.answer = false;
-        DeveloperFeedbackService::Options o;
-        o.smtpTimeoutMs = 2000;
-        DeveloperFeedbackService service(opener, o);
+        MailOnly mail(2000);
+        DeveloperFeedbackService& service = mail.service;
         capturedLog.clear();
         const auto previous = qInstallMessageHandler(captureMessages);
         // The send runs on a worker in the dialog; the answer must still
@@ -377,11 +387,9 @@ private Q_SLOTS:
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
         TestAppData::writeFile(QDir(_data->appDataFolder()).filePath("smtp_config.json"),
                                configJson(silent.serverPort()));
-        RecordingOpener opener;
-        opener.answer = false;
-        DeveloperFeedbackService::Options o;
-        o.smtpTimeoutMs = 300;
-        DeveloperFeedbackService service(opener, o);
+        MailOnly mail(300);
+        DeveloperFeedbackService& service = mail.service;
+        RecordingOpener& opener = mail.opener;
         capturedLog.clear();
         const auto previous = qInstallMessageHandler(captureMessages);
         const auto outcome = service.sendDeveloperFeedbackEmail(sampleRequest());
