@@ -47,8 +47,12 @@ QString CloudAccountErrorText::humanError(const QString& code) {
     if (code == QLatin1String("invalid_api_url")) {
         return L::voucherErrorWrongApiUrl();
     }
-    if (code == QLatin1String("voucher_offline")) {
+    if (code == QLatin1String("voucher_offline") || code == QLatin1String("offline_email_mismatch")) {
+        // The sign-in form says which e-mail may sign in offline instead.
         return L::voucherErrorOffline();
+    }
+    if (code == QLatin1String("no_offline_cache")) {
+        return L::voucherOfflineNoCache();
     }
     if (code == QLatin1String("email_not_found")) {
         return L::authResetEmailNotFound();

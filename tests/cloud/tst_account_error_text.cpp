@@ -45,6 +45,8 @@ private Q_SLOTS:
             row("auth_err_remote_server", L::voucherErrorServerTrouble());
             row("invalid_api_url", L::voucherErrorWrongApiUrl());
             row("voucher_offline", L::voucherErrorOffline());
+            row("no_offline_cache", L::voucherOfflineNoCache());
+            row("offline_email_mismatch", L::voucherErrorOffline());
             row("email_not_found", L::authResetEmailNotFound());
             row("email_taken", L::authErrEmailTaken());
             row("organization_required", L::voucherErrorMissingOrg());
