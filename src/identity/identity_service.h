@@ -195,7 +195,9 @@ private:
         QString code, id, fullName, email, organizationId;
     };
     OwnerResetTarget _ownerResetTarget(const QString& identifier);
-    QString _mailTemporaryPassword(const OwnerResetTarget& target);
+    // Mails a new temporary password on a worker thread (the mail server may
+    // take its time) and sets it once the mail has gone; reply runs here.
+    void _mailTemporaryPassword(QObject* owner, const OwnerResetTarget& target, Reply<QString> reply);
     bool _nonOwnerMustNotTouchOwnerRole(const QString& currentRole, const std::optional<QString>& newRole) const;
     void _assertOwnerRoleMatchesSubscriptionEmail(QSqlDatabase& db, const QString& organizationId, const QString& email,
                                                   const QString& username);

@@ -4,12 +4,16 @@
 #include "identity/identity_service.h"
 
 #include "cloud/cloud_account_link.h"
+#include "cloud/password_reset_mailer.h"
 #include "cloud/voucher_api_exception.h"
 #include "core/domain_context.h"
+#include "foundation/password_crypto.h"
 #include "storage/sql.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 constexpr int kLoginHealthTimeoutMs = 18000;
@@ -70,18 +74,17 @@ void IdentityService::_continueCloudLogin(QObject* owner, const QString& identif
 void IdentityService::resetOwnerPasswordByLoginIdentifier(QObject* owner, const QString& identifier,
                                                           Reply<QString> reply) {
     const Outcome<OwnerResetTarget> found = Outcome<OwnerResetTarget>::of([&] { return _ownerResetTarget(identifier); });
-    if (!found.ok() || !found.value().code.isEmpty() || !_cloudLink->activationServerEnabled()) {
-        reply(Outcome<QString>::of([&] {
-            const OwnerResetTarget& target = found.value();
-            return target.code.isEmpty() ? _mailTemporaryPassword(target) : target.code;
-        }));
+    if (!found.ok() || !found.value().code.isEmpty()) {
+        reply(Outcome<QString>::of([&] { return found.value().code; }));
         return;
     }
     const OwnerResetTarget target = found.value();
+    if (!_cloudLink->activationServerEnabled()) {
+        _mailTemporaryPassword(owner, target, std::move(reply));
+        return;
+    }
     QPointer<QObject> guard(owner);
-    auto mailInstead = [this, target, reply]() {
-        reply(Outcome<QString>::of([&] { return _mailTemporaryPassword(target); }));
-    };
+    auto mailInstead = [this, guard, target, reply]() { _mailTemporaryPassword(guard, target, reply); };
     _cloudLink->healthCheck(owner, kResetHealthTimeoutMs, [this, guard, target, reply, mailInstead](const Outcome<Done>& probe) {
         if (!guard) {
             return;
@@ -113,4 +116,49 @@ void IdentityService::resetOwnerPasswordByLoginIdentifier(QObject* owner, const 
                                              mailInstead();
                                          });
     });
+}
+
+void IdentityService::_mailTemporaryPassword(QObject* owner, const OwnerResetTarget& target, Reply<QString> reply) {
+    if (!owner) {
+        return;
+    }
+    using Sent = std::optional<PasswordResetMailer::Outcome>;
+    const QString temporary = generateTemporaryPassword();
+    // Once the mail has gone the password changes even if the screen that
+    // asked has closed meanwhile; only its answer is dropped.
+    QPointer<QObject> guard(owner);
+    auto* watcher = new QFutureWatcher<Sent>();
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [this, watcher, guard, target, temporary, reply]() {
+        watcher->deleteLater();
+        const Sent sent = watcher->result();
+        const Outcome<QString> answer = Outcome<QString>::of([&] {
+            if (!sent) {
+                return QStringLiteral("auth_reset_fail");
+            }
+            switch (*sent) {
+            case PasswordResetMailer::Outcome::Sent: {
+                // The row changes only after the mail has gone.
+                QSqlDatabase db = _context.database();
+                Sql::exec(db, QStringLiteral("UPDATE users SET password = ? WHERE id = ?"),
+                          {PasswordCrypto::hash(temporary), target.id});
+                return QStringLiteral("auth_reset_email_sent");
+            }
+            case PasswordResetMailer::Outcome::SettingsMissing:
+                return QStringLiteral("auth_reset_smtp_missing");
+            case PasswordResetMailer::Outcome::SendFailed:
+                return QStringLiteral("auth_reset_smtp_failed");
+            }
+            return QStringLiteral("auth_reset_fail");
+        });
+        if (guard) {
+            reply(answer);
+        }
+    });
+    watcher->setFuture(QtConcurrent::run([mailer = _mailer, target, temporary]() -> Sent {
+        try {
+            return mailer->sendTemporaryPassword(target.email, target.fullName, temporary);
+        } catch (...) {
+            return std::nullopt;
+        }
+    }));
 }

@@ -245,7 +245,7 @@ QString IdentityService::generateTemporaryPassword() {
 IdentityService::OwnerResetTarget IdentityService::_ownerResetTarget(const QString& identifier) {
     const QString id = R::lowerTrim(identifier);
     if (id.isEmpty()) {
-        return {QStringLiteral("auth_err_email_invalid")};
+        return {QStringLiteral("auth_err_email_invalid"), {}, {}, {}, {}};
     }
     QSqlDatabase db = _context.database();
     const QString scope = _loginOrganizationScope(db).value_or(QString());
@@ -258,43 +258,19 @@ IdentityService::OwnerResetTarget IdentityService::_ownerResetTarget(const QStri
     }
     const auto owner = Sql::row(db, sql + QStringLiteral(" LIMIT 1"), binds);
     if (!owner) {
-        return {QStringLiteral("auth_reset_email_not_found")};
+        return {QStringLiteral("auth_reset_email_not_found"), {}, {}, {}, {}};
     }
     const QString email = R::lowerTrim(R::text(*owner, "email"));
     // A placeholder address is no mailbox: mailing a temporary password
     // there would lock the owner out.
     if (email.isEmpty() || !email.contains(QLatin1Char('@')) || !isRealSubscriptionEmail(email)) {
-        return {QStringLiteral("auth_reset_owner_email_missing")};
+        return {QStringLiteral("auth_reset_owner_email_missing"), {}, {}, {}, {}};
     }
     QString org = R::text(*owner, "organizationId").trimmed();
     if (org.isEmpty()) {
         org = scope;
     }
     return {QString(), R::text(*owner, "id"), R::text(*owner, "fullName").trimmed(), email, org};
-}
-
-QString IdentityService::_mailTemporaryPassword(const OwnerResetTarget& target) {
-    const QString temporary = generateTemporaryPassword();
-    PasswordResetMailer::Outcome outcome = PasswordResetMailer::Outcome::SendFailed;
-    try {
-        outcome = _mailer->sendTemporaryPassword(target.email, target.fullName, temporary);
-    } catch (...) {
-        return QStringLiteral("auth_reset_fail");
-    }
-    switch (outcome) {
-    case PasswordResetMailer::Outcome::Sent: {
-        // The row changes only after the mail has gone.
-        QSqlDatabase db = _context.database();
-        Sql::exec(db, QStringLiteral("UPDATE users SET password = ? WHERE id = ?"),
-                  {PasswordCrypto::hash(temporary), target.id});
-        return QStringLiteral("auth_reset_email_sent");
-    }
-    case PasswordResetMailer::Outcome::SettingsMissing:
-        return QStringLiteral("auth_reset_smtp_missing");
-    case PasswordResetMailer::Outcome::SendFailed:
-        return QStringLiteral("auth_reset_smtp_failed");
-    }
-    return QStringLiteral("auth_reset_fail");
 }
 
 bool IdentityService::verifyCurrentUserPassword(const QString& password) {

@@ -8,6 +8,7 @@
 #include "domain/accounting_service.h"
 #include "core/domain_context.h"
 #include "cloud/cloud_account_link.h"
+#include "cloud/password_reset_mailer.h"
 #include "storage/database_service.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
@@ -17,7 +18,11 @@
 #include "foundation/local_timestamp.h"
 #include "l10n/app_locale_state.h"
 
+#include <QAtomicInt>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QSemaphore>
 #include <QFile>
 #include <QtTest>
 #include <memory>
@@ -33,6 +38,30 @@ QString refusal(const std::function<void()>& f) {
     }
     return QStringLiteral("<no refusal>");
 }
+
+// A mailer that waits on its worker until the test lets it send.
+class SlowMailer : public PasswordResetMailer {
+public:
+    QSemaphore go;
+    QAtomicInt waiting{0};
+    Outcome sendTemporaryPassword(const QString&, const QString&, const QString& temporaryPassword) override {
+        {
+            QMutexLocker lock(&_mutex);
+            _password = temporaryPassword;
+        }
+        waiting.storeRelease(1);
+        // Never for ever: a caller that waited here would see a failure.
+        return go.tryAcquire(1, 5000) ? Outcome::Sent : Outcome::SendFailed;
+    }
+    QString lastPassword() {
+        QMutexLocker lock(&_mutex);
+        return _password;
+    }
+
+private:
+    QMutex _mutex;
+    QString _password;
+};
 
 // A signed-in cloud account held in memory (the cloud runtime's part).
 class SignedInCloudAccount : public CloudAccountLink {
@@ -408,6 +437,40 @@ private slots:
         for (const QChar c : t) {
             QVERIFY(QString("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789@#%").contains(c));
         }
+    }
+
+    // The mail server takes its time: the request returns at once, the
+    // answer comes when the mail has gone, and the password changes then;
+    // when the screen that asked has closed, only its answer is dropped.
+    void ownerResetMailsOffTheWindowThread() {
+        _service->identity().bootstrapDefaults();
+        QSqlDatabase d = db();
+        Sql::exec(d, "UPDATE users SET email = 'boss@shop.test' WHERE username = 'owner'");
+        auto mailer = std::make_shared<SlowMailer>();
+        _service->identity().setPasswordResetMailer(mailer);
+        for (const bool screenCloses : {false, true}) {
+            auto owner = std::make_unique<QObject>();
+            QStringList answers;
+            QElapsedTimer pressed;
+            pressed.start();
+            _service->identity().resetOwnerPasswordByLoginIdentifier(
+                owner.get(), "boss@shop.test", [&](const Outcome<QString>& a) { answers << a.value(); });
+            QVERIFY(pressed.elapsed() < 500);
+            QVERIFY(answers.isEmpty());
+            QTRY_VERIFY(mailer->waiting.loadAcquire() == 1);
+            QVERIFY(_service->identity().login("owner", "7205"));
+            if (screenCloses) {
+                owner.reset();
+            }
+            mailer->go.release();
+            const QString temporary = mailer->lastPassword();
+            QTRY_VERIFY(_service->identity().login("owner", temporary));
+            QTest::qWait(50);
+            QCOMPARE(answers, screenCloses ? QStringList() : QStringList({"auth_reset_email_sent"}));
+            Sql::exec(d, "UPDATE users SET password = ? WHERE username = 'owner'", {PasswordCrypto::hash("7205")});
+            mailer->waiting.storeRelease(0);
+        }
+        _service->identity().setPasswordResetMailer(nullptr);
     }
 
     void usersAddEditDelete() {
