@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free port)."),
                       QStringLiteral("N"), QStringLiteral("8787")});
     parser.addOption({QStringLiteral("mode"),
-                      QStringLiteral("up, refuse, hang, html502, gzip, noise or bad-types."), QStringLiteral("MODE"),
+                      QStringLiteral("up, refuse, hang, html502, gzip, noise, bad-types, cut, stall or garbage."), QStringLiteral("MODE"),
                       QStringLiteral("up")});
     parser.addOption({QStringLiteral("account"), QStringLiteral("An account that exists from the start."),
                       QStringLiteral("EMAIL:PASSWORD")});

@@ -2,6 +2,7 @@
 
 #include "backup/backup_file_names.h"
 #include "catalog/product_image_storage.h"
+#include "cloud/account_request.h"
 #include "cloud/voucher_api_exception.h"
 #include "foundation/maybe_gunzip_bytes.h"
 #include "platform/app_data_paths.h"
@@ -35,8 +36,8 @@ QString ServerBackupTransfer::safetyBackupPath() {
     return QDir(folder).filePath(BackupFileNames::beforeServerRestore(QDateTime::currentDateTime()));
 }
 
-SubscriberBackupRecord ServerBackupTransfer::createAndUpload(const SubscriberBackupApi& api,
-                                                             const WriteBackup& writeBackup) {
+void ServerBackupTransfer::createAndUpload(QObject* owner, const SubscriberBackupApi& api,
+                                           const WriteBackup& writeBackup, Reply<SubscriberBackupRecord> reply) {
     const QDir folder(temporaryFolder());
     const QString json = folder.filePath(BackupFileNames::serverBackup(QDateTime::currentDateTime()));
     const QString gz = json + QStringLiteral(".gz");
@@ -61,33 +62,45 @@ SubscriberBackupRecord ServerBackupTransfer::createAndUpload(const SubscriberBac
         removeQuietly(json);
         // Server backups carry no product photos.
         QDir(images).removeRecursively();
-        const SubscriberBackupRecord created = api.uploadGzipFile(gz, SubscriberBackupApi::deviceLabel());
-        removeQuietly(gz);
-        return created;
     } catch (...) {
         removeQuietly(json);
         QDir(images).removeRecursively();
         if (gzWritten) {
             removeQuietly(gz);
         }
-        throw;
+        answerLater(owner, std::move(reply), Outcome<SubscriberBackupRecord>::current());
+        return;
     }
+    // The compressed file goes when the upload ends, and also when its owner
+    // went first and the answer is dropped.
+    auto* cleanup = new QObject(owner);
+    QObject::connect(cleanup, &QObject::destroyed, [gz]() { QFile::remove(gz); });
+    api.uploadGzipFile(cleanup, gz, SubscriberBackupApi::deviceLabel(), {},
+                       [cleanup, reply](const Outcome<SubscriberBackupRecord>& outcome) {
+                           cleanup->deleteLater();
+                           reply(outcome);
+                       });
 }
 
-QString ServerBackupTransfer::downloadAndRestore(const SubscriberBackupApi& api, const SubscriberBackupRecord& record,
-                                                 const std::function<QString()>& safety, const Restore& restore) {
-    const QByteArray bytes = api.downloadBytes(record.id);
-    const QString text = QDir(temporaryFolder())
-                             .filePath(QStringLiteral("restore_") + QUuid::createUuid().toString(QUuid::Id128) +
-                                       QStringLiteral(".json"));
-    try {
-        SubscriberBackupApi::unpackBackup(bytes, record.sha256, text, api.limits().maxUnpackedBytes);
-        const QString kept = safety();
-        restore(text);
-        removeQuietly(text);
-        return kept;
-    } catch (...) {
-        removeQuietly(text);
-        throw;
-    }
+void ServerBackupTransfer::downloadAndRestore(QObject* owner, const SubscriberBackupApi& api,
+                                              const SubscriberBackupRecord& record, std::function<QString()> safety,
+                                              Restore restore, Reply<QString> reply) {
+    const qint64 limit = api.limits().maxUnpackedBytes;
+    api.downloadBytes(owner, record.id, [record, limit, safety, restore, reply](const Outcome<QByteArray>& bytes) {
+        reply(Outcome<QString>::of([&] {
+            const QString text = QDir(temporaryFolder())
+                                     .filePath(QStringLiteral("restore_") + QUuid::createUuid().toString(QUuid::Id128) +
+                                               QStringLiteral(".json"));
+            try {
+                SubscriberBackupApi::unpackBackup(bytes.value(), record.sha256, text, limit);
+                const QString kept = safety();
+                restore(text);
+                removeQuietly(text);
+                return kept;
+            } catch (...) {
+                removeQuietly(text);
+                throw;
+            }
+        }));
+    });
 }

@@ -23,11 +23,14 @@ public:
     // Where the safety copy before a server restore goes.
     static QString safetyBackupPath();
 
-    static SubscriberBackupRecord createAndUpload(const SubscriberBackupApi& api, const WriteBackup& writeBackup);
+    // The local steps run at once; the upload answers through reply (never
+    // once owner has gone, and then the temporary files go all the same).
+    static void createAndUpload(QObject* owner, const SubscriberBackupApi& api, const WriteBackup& writeBackup,
+                                Reply<SubscriberBackupRecord> reply);
     // safety: writes the working data's copy (see safetyBackupPath) and
     // returns its path; it runs only once the download checked out, and a
-    // failure there stops the restore before anything changes. Returns the
+    // failure there stops the restore before anything changes. Answers the
     // safety copy's path.
-    static QString downloadAndRestore(const SubscriberBackupApi& api, const SubscriberBackupRecord& record,
-                                      const std::function<QString()>& safety, const Restore& restore);
+    static void downloadAndRestore(QObject* owner, const SubscriberBackupApi& api, const SubscriberBackupRecord& record,
+                                   std::function<QString()> safety, Restore restore, Reply<QString> reply);
 };

@@ -1,9 +1,23 @@
 #include "cloud/cloud_account_error_text.h"
 
+#include "cloud/cloud_diagnostic_sanitizer.h"
 #include "cloud/remote_signup_config.h"
+#include "cloud/voucher_api_exception.h"
+#include "cloud/voucher_offline_exception.h"
 #include "l10n/app_localizations.h"
 
+#include <QDebug>
+
 using L = AppLocalizations;
+
+namespace {
+
+void logDetail(const QString& what, const QString& detail) {
+    qWarning().noquote() << QStringLiteral("[RUZIDOV_CLOUD] %1%2").arg(
+        what, detail.isEmpty() ? QString() : QStringLiteral(": ") + CloudDiagnosticSanitizer::maskText(detail));
+}
+
+} // namespace
 
 QString CloudAccountErrorText::humanError(const QString& code) {
     if (code == QLatin1String("invalid_credentials") || code == QLatin1String("unauthorized")) {
@@ -24,14 +38,21 @@ QString CloudAccountErrorText::humanError(const QString& code) {
     if (code == QLatin1String("forbidden")) {
         return L::voucherErrorForbidden();
     }
-    if (code == QLatin1String("invalid_response")) {
-        return L::voucherErrorInvalidResponse();
+    if (code == QLatin1String("invalid_response") || code == QLatin1String("server_error") ||
+        code == QLatin1String("auth_err_remote_server")) {
+        // An HTML error page, a 5xx, garbage: whoever runs the server finds
+        // the detail in the log.
+        return L::voucherErrorServerTrouble();
     }
     if (code == QLatin1String("invalid_api_url")) {
         return L::voucherErrorWrongApiUrl();
     }
-    if (code == QLatin1String("voucher_offline")) {
+    if (code == QLatin1String("voucher_offline") || code == QLatin1String("offline_email_mismatch")) {
+        // The sign-in form says which e-mail may sign in offline instead.
         return L::voucherErrorOffline();
+    }
+    if (code == QLatin1String("no_offline_cache")) {
+        return L::voucherOfflineNoCache();
     }
     if (code == QLatin1String("email_not_found")) {
         return L::authResetEmailNotFound();
@@ -52,6 +73,22 @@ QString CloudAccountErrorText::humanError(const QString& code) {
         return L::authResetFail();
     }
     return L::voucherErrorGeneric();
+}
+
+QString CloudAccountErrorText::humanError(const VoucherApiException& error) {
+    logDetail(error.code(), error.detail());
+    return humanError(error.code());
+}
+
+QString CloudAccountErrorText::connectionErrorMessage(const VoucherOfflineException& error) {
+    logDetail(error.serverReached() ? QStringLiteral("unusable reply") : QStringLiteral("server not reached"),
+              error.detail());
+    return error.serverReached() ? L::voucherErrorServerTrouble() : connectionErrorMessage();
+}
+
+QString CloudAccountErrorText::unexpectedFailure(const std::exception& error) {
+    logDetail(QStringLiteral("failure"), QString::fromUtf8(error.what()));
+    return connectionErrorMessage();
 }
 
 QString CloudAccountErrorText::connectionErrorMessage() {

@@ -1,12 +1,22 @@
 #pragma once
 
 #include <QString>
+#include <exception>
+
+class VoucherApiException;
+class VoucherOfflineException;
 
 // The messages of the cloud-account forms, in the current language: the
 // text for a failure code (compared exactly, letter case counts), and the
-// text for a server that cannot be reached (or is not configured).
+// text for a server that cannot be reached (or is not configured). The
+// forms give the whole failure: its technical detail goes to the log, the
+// user reads a sentence meant for the shop.
 class CloudAccountErrorText {
 public:
     static QString humanError(const QString& code);
+    static QString humanError(const VoucherApiException& error);
     static QString connectionErrorMessage();
+    static QString connectionErrorMessage(const VoucherOfflineException& error);
+    // Any other failure of a call to the server.
+    static QString unexpectedFailure(const std::exception& error);
 };

@@ -1,20 +1,25 @@
 #include "cloud/cloud_account_link.h"
 
+#include "cloud/account_request.h"
 #include "cloud/voucher_api_exception.h"
 #include "cloud/voucher_offline_exception.h"
 
-void UnconfiguredCloudAccountLink::healthCheck(int) {
-    throw VoucherOfflineException(QStringLiteral("activation_server_disabled"));
+void UnconfiguredCloudAccountLink::healthCheck(QObject* owner, int, Reply<Done> reply) {
+    answerLater(owner, std::move(reply),
+                Outcome<Done>::failure(std::make_exception_ptr(
+                    VoucherOfflineException(QStringLiteral("activation_server_disabled")))));
 }
 
-SubscriberAuthSession UnconfiguredCloudAccountLink::loginResilient(const QString&, const QString&, const QString&,
-                                                                   bool, bool* usedOfflineCache) {
-    if (usedOfflineCache) {
-        *usedOfflineCache = false;
-    }
-    throw VoucherApiException(QStringLiteral("activation_server_disabled"));
+void UnconfiguredCloudAccountLink::loginResilient(QObject* owner, const QString&, const QString&, const QString&, bool,
+                                                  Reply<SignIn> reply) {
+    answerLater(owner, std::move(reply),
+                Outcome<SignIn>::failure(
+                    std::make_exception_ptr(VoucherApiException(QStringLiteral("activation_server_disabled")))));
 }
 
-bool UnconfiguredCloudAccountLink::requestPasswordReset(const QString&, const QString&) {
-    throw VoucherApiException(QStringLiteral("activation_server_disabled"));
+void UnconfiguredCloudAccountLink::requestPasswordReset(QObject* owner, const QString&, const QString&,
+                                                        Reply<bool> reply) {
+    answerLater(owner, std::move(reply),
+                Outcome<bool>::failure(
+                    std::make_exception_ptr(VoucherApiException(QStringLiteral("activation_server_disabled")))));
 }

@@ -1,6 +1,6 @@
 #include "cloud/remote_signup_api.h"
 
-#include "cloud/account_server_address.h"
+#include "cloud/account_request.h"
 #include "cloud/voucher_api_exception.h"
 #include "foundation/ordered_json.h"
 #include "net/http_response_text.h"
@@ -20,16 +20,21 @@ HttpExchange::Headers RemoteSignupApi::headers(bool jsonBody) const {
     return h;
 }
 
-void RemoteSignupApi::healthCheck(int timeoutMs) const {
-    QUrl url;
+void RemoteSignupApi::healthCheck(QObject* owner, int timeoutMs, Reply<Done> reply) const {
+    HttpExchange::Request request;
+    request.timeoutMs = timeoutMs;
     try {
-        url = AccountServerAddress::resolve(_baseUrl, QStringLiteral("/api/health"));
+        AccountRequest::send(owner, _baseUrl, QStringLiteral("/api/health"), std::move(request),
+                             [reply](const HttpExchange::Result& result) {
+                                 if (!result.response || result.response->statusCode < 200 ||
+                                     result.response->statusCode > 399) {
+                                     reply(Outcome<Done>::failure(std::make_exception_ptr(RemoteSignupOfflineException())));
+                                 } else {
+                                     reply(Outcome<Done>::success({}));
+                                 }
+                             });
     } catch (const VoucherApiException&) {
-        throw RemoteSignupOfflineException();
-    }
-    const auto result = HttpExchange::runBlocking("GET", url, {}, {}, timeoutMs);
-    if (!result.response || result.response->statusCode < 200 || result.response->statusCode > 399) {
-        throw RemoteSignupOfflineException();
+        answerLater(owner, std::move(reply), Outcome<Done>::failure(std::make_exception_ptr(RemoteSignupOfflineException())));
     }
 }
 
@@ -46,22 +51,34 @@ QString RemoteSignupApi::errorCodeFor(int status, const QString& replyError) {
     return QStringLiteral("auth_err_remote_server");
 }
 
-void RemoteSignupApi::submitSignup(const Signup& s) const {
+void RemoteSignupApi::submitSignup(QObject* owner, const Signup& s, Reply<Done> reply) const {
     const QString hash = s.passwordBcryptHash.trimmed();
     const bool hashUsable = hash.startsWith(QLatin1String("$2a$")) || hash.startsWith(QLatin1String("$2b$")) ||
                             hash.startsWith(QLatin1String("$2y$"));
     if (s.password.size() < 4 && !hashUsable) {
-        throw std::invalid_argument("submitSignup requires password (>=4 chars) or a bcrypt passwordBcryptHash.");
+        answerLater(owner, std::move(reply),
+                    Outcome<Done>::failure(std::make_exception_ptr(std::invalid_argument(
+                        "submitSignup requires password (>=4 chars) or a bcrypt passwordBcryptHash."))));
+        return;
     }
-    if (!s.skipHealthCheck) {
-        healthCheck();
+    if (s.skipHealthCheck) {
+        sendSignup(owner, s, std::move(reply));
+        return;
     }
-    QUrl url;
-    try {
-        url = AccountServerAddress::resolve(_baseUrl, QStringLiteral("/api/signup"));
-    } catch (const VoucherApiException&) {
-        throw RemoteSignupOfflineException();
-    }
+    const RemoteSignupApi self = *this;
+    healthCheck(owner, _limits.healthDefaultMs, [self, owner, s, reply](const Outcome<Done>& health) {
+        if (!health.ok()) {
+            reply(health);
+            return;
+        }
+        self.sendSignup(owner, s, reply);
+    });
+}
+
+void RemoteSignupApi::sendSignup(QObject* owner, const Signup& s, Reply<Done> reply) const {
+    const QString hash = s.passwordBcryptHash.trimmed();
+    const bool hashUsable = hash.startsWith(QLatin1String("$2a$")) || hash.startsWith(QLatin1String("$2b$")) ||
+                            hash.startsWith(QLatin1String("$2y$"));
     OrderedJson body = OrderedJson::object();
     body["organizationId"] = s.organizationId.toStdString();
     body["fullName"] = s.fullName.toStdString();
@@ -78,18 +95,33 @@ void RemoteSignupApi::submitSignup(const Signup& s) const {
     } else {
         body["password"] = s.password.toStdString();
     }
-    const auto result = HttpExchange::runBlocking("POST", url, headers(true), JsonText::dumpCompact(body), _limits.requestMs);
-    if (!result.response) {
-        throw RemoteSignupOfflineException();
+    HttpExchange::Request request;
+    request.method = "POST";
+    request.headers = headers(true);
+    request.body = JsonText::dumpCompact(body);
+    request.timeoutMs = _limits.requestMs;
+    auto offline = [] { return Outcome<Done>::failure(std::make_exception_ptr(RemoteSignupOfflineException())); };
+    try {
+        AccountRequest::send(owner, _baseUrl, QStringLiteral("/api/signup"), std::move(request),
+                             [reply, offline](const HttpExchange::Result& result) {
+                                 if (!result.response) {
+                                     reply(offline());
+                                     return;
+                                 }
+                                 if (result.response->statusCode == 200) {
+                                     reply(Outcome<Done>::success({}));
+                                     return;
+                                 }
+                                 QString replyError;
+                                 if (const auto json = tryDecodeJsonMapFromResponse(*result.response)) {
+                                     if (const auto e = json->find("error"); e != json->end() && e->is_string()) {
+                                         replyError = QString::fromStdString(e->get<std::string>());
+                                     }
+                                 }
+                                 reply(Outcome<Done>::failure(std::make_exception_ptr(
+                                     RemoteSignupApiException(errorCodeFor(result.response->statusCode, replyError)))));
+                             });
+    } catch (const VoucherApiException&) {
+        answerLater(owner, std::move(reply), offline());
     }
-    if (result.response->statusCode == 200) {
-        return;
-    }
-    QString replyError;
-    if (const auto json = tryDecodeJsonMapFromResponse(*result.response)) {
-        if (const auto e = json->find("error"); e != json->end() && e->is_string()) {
-            replyError = QString::fromStdString(e->get<std::string>());
-        }
-    }
-    throw RemoteSignupApiException(errorCodeFor(result.response->statusCode, replyError));
 }

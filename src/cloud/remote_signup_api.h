@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/account_time_limits.h"
+#include "foundation/outcome.h"
 #include "net/http_exchange.h"
 
 #include <QString>
@@ -25,29 +26,34 @@ private:
 };
 
 // The reachability probe of the account server and its account creation.
+// Both are asynchronous and answer through their reply, never once their
+// owner has gone.
 class RemoteSignupApi {
 public:
     RemoteSignupApi(QString baseUrl, QString sharedSecret, AccountTimeLimits limits = {});
 
     HttpExchange::Headers headers(bool jsonBody) const;
-    // GET /api/health; a status from 200 to 399 means reachable. Throws
-    // RemoteSignupOfflineException otherwise (also for an unusable address).
-    void healthCheck(int timeoutMs) const;
-    void healthCheck() const { healthCheck(_limits.healthDefaultMs); }
+    // GET /api/health; a status from 200 to 399 means reachable. Fails
+    // with RemoteSignupOfflineException otherwise (also for an unusable
+    // address).
+    void healthCheck(QObject* owner, int timeoutMs, Reply<Done> reply) const;
 
     struct Signup {
         QString dialCode, email, fullName, organizationId, phone;
         QString installationId, password, passwordBcryptHash;
         bool skipHealthCheck = false;
     };
-    // POST /api/signup. Throws std::invalid_argument without a usable
-    // password or bcrypt hash (nothing is sent),
-    // RemoteSignupOfflineException, or RemoteSignupApiException.
-    void submitSignup(const Signup& signup) const;
+    // POST /api/signup, after the probe unless skipHealthCheck. Fails with
+    // std::invalid_argument without a usable password or bcrypt hash
+    // (nothing is sent), RemoteSignupOfflineException, or
+    // RemoteSignupApiException.
+    void submitSignup(QObject* owner, const Signup& signup, Reply<Done> reply) const;
 
     static QString errorCodeFor(int status, const QString& replyError);
 
 private:
+    void sendSignup(QObject* owner, const Signup& signup, Reply<Done> reply) const;
+
     QString _baseUrl;
     QString _secret;
     AccountTimeLimits _limits;

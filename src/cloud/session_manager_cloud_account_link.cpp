@@ -1,9 +1,7 @@
 #include "cloud/session_manager_cloud_account_link.h"
 
-#include "cloud/remote_signup_api.h"
 #include "cloud/remote_signup_config.h"
 #include "cloud/subscriber_session_manager.h"
-#include "cloud/voucher_offline_exception.h"
 
 bool SessionManagerCloudAccountLink::activationServerEnabled() const {
     return RemoteSignupConfig::activationServerEnabled();
@@ -15,26 +13,23 @@ QHash<QString, QString> SessionManagerCloudAccountLink::readOfflineCredentials()
     return _manager.store().readOfflineCredentials();
 }
 
-void SessionManagerCloudAccountLink::healthCheck(int timeoutMs) {
-    try {
-        RemoteSignupApi(RemoteSignupConfig::apiBaseUrl(), RemoteSignupConfig::sharedSecret(), _manager.timeLimits())
-            .healthCheck(timeoutMs);
-    } catch (const RemoteSignupOfflineException&) {
-        throw VoucherOfflineException(QStringLiteral("health probe failed"));
-    }
+void SessionManagerCloudAccountLink::healthCheck(QObject* owner, int timeoutMs, Reply<Done> reply) {
+    _manager.healthCheck(owner, timeoutMs, std::move(reply));
 }
 
-SubscriberAuthSession SessionManagerCloudAccountLink::loginResilient(const QString& email,
-                                                                     const QString& organizationId,
-                                                                     const QString& password, bool rememberLogin,
-                                                                     bool* usedOfflineCache) {
-    const auto r = _manager.loginResilient(email, organizationId, password, rememberLogin);
-    if (usedOfflineCache) {
-        *usedOfflineCache = r.usedOffline;
-    }
-    return r.session;
+void SessionManagerCloudAccountLink::loginResilient(QObject* owner, const QString& email,
+                                                    const QString& organizationId, const QString& password,
+                                                    bool rememberLogin, Reply<SignIn> reply) {
+    _manager.loginResilient(owner, email, organizationId, password, rememberLogin,
+                            [reply](const Outcome<SubscriberSessionManager::ResilientResult>& answer) {
+                                reply(Outcome<SignIn>::of([&] {
+                                    const auto& r = answer.value();
+                                    return SignIn{r.session, r.usedOffline};
+                                }));
+                            });
 }
 
-bool SessionManagerCloudAccountLink::requestPasswordReset(const QString& email, const QString& organizationId) {
-    return _manager.requestPasswordReset(email, organizationId);
+void SessionManagerCloudAccountLink::requestPasswordReset(QObject* owner, const QString& email,
+                                                          const QString& organizationId, Reply<bool> reply) {
+    _manager.requestPasswordReset(owner, email, organizationId, std::move(reply));
 }

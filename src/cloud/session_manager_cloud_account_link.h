@@ -13,11 +13,11 @@ public:
     bool activationServerEnabled() const override;
     std::optional<SubscriberAuthSession> session() const override;
     QHash<QString, QString> readOfflineCredentials() const override;
-    void healthCheck(int timeoutMs) override;
-    SubscriberAuthSession loginResilient(const QString& email, const QString& organizationId,
-                                         const QString& password, bool rememberLogin,
-                                         bool* usedOfflineCache) override;
-    bool requestPasswordReset(const QString& email, const QString& organizationId) override;
+    void healthCheck(QObject* owner, int timeoutMs, Reply<Done> reply) override;
+    void loginResilient(QObject* owner, const QString& email, const QString& organizationId, const QString& password,
+                        bool rememberLogin, Reply<SignIn> reply) override;
+    void requestPasswordReset(QObject* owner, const QString& email, const QString& organizationId,
+                              Reply<bool> reply) override;
 
 private:
     SubscriberSessionManager& _manager;

@@ -1,11 +1,13 @@
 #include "cloud/subscriber_backup_api.h"
 
+#include "cloud/account_request.h"
 #include "cloud/account_server_address.h"
 #include "cloud/remote_signup_config.h"
 #include "cloud/subscriber_session_manager.h"
 #include "cloud/voucher_api_exception.h"
 #include "cloud/voucher_offline_exception.h"
 #include "net/http_response_text.h"
+#include "net/multipart_file_body.h"
 #include "platform/platform_environment.h"
 
 #include <QCryptographicHash>
@@ -19,14 +21,14 @@
 
 namespace {
 
-HttpExchange::Result checked(const HttpExchange::Result& result) {
+const HttpResponse& checked(const HttpExchange::Result& result) {
     if (!result.response) {
         if (result.failure == HttpExchange::Failure::tooLarge) {
             throw VoucherApiException(QStringLiteral("invalid_backup"), result.errorText);
         }
         throw VoucherOfflineException(result.errorText);
     }
-    return result;
+    return *result.response;
 }
 
 // The reply as a JSON object; anything else is "invalid_response".
@@ -203,7 +205,25 @@ QString SubscriberBackupApi::requireToken() const {
     return token;
 }
 
-QUrl SubscriberBackupApi::url(const QString& path) const { return AccountServerAddress::resolve(_baseUrl, path); }
+template <class T, class Handle>
+void SubscriberBackupApi::exchange(QObject* owner, const std::function<QString()>& pathOf, bool jsonAccept,
+                                   HttpExchange::Request request, Reply<T> reply, Handle handle) const {
+    try {
+        const QString path = pathOf();
+        // An unusable address is told before a missing token.
+        (void)AccountServerAddress::resolve(_baseUrl, path);
+        request.headers = headers(requireToken(), jsonAccept) + request.headers;
+        AccountRequest::send(owner, _baseUrl, path, std::move(request),
+                             [reply, handle](const HttpExchange::Result& result) {
+                                 reply(Outcome<T>::of([&] { return handle(checked(result)); }));
+                             });
+    } catch (...) {
+        if (request.bodyDevice && !request.bodyDevice->parent()) {
+            delete request.bodyDevice;
+        }
+        answerLater(owner, std::move(reply), Outcome<T>::current());
+    }
+}
 
 QString SubscriberBackupApi::idPath(const QString& id, const char* tail) {
     if (!SubscriberBackupRecord::isSafeId(id)) {
@@ -213,99 +233,99 @@ QString SubscriberBackupApi::idPath(const QString& id, const char* tail) {
            QLatin1Char('/') + QString::fromLatin1(tail);
 }
 
-SubscriberBackupApi::ListResult SubscriberBackupApi::listBackups() const {
-    const QUrl address = url(QStringLiteral("/api/subscriber/backups"));
-    const QString token = requireToken();
-    const auto result = checked(HttpExchange::runBlocking("GET", address, headers(token, true), {}, _limits.requestMs));
-    const OrderedJson reply = decoded(*result.response);
-    if (result.response->statusCode != 200 || !okTrue(reply)) {
-        throwFromStatus(result.response->statusCode, reply);
-    }
-    ListResult list;
-    if (const auto it = reply.find("backups"); it != reply.end() && it->is_array()) {
-        for (const OrderedJson& item : *it) {
-            if (!item.is_object()) {
-                continue;
-            }
-            SubscriberBackupRecord r = SubscriberBackupRecord::fromJson(item);
-            // An id that could reach another path is never used.
-            if (SubscriberBackupRecord::isSafeId(r.id)) {
-                list.backups << r;
-            }
-        }
-    }
-    if (const auto q = reply.find("quota"); q != reply.end() && q->is_object()) {
-        list.quota = SubscriberBackupQuota::fromJson(*q);
-    }
-    return list;
+void SubscriberBackupApi::listBackups(QObject* owner, Reply<ListResult> reply) const {
+    HttpExchange::Request request;
+    request.timeoutMs = _limits.requestMs;
+    exchange(owner, [] { return QStringLiteral("/api/subscriber/backups"); }, true, std::move(request), std::move(reply),
+             [](const HttpResponse& response) {
+                 const OrderedJson reply = decoded(response);
+                 if (response.statusCode != 200 || !okTrue(reply)) {
+                     throwFromStatus(response.statusCode, reply);
+                 }
+                 ListResult list;
+                 if (const auto it = reply.find("backups"); it != reply.end() && it->is_array()) {
+                     for (const OrderedJson& item : *it) {
+                         if (!item.is_object()) {
+                             continue;
+                         }
+                         SubscriberBackupRecord r = SubscriberBackupRecord::fromJson(item);
+                         // An id that could reach another path is never used.
+                         if (SubscriberBackupRecord::isSafeId(r.id)) {
+                             list.backups << r;
+                         }
+                     }
+                 }
+                 if (const auto q = reply.find("quota"); q != reply.end() && q->is_object()) {
+                     list.quota = SubscriberBackupQuota::fromJson(*q);
+                 }
+                 return list;
+             });
 }
 
-SubscriberBackupRecord SubscriberBackupApi::uploadGzipFile(const QString& gzipPath, const QString& deviceLabel,
-                                                           const QString& label) const {
-    const QUrl address = url(QStringLiteral("/api/subscriber/backups"));
-    const QString token = requireToken();
-    QFile file(gzipPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error(file.errorString().toStdString());
-    }
-    const QByteArray boundary = "----RuziDov" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
-    QByteArray body;
-    auto field = [&](const char* name, const QString& value) {
-        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
-                value.toUtf8() + "\r\n";
-    };
+void SubscriberBackupApi::uploadGzipFile(QObject* owner, const QString& gzipPath, const QString& deviceLabel,
+                                         const QString& label, Reply<SubscriberBackupRecord> reply) const {
+    QList<QPair<QByteArray, QString>> fields;
     if (!label.trimmed().isEmpty()) {
-        field("label", label.trimmed());
+        fields.append({QByteArray("label"), label.trimmed()});
     }
-    field("devicePlatform", QStringLiteral("desktop"));
+    fields.append({QByteArray("devicePlatform"), QStringLiteral("desktop")});
     if (!deviceLabel.trimmed().isEmpty()) {
-        field("deviceLabel", deviceLabel.trimmed());
+        fields.append({QByteArray("deviceLabel"), deviceLabel.trimmed()});
     }
-    const QByteArray data = file.readAll();
-    QByteArray fileName = QFileInfo(gzipPath).fileName().toUtf8();
-    fileName.replace('"', "").replace('\r', "").replace('\n', "");
-    body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + fileName +
-            "\"\r\nContent-Type: application/octet-stream\r\nContent-Length: " + QByteArray::number(data.size()) +
-            "\r\n\r\n" + data + "\r\n--" + boundary + "--\r\n";
-    HttpExchange::Headers h = headers(token, true);
-    h.emplaceBack(QByteArray("Content-Type"), "multipart/form-data; boundary=" + boundary);
-    const auto result = checked(HttpExchange::runBlocking("POST", address, h, body, _limits.transferMs));
-    const OrderedJson reply = decoded(*result.response);
-    const int status = result.response->statusCode;
-    if ((status == 200 || status == 201) && okTrue(reply)) {
-        const auto it = reply.find("backup");
-        if (it == reply.end() || !it->is_object()) {
-            throw VoucherApiException(QStringLiteral("invalid_response"), QStringLiteral("no backup in the reply"));
-        }
-        return SubscriberBackupRecord::fromJson(*it);
+    HttpExchange::Request request;
+    request.method = "POST";
+    request.timeoutMs = _limits.transferMs;
+    try {
+        auto* body = new MultipartFileBody(fields, "file", gzipPath, "application/octet-stream");
+        request.headers.emplaceBack(QByteArray("Content-Type"), body->contentType());
+        request.bodyDevice = body;
+    } catch (...) {
+        answerLater(owner, std::move(reply), Outcome<SubscriberBackupRecord>::current());
+        return;
     }
-    throwFromStatus(status, reply);
+    exchange(owner, [] { return QStringLiteral("/api/subscriber/backups"); }, true, std::move(request), std::move(reply),
+             [](const HttpResponse& response) {
+                 const OrderedJson reply = decoded(response);
+                 const int status = response.statusCode;
+                 if ((status == 200 || status == 201) && okTrue(reply)) {
+                     const auto it = reply.find("backup");
+                     if (it == reply.end() || !it->is_object()) {
+                         throw VoucherApiException(QStringLiteral("invalid_response"),
+                                                   QStringLiteral("no backup in the reply"));
+                     }
+                     return SubscriberBackupRecord::fromJson(*it);
+                 }
+                 throwFromStatus(status, reply);
+             });
 }
 
-QByteArray SubscriberBackupApi::downloadBytes(const QString& id) const {
-    const QUrl address = url(idPath(id, "download"));
-    const QString token = requireToken();
-    const auto result = checked(HttpExchange::runBlocking("GET", address, headers(token, false), {},
-                                                          _limits.transferMs, _limits.maxDownloadBytes));
-    const HttpResponse& response = *result.response;
-    if (response.statusCode == 200) {
-        if (response.body.isEmpty()) {
-            invalidBackup(QStringLiteral("empty download"));
+void SubscriberBackupApi::downloadBytes(QObject* owner, const QString& id, Reply<QByteArray> reply) const {
+    HttpExchange::Request request;
+    request.timeoutMs = _limits.transferMs;
+    request.maxBodyBytes = _limits.maxDownloadBytes;
+    exchange(owner, [id] { return idPath(id, "download"); }, false, std::move(request), std::move(reply), [](const HttpResponse& response) {
+        if (response.statusCode == 200) {
+            if (response.body.isEmpty()) {
+                invalidBackup(QStringLiteral("empty download"));
+            }
+            return response.body;
         }
-        return response.body;
-    }
-    const auto reply = tryDecodeJsonMap(httpResponseUtf8Text(response));
-    throwFromStatus(response.statusCode, reply.value_or(OrderedJson::object()));
+        const auto reply = tryDecodeJsonMap(httpResponseUtf8Text(response));
+        throwFromStatus(response.statusCode, reply.value_or(OrderedJson::object()));
+    });
 }
 
-void SubscriberBackupApi::deleteBackup(const QString& id) const {
-    const QUrl address = url(idPath(id, "delete"));
-    const QString token = requireToken();
-    const auto result = checked(HttpExchange::runBlocking("POST", address, headers(token, true), {}, _limits.requestMs));
-    const OrderedJson reply = decoded(*result.response);
-    if (result.response->statusCode != 200 || !okTrue(reply)) {
-        throwFromStatus(result.response->statusCode, reply);
-    }
+void SubscriberBackupApi::deleteBackup(QObject* owner, const QString& id, Reply<Done> reply) const {
+    HttpExchange::Request request;
+    request.method = "POST";
+    request.timeoutMs = _limits.requestMs;
+    exchange(owner, [id] { return idPath(id, "delete"); }, true, std::move(request), std::move(reply), [](const HttpResponse& response) {
+        const OrderedJson reply = decoded(response);
+        if (response.statusCode != 200 || !okTrue(reply)) {
+            throwFromStatus(response.statusCode, reply);
+        }
+        return Done{};
+    });
 }
 
 void SubscriberBackupApi::unpackBackup(const QByteArray& bytes, const QString& sha256, const QString& targetPath,

@@ -2,6 +2,7 @@
 
 #include "cloud/subscriber_backup_quota.h"
 #include "cloud/subscriber_backup_record.h"
+#include "foundation/outcome.h"
 #include "net/http_exchange.h"
 
 #include <QByteArray>
@@ -20,7 +21,11 @@ class SubscriberSessionManager;
 // "activation_server_disabled", "invalid_api_url") or a
 // VoucherOfflineException (the server could not be reached). Nothing is
 // sent without a token. A backup id is used only when it is made of safe
-// characters, and it is percent-encoded in the path.
+// characters, and it is percent-encoded in the path. Every request is
+// asynchronous and answers through its reply, never once its owner has
+// gone (see AccountRequest). The upload streams the file from disk in a
+// body the network layer cannot send twice: one upload stores at most one
+// copy, whatever the connection does.
 class SubscriberBackupApi {
 public:
     struct Limits {
@@ -40,11 +45,11 @@ public:
     // None when no account server is configured. Uses the manager's session.
     static std::optional<SubscriberBackupApi> fromConfig(const SubscriberSessionManager& manager);
 
-    ListResult listBackups() const;
-    SubscriberBackupRecord uploadGzipFile(const QString& gzipPath, const QString& deviceLabel,
-                                          const QString& label = {}) const;
-    QByteArray downloadBytes(const QString& id) const;
-    void deleteBackup(const QString& id) const;
+    void listBackups(QObject* owner, Reply<ListResult> reply) const;
+    void uploadGzipFile(QObject* owner, const QString& gzipPath, const QString& deviceLabel, const QString& label,
+                        Reply<SubscriberBackupRecord> reply) const;
+    void downloadBytes(QObject* owner, const QString& id, Reply<QByteArray> reply) const;
+    void deleteBackup(QObject* owner, const QString& id, Reply<Done> reply) const;
 
     // Checks downloaded bytes and writes the backup text they hold to
     // targetPath: the digest (when the record has one, either case), gzip
@@ -60,7 +65,11 @@ public:
 private:
     HttpExchange::Headers headers(const QString& token, bool jsonAccept) const;
     QString requireToken() const;
-    QUrl url(const QString& path) const;
+    // Sends one request with the token; failures before anything is sent
+    // (an unusable id or address, no token) answer through reply too.
+    template <class T, class Handle>
+    void exchange(QObject* owner, const std::function<QString()>& pathOf, bool jsonAccept,
+                  HttpExchange::Request request, Reply<T> reply, Handle handle) const;
     static QString idPath(const QString& id, const char* tail);
 
     QString _baseUrl;

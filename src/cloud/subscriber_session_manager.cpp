@@ -6,8 +6,8 @@
 #include "cloud/voucher_api.h"
 #include "cloud/voucher_api_exception.h"
 #include "cloud/voucher_offline_exception.h"
+#include "cloud/account_request.h"
 #include "foundation/password_crypto.h"
-#include "net/http_exchange.h"
 
 #include <QSqlQuery>
 #include <QThread>
@@ -16,6 +16,11 @@
 namespace {
 
 SubscriberSessionManager* gInstance = nullptr;
+
+template <class T, class E>
+Outcome<T> failed(const E& error) {
+    return Outcome<T>::failure(std::make_exception_ptr(error));
+}
 
 QString installationIdOrEmpty() {
     try {
@@ -131,24 +136,46 @@ void SubscriberSessionManager::applyLoadedSession(const SubscriberAuthSession& s
 
 // ------------------------------------------------------------- sign-in --
 
-SubscriberAuthSession SubscriberSessionManager::login(const QString& email, const QString& organizationId,
-                                                      const QString& password, bool rememberLogin) {
+void SubscriberSessionManager::login(QObject* owner, const QString& email, const QString& organizationId,
+                                     const QString& password, bool rememberLogin, Reply<SubscriberAuthSession> reply) {
     const auto client = api();
     if (!client) {
-        throw VoucherApiException(QStringLiteral("activation_server_disabled"));
+        answerLater(owner, std::move(reply),
+                    failed<SubscriberAuthSession>(VoucherApiException(QStringLiteral("activation_server_disabled"))));
+        return;
     }
-    SubscriberAuthSession session;
-    try {
-        session = client->login(email, organizationId.trimmed(), password);
-    } catch (const VoucherApiException&) {
-        throw;
-    } catch (const VoucherOfflineException&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw VoucherApiException(QStringLiteral("invalid_response"), QString::fromUtf8(e.what()));
-    }
-    finalizeLogin(email, password, session, rememberLogin);
-    return session;
+    QPointer<SubscriberSessionManager> self(this);
+    client->login(owner, email, organizationId.trimmed(), password,
+                  [self, email, password, rememberLogin, reply](const Outcome<SubscriberAuthSession>& answer) {
+                      if (!self) {
+                          return;
+                      }
+                      reply(Outcome<SubscriberAuthSession>::of([&] {
+                          SubscriberAuthSession session;
+                          try {
+                              session = answer.value();
+                          } catch (const VoucherApiException&) {
+                              throw;
+                          } catch (const VoucherOfflineException&) {
+                              throw;
+                          } catch (const std::exception& e) {
+                              throw VoucherApiException(QStringLiteral("invalid_response"), QString::fromUtf8(e.what()));
+                          }
+                          self->finalizeLogin(email, password, session, rememberLogin);
+                          return session;
+                      }));
+                  });
+}
+
+void SubscriberSessionManager::healthCheck(QObject* owner, int timeoutMs, Reply<Done> reply) {
+    RemoteSignupApi(RemoteSignupConfig::apiBaseUrl(), RemoteSignupConfig::sharedSecret(), _limits)
+        .healthCheck(owner, timeoutMs, [reply](const Outcome<Done>& answer) {
+            if (answer.ok()) {
+                reply(answer);
+            } else {
+                reply(failed<Done>(VoucherOfflineException(QStringLiteral("health probe failed"))));
+            }
+        });
 }
 
 void SubscriberSessionManager::finalizeLogin(const QString& email, const QString& password,
@@ -198,86 +225,124 @@ QString SubscriberSessionManager::mapRemoteSignupCode(const QString& code) {
     return QStringLiteral("server_error");
 }
 
-SubscriberAuthSession SubscriberSessionManager::registerAccount(const QString& dialCode, const QString& email,
-                                                                const QString& fullName,
-                                                                const QString& organizationId,
-                                                                const QString& password, const QString& phone) {
+void SubscriberSessionManager::registerAccount(QObject* owner, const Registration& given,
+                                               Reply<SubscriberAuthSession> reply) {
+    Registration r = given;
+    r.dialCode = given.dialCode.trimmed().isEmpty() ? QStringLiteral("+970") : given.dialCode.trimmed();
+    r.email = given.email.trimmed().toLower();
     const auto client = api();
-    const QString dial = dialCode.trimmed().isEmpty() ? QStringLiteral("+970") : dialCode.trimmed();
-    const QString mail = email.trimmed().toLower();
-    if (client) {
+    if (!client) {
+        // No base address: the fall-back cannot form its address either.
+        registerViaSignupThenLogin(owner, r, std::move(reply));
+        return;
+    }
+    VoucherApi::Registration a;
+    a.dialCode = r.dialCode;
+    a.email = r.email;
+    a.fullName = r.fullName.trimmed();
+    a.installationId = installationIdOrEmpty();
+    a.organizationId = r.organizationId.trimmed();
+    a.password = r.password;
+    a.phone = r.phone.trimmed();
+    QPointer<SubscriberSessionManager> self(this);
+    QPointer<QObject> guard(owner);
+    client->registerAccount(owner, a, [self, guard, r, reply](const Outcome<SubscriberAuthSession>& answer) {
+        if (!self || !guard) {
+            return;
+        }
         try {
-            VoucherApi::Registration r;
-            r.dialCode = dial;
-            r.email = mail;
-            r.fullName = fullName.trimmed();
-            r.installationId = installationIdOrEmpty();
-            r.organizationId = organizationId.trimmed();
-            r.password = password;
-            r.phone = phone.trimmed();
-            const SubscriberAuthSession session = client->registerAccount(r);
-            finalizeLogin(mail, password, session, true);
-            return session;
+            const SubscriberAuthSession session = answer.value();
+            self->finalizeLogin(r.email, r.password, session, true);
+            reply(Outcome<SubscriberAuthSession>::success(session));
+            return;
         } catch (const VoucherOfflineException&) {
         } catch (const VoucherApiException& e) {
             if (e.code() != QLatin1String("invalid_response") && e.code() != QLatin1String("invalid_api_url")) {
-                throw;
+                reply(Outcome<SubscriberAuthSession>::current());
+                return;
             }
+        } catch (...) {
+            reply(Outcome<SubscriberAuthSession>::current());
+            return;
         }
-    } else {
-        // No base address: the fall-back cannot form its address either.
-    }
-    return registerViaSignupThenLogin(dial, mail, fullName, organizationId, password, phone);
+        self->registerViaSignupThenLogin(guard, r, reply);
+    });
 }
 
-SubscriberAuthSession SubscriberSessionManager::registerViaSignupThenLogin(
-    const QString& dialCode, const QString& email, const QString& fullName, const QString& organizationId,
-    const QString& password, const QString& phone) {
+void SubscriberSessionManager::registerViaSignupThenLogin(QObject* owner, const Registration& r,
+                                                          Reply<SubscriberAuthSession> reply) {
     if (!RemoteSignupConfig::activationServerEnabled()) {
-        throw VoucherOfflineException(QStringLiteral("account creation switched off"));
+        answerLater(owner, std::move(reply),
+                    failed<SubscriberAuthSession>(VoucherOfflineException(QStringLiteral("account creation switched off"))));
+        return;
     }
     QString digits;
-    for (const QChar c : phone) {
+    for (const QChar c : r.phone) {
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             digits += c;
         }
     }
     if (digits.size() < 6) {
-        throw VoucherApiException(QStringLiteral("validation"));
+        answerLater(owner, std::move(reply), failed<SubscriberAuthSession>(VoucherApiException(QStringLiteral("validation"))));
+        return;
     }
     RemoteSignupApi signup(RemoteSignupConfig::apiBaseUrl(), RemoteSignupConfig::sharedSecret(), _limits);
     RemoteSignupApi::Signup s;
-    s.dialCode = dialCode;
-    s.email = email;
-    s.fullName = fullName.trimmed().isEmpty() ? email : fullName.trimmed();
-    s.organizationId = organizationId.trimmed();
+    s.dialCode = r.dialCode;
+    s.email = r.email;
+    s.fullName = r.fullName.trimmed().isEmpty() ? r.email : r.fullName.trimmed();
+    s.organizationId = r.organizationId.trimmed();
     s.phone = digits;
-    s.password = password;
+    s.password = r.password;
     s.installationId = installationIdOrEmpty();
-    try {
-        signup.submitSignup(s);
-    } catch (const RemoteSignupOfflineException&) {
-        throw VoucherOfflineException(QStringLiteral("account creation unreachable"));
-    } catch (const RemoteSignupApiException& e) {
-        throw VoucherApiException(mapRemoteSignupCode(e.error()));
-    } catch (const std::invalid_argument&) {
-        throw VoucherApiException(QStringLiteral("weak_password"));
-    }
-    const auto client = api();
-    if (!client) {
-        throw VoucherApiException(QStringLiteral("activation_server_disabled"));
-    }
-    const SubscriberAuthSession session = client->login(email, organizationId.trimmed(), password);
-    finalizeLogin(email, password, session, true);
-    return session;
+    QPointer<SubscriberSessionManager> self(this);
+    QPointer<QObject> guard(owner);
+    signup.submitSignup(owner, s, [self, guard, r, reply](const Outcome<Done>& created) {
+        if (!self || !guard) {
+            return;
+        }
+        try {
+            created.value();
+        } catch (const RemoteSignupOfflineException&) {
+            reply(failed<SubscriberAuthSession>(VoucherOfflineException(QStringLiteral("account creation unreachable"))));
+            return;
+        } catch (const RemoteSignupApiException& e) {
+            reply(failed<SubscriberAuthSession>(VoucherApiException(mapRemoteSignupCode(e.error()))));
+            return;
+        } catch (const std::invalid_argument&) {
+            reply(failed<SubscriberAuthSession>(VoucherApiException(QStringLiteral("weak_password"))));
+            return;
+        } catch (...) {
+            reply(Outcome<SubscriberAuthSession>::current());
+            return;
+        }
+        const auto client = self->api();
+        if (!client) {
+            reply(failed<SubscriberAuthSession>(VoucherApiException(QStringLiteral("activation_server_disabled"))));
+            return;
+        }
+        client->login(guard, r.email, r.organizationId.trimmed(), r.password,
+                      [self, r, reply](const Outcome<SubscriberAuthSession>& answer) {
+                          if (!self) {
+                              return;
+                          }
+                          reply(Outcome<SubscriberAuthSession>::of([&] {
+                              const SubscriberAuthSession session = answer.value();
+                              self->finalizeLogin(r.email, r.password, session, true);
+                              return session;
+                          }));
+                      });
+    });
 }
 
-bool SubscriberSessionManager::requestPasswordReset(const QString& email, const QString& organizationId) {
+void SubscriberSessionManager::requestPasswordReset(QObject* owner, const QString& email,
+                                                    const QString& organizationId, Reply<bool> reply) {
     const auto client = api();
     if (!client) {
-        throw VoucherApiException(QStringLiteral("activation_server_disabled"));
+        answerLater(owner, std::move(reply), failed<bool>(VoucherApiException(QStringLiteral("activation_server_disabled"))));
+        return;
     }
-    return client->requestPasswordReset(email, organizationId.trimmed());
+    client->requestPasswordReset(owner, email, organizationId.trimmed(), std::move(reply));
 }
 
 void SubscriberSessionManager::logout() {
@@ -301,25 +366,16 @@ void SubscriberSessionManager::forgetEverything() {
 
 void SubscriberSessionManager::refreshSessionMeta() {
     const auto client = api();
-    if (!_session || !client || _refresh) {
+    if (!_session || !client || _refreshing) {
         Q_EMIT refreshFinished();
         return;
     }
-    QUrl url;
-    try {
-        url = client->meUrl();
-    } catch (const std::exception&) {
-        Q_EMIT refreshFinished();
-        return;
-    }
-    auto* exchange = new HttpExchange(this);
-    _refresh = exchange;
+    _refreshing = true;
     const QString token = _session->token;
-    connect(exchange, &HttpExchange::finished, this, [this, exchange, token] {
-        exchange->deleteLater();
-        const HttpExchange::Result result{exchange->response(), exchange->failure(), exchange->errorText()};
+    client->me(this, token, [this, token](const Outcome<OrderedJson>& answer) {
+        _refreshing = false;
         try {
-            const OrderedJson reply = VoucherApi::meReply(result);
+            const OrderedJson& reply = answer.value();
             if (_session && _session->token == token) {
                 applyProfile(reply);
             }
@@ -331,7 +387,6 @@ void SubscriberSessionManager::refreshSessionMeta() {
         }
         Q_EMIT refreshFinished();
     });
-    exchange->start("GET", url, client->headers(token, false), {}, client->requestMs());
 }
 
 void SubscriberSessionManager::applyProfile(const OrderedJson& reply) {
@@ -410,10 +465,9 @@ SubscriberAuthSession SubscriberSessionManager::loginOffline(const QString& emai
     return s;
 }
 
-SubscriberSessionManager::ResilientResult SubscriberSessionManager::loginResilient(const QString& email,
-                                                                                   const QString& organizationId,
-                                                                                   const QString& password,
-                                                                                   bool rememberLogin) {
+void SubscriberSessionManager::loginResilient(QObject* owner, const QString& email, const QString& organizationId,
+                                              const QString& password, bool rememberLogin,
+                                              Reply<ResilientResult> reply) {
     const auto record = _store.readOfflineCredentials();
     const bool hasRecord = !record.isEmpty();
     QString org = organizationId.trimmed();
@@ -422,46 +476,69 @@ SubscriberSessionManager::ResilientResult SubscriberSessionManager::loginResilie
     }
     if (org.isEmpty() && hasRecord) {
         try {
-            return {loginOffline(email, password), true};
+            const SubscriberAuthSession s = loginOffline(email, password);
+            answerLater(owner, std::move(reply), Outcome<ResilientResult>::success({s, true}));
+            return;
         } catch (const VoucherApiException&) {
         }
     }
     const bool matches = offlineMatches(email);
-    if (hasRecord && matches) {
-        bool reachable = true;
-        try {
-            RemoteSignupApi(RemoteSignupConfig::apiBaseUrl(), RemoteSignupConfig::sharedSecret(), _limits)
-                .healthCheck(_limits.resilientProbeMs);
-        } catch (const std::exception&) {
-            reachable = false;
-        }
-        if (!reachable) {
-            return {loginOffline(email, password), true};
-        }
+    if (!(hasRecord && matches)) {
+        loginOnline(owner, email, org, password, rememberLogin, hasRecord, matches, std::move(reply));
+        return;
     }
-    try {
-        return {login(email, org, password, rememberLogin), false};
-    } catch (const VoucherApiException& e) {
-        const QString code = e.code();
-        if (code == QLatin1String("invalid_response") || code == QLatin1String("invalid_api_url") ||
-            isCredentialRefusal(code) || !matches) {
-            throw;
-        }
-        try {
-            return {loginOffline(email, password), true};
-        } catch (const VoucherApiException& offline) {
-            if (isCredentialRefusal(offline.code())) {
-                throw VoucherApiException(QStringLiteral("invalid_credentials"));
-            }
-            throw;
-        }
-    } catch (const VoucherOfflineException&) {
-        if (!hasRecord) {
-            throw;
-        }
-        if (!matches) {
-            throw VoucherApiException(QStringLiteral("offline_email_mismatch"));
-        }
-        return {loginOffline(email, password), true};
-    }
+    QPointer<SubscriberSessionManager> self(this);
+    QPointer<QObject> guard(owner);
+    healthCheck(owner, _limits.resilientProbeMs,
+                [self, guard, email, org, password, rememberLogin, reply](const Outcome<Done>& probe) {
+                    if (!self || !guard) {
+                        return;
+                    }
+                    if (!probe.ok()) {
+                        reply(Outcome<ResilientResult>::of([&] {
+                            return ResilientResult{self->loginOffline(email, password), true};
+                        }));
+                        return;
+                    }
+                    self->loginOnline(guard, email, org, password, rememberLogin, true, true, reply);
+                });
+}
+
+void SubscriberSessionManager::loginOnline(QObject* owner, const QString& email, const QString& org,
+                                           const QString& password, bool rememberLogin, bool hasRecord, bool matches,
+                                           Reply<ResilientResult> reply) {
+    QPointer<SubscriberSessionManager> self(this);
+    login(owner, email, org, password, rememberLogin,
+          [self, email, password, hasRecord, matches, reply](const Outcome<SubscriberAuthSession>& answer) {
+              if (!self) {
+                  return;
+              }
+              reply(Outcome<ResilientResult>::of([&]() -> ResilientResult {
+                  try {
+                      return {answer.value(), false};
+                  } catch (const VoucherApiException& e) {
+                      const QString code = e.code();
+                      if (code == QLatin1String("invalid_response") || code == QLatin1String("invalid_api_url") ||
+                          isCredentialRefusal(code) || !matches) {
+                          throw;
+                      }
+                      try {
+                          return {self->loginOffline(email, password), true};
+                      } catch (const VoucherApiException& offline) {
+                          if (isCredentialRefusal(offline.code())) {
+                              throw VoucherApiException(QStringLiteral("invalid_credentials"));
+                          }
+                          throw;
+                      }
+                  } catch (const VoucherOfflineException&) {
+                      if (!hasRecord) {
+                          throw;
+                      }
+                      if (!matches) {
+                          throw VoucherApiException(QStringLiteral("offline_email_mismatch"));
+                      }
+                      return {self->loginOffline(email, password), true};
+                  }
+              }));
+          });
 }

@@ -3,6 +3,7 @@
 #include "cloud/account_time_limits.h"
 #include "cloud/subscriber_auth_session.h"
 #include "cloud/voucher_session_store.h"
+#include "foundation/outcome.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-class HttpExchange;
 class VoucherApi;
 
 // The one holder of the owner's cloud-account session in the running
@@ -20,6 +20,11 @@ class VoucherApi;
 // back to the account-creation endpoint), refreshes the profile once in the
 // background, signs out and asks for password resets. Every sign-in fails
 // only with VoucherApiException or VoucherOfflineException.
+//
+// The calls to the server are asynchronous: each takes an owner and answers
+// through its reply once the server did. When the owner goes first (its
+// screen closed, or the caller cancelled by deleting it), the requests are
+// aborted, the answer is dropped and nothing is stored.
 //
 // Sign-out and a session the server refuses (401) clear the stored session
 // and the token kept in the offline record: a later start does not sign the
@@ -50,12 +55,15 @@ public:
     void bootstrap();
     bool bootstrapped() const { return _bootstrapped; }
 
-    SubscriberAuthSession login(const QString& email, const QString& organizationId, const QString& password,
-                                bool rememberLogin = true);
-    SubscriberAuthSession registerAccount(const QString& dialCode, const QString& email, const QString& fullName,
-                                          const QString& organizationId, const QString& password,
-                                          const QString& phone);
-    bool requestPasswordReset(const QString& email, const QString& organizationId);
+    void login(QObject* owner, const QString& email, const QString& organizationId, const QString& password,
+               bool rememberLogin, Reply<SubscriberAuthSession> reply);
+    struct Registration {
+        QString dialCode, email, fullName, organizationId, password, phone;
+    };
+    void registerAccount(QObject* owner, const Registration& registration, Reply<SubscriberAuthSession> reply);
+    void requestPasswordReset(QObject* owner, const QString& email, const QString& organizationId, Reply<bool> reply);
+    // The reachability probe of the account server.
+    void healthCheck(QObject* owner, int timeoutMs, Reply<Done> reply);
     void logout();
     // The factory reset: the session, the offline record and the remembered
     // e-mail all go. From another thread the work is handed to the manager's.
@@ -65,8 +73,8 @@ public:
         SubscriberAuthSession session;
         bool usedOffline = false;
     };
-    ResilientResult loginResilient(const QString& email, const QString& organizationId, const QString& password,
-                                   bool rememberLogin);
+    void loginResilient(QObject* owner, const QString& email, const QString& organizationId, const QString& password,
+                        bool rememberLogin, Reply<ResilientResult> reply);
     SubscriberAuthSession loginOffline(const QString& email, const QString& password);
     bool hasOfflineCredentials();
     QString offlineCachedEmail();
@@ -97,14 +105,14 @@ private:
     void invalidateSessionFromServer();
     void applyProfile(const OrderedJson& reply);
     bool offlineMatches(const QString& email);
-    SubscriberAuthSession registerViaSignupThenLogin(const QString& dialCode, const QString& email,
-                                                     const QString& fullName, const QString& organizationId,
-                                                     const QString& password, const QString& phone);
+    void registerViaSignupThenLogin(QObject* owner, const Registration& r, Reply<SubscriberAuthSession> reply);
+    void loginOnline(QObject* owner, const QString& email, const QString& organizationId, const QString& password,
+                     bool rememberLogin, bool hasRecord, bool matches, Reply<ResilientResult> reply);
 
     VoucherSessionStore _store;
     std::optional<SubscriberAuthSession> _session;
     std::function<QSqlDatabase()> _database;
     AccountTimeLimits _limits;
     bool _bootstrapped = false;
-    QPointer<HttpExchange> _refresh;
+    bool _refreshing = false;
 };

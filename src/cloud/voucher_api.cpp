@@ -1,6 +1,6 @@
 #include "cloud/voucher_api.h"
 
-#include "cloud/account_server_address.h"
+#include "cloud/account_request.h"
 #include "cloud/voucher_api_exception.h"
 #include "cloud/voucher_offline_exception.h"
 #include "net/http_response_text.h"
@@ -59,15 +59,30 @@ HttpExchange::Headers VoucherApi::headers(const QString& token, bool jsonBody) c
     return h;
 }
 
-OrderedJson VoucherApi::sendJson(const QByteArray& method, const QString& path, const Handler& handler,
-                                 const QString& token, const OrderedJson* body) const {
-    const QUrl url = AccountServerAddress::resolve(_baseUrl, path);
+void VoucherApi::sendJson(QObject* owner, const QByteArray& method, const QString& path, Handler handler,
+                          const QString& token, const OrderedJson* body, Reply<OrderedJson> reply) const {
     const bool post = method == "POST";
-    QByteArray payload;
+    HttpExchange::Request request;
+    request.method = method;
+    request.headers = headers(token, post);
     if (post) {
-        payload = body ? JsonText::dumpCompact(*body) : QByteArray("{}");
+        request.body = body ? JsonText::dumpCompact(*body) : QByteArray("{}");
     }
-    return decodeReply(HttpExchange::runBlocking(method, url, headers(token, post), payload, _limits.requestMs), handler);
+    request.timeoutMs = _limits.requestMs;
+    try {
+        AccountRequest::send(owner, _baseUrl, path, std::move(request),
+                             [handler = std::move(handler), reply](const HttpExchange::Result& result) {
+                                 reply(Outcome<OrderedJson>::of([&] { return decodeReply(result, handler); }));
+                             });
+    } catch (...) {
+        answerLater(owner, std::move(reply), Outcome<OrderedJson>::current());
+    }
+}
+
+Reply<OrderedJson> VoucherApi::asSession(Reply<SubscriberAuthSession> reply) {
+    return [reply = std::move(reply)](const Outcome<OrderedJson>& o) {
+        reply(Outcome<SubscriberAuthSession>::of([&] { return SubscriberAuthSession::fromJson(o.value()); }));
+    };
 }
 
 OrderedJson VoucherApi::decodeReply(const HttpExchange::Result& result, const Handler& handler) {
@@ -95,21 +110,21 @@ OrderedJson VoucherApi::decodeReply(const HttpExchange::Result& result, const Ha
     } catch (const OrderedJson::exception& e) {
         throw VoucherApiException(QStringLiteral("invalid_response"), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
-        // A reply value of the wrong type.
-        throw VoucherOfflineException(QString::fromUtf8(e.what()));
+        // A reply value of the wrong type: the server was reached all the same.
+        throw VoucherOfflineException(QString::fromUtf8(e.what()), true);
     }
 }
 
-SubscriberAuthSession VoucherApi::login(const QString& email, const QString& organizationId,
-                                        const QString& password) const {
+void VoucherApi::login(QObject* owner, const QString& email, const QString& organizationId,
+                       const QString& password, Reply<SubscriberAuthSession> reply) const {
     OrderedJson body = OrderedJson::object();
     body["email"] = email.toStdString();
     body["password"] = password.toStdString();
     if (const QString org = organizationId.trimmed(); !org.isEmpty()) {
         body["organizationId"] = org.toStdString();
     }
-    const OrderedJson reply = sendJson(
-        "POST", QStringLiteral("/api/auth/login"),
+    sendJson(
+        owner, "POST", QStringLiteral("/api/auth/login"),
         [](int status, const OrderedJson& r) -> OrderedJson {
             if (status == 200 && jsonOk(r)) {
                 return sessionReply(SubscriberAuthSession::fromJson(r));
@@ -133,8 +148,7 @@ SubscriberAuthSession VoucherApi::login(const QString& email, const QString& org
             }
             throw VoucherApiException(c);
         },
-        {}, &body);
-    return SubscriberAuthSession::fromJson(reply);
+        {}, &body, asSession(std::move(reply)));
 }
 
 namespace {
@@ -151,15 +165,11 @@ OrderedJson handleMe(int status, const OrderedJson& r) {
 
 } // namespace
 
-OrderedJson VoucherApi::me(const QString& token) const {
-    return sendJson("GET", QStringLiteral("/api/auth/me"), handleMe, token);
+void VoucherApi::me(QObject* owner, const QString& token, Reply<OrderedJson> reply) const {
+    sendJson(owner, "GET", QStringLiteral("/api/auth/me"), handleMe, token, nullptr, std::move(reply));
 }
 
-QUrl VoucherApi::meUrl() const { return AccountServerAddress::resolve(_baseUrl, QStringLiteral("/api/auth/me")); }
-
-OrderedJson VoucherApi::meReply(const HttpExchange::Result& result) { return decodeReply(result, handleMe); }
-
-SubscriberAuthSession VoucherApi::registerAccount(const Registration& a) const {
+void VoucherApi::registerAccount(QObject* owner, const Registration& a, Reply<SubscriberAuthSession> reply) const {
     OrderedJson body = OrderedJson::object();
     body["organizationId"] = a.organizationId.toStdString();
     body["email"] = a.email.toStdString();
@@ -170,26 +180,26 @@ SubscriberAuthSession VoucherApi::registerAccount(const Registration& a) const {
     if (const QString id = a.installationId.trimmed(); !id.isEmpty()) {
         body["installationId"] = id.toStdString();
     }
-    const OrderedJson reply = sendJson(
-        "POST", QStringLiteral("/api/auth/register"),
+    sendJson(
+        owner, "POST", QStringLiteral("/api/auth/register"),
         [](int status, const OrderedJson& r) -> OrderedJson {
             if (status == 200 && jsonOk(r)) {
                 return sessionReply(SubscriberAuthSession::fromJson(r));
             }
             throw VoucherApiException(replyCode(r));
         },
-        {}, &body);
-    return SubscriberAuthSession::fromJson(reply);
+        {}, &body, asSession(std::move(reply)));
 }
 
-bool VoucherApi::requestPasswordReset(const QString& email, const QString& organizationId) const {
+void VoucherApi::requestPasswordReset(QObject* owner, const QString& email, const QString& organizationId,
+                                      Reply<bool> reply) const {
     OrderedJson body = OrderedJson::object();
     body["email"] = email.trimmed().toLower().toStdString();
     if (const QString org = organizationId.trimmed(); !org.isEmpty()) {
         body["organizationId"] = org.toStdString();
     }
-    const OrderedJson reply = sendJson(
-        "POST", QStringLiteral("/api/auth/forgot-password"),
+    sendJson(
+        owner, "POST", QStringLiteral("/api/auth/forgot-password"),
         [](int status, const OrderedJson& r) -> OrderedJson {
             if (status == 200 && jsonOk(r)) {
                 const auto m = r.find("mailSent");
@@ -197,6 +207,7 @@ bool VoucherApi::requestPasswordReset(const QString& email, const QString& organ
             }
             throw VoucherApiException(replyCode(r));
         },
-        {}, &body);
-    return reply.get<bool>();
+        {}, &body, [reply = std::move(reply)](const Outcome<OrderedJson>& o) {
+            reply(Outcome<bool>::of([&] { return o.value().get<bool>(); }));
+        });
 }

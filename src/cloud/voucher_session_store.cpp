@@ -3,6 +3,8 @@
 #include "cloud/account_preference_file.h"
 #include "foundation/whole_file_save.h"
 #include "platform/app_data_paths.h"
+#include "platform/platform_environment.h"
+#include "storage/database_location.h"
 #include "storage/database_runtime_config.h"
 
 #include <QDateTime>
@@ -45,28 +47,35 @@ QStringList VoucherSessionStore::offlineKeys() {
 
 VoucherSessionStore::Places VoucherSessionStore::standardPlaces() {
     Places p;
-    // The folder of the active database, as its pointer file names it.
-    if (const auto state = DatabaseRuntimeConfig::localStateFolder()) {
-        QFile pointer(QDir(*state).filePath(QStringLiteral("active_database_path.txt")));
-        if (pointer.open(QIODevice::ReadOnly)) {
-            const QString db = QString::fromUtf8(pointer.readAll()).trimmed();
+    // The folder of the active database, as its pointer file names it. The
+    // pointer may name the file relative to its own folder: it is read the
+    // way the database layer reads it, never against the working folder.
+    if (const auto pointer = DatabaseLocation::activeDatabasePointerFile()) {
+        QFile f(*pointer);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QString db = DatabaseLocation::pointedPath(QString::fromUtf8(f.readAll()),
+                                                             QFileInfo(*pointer).absolutePath());
             if (!db.isEmpty() && QFileInfo(db).isFile()) {
                 p.stableFolder = clean(QFileInfo(db).absolutePath());
             }
         }
     }
     if (p.stableFolder.isEmpty()) {
-        try {
-            p.stableFolder = clean(DatabaseRuntimeConfig::databaseDirectory());
-        } catch (const std::exception&) {
-            p.stableFolder = clean(AppDataPaths::appDataDirectoryPath());
-        }
+        // Where a first start puts the database, which does not depend on
+        // the folder the program was started from.
+        p.stableFolder = clean(QFileInfo(DatabaseLocation::fallbackPath()).absolutePath());
     }
-    // Older copies only in the program's own folders: the application-data
-    // folder and its database folder.
+    // Older copies in the program's own folders (the application-data
+    // folder and its database folder), and the stray ones that earlier
+    // versions left below the folder the program was started from or its
+    // own folder; each is read once and moved beside the database.
     QStringList legacy{clean(AppDataPaths::appDataDirectoryPath())};
     if (const auto migrated = DatabaseRuntimeConfig::windowsMigratedDatabaseFile()) {
         legacy << clean(QFileInfo(*migrated).absolutePath());
+    }
+    legacy << clean(DatabaseRuntimeConfig::engineDefaultDatabasesFolder());
+    if (const auto exe = PlatformEnvironment::executableFolder()) {
+        legacy << clean(QDir(*exe).filePath(DatabaseRuntimeConfig::engineSubPath()));
     }
     for (const QString& f : legacy) {
         if (f != p.stableFolder && !p.legacyFolders.contains(f)) {
@@ -97,16 +106,19 @@ std::optional<QString> VoucherSessionStore::readTextFile(const Places& p, const 
     }
     for (const QString& folder : p.legacyFolders) {
         if (auto t = readAt(folder)) {
-            writeTextFile(p, name, *t);
+            // Moved: the copy beside the database serves from now on.
+            if (writeTextFile(p, name, *t)) {
+                QFile::remove(QDir(folder).filePath(name));
+            }
             return t;
         }
     }
     return std::nullopt;
 }
 
-void VoucherSessionStore::writeTextFile(const Places& p, const QString& name, const QString& text) {
+bool VoucherSessionStore::writeTextFile(const Places& p, const QString& name, const QString& text) {
     QDir().mkpath(p.stableFolder);
-    WholeFileSave::write(QDir(p.stableFolder).filePath(name), text.toUtf8());
+    return !WholeFileSave::write(QDir(p.stableFolder).filePath(name), text.toUtf8());
 }
 
 void VoucherSessionStore::deleteFile(const Places& p, const QString& name) {

@@ -13,8 +13,9 @@
 // What the cloud-account sign-in keeps between runs: the session (with its
 // token) and the offline sign-in record (with a bcrypt hash of the password)
 // in the credential store only; the remember-login choice and the remembered
-// e-mail in two small text files beside the active database, mirrored in the
-// account preference file. Plain session and offline files or preference
+// e-mail in two small text files beside the active database (found as the
+// database layer finds it, whatever folder the program was started from),
+// mirrored in the account preference file. Plain session and offline files or preference
 // keys that older versions left in the known application-data and database
 // folders are moved into the credential store once and then deleted. No
 // operation throws: a failure reads as "nothing stored".
@@ -63,7 +64,8 @@ public:
 
 private:
     std::optional<QString> readTextFile(const Places& p, const QString& name);
-    void writeTextFile(const Places& p, const QString& name, const QString& text);
+    // False when the file could not be written.
+    bool writeTextFile(const Places& p, const QString& name, const QString& text);
     void deleteFile(const Places& p, const QString& name);
     void writeOfflineRecord(const QHash<QString, QString>& record);
     static QHash<QString, QString> recordFromJson(const OrderedJson& object);

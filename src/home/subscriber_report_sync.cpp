@@ -1,15 +1,14 @@
 #include "home/subscriber_report_sync.h"
 
+#include "cloud/account_request.h"
 #include "cloud/remote_signup_config.h"
 #include "cloud/subscriber_session_manager.h"
 #include "home/report_snapshot_builder.h"
-#include "net/http_exchange.h"
 #include "net/http_response_text.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "settings/held_store_settings.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -38,13 +37,6 @@ void SubscriberReportSync::resetForTesting() {
 
 qint64 SubscriberReportSync::intervalSecondsFromPrefs(const StoreUiPreferences& prefs) {
     return std::clamp<qint64>(prefs.subscriberReportSyncMinutes(), 1, 60) * 60;
-}
-
-QString SubscriberReportSync::snapshotAddress(const QString& base) {
-    static const QRegularExpression trailing(QStringLiteral("/+$"));
-    QString b = base.trimmed();
-    b.remove(trailing);
-    return b + QStringLiteral("/api/subscriber/reports/snapshot");
 }
 
 bool SubscriberReportSync::replyAccepted(const QByteArray& body) {
@@ -109,23 +101,31 @@ void SubscriberReportSync::push(AccountingService& service, DashboardFiguresServ
         done(Outcome::failed);
         return;
     }
-    HttpExchange::Headers headers{{"User-Agent", "RuziDov/1.0"},
-                                  {"Accept", "application/json"},
-                                  {"Content-Type", "application/json"},
-                                  {"Authorization", "Bearer " + token.toUtf8()}};
+    HttpExchange::Request request;
+    request.method = "POST";
+    request.headers = {{"User-Agent", "RuziDov/1.0"},
+                       {"Accept", "application/json"},
+                       {"Content-Type", "application/json"},
+                       {"Authorization", "Bearer " + token.toUtf8()}};
     if (const QString secret = RemoteSignupConfig::sharedSecret().trimmed(); !secret.isEmpty()) {
-        headers.append({QByteArray("X-Installation-Secret"), secret.toUtf8()});
+        request.headers.append({QByteArray("X-Installation-Secret"), secret.toUtf8()});
     }
-    gUploading = true;
-    auto* exchange = new HttpExchange();
-    QObject::connect(exchange, &HttpExchange::finished, exchange, [exchange, done = std::move(done)]() {
-        gUploading = false;
-        const bool ok = exchange->response() && replyAccepted(exchange->response()->body);
-        exchange->deleteLater();
-        if (ok) {
-            gLastPushAt = QDateTime::currentDateTime();
-        }
-        done(ok ? Outcome::uploaded : Outcome::failed);
-    });
-    exchange->start("POST", QUrl(snapshotAddress(RemoteSignupConfig::apiBaseUrl())), headers, body, gTimeoutMs);
+    request.body = body;
+    request.timeoutMs = gTimeoutMs;
+    try {
+        // The address rule of every account request holds here too: the
+        // token and the shop's figures never go out in clear text.
+        AccountRequest::send(nullptr, RemoteSignupConfig::apiBaseUrl(), QStringLiteral("/api/subscriber/reports/snapshot"),
+                             std::move(request), [done](const HttpExchange::Result& result) {
+                                 gUploading = false;
+                                 const bool ok = result.response && replyAccepted(result.response->body);
+                                 if (ok) {
+                                     gLastPushAt = QDateTime::currentDateTime();
+                                 }
+                                 done(ok ? Outcome::uploaded : Outcome::failed);
+                             });
+        gUploading = true;
+    } catch (const std::exception&) {
+        done(Outcome::failed);
+    }
 }

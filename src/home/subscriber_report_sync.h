@@ -23,7 +23,8 @@ class SubscriberSessionManager;
 //    interval.
 // One upload at a time: while one is on its way, pushIfDue sends nothing and
 // pushNow answers busy. The snapshot is built on the calling (interface)
-// thread; the request then runs without blocking it, 35 s at most. The
+// thread; the request then runs without blocking it, 35 s at most, to the
+// address AccountRequest makes (https unless this machine). The
 // reply counts only when its body is a JSON object whose "ok" is true; the
 // status is not consulted. lastPushAt lives for the run only.
 class SubscriberReportSync {
@@ -43,8 +44,6 @@ public:
     static bool uploading();
     // subscriberReportSyncMinutes within 1..60, in seconds.
     static qint64 intervalSecondsFromPrefs(const StoreUiPreferences& prefs);
-    // base with every trailing "/" removed and the snapshot path.
-    static QString snapshotAddress(const QString& base);
     // Whether a reply body means the snapshot was taken.
     static bool replyAccepted(const QByteArray& body);
 

@@ -2,6 +2,7 @@
 
 #include "core/app_user_session.h"
 #include "core/security_preferences.h"
+#include "foundation/outcome.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -13,6 +14,7 @@
 
 class CloudAccountLink;
 class DomainContext;
+class QObject;
 class PasswordResetMailer;
 
 // Who works: the working session and its scope, the first-start rows and
@@ -69,16 +71,28 @@ public:
     std::optional<QString> ensurePrimaryBranchForOrganization(const QString& organizationId);
 
     // ---- Staff sign-in and password checks ----
-    // Throws ServiceException for a password over 72 UTF-8 bytes (bcrypt
-    // cannot check it); otherwise none on any mismatch.
+    // Against the users table only. Throws ServiceException for a password
+    // over 72 UTF-8 bytes (bcrypt cannot check it); otherwise none on any
+    // mismatch.
     std::optional<AppUserSession> login(const QString& identifier, const QString& password,
                                         const std::optional<QString>& expectedRole = std::nullopt);
+    // The sign-in of the sign-in screens: with the cloud account's server
+    // enabled it is probed first (lastLoginOffline tells how that went), and
+    // an owner whose local password differs is checked against the cloud
+    // account, whose password then becomes the local one. Asynchronous: it
+    // answers through reply, never once owner has gone.
+    void loginWithCloudAccount(QObject* owner, const QString& identifier, const QString& password,
+                               const std::optional<QString>& expectedRole,
+                               Reply<std::optional<AppUserSession>> reply);
     bool lastLoginOffline() const { return _lastLoginOffline; }
     bool userMatchesActiveSubscriptionTenant(const QVariantMap& userRow);
     std::vector<QVariantMap> listStaffLoginQuickPicks();
     std::vector<QVariantMap> listActiveUsersByRole(const QString& role);
     bool isOwnerLoginIdentifier(const QString& identifier);
-    QString resetOwnerPasswordByLoginIdentifier(const QString& identifier);
+    // Answers one of the "auth_reset_…" / "auth_err_email_invalid" codes.
+    // Asks the cloud account's server first when it is enabled, else (or
+    // when it cannot) mails a temporary password.
+    void resetOwnerPasswordByLoginIdentifier(QObject* owner, const QString& identifier, Reply<QString> reply);
     // Twelve characters from letters and digits that cannot be misread.
     static QString generateTemporaryPassword();
     bool verifyCurrentUserPassword(const QString& password);
@@ -163,9 +177,27 @@ private:
     void _insertDefaultOrganization(QSqlDatabase& db);
     std::optional<GuestScope> _resolveGuestOperationalScope(QSqlDatabase& db);
     std::optional<QString> _loginOrganizationScope(QSqlDatabase& db);
-    bool _tryMirrorOwnerPasswordFromCloudSubscription(const QString& email, const QString& organizationId,
-                                                      const QString& password, const QString& userId,
-                                                      const QString& username);
+    // An owner whose local password did not match, to be checked against
+    // the cloud account.
+    struct OwnerMirror {
+        QString address, organizationId, userId;
+    };
+    std::optional<OwnerMirror> _ownerMirrorCandidate(const QString& email, const QString& organizationId,
+                                                     const QString& password, const QString& userId,
+                                                     const QString& username) const;
+    std::optional<AppUserSession> _loginLocally(const QString& identifier, const QString& password,
+                                                const std::optional<QString>& expectedRole,
+                                                std::optional<OwnerMirror>* mirror);
+    void _continueCloudLogin(QObject* owner, const QString& identifier, const QString& password,
+                             const std::optional<QString>& expectedRole, Reply<std::optional<AppUserSession>> reply);
+    // The owner a reset is for, or the code that ends it at once.
+    struct OwnerResetTarget {
+        QString code, id, fullName, email, organizationId;
+    };
+    OwnerResetTarget _ownerResetTarget(const QString& identifier);
+    // Mails a new temporary password on a worker thread (the mail server may
+    // take its time) and sets it once the mail has gone; reply runs here.
+    void _mailTemporaryPassword(QObject* owner, const OwnerResetTarget& target, Reply<QString> reply);
     bool _nonOwnerMustNotTouchOwnerRole(const QString& currentRole, const std::optional<QString>& newRole) const;
     void _assertOwnerRoleMatchesSubscriptionEmail(QSqlDatabase& db, const QString& organizationId, const QString& email,
                                                   const QString& username);

@@ -10,8 +10,6 @@
 #include "identity/initial_owner_password.h"
 #include "cloud/cloud_account_link.h"
 #include "cloud/password_reset_mailer.h"
-#include "cloud/voucher_api_exception.h"
-#include "cloud/voucher_offline_exception.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/storage_messages.h"
@@ -19,11 +17,6 @@
 #include <QRandomGenerator>
 
 using R = IdentityRowText;
-
-namespace {
-constexpr int kLoginHealthTimeoutMs = 18000;
-constexpr int kResetHealthTimeoutMs = 5000;
-} // namespace
 
 QString IdentityService::hashOrRefuse(const QString& password) const {
     if (PasswordCrypto::isPasswordTooLong(password)) {
@@ -77,20 +70,19 @@ std::optional<QString> IdentityService::_loginOrganizationScope(QSqlDatabase& db
 
 std::optional<AppUserSession> IdentityService::login(const QString& identifier, const QString& password,
                                                        const std::optional<QString>& expectedRole) {
+    _lastLoginOffline = false;
+    return _loginLocally(identifier, password, expectedRole, nullptr);
+}
+
+std::optional<AppUserSession> IdentityService::_loginLocally(const QString& identifier, const QString& password,
+                                                             const std::optional<QString>& expectedRole,
+                                                             std::optional<OwnerMirror>* mirror) {
     // bcrypt looks at 72 bytes only; a longer password could never be told
     // apart from its first 72 bytes, so it is refused outright.
     if (PasswordCrypto::isPasswordTooLong(password)) {
         throw ServiceException(IdentityMessages::passwordTooLong());
     }
-    _lastLoginOffline = false;
     _initialPasswordUserId.clear();
-    if (_cloudLink->activationServerEnabled()) {
-        try {
-            _cloudLink->healthCheck(kLoginHealthTimeoutMs);
-        } catch (...) {
-            _lastLoginOffline = true;
-        }
-    }
     const QString id = R::lowerTrim(identifier);
     QSqlDatabase db = _context.database();
     // A bcrypt check costs ~50 ms; the second attempt reuses the first
@@ -130,9 +122,11 @@ std::optional<AppUserSession> IdentityService::login(const QString& identifier, 
             ok = PasswordCrypto::verifyPlainOrHash(password, stored);
             checked = Checked{R::text(*row, "id"), stored, ok};
         }
-        if (!ok && role == QLatin1String("owner")) {
-            ok = _tryMirrorOwnerPasswordFromCloudSubscription(R::text(*row, "email"), R::text(*row, "organizationId"), password,
-                                                              R::text(*row, "id"), R::text(*row, "username"));
+        if (!ok && role == QLatin1String("owner") && mirror && !*mirror) {
+            // Checked against the cloud account by the caller, which then
+            // signs in again.
+            *mirror = _ownerMirrorCandidate(R::text(*row, "email"), R::text(*row, "organizationId"), password,
+                                            R::text(*row, "id"), R::text(*row, "username"));
         }
         if (!ok || !userMatchesActiveSubscriptionTenant(*row)) {
             continue;
@@ -162,28 +156,20 @@ bool IdentityService::userMatchesActiveSubscriptionTenant(const QVariantMap& row
     return true;
 }
 
-bool IdentityService::_tryMirrorOwnerPasswordFromCloudSubscription(const QString& email, const QString& organizationId,
-                                                                     const QString& password, const QString& userId,
-                                                                     const QString& username) {
+std::optional<IdentityService::OwnerMirror> IdentityService::_ownerMirrorCandidate(
+    const QString& email, const QString& organizationId, const QString& password, const QString& userId,
+    const QString& username) const {
     if (!_cloudLink->activationServerEnabled() || _lastLoginOffline || userId.trimmed().isEmpty() || password.isEmpty()) {
-        return false;
+        return std::nullopt;
     }
     QString address = R::lowerTrim(email);
     if (!address.contains(QLatin1Char('@')) && R::lowerTrim(username).contains(QLatin1Char('@'))) {
         address = R::lowerTrim(username);
     }
     if (!address.contains(QLatin1Char('@'))) {
-        return false;
+        return std::nullopt;
     }
-    try {
-        bool offline = false;
-        _cloudLink->loginResilient(address, organizationId.trimmed(), password, true, &offline);
-        QSqlDatabase db = _context.database();
-        Sql::exec(db, QStringLiteral("UPDATE users SET password = ? WHERE id = ?"), {hashOrRefuse(password), userId.trimmed()});
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return OwnerMirror{address, organizationId.trimmed(), userId.trimmed()};
 }
 
 std::vector<QVariantMap> IdentityService::listStaffLoginQuickPicks() {
@@ -256,10 +242,10 @@ QString IdentityService::generateTemporaryPassword() {
     return out;
 }
 
-QString IdentityService::resetOwnerPasswordByLoginIdentifier(const QString& identifier) {
+IdentityService::OwnerResetTarget IdentityService::_ownerResetTarget(const QString& identifier) {
     const QString id = R::lowerTrim(identifier);
     if (id.isEmpty()) {
-        return QStringLiteral("auth_err_email_invalid");
+        return {QStringLiteral("auth_err_email_invalid"), {}, {}, {}, {}};
     }
     QSqlDatabase db = _context.database();
     const QString scope = _loginOrganizationScope(db).value_or(QString());
@@ -272,51 +258,19 @@ QString IdentityService::resetOwnerPasswordByLoginIdentifier(const QString& iden
     }
     const auto owner = Sql::row(db, sql + QStringLiteral(" LIMIT 1"), binds);
     if (!owner) {
-        return QStringLiteral("auth_reset_email_not_found");
+        return {QStringLiteral("auth_reset_email_not_found"), {}, {}, {}, {}};
     }
     const QString email = R::lowerTrim(R::text(*owner, "email"));
     // A placeholder address is no mailbox: mailing a temporary password
     // there would lock the owner out.
     if (email.isEmpty() || !email.contains(QLatin1Char('@')) || !isRealSubscriptionEmail(email)) {
-        return QStringLiteral("auth_reset_owner_email_missing");
+        return {QStringLiteral("auth_reset_owner_email_missing"), {}, {}, {}, {}};
     }
     QString org = R::text(*owner, "organizationId").trimmed();
     if (org.isEmpty()) {
         org = scope;
     }
-    if (_cloudLink->activationServerEnabled()) {
-        try {
-            _cloudLink->healthCheck(kResetHealthTimeoutMs);
-            if (_cloudLink->requestPasswordReset(email, org)) {
-                return QStringLiteral("auth_reset_email_sent");
-            }
-        } catch (const VoucherApiException& e) {
-            if (e.error() == QLatin1String("not_found") || e.error() == QLatin1String("email_not_found")) {
-                return QStringLiteral("auth_reset_email_not_found");
-            }
-        } catch (...) {
-            // Server unreachable or refusing: fall back to the local mail.
-        }
-    }
-    const QString temporary = generateTemporaryPassword();
-    PasswordResetMailer::Outcome outcome = PasswordResetMailer::Outcome::SendFailed;
-    try {
-        outcome = _mailer->sendTemporaryPassword(email, R::text(*owner, "fullName").trimmed(), temporary);
-    } catch (...) {
-        return QStringLiteral("auth_reset_fail");
-    }
-    switch (outcome) {
-    case PasswordResetMailer::Outcome::Sent:
-        // The row changes only after the mail has gone.
-        Sql::exec(db, QStringLiteral("UPDATE users SET password = ? WHERE id = ?"),
-                  {PasswordCrypto::hash(temporary), R::text(*owner, "id")});
-        return QStringLiteral("auth_reset_email_sent");
-    case PasswordResetMailer::Outcome::SettingsMissing:
-        return QStringLiteral("auth_reset_smtp_missing");
-    case PasswordResetMailer::Outcome::SendFailed:
-        return QStringLiteral("auth_reset_smtp_failed");
-    }
-    return QStringLiteral("auth_reset_fail");
+    return {QString(), R::text(*owner, "id"), R::text(*owner, "fullName").trimmed(), email, org};
 }
 
 bool IdentityService::verifyCurrentUserPassword(const QString& password) {

@@ -2,7 +2,7 @@
 
 #include <QBuffer>
 #include <QDebug>
-#include <QEventLoop>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -25,13 +25,18 @@ HttpExchange::~HttpExchange() {
     }
 }
 
-void HttpExchange::start(const QByteArray& method, const QUrl& url, const Headers& headers, const QByteArray& body,
-                         int timeoutMs) {
+QNetworkRequest HttpExchange::prepared(const QUrl& url, const Headers& headers) const {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : headers) {
         request.setRawHeader(name, value);
     }
+    return request;
+}
+
+void HttpExchange::start(const QByteArray& method, const QUrl& url, const Headers& headers, const QByteArray& body,
+                         int timeoutMs) {
+    const QNetworkRequest request = prepared(url, headers);
     if (method == "GET") {
         _reply = _manager->get(request);
     } else if (method == "POST") {
@@ -39,6 +44,23 @@ void HttpExchange::start(const QByteArray& method, const QUrl& url, const Header
     } else {
         _reply = _manager->sendCustomRequest(request, method, body);
     }
+    watch(url);
+    _deadline.start(qMax(1, timeoutMs));
+}
+
+void HttpExchange::start(const QByteArray& method, const QUrl& url, const Headers& headers, QIODevice* body,
+                         int timeoutMs) {
+    body->setParent(this);
+    _body = body;
+    QNetworkRequest request = prepared(url, headers);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    _reply = method == "POST" ? _manager->post(request, body) : _manager->sendCustomRequest(request, method, body);
+    watch(url);
+    _deadline.start(qMax(1, timeoutMs));
+}
+
+void HttpExchange::watch(const QUrl& url) {
     connect(_reply, &QNetworkReply::sslErrors, this, [this, host = url.host()](const QList<QSslError>& errors) {
         // The errors are never ignored: the reply fails with a handshake error.
         _tlsFailed = true;
@@ -58,7 +80,6 @@ void HttpExchange::start(const QByteArray& method, const QUrl& url, const Header
         });
     }
     connect(_reply, &QNetworkReply::finished, this, &HttpExchange::onReplyFinished);
-    _deadline.start(qMax(1, timeoutMs));
 }
 
 void HttpExchange::onReplyFinished() {
@@ -69,6 +90,10 @@ void HttpExchange::onReplyFinished() {
     reply->deleteLater();
     _reply = nullptr;
     _deadline.stop();
+    if (_body) {
+        // The file under the body is free again once the answer is known.
+        _body->close();
+    }
     if (_timedOut) {
         finish(std::nullopt, Failure::timeout, QStringLiteral("timed out"));
         return;
@@ -111,15 +136,20 @@ void HttpExchange::finish(std::optional<HttpResponse> response, Failure failure,
     Q_EMIT finished();
 }
 
-HttpExchange::Result HttpExchange::runBlocking(const QByteArray& method, const QUrl& url, const Headers& headers,
-                                               const QByteArray& body, int timeoutMs, qint64 maxBodyBytes) {
-    HttpExchange exchange;
-    exchange.setMaxBodyBytes(maxBodyBytes);
-    QEventLoop loop;
-    connect(&exchange, &HttpExchange::finished, &loop, &QEventLoop::quit);
-    exchange.start(method, url, headers, body, timeoutMs);
-    if (!exchange.isFinished()) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+HttpExchange* HttpExchange::send(QObject* owner, Request r, Done done) {
+    auto* exchange = new HttpExchange(owner);
+    exchange->setMaxBodyBytes(r.maxBodyBytes);
+    connect(exchange, &HttpExchange::finished, exchange, [exchange, done = std::move(done)]() {
+        exchange->deleteLater();
+        const Result result = exchange->result();
+        if (done) {
+            done(result);
+        }
+    });
+    if (r.bodyDevice) {
+        exchange->start(r.method, r.url, r.headers, r.bodyDevice, r.timeoutMs);
+    } else {
+        exchange->start(r.method, r.url, r.headers, r.body, r.timeoutMs);
     }
-    return {exchange.response(), exchange.failure(), exchange.errorText()};
+    return exchange;
 }

@@ -2,7 +2,6 @@
 
 #include "net/http_transport_policy.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -86,18 +85,4 @@ void HttpGetRequest::finish(std::optional<HttpResponse> response, const QString&
     _response = std::move(response);
     _errorText = error;
     Q_EMIT finished();
-}
-
-std::optional<HttpResponse> HttpGetRequest::getBlocking(const QUrl& url, int timeoutMs, QString* errorText) {
-    HttpGetRequest request;
-    QEventLoop loop;
-    connect(&request, &HttpGetRequest::finished, &loop, &QEventLoop::quit);
-    request.start(url, timeoutMs);
-    if (!request.isFinished()) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (errorText) {
-        *errorText = request.errorText();
-    }
-    return request.response();
 }

@@ -28,9 +28,6 @@ public:
     const std::optional<HttpResponse>& response() const { return _response; }
     QString errorText() const { return _errorText; }
 
-    // Blocks in a local event loop until the request ends.
-    static std::optional<HttpResponse> getBlocking(const QUrl& url, int timeoutMs, QString* errorText = nullptr);
-
 Q_SIGNALS:
     void finished();
 

@@ -1,9 +1,23 @@
 #include "net/net_messages.h"
 
-QString NetMessages::smtpHostEmpty() { return QStringLiteral("SMTP host is empty"); }
+#include "l10n/app_localizations.h"
 
-QString NetMessages::invalidRecipient() { return QStringLiteral("Invalid recipient address"); }
+using L = AppLocalizations;
 
-QString NetMessages::mailClientStartFailed() { return QStringLiteral("Could not start the mail client"); }
+QString NetMessages::smtpHostEmpty() { return L::netSmtpHostEmpty(); }
 
-QString NetMessages::smtpFailed(const QString& detail) { return QStringLiteral("SMTP: ") + detail; }
+QString NetMessages::invalidRecipient() { return L::netSmtpInvalidRecipient(); }
+
+QString NetMessages::mailClientStartFailed() { return L::netSmtpClientStartFailed(); }
+
+QString NetMessages::smtpLoginDenied() { return L::netSmtpLoginDenied(); }
+
+QString NetMessages::smtpNoSecureConnection() { return L::netSmtpNoSecureConnection(); }
+
+QString NetMessages::smtpUnreachable() { return L::netSmtpUnreachable(); }
+
+QString NetMessages::smtpTimedOut() { return L::netSmtpTimedOut(); }
+
+QString NetMessages::smtpCertificate() { return L::netSmtpCertificate(); }
+
+QString NetMessages::smtpFailed() { return L::netSmtpFailed(); }

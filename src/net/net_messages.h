@@ -2,12 +2,18 @@
 
 #include <QString>
 
-// The refusal texts of the mail sender. They read the same in both
-// interface languages; the mail server's own text is inserted as given.
+// The refusal texts of the mail sender, in the interface language: a
+// sentence for the shop user, never the mail library's or the server's
+// words (those go to the log).
 class NetMessages {
 public:
     static QString smtpHostEmpty();
     static QString invalidRecipient();
     static QString mailClientStartFailed();
-    static QString smtpFailed(const QString& detail);
+    static QString smtpLoginDenied();
+    static QString smtpNoSecureConnection();
+    static QString smtpUnreachable();
+    static QString smtpTimedOut();
+    static QString smtpCertificate();
+    static QString smtpFailed();
 };

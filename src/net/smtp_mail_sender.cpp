@@ -4,6 +4,7 @@
 #include "net/http_transport_policy.h"
 #include "foundation/service_exception.h"
 
+#include <QDebug>
 #include <curl/curl.h>
 
 #include <QDateTime>
@@ -11,6 +12,29 @@
 #include <memory>
 
 namespace {
+
+// What a failed send means for the user.
+QString refusalFor(CURLcode rc) {
+    switch (rc) {
+    case CURLE_LOGIN_DENIED:
+        return NetMessages::smtpLoginDenied();
+    case CURLE_USE_SSL_FAILED:
+        return NetMessages::smtpNoSecureConnection();
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return NetMessages::smtpUnreachable();
+    case CURLE_OPERATION_TIMEDOUT:
+        return NetMessages::smtpTimedOut();
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+        return NetMessages::smtpCertificate();
+    default:
+        return NetMessages::smtpFailed();
+    }
+}
 struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
@@ -194,10 +218,12 @@ void SmtpMailSender::send(const SmtpServer& server, const OutgoingMail& mail, in
 
     const CURLcode rc = curl_easy_perform(h.curl);
     if (rc != CURLE_OK) {
-        QString message = QString::fromUtf8(errorBuffer).trimmed();
-        if (message.isEmpty()) {
-            message = QString::fromUtf8(curl_easy_strerror(rc));
+        QString detail = QString::fromUtf8(errorBuffer).trimmed();
+        if (detail.isEmpty()) {
+            detail = QString::fromUtf8(curl_easy_strerror(rc));
         }
-        throw ServiceException(NetMessages::smtpFailed(message));
+        // The library's words go to the log; the user reads the program's.
+        qWarning().noquote() << QStringLiteral("[RUZIDOV_SMTP] %1:%2: %3").arg(server.host).arg(server.port).arg(detail);
+        throw ServiceException(refusalFor(rc));
     }
 }

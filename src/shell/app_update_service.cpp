@@ -16,7 +16,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
 #include <QUrlQuery>
@@ -84,22 +83,6 @@ void AppUpdateService::fetchManifestAsync(QObject* context,
     request->start(url, _options.manifestTimeoutMs);
 }
 
-std::optional<AppUpdateManifest> AppUpdateService::fetchManifest() const {
-    QObject context;
-    QEventLoop loop;
-    std::optional<AppUpdateManifest> result;
-    bool finished = false;
-    fetchManifestAsync(&context, [&](std::optional<AppUpdateManifest> m) {
-        result = std::move(m);
-        finished = true;
-        loop.quit();
-    });
-    if (!finished) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    return result;
-}
-
 SemanticVersion AppUpdateService::installedVersionFrom(const PackageInfo& info) {
     const QString version = info.version.trimmed();
     const QString build = info.buildNumber.trimmed();
@@ -123,14 +106,6 @@ AppUpdateService::newerThanInstalledFromManifest(const AppUpdateManifest& manife
         return manifest;
     }
     return std::nullopt;
-}
-
-std::optional<AppUpdateManifest> AppUpdateService::checkForNewerThanInstalled() const {
-    const auto manifest = fetchManifest();
-    if (!manifest) {
-        return std::nullopt;
-    }
-    return newerThanInstalledFromManifest(*manifest);
 }
 
 QString AppUpdateService::setupFilePath() const {

@@ -44,16 +44,12 @@ public:
 
     const Options& options() const { return _options; }
 
-    // None for every failure (no address, refused or unreachable address,
-    // status other than 200, a body that is no JSON object, an unusable
-    // manifest). Blocks in a local event loop for at most the time limit.
-    std::optional<AppUpdateManifest> fetchManifest() const;
-    // The same without blocking: done runs on context's thread, unless
-    // context was destroyed meanwhile.
+    // Answers none for every failure (no address, refused or unreachable
+    // address, status other than 200, a body that is no JSON object, an
+    // unusable manifest). Never blocks: done runs on context's thread,
+    // unless context was destroyed meanwhile.
     void fetchManifestAsync(QObject* context, std::function<void(std::optional<AppUpdateManifest>)> done) const;
 
-    // fetchManifest, then newerThanInstalledFromManifest.
-    std::optional<AppUpdateManifest> checkForNewerThanInstalled() const;
     // The manifest when it offers a newer version than the installed one.
     // Throws ServiceException when the installed version cannot be read.
     std::optional<AppUpdateManifest> newerThanInstalledFromManifest(const AppUpdateManifest& manifest) const;

@@ -7,6 +7,7 @@
 #include "cloud/voucher_api.h"
 #include "cloud/voucher_api_exception.h"
 #include "cloud/voucher_offline_exception.h"
+#include "support/cloud_sync_calls.h"
 #include "support/cloud_account_test_env.h"
 
 #include <QElapsedTimer>
@@ -55,8 +56,8 @@ private Q_SLOTS:
     void cleanup() { _env.reset(); }
 
     void signInSendsTheFormAndReadsTheSession() {
-        const auto s = api(QStringLiteral("  inst-secret ")).login(QStringLiteral("Owner@Shop.test"), QStringLiteral(" org-1 "),
-                                                                  QStringLiteral("secret1"));
+        const auto s = Sync::login(api(QStringLiteral("  inst-secret ")), QStringLiteral("Owner@Shop.test"),
+                                   QStringLiteral(" org-1 "), QStringLiteral("secret1"));
         QVERIFY(!s.token.isEmpty());
         QCOMPARE(s.email, QString("owner@shop.test"));
         QCOMPARE(s.organizationId, QString("org-1"));
@@ -74,15 +75,15 @@ private Q_SLOTS:
     }
 
     void emptyOrganizationAndSecretAreLeftOut() {
-        api().login(QStringLiteral("owner@shop.test"), QStringLiteral("  "), QStringLiteral("secret1"));
+        Sync::login(api(), QStringLiteral("owner@shop.test"), QStringLiteral("  "), QStringLiteral("secret1"));
         const auto r = peer().requests().constLast();
         QCOMPARE(keysOf(*r.json), QStringList({"email", "password"}));
         QVERIFY(!r.hasHeader("X-Installation-Secret"));
     }
 
     void profileRegisterAndResetWireFormat() {
-        const auto s = api().login(QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1"));
-        const OrderedJson me = api().me(QStringLiteral(" ") + s.token + QStringLiteral(" "));
+        const auto s = Sync::login(api(), QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1"));
+        const OrderedJson me = Sync::me(api(), QStringLiteral(" ") + s.token + QStringLiteral(" "));
         QCOMPARE(QString::fromStdString(me["fullName"].get<std::string>()), QString("Shop Owner"));
         auto r = peer().requests().constLast();
         QCOMPARE(r.method + " " + r.path, QString("GET /api/auth/me"));
@@ -91,7 +92,7 @@ private Q_SLOTS:
         QVERIFY(r.body.isEmpty());
 
         VoucherApi::Registration reg{"+972", "new@shop.test", "New One", " inst-1 ", "org-2", "pw12", "59 9-1"};
-        const auto created = api().registerAccount(reg);
+        const auto created = Sync::registerAccount(api(), reg);
         QCOMPARE(created.email, QString("new@shop.test"));
         r = peer().requests().constLast();
         QCOMPARE(r.path, QString("/api/auth/register"));
@@ -100,14 +101,14 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString((*r.json)["installationId"].get<std::string>()), QString("inst-1"));
         QCOMPARE(QString::fromStdString((*r.json)["phone"].get<std::string>()), QString("59 9-1"));
 
-        QVERIFY(api().requestPasswordReset(QStringLiteral(" OWNER@shop.test "), {}));
+        QVERIFY(Sync::requestPasswordReset(api(), QStringLiteral(" OWNER@shop.test "), {}));
         r = peer().requests().constLast();
         QCOMPARE(r.path, QString("/api/auth/forgot-password"));
         QCOMPARE(keysOf(*r.json), QStringList({"email"}));
         QCOMPARE(QString::fromStdString((*r.json)["email"].get<std::string>()), QString("owner@shop.test"));
         peer().setMailSent(false);
-        QVERIFY(!api().requestPasswordReset(QStringLiteral("owner@shop.test"), QStringLiteral("org-1")));
-        QCOMPARE(outcome([&] { api().requestPasswordReset(QStringLiteral("nobody@shop.test"), {}); }),
+        QVERIFY(!Sync::requestPasswordReset(api(), QStringLiteral("owner@shop.test"), QStringLiteral("org-1")));
+        QCOMPARE(outcome([&] { Sync::requestPasswordReset(api(), QStringLiteral("nobody@shop.test"), {}); }),
                  QString("email_not_found"));
     }
 
@@ -141,17 +142,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
         peer().setOverride(QStringLiteral("/api/auth/login"), {status, body});
-        QCOMPARE(outcome([&] { api().login(QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1")); }),
+        QCOMPARE(outcome([&] { Sync::login(api(), QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1")); }),
                  expected);
     }
 
     void otherEndpointsAnswers() {
         peer().setOverride(QStringLiteral("/api/auth/me"), {403, R"({"error":"unauthorized"})"});
-        QCOMPARE(outcome([&] { api().me(QStringLiteral("t")); }), QString("server_error"));
+        QCOMPARE(outcome([&] { Sync::me(api(), QStringLiteral("t")); }), QString("server_error"));
         peer().setOverride(QStringLiteral("/api/auth/me"), {401, {}});
-        QCOMPARE(outcome([&] { api().me(QStringLiteral("t")); }), QString("unauthorized"));
+        QCOMPARE(outcome([&] { Sync::me(api(), QStringLiteral("t")); }), QString("unauthorized"));
         peer().setOverride(QStringLiteral("/api/auth/register"), {404, R"({"ok":false})"});
-        QCOMPARE(outcome([&] { api().registerAccount({"+970", "x@y.z", "X", "", "o", "pw12", "123456"}); }),
+        QCOMPARE(outcome([&] { Sync::registerAccount(api(), {"+970", "x@y.z", "X", "", "o", "pw12", "123456"}); }),
                  QString("server_error"));
     }
 
@@ -173,7 +174,7 @@ private Q_SLOTS:
         QString gotDetail;
         const QString got = outcome([&] {
             try {
-                const auto s = api().login(QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1"));
+                const auto s = Sync::login(api(), QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1"));
                 QVERIFY(!s.token.isEmpty());
             } catch (const VoucherApiException& e) {
                 gotDetail = e.detail();
@@ -188,26 +189,26 @@ private Q_SLOTS:
         peer().setMode(CloudPeerServer::Mode::hang);
         QElapsedTimer t;
         t.start();
-        QCOMPARE(outcome([&] { api().login(QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1")); }),
+        QCOMPARE(outcome([&] { Sync::login(api(), QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1")); }),
                  QString("offline"));
         QVERIFY2(t.elapsed() >= CloudAccountTestEnv::fastLimits().requestMs - 50, "gave up before the time limit");
         peer().setMode(CloudPeerServer::Mode::refuse);
         const int before = peer().requests().size();
-        QCOMPARE(outcome([&] { api().login(QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1")); }),
+        QCOMPARE(outcome([&] { Sync::login(api(), QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1")); }),
                  QString("offline"));
         QCOMPARE(peer().requests().size(), before);
         peer().setMode(CloudPeerServer::Mode::up);
-        QCOMPARE(outcome([&] { api().login(QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1")); }),
+        QCOMPARE(outcome([&] { Sync::login(api(), QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1")); }),
                  QString("ok"));
     }
 
     // Nothing is sent to an address that would carry the password in clear.
     void plainHttpElsewhereSendsNothing() {
         VoucherApi far(QStringLiteral("http://192.0.2.10:%1").arg(peer().port()), {}, CloudAccountTestEnv::fastLimits());
-        QCOMPARE(outcome([&] { far.login(QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1")); }),
+        QCOMPARE(outcome([&] { Sync::login(far, QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1")); }),
                  QString("invalid_api_url"));
         VoucherApi none(QString(), {}, CloudAccountTestEnv::fastLimits());
-        QCOMPARE(outcome([&] { none.login(QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1")); }),
+        QCOMPARE(outcome([&] { Sync::login(none, QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1")); }),
                  QString("activation_server_disabled"));
         QCOMPARE(peer().requests().size(), 0);
     }
@@ -227,7 +228,7 @@ private Q_SLOTS:
         RemoteSignupApi signup(peer().baseUrl(), QStringLiteral("sec"), CloudAccountTestEnv::fastLimits());
         bool ok = true;
         try {
-            signup.healthCheck(300);
+            Sync::healthCheck(signup, 300);
         } catch (const RemoteSignupOfflineException&) {
             ok = false;
         }
@@ -257,7 +258,7 @@ private Q_SLOTS:
         RemoteSignupApi::Signup s{"+970", "n@shop.test", "N", "org-1", "599123", "", "pw12", "", false};
         QString got = QStringLiteral("ok");
         try {
-            signup.submitSignup(s);
+            Sync::submitSignup(signup, s);
         } catch (const RemoteSignupApiException& e) {
             got = e.error();
         }
@@ -272,11 +273,11 @@ private Q_SLOTS:
     void accountCreationChecksThePasswordFirst() {
         RemoteSignupApi signup(peer().baseUrl(), {}, CloudAccountTestEnv::fastLimits());
         RemoteSignupApi::Signup s{"+970", "n@shop.test", "N", "org-1", "599123", "", "pw1", "", false};
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, signup.submitSignup(s));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Sync::submitSignup(signup, s));
         QCOMPARE(peer().requests().size(), 0);
         s.password.clear();
         s.passwordBcryptHash = QStringLiteral(" $2b$10$abcdefghijklmnopqrstuv ");
-        signup.submitSignup(s);
+        Sync::submitSignup(signup, s);
         const auto r = peer().requests().constLast();
         QVERIFY(r.json->contains("passwordHash"));
         QVERIFY(!r.json->contains("password"));

@@ -16,6 +16,7 @@
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "storage/database_service.h"
+#include "support/cloud_sync_calls.h"
 #include "support/cloud_account_test_env.h"
 #include "support/modal_script.h"
 #include "ui_kit/snack_bar.h"
@@ -23,6 +24,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,6 +77,19 @@ private:
     QString snack(QWidget* context) {
         SnackBar* s = SnackBar::current(context);
         return s ? s->text() : QString();
+    }
+
+    // The owner's sign-in pressed on a fresh form, once it has answered.
+    QString signInError() {
+        CloudSignInForm form(m(), _service.get(), {});
+        form.show();
+        type(&form, "cloudSignInEmail", "owner@shop.test");
+        type(&form, "cloudSignInPassword", "secret1");
+        form.submit();
+        if (!QTest::qWaitFor([&form] { return !form.busy(); }, 10000)) {
+            return QStringLiteral("<still busy>");
+        }
+        return form.errorText();
     }
 
 private Q_SLOTS:
@@ -138,6 +153,7 @@ private Q_SLOTS:
         type(&form, "cloudSignInEmail", email);
         type(&form, "cloudSignInPassword", password);
         form.submit();
+        QTRY_VERIFY(!form.busy());
         QCOMPARE(_env->peer.count("/api/auth/login") > 0, sent);
         if (!sent) {
             QCOMPARE(form.errorText(), L::cloudSignInCheckFields());
@@ -151,7 +167,7 @@ private Q_SLOTS:
 
     void offlineSignInFromTheForm() {
         addAccount();
-        m().login("owner@shop.test", {}, "secret1", true);
+        Sync::login(m(), "owner@shop.test", {}, "secret1", true);
         m().logout();
         _env->peer.setMode(CloudPeerServer::Mode::refuse);
         QWidget host;
@@ -166,22 +182,102 @@ private Q_SLOTS:
         type(form, "cloudSignInEmail", "other@shop.test");
         type(form, "cloudSignInPassword", "secret1");
         form->submit();
+        QTRY_VERIFY(!form->busy());
         QCOMPARE(form->errorText(), L::voucherOfflineEmailMismatch("owner@shop.test"));
         type(form, "cloudSignInEmail", "owner@shop.test");
         form->submit();
+        QTRY_VERIFY(!form->busy());
         QVERIFY(signedIn);
         QVERIFY(m().hasSession());
         QCOMPARE(snack(&host), L::voucherOfflineLoginSuccess());
     }
 
+    // A server that takes the request and never answers: the press returns
+    // at once, the window takes input meanwhile, Cancel drops the answer,
+    // and a form closed while it waits is gone without a trace.
+    void signInAgainstAHangingServerKeepsTheWindowLive() {
+        addAccount();
+        AccountTimeLimits slow = CloudAccountTestEnv::fastLimits();
+        slow.requestMs = 30000;
+        m().setTimeLimits(slow);
+        _env->peer.setMode(CloudPeerServer::Mode::hang);
+        QWidget window;
+        auto* note = new QLineEdit(&window);
+        note->setObjectName("otherField");
+        auto* form = new CloudSignInForm(m(), _service.get(), {}, &window);
+        form->move(0, 40);
+        window.resize(600, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        type(form, "cloudSignInEmail", "owner@shop.test");
+        type(form, "cloudSignInPassword", "secret1");
+        QElapsedTimer pressed;
+        pressed.start();
+        QTest::mouseClick(form->findChild<QPushButton*>("cloudSignInSubmit"), Qt::LeftButton);
+        QVERIFY2(pressed.elapsed() < 2000, qPrintable(QString::number(pressed.elapsed())));
+        QVERIFY(form->busy());
+        QTRY_COMPARE(_env->peer.count("/api/auth/login"), 1);
+        // The window still takes input while the server says nothing.
+        note->setFocus();
+        QTest::keyClicks(note, "typed meanwhile");
+        QCOMPARE(note->text(), QString("typed meanwhile"));
+        if (qEnvironmentVariableIsSet("RUZIDOV_SCREENSHOT_DIR")) {
+            window.grab().save(qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR") + "/cloud_sign_in_waiting.png");
+        }
+        auto* cancel = form->findChild<QPushButton*>("cloudRequestCancel");
+        QVERIFY(cancel && cancel->isVisible());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!form->busy());
+        QVERIFY(form->findChild<QPushButton*>("cloudSignInSubmit")->isEnabled());
+        // Pressed again, then the form closes while it waits.
+        form->submit();
+        QVERIFY(form->busy());
+        QTRY_COMPARE(_env->peer.count("/api/auth/login"), 2);
+        delete form;
+        _env->peer.setMode(CloudPeerServer::Mode::up);
+        QTest::qWait(100);
+        QVERIFY(!m().hasSession());
+    }
+
+    // A server that answers, but not with something usable: the shop user
+    // reads one sentence in the interface language, without the words meant
+    // for whoever runs the server; the detail goes to the log.
+    void unusableAnswersReadForTheShop_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("answer");
+        for (const bool english : {false, true}) {
+            const char* lang = english ? "en " : "ar ";
+            for (const char* answer : {"html 502", "503", "garbage", "wrong types"}) {
+                QTest::newRow((QByteArray(lang) + answer).constData()) << english << QString::fromLatin1(answer);
+            }
+        }
+    }
+    void unusableAnswersReadForTheShop() {
+        QFETCH(bool, english);
+        QFETCH(QString, answer);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        addAccount();
+        if (answer == "html 502") {
+            _env->peer.setMode(CloudPeerServer::Mode::html502);
+        } else if (answer == "503") {
+            _env->peer.setOverride("/api/auth/login", {503, "Service Unavailable", "text/plain"});
+        } else if (answer == "garbage") {
+            _env->peer.setOverride("/api/auth/login", {200, "\x01\x02 not json at all", "application/json"});
+        } else {
+            _env->peer.setMode(CloudPeerServer::Mode::badTypes);
+        }
+        const QString error = signInError();
+        QCOMPARE(error, L::voucherErrorServerTrouble());
+        QVERIFY(!error.contains("health"));
+        QVERIFY(!error.contains("POST"));
+        QVERIFY(error != L::voucherErrorOffline());
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+    }
+
     void firstSignInWithoutInternet() {
         _env->peer.setMode(CloudPeerServer::Mode::refuse);
-        CloudSignInForm form(m(), _service.get(), {});
-        form.show();
-        type(&form, "cloudSignInEmail", "owner@shop.test");
-        type(&form, "cloudSignInPassword", "secret1");
-        form.submit();
-        QCOMPARE(form.errorText(), L::voucherErrorOffline());
+        QCOMPARE(signInError(), L::voucherErrorOffline());
     }
 
     void registerChecksInOrder_data() {
@@ -209,6 +305,7 @@ private Q_SLOTS:
         type(&form, "cloudRegisterConfirm", confirm);
         type(&form, "cloudRegisterPhone", phone);
         form.submit();
+        QTRY_VERIFY(!form.busy());
         QCOMPARE(form.errorText(), expected);
         QCOMPARE(started, 0);
         QCOMPARE(_env->peer.requests().size(), 0);
@@ -228,6 +325,7 @@ private Q_SLOTS:
         type(&form, "cloudRegisterPassword", "pw1234");
         type(&form, "cloudRegisterConfirm", "pw1234");
         form.submit();
+        QTRY_VERIFY(!form.busy());
         QCOMPARE(calls, QStringList({"started", "registered"}));
         QCOMPARE(shownName, QString());
         QCOMPARE(m().session()->email, QString("new@shop.test"));
@@ -238,6 +336,7 @@ private Q_SLOTS:
         // The same e-mail again: refused, and the host hears of it once.
         calls.clear();
         form.submit();
+        QTRY_VERIFY(!form.busy());
         QCOMPARE(calls, QStringList({"started", "failed"}));
         QCOMPARE(form.errorText(), L::authErrEmailTaken());
     }
@@ -250,6 +349,7 @@ private Q_SLOTS:
         type(&form, "cloudRegisterPassword", "pw1234");
         type(&form, "cloudRegisterConfirm", "pw1234");
         form.submit();
+        QTRY_VERIFY(!form.busy());
         QCOMPARE(calls, QStringList({"started", "failed"}));
         QCOMPARE(form.errorText(), L::voucherErrorMissingOrg());
         QCOMPARE(_env->peer.requests().size(), 0);
@@ -322,7 +422,7 @@ private Q_SLOTS:
 
     void signOutAsksFirst() {
         addAccount();
-        m().login("owner@shop.test", {}, "secret1", true);
+        Sync::login(m(), "owner@shop.test", {}, "secret1", true);
         QWidget home;
         home.resize(1200, 800);
         home.show();
@@ -356,22 +456,71 @@ private Q_SLOTS:
         addAccount();
         CloudForgotPasswordDialog dialog(m(), "no-at-sign", []() { return QStringLiteral("org-1"); });
         dialog.send();
+        QTRY_VERIFY(!dialog.busy());
         QCOMPARE(dialog.errorText(), L::authErrEmailInvalid());
         QCOMPARE(_env->peer.requests().size(), 0);
         dialog.findChild<QLineEdit*>("cloudResetEmail")->setText(" owner@shop.test ");
         dialog.send();
+        QTRY_VERIFY(!dialog.busy());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(dialog.mailSent());
         _env->peer.setMailSent(false);
         CloudForgotPasswordDialog second(m(), "owner@shop.test", []() { return QStringLiteral("org-1"); });
         second.send();
+        QTRY_VERIFY(!second.busy());
         QVERIFY(!second.mailSent());
         CloudForgotPasswordDialog third(m(), "nobody@shop.test", []() { return QStringLiteral("org-1"); });
         third.send();
+        QTRY_VERIFY(!third.busy());
         QCOMPARE(third.errorText(), L::authResetEmailNotFound());
         CloudForgotPasswordDialog noOrg(m(), "owner@shop.test", []() { return QStringLiteral("local"); });
         noOrg.send();
+        QTRY_VERIFY(!noOrg.busy());
         QCOMPARE(noOrg.errorText(), L::voucherErrorMissingOrg());
+    }
+
+    // Registration and the reset request against a server that never
+    // answers: the press returns at once; Cancel ends the wait, the host
+    // hears of a failed registration once, and nothing is stored.
+    void registerAndResetCanBeCancelled() {
+        AccountTimeLimits slow = CloudAccountTestEnv::fastLimits();
+        slow.requestMs = 30000;
+        m().setTimeLimits(slow);
+        _env->peer.setMode(CloudPeerServer::Mode::hang);
+        QStringList calls;
+        CloudRegisterForm form(m(), _service.get(),
+                               {[&]() { calls << "started"; }, [&]() { calls << "failed"; },
+                                [&](const QString&) { calls << "registered"; }});
+        form.show();
+        type(&form, "cloudRegisterEmail", "new@shop.test");
+        type(&form, "cloudRegisterPhone", "1234567");
+        type(&form, "cloudRegisterPassword", "pw1234");
+        type(&form, "cloudRegisterConfirm", "pw1234");
+        QElapsedTimer pressed;
+        pressed.start();
+        form.submit();
+        QVERIFY(pressed.elapsed() < 2000);
+        QVERIFY(form.busy());
+        QTRY_COMPARE(_env->peer.count("/api/auth/register"), 1);
+        QTest::mouseClick(form.findChild<QPushButton*>("cloudRequestCancel"), Qt::LeftButton);
+        QVERIFY(!form.busy());
+        QCOMPARE(calls, QStringList({"started", "failed"}));
+
+        auto* dialog = new CloudForgotPasswordDialog(m(), "owner@shop.test", []() { return QStringLiteral("org-1"); });
+        dialog->show();
+        pressed.restart();
+        dialog->send();
+        QVERIFY(pressed.elapsed() < 2000);
+        QVERIFY(dialog->busy());
+        QTRY_COMPARE(_env->peer.count("/api/auth/forgot-password"), 1);
+        dialog->reject();
+        QVERIFY(!dialog->busy());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        delete dialog;
+        _env->peer.setMode(CloudPeerServer::Mode::up);
+        QTest::qWait(100);
+        QVERIFY(!m().hasSession());
+        QCOMPARE(calls, QStringList({"started", "failed"}));
     }
 
     void pictures_data() {
@@ -391,7 +540,7 @@ private Q_SLOTS:
         const QString tag = QStringLiteral("%1_%2x%3").arg(english ? "en" : "ar").arg(size.width()).arg(size.height());
         const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
         addAccount();
-        m().login("owner@shop.test", {}, "secret1", true);
+        Sync::login(m(), "owner@shop.test", {}, "secret1", true);
         m().logout();
         QWidget home;
         home.resize(size);
@@ -413,6 +562,21 @@ private Q_SLOTS:
             save(&screen, "account_sign_in");
             screen.panel()->signInForm()->submit();
             save(&screen, "account_sign_in_error");
+            // Waiting for a server that does not answer: the running line
+            // and Cancel, then cancelled.
+            _env->peer.setMode(CloudPeerServer::Mode::hang);
+            AccountTimeLimits slow = CloudAccountTestEnv::fastLimits();
+            slow.requestMs = 30000;
+            m().setTimeLimits(slow);
+            type(screen.panel()->signInForm(), "cloudSignInEmail", "owner@shop.test");
+            type(screen.panel()->signInForm(), "cloudSignInPassword", "secret1");
+            screen.panel()->signInForm()->submit();
+            QVERIFY(screen.panel()->signInForm()->busy());
+            save(&screen, "account_sign_in_waiting");
+            screen.panel()->signInForm()->cancel();
+            QVERIFY(!screen.panel()->signInForm()->busy());
+            _env->peer.setMode(CloudPeerServer::Mode::up);
+            m().setTimeLimits(CloudAccountTestEnv::fastLimits());
             screen.panel()->showTab(1);
             save(&screen, "account_register");
             type(screen.panel()->registerForm(), "cloudRegisterEmail", "new@shop.test");
@@ -421,7 +585,7 @@ private Q_SLOTS:
             type(screen.panel()->registerForm(), "cloudRegisterPhone", "12");
             screen.panel()->registerForm()->submit();
             save(&screen, "account_register_error");
-            m().login("owner@shop.test", {}, "secret1", true);
+            Sync::login(m(), "owner@shop.test", {}, "secret1", true);
             QVERIFY(screen.showsSignedIn());
             save(&screen, "account_signed_in");
         }

@@ -4,6 +4,7 @@
 #include "cloud/voucher_api_exception.h"
 #include "cloud/voucher_offline_exception.h"
 #include "foundation/password_crypto.h"
+#include "support/cloud_sync_calls.h"
 #include "support/cloud_account_test_env.h"
 
 #include <QElapsedTimer>
@@ -51,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(m().readRememberedEmail(), QString("owner@shop.test"));
         QVERIFY(m().rememberLoginEnabled());
         // Remember off: the flag is stored, the e-mail forgotten, the record still written.
-        m().login(QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1"), false);
+        Sync::login(m(), QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1"), false);
         QVERIFY(!m().rememberLoginEnabled());
         QCOMPARE(m().readRememberedEmail(), QString());
         QVERIFY(m().hasOfflineCredentials());
@@ -59,7 +60,7 @@ private Q_SLOTS:
 
     void serverReplyWithoutEmailKeepsTheTypedOne() {
         peer().setOverride(QStringLiteral("/api/auth/login"), {200, R"({"ok":true,"token":"t1","email":""})"});
-        m().login(QStringLiteral(" Typed@Shop.test "), {}, QStringLiteral("pw1234"), true);
+        Sync::login(m(), QStringLiteral(" Typed@Shop.test "), {}, QStringLiteral("pw1234"), true);
         QCOMPARE(m().session()->email, QString());
         QCOMPARE(m().offlineCachedEmail(), QString("typed@shop.test"));
     }
@@ -131,7 +132,7 @@ private Q_SLOTS:
         second->bootstrap();
         QVERIFY(!second->hasSession());
         peer().setMode(CloudPeerServer::Mode::refuse);
-        const auto r = second->loginResilient(QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1"), true);
+        const auto r = Sync::loginResilient(*second, QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1"), true);
         QVERIFY(r.usedOffline);
         QCOMPARE(r.session.email, QString("owner@shop.test"));
     }
@@ -145,7 +146,7 @@ private Q_SLOTS:
     void refusedTokenIsDropped() {
         QFETCH(bool, remember);
         _env->addOwnerAccount();
-        m().login(QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1"), remember);
+        Sync::login(m(), QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1"), remember);
         peer().revokeTokens();
         auto second = _env->restartedManager();
         QSignalSpy done(second.get(), &SubscriberSessionManager::refreshFinished);
@@ -171,7 +172,7 @@ private Q_SLOTS:
 
     void registrationFallsBackToAccountCreation() {
         peer().setOverride(QStringLiteral("/api/auth/register"), {404, "<html>not here</html>", "text/html"});
-        const auto s = m().registerAccount(QString(), QStringLiteral("New@Shop.test"), QStringLiteral(" "),
+        const auto s = Sync::registerAccount(m(), QString(), QStringLiteral("New@Shop.test"), QStringLiteral(" "),
                                            QStringLiteral("org-1"), QStringLiteral("pw1234"), QStringLiteral("59-9 12 34"));
         QCOMPARE(s.email, QString("new@shop.test"));
         QCOMPARE(peer().requestLines(), QStringList({"POST /api/auth/register", "GET /api/health", "POST /api/signup",
@@ -211,7 +212,7 @@ private Q_SLOTS:
         }
         peer().setOverride(QStringLiteral("/api/auth/register"), o);
         QCOMPARE(outcome([&] {
-                     m().registerAccount({}, QStringLiteral("n@shop.test"), QStringLiteral("N"), QStringLiteral("org-1"),
+                     Sync::registerAccount(m(), {}, QStringLiteral("n@shop.test"), QStringLiteral("N"), QStringLiteral("org-1"),
                                          QStringLiteral("pw1234"), phone);
                  }),
                  expected);
@@ -280,7 +281,7 @@ private Q_SLOTS:
         }
         QString got;
         try {
-            const auto r = m().loginResilient(email, org, password, true);
+            const auto r = Sync::loginResilient(m(), email, org, password, true);
             got = r.usedOffline ? QStringLiteral("offline") : QStringLiteral("online");
             QVERIFY(m().hasSession());
         } catch (const VoucherApiException& e) {
@@ -294,12 +295,12 @@ private Q_SLOTS:
 
     void noRecordAndNoServer() {
         peer().setMode(CloudPeerServer::Mode::refuse);
-        QCOMPARE(outcome([&] { m().loginResilient(QStringLiteral("a@b.c"), QStringLiteral("o"), QStringLiteral("pw12"), true); }),
+        QCOMPARE(outcome([&] { Sync::loginResilient(m(), QStringLiteral("a@b.c"), QStringLiteral("o"), QStringLiteral("pw12"), true); }),
                  QString("offline"));
         qputenv("SIGNUP_REMOTE_DISABLED", "1");
-        QCOMPARE(outcome([&] { m().loginResilient(QStringLiteral("a@b.c"), QStringLiteral("o"), QStringLiteral("pw12"), true); }),
+        QCOMPARE(outcome([&] { Sync::loginResilient(m(), QStringLiteral("a@b.c"), QStringLiteral("o"), QStringLiteral("pw12"), true); }),
                  QString("activation_server_disabled"));
-        QCOMPARE(outcome([&] { m().requestPasswordReset(QStringLiteral("a@b.c"), {}); }),
+        QCOMPARE(outcome([&] { Sync::requestPasswordReset(m(), QStringLiteral("a@b.c"), {}); }),
                  QString("activation_server_disabled"));
         qunsetenv("SIGNUP_REMOTE_DISABLED");
         QCOMPARE(outcome([&] { m().loginOffline(QStringLiteral("a@b.c"), QStringLiteral("pw12")); }),
@@ -311,7 +312,7 @@ private Q_SLOTS:
     // wrote it; an old record is accepted like a fresh one.
     void offlineSignInWritesOnlyTheSession() {
         _env->addOwnerAccount();
-        m().login(QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1"), false);
+        Sync::login(m(), QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1"), false);
         auto record = m().store().readOfflineCredentials();
         record["lastAt"] = QStringLiteral("2019-01-01T08:00:00.000");
         SubscriberAuthSession s;

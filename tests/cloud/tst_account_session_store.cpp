@@ -4,6 +4,7 @@
 // versions moved in once and deleted; a damaged preference file moved aside
 // rather than deleted.
 #include "cloud/account_preference_file.h"
+#include "cloud/memory_secure_value_store.h"
 #include "cloud/voucher_session_store.h"
 #include "support/cloud_account_test_env.h"
 
@@ -156,6 +157,41 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(legacy(VoucherSessionStore::kPlainOfflineFile)));
             QVERIFY(!AccountPreferenceFile(_env->places().preferencePath).text("voucher.offline.email"));
         }
+    }
+
+    // The pointer names the database relative to its own folder: the two
+    // files sit beside that database whatever folder the program starts
+    // from, and the stray ones an earlier version left below the starting
+    // folder are read once and moved there.
+    void theRememberFilesSitBesideTheDatabaseFromAnyStartingFolder() {
+        const QString appData = _env->app.appDataFolder();
+        TestAppData::writeFile(QDir(appData).filePath("data/ruzidov.db"), QByteArray(20000, 'x'));
+        TestAppData::writeFile(QDir(appData).filePath("active_database_path.txt"), "data/ruzidov.db");
+        const QString besideDb = QDir(appData).filePath("data");
+        const QString before = QDir::currentPath();
+        const QString startA = _env->app.path("startA");
+        const QString startB = _env->app.path("startB");
+        QVERIFY(QDir().mkpath(startA) && QDir().mkpath(startB));
+        // An earlier version's stray file below the first starting folder.
+        TestAppData::writeFile(QDir(startA).filePath(QStringLiteral("RuziDov/sqlite/databases/") +
+                                                     VoucherSessionStore::kEmailFile),
+                               "stray@shop.test");
+        QVERIFY(QDir::setCurrent(startA));
+        VoucherSessionStore first(std::make_shared<MemorySecureValueStore>());
+        QCOMPARE(QDir::cleanPath(VoucherSessionStore::standardPlaces().stableFolder), QDir::cleanPath(besideDb));
+        QCOMPARE(first.readRememberedEmail(), QString("stray@shop.test"));
+        QVERIFY(!QFile::exists(QDir(startA).filePath(QStringLiteral("RuziDov/sqlite/databases/") +
+                                                     VoucherSessionStore::kEmailFile)));
+        first.saveRememberLogin(false);
+        QVERIFY(QFile::exists(QDir(besideDb).filePath(VoucherSessionStore::kRememberFile)));
+        QVERIFY(QDir(startA).entryList(QDir::Files).isEmpty());
+        // A start from another folder finds them.
+        QVERIFY(QDir::setCurrent(startB));
+        VoucherSessionStore second(std::make_shared<MemorySecureValueStore>());
+        QCOMPARE(second.readRememberedEmail(), QString("stray@shop.test"));
+        QCOMPARE(TestAppData::readFile(QDir(besideDb).filePath(VoucherSessionStore::kRememberFile)), QByteArray("0"));
+        QVERIFY(!QDir(startB).exists("RuziDov"));
+        QVERIFY(QDir::setCurrent(before));
     }
 
     void rememberedEmailFromAnOlderFolderIsCopiedForward() {

@@ -4,6 +4,9 @@
 // delete with their confirmations and notices; the texts of the failures.
 // With RUZIDOV_SCREENSHOT_DIR set the screen is saved in both languages at
 // 1600×1000 and 1024×700.
+#include "cloud/account_request.h"
+#include "support/test_app_data.h"
+#include "backup/server_backup_transfer.h"
 #include "cloud/subscriber_backup_api.h"
 #include "cloud/ui/subscriber_cloud_backup_screen.h"
 #include "cloud/voucher_api_exception.h"
@@ -21,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <QElapsedTimer>
 #include <QtTest>
 
 using L = AppLocalizations;
@@ -49,13 +53,14 @@ class TestCloudBackupScreen : public QObject {
     std::optional<SubscriberBackupApi> api() { return SubscriberBackupApi::fromConfig(*_env->manager); }
     SubscriberCloudBackupScreen::Actions actions() {
         SubscriberCloudBackupScreen::Actions a;
-        a.upload = [this]() {
+        a.upload = [this](QObject* owner, Reply<SubscriberBackupRecord> reply) {
             ++_uploads;
-            return SubscriberBackupRecord{};
+            answerLater(owner, std::move(reply), Outcome<SubscriberBackupRecord>::success({}));
         };
-        a.restore = [this](const SubscriberBackupRecord& r) {
+        a.restore = [this](QObject* owner, const SubscriberBackupRecord& r, Reply<QString> reply) {
             _restored << r.id;
-            return QStringLiteral("/data/backups/before_server_restore_1.json");
+            answerLater(owner, std::move(reply),
+                        Outcome<QString>::success(QStringLiteral("/data/backups/before_server_restore_1.json")));
         };
         return a;
     }
@@ -175,6 +180,7 @@ private Q_SLOTS:
         // Nothing to measure against: the count bar runs.
         _env->peer.setBackupQuota({0, 1000, 1000});
         screen.reload();
+        QTRY_VERIFY(screen.body() != SubscriberCloudBackupScreen::Body::loading);
         QCOMPARE(labelText(&screen, "subscriberBackupQuotaCountValue"), QString("3 / 0"));
         auto* count = screen.findChild<QProgressBar*>("subscriberBackupCountBar");
         QCOMPARE(count->maximum(), 0);
@@ -184,13 +190,16 @@ private Q_SLOTS:
         const qint64 used = _env->peer.backups().first().data.size() * 3;
         _env->peer.setBackupQuota({20, qint64(used / 0.9), 1000});
         screen.reload();
+        QTRY_VERIFY(screen.body() != SubscriberCloudBackupScreen::Body::loading);
         QCOMPARE(screen.findChild<QProgressBar*>("subscriberBackupStorageBar")->property("fillColour").value<QColor>(), amber);
         _env->peer.setBackupQuota({20, qint64(used / 0.84) + 1, 1000});
         screen.reload();
+        QTRY_VERIFY(screen.body() != SubscriberCloudBackupScreen::Body::loading);
         QCOMPARE(screen.findChild<QProgressBar*>("subscriberBackupStorageBar")->property("fillColour").value<QColor>(), primary);
         // Signed out while the screen is open: the list empties, the quota stays.
         _env->manager->logout();
         screen.reload();
+        QTRY_VERIFY(screen.body() != SubscriberCloudBackupScreen::Body::loading);
         QCOMPARE(screen.body(), SubscriberCloudBackupScreen::Body::noSession);
         QVERIFY(screen.quota());
         QVERIFY(screen.backups().isEmpty());
@@ -205,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(screen.errorText(), QString("Could not complete the server operation."));
         _env->peer.clearOverrides();
         screen.findChild<QToolButton*>("subscriberBackupRefresh")->click();
-        QCOMPARE(screen.body(), SubscriberCloudBackupScreen::Body::empty);
+        QTRY_COMPARE(screen.body(), SubscriberCloudBackupScreen::Body::empty);
     }
 
     void uploadRestoreAndDeleteFromTheButtons() {
@@ -224,36 +233,83 @@ private Q_SLOTS:
 
         screen.findChild<QPushButton*>("subscriberBackupUpload")->click();
         QCOMPARE(_uploads, 1);
-        QVERIFY(!screen.isBusy());
+        QTRY_VERIFY(!screen.isBusy());
         QCOMPARE(screen.lastNotice(), L::subscriberBackupUploadedOk());
+        QTRY_COMPARE(screen.body(), SubscriberCloudBackupScreen::Body::list);
 
         // A refused confirmation does nothing.
         screen.findChildren<QPushButton*>("subscriberBackupRestore").first()->click();
         QCOMPARE(asked, QStringList({L::subscriberBackupRestoreTitle()}));
         QVERIFY(_restored.isEmpty());
         answer = true;
+        QTRY_COMPARE(screen.body(), SubscriberCloudBackupScreen::Body::list);
         screen.findChildren<QPushButton*>("subscriberBackupRestore").first()->click();
         QCOMPARE(_restored, QList<QString>({"b0"}));
+        QTRY_VERIFY(!screen.isBusy());
         QVERIFY(screen.lastNotice().startsWith(L::subscriberBackupRestoreOk()));
+        QTRY_COMPARE(screen.body(), SubscriberCloudBackupScreen::Body::list);
         QVERIFY(screen.lastNotice().contains("before_server_restore_1.json"));
 
         screen.findChildren<QToolButton*>("subscriberBackupDelete").last()->click();
         QCOMPARE(asked.last(), L::subscriberBackupDeleteTitle());
+        QTRY_VERIFY(!screen.isBusy());
         QCOMPARE(_env->peer.backups().size(), 1);
-        QCOMPARE(screen.backups().size(), 1);
+        QTRY_COMPARE(screen.backups().size(), 1);
         QCOMPARE(screen.lastNotice(), L::subscriberBackupDeletedOk());
         QVERIFY(!screen.lastNoticeWasError());
 
         // The server refuses an upload: the reason, as an error.
         SubscriberCloudBackupScreen::Actions refused = actions();
-        refused.upload = []() -> SubscriberBackupRecord { throw VoucherApiException("backup_quota"); };
+        refused.upload = [](QObject* owner, Reply<SubscriberBackupRecord> reply) {
+            answerLater(owner, std::move(reply),
+                        Outcome<SubscriberBackupRecord>::failure(
+                            std::make_exception_ptr(VoucherApiException("backup_quota"))));
+        };
         SubscriberCloudBackupScreen second(*_env->manager, api(), refused);
         second.show();
         QTRY_COMPARE(second.body(), SubscriberCloudBackupScreen::Body::list);
         second.uploadBackup();
+        QTRY_VERIFY(!second.isBusy());
         QCOMPARE(second.lastNotice(), QString("Server backup quota reached."));
         QVERIFY(second.lastNoticeWasError());
         QVERIFY(!second.isBusy());
+    }
+
+    // The server takes the list request and never answers: the screen
+    // stays usable, and an upload in flight can be cancelled.
+    void aSilentServerNeverHoldsTheScreen() {
+        _env->signInOwner();
+        _env->peer.setMode(CloudPeerServer::Mode::hang);
+        SubscriberBackupApi::Limits slow;
+        slow.requestMs = 30000;
+        slow.transferMs = 30000;
+        const auto* m = _env->manager.get();
+        std::optional<SubscriberBackupApi> silent(SubscriberBackupApi(_env->peer.baseUrl(), {}, [m]() {
+            return m->session() ? m->session()->token : QString();
+        }, slow));
+        SubscriberCloudBackupScreen::Actions a = actions();
+        a.upload = [silent](QObject* owner, Reply<SubscriberBackupRecord> reply) {
+            const QString gz = QDir(ServerBackupTransfer::temporaryFolder()).filePath("silent.json.gz");
+            TestAppData::writeFile(gz, gzipBytes("{}"));
+            silent->uploadGzipFile(owner, gz, "TILL", {}, std::move(reply));
+        };
+        auto* screen = new SubscriberCloudBackupScreen(*_env->manager, silent, a);
+        screen->setShowUploadDialog(false);
+        screen->show();
+        QTRY_COMPARE(_env->peer.count("/api/subscriber/backups"), 1);
+        QCOMPARE(screen->body(), SubscriberCloudBackupScreen::Body::loading);
+        QElapsedTimer pressed;
+        pressed.start();
+        screen->findChild<QPushButton*>("subscriberBackupUpload")->click();
+        QVERIFY(pressed.elapsed() < 2000);
+        QVERIFY(screen->isBusy());
+        QTRY_COMPARE(_env->peer.count("/api/subscriber/backups"), 2);
+        QTest::mouseClick(screen->findChild<QPushButton*>("cloudRequestCancel"), Qt::LeftButton);
+        QVERIFY(!screen->isBusy());
+        // Closed while the list is still on its way: the answer is dropped.
+        delete screen;
+        _env->peer.setMode(CloudPeerServer::Mode::up);
+        QTest::qWait(100);
     }
 
     void pictures_data() {

@@ -23,6 +23,8 @@
 #include "l10n/app_localizations.h"
 #include "platform/app_data_paths.h"
 #include "storage/database_service.h"
+#include "net/multipart_file_body.h"
+#include "support/cloud_sync_calls.h"
 #include "support/cloud_account_test_env.h"
 #include "support/seeded_store.h"
 
@@ -34,6 +36,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include "net/http_exchange.h"
 #include <QtTest>
 
 using L = AppLocalizations;
@@ -61,6 +64,19 @@ QString codeOf(const std::function<void()>& f) {
         return QStringLiteral("other: ") + QString::fromUtf8(e.what());
     }
     return QStringLiteral("none");
+}
+
+// A compressed backup of about 3 MB in the program's temporary folder:
+// large enough to be sent in many pieces.
+QString bigBackupFile() {
+    QByteArray text = "{\"metadata\":{\"version\":2},\"notes\":\"";
+    for (int i = 0; text.size() < (3 << 20); ++i) {
+        text += QByteArray::number(i * 7919 % 100003) + ' ';
+    }
+    text += "\"}";
+    const QString gz = QDir(ServerBackupTransfer::temporaryFolder()).filePath("copy_test.json.gz");
+    TestAppData::writeFile(gz, gzipBytes(text));
+    return gz;
 }
 
 QStringList tempFiles() {
@@ -143,10 +159,10 @@ private Q_SLOTS:
 
     void withoutATokenNothingIsSent() {
         const SubscriberBackupApi client = api();
-        QCOMPARE(codeOf([&] { client.listBackups(); }), QString("unauthorized"));
-        QCOMPARE(codeOf([&] { client.downloadBytes("abc"); }), QString("unauthorized"));
-        QCOMPARE(codeOf([&] { client.deleteBackup("abc"); }), QString("unauthorized"));
-        QCOMPARE(codeOf([&] { ServerBackupTransfer::createAndUpload(client, writeTinyBackup); }),
+        QCOMPARE(codeOf([&] { Sync::listBackups(client); }), QString("unauthorized"));
+        QCOMPARE(codeOf([&] { Sync::downloadBytes(client, "abc"); }), QString("unauthorized"));
+        QCOMPARE(codeOf([&] { Sync::deleteBackup(client, "abc"); }), QString("unauthorized"));
+        QCOMPARE(codeOf([&] { Sync::createAndUpload(client, writeTinyBackup); }),
                  QString("unauthorized"));
         QVERIFY(_env->peer.requests().isEmpty());
         QVERIFY(tempFiles().isEmpty());
@@ -170,7 +186,7 @@ private Q_SLOTS:
         _env->peer.addBackup(record("a/b", data), data);
         _env->peer.addBackup(record("", data), data);
         _env->peer.addBackup(record("C:x", data), data);
-        const auto list = api().listBackups();
+        const auto list = Sync::listBackups(api());
         QStringList ids;
         for (const auto& r : list.backups) {
             ids << r.id;
@@ -190,15 +206,15 @@ private Q_SLOTS:
 
         // An id that could reach another path is never put in a request.
         _env->peer.clearRequests();
-        QCOMPARE(codeOf([&] { api().downloadBytes("../../etc/passwd"); }), QString("backup_not_found"));
-        QCOMPARE(codeOf([&] { api().deleteBackup("a/b"); }), QString("backup_not_found"));
+        QCOMPARE(codeOf([&] { Sync::downloadBytes(api(), "../../etc/passwd"); }), QString("backup_not_found"));
+        QCOMPARE(codeOf([&] { Sync::deleteBackup(api(), "a/b"); }), QString("backup_not_found"));
         QVERIFY(_env->peer.requests().isEmpty());
     }
 
     void aReplyWithoutQuotaGivesZeros() {
         _env->signInOwner();
         _env->peer.setOverride("/api/subscriber/backups", {200, R"({"ok":true,"backups":[{"id":"x1"},5,"y"]})"});
-        const auto list = api().listBackups();
+        const auto list = Sync::listBackups(api());
         QCOMPARE(list.backups.size(), 1);
         QCOMPARE(list.quota.maxBytes, qint64(0));
         QCOMPARE(list.quota.maxCount, qint64(0));
@@ -233,8 +249,8 @@ private Q_SLOTS:
         _env->signInOwner();
         _env->peer.setOverride("/api/subscriber/backups", {status, body, type});
         _env->peer.setOverride("/api/subscriber/backups/b1/download", {status, body, type});
-        QCOMPARE(codeOf([&] { api().listBackups(); }), listCode);
-        QCOMPARE(codeOf([&] { api().downloadBytes("b1"); }), downloadCode);
+        QCOMPARE(codeOf([&] { Sync::listBackups(api()); }), listCode);
+        QCOMPARE(codeOf([&] { Sync::downloadBytes(api(), "b1"); }), downloadCode);
     }
 
     void aServerThatNeverAnswersIsOffline() {
@@ -242,13 +258,13 @@ private Q_SLOTS:
         _env->peer.setOverride("/api/subscriber/backups", {200, {}, "application/json", true});
         SubscriberBackupApi::Limits limits;
         limits.requestMs = 150;
-        QCOMPARE(codeOf([&] { api(limits).listBackups(); }), QString("offline"));
+        QCOMPARE(codeOf([&] { Sync::listBackups(api(limits)); }), QString("offline"));
     }
 
     void uploadSendsTheCompressedBackupAndLeavesNothing() {
         _env->signInOwner();
         qputenv("COMPUTERNAME", "TILL-7");
-        const SubscriberBackupRecord created = ServerBackupTransfer::createAndUpload(api(), writeTinyBackup);
+        const SubscriberBackupRecord created = Sync::createAndUpload(api(), writeTinyBackup);
         qunsetenv("COMPUTERNAME");
         QVERIFY(!created.id.isEmpty());
         QCOMPARE(_env->peer.backups().size(), 1);
@@ -272,13 +288,114 @@ private Q_SLOTS:
 
         // A refused upload leaves nothing behind either.
         _env->peer.setOverride("/api/subscriber/backups", {500, R"({"error":"boom"})"});
-        QCOMPARE(codeOf([&] { ServerBackupTransfer::createAndUpload(api(), writeTinyBackup); }),
+        QCOMPARE(codeOf([&] { Sync::createAndUpload(api(), writeTinyBackup); }),
                  QString("auth_err_remote_server"));
         QVERIFY2(tempFiles().isEmpty(), qPrintable(tempFiles().join(", ")));
         _env->peer.setOverride("/api/subscriber/backups", {200, R"({"ok":true})"});
-        QCOMPARE(codeOf([&] { ServerBackupTransfer::createAndUpload(api(), writeTinyBackup); }),
+        QCOMPARE(codeOf([&] { Sync::createAndUpload(api(), writeTinyBackup); }),
                  QString("invalid_response"));
         QVERIFY(tempFiles().isEmpty());
+    }
+
+    // Qt's network layer sends a request again by itself when the
+    // connection closes before a whole answer; an upload must not: the
+    // server would keep a copy for every try.
+    void oneUploadStoresAtMostOneCopy_data() {
+        QTest::addColumn<CloudPeerServer::Mode>("mode");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("posts");
+        QTest::addColumn<int>("copies");
+        using M = CloudPeerServer::Mode;
+        QTest::newRow("answered") << M::up << "none" << 1 << 1;
+        QTest::newRow("answer cut after 40 bytes") << M::cut << "offline" << 1 << 1;
+        QTest::newRow("answer never comes") << M::stall << "offline" << 1 << 1;
+        QTest::newRow("garbage for an answer") << M::garbage << "offline" << 1 << 1;
+        QTest::newRow("request held") << M::hang << "offline" << 1 << 0;
+        QTest::newRow("gateway page") << M::html502 << "invalid_response" << 1 << 0;
+        QTest::newRow("nobody listening") << M::refuse << "offline" << 0 << 0;
+    }
+    void oneUploadStoresAtMostOneCopy() {
+        QFETCH(CloudPeerServer::Mode, mode);
+        QFETCH(QString, code);
+        QFETCH(int, posts);
+        QFETCH(int, copies);
+        _env->signInOwner();
+        _env->peer.clearRequests();
+        _env->peer.setMode(mode);
+        SubscriberBackupApi::Limits limits;
+        limits.transferMs = 1500;
+        const QString gz = bigBackupFile();
+        const QByteArray sent = TestAppData::readFile(gz);
+        QCOMPARE(codeOf([&] { Sync::uploadGzipFile(api(limits), gz, "TILL"); }), code);
+        // Any second try of the network layer would have arrived by now.
+        QTest::qWait(400);
+        _env->peer.setMode(CloudPeerServer::Mode::up);
+        QCOMPARE(_env->peer.count("/api/subscriber/backups"), posts);
+        QCOMPARE(int(_env->peer.backups().size()), copies);
+        if (copies > 0) {
+            QCOMPARE(_env->peer.backups().first().data, sent);
+        }
+        QFile::remove(gz);
+    }
+
+    // The control for the test above: the same body handed over as bytes
+    // the network layer can rewind is sent again when the answer breaks
+    // off, and the server keeps each copy.
+    void aRewindableBodyIsSentAgain_data() {
+        QTest::addColumn<CloudPeerServer::Mode>("mode");
+        QTest::newRow("answer cut after 40 bytes") << CloudPeerServer::Mode::cut;
+        QTest::newRow("garbage for an answer") << CloudPeerServer::Mode::garbage;
+    }
+    void aRewindableBodyIsSentAgain() {
+        QFETCH(CloudPeerServer::Mode, mode);
+        _env->signInOwner();
+        _env->peer.clearRequests();
+        _env->peer.setMode(mode);
+        const QString gz = bigBackupFile();
+        MultipartFileBody body({{"devicePlatform", QStringLiteral("desktop")}}, "file", gz, "application/octet-stream");
+        HttpExchange::Request request;
+        request.method = "POST";
+        request.url = QUrl(_env->peer.baseUrl() + "/api/subscriber/backups");
+        request.headers.emplaceBack(QByteArray("Content-Type"), body.contentType());
+        request.headers.emplaceBack(QByteArray("Authorization"), ("Bearer " + _env->manager->session()->token).toUtf8());
+        request.body = body.readAll();
+        request.timeoutMs = 3000;
+        bool done = false;
+        QObject owner;
+        HttpExchange::send(&owner, request, [&](const HttpExchange::Result&) { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+        QTest::qWait(400);
+        _env->peer.setMode(CloudPeerServer::Mode::up);
+        QVERIFY(_env->peer.count("/api/subscriber/backups") > 1);
+        QVERIFY(_env->peer.backups().size() > 1);
+        QFile::remove(gz);
+    }
+
+    void theUploadBodyIsReadFromTheFileAndCannotBeRewound() {
+        const QString path = QDir(ServerBackupTransfer::temporaryFolder()).filePath("body.gz");
+        QByteArray data;
+        for (int i = 0; i < 300000; ++i) {
+            data += char(i * 31 % 251);
+        }
+        TestAppData::writeFile(path, data);
+        MultipartFileBody body({{"devicePlatform", QStringLiteral("desktop")}, {"deviceLabel", QStringLiteral("TILL \"7\"")}},
+                               "file", path, "application/octet-stream");
+        QVERIFY(body.isSequential());
+        QByteArray read;
+        char chunk[4099];
+        qint64 n = 0;
+        while ((n = body.read(chunk, sizeof chunk)) > 0) {
+            read.append(chunk, n);
+        }
+        QCOMPARE(qint64(read.size()), body.size());
+        QVERIFY(body.atEnd());
+        QVERIFY(!body.reset());
+        const QList<CloudPeerServer::Part> parts = CloudPeerServer::parseMultipart(body.contentType(), read);
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(parts[1].data, QByteArray("TILL \"7\""));
+        QCOMPARE(parts[2].fileName, QString("body.gz"));
+        QCOMPARE(parts[2].data, data);
+        QFile::remove(path);
     }
 
     void downloadChecks_data() {
@@ -318,11 +435,11 @@ private Q_SLOTS:
         limits.maxDownloadBytes = maxDownload;
         limits.maxUnpackedBytes = maxUnpacked;
         const SubscriberBackupApi client = api(limits);
-        const auto listed = client.listBackups().backups.first();
+        const auto listed = Sync::listBackups(client).backups.first();
         int safetyCopies = 0;
         QByteArray restoredText;
         const QString result = codeOf([&] {
-            ServerBackupTransfer::downloadAndRestore(
+            Sync::downloadAndRestore(
                 client, listed, [&] { ++safetyCopies; return QStringLiteral("safety.json"); },
                 [&](const QString& path) { restoredText = TestAppData::readFile(path); });
         });
@@ -343,9 +460,9 @@ private Q_SLOTS:
         const QByteArray stored = gzipBytes("{\"metadata\":{}}");
         _env->peer.addBackup(record("r-2", stored), stored);
         bool restored = false;
-        const auto listed = api().listBackups().backups.first();
+        const auto listed = Sync::listBackups(api()).backups.first();
         QCOMPARE(codeOf([&] {
-                     ServerBackupTransfer::downloadAndRestore(
+                     Sync::downloadAndRestore(
                          api(), listed, []() -> QString { throw std::runtime_error("disk full"); },
                          [&](const QString&) { restored = true; });
                  }),
@@ -371,7 +488,7 @@ private Q_SLOTS:
         QVERIFY(before.value("salesInvoices").size() >= 30);
 
         BackupService& backups = service->backup();
-        ServerBackupTransfer::createAndUpload(api(), [&](const QString& path) { backups.backupToJson(path); });
+        Sync::createAndUpload(api(), [&](const QString& path) { backups.backupToJson(path); });
         QCOMPARE(_env->peer.backups().size(), 1);
         QVERIFY(tempFiles().isEmpty());
 
@@ -387,9 +504,9 @@ private Q_SLOTS:
                                                      service->context().session()->branchId, owner.userId,
                                                      owner.role, owner.username});
 
-        const auto listed = api().listBackups().backups;
+        const auto listed = Sync::listBackups(api()).backups;
         QCOMPARE(listed.size(), 1);
-        const QString kept = ServerBackupTransfer::downloadAndRestore(
+        const QString kept = Sync::downloadAndRestore(
             api(), listed.first(), [&] { return backups.backupToJson(ServerBackupTransfer::safetyBackupPath()); },
             [&](const QString& path) { backups.restoreFromJson(path); });
         QVERIFY2(QFile::exists(kept), qPrintable(kept));

@@ -13,6 +13,7 @@
 #include "platform/app_data_paths.h"
 #include "storage/database_service.h"
 #include "storage/sql.h"
+#include "support/cloud_sync_calls.h"
 #include "support/test_app_data.h"
 
 #include <QDir>
@@ -102,7 +103,7 @@ class TestPasswordResetMail : public QObject {
         QSqlDatabase db = DatabaseService::instance().database();
         return Sql::scalar(db, "SELECT password FROM users WHERE role = 'owner'")->toString();
     }
-    QString reset() { return _service->identity().resetOwnerPasswordByLoginIdentifier("owner@shopmail.example"); }
+    QString reset() { return Sync::resetOwnerPassword(_service->identity(), "owner@shopmail.example"); }
 
 private Q_SLOTS:
     void init() {

@@ -353,10 +353,26 @@ private Q_SLOTS:
     }
 
     void trailingSlashesAreDropped() {
-        QCOMPARE(SubscriberReportSync::snapshotAddress(QStringLiteral("https://a.test///")),
-                 QString("https://a.test/api/subscriber/reports/snapshot"));
-        QCOMPARE(SubscriberReportSync::snapshotAddress(QStringLiteral("https://a.test/base")),
-                 QString("https://a.test/base/api/subscriber/reports/snapshot"));
+        _env->signInOwner();
+        qputenv("SIGNUP_API_BASE_URL", (_env->peer.baseUrl() + QStringLiteral("///")).toUtf8());
+        QCOMPARE(pushNowAndWait(), SubscriberReportSync::Outcome::uploaded);
+        QCOMPARE(snapshotRequests(), 1);
+        qputenv("SIGNUP_API_BASE_URL", _env->peer.baseUrl().toUtf8());
+    }
+
+    // The token and the shop's figures never leave in clear text: plain
+    // http only to this machine ("0.0.0.0" reaches the peer, but is not
+    // this machine by the rule).
+    void refusesClearTextElsewhere() {
+        _env->signInOwner();
+        _env->peer.clearRequests();
+        qputenv("SIGNUP_API_BASE_URL", QStringLiteral("http://0.0.0.0:%1").arg(_env->peer.port()).toUtf8());
+        QCOMPARE(pushNowAndWait(), SubscriberReportSync::Outcome::failed);
+        SubscriberReportSync::pushIfDue(_shop->service(), *_figures, _env->manager.get());
+        QTest::qWait(100);
+        QVERIFY2(_env->peer.requests().isEmpty(), qPrintable(_env->peer.requestLines().join(", ")));
+        QVERIFY(!SubscriberReportSync::uploading());
+        qputenv("SIGNUP_API_BASE_URL", _env->peer.baseUrl().toUtf8());
     }
 };
 

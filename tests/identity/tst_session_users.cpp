@@ -8,15 +8,21 @@
 #include "domain/accounting_service.h"
 #include "core/domain_context.h"
 #include "cloud/cloud_account_link.h"
+#include "cloud/password_reset_mailer.h"
 #include "storage/database_service.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
+#include "support/cloud_sync_calls.h"
 #include "support/test_app_data.h"
 #include "support/test_rows.h"
 #include "foundation/local_timestamp.h"
 #include "l10n/app_locale_state.h"
 
+#include <QAtomicInt>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QSemaphore>
 #include <QFile>
 #include <QtTest>
 #include <memory>
@@ -33,6 +39,30 @@ QString refusal(const std::function<void()>& f) {
     return QStringLiteral("<no refusal>");
 }
 
+// A mailer that waits on its worker until the test lets it send.
+class SlowMailer : public PasswordResetMailer {
+public:
+    QSemaphore go;
+    QAtomicInt waiting{0};
+    Outcome sendTemporaryPassword(const QString&, const QString&, const QString& temporaryPassword) override {
+        {
+            QMutexLocker lock(&_mutex);
+            _password = temporaryPassword;
+        }
+        waiting.storeRelease(1);
+        // Never for ever: a caller that waited here would see a failure.
+        return go.tryAcquire(1, 5000) ? Outcome::Sent : Outcome::SendFailed;
+    }
+    QString lastPassword() {
+        QMutexLocker lock(&_mutex);
+        return _password;
+    }
+
+private:
+    QMutex _mutex;
+    QString _password;
+};
+
 // A signed-in cloud account held in memory (the cloud runtime's part).
 class SignedInCloudAccount : public CloudAccountLink {
 public:
@@ -41,11 +71,13 @@ public:
     bool activationServerEnabled() const override { return false; }
     std::optional<SubscriberAuthSession> session() const override { return account; }
     QHash<QString, QString> readOfflineCredentials() const override { return cache; }
-    void healthCheck(int) override {}
-    SubscriberAuthSession loginResilient(const QString&, const QString&, const QString&, bool, bool*) override {
+    void healthCheck(QObject*, int, Reply<Done>) override {}
+    void loginResilient(QObject*, const QString&, const QString&, const QString&, bool, Reply<SignIn>) override {
         throw std::runtime_error("not used");
     }
-    bool requestPasswordReset(const QString&, const QString&) override { return false; }
+    void requestPasswordReset(QObject*, const QString&, const QString&, Reply<bool>) override {
+        throw std::runtime_error("not used");
+    }
 };
 } // namespace
 
@@ -391,20 +423,54 @@ private slots:
     void ownerReset() {
         _service->identity().bootstrapDefaults();
         // The default owner has only a placeholder address.
-        QCOMPARE(_service->identity().resetOwnerPasswordByLoginIdentifier("owner"), QString("auth_reset_owner_email_missing"));
-        QCOMPARE(_service->identity().resetOwnerPasswordByLoginIdentifier(" "), QString("auth_err_email_invalid"));
-        QCOMPARE(_service->identity().resetOwnerPasswordByLoginIdentifier("nobody"), QString("auth_reset_email_not_found"));
+        QCOMPARE(Sync::resetOwnerPassword(_service->identity(), "owner"), QString("auth_reset_owner_email_missing"));
+        QCOMPARE(Sync::resetOwnerPassword(_service->identity(), " "), QString("auth_err_email_invalid"));
+        QCOMPARE(Sync::resetOwnerPassword(_service->identity(), "nobody"), QString("auth_reset_email_not_found"));
         QSqlDatabase d = db();
         Sql::exec(d, "UPDATE users SET email = 'boss@shop.test' WHERE username = 'owner'");
         QVERIFY(_service->identity().isOwnerLoginIdentifier("BOSS@shop.test"));
         QVERIFY(!_service->identity().isOwnerLoginIdentifier("guest"));
-        QCOMPARE(_service->identity().resetOwnerPasswordByLoginIdentifier("boss@shop.test"), QString("auth_reset_smtp_missing"));
+        QCOMPARE(Sync::resetOwnerPassword(_service->identity(), "boss@shop.test"), QString("auth_reset_smtp_missing"));
         QVERIFY(_service->identity().login("owner", "7205"));
         const QString t = IdentityService::generateTemporaryPassword();
         QCOMPARE(t.size(), 10);
         for (const QChar c : t) {
             QVERIFY(QString("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789@#%").contains(c));
         }
+    }
+
+    // The mail server takes its time: the request returns at once, the
+    // answer comes when the mail has gone, and the password changes then;
+    // when the screen that asked has closed, only its answer is dropped.
+    void ownerResetMailsOffTheWindowThread() {
+        _service->identity().bootstrapDefaults();
+        QSqlDatabase d = db();
+        Sql::exec(d, "UPDATE users SET email = 'boss@shop.test' WHERE username = 'owner'");
+        auto mailer = std::make_shared<SlowMailer>();
+        _service->identity().setPasswordResetMailer(mailer);
+        for (const bool screenCloses : {false, true}) {
+            auto owner = std::make_unique<QObject>();
+            QStringList answers;
+            QElapsedTimer pressed;
+            pressed.start();
+            _service->identity().resetOwnerPasswordByLoginIdentifier(
+                owner.get(), "boss@shop.test", [&](const Outcome<QString>& a) { answers << a.value(); });
+            QVERIFY(pressed.elapsed() < 500);
+            QVERIFY(answers.isEmpty());
+            QTRY_VERIFY(mailer->waiting.loadAcquire() == 1);
+            QVERIFY(_service->identity().login("owner", "7205"));
+            if (screenCloses) {
+                owner.reset();
+            }
+            mailer->go.release();
+            const QString temporary = mailer->lastPassword();
+            QTRY_VERIFY(_service->identity().login("owner", temporary));
+            QTest::qWait(50);
+            QCOMPARE(answers, screenCloses ? QStringList() : QStringList({"auth_reset_email_sent"}));
+            Sql::exec(d, "UPDATE users SET password = ? WHERE username = 'owner'", {PasswordCrypto::hash("7205")});
+            mailer->waiting.storeRelease(0);
+        }
+        _service->identity().setPasswordResetMailer(nullptr);
     }
 
     void usersAddEditDelete() {

@@ -6,6 +6,8 @@
 #include "cloud/smtp_activation_config.h"
 #include "shell/developer_feedback_service.h"
 #include "support/test_app_data.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +15,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
+#include <QtConcurrent>
 #include <QtTest>
 
 namespace {
@@ -26,6 +29,21 @@ public:
     }
 };
 
+// A feedback service whose chat fall-back does not open, with a time limit
+// for the mail server.
+struct MailOnly {
+    RecordingOpener opener;
+    DeveloperFeedbackService service;
+    explicit MailOnly(int smtpTimeoutMs) : service(opener, limited(smtpTimeoutMs)) { opener.answer = false; }
+    static DeveloperFeedbackService::Options limited(int smtpTimeoutMs) {
+        DeveloperFeedbackService::Options o;
+        o.smtpTimeoutMs = smtpTimeoutMs;
+        return o;
+    }
+};
+
+using L = AppLocalizations;
+
 quint16 freePort() {
     QTcpServer s;
     s.listen(QHostAddress::LocalHost, 0);
@@ -36,6 +54,36 @@ QByteArray configJson(quint16 port, const QByteArray& extra = {}) {
     return "{\"smtpHost\": \" 127.0.0.1 \", \"smtpPort\": " + QByteArray::number(port) +
            ", \"smtpUsername\": \"shop@example.org\", \"smtpPassword\": \"ab cd\\tef gh\"" + extra + "}";
 }
+
+// An SMTP server on this machine that greets, lists AUTH and refuses every
+// user name and password.
+class RefusingSmtpServer : public QTcpServer {
+public:
+    RefusingSmtpServer() {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* c = nextPendingConnection()) {
+                c->write("220 test ESMTP\r\n");
+                connect(c, &QTcpSocket::readyRead, c, [c] {
+                    while (c->canReadLine()) {
+                        const QByteArray line = c->readLine().trimmed().toUpper();
+                        if (line.startsWith("EHLO")) {
+                            c->write("250-test\r\n250 AUTH PLAIN LOGIN\r\n");
+                        } else if (line.startsWith("HELO")) {
+                            c->write("250 test\r\n");
+                        } else if (line.startsWith("AUTH")) {
+                            c->write("535 5.7.8 Login denied\r\n");
+                        } else if (line.startsWith("QUIT")) {
+                            c->write("221 bye\r\n");
+                            c->disconnectFromHost();
+                        } else {
+                            c->write("502 no\r\n");
+                        }
+                    }
+                });
+            }
+        });
+    }
+};
 
 DeveloperFeedbackRequest sampleRequest() {
     DeveloperFeedbackRequest r;
@@ -285,6 +333,53 @@ private Q_SLOTS:
         QCOMPARE(opener.opened.size(), 1);
     }
 
+    // The user reads the program's sentence in the interface language; the
+    // mail library's words ("Login denied") go to the log only.
+    void refusalsReadInTheInterfaceLanguage_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("server");
+        QTest::newRow("ar login refused") << false << "refusing";
+        QTest::newRow("en login refused") << true << "refusing";
+        QTest::newRow("ar nobody listens") << false << "closed";
+        QTest::newRow("en silent server") << true << "silent";
+    }
+    void refusalsReadInTheInterfaceLanguage() {
+        QFETCH(bool, english);
+        QFETCH(QString, server);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        RefusingSmtpServer refusing;
+        QTcpServer silent;
+        quint16 port = freePort();
+        QString expected = L::netSmtpUnreachable();
+        if (server == "refusing") {
+            QVERIFY(refusing.listen(QHostAddress::LocalHost, 0));
+            port = refusing.serverPort();
+            expected = L::netSmtpLoginDenied();
+        } else if (server == "silent") {
+            QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+            port = silent.serverPort();
+            expected = L::netSmtpTimedOut();
+        }
+        TestAppData::writeFile(QDir(_data->appDataFolder()).filePath("smtp_config.json"), configJson(port));
+        MailOnly mail(2000);
+        DeveloperFeedbackService& service = mail.service;
+        capturedLog.clear();
+        const auto previous = qInstallMessageHandler(captureMessages);
+        // The send runs on a worker in the dialog; the answer must still
+        // come back while the server talks on this thread.
+        auto attempt = QtConcurrent::run([&] { return service.tryMail(sampleRequest()); });
+        QTRY_VERIFY_WITH_TIMEOUT(attempt.isFinished(), 10000);
+        const auto outcome = service.complete(attempt.result(), sampleRequest());
+        qInstallMessageHandler(previous);
+        QCOMPARE(int(outcome.kind), int(DeveloperFeedbackSendOutcome::Kind::Failed));
+        QCOMPARE(outcome.message, expected);
+        QCOMPARE(L::ownerFeedbackSendFailed(outcome.message).contains("SMTP"), false);
+        QVERIFY(capturedLog.contains(QStringLiteral("[RUZIDOV_SMTP]")));
+        QVERIFY(!capturedLog.contains(QStringLiteral("ab cd")));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+    }
+
     void failedSendFallsBackThenReports() {
         // A server that accepts the connection but never greets: the injected
         // time limit ends the attempt.
@@ -292,11 +387,9 @@ private Q_SLOTS:
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
         TestAppData::writeFile(QDir(_data->appDataFolder()).filePath("smtp_config.json"),
                                configJson(silent.serverPort()));
-        RecordingOpener opener;
-        opener.answer = false;
-        DeveloperFeedbackService::Options o;
-        o.smtpTimeoutMs = 300;
-        DeveloperFeedbackService service(opener, o);
+        MailOnly mail(300);
+        DeveloperFeedbackService& service = mail.service;
+        RecordingOpener& opener = mail.opener;
         capturedLog.clear();
         const auto previous = qInstallMessageHandler(captureMessages);
         const auto outcome = service.sendDeveloperFeedbackEmail(sampleRequest());

@@ -19,6 +19,9 @@
 #include "storage/database_service.h"
 #include "desk/local_notifications_service.h"
 #include "platform/notification_backend.h"
+#include "cloud/session_manager_cloud_account_link.h"
+#include "identity/identity_service.h"
+#include "support/cloud_account_test_env.h"
 #include "support/sqlite_fixture.h"
 #include "support/test_app_data.h"
 #include "ui_kit/app_theme.h"
@@ -30,6 +33,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QToolButton>
 #include <QLabel>
@@ -211,6 +215,39 @@ private Q_SLOTS:
         if (qEnvironmentVariableIsSet("RUZIDOV_SCREENSHOT_DIR")) {
             root.grab().save(qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR") + "/root_home.png");
         }
+    }
+
+    // A signed-in account whose server takes every request and never
+    // answers: the home screen comes up all the same, without waiting.
+    void startsWithAHangingAccountServer() {
+        CloudAccountTestEnv cloud;
+        AppDataPaths::initAppDataDirectory();
+        cloud.signInOwner();
+        cloud.peer.clearRequests();
+        cloud.peer.setMode(CloudPeerServer::Mode::hang);
+        auto accounts = cloud.restartedManager();
+        AccountTimeLimits slow;
+        accounts->setTimeLimits(slow); // the program's own: 35 s for a request
+        SubscriberSessionManager::setInstance(accounts.get());
+        {
+            AccountingService service(DatabaseService::instance());
+            service.identity().setCloudAccountLink(std::make_shared<SessionManagerCloudAccountLink>(*accounts));
+            AccountingApp root(service);
+            root.resize(1024, 700);
+            QElapsedTimer opened;
+            opened.start();
+            QSignalSpy finished(&root, &AccountingApp::startupFinished);
+            root.show();
+            QVERIFY(finished.wait(15000));
+            QTRY_VERIFY_WITH_TIMEOUT(root.home() && root.home()->isVisible(), 15000);
+            QVERIFY(accounts->hasSession());
+            // The server was asked, and has not answered.
+            QTRY_VERIFY_WITH_TIMEOUT(cloud.peer.count("/api/auth/me") == 1, 5000);
+            QVERIFY2(opened.elapsed() < 15000, qPrintable(QString::number(opened.elapsed())));
+            QTest::mouseClick(root.findChild<QWidget*>("homeFrame"), Qt::LeftButton);
+            service.identity().setCloudAccountLink(nullptr);
+        }
+        SubscriberSessionManager::setInstance(nullptr);
     }
 
     // A database file from a newer program is opened as it is, and the

@@ -46,6 +46,19 @@ PackageInfo installed(const QString& version, const QString& build = {}) {
     return p;
 }
 
+// The manifest as the check gets it, waited for here (the program never waits).
+std::optional<AppUpdateManifest> fetched(const AppUpdateService& service) {
+    QObject context;
+    bool finished = false;
+    std::optional<AppUpdateManifest> result;
+    service.fetchManifestAsync(&context, [&](std::optional<AppUpdateManifest> m) {
+        result = std::move(m);
+        finished = true;
+    });
+    (void)QTest::qWaitFor([&] { return finished; }, 30000);
+    return result;
+}
+
 class RecordingLauncher : public InstallerLauncher {
 public:
     bool allowed = true;
@@ -128,13 +141,12 @@ private Q_SLOTS:
 
     void fetchesManifestWithCacheBusterAndKeepsQuery() {
         _server->setJson(QStringLiteral("/m.json"), manifestJson(QStringLiteral("1.5.0")));
-        const auto m = service().fetchManifest();
+        const auto m = fetched(service());
         QVERIFY(m);
         QCOMPARE(m->displayVersion(), QStringLiteral("1.5.0"));
         QCOMPARE(_server->requests(), QStringList{QStringLiteral("/m.json?channel=stable&cb=1700000000123")});
-        const auto newer = service(QStringLiteral("1.4.0")).checkForNewerThanInstalled();
-        QVERIFY(newer);
-        QVERIFY(!service(QStringLiteral("1.5.0")).checkForNewerThanInstalled());
+        QVERIFY(service(QStringLiteral("1.4.0")).newerThanInstalledFromManifest(*m));
+        QVERIFY(!service(QStringLiteral("1.5.0")).newerThanInstalledFromManifest(*m));
     }
 
     void manifestAnswers_data() {
@@ -154,7 +166,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(bool, usable);
         _server->setJson(QStringLiteral("/m.json"), body, status);
-        QCOMPARE(service().fetchManifest().has_value(), usable);
+        QCOMPARE(fetched(service()).has_value(), usable);
         QCOMPARE(_server->requestCount(QStringLiteral("/m.json")), 1); // never asked twice
     }
 
@@ -167,7 +179,7 @@ private Q_SLOTS:
         o.manifestTimeoutMs = 150;
         QElapsedTimer t;
         t.start();
-        QVERIFY(!AppUpdateService(o).fetchManifest());
+        QVERIFY(!fetched(AppUpdateService(o)));
         QVERIFY(t.elapsed() < 1500);
     }
 
@@ -180,15 +192,15 @@ private Q_SLOTS:
         qputenv("UPDATE_MANIFEST_URL", https.toEncoded());
         AppUpdateService::Options o = service().options();
         o.manifestTimeoutMs = 400;
-        QVERIFY(!AppUpdateService(o).fetchManifest());
+        QVERIFY(!fetched(AppUpdateService(o)));
         QCOMPARE(_server->requestCount(QStringLiteral("/m.json")), 0);
     }
 
     void plainHttpOnlyToThisMachine() {
         qputenv("UPDATE_MANIFEST_URL", "http://updates.example.invalid/m.json");
-        QVERIFY(!service().fetchManifest());
+        QVERIFY(!fetched(service()));
         qputenv("UPDATE_MANIFEST_URL", "http://localhost:1/m.json");
-        QVERIFY(!service().fetchManifest()); // allowed, but nothing listens there
+        QVERIFY(!fetched(service())); // allowed, but nothing listens there
     }
 
     void redirectToPlainRemoteHostRefused() {
@@ -196,13 +208,13 @@ private Q_SLOTS:
         redirect.status = 302;
         redirect.headers = {{"Location", "http://updates.example.invalid/m.json"}};
         _server->setRoute(QStringLiteral("/m.json"), redirect);
-        QVERIFY(!service().fetchManifest());
+        QVERIFY(!fetched(service()));
     }
 
     void remoteDisabledAsksNothing() {
         qputenv("UPDATE_REMOTE_DISABLED", "yes");
         _server->setJson(QStringLiteral("/m.json"), manifestJson(QStringLiteral("2.0.0")));
-        QVERIFY(!service().fetchManifest());
+        QVERIFY(!fetched(service()));
         QCOMPARE(_server->requests().size(), 0);
     }
 

@@ -1,5 +1,7 @@
 #include "support/cloud_account_test_env.h"
 
+#include "support/awaited.h"
+
 #include "cloud/remote_signup_config.h"
 #include "platform/app_data_paths.h"
 
@@ -60,5 +62,8 @@ void CloudAccountTestEnv::addOwnerAccount() {
 
 SubscriberAuthSession CloudAccountTestEnv::signInOwner() {
     addOwnerAccount();
-    return manager->login(QStringLiteral("owner@shop.test"), QStringLiteral("org-1"), QStringLiteral("secret1"), true);
+    return awaited<SubscriberAuthSession>([this](QObject* owner, Reply<SubscriberAuthSession> reply) {
+        manager->login(owner, QStringLiteral("owner@shop.test"), QStringLiteral("org-1"), QStringLiteral("secret1"), true,
+                       reply);
+    });
 }

@@ -82,6 +82,9 @@ std::optional<CloudPeerServer::Mode> CloudPeerServer::modeFromName(const QString
     if (n == QLatin1String("gzip")) return Mode::gzip;
     if (n == QLatin1String("noise") || n == QLatin1String("json-in-noise")) return Mode::jsonInNoise;
     if (n == QLatin1String("bad-types") || n == QLatin1String("badtypes")) return Mode::badTypes;
+    if (n == QLatin1String("cut")) return Mode::cut;
+    if (n == QLatin1String("stall")) return Mode::stall;
+    if (n == QLatin1String("garbage")) return Mode::garbage;
     return std::nullopt;
 }
 
@@ -390,6 +393,10 @@ bool CloudPeerServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
         return true;
     }
     Answer a = route(r);
+    if (_mode == Mode::cut || _mode == Mode::stall || _mode == Mode::garbage) {
+        failAnswer(a, socket);
+        return true;
+    }
     if (a.raw) {
         responder.write(*a.raw, "application/gzip", status(a.status));
         return true;
@@ -410,6 +417,25 @@ bool CloudPeerServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
     }
     responder.write(bytes, _mode == Mode::gzip ? "application/octet-stream" : "application/json", status(a.status));
     return true;
+}
+
+void CloudPeerServer::failAnswer(const Answer& a, QTcpSocket* socket) {
+    if (_mode == Mode::stall) {
+        _held << QPointer<QTcpSocket>(socket);
+        return;
+    }
+    QByteArray bytes;
+    if (_mode == Mode::garbage) {
+        bytes = QByteArray("\x01\x02 this is no answer at all \xff\xfe\r\n\r\n", 36);
+    } else {
+        const QByteArray body = a.raw ? *a.raw : JsonText::dumpCompact(a.json);
+        const QByteArray full = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Type: application/json\r\n" +
+                                "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        bytes = full.left(40);
+    }
+    socket->write(bytes);
+    socket->flush();
+    socket->disconnectFromHost();
 }
 
 void CloudPeerServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {

@@ -21,11 +21,15 @@
 // into a failure mode: refuse (connection refused), hang (accept and never
 // answer), HTML 502, gzip body without Content-Encoding, JSON inside noise,
 // bad types ("error" and "token" as numbers), and per-endpoint answers.
+// Three modes do the work of a request and then fail its answer: cut (the
+// answer stops after 40 bytes and the connection closes), stall (no answer
+// ever) and garbage (bytes that are no HTTP, then the connection closes).
 // Every request is recorded so a test can say what was, and was not, sent.
 class CloudPeerServer : public QAbstractHttpServer {
     Q_OBJECT
 public:
-    enum class Mode { up, refuse, hang, html502, gzip, jsonInNoise, badTypes };
+    enum class Mode { up, refuse, hang, html502, gzip, jsonInNoise, badTypes, cut, stall, garbage };
+    Q_ENUM(Mode)
 
     struct Part {
         QString name, fileName, contentType;
@@ -92,6 +96,7 @@ public:
     QList<OrderedJson> snapshots() const { return _snapshots; }
 
     QList<Request> requests() const { return _requests; }
+    static QList<Part> parseMultipart(const QByteArray& contentType, const QByteArray& body);
     QStringList requestLines() const; // "POST /api/auth/login"
     int count(const QString& path) const;
     void clearRequests() { _requests.clear(); }
@@ -110,7 +115,8 @@ private:
     Answer route(const Request& r);
     QString issueToken(const QString& email);
     OrderedJson sessionJson(const Account& a, const QString& token) const;
-    static QList<Part> parseMultipart(const QByteArray& contentType, const QByteArray& body);
+    // The answer of a cut, stall or garbage mode.
+    void failAnswer(const Answer& a, QTcpSocket* socket);
 
     Mode _mode = Mode::up;
     quint16 _port = 0;

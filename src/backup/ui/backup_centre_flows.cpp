@@ -532,34 +532,33 @@ bool BackupCentreFlows::uploadBackupToServer() {
         errorNotice(L::subscriberBackupNoServer());
         return false;
     }
-    BackupProgressDialog progress(L::subscriberBackupCreate(), dialogParent());
-    progress.setModal(true);
-    progress.show();
-    try {
-        _uploadToServer();
-        progress.hide();
-        if (!screenShown()) {
-            return false;
+    // The dialog owns the upload's requests: Cancel closes it, and with it
+    // the requests and their answer.
+    auto* progress = new BackupProgressDialog(L::subscriberBackupCreate(), dialogParent());
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->setModal(true);
+    progress->allowCancel(L::cancel());
+    connect(progress, &BackupProgressDialog::cancelRequested, progress, &QObject::deleteLater);
+    progress->show();
+    QPointer<BackupCentreFlows> self(this);
+    _uploadToServer(progress, [self, progress](const Outcome<Done>& answer) {
+        progress->hide();
+        progress->deleteLater();
+        if (!self || !self->screenShown()) {
+            return;
         }
-        showBackupUploadedDialog();
-        return true;
-    } catch (const VoucherOfflineException&) {
-        progress.hide();
-        if (screenShown()) {
-            errorNotice(L::subscriberBackupOffline());
+        try {
+            answer.value();
+            self->showBackupUploadedDialog();
+        } catch (const VoucherOfflineException&) {
+            self->errorNotice(L::subscriberBackupOffline());
+        } catch (const VoucherApiException& e) {
+            self->errorNotice(L::subscriberBackupError(e.error()));
+        } catch (const std::exception& e) {
+            self->errorNotice(friendlyError(e));
         }
-    } catch (const VoucherApiException& e) {
-        progress.hide();
-        if (screenShown()) {
-            errorNotice(L::subscriberBackupError(e.error()));
-        }
-    } catch (const std::exception& e) {
-        progress.hide();
-        if (screenShown()) {
-            errorNotice(friendlyError(e));
-        }
-    }
-    return false;
+    });
+    return true;
 }
 
 void BackupCentreFlows::showBackupUploadedDialog() {

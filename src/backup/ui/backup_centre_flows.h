@@ -2,6 +2,7 @@
 
 #include "backup/backup_preferences.h"
 #include "backup/backup_task_runner.h"
+#include "foundation/outcome.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -38,9 +39,11 @@ public:
     // has closed. Installed by the cloud account; until then the server card
     // asks the user to sign in first.
     void setServerBackupsScreen(std::function<void(QWidget*)> open) { _openServerBackups = std::move(open); }
-    // Writes a backup, compresses and uploads it; throws
-    // VoucherOfflineException, VoucherApiException or another error.
-    void setServerBackupUploader(std::function<void()> upload) { _uploadToServer = std::move(upload); }
+    // Writes a backup, compresses and uploads it; the requests belong to
+    // owner; fails with VoucherOfflineException, VoucherApiException or
+    // another error.
+    using ServerUpload = std::function<void(QObject* owner, Reply<Done> reply)>;
+    void setServerBackupUploader(ServerUpload upload) { _uploadToServer = std::move(upload); }
     // After a restore: reload the settings file and the home figures.
     void setAfterRestore(std::function<void()> reload) { _afterRestore = std::move(reload); }
     // Reloads the home figures (after a backup made from the reminder).
@@ -72,6 +75,8 @@ public:
 
     // ---- Quick backup, server upload, reminder, before an update ----
     bool interactiveBackup();
+    // Starts the upload: true when it started; its outcome follows in a
+    // dialog or a snack bar, the window responsive meanwhile.
     bool uploadBackupToServer();
     void showBackupUploadedDialog();
     bool backupReminderDue() const;
@@ -127,7 +132,7 @@ private:
     BackupTaskRunner _runner;
     std::function<BackupPreferences()> _preferences;
     std::function<void(QWidget*)> _openServerBackups;
-    std::function<void()> _uploadToServer;
+    ServerUpload _uploadToServer;
     std::function<void()> _afterRestore;
     std::function<void()> _reloadFigures;
     std::optional<QDateTime> _lastBackupAuditAt;

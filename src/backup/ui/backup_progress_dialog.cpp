@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 BackupProgressDialog::BackupProgressDialog(const QString& title, QWidget* parent) : QDialog(parent) {
@@ -39,5 +40,13 @@ void BackupProgressDialog::setProgress(int done, int total, const QString& step)
 int BackupProgressDialog::value() const { return _bar->value(); }
 
 int BackupProgressDialog::maximum() const { return _bar->maximum(); }
+
+void BackupProgressDialog::allowCancel(const QString& label) {
+    auto* cancel = new QPushButton(label, this);
+    cancel->setObjectName(QStringLiteral("backupProgressCancel"));
+    connect(cancel, &QPushButton::clicked, this, &BackupProgressDialog::cancelRequested);
+    layout()->addWidget(cancel);
+    layout()->setAlignment(cancel, Qt::AlignTrailing);
+}
 
 void BackupProgressDialog::closeEvent(QCloseEvent* event) { event->ignore(); }

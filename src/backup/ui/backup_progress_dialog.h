@@ -7,7 +7,8 @@ class QProgressBar;
 
 // Shown while a backup or a restore runs on the worker: the step being
 // worked on and how far it got. It cannot be closed by the user; the flow
-// closes it when the worker reports its outcome.
+// closes it when the worker reports its outcome. A flow whose work may be
+// given up (an upload) adds a Cancel button.
 class BackupProgressDialog : public QDialog {
     Q_OBJECT
 public:
@@ -16,6 +17,11 @@ public:
     void setProgress(int done, int total, const QString& step);
     int value() const;
     int maximum() const;
+    // Shows a Cancel button; pressing it emits cancelRequested.
+    void allowCancel(const QString& label);
+
+Q_SIGNALS:
+    void cancelRequested();
 
 protected:
     void reject() override {} // Escape does not close it

@@ -46,6 +46,7 @@ CloudForgotPasswordDialog::CloudForgotPasswordDialog(SubscriberSessionManager& m
     _cancel = new QPushButton(L::cancel(), this);
     _cancel->setFlat(true);
     connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::rejected, this, [this]() { delete _call.data(); });
     buttons->addWidget(_cancel);
     _send = new QPushButton(L::authResetSubmit(), this);
     _send->setObjectName(QStringLiteral("cloudResetSend"));
@@ -72,35 +73,37 @@ void CloudForgotPasswordDialog::send() {
         return;
     }
     _send->setEnabled(false);
-    _cancel->setEnabled(false);
     _send->setText(L::voucherActionBusy());
-    QPointer<CloudForgotPasswordDialog> self(this);
-    QString error;
-    bool sent = false;
-    bool ok = false;
-    try {
-        sent = _manager.requestPasswordReset(email, org);
-        ok = true;
-    } catch (const VoucherOfflineException&) {
-        error = L::voucherErrorOffline();
-    } catch (const VoucherApiException& e) {
-        error = CloudAccountErrorText::humanError(e.code());
-    } catch (const std::exception&) {
-        error = L::authResetFail();
-    }
-    if (!self) {
-        return;
-    }
-    _send->setEnabled(true);
-    _cancel->setEnabled(true);
-    _send->setText(L::authResetSubmit());
-    if (!ok) {
-        CloudAuthLook::showText(_error, error);
-        adjustSize(); // the dialog grows to show the message whole
-        return;
-    }
-    _mailSent = sent;
-    accept();
+    // Cancel stays live: it closes the dialog, and the answer is dropped
+    // with the request's owner.
+    delete _call.data();
+    _call = new QObject(this);
+    _manager.requestPasswordReset(_call, email, org, [this](const Outcome<bool>& answer) {
+        _call->deleteLater();
+        QString error;
+        bool sent = false;
+        bool ok = false;
+        try {
+            sent = answer.value();
+            ok = true;
+        } catch (const VoucherOfflineException& e) {
+            error = CloudAccountErrorText::connectionErrorMessage(e);
+        } catch (const VoucherApiException& e) {
+            error = CloudAccountErrorText::humanError(e);
+        } catch (const std::exception& e) {
+            CloudAccountErrorText::unexpectedFailure(e);
+            error = L::authResetFail();
+        }
+        _send->setEnabled(true);
+        _send->setText(L::authResetSubmit());
+        if (!ok) {
+            CloudAuthLook::showText(_error, error);
+            adjustSize(); // the dialog grows to show the message whole
+            return;
+        }
+        _mailSent = sent;
+        accept();
+    });
 }
 
 void CloudForgotPasswordDialog::showOutcome(QWidget* parent, bool mailSent) {

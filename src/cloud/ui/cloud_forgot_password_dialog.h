@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 class QLabel;
@@ -11,7 +12,8 @@ class SubscriberSessionManager;
 // "Reset password": asks the account server to mail a temporary password.
 // The organization id comes from the caller; a failure stays in the dialog.
 // Accepted when the server took the request; mailSent() then tells whether
-// it says the mail went out.
+// it says the mail went out. The window stays responsive while the server
+// answers; Cancel closes the dialog and drops the answer.
 class CloudForgotPasswordDialog : public QDialog {
     Q_OBJECT
 public:
@@ -19,6 +21,7 @@ public:
                               std::function<QString()> organizationId, QWidget* parent = nullptr);
 
     bool mailSent() const { return _mailSent; }
+    bool busy() const { return !_call.isNull(); }
     QString errorText() const;
     void send();
 
@@ -33,4 +36,5 @@ private:
     QPushButton* _send = nullptr;
     QPushButton* _cancel = nullptr;
     bool _mailSent = false;
+    QPointer<QObject> _call;
 };

@@ -3,6 +3,7 @@
 #include "cloud/cloud_account_error_text.h"
 #include "cloud/subscriber_session_manager.h"
 #include "cloud/ui/cloud_auth_look.h"
+#include "cloud/ui/cloud_request_progress.h"
 #include "cloud/voucher_api_exception.h"
 #include "cloud/voucher_offline_exception.h"
 #include "domain/accounting_service.h"
@@ -75,6 +76,15 @@ CloudRegisterForm::CloudRegisterForm(SubscriberSessionManager& manager, Accounti
     CloudAuthLook::stylePrimaryButton(_create);
     connect(_create, &QPushButton::clicked, this, &CloudRegisterForm::submit);
     col->addWidget(_create);
+    _progress = new CloudRequestProgress(this);
+    connect(_progress, &CloudRequestProgress::cancelled, this, [this]() {
+        // A cancelled attempt ends like a failed one for the host.
+        if (_callbacks.onRegisterFailed) {
+            _callbacks.onRegisterFailed();
+        }
+        setBusy(false);
+    });
+    col->addWidget(_progress);
     col->addStretch(1);
 
     try {
@@ -146,13 +156,13 @@ void CloudRegisterForm::submit() {
     QPointer<CloudRegisterForm> self(this);
     // The host's callbacks are kept here: they run even when the form is gone.
     const Callbacks callbacks = _callbacks;
-    AccountingService* service = _service;
-    auto failed = [this, &self, &callbacks](const QString& message) {
+    auto failed = [self, callbacks](const QString& message) {
         if (callbacks.onRegisterFailed) {
             callbacks.onRegisterFailed();
         }
         if (self) {
-            setError(message);
+            self->setError(message);
+            self->setBusy(false);
         }
     };
     try {
@@ -162,27 +172,46 @@ void CloudRegisterForm::submit() {
                 _orgId = id->trimmed();
             }
         }
-        if (!IdentityService::isUsableLocalOrganizationId(_orgId)) {
-            failed(L::voucherErrorMissingOrg());
-        } else {
-            const QString fullName = _fullName->text().trimmed();
-            const auto session = _manager.registerAccount(dial, email, fullName, _orgId, password, _phone->text().trimmed());
-            QString displayName = fullName.isEmpty() ? session.fullName : fullName;
+    } catch (const std::exception& e) {
+        failed(CloudAccountErrorText::unexpectedFailure(e));
+        return;
+    }
+    if (!IdentityService::isUsableLocalOrganizationId(_orgId)) {
+        failed(L::voucherErrorMissingOrg());
+        return;
+    }
+    SubscriberSessionManager::Registration r;
+    r.dialCode = dial;
+    r.email = email;
+    r.fullName = _fullName->text().trimmed();
+    r.organizationId = _orgId;
+    r.password = password;
+    r.phone = _phone->text().trimmed();
+    AccountingService* service = _service;
+    // The button itself says that the call runs.
+    QObject* call = _progress->begin({});
+    _manager.registerAccount(call, r, [self, service, callbacks, r, failed](const Outcome<SubscriberAuthSession>& answer) {
+        if (self) {
+            self->_progress->end();
+        }
+        try {
+            const SubscriberAuthSession& session = answer.value();
+            const QString displayName = r.fullName.isEmpty() ? session.fullName : r.fullName;
             if (service) {
-                service->identity().syncStaffSessionAfterVoucherAuth(email, password);
+                service->identity().syncStaffSessionAfterVoucherAuth(r.email, r.password);
             }
             if (callbacks.onRegistered) {
                 callbacks.onRegistered(displayName);
             }
+            if (self) {
+                self->setBusy(false);
+            }
+        } catch (const VoucherOfflineException& e) {
+            failed(CloudAccountErrorText::connectionErrorMessage(e));
+        } catch (const VoucherApiException& e) {
+            failed(CloudAccountErrorText::humanError(e));
+        } catch (const std::exception& e) {
+            failed(CloudAccountErrorText::unexpectedFailure(e));
         }
-    } catch (const VoucherOfflineException&) {
-        failed(L::voucherErrorOffline());
-    } catch (const VoucherApiException& e) {
-        failed(CloudAccountErrorText::humanError(e.code()));
-    } catch (const std::exception&) {
-        failed(CloudAccountErrorText::connectionErrorMessage());
-    }
-    if (self) {
-        setBusy(false);
-    }
+    });
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 class AccountingService;
+class CloudRequestProgress;
 class DialCodePickerField;
 class QLabel;
 class QLineEdit;
@@ -15,7 +16,8 @@ class SubscriberSessionManager;
 // order, finds the local organization id, creates the account (which also
 // signs it in), aligns the working session, and hands the display name to
 // the host. onRegisterFailed follows onRegisterStarted exactly once for
-// every attempt that fails after it started.
+// every attempt that fails after it started (a cancelled one included).
+// The window stays responsive while the server answers.
 class CloudRegisterForm : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +52,7 @@ private:
     DialCodePickerField* _dial = nullptr;
     QLabel* _error = nullptr;
     QPushButton* _create = nullptr;
+    CloudRequestProgress* _progress = nullptr;
     QString _dialCode = QStringLiteral("+970");
     QString _orgId;
     bool _busy = false;

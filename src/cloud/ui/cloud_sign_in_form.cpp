@@ -4,6 +4,7 @@
 #include "cloud/subscriber_session_manager.h"
 #include "cloud/ui/cloud_auth_look.h"
 #include "cloud/ui/cloud_forgot_password_dialog.h"
+#include "cloud/ui/cloud_request_progress.h"
 #include "cloud/voucher_api_exception.h"
 #include "cloud/voucher_offline_exception.h"
 #include "core/domain_context.h"
@@ -66,6 +67,9 @@ CloudSignInForm::CloudSignInForm(SubscriberSessionManager& manager, AccountingSe
     CloudAuthLook::stylePrimaryButton(_signIn);
     connect(_signIn, &QPushButton::clicked, this, &CloudSignInForm::submit);
     col->addWidget(_signIn);
+    _progress = new CloudRequestProgress(this);
+    connect(_progress, &CloudRequestProgress::cancelled, this, [this]() { setBusy(false); });
+    col->addWidget(_progress);
     col->addSpacing(4);
     _forgot = new QPushButton(L::authForgotPassword(), this);
     _forgot->setObjectName(QStringLiteral("cloudSignInForgot"));
@@ -157,27 +161,36 @@ void CloudSignInForm::submit() {
     }
     setBusy(true);
     setError({});
+    // The button itself says that the call runs.
+    QObject* call = _progress->begin({});
+    _manager.loginResilient(call, email, org, password, _remember->isChecked(),
+                            [this, email, password](const Outcome<SubscriberSessionManager::ResilientResult>& answer) {
+                                _progress->end();
+                                finishSignIn(email, password, answer);
+                            });
+}
+
+void CloudSignInForm::finishSignIn(const QString& email, const QString& password,
+                                   const Outcome<SubscriberSessionManager::ResilientResult>& answer) {
     QPointer<CloudSignInForm> self(this);
     // The page that holds the form rebuilds as the session changes, so the
     // offline notice goes to the window, which stays.
     QPointer<QWidget> host(window());
     try {
-        const auto result = _manager.loginResilient(email, org, password, _remember->isChecked());
+        const auto& result = answer.value();
         if (result.usedOffline && host) {
             SnackBar::show(host, L::voucherOfflineLoginSuccess());
         }
-        if (self) {
-            if (_service) {
-                _service->identity().syncStaffSessionAfterVoucherAuth(email, password);
-            }
-            // The form may have gone while the working session was aligned.
-            if (self && _onSignedIn) {
-                _onSignedIn();
-            }
+        if (_service) {
+            _service->identity().syncStaffSessionAfterVoucherAuth(email, password);
         }
-    } catch (const VoucherOfflineException&) {
+        // The form may have gone while the working session was aligned.
+        if (self && _onSignedIn) {
+            _onSignedIn();
+        }
+    } catch (const VoucherOfflineException& e) {
         if (self) {
-            setError(CloudAccountErrorText::connectionErrorMessage());
+            setError(CloudAccountErrorText::connectionErrorMessage(e));
         }
     } catch (const VoucherApiException& e) {
         if (self) {
@@ -188,14 +201,14 @@ void CloudSignInForm::submit() {
             if (e.code() == QLatin1String("no_offline_cache")) {
                 setError(L::voucherOfflineNoCache());
             } else if (e.code() == QLatin1String("offline_email_mismatch")) {
-                setError(L::voucherOfflineEmailMismatch(cached));
+                setError(cached.isEmpty() ? L::voucherOfflineNoCache() : L::voucherOfflineEmailMismatch(cached));
             } else {
-                setError(CloudAccountErrorText::humanError(e.code()));
+                setError(CloudAccountErrorText::humanError(e));
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         if (self) {
-            setError(CloudAccountErrorText::connectionErrorMessage());
+            setError(CloudAccountErrorText::unexpectedFailure(e));
         }
     }
     if (!self) {
@@ -206,6 +219,13 @@ void CloudSignInForm::submit() {
     if (!cached.isEmpty()) {
         _offlineEmail = cached;
         refreshOfflineHint();
+    }
+}
+
+void CloudSignInForm::cancel() {
+    if (_progress->running()) {
+        _progress->cancel();
+        setBusy(false);
     }
 }
 

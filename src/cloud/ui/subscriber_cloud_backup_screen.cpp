@@ -2,6 +2,7 @@
 
 #include "cloud/subscriber_session_manager.h"
 #include "storage/user_error_text.h"
+#include "cloud/ui/cloud_request_progress.h"
 #include "cloud/ui/cloud_auth_look.h"
 #include "cloud/voucher_api_exception.h"
 #include "cloud/voucher_offline_exception.h"
@@ -104,6 +105,9 @@ SubscriberCloudBackupScreen::SubscriberCloudBackupScreen(SubscriberSessionManage
                                      AppDesign::css(theme.scheme.onSecondaryContainer)));
     _working->hide();
     outer->addWidget(_working);
+    _progress = new CloudRequestProgress(this);
+    connect(_progress, &CloudRequestProgress::cancelled, this, [this]() { setBusy(false); });
+    outer->addWidget(_progress);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -204,32 +208,48 @@ void SubscriberCloudBackupScreen::setBusy(bool busy, const QString& what) {
     rebuild();
 }
 
+QObject* SubscriberCloudBackupScreen::beginCall(const QString& what) {
+    setBusy(true, what);
+    return _progress->begin({});
+}
+
+void SubscriberCloudBackupScreen::endCall() {
+    _progress->end();
+    setBusy(false);
+}
+
+void SubscriberCloudBackupScreen::cancelRunning() {
+    if (_progress->running()) {
+        _progress->cancel();
+        setBusy(false);
+    }
+}
+
 void SubscriberCloudBackupScreen::reload() {
-    if (_api && hasSession()) {
-        _loading = true;
-        _error.clear();
-        rebuild();
-        QPointer<SubscriberCloudBackupScreen> self(this);
-        try {
-            auto list = _api->listBackups();
-            if (!self) {
-                return;
-            }
-            _backups = list.backups;
-            _quota = list.quota;
-        } catch (const std::exception& e) {
-            if (!self) {
-                return;
-            }
-            _error = friendlyError(e);
-        }
-        _loading = false;
-    } else {
+    delete _listCall.data();
+    if (!_api || !hasSession()) {
         _loading = false;
         _backups.clear();
         _error.clear();
+        rebuild();
+        return;
     }
+    _loading = true;
+    _error.clear();
     rebuild();
+    _listCall = new QObject(this);
+    _api->listBackups(_listCall, [this](const Outcome<SubscriberBackupApi::ListResult>& answer) {
+        _listCall->deleteLater();
+        try {
+            const auto& list = answer.value();
+            _backups = list.backups;
+            _quota = list.quota;
+        } catch (const std::exception& e) {
+            _error = friendlyError(e);
+        }
+        _loading = false;
+        rebuild();
+    });
 }
 
 void SubscriberCloudBackupScreen::uploadBackup() {
@@ -240,13 +260,20 @@ void SubscriberCloudBackupScreen::uploadBackup() {
         notice(L::subscriberBackupNeedLogin(), true);
         return;
     }
-    QPointer<SubscriberCloudBackupScreen> self(this);
-    setBusy(true, L::subscriberBackupUploading());
-    try {
-        _actions.upload();
-        if (!self) {
+    QObject* call = beginCall(L::subscriberBackupUploading());
+    _actions.upload(call, [this](const Outcome<SubscriberBackupRecord>& answer) {
+        endCall();
+        if (!answer.ok()) {
+            try {
+                answer.value();
+            } catch (const std::exception& e) {
+                notice(friendlyError(e), true);
+            }
             return;
         }
+        _lastNotice = L::subscriberBackupUploadedOk();
+        _lastNoticeError = false;
+        reload();
         if (_showUploadDialog) {
             QMessageBox done(this);
             done.setLayoutDirection(layoutDirection());
@@ -257,21 +284,8 @@ void SubscriberCloudBackupScreen::uploadBackup() {
             done.setInformativeText(L::subscriberBackupUploadedOk());
             done.addButton(L::close(), QMessageBox::AcceptRole);
             done.exec();
-            if (!self) {
-                return;
-            }
         }
-        _lastNotice = L::subscriberBackupUploadedOk();
-        _lastNoticeError = false;
-        reload();
-    } catch (const std::exception& e) {
-        if (self) {
-            notice(friendlyError(e), true);
-        }
-    }
-    if (self) {
-        setBusy(false);
-    }
+    });
 }
 
 void SubscriberCloudBackupScreen::restoreBackup(int row) {
@@ -284,25 +298,21 @@ void SubscriberCloudBackupScreen::restoreBackup(int row) {
                  L::subscriberBackupRestoreAction(), false)) {
         return;
     }
-    QPointer<SubscriberCloudBackupScreen> self(this);
-    setBusy(true, L::subscriberBackupRestoring());
-    try {
-        const QString kept = _actions.restore(record);
-        if (!self) {
-            return;
-        }
-        if (_actions.afterRestore) {
-            _actions.afterRestore();
-        }
-        notice(L::subscriberBackupRestoreOk() + QLatin1Char('\n') + L::subscriberBackupSafetyKept(BidiText::leftToRight(kept)), false);
-    } catch (const std::exception& e) {
-        if (self) {
+    QObject* call = beginCall(L::subscriberBackupRestoring());
+    _actions.restore(call, record, [this](const Outcome<QString>& answer) {
+        endCall();
+        try {
+            const QString kept = answer.value();
+            if (_actions.afterRestore) {
+                _actions.afterRestore();
+            }
+            notice(L::subscriberBackupRestoreOk() + QLatin1Char('\n') +
+                       L::subscriberBackupSafetyKept(BidiText::leftToRight(kept)),
+                   false);
+        } catch (const std::exception& e) {
             notice(friendlyError(e), true);
         }
-    }
-    if (self) {
-        setBusy(false);
-    }
+    });
 }
 
 void SubscriberCloudBackupScreen::deleteBackup(int row) {
@@ -314,23 +324,17 @@ void SubscriberCloudBackupScreen::deleteBackup(int row) {
                  true)) {
         return;
     }
-    QPointer<SubscriberCloudBackupScreen> self(this);
-    setBusy(true, L::subscriberBackupDeleting());
-    try {
-        _api->deleteBackup(id);
-        if (!self) {
-            return;
-        }
-        reload();
-        notice(L::subscriberBackupDeletedOk(), false);
-    } catch (const std::exception& e) {
-        if (self) {
+    QObject* call = beginCall(L::subscriberBackupDeleting());
+    _api->deleteBackup(call, id, [this](const Outcome<Done>& answer) {
+        endCall();
+        try {
+            answer.value();
+            reload();
+            notice(L::subscriberBackupDeletedOk(), false);
+        } catch (const std::exception& e) {
             notice(friendlyError(e), true);
         }
-    }
-    if (self) {
-        setBusy(false);
-    }
+    });
 }
 
 QWidget* SubscriberCloudBackupScreen::infoCard(const QString& icon, const QString& text, const char* name) {

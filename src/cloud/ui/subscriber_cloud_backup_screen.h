@@ -3,9 +3,11 @@
 #include "cloud/subscriber_backup_api.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
+class CloudRequestProgress;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -16,18 +18,21 @@ class SubscriberSessionManager;
 // "Server backups": the quota, the backups kept on the cloud account's
 // server in the order it lists them, and the upload, restore and delete of
 // one. One operation at a time; while it runs every button is disabled and
-// the working line says what is going on. Failures read in the interface
+// the working line says what is going on, with a Cancel that drops the
+// server's answer. The window stays responsive meanwhile; closing it drops
+// every answer still to come. Failures read in the interface
 // language and never as success. A restore first writes a safety copy of
 // the working data (see ServerBackupTransfer) and says where it went.
 class SubscriberCloudBackupScreen : public QDialog {
     Q_OBJECT
 public:
     struct Actions {
-        // Writes, compresses and uploads a backup of the working data.
-        std::function<SubscriberBackupRecord()> upload;
-        // Restores the working data from the record; returns the path of the
+        // Writes, compresses and uploads a backup of the working data; the
+        // requests belong to owner.
+        std::function<void(QObject* owner, Reply<SubscriberBackupRecord>)> upload;
+        // Restores the working data from the record; answers the path of the
         // safety copy written before.
-        std::function<QString(const SubscriberBackupRecord&)> restore;
+        std::function<void(QObject* owner, const SubscriberBackupRecord&, Reply<QString>)> restore;
         // After a restore (the home reloads its settings and figures).
         std::function<void()> afterRestore;
     };
@@ -41,6 +46,8 @@ public:
     void uploadBackup();
     void restoreBackup(int row);
     void deleteBackup(int row);
+    // Presses Cancel of the running operation.
+    void cancelRunning();
     void setConfirm(Confirm confirm) { _confirm = std::move(confirm); }
     // The upload-done dialog is shown unless a test turns it off.
     void setShowUploadDialog(bool show) { _showUploadDialog = show; }
@@ -69,6 +76,8 @@ private:
     QWidget* backupTile(int row);
     QProgressBar* quotaBar(qint64 used, qint64 maximum, const char* name);
     void setBusy(bool busy, const QString& what = {});
+    QObject* beginCall(const QString& what);
+    void endCall();
     void notice(const QString& text, bool error);
     bool confirm(const QString& title, const QString& body, const QString& action, bool destructive);
 
@@ -82,6 +91,8 @@ private:
     QPushButton* _upload = nullptr;
     QToolButton* _refresh = nullptr;
     QLabel* _working = nullptr;
+    CloudRequestProgress* _progress = nullptr;
+    QPointer<QObject> _listCall;
     bool _loading = true;
     bool _busy = false;
     Body _bodyKind = Body::loading;

@@ -489,13 +489,18 @@ void LoginScreen::submit() {
 }
 
 void LoginScreen::runLogin(const QString& username, const QString& password) {
+    // The answer may take the server's time; the screen stays responsive and
+    // drops it when it has gone.
+    _service.identity().loginWithCloudAccount(
+        this, username, password, std::nullopt,
+        [this, username](const Outcome<std::optional<AppUserSession>>& answer) { finishLogin(username, answer); });
+}
+
+void LoginScreen::finishLogin(const QString& username, const Outcome<std::optional<AppUserSession>>& answer) {
     QPointer<LoginScreen> self(this);
     UnlockAttemptThrottle& throttle = UnlockAttemptThrottle::signIn();
     try {
-        const auto session = _service.identity().login(username, password);
-        if (!self) {
-            return;
-        }
+        const auto& session = answer.value();
         if (!session) {
             throttle.recordFailure();
             _errorText = AppLocalizations::loginFailed();
@@ -586,19 +591,22 @@ void LoginScreen::forgotOwnerPassword() {
 }
 
 void LoginScreen::runReset(const QString& identifier) {
-    QPointer<LoginScreen> self(this);
     _errorText.clear();
     setBusy(true);
     redraw();
-    QString code;
-    try {
-        code = _service.identity().resetOwnerPasswordByLoginIdentifier(identifier);
-    } catch (const std::exception&) {
-        code = QStringLiteral("auth_reset_fail");
-    }
-    if (!self) {
-        return;
-    }
+    _service.identity().resetOwnerPasswordByLoginIdentifier(this, identifier, [this](const Outcome<QString>& answer) {
+        QString code;
+        try {
+            code = answer.value();
+        } catch (const std::exception&) {
+            code = QStringLiteral("auth_reset_fail");
+        }
+        showResetOutcome(code);
+    });
+}
+
+void LoginScreen::showResetOutcome(const QString& code) {
+    QPointer<LoginScreen> self(this);
     if (code == QLatin1String("auth_reset_email_sent")) {
         auto* sent = new QDialog(this);
         sent->setObjectName(QStringLiteral("ownerResetSent"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app_user_session.h"
+#include "foundation/outcome.h"
 #include "identity/identity_service.h"
 
 #include <QWidget>
@@ -18,7 +19,7 @@ class KitFlowLayout;
 
 // The staff sign-in form: user name (or e-mail) and password, quick-pick
 // tiles of the store's staff accounts, the remember switch and the owner's
-// forgotten-password link. It signs in through IdentityService::login and
+// forgotten-password link. It signs in through IdentityService::loginWithCloudAccount and
 // hands the session to its host; it never closes itself. Wrong passwords
 // are slowed down by UnlockAttemptThrottle::signIn().
 class LoginScreen : public QWidget {
@@ -79,7 +80,9 @@ private:
     void setError(const QString& text);
     void setBusy(bool busy);
     void runLogin(const QString& username, const QString& password);
+    void finishLogin(const QString& username, const Outcome<std::optional<AppUserSession>>& answer);
     void runReset(const QString& identifier);
+    void showResetOutcome(const QString& code);
     bool ownerPickMatches(const QString& lowerText) const;
 
     AccountingService& _service;

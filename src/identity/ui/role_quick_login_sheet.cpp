@@ -551,13 +551,10 @@ void RoleQuickLoginSheet::submit() {
     _errorText.clear();
     _busy = true;
     redraw();
-    QTimer::singleShot(0, this, [this, user, password]() {
+    _service.identity().loginWithCloudAccount(this, user, password, _role, [this, user](const Outcome<std::optional<AppUserSession>>& answer) {
         QPointer<RoleQuickLoginSheet> self(this);
         try {
-            const auto session = _service.identity().login(user, password, _role);
-            if (!self) {
-                return;
-            }
+            const auto& session = answer.value();
             if (!session) {
                 UnlockAttemptThrottle::signIn().recordFailure();
                 _errorText = AppLocalizations::loginFailed();
