@@ -9,6 +9,7 @@
 #include "domain/accounting_service.h"
 #include "invoicing/invoice_archive_rules.h"
 #include "invoicing/invoicing_service.h"
+#include "returns/return_save_group.h"
 #include "returns/returns_service.h"
 #include "invoicing/invoicing_messages.h"
 #include "invoicing/saved_invoice_load.h"
@@ -553,6 +554,18 @@ private Q_SLOTS:
         // The editor still works after it.
         QCOMPARE(screen->editingInvoiceId(), std::optional<QString>(first));
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+    }
+
+    // A return saved while the editor is open (from its returns desk or
+    // another window) puts stock back: the products panel shows it without
+    // waiting for the editor's own next save.
+    void aReturnRefreshesTheProductsPanel() {
+        const QString sold = sell(3, _mainStore);
+        auto screen = open();
+        const double before = screen->rowStore().stockQtyOf(_milk);
+        std::vector<ReturnSaveGroup> groups{{sold, {InvoiceLineInput{_milk, 1, 25.0, std::nullopt, 1}}}};
+        service().returns().createReturnGroups(true, std::nullopt, groups, QStringLiteral("cash"), QString());
+        QTRY_COMPARE(screen->rowStore().stockQtyOf(_milk), before + 1);
     }
 
     // A refused void (voided meanwhile elsewhere) says why and leaves the
