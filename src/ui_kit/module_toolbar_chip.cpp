@@ -1,4 +1,5 @@
 #include "ui_kit/module_toolbar_chip.h"
+#include "ui_kit/row_actions.h"
 
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -91,7 +92,8 @@ QString ModuleToolbarChip::shownLabel() const { return _label->text(); }
 void ModuleToolbarChip::mouseReleaseEvent(QMouseEvent* event) {
     QFrame::mouseReleaseEvent(event);
     if (_options.onTap && rect().contains(event->position().toPoint())) {
-        _options.onTap();
+        // The tap may open a dialog and rebuild the bar that holds the chip.
+        RowActions::post(this, _options.onTap);
     }
 }
 

@@ -17,6 +17,7 @@ public:
         double labelFontSize = 13;
         std::optional<int> labelMaxWidth;
         int maxLabelLines = 1;
+        // Run once the click is over: it may rebuild the bar with the chip.
         std::function<void()> onTap;
         QString tooltip;
     };

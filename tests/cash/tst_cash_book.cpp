@@ -336,12 +336,18 @@ private slots:
         QFETCH(QString, direction);
         QFETCH(QString, query);
         QFETCH(int, listed);
-        CashTransactionInput a = cashMove("in", 1);
+        // Fixed ids and references: a random one may hold "pqr" too.
+        const auto fixed = [](CashTransactionInput in, const QString& id) {
+            in.id = id;
+            in.referenceId = "ref-" + id;
+            return in;
+        };
+        CashTransactionInput a = fixed(cashMove("in", 1), "m-1");
         a.referenceId = "xx-pqr-yy";
         book().addCashTransaction(a);
-        book().addCashTransaction(cashMove("in", 2));
-        book().addCashTransaction(cashMove("out", 3));
-        write(cashMove("out", 4, "sale"));
+        book().addCashTransaction(fixed(cashMove("in", 2), "m-2"));
+        book().addCashTransaction(fixed(cashMove("out", 3), "m-3"));
+        write(fixed(cashMove("out", 4, "sale"), "m-4"));
         QCOMPARE(int(book().listManualCashTransactions(direction, query).size()), listed);
         QCOMPARE(int(book().listManualCashTransactions("all", {}, 2).size()), 2);
     }

@@ -65,6 +65,14 @@ void answerNextConfirmation(const char* button) {
     });
 }
 
+// A click on a card's delete button; its action runs once the click is
+// over, from the event loop.
+void pressDelete(VoidRowCard* card) {
+    QWidget* window = card->window();
+    card->deleteButton()->click();
+    QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
+}
+
 QStringList titles(VoidListArea* area) {
     QStringList out;
     for (VoidRowCard* c : area->cards()) {
@@ -215,11 +223,11 @@ private slots:
         QCOMPARE(list->cards().size(), size_t(2));
 
         answerNextConfirmation("voidConfirmNo");
-        list->cards()[0]->deleteButton()->click();
+        pressDelete(list->cards()[0]);
         QCOMPARE(_s->count("SELECT COUNT(*) FROM cashTransactions"), qint64(2));
 
         answerNextConfirmation("voidConfirmYes");
-        list->cards()[0]->deleteButton()->click();
+        pressDelete(list->cards()[0]);
         QCOMPARE(SnackBar::lastMessage(), QString("Voided."));
         QTRY_VERIFY(!page.isLoading());
         QCOMPARE(titles(list), QStringList({"Payment — 5.00 USD"}));
@@ -227,7 +235,7 @@ private slots:
         QSqlDatabase db = _s->db();
         Sql::exec(db, "DELETE FROM cashTransactions WHERE id = 'line-two'");
         answerNextConfirmation("voidConfirmYes");
-        list->cards()[0]->deleteButton()->click();
+        pressDelete(list->cards()[0]);
         QCOMPARE(SnackBar::lastMessage(), QString("Record not found or cannot be voided."));
         QCOMPARE(SnackBar::lastKind(), SnackBar::Kind::Error);
         QVERIFY(!page.isLoading());
@@ -281,13 +289,13 @@ private slots:
         tabs->setCurrentIndex(2);
         QCOMPARE(manual->listArea()->cards()[0]->lines().size(), 1);
         answerNextConfirmation("voidConfirmYes");
-        manual->listArea()->cards()[0]->deleteButton()->click();
+        pressDelete(manual->listArea()->cards()[0]);
         QTRY_VERIFY(!manual->isLoading());
         QCOMPARE(manual->listArea()->emptyText(), QString("No manual movement to void."));
 
         tabs->setCurrentIndex(0);
         answerNextConfirmation("voidConfirmYes");
-        customers->listArea()->cards()[0]->deleteButton()->click();
+        pressDelete(customers->listArea()->cards()[0]);
         QCOMPARE(SnackBar::lastMessage(), QString("Voided."));
         QTRY_VERIFY(!customers->isLoading());
         QCOMPARE(customers->listArea()->emptyText(), QString("No vouchers in this list."));

@@ -199,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(list.backups[0].createdAt->toUTC(), QDateTime(QDate(2026, 3, 7), QTime(10, 15), Qt::UTC));
         QCOMPARE(list.quota.maxCount, qint64(20));
         QCOMPARE(list.quota.usedBytes, qint64(data.size() * 8));
-        const auto& head = _env->peer.requests().first();
+        const CloudPeerServer::Request head = _env->peer.requests().first();
         QCOMPARE(head.header("Authorization"), "Bearer " + _env->manager->session()->token.toUtf8());
         QCOMPARE(head.header("Accept"), QByteArray("application/json"));
         QCOMPARE(head.header("User-Agent"), QByteArray("RuziDov/1.0"));
@@ -268,7 +268,7 @@ private Q_SLOTS:
         qunsetenv("COMPUTERNAME");
         QVERIFY(!created.id.isEmpty());
         QCOMPARE(_env->peer.backups().size(), 1);
-        const auto& upload = _env->peer.requests().last();
+        const CloudPeerServer::Request upload = _env->peer.requests().last();
         QCOMPARE(upload.method, QString("POST"));
         QCOMPARE(upload.path, QString("/api/subscriber/backups"));
         QStringList names;

@@ -115,6 +115,35 @@ private Q_SLOTS:
         QCOMPARE(_env->peer.count("/api/subscriber/reports/snapshot"), 0);
     }
 
+    // Signed out, the page offers the account's sign-in beside its notice;
+    // once the sign-in returns signed in, the page is drawn again with the
+    // upload open and no sign-in entry. A page without the action has none.
+    void theSignInEntryOpensTheAccountAndRedraws() {
+        int asked = 0;
+        ZorvAccountReportsScreen::Actions a = actions();
+        a.signIn = [this, &asked]() {
+            ++asked;
+            _env->signInOwner();
+        };
+        ZorvAccountReportsScreen screen(kUrl, a, _opener);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QPushButton* signIn = button(screen, "zorvCloudSignIn");
+        QVERIFY(signIn);
+        QCOMPARE(signIn->text(), L::voucherActionLogin());
+        QVERIFY(signIn->isVisible());
+        QTest::mouseClick(signIn, Qt::LeftButton);
+        QTRY_COMPARE(asked, 1);
+        QTRY_VERIFY(button(screen, "zorvCloudUploadNow") && button(screen, "zorvCloudUploadNow")->isEnabled());
+        QTRY_VERIFY(!screen.findChild<QWidget*>("zorvCloudNeedSignIn"));
+        QVERIFY(!button(screen, "zorvCloudSignIn"));
+
+        _env->manager->logout();
+        ZorvAccountReportsScreen without(kUrl, actions(), _opener);
+        QVERIFY(without.findChild<QWidget*>("zorvCloudNeedSignIn"));
+        QVERIFY(!button(without, "zorvCloudSignIn"));
+    }
+
     void anIntervalOffTheChipsSelectsNone() {
         StoreSettingsStore().patchStoreUiPreferences([](const StoreUiPreferences& p) {
             StoreUiPreferences::Changes c;

@@ -291,7 +291,8 @@ private slots:
         QCOMPARE(dialog.selectedDay(), QDate(2026, 3, 7));
         dialog.goToday();
         QTest::mouseClick(dialog.findChild<QToolButton*>(QStringLiteral("calendarDeleteAppointment")), Qt::LeftButton);
-        QCOMPARE(*store.getString(QString::fromLatin1(CalendarAppointmentBook::kStoreKey)), QStringLiteral("{}"));
+        // Deleted once the click is over.
+        QTRY_COMPARE(*store.getString(QString::fromLatin1(CalendarAppointmentBook::kStoreKey)), QStringLiteral("{}"));
     }
 
     void liveClockShowsTheNumbers() {

@@ -8,8 +8,14 @@
 #include "home/ui/home_tile_grid.h"
 #include "support/banking_test_scope.h"
 #include "support/delivery_guard_application.h"
+#include "ui_kit/layout_items.h"
+#include "ui_kit/module_toolbar_chip.h"
+#include "ui_kit/row_actions.h"
 
+#include <QDialog>
 #include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -122,6 +128,79 @@ private Q_SLOTS:
         QPushButton* again = chipLabelled(&dialog, chip);
         QVERIFY(again);
         QVERIFY(again->isChecked());
+    }
+
+    // A toolbar chip opens a dialog; while the dialog is open, a change made
+    // from a timer in its loop (a void in the archive) rebuilds the bar that
+    // holds the chip. Qt carries out that deleteLater() inside the dialog's
+    // loop, while the chip's click is still on the stack, unless the chip's
+    // action runs after its click.
+    void aChipWhoseDialogRebuildsItsBar() {
+        QWidget window;
+        window.resize(600, 200);
+        auto* bar = new QHBoxLayout(&window);
+        int opened = 0;
+        std::function<void()> fill;
+        fill = [&] {
+            LayoutItems::clear(bar);
+            ModuleToolbarChip::Options o;
+            o.onTap = [&] {
+                ++opened;
+                QDialog dialog(&window);
+                QTimer::singleShot(10, &dialog, [&] { fill(); });
+                QTimer::singleShot(40, &dialog, &QDialog::accept);
+                dialog.exec();
+            };
+            bar->addWidget(new ModuleToolbarChip(QStringLiteral("books"), Qt::blue, QStringLiteral("Archive"), o));
+        };
+        fill();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* chip = window.findChild<ModuleToolbarChip*>();
+        QVERIFY(chip);
+        // On the label inside the chip, which passes the click up to it.
+        QLabel* label = chip->labelWidget();
+        QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+        QTRY_COMPARE(opened, 1);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(DeliveryGuardApplication::guard()->takeViolations(), QStringList());
+        QCOMPARE(window.findChildren<ModuleToolbarChip*>().size(), 1);
+    }
+
+    // A list's rebuild asked for while one of its row actions runs waits
+    // until the action has returned, and runs once; an action posted by a
+    // control deleted before it runs does not run.
+    void rowActionsHoldTheRebuild() {
+        QWidget owner;
+        RowActions actions(&owner);
+        int rebuilt = 0;
+        int rebuiltDuringAction = -1;
+        actions.run([&] {
+            actions.rebuild([&] { ++rebuilt; });
+            actions.rebuild([&] { rebuilt += 10; });
+            actions.run([&] { actions.rebuild([&] { rebuilt += 100; }); });
+            rebuiltDuringAction = rebuilt;
+        });
+        QCOMPARE(rebuiltDuringAction, 0);
+        QCOMPARE(rebuilt, 100);
+        actions.rebuild([&] { ++rebuilt; });
+        QCOMPARE(rebuilt, 101);
+
+        auto* control = new QWidget(&owner);
+        int ran = 0;
+        const auto later = actions.from(control, [&] { ++ran; });
+        later();
+        QCOMPARE(ran, 0);
+        QTRY_COMPARE(ran, 1);
+        later();
+        delete control;
+        QTest::qWait(20);
+        QCOMPARE(ran, 1);
+        // A throwing action leaves the list able to rebuild.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, actions.run([] { throw std::runtime_error("no"); }));
+        QVERIFY(!actions.running());
     }
 };
 

@@ -488,6 +488,51 @@ private Q_SLOTS:
         active->close();
     }
 
+    // The owner's quick sign-in names the first password while the owner
+    // account still opens with it, as the full sign-in form does; once it
+    // is replaced, and for the other roles, the sheet does not.
+    void roleQuickLoginNamesTheFirstOwnerPassword() {
+        auto openSheet = [&](const QString& role) {
+            auto* sheet = new RoleQuickLoginSheet(*_service, QStringLiteral("زائر"), {}, {}, {}, role, nullptr);
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            sheet->show();
+            return QPointer<RoleQuickLoginSheet>(sheet);
+        };
+        const auto shownHint = [](RoleQuickLoginSheet* sheet) -> QLabel* {
+            for (QLabel* label : sheet->findChildren<QLabel*>(QStringLiteral("roleSheetInitialOwnerHint"))) {
+                if (!label->property("stale").toBool()) {
+                    return label;
+                }
+            }
+            return nullptr;
+        };
+        auto owner = openSheet("owner");
+        QTRY_COMPARE(owner->view(), RoleQuickLoginSheet::View::SignIn);
+        QLabel* hint = shownHint(owner);
+        QVERIFY(hint);
+        QTRY_VERIFY(hint->isVisible());
+        QVERIFY(hint->text().contains(QStringLiteral("«owner»")));
+        QVERIFY(hint->text().contains(QStringLiteral("«7205»")));
+        // A redraw (an error after an empty password) keeps it.
+        QTest::keyClick(owner->passwordField(), Qt::Key_Return);
+        QTRY_COMPARE(owner->errorText(), AppLocalizations::staffLoginValidationEmpty());
+        QVERIFY(shownHint(owner));
+        owner->close();
+
+        auto cashier = openSheet("cashier");
+        QTRY_COMPARE(cashier->view(), RoleQuickLoginSheet::View::SignIn);
+        QVERIFY(!shownHint(cashier));
+        cashier->close();
+
+        QSqlDatabase db = _service->context().database();
+        Sql::exec(db, "UPDATE users SET password = 'Shop-2026' WHERE LOWER(TRIM(role)) = 'owner'");
+        QVERIFY(!_service->identity().ownerStillHasInitialPassword());
+        auto later = openSheet("owner");
+        QTRY_COMPARE(later->view(), RoleQuickLoginSheet::View::SignIn);
+        QVERIFY(!shownHint(later));
+        later->close();
+    }
+
     void sessionSheetRows() {
         QVERIFY(_service->identity().login("sam", "pw1"));
         MyAccountScreen sheet(*_service, {}, {}, true);

@@ -9,6 +9,7 @@
 #include "domain/accounting_service.h"
 #include "invoicing/invoice_archive_rules.h"
 #include "invoicing/invoicing_service.h"
+#include "returns/return_save_group.h"
 #include "returns/returns_service.h"
 #include "invoicing/invoicing_messages.h"
 #include "invoicing/saved_invoice_load.h"
@@ -468,16 +469,22 @@ private Q_SLOTS:
         QVERIFY(ribbonIds.contains(theEditedOne ? other : edited));
     }
 
-    // The void is chosen the way a user does it, from the row's menu with the
-    // mouse, and the archive is then closed with its button: the row that
-    // held the menu goes away while its events are still being delivered.
+    // The walk a user makes: the archive opened with the mouse from the
+    // toolbar's chip (or the overflow menu), the void chosen from the row's
+    // menu, confirmed, and the archive closed with its button. The void
+    // rebuilds the archive's rows and the editor's toolbar while the clicks
+    // that led there are still being delivered: nothing may be deleted inside
+    // its own event (under AddressSanitizer such a widget is a crash).
     void voidFromTheRowMenuThenClose_data() {
         QTest::addColumn<QString>("language");
-        QTest::newRow("arabic") << QStringLiteral("ar");
-        QTest::newRow("english") << QStringLiteral("en");
+        QTest::addColumn<bool>("fromChip");
+        QTest::newRow("arabic, toolbar chip") << QStringLiteral("ar") << true;
+        QTest::newRow("english, toolbar chip") << QStringLiteral("en") << true;
+        QTest::newRow("arabic, overflow menu") << QStringLiteral("ar") << false;
     }
     void voidFromTheRowMenuThenClose() {
         QFETCH(QString, language);
+        QFETCH(bool, fromChip);
         AppLocaleState::instance().setLanguage(language == QStringLiteral("ar") ? AppLocaleState::Language::Arabic
                                                                                : AppLocaleState::Language::English);
         const QString first = sell(3, _mainStore);
@@ -538,7 +545,24 @@ private Q_SLOTS:
             QTest::mouseClick(close, Qt::LeftButton);
             closedByButton = true;
         });
-        screen->runOverflowAction(QStringLiteral("archive"));
+        if (fromChip) {
+            const auto archiveChip = [&screen]() -> QWidget* {
+                for (QWidget* w : screen->findChildren<QWidget*>()) {
+                    if (w->property("toolbarControl").toString() == QLatin1String("archive") && w->isVisible()) {
+                        return w;
+                    }
+                }
+                return nullptr;
+            };
+            QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+            QTRY_VERIFY(archiveChip());
+            QWidget* chip = archiveChip();
+            // Pressed and released on the chip's label, as a mouse does.
+            QTest::mouseMove(chip, chip->rect().center());
+            QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+        } else {
+            screen->runOverflowAction(QStringLiteral("archive"));
+        }
         QTRY_VERIFY(script.finished());
         QTRY_VERIFY(closedByButton);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
@@ -553,6 +577,18 @@ private Q_SLOTS:
         // The editor still works after it.
         QCOMPARE(screen->editingInvoiceId(), std::optional<QString>(first));
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+    }
+
+    // A return saved while the editor is open (from its returns desk or
+    // another window) puts stock back: the products panel shows it without
+    // waiting for the editor's own next save.
+    void aReturnRefreshesTheProductsPanel() {
+        const QString sold = sell(3, _mainStore);
+        auto screen = open();
+        const double before = screen->rowStore().stockQtyOf(_milk);
+        std::vector<ReturnSaveGroup> groups{{sold, {InvoiceLineInput{_milk, 1, 25.0, std::nullopt, 1}}}};
+        service().returns().createReturnGroups(true, std::nullopt, groups, QStringLiteral("cash"), QString());
+        QTRY_COMPARE(screen->rowStore().stockQtyOf(_milk), before + 1);
     }
 
     // A refused void (voided meanwhile elsewhere) says why and leaves the

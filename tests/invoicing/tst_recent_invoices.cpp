@@ -198,7 +198,8 @@ private Q_SLOTS:
 
         QSignalSpy tapped(&ribbon, &RecentInvoicesRibbon::invoiceTapped);
         QTest::mouseClick(cards[1], Qt::LeftButton);
-        QCOMPARE(tapped.count(), 1);
+        // Delivered once the click is over.
+        QTRY_COMPARE(tapped.count(), 1);
         QCOMPARE(tapped.first().at(0).value<InvoiceListRow>().id, QStringLiteral("s-walkin"));
 
         ribbon.setKind(Kind::priceQuotes);

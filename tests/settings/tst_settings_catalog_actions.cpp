@@ -87,7 +87,7 @@ private Q_SLOTS:
             ModalScript script;
             script.then("warehousePrompt", fillWarehouse("مخزن الفرع", "w2"));
             QTest::mouseClick(screen->findChild<QPushButton*>("addWarehouseButton"), Qt::LeftButton);
-            QVERIFY(script.finished());
+            QTRY_VERIFY(script.finished());
         }
         QCoreApplication::processEvents();
         QCOMPARE(lastNotice(*screen), QStringLiteral("تم إنشاء المخزن"));
@@ -99,7 +99,7 @@ private Q_SLOTS:
             ModalScript script;
             script.then("warehousePrompt", fillWarehouse("  ", "W3"));
             QTest::mouseClick(screen->findChild<QPushButton*>("addWarehouseButton"), Qt::LeftButton);
-            QVERIFY(script.finished());
+            QTRY_VERIFY(script.finished());
         }
         QVERIFY(!lastNotice(*screen).isEmpty());
         QVERIFY(lastNotice(*screen) != QStringLiteral("تم إنشاء المخزن"));
@@ -125,7 +125,7 @@ private Q_SLOTS:
             });
             QTest::mouseClick(screen->findChild<QToolButton*>(QStringLiteral("warehouseDelete%1").arg(mainIndex)),
                               Qt::LeftButton);
-            QVERIFY(script.finished());
+            QTRY_VERIFY(script.finished());
         }
         QVERIFY(!mainName.isEmpty());
         QCOMPARE(question, QStringLiteral("حذف «") + mainName +
@@ -141,7 +141,7 @@ private Q_SLOTS:
             ModalScript script;
             script.then("warehousePrompt", fillWarehouse("المخزن الرئيسي", "main"));
             QTest::mouseClick(screen->findChild<QToolButton*>("warehouseEdit0"), Qt::LeftButton);
-            QVERIFY(script.finished());
+            QTRY_VERIFY(script.finished());
         }
         QCOMPARE(lastNotice(*screen), QStringLiteral("تم تحديث المخزن"));
         QCOMPARE(_s->count("SELECT COUNT(*) FROM warehouses WHERE name = 'المخزن الرئيسي' AND code = 'MAIN'"), 1);
@@ -155,7 +155,7 @@ private Q_SLOTS:
             ModalScript script;
             script.then("manageTaxesDialog", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
             QTest::mouseClick(screen->findChild<QPushButton*>("manageTaxesButton"), Qt::LeftButton);
-            QVERIFY(script.finished());
+            QTRY_VERIFY(script.finished());
         }
         QCOMPARE(screen->findChild<QLineEdit*>("taxPercentField")->text(), QStringLiteral("15.00"));
     }

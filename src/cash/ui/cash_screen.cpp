@@ -24,6 +24,7 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_title_band.h"
 #include "ui_kit/layout_items.h"
+#include "ui_kit/row_actions.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QBoxLayout>
@@ -453,8 +454,9 @@ bool CashScreen::eventFilter(QObject* watched, QEvent* event) {
         if (auto* w = qobject_cast<QWidget*>(watched); w && w->property("cashRowIndex").isValid()) {
             const int i = w->property("cashRowIndex").toInt();
             if (i >= 0 && i < int(_recent.size())) {
+                // Opened once the click is over: a reload meanwhile replaces the row.
                 const QVariantMap row = _recent[size_t(i)];
-                showMovementDetail(row);
+                RowActions::post(w, [this, row] { showMovementDetail(row); });
             }
             return true;
         }

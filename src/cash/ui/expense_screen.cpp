@@ -29,6 +29,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/layout_items.h"
+#include "ui_kit/row_actions.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QBoxLayout>
@@ -354,8 +355,9 @@ QWidget* ExpenseScreen::recentTile(const ExpenseRow& row) {
         b->ensurePolished();
         b->setFixedSize(36, 32);
     }
-    connect(edit, &QPushButton::clicked, this, [this, row] { openEditExpense(row); });
-    connect(cancel, &QPushButton::clicked, this, [this, row] { cancelExpense(row); });
+    // Each action runs once its click is over: it reloads the tiles, this one too.
+    connect(edit, &QPushButton::clicked, this, RowActions::deferred(edit, [this, row] { openEditExpense(row); }));
+    connect(cancel, &QPushButton::clicked, this, RowActions::deferred(cancel, [this, row] { cancelExpense(row); }));
     outer->addLayout(h);
     if (compact) {
         auto* second = new QHBoxLayout;
@@ -369,7 +371,7 @@ QWidget* ExpenseScreen::recentTile(const ExpenseRow& row) {
     }
     tile->ensurePolished();
     tile->setMinimumHeight(outer->totalSizeHint().height());
-    connect(tile, &QPushButton::clicked, this, [this, row, method] {
+    connect(tile, &QPushButton::clicked, this, RowActions::deferred(tile, [this, row, method] {
         FinanceMovementRow m;
         m.movementType = QStringLiteral("out");
         m.amount = row.amount;
@@ -382,7 +384,7 @@ QWidget* ExpenseScreen::recentTile(const ExpenseRow& row) {
         m.referenceId = row.id;
         FinanceMovementDetailDialog::showFinanceMovementDetailDialog(
             this, _money, m, method ? ExpensePaymentMethod::label(*method) : QString());
-    });
+    }));
     return tile;
 }
 

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/row_actions.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -47,11 +48,11 @@ VoidRowCard::VoidRowCard(const QString& title, const QStringList& lines, bool ca
     _delete->setEnabled(canDelete);
     _delete->setCursor(Qt::PointingHandCursor);
     row->addWidget(_delete, 0, Qt::AlignVCenter);
-    connect(_delete, &QToolButton::clicked, this, [onDelete = std::move(onDelete)]() {
-        if (onDelete) {
-            onDelete();
-        }
-    });
+    // The void reloads the page's cards, this one too: it runs once the
+    // click is over.
+    if (onDelete) {
+        connect(_delete, &QToolButton::clicked, this, RowActions::deferred(_delete, std::move(onDelete)));
+    }
 }
 
 QString VoidRowCard::title() const { return _title->text(); }

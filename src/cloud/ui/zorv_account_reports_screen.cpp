@@ -7,6 +7,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
+#include "ui_kit/row_actions.h"
 #include "ui_kit/shell_fonts.h"
 #include "ui_kit/ui_style_tokens.h"
 
@@ -290,6 +291,20 @@ void ZorvAccountReportsScreen::rebuild() {
         needText->setWordWrap(true);
         needText->setAlignment(Qt::AlignCenter);
         needRow->addWidget(needText);
+        if (_actions.signIn) {
+            auto* signInButton = new QPushButton(L::voucherActionLogin(), need);
+            signInButton->setObjectName(QStringLiteral("zorvCloudSignIn"));
+            signInButton->setIcon(KitIcons::icon(QStringLiteral("login"), theme.colors.errorStrong, 18));
+            signInButton->setCursor(Qt::PointingHandCursor);
+            signInButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %2;"
+                                                       " border-radius: 10px; font-weight: bold; padding: 6px 16px; }")
+                                            .arg(AppDesign::css(theme.colors.surfaceCard),
+                                                 AppDesign::css(theme.colors.errorStrong)));
+            // The page is drawn again after the sign-in, this button too.
+            connect(signInButton, &QPushButton::clicked, this,
+                    RowActions::deferred(signInButton, [this] { signIn(); }));
+            needRow->addWidget(signInButton, 0, Qt::AlignHCenter);
+        }
         _bodyLayout->addWidget(need);
     }
 
@@ -382,6 +397,18 @@ void ZorvAccountReportsScreen::copyLink() {
     QApplication::clipboard()->setText(_url);
     showSmartDialog(L::subscriberAccountCopyTooltip(), L::subscriberAccountCopiedToClipboard(),
                     QStringLiteral("content_copy"), AppTheme::instance().themeData().colors.blue600);
+}
+
+void ZorvAccountReportsScreen::signIn() {
+    if (!_actions.signIn) {
+        return;
+    }
+    QPointer<ZorvAccountReportsScreen> self(this);
+    const auto open = _actions.signIn;
+    open();
+    if (self) {
+        rebuild();
+    }
 }
 
 void ZorvAccountReportsScreen::openLink() {

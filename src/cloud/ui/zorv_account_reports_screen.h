@@ -30,6 +30,9 @@ public:
         std::function<void(std::function<void(UploadResult)> done)> upload;
         std::function<std::optional<QDateTime>()> lastUpload;
         std::function<bool()> signedIn;
+        // Opens the account's sign-in (the page "My account" opens); the
+        // page is drawn again when it returns. Absent: no sign-in entry.
+        std::function<void()> signIn;
     };
     static constexpr int kMinuteChoices[] = {1, 2, 3, 5, 10, 15, 30, 60};
 
@@ -42,6 +45,8 @@ public:
     void uploadNow();
     void copyLink();
     void openLink();
+    // Runs the sign-in action, then draws the page again.
+    void signIn();
 
     bool autoUpload() const { return _autoUpload; }
     int minutes() const { return _minutes; }

@@ -8,6 +8,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/row_actions.h"
 #include "ui_kit/layout_items.h"
 #include "ui_kit/shell_fonts.h"
 #include "ui_kit/snack_bar.h"
@@ -247,7 +248,8 @@ void CalendarAppointmentsDialog::rebuildDay() {
         del->setAutoRaise(true);
         del->setIcon(KitIcons::icon(QStringLiteral("delete_outline"), AppTheme::instance().themeData().scheme.error, 18));
         const QString id = a.id;
-        connect(del, &QToolButton::clicked, this, [this, id]() { deleteAppointment(id); });
+        // The deletion redraws the day's list, this card too: it runs once the click is over.
+        connect(del, &QToolButton::clicked, this, RowActions::deferred(del, [this, id]() { deleteAppointment(id); }));
         row->addWidget(del, 0, Qt::AlignTop);
         _dayList->addWidget(card);
     }

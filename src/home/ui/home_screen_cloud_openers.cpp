@@ -27,6 +27,12 @@ void HomeScreen::installCloudOpeners() {
             return m && m->hasSession();
         };
         actions.lastUpload = []() { return SubscriberReportSync::lastPushAt(); };
+        // The same account page the admin menu's "My account" opens.
+        actions.signIn = [self]() {
+            if (self) {
+                self->_openMyAccountPage();
+            }
+        };
         actions.upload = [self](std::function<void(ZorvAccountReportsScreen::UploadResult)> done) {
             if (!self) {
                 done(ZorvAccountReportsScreen::UploadResult::failed);

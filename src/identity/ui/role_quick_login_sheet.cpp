@@ -7,6 +7,7 @@
 #include "domain/accounting_service.h"
 #include "identity/identity_service.h"
 #include "identity/session_role_palette.h"
+#include "identity/initial_owner_password.h"
 #include "identity/ui/session_role_chip.h"
 #include "identity/ui/user_avatar_widget.h"
 #include "identity/unlock_attempt_throttle.h"
@@ -17,6 +18,7 @@
 #include "ui_kit/shell_fonts.h"
 #include "ui_kit/snack_bar.h"
 
+#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -136,6 +138,14 @@ void RoleQuickLoginSheet::loadUsers() {
         return; // stays in the loading view; it can still be closed
     }
     _users = std::move(rows);
+    _ownerHasFirstPassword = false;
+    if (_role == QLatin1String("owner")) {
+        try {
+            _ownerHasFirstPassword = _service.identity().ownerStillHasInitialPassword();
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "RoleQuickLoginSheet first password check: " + QString::fromUtf8(e.what());
+        }
+    }
     _loading = false;
     if (_users.size() == 1) {
         _selected = _users.front().value(QStringLiteral("username")).toString().trimmed();
@@ -363,6 +373,16 @@ void RoleQuickLoginSheet::buildSignIn() {
         hint->setWordWrap(true);
         hint->setStyleSheet(QStringLiteral("background: palette(alternate-base); border-radius: 10px; padding: 8px;"));
         _body->addWidget(hint);
+        if (_ownerHasFirstPassword) {
+            auto* first = new QLabel(
+                AppLocalizations::loginInitialOwnerHint(QStringLiteral("owner"), InitialOwnerPassword::value()));
+            first->setObjectName(QStringLiteral("roleSheetInitialOwnerHint"));
+            first->setWordWrap(true);
+            first->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            first->setStyleSheet(
+                QStringLiteral("background: palette(alternate-base); border-radius: 10px; padding: 8px;"));
+            _body->addWidget(first);
+        }
     }
     if (_users.size() > 1) {
         auto* caption = new QLabel(AppLocalizations::roleQuickLoginPickUser());

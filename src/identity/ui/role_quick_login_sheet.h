@@ -82,6 +82,9 @@ private:
     std::vector<QVariantMap> _users;
     bool _loading = true;
     bool _showLoginForm = false;
+    // The owner account still opens with the first password: the sign-in
+    // view names it, as the full sign-in form does. Read with the users.
+    bool _ownerHasFirstPassword = false;
     QString _activeName;
     QString _activeAvatar;
 

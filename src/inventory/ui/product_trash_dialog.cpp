@@ -12,6 +12,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/row_actions.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -244,14 +245,16 @@ void ProductTrashDialog::_showRows() {
             purge->setObjectName(QStringLiteral("trashPermanentDelete"));
             purge->setFlat(true);
             purge->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppDesign::css(c.errorStrong)));
-            connect(purge, &QPushButton::clicked, this, [this, row] { permanentDelete(row); });
+            // Each action reloads the cards, this one too: it runs once the click is over.
+            connect(purge, &QPushButton::clicked, this, RowActions::deferred(purge, [this, row] { permanentDelete(row); }));
             layout->addWidget(purge);
         }
         auto* restoreButton = new QPushButton(KitIcons::icon(QStringLiteral("restore"), c.onAccent, 18),
                                               L::invTrashRestore(), card);
         restoreButton->setObjectName(QStringLiteral("trashRestore"));
         UiStyleTokens::applyPrimaryButtonStyle(restoreButton);
-        connect(restoreButton, &QPushButton::clicked, this, [this, row] { restore(row); });
+        connect(restoreButton, &QPushButton::clicked, this,
+                RowActions::deferred(restoreButton, [this, row] { restore(row); }));
         layout->addWidget(restoreButton);
         _cardsLayout->addWidget(card);
     }

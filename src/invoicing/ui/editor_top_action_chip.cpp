@@ -1,4 +1,5 @@
 #include "invoicing/ui/editor_top_action_chip.h"
+#include "ui_kit/row_actions.h"
 
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -85,7 +86,9 @@ void EditorTopActionChip::tap() {
 
 void EditorTopActionChip::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        tap();
+        if (_onTap) {
+            RowActions::post(this, _onTap);
+        }
         return;
     }
     QFrame::mouseReleaseEvent(event);

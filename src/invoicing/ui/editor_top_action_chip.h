@@ -12,7 +12,8 @@ class QLabel;
 // 18-pixel icon and a semi-bold label in the foreground colour, on white
 // with a soft border unless colours are given; an optional red badge with
 // a number after the label and an optional drop-down caret. Without a tap
-// action the chip does not react to the pointer.
+// action the chip does not react to the pointer; a click runs it once the
+// click is over (it may rebuild the bar that holds the chip).
 class EditorTopActionChip : public QFrame {
     Q_OBJECT
 public:

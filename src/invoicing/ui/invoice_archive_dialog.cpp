@@ -13,6 +13,7 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/row_actions.h"
 #include "ui_kit/ui_style_tokens.h"
 
 #include <QFrame>
@@ -41,6 +42,7 @@ InvoiceArchiveDialog::InvoiceArchiveDialog(QWidget* parent, bool isSale, EditorM
     const QString title = isSale ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive();
     setWindowTitle(title);
     UiStyleTokens::rtlArabicShell(this);
+    _rowActions = new RowActions(this);
     const QColor accent = AppTheme::instance().seedColor();
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(20, 16, 20, 14);
@@ -133,7 +135,9 @@ const InvoiceListRow* InvoiceArchiveDialog::rowById(const QString& id) const {
     return nullptr;
 }
 
-void InvoiceArchiveDialog::rebuild() {
+void InvoiceArchiveDialog::rebuild() { _rowActions->rebuild([this] { rebuildRows(); }); }
+
+void InvoiceArchiveDialog::rebuildRows() {
     LayoutItems::clear(_listLayout);
     _shown = InvoiceArchiveRules::filter(_rows, _search->text());
     for (const InvoiceListRow& row : _shown) {
@@ -161,7 +165,9 @@ QWidget* InvoiceArchiveDialog::makeRow(const InvoiceListRow& row) {
     frame->setStyleSheet(QStringLiteral("QFrame#invoiceArchiveRow { background: %1; border: 1px solid %2;"
                                         " border-radius: 10px; }")
                              .arg(AppDesign::css(colors.surfaceMuted), AppDesign::css(colors.lineSoft)));
-    InvoiceRowTap::attach(frame, [this, id = row.id] { viewRow(id); });
+    // Each of the row's controls runs its action once its click is over: the
+    // action rebuilds the rows.
+    InvoiceRowTap::attach(frame, _rowActions->from(frame, [this, id = row.id] { viewRow(id); }));
     auto* h = new QHBoxLayout(frame);
     h->setContentsMargins(10, 8, 10, 8);
     auto* icon = new QLabel(frame);
@@ -201,7 +207,7 @@ QWidget* InvoiceArchiveDialog::makeRow(const InvoiceListRow& row) {
         edit->setIcon(KitIcons::icon(QStringLiteral("edit"), accent, 20));
         edit->setToolTip(L::txRecentSaleOpenEditor());
         edit->setAutoRaise(true);
-        connect(edit, &QToolButton::clicked, this, [this, id] { openRowToEdit(id); });
+        connect(edit, &QToolButton::clicked, this, _rowActions->from(edit, [this, id] { openRowToEdit(id); }));
         h->addWidget(edit);
     }
     auto* more = new QToolButton(frame);
@@ -213,14 +219,14 @@ QWidget* InvoiceArchiveDialog::makeRow(const InvoiceListRow& row) {
         more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(more);
     menu->addAction(KitIcons::icon(QStringLiteral("visibility"), accent, 18), L::viewAction(), this,
-                    [this, id] { viewRow(id); });
+                    _rowActions->from(frame, [this, id] { viewRow(id); }));
     if (_hooks.openToEdit) {
         menu->addAction(KitIcons::icon(QStringLiteral("edit"), accent, 18), L::txRecentSaleOpenEditor(), this,
-                        [this, id] { openRowToEdit(id); });
+                        _rowActions->from(frame, [this, id] { openRowToEdit(id); }));
     }
     if (_hooks.voidInvoice) {
         InvoiceMenuEntries::addDanger(menu, QStringLiteral("delete_outline"), L::txDeleteInvoiceTooltip(),
-                                      [this, id] { voidRow(id); });
+                                      _rowActions->from(frame, [this, id] { voidRow(id); }));
     }
     more->setMenu(menu);
     h->addWidget(more);

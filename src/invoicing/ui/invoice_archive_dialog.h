@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
+class RowActions;
 
 // The archive of the latest saved invoices of one kind, searchable by id,
 // partner name and total. Each row views the invoice, opens it in the
@@ -47,7 +48,9 @@ public:
     QString failureText() const;
 
 private:
+    // Rebuilds the rows now, or after the row action that asked has returned.
     void rebuild();
+    void rebuildRows();
     const InvoiceListRow* rowById(const QString& id) const;
     QWidget* makeRow(const InvoiceListRow& row);
 
@@ -62,4 +65,5 @@ private:
     QVBoxLayout* _listLayout = nullptr;
     QLabel* _message = nullptr;
     QPushButton* _refresh = nullptr;
+    RowActions* _rowActions = nullptr;
 };

@@ -9,6 +9,8 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/layout_items.h"
+#include "ui_kit/row_actions.h"
 #include "ui_kit/ui_style_tokens.h"
 
 #include <QFrame>
@@ -30,6 +32,7 @@ InvoiceEditListDialog::InvoiceEditListDialog(QWidget* parent, bool isSale, std::
     const QString title = isSale ? L::txEditListTitleSale() : L::txEditListTitlePurchase();
     setWindowTitle(title);
     UiStyleTokens::rtlArabicShell(this);
+    _rowActions = new RowActions(this);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(20, 16, 20, 14);
     root->setSpacing(10);
@@ -75,14 +78,11 @@ std::optional<InvoiceListRow> InvoiceEditListDialog::rowById(const QString& id) 
     return std::nullopt;
 }
 
-void InvoiceEditListDialog::rebuild() {
+void InvoiceEditListDialog::rebuild() { _rowActions->rebuild([this] { rebuildRows(); }); }
+
+void InvoiceEditListDialog::rebuildRows() {
     const AppStyleColors& colors = AppTheme::instance().colors();
-    while (QLayoutItem* item = _listLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutItems::clear(_listLayout);
     const QColor accent = AppTheme::instance().seedColor();
     for (const InvoiceListRow& row : _rows) {
         auto* frame = new QFrame(_listHost);
@@ -90,7 +90,8 @@ void InvoiceEditListDialog::rebuild() {
         frame->setProperty("invoiceId", row.id);
             frame->setStyleSheet(QStringLiteral("QFrame#invoiceEditListRow { border-bottom: 1px solid %1; }")
                                      .arg(AppDesign::css(colors.lineSoft)));
-        InvoiceRowTap::attach(frame, [this, id = row.id] { choose(id); });
+        // Each of the row's controls runs its action once its click is over.
+        InvoiceRowTap::attach(frame, _rowActions->from(frame, [this, id = row.id] { choose(id); }));
         auto* h = new QHBoxLayout(frame);
         h->setContentsMargins(6, 8, 6, 8);
         auto* texts = new QVBoxLayout;
@@ -118,15 +119,15 @@ void InvoiceEditListDialog::rebuild() {
         auto* menu = new QMenu(frame);
         if (_hooks.returnFrom) {
             menu->addAction(KitIcons::icon(QStringLiteral("undo"), accent, 18), L::txEditListReturn(), this,
-                            [this, id] { returnRow(id); });
+                            _rowActions->from(frame, [this, id] { returnRow(id); }));
         }
         if (_hooks.voidInvoice) {
             menu->addAction(KitIcons::icon(QStringLiteral("close"), accent, 18), L::txEditListVoid(), this,
-                            [this, id] { voidRow(id); });
+                            _rowActions->from(frame, [this, id] { voidRow(id); }));
         }
         if (_hooks.deleteInvoice) {
             InvoiceMenuEntries::addDanger(menu, QStringLiteral("delete_outline"), L::txEditListDelete(),
-                                          [this, id] { deleteRow(id); });
+                                          _rowActions->from(frame, [this, id] { deleteRow(id); }));
         }
         if (!menu->isEmpty()) {
             auto* more = new QToolButton(frame);

@@ -38,7 +38,9 @@ public:
     void deleteRow(const QString& id);
 
 private:
+    // Rebuilds the rows now, or after the row action that asked has returned.
     void rebuild();
+    void rebuildRows();
     std::optional<InvoiceListRow> rowById(const QString& id) const;
     void dropRow(const QString& id);
 
@@ -49,4 +51,5 @@ private:
     std::optional<InvoiceListRow> _chosen;
     QWidget* _listHost = nullptr;
     QVBoxLayout* _listLayout = nullptr;
+    class RowActions* _rowActions = nullptr;
 };

@@ -53,6 +53,7 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
     updateRules();
     buildUi();
     installShortcuts();
+    followStockNotices();
     // The page shows the spinner until the first load has ended.
     QTimer::singleShot(0, this, [this] { loadData(); });
 }

@@ -341,6 +341,9 @@ private:
     void refreshDraftsIndicators();
     void refreshSqlBrowseProducts();
     void reloadProductsWithWarehouseStock();
+    // A saved change elsewhere that moves stock (a return): the products are
+    // read again once, after the work that saved it has returned.
+    void followStockNotices();
     // False (nothing changed) when the prices could not be read.
     bool loadPriceListPrices(const std::optional<QString>& priceListId);
     void ensureProductSaleUnits(ProductRow& row);
@@ -390,6 +393,7 @@ private:
     SearchFieldBurst _searchBurst;
 
     bool _loading = true;
+    bool _productsReloadDue = false;
     bool _loadedOnce = false;
     int _loadRuns = 0;
     bool _isPriceQuoteMode = false;

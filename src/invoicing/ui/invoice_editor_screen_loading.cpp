@@ -365,6 +365,24 @@ void InvoiceEditorScreen::reloadProductsWithWarehouseStock() {
     refreshBrowse();
 }
 
+void InvoiceEditorScreen::followStockNotices() {
+    connect(&_service.context().changes(), &ChangeNotices::changed, this, [this](const QString& area) {
+        if (area != ChangeNotices::returns() && area != ChangeNotices::allData()) {
+            return;
+        }
+        if (_productsReloadDue) {
+            return;
+        }
+        _productsReloadDue = true;
+        QTimer::singleShot(0, this, [this] {
+            _productsReloadDue = false;
+            if (!_loading) {
+                reloadProductsWithWarehouseStock();
+            }
+        });
+    });
+}
+
 void InvoiceEditorScreen::ensureProductSaleUnits(ProductRow& row) {
     if (row.saleUnits) {
         _rows.rememberRow(row);

@@ -5,7 +5,6 @@
 #include "ui_kit/kit_icons.h"
 
 #include <QMenu>
-#include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -27,6 +26,6 @@ void InvoiceMenuEntries::addDanger(QMenu* menu, const QString& icon, const QStri
     entry->setDefaultWidget(button);
     entry->setText(text);
     QObject::connect(button, &QToolButton::clicked, menu, [menu, entry] { entry->trigger(); menu->close(); });
-    QObject::connect(entry, &QAction::triggered, menu, [menu, action] { QTimer::singleShot(0, menu, action); });
+    QObject::connect(entry, &QAction::triggered, menu, [action] { action(); });
     menu->addAction(entry);
 }

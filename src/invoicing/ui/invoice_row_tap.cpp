@@ -1,7 +1,6 @@
 #include "invoicing/ui/invoice_row_tap.h"
 
 #include <QMouseEvent>
-#include <QTimer>
 #include <QWidget>
 
 InvoiceRowTap::InvoiceRowTap(QWidget* row, std::function<void()> onTap) : QObject(row), _onTap(std::move(onTap)) {
@@ -19,7 +18,8 @@ bool InvoiceRowTap::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* row = qobject_cast<QWidget*>(watched);
         if (row && mouse->button() == Qt::LeftButton && row->rect().contains(mouse->position().toPoint())) {
-            QTimer::singleShot(0, row->window(), _onTap);
+            const auto tap = _onTap;
+            tap();
             return true;
         }
     }

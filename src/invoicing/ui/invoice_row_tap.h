@@ -6,7 +6,8 @@
 class QWidget;
 
 // Makes a whole list row tappable: a left click released over the row runs
-// the action once the event is done (the row may be rebuilt by it).
+// the action. The list passes an action made by its RowActions, which runs
+// once the click is over (the row may be rebuilt by it).
 class InvoiceRowTap : public QObject {
     Q_OBJECT
 public:

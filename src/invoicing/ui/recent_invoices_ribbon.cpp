@@ -1,4 +1,5 @@
 #include "invoicing/ui/recent_invoices_ribbon.h"
+#include "ui_kit/row_actions.h"
 
 #include "domain/accounting_service.h"
 #include "invoicing/invoicing_service.h"
@@ -33,6 +34,7 @@ RecentInvoicesRibbon::RecentInvoicesRibbon(AccountingService& service, RecentInv
     const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("recentInvoicesRibbon"));
     setAttribute(Qt::WA_StyledBackground, true);
+    _rowActions = new RowActions(this);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(12, kPadding, 12, kPadding - 2);
     root->setSpacing(0);
@@ -138,9 +140,10 @@ void RecentInvoicesRibbon::applyDensity() {
     setFixedHeight(row + kScrollBarRoom + kPadding + kPadding - 2 + 1);
 }
 
-void RecentInvoicesRibbon::rebuildCards() {
-    // A card may be the one whose tap led here: it leaves the strip at
-    // once and is deleted once its event has ended.
+void RecentInvoicesRibbon::rebuildCards() { _rowActions->rebuild([this] { rebuildCardsNow(); }); }
+
+void RecentInvoicesRibbon::rebuildCardsNow() {
+    // Out of sight at once, deleted once the event that led here is over.
     for (RecentInvoiceCard* card : cards()) {
         card->hide();
         card->setParent(nullptr);
@@ -151,10 +154,13 @@ void RecentInvoicesRibbon::rebuildCards() {
     }
     for (const InvoiceListRow& row : _rows) {
         auto* card = new RecentInvoiceCard(row, isSale(), _dense, _money, _cardsHost);
-        connect(card, &RecentInvoiceCard::tapped, this, [this](const InvoiceListRow& tapped) {
-            if (!tapped.id.trimmed().isEmpty()) {
-                Q_EMIT invoiceTapped(tapped, isSale());
-            }
+        // What a tap opens may rebuild the strip: it runs once the tap is over.
+        connect(card, &RecentInvoiceCard::tapped, this, [this, card](const InvoiceListRow& tapped) {
+            _rowActions->postFrom(card, [this, tapped] {
+                if (!tapped.id.trimmed().isEmpty()) {
+                    Q_EMIT invoiceTapped(tapped, isSale());
+                }
+            });
         });
         _cardsRow->addWidget(card, 0, Qt::AlignTop);
     }

@@ -16,6 +16,7 @@ class QLabel;
 class QScrollArea;
 class QStackedWidget;
 class RecentInvoiceCard;
+class RowActions;
 
 // The strip of the newest saved documents under the invoice editor's
 // toolbar: sales invoices, price quotes or purchase invoices as cards in
@@ -65,7 +66,9 @@ protected:
 private:
     void applyLook();
     void applyDensity();
+    // Rebuilds the cards now, or after the card's action that asked has returned.
     void rebuildCards();
+    void rebuildCardsNow();
     void followWindowSize();
 
     AccountingService& _service;
@@ -82,4 +85,5 @@ private:
     QScrollArea* _scroll = nullptr;
     QWidget* _cardsHost = nullptr;
     QHBoxLayout* _cardsRow = nullptr;
+    RowActions* _rowActions = nullptr;
 };

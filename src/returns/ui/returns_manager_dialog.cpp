@@ -14,6 +14,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/row_actions.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
 
@@ -49,6 +50,7 @@ ReturnsManagerDialog::ReturnsManagerDialog(AccountingService& service, Setup set
     : QDialog(parent), _service(service), _setup(std::move(setup)), _rows(std::move(rows)) {
     setObjectName(QStringLiteral("returnsManagerDialog"));
     setModal(true);
+    _rowActions = new RowActions(this);
     setLayoutDirection(AppLocaleState::instance().layoutDirection());
     const QString title = _setup.isSale ? L::rmTitleSales() : L::rmTitlePurchases();
     setWindowTitle(title);
@@ -122,7 +124,9 @@ ReturnsManagerDialog::ReturnsManagerDialog(AccountingService& service, Setup set
 
 QString ReturnsManagerDialog::emptyText() const { return _stack->currentWidget() == _empty ? _empty->text() : QString(); }
 
-void ReturnsManagerDialog::refill() {
+void ReturnsManagerDialog::refill() { _rowActions->rebuild([this] { refillRows(); }); }
+
+void ReturnsManagerDialog::refillRows() {
     const QString query = _search->text();
     _clear->setVisible(!query.trimmed().isEmpty());
     const EditorMoneyFormat money = _setup.money;
@@ -189,16 +193,11 @@ QWidget* ReturnsManagerDialog::rowWidget(const ReturnListRow& row) {
                            QStringLiteral("returnsManagerEdit"));
     auto* cancel = rowAction(w, QStringLiteral("close"), colors.errorText, L::rmVoid(),
                              QStringLiteral("returnsManagerVoid"));
-    // Queued: each action may rebuild the list that holds its button.
-    connect(print, &QToolButton::clicked, this, [this, id] {
-        QMetaObject::invokeMethod(this, [this, id] { reprint(id); }, Qt::QueuedConnection);
-    });
-    connect(edit, &QToolButton::clicked, this, [this, id] {
-        QMetaObject::invokeMethod(this, [this, id] { this->edit(id); }, Qt::QueuedConnection);
-    });
-    connect(cancel, &QToolButton::clicked, this, [this, id] {
-        QMetaObject::invokeMethod(this, [this, id] { voidReturn(id); }, Qt::QueuedConnection);
-    });
+    // Each action runs once its click is over: it may rebuild the list that
+    // holds its button.
+    connect(print, &QToolButton::clicked, this, _rowActions->from(print, [this, id] { reprint(id); }));
+    connect(edit, &QToolButton::clicked, this, _rowActions->from(edit, [this, id] { this->edit(id); }));
+    connect(cancel, &QToolButton::clicked, this, _rowActions->from(cancel, [this, id] { voidReturn(id); }));
     h->addWidget(print);
     h->addWidget(edit);
     h->addWidget(cancel);

@@ -67,7 +67,9 @@ public:
     QString editId() const { return _editId; }
 
 private:
+    // Refills the rows now, or after the row action that asked has returned.
     void refill();
+    void refillRows();
     QWidget* rowWidget(const ReturnListRow& row);
 
     AccountingService& _service;
@@ -80,5 +82,6 @@ private:
     QToolButton* _clear = nullptr;
     QStackedWidget* _stack = nullptr;
     QListWidget* _list = nullptr;
+    class RowActions* _rowActions = nullptr;
     QLabel* _empty = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/row_actions.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -120,7 +121,8 @@ void StoreWarehouseList::showRows() {
         edit->setObjectName(QStringLiteral("warehouseEdit%1").arg(index));
         edit->setText(QStringLiteral("✎"));
         edit->setToolTip(L::warehouseEditTooltip());
-        connect(edit, &QToolButton::clicked, this, [this, row] { showEditWarehouseDialog(row); });
+        // Each action redraws the rows, this one too: it runs once the click is over.
+        connect(edit, &QToolButton::clicked, this, RowActions::deferred(edit, [this, row] { showEditWarehouseDialog(row); }));
         h->addWidget(edit);
         if (isDefault) {
             auto* mark = new QLabel(QStringLiteral("✔"));
@@ -133,13 +135,14 @@ void StoreWarehouseList::showRows() {
             del->setText(QStringLiteral("🗑"));
             del->setToolTip(L::warehouseDeleteTooltip());
             del->setStyleSheet(QStringLiteral("color:%1;").arg(css(colors().errorText)));
-            connect(del, &QToolButton::clicked, this, [this, row] { confirmDeleteWarehouse(row); });
+            connect(del, &QToolButton::clicked, this, RowActions::deferred(del, [this, row] { confirmDeleteWarehouse(row); }));
             h->addWidget(del);
             auto* makeDefault = new QPushButton(L::warehouseSetDefault());
             makeDefault->setObjectName(QStringLiteral("warehouseSetDefault%1").arg(index));
             makeDefault->setFlat(true);
             const QString id = row.id;
-            connect(makeDefault, &QPushButton::clicked, this, [this, id] { setDefaultWarehouse(id); });
+            connect(makeDefault, &QPushButton::clicked, this,
+                    RowActions::deferred(makeDefault, [this, id] { setDefaultWarehouse(id); }));
             h->addWidget(makeDefault);
         }
         _warehouseRows->addWidget(tile);
