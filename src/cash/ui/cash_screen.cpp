@@ -23,6 +23,7 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/layout_items.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -63,8 +64,8 @@ CashScreen::CashScreen(AccountingService& service, std::optional<Direction> init
     }
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(L::cashBoxScreenTitle());
-    resize(1100, 760);
     build();
+    DialogFit::fit(this, QSize(1100, 760));
     reload();
     if (_initialDirection) {
         QTimer::singleShot(0, this, [this] { openNewMovement(); });

@@ -27,6 +27,7 @@
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -466,7 +467,7 @@ void InvoiceSheetDialog::toggleFullscreen() {
 void InvoiceSheetDialog::placeOverParent() {
     QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
     if (!over) {
-        resize(_fullscreen ? QSize(900, 800) : QSize(kMaxWidth, 720));
+        DialogFit::fit(this, _fullscreen ? QSize(900, 800) : QSize(kMaxWidth, 720));
         return;
     }
     const QRect frame = over->geometry();

@@ -10,6 +10,7 @@
 #include "printing/ui/pdf_pages_view.h"
 
 #include "printing/report_export_helper.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QBuffer>
 #include <QFileDialog>
@@ -103,7 +104,7 @@ ReportPdfPreviewDialog::ReportPdfPreviewDialog(QWidget* parent, QByteArray pdf, 
     _view = new PdfPagesView(this);
     root->addWidget(_view, 1);
 
-    _normalSize = parent ? dialogSizeFor(parent->window()->size()) : QSize(600, 700);
+    _normalSize = parent ? dialogSizeFor(parent->window()->size()) : QSize(600, 700).boundedTo(DialogFit::room(nullptr));
     resize(_normalSize);
     renderPages();
 }

@@ -16,6 +16,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,7 +116,7 @@ ReturnsManagerDialog::ReturnsManagerDialog(AccountingService& service, Setup set
     footer->addWidget(close);
     v->addLayout(footer);
 
-    resize(620, 520);
+    DialogFit::fit(this, QSize(620, 520));
     refill();
     _search->setFocus();
 }
