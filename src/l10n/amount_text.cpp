@@ -33,10 +33,19 @@ QString AmountText::number(double amount, int decimals) {
 
 QString AmountText::numberRun(const QString& number) {
     const QString plain = withoutMarks(number).trimmed();
-    if (!plain.startsWith(QLatin1Char('-'))) {
+    if (!plain.startsWith(QLatin1Char('-')) && !plain.startsWith(QLatin1Char('+'))) {
         return plain;
     }
     return kLeftToRightMark + plain + kLeftToRightMark;
+}
+
+QString AmountText::signedMoney(double amount, const QString& currency, int decimals) {
+    const QString number = AmountText::number(amount, decimals);
+    const bool positive = !withoutMarks(number).startsWith(QLatin1Char('-')) && std::isfinite(amount) &&
+                          withoutMarks(number) != AmountText::number(0, decimals);
+    const bool english = AppLocaleState::instance().layoutDirection() == Qt::LeftToRight;
+    return withCurrency(positive ? QStringLiteral("+") + number : number, currencyForLanguage(currency, english),
+                        AppLocaleState::instance().layoutDirection());
 }
 
 QString AmountText::withCurrency(const QString& numberText, const QString& currency, Qt::LayoutDirection direction) {
