@@ -300,7 +300,8 @@ private:
             return;
         }
         const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
-        w->grab().save(QDir(folder).filePath(nameOf(w) + QLatin1Char('_') + tag + QStringLiteral(".png")));
+        static int shot = 0;
+        w->grab().save(QDir(folder).filePath(QStringLiteral("%1_%2_%3.png").arg(++shot, 3, 10, QLatin1Char('0')).arg(nameOf(w), tag)));
     }
 
     std::function<QStringList(QWidget*)> _check;
