@@ -22,6 +22,7 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/app_snack_bar.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -102,7 +103,10 @@ InventoryWarehouseSmartReportPage::Handlers& InventoryWarehouseSmartReportPage::
             // No share sheet on the desktop: the text goes with the file's
             // folder opened beside it. A file that cannot be read is told.
             DesktopPdfShare share(DesktopUrlOpener::instance());
-            ReportFileExport::sharePdfFile(parent, path, text, share);
+            const PdfShareService::Result shared = ReportFileExport::sharePdfFile(parent, path, text, share);
+            // Where the file went is said in both languages, also when no
+            // program opened its folder.
+            AppSnackBar::show(parent, ReportFileExport::sharedNotice(shared, path));
         }};
     return h;
 }

@@ -16,6 +16,7 @@
 #include "printing/ui/qt_pdf_print_service.h"
 #include "settings/store_settings_bundle.h"
 #include "settings/store_settings_store.h"
+#include "printing/ui/report_file_export.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -39,7 +40,7 @@ InvoiceSavedResultDialog* InvoiceSavedResultActions::makeDialog(QWidget* parent,
         const auto shared = DesktopPdfShare(DesktopUrlOpener::instance()).shareInvoicePdfToSocial(pdf, fileName, message);
         if (!shared.opened) {
             // Without a file manager the file is still written: say where.
-            throw ServiceException(AppLocalizationsHome::reportPreviewSavedFolderNotOpened(shared.savedPath));
+            throw ServiceException(ReportFileExport::sharedNotice(shared));
         }
     };
     InvoiceSavedResultDialog::Actions actions;

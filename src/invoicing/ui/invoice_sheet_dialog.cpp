@@ -28,6 +28,7 @@
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/dialog_fit.h"
+#include "printing/ui/report_file_export.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -407,7 +408,7 @@ void InvoiceSheetDialog::shareDocument() {
         const auto shared = _options.share->share(bytes, QStringLiteral("application/pdf"), fileName(), shareMessage());
         if (!shared.savedPath.isEmpty() && !shared.opened) {
             // Without a file manager the file is still written: say where.
-            notice(AppLocalizationsHome::reportPreviewSavedFolderNotOpened(shared.savedPath), false);
+            notice(ReportFileExport::sharedNotice(shared), false);
         }
     });
 }

@@ -11,6 +11,7 @@
 
 #include "printing/report_export_helper.h"
 #include "ui_kit/dialog_fit.h"
+#include "printing/ui/report_file_export.h"
 
 #include <QBuffer>
 #include <QFileDialog>
@@ -184,8 +185,7 @@ void ReportPdfPreviewDialog::savePdf() {
 void ReportPdfPreviewDialog::sharePdf() {
     try {
         const auto result = _share.share(_pdf, QStringLiteral("application/pdf"), _fileName, _options.shareText);
-        const QString text = result.opened ? HL::reportPreviewSharedTo(result.savedPath)
-                                           : HL::reportPreviewSavedFolderNotOpened(result.savedPath);
+        const QString text = ReportFileExport::sharedNotice(result);
         _status->setText(text);
         _status->show();
         Q_EMIT notice(text);
