@@ -30,6 +30,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QAbstractScrollArea>
 #include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolButton>
@@ -80,6 +82,17 @@ public:
             if (shown(button) && buttonCut(button)) {
                 found << where + QStringLiteral(": button ") + nameOf(button) + QStringLiteral(" \"") +
                              plain(button->text()) + QStringLiteral("\" cut at ") + QString::number(button->width());
+            }
+        }
+        // On a large screen a table shows all its columns without sideways
+        // scrolling.
+        if (_room.width() >= 1500) {
+            for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
+                QScrollBar* bar = area->horizontalScrollBar();
+                if (shown(area) && bar->isVisible() && bar->maximum() > 0) {
+                    found << where + QStringLiteral(": ") + nameOf(area) + QStringLiteral(" scrolls sideways by ") +
+                                 QString::number(bar->maximum());
+                }
             }
         }
         for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
