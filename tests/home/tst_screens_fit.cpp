@@ -6,7 +6,9 @@
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "foundation/uuid_text.h"
+#include "foundation/bundled_fonts.h"
 #include "home/dashboard_tile_shortcuts.h"
+#include "identity/ui/first_password_dialog.h"
 #include "home/ui/home_admin_menu.h"
 #include "home/ui/home_dashboard.h"
 #include "home/ui/home_tile_card.h"
@@ -18,7 +20,9 @@
 #include "l10n/app_locale_state.h"
 #include "shell/remote_update_config.h"
 #include "support/booted_home_screen.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/elided_label.h"
+#include "ui_kit/shell_fonts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -112,12 +116,18 @@ private:
         if (!shown(label) || label->text().trimmed().isEmpty() || !label->pixmap().isNull()) {
             return {};
         }
-        if (auto* elided = qobject_cast<ElidedLabel*>(label); elided && elided->isElided()) {
+        // A label that shortens its text by design offers the whole text as a
+        // tool tip (its own or its tile's); one that does not is cut.
+        if (auto* elided = qobject_cast<ElidedLabel*>(label); elided && elided->isElided() && !offersWhole(elided)) {
             return QStringLiteral("\"%1\" shortened to \"%2\"").arg(elided->text(), elided->shownText());
         }
         const QSize has = label->size();
+        const QFontMetrics fm = label->fontMetrics();
+        // The font keeps room above and below its letters for marks; what
+        // is cut is the ink of the text itself.
+        const int spare = plainText(label) ? fm.height() - fm.tightBoundingRect(label->text()).height() : 0;
         if (label->wordWrap()) {
-            const int needs = label->heightForWidth(has.width());
+            const int needs = label->heightForWidth(has.width()) - spare;
             if (needs > has.height() + 1) {
                 return QStringLiteral("\"%1\" needs %2 high, has %3").arg(label->text()).arg(needs).arg(has.height());
             }
@@ -138,6 +148,15 @@ private:
         return {};
     }
 
+    static bool offersWhole(const ElidedLabel* label) {
+        for (const QWidget* w = label; w && !w->isWindow(); w = w->parentWidget()) {
+            if (w->toolTip() == label->text()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     static bool plainText(const QLabel* label) {
         return label->textFormat() == Qt::PlainText ||
                (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
@@ -151,7 +170,8 @@ private:
         for (const QString& line : label->text().split(QLatin1Char('\n'))) {
             width = std::max(width, fm.horizontalAdvance(line));
         }
-        return {width + std::max(0, label->indent()), label->QLabel::minimumSizeHint().height()};
+        const int spare = fm.height() - fm.tightBoundingRect(label->text()).height();
+        return {width + std::max(0, label->indent()), label->QLabel::minimumSizeHint().height() - spare};
     }
 
     static bool comboCut(QComboBox* combo) {
@@ -427,11 +447,26 @@ private Q_SLOTS:
         // while the program runs, as from its settings.
         AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
                                                        : AppLocaleState::Language::Arabic);
+        QApplication::setLayoutDirection(AppLocaleState::instance().layoutDirection());
         QTest::qWait(200);
         const FitProblems problems(display->availableGeometry(), booted.home.size());
         const auto check = [&problems](QWidget* w) { return problems.of(w); };
 
         QStringList found = problems.of(&booted.home);
+        // Every tile of the home is in view whole, the second row too.
+        for (HomeTileCard* card : booted.home.dashboard()->tileGrid()->cards()) {
+            QWidget* frame = card->window();
+            for (QWidget* w = card->parentWidget(); w; w = w->parentWidget()) {
+                if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+                    frame = area->viewport();
+                    break;
+                }
+            }
+            const QRect inFrame(card->mapTo(frame, QPoint(0, 0)), card->size());
+            if (!card->isVisible() || !frame->rect().contains(inFrame)) {
+                found << QStringLiteral("home: tile %1 is not wholly in view").arg(card->config().key);
+            }
+        }
         QStringList opened;
         // The dialogs inside the module screens that are opened here too.
         const WindowVisitor::Deeper deeper = {
@@ -473,6 +508,11 @@ private Q_SLOTS:
         for (const QString& key : HomeAdminMenu::entryKeys()) {
             visit(QStringLiteral("admin/") + key, [&] { menu->handleAction(key); });
         }
+        // The new-password dialog the owner's first sign-in opens.
+        visit(QStringLiteral("first password"), [&] {
+            FirstPasswordDialog dialog(booted.service, &booted.home);
+            dialog.exec();
+        });
         qInfo().noquote() << opened.join(QLatin1Char('\n'));
         for (const QString& problem : found) {
             qWarning().noquote() << problem;
@@ -481,12 +521,24 @@ private Q_SLOTS:
     }
 };
 
+// The program's own fonts and theme, as it starts: its Arabic font's tall
+// lines are what a cut text shows with.
+void dressLikeTheProgram(QApplication& app) {
+    BundledFonts::ensureLoaded();
+    QFont font(BundledFonts::arabicFamily());
+    font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
+    app.setFont(font);
+    ShellFonts::setBasePointSize(app.font().pointSizeF());
+    AppTheme::applyAndFollow(app);
+}
+
 int main(int argc, char** argv) {
     // Two screens side by side: the small one the program must still fit,
     // and a large one. Started with QT_QPA_PLATFORM=xcb, the test runs on
     // the display it is given instead (the rows of its screen's size).
     if (qgetenv("QT_QPA_PLATFORM") == "xcb") {
         QApplication app(argc, argv);
+        dressLikeTheProgram(app);
         TestScreensFit test;
         return QTest::qExec(&test, argc, argv);
     }
@@ -503,6 +555,7 @@ int main(int argc, char** argv) {
     config.flush();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.fileName()).toUtf8());
     QApplication app(argc, argv);
+    dressLikeTheProgram(app);
     TestScreensFit test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -293,8 +293,14 @@ void CashScreen::render() {
     const QString names[5] = {{}, L::cashBoxPeriodToday(), L::cashBoxPeriodWeek(), L::cashBoxPeriodMonth(),
                               L::cashBoxPeriodCustom()};
     for (int i = 1; i < 5; ++i) {
-        _cards[i]->setText(
-            rtl(CashScreenPeriod::cardText(Period(i), names[i], _money.format(_nets[i]), _customFrom, _customTo)));
+        const QString cardText =
+            rtl(CashScreenPeriod::cardText(Period(i), names[i], _money.format(_nets[i]), _customFrom, _customTo));
+        _cards[i]->setText(cardText);
+        // A card is as tall and wide as its lines (the custom one has four),
+        // never cut at the screen's font.
+        const QSize lines = _cards[i]->fontMetrics().size(0, cardText) + QSize(20, 16);
+        _cards[i]->setMinimumSize(std::max(128, lines.width()), std::max(96, lines.height()));
+        _cards[i]->setMaximumHeight(std::max(128, lines.height()));
         const bool on = _period == Period(i);
         _cards[i]->setChecked(on);
         _cards[i]->setStyleSheet(
