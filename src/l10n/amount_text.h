@@ -42,4 +42,6 @@ public:
     // The text without the direction marks this rule adds (for plain-text
     // files and comparisons).
     static QString withoutMarks(const QString& text);
+    // Whether the text holds an Arabic (or another right-to-left) letter.
+    static bool hasRightToLeftLetter(const QString& text);
 };

@@ -1,18 +1,8 @@
 #include "cash/ui/cash_row_title.h"
 
+#include "l10n/amount_text.h"
 #include "l10n/app_localizations.h"
 #include "printing/cash_movement_report_pdf.h"
-
-namespace {
-bool hasArabicLetter(const QString& text) {
-    for (const QChar c : text) {
-        if (c.direction() == QChar::DirAL || c.direction() == QChar::DirR) {
-            return true;
-        }
-    }
-    return false;
-}
-} // namespace
 
 QString CashRowTitle::of(const QString& description, const QString& referenceType, bool english) {
     const QString stored = description.trimmed();
@@ -28,7 +18,7 @@ QString CashRowTitle::of(const QString& description, const QString& referenceTyp
     // the label of the document kind that wrote the row; a manual movement
     // keeps what was typed.
     const QString kind = referenceType.trimmed().toLower();
-    if (!english && !kind.isEmpty() && kind != QLatin1String("manual") && !hasArabicLetter(stored)) {
+    if (!english && !kind.isEmpty() && kind != QLatin1String("manual") && !AmountText::hasRightToLeftLetter(stored)) {
         const QString label = CashMovementReportPdf::referenceText(kind, false);
         if (label != kind) {
             return label;
