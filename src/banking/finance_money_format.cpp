@@ -19,3 +19,5 @@ QString FinanceMoneyFormat::format(double amount) const {
     // left-to-right run.
     return AmountText::money(amount, _currency, _decimals);
 }
+
+QString FinanceMoneyFormat::formatSigned(double amount) const { return AmountText::signedMoney(amount, _currency, _decimals); }

@@ -15,6 +15,8 @@ public:
     static FinanceMoneyFormat fromStore(const StoreSettingsBundle& store);
 
     QString format(double amount) const;
+    // A movement's amount with its sign: "+12.25 دولار" in, "-20.00 دولار" out.
+    QString formatSigned(double amount) const;
     const QString& currency() const { return _currency; }
     int decimals() const { return _decimals; }
 

@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-bool hasArabicLetter(const QString& text) {
+bool AmountText::hasRightToLeftLetter(const QString& text) {
     for (const QChar c : text) {
         if (c.direction() == QChar::DirAL || c.direction() == QChar::DirR) {
             return true;
@@ -15,7 +14,6 @@ bool hasArabicLetter(const QString& text) {
     }
     return false;
 }
-} // namespace
 
 QString AmountText::number(double amount, int decimals) {
     const int d = std::clamp(decimals, 0, 6);
@@ -33,10 +31,19 @@ QString AmountText::number(double amount, int decimals) {
 
 QString AmountText::numberRun(const QString& number) {
     const QString plain = withoutMarks(number).trimmed();
-    if (!plain.startsWith(QLatin1Char('-'))) {
+    if (!plain.startsWith(QLatin1Char('-')) && !plain.startsWith(QLatin1Char('+'))) {
         return plain;
     }
     return kLeftToRightMark + plain + kLeftToRightMark;
+}
+
+QString AmountText::signedMoney(double amount, const QString& currency, int decimals) {
+    const QString number = AmountText::number(amount, decimals);
+    const bool positive = !withoutMarks(number).startsWith(QLatin1Char('-')) && std::isfinite(amount) &&
+                          withoutMarks(number) != AmountText::number(0, decimals);
+    const bool english = AppLocaleState::instance().layoutDirection() == Qt::LeftToRight;
+    return withCurrency(positive ? QStringLiteral("+") + number : number, currencyForLanguage(currency, english),
+                        AppLocaleState::instance().layoutDirection());
 }
 
 QString AmountText::withCurrency(const QString& numberText, const QString& currency, Qt::LayoutDirection direction) {
@@ -48,7 +55,7 @@ QString AmountText::withCurrency(const QString& numberText, const QString& curre
     // After a negative number the marks make a left-to-right run that a
     // Latin currency would join; its own right-to-left mark keeps it after
     // the number in Arabic reading order.
-    if (direction == Qt::RightToLeft && run.startsWith(kLeftToRightMark) && !hasArabicLetter(code)) {
+    if (direction == Qt::RightToLeft && run.startsWith(kLeftToRightMark) && !hasRightToLeftLetter(code)) {
         return run + QLatin1Char(' ') + kRightToLeftMark + code;
     }
     return run + QLatin1Char(' ') + code;
@@ -65,7 +72,7 @@ QString AmountText::money(double amount, const QString& currency, int decimals) 
 
 QString AmountText::currencyForLanguage(const QString& currency, bool english) {
     const QString name = currency.trimmed();
-    if (!english || !hasArabicLetter(name)) {
+    if (!english || !hasRightToLeftLetter(name)) {
         return currency;
     }
     static const QList<QPair<QString, QString>> names{

@@ -7,9 +7,9 @@
 // currency: Western digits, "," between thousands, the currency's decimals,
 // and the currency after the number in both languages ("1,500.00 دولار",
 // "1,500.00 USD"). The reading order stays right whatever surrounds it:
-// - a negative number is one left-to-right run held between two
-//   left-to-right marks, so its minus stays at the number's left in both
-//   languages ("-80.70", never "80.70-");
+// - a negative number (or one written with its plus) is one left-to-right
+//   run held between two left-to-right marks, so its sign stays at the
+//   number's left in both languages ("-80.70", never "80.70-");
 // - in Arabic a currency written in Latin letters after a negative number
 //   gets a right-to-left mark before it, so it reads after the number (on
 //   its left) instead of joining the number's left-to-right run.
@@ -30,6 +30,9 @@ public:
     static QString money(double amount, const QString& currency, int decimals, Qt::LayoutDirection direction);
     // The same in the interface's language and reading direction.
     static QString money(double amount, const QString& currency, int decimals);
+    // A change of money with its sign in the interface's language: "+12.25
+    // دولار" for money in, "-20.00 دولار" for money out, "0.00 دولار" for none.
+    static QString signedMoney(double amount, const QString& currency, int decimals);
     // The currency as a text of the given language shows it: a store that
     // names its currency in Arabic ("دولار") reads it by its English name
     // in English ("dollars"); any other name, and every name in Arabic, as
@@ -39,4 +42,6 @@ public:
     // The text without the direction marks this rule adds (for plain-text
     // files and comparisons).
     static QString withoutMarks(const QString& text);
+    // Whether the text holds an Arabic (or another right-to-left) letter.
+    static bool hasRightToLeftLetter(const QString& text);
 };

@@ -189,6 +189,10 @@ QString QueryReportFormatters::referenceTypeAr(const QString& code) {
         {"damage", AppLocalizations::reportsRefDamage()},
         {"adjustment", AppLocalizations::reportsRefAdjustment()},
         {"opening_balance", AppLocalizations::reportsRefOpeningBalance()},
+        // The stock documents' own codes read as words too.
+        {"opening_stock", AppLocalizations::reportsRefOpeningStock()},
+        {"inventory_adjustment", AppLocalizations::reportsRefAdjustment()},
+        {"warehouse_transfer", AppLocalizations::reportsRefWarehouseTransfer()},
         {"customer_payment", AppLocalizations::reportsRefCustomerPayment()},
         {"supplier_payment", AppLocalizations::reportsRefSupplierPayment()},
         {"manual", AppLocalizations::reportsRefManual()},

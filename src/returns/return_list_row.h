@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 // A return as the latest-returns list and the period reports show it.
@@ -12,6 +13,8 @@ struct ReturnListRow {
     QString partnerId;
     std::optional<QString> partnerName;
     QString originalInvoiceId;
+    // The stored number of that invoice (null when there is none).
+    QVariant originalInvoiceNumber;
     QString refundPaymentType;
     // "draft", "posted" or "voided"; a missing status reads "posted".
     QString returnStatus;

@@ -1,5 +1,7 @@
 #include "returns/returns_manager_search.h"
 
+#include "foundation/local_timestamp.h"
+#include "l10n/ui_date_time_format.h"
 #include "printing/invoice_display_number.h"
 
 #include <QLocale>
@@ -7,9 +9,14 @@
 #include <QVariantMap>
 
 QString ReturnsManagerSearch::displayNumber(const ReturnListRow& row) {
-    QVariantMap map;
-    map.insert(QStringLiteral("id"), row.id);
-    return InvoiceDisplayNumber::fromRow(map);
+    // A return has no number of its own: it is known by the invoice it
+    // returns ("-" when it returns none).
+    return InvoiceDisplayNumber::format(row.originalInvoiceNumber);
+}
+
+QString ReturnsManagerSearch::dateText(const ReturnListRow& row, bool english) {
+    const QDateTime when = LocalTimestamp::parse(row.returnDate);
+    return when.isValid() ? UiDateTimeFormat::formatCalendarDateTime(when, !english) : row.returnDate;
 }
 
 QString ReturnsManagerSearch::shortestDecimal(double value) {
@@ -25,7 +32,7 @@ QString ReturnsManagerSearch::haystack(const MoneyText& money, const ReturnListR
     const bool voided = row.returnStatus == QLatin1String("voided");
     QStringList parts;
     parts << row.partnerName.value_or(QString()).toLower() << row.id.toLower() << row.originalInvoiceId.toLower()
-          << row.returnDate.toLower() << row.returnReason.toLower() << row.refundPaymentType.toLower()
+          << row.returnDate.toLower() << dateText(row, false) << row.returnReason.toLower() << row.refundPaymentType.toLower()
           << row.returnStatus.toLower() << (voided ? QStringLiteral("ملغى") : QStringLiteral("مرتجع"))
           << shortestDecimal(row.total) << QString::number(row.total, 'f', 2)
           << (money ? money(row.total) : QString()).toLower() << displayNumber(row).toLower();

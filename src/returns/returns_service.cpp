@@ -277,9 +277,12 @@ std::vector<ReturnListRow> ReturnsService::listReturns(bool isSale, const QStrin
     QVariantList all{session.organizationId, session.branchId};
     all << binds;
     QString sql = QStringLiteral("SELECT r.id, r.returnDate, r.total, r.%1 AS partnerId, r.originalInvoiceId, "
-                                 "r.refundPaymentType, r.returnStatus, r.returnReason, p.name AS partnerName FROM %2 r "
+                                 "r.refundPaymentType, r.returnStatus, r.returnReason, p.name AS partnerName, "
+                                 "(SELECT i.invoiceNumber FROM %4 i WHERE i.id = r.originalInvoiceId AND "
+                                 "i.organizationId = r.organizationId AND i.branchId = r.branchId LIMIT 1) AS "
+                                 "originalInvoiceNumber FROM %2 r "
                                  "LEFT JOIN %3 p ON p.id = r.%1 WHERE r.organizationId = ? AND r.branchId = ?")
-                      .arg(kind.partnerColumn, kind.table, kind.partnerTable) +
+                      .arg(kind.partnerColumn, kind.table, kind.partnerTable, kind.invoiceTable) +
                   condition + QStringLiteral(" ORDER BY r.returnDate DESC, r.rowid DESC");
     if (limit) {
         sql += QStringLiteral(" LIMIT ?");
@@ -294,6 +297,7 @@ std::vector<ReturnListRow> ReturnsService::listReturns(bool isSale, const QStrin
         r.partnerId = RowColumns::text(row, QStringLiteral("partnerId"));
         r.partnerName = RowColumns::optionalText(row, QStringLiteral("partnerName"));
         r.originalInvoiceId = RowColumns::text(row, QStringLiteral("originalInvoiceId"));
+        r.originalInvoiceNumber = row.value(QStringLiteral("originalInvoiceNumber"));
         r.refundPaymentType = RowColumns::text(row, QStringLiteral("refundPaymentType"));
         r.returnStatus = statusText(row.value(QStringLiteral("returnStatus")));
         r.returnReason = RowColumns::text(row, QStringLiteral("returnReason"));

@@ -177,6 +177,11 @@ QString AppDesign::styleSheet(const AppThemeData& t) {
     add(QStringLiteral("QPushButton[variant=\"text\"] { border: none; min-width: 0px; min-height: 0px;"
                        " padding: 8px 16px; border-radius: %1px; }")
             .arg(t.textButtonRadius));
+    // Filter chips: a row of small checkable choices, the chosen one tinted.
+    add(QStringLiteral("QPushButton[variant=\"chip\"] { min-width: 0px; min-height: 0px; padding: 4px 12px;"
+                       " border-radius: 14px; font-weight: 600; }"));
+    add(QStringLiteral("QPushButton[variant=\"chip\"]:checked { background: %1; color: %2; border-color: %1; }")
+            .arg(rgba(s.secondaryContainer), rgba(s.onSecondaryContainer)));
     // Flat buttons (icon buttons such as a dialog's close cross) keep their
     // own small size and no outline.
     add(QStringLiteral("QPushButton[flat=\"true\"] { border: none; background: transparent; min-width: 0px;"

@@ -8,6 +8,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/international_dial.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,7 +31,7 @@ DialCodeBottomSheet::DialCodeBottomSheet(const QString& currentCode, bool englis
     if (window.height() > 0) {
         resize(int(std::min(520.0, window.width() - 16)), int(0.72 * window.height()));
     } else {
-        resize(460, 560);
+        DialogFit::fit(this, QSize(460, 560));
     }
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 10, 16, 14);

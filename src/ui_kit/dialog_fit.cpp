@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 QSize DialogFit::room(const QWidget* parent) {
     const QWidget* window = parent ? parent->window() : nullptr;
@@ -29,7 +30,18 @@ void DialogFit::fit(QWidget* dialog, QSize preferred) {
         wanted = wanted.expandedTo(preferred);
     }
     wanted = wanted.expandedTo(dialog->minimumSize()).boundedTo(dialog->maximumSize()).boundedTo(room);
-    dialog->resize(wanted);
+    dialog->resize(withWrappedText(dialog, wanted, room));
+}
+
+QSize DialogFit::withWrappedText(const QWidget* dialog, QSize size, QSize room) {
+    // Wrapped texts need the height of the width they are shown at, which the
+    // size hint (made for its own width) does not give.
+    const QLayout* layout = dialog->layout();
+    if (!layout || !layout->hasHeightForWidth()) {
+        return size;
+    }
+    const int needed = layout->totalHeightForWidth(size.width());
+    return QSize(size.width(), std::min(std::max(size.height(), needed), std::min(room.height(), dialog->maximumHeight())));
 }
 
 void DialogFit::refit(QWidget* dialog) {
@@ -41,5 +53,16 @@ void DialogFit::refit(QWidget* dialog) {
         layout->invalidate();
         layout->activate();
     }
-    dialog->resize(dialog->size().expandedTo(dialog->sizeHint()).boundedTo(dialog->maximumSize()).boundedTo(room));
+    const QSize grown = dialog->size().expandedTo(dialog->sizeHint()).boundedTo(dialog->maximumSize()).boundedTo(room);
+    dialog->resize(withWrappedText(dialog, grown, room));
+    // A shown dialog that grew keeps its frame on its screen.
+    if (dialog->isVisible() && dialog->isWindow() && dialog->screen()) {
+        const QRect area = dialog->screen()->availableGeometry();
+        const QRect frame = dialog->frameGeometry();
+        const int dx = std::max(area.left() - frame.left(), std::min(0, area.right() - frame.right()));
+        const int dy = std::max(area.top() - frame.top(), std::min(0, area.bottom() - frame.bottom()));
+        if (dx != 0 || dy != 0) {
+            dialog->move(dialog->pos() + QPoint(dx, dy));
+        }
+    }
 }

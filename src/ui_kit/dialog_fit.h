@@ -17,4 +17,9 @@ public:
     // After the content changed (rows loaded): grows the dialog to its new
     // size hint within the room.
     static void refit(QWidget* dialog);
+
+private:
+    // The size made tall enough for the wrapped texts at its width, within
+    // the room.
+    static QSize withWrappedText(const QWidget* dialog, QSize size, QSize room);
 };

@@ -6,6 +6,7 @@
 #include "cash/cash_service.h"
 #include "banking/ui/finance_movement_detail_dialog.h"
 #include "cash/ui/cash_movement_pdf_preview.h"
+#include "cash/ui/cash_row_title.h"
 #include "cash/ui/cash_screen.h"
 #include "support/pdf_probe.h"
 #include "foundation/local_timestamp.h"
@@ -30,13 +31,14 @@ namespace {
 const QDateTime kNow(QDate(2026, 3, 18), QTime(12, 0));
 
 void cashScreenRow(CatalogTestScope& scope, const QString& type, double amount, const QString& reference,
-                   const QDateTime& when) {
+                   const QDateTime& when, const QString& description = {}) {
     QSqlDatabase db = scope.db();
     Sql::exec(db,
               "INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, description, "
               "referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              {UuidText::v4(), CatalogTestScope::kOrg, CatalogTestScope::kBranch, type, amount, reference,
-               reference, UuidText::v4(), LocalTimestamp::format(when), "user-1"});
+              {UuidText::v4(), CatalogTestScope::kOrg, CatalogTestScope::kBranch, type, amount,
+               description.isNull() ? reference : description, reference, UuidText::v4(),
+               LocalTimestamp::format(when), "user-1"});
 }
 // Waits for the screen's newest load itself (never a fixed number of event
 // rounds), so a busy machine only makes it slower.
@@ -64,6 +66,46 @@ private slots:
     void cleanup() {
         LocalTimestamp::resetClock();
         _scope.reset();
+    }
+
+    // A row's title: what was typed stays; what the program stored reads in
+    // the interface language, the older English texts too.
+    void rowTitles_data() {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("sale payment, arabic") << "Sales invoice payment" << "sale" << false << "تحصيل فاتورة بيع";
+        QTest::newRow("sale payment, english") << "Sales invoice payment" << "sale" << true << "Sales invoice payment";
+        QTest::newRow("other stored english") << "Supplier payment" << "supplier_payment" << false
+                                             << "سند صرف";
+        QTest::newRow("typed latin manual text") << "Petty cash" << "manual" << false << "Petty cash";
+        QTest::newRow("typed arabic") << "إيجار المحل" << "expense" << true << "إيجار المحل";
+        QTest::newRow("empty") << "  " << "manual" << false << "حركة صندوق";
+    }
+    void rowTitles() {
+        QFETCH(QString, description);
+        QFETCH(QString, reference);
+        QFETCH(bool, english);
+        QFETCH(QString, title);
+        QCOMPARE(CashRowTitle::of(description, reference, english), title);
+    }
+
+    // The list of the screen shows the stored English payment text in
+    // Arabic; the stored row keeps its text.
+    void storedEnglishPaymentReadsInArabic() {
+        cashScreenRow(*_scope, "in", 12.25, "sale", kNow.addSecs(-60), QStringLiteral("Sales invoice payment"));
+        CashScreen screen(_scope->service(), std::nullopt, nullptr);
+        CASH_SCREEN_SETTLED(screen);
+        QStringList texts;
+        for (QLabel* l : screen.findChildren<QLabel*>()) {
+            texts << l->text();
+        }
+        QVERIFY2(texts.contains(QStringLiteral("تحصيل فاتورة بيع")), qPrintable(texts.join(" | ")));
+        QVERIFY(!texts.contains(QStringLiteral("Sales invoice payment")));
+        QSqlDatabase db = _scope->db();
+        QCOMPARE(Sql::scalar(db, "SELECT description FROM cashTransactions")->toString(),
+                 QStringLiteral("Sales invoice payment"));
     }
 
     // The balance is the whole book, a movement dated after today included;

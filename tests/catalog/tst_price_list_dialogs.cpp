@@ -433,6 +433,21 @@ private slots:
             QCOMPARE(*parsed, value);
     }
 
+    // The prices editor opens inside a small window, never larger than it.
+    void itemsEditorFitsASmallWindow() {
+        const QString list = addList("Retail");
+        QWidget opener;
+        opener.resize(760, 520);
+        opener.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&opener));
+        EditPriceListItemsDialog editor(svc(), &opener, false, list, "Retail");
+        QVERIFY(editor.width() <= 760);
+        QVERIFY(editor.height() <= 520);
+        editor.show();
+        QVERIFY(editor.width() <= 760);
+        QVERIFY(editor.height() <= 520);
+    }
+
     // Stored prices are loaded also for products outside the search; Copy
     // base fills only the visible rows; a save keeps the hidden prices and
     // drops those of products that are gone.

@@ -30,6 +30,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QtTest>
 
 // The desk tools as the user meets them: opened from the home's footer and
@@ -205,6 +207,29 @@ private slots:
         QCOMPARE(again.findChild<QLineEdit*>(QStringLiteral("converterRate"))->text(), QStringLiteral("3.75"));
         QCOMPARE(again.findChild<QLineEdit*>(QStringLiteral("converterAmount"))->text(), QStringLiteral("1"));
         QCOMPARE(again.resultText(), QString::fromUtf8("3.75 —"));
+    }
+
+    // The note's body starts at the reading side like its title: right in
+    // Arabic (also a line that starts with a number), left in English.
+    void notesBodyFollowsTheReadingSide_data() {
+        QTest::addColumn<bool>("arabic");
+        QTest::newRow("arabic") << true;
+        QTest::newRow("english") << false;
+    }
+    void notesBodyFollowsTheReadingSide() {
+        QFETCH(bool, arabic);
+        AppLocaleState::instance().setLanguage(arabic ? AppLocaleState::Language::Arabic
+                                                      : AppLocaleState::Language::English);
+        QuickNotesDialog dialog{QString()};
+        dialog.resize(700, 500);
+        dialog.show();
+        auto* body = dialog.findChild<QPlainTextEdit*>(QStringLiteral("quickNotesBody"));
+        QVERIFY(body);
+        body->setPlainText(QStringLiteral("3 علب حليب"));
+        const QTextOption option = body->document()->defaultTextOption();
+        QCOMPARE(option.textDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        QVERIFY(option.alignment() & (arabic ? Qt::AlignRight : Qt::AlignLeft));
+        QVERIFY(option.alignment() & Qt::AlignAbsolute);
     }
 
     void notesDialogEditing() {

@@ -162,9 +162,10 @@ private slots:
         QTest::addColumn<double>("qty");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("card");
-        QTest::newRow("whole") << 3.0 << "3.0" << "3";
+        QTest::newRow("whole") << 3.0 << "3" << "3";
         QTest::newRow("fraction") << 2.456 << "2.456" << "2.46";
-        QTest::newRow("zero") << 0.0 << "0.0" << "0";
+        QTest::newRow("zero") << 0.0 << "0" << "0";
+        QTest::newRow("negative whole") << -4.0 << "-4" << "-4";
     }
     void quantityTexts() {
         QFETCH(double, qty);

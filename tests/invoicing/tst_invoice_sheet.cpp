@@ -4,6 +4,7 @@
 // build failed or gave nothing), the return action by permission, and
 // opening by id.
 #include "catalog/catalog_service.h"
+#include "ui_kit/bidi_text.h"
 #include "domain/accounting_service.h"
 #include "invoicing/invoice_create_input.h"
 #include "invoicing/invoicing_service.h"
@@ -178,7 +179,7 @@ private Q_SLOTS:
 
         _share->savedPath = QStringLiteral("/exports/invoice_0001.pdf");
         sheet->shareButton()->click();
-        QCOMPARE(sheet->lastNotice(), AppLocalizationsHome::reportPreviewSavedFolderNotOpened(_share->savedPath));
+        QCOMPARE(sheet->lastNotice(), AppLocalizationsHome::reportPreviewSavedFolderNotOpened(BidiText::unbrokenPath(_share->savedPath)));
     }
 
     // However the document fails, the sheet shows the summary without its

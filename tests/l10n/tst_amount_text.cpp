@@ -80,6 +80,27 @@ private Q_SLOTS:
         QCOMPARE(AmountText::money(1500, QStringLiteral("دولار"), 2), QStringLiteral("1,500.00 dollars"));
     }
 
+    // A movement's amount carries its sign at the number's left: money in
+    // with a plus, money out with a minus, nothing with neither.
+    void signedAmountsKeepTheirSignAtTheLeft_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("in, arabic") << 12.25 << false << kLrm + "+12.25" + kLrm + " دولار";
+        QTest::newRow("out, arabic") << -20.0 << false << kLrm + "-20.00" + kLrm + " دولار";
+        QTest::newRow("none") << 0.001 << false << QStringLiteral("0.00 دولار");
+        QTest::newRow("in, english") << 12.25 << true << kLrm + "+12.25" + kLrm + " dollars";
+    }
+    void signedAmountsKeepTheirSignAtTheLeft() {
+        QFETCH(double, amount);
+        QFETCH(bool, english);
+        QFETCH(QString, expected);
+        if (english) {
+            AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        }
+        QCOMPARE(AmountText::signedMoney(amount, QStringLiteral("دولار"), 2), expected);
+    }
+
     // Without a direction the interface language decides.
     void followsTheInterfaceLanguage() {
         QCOMPARE(AmountText::money(-2, QStringLiteral("USD"), 2), kLrm + "-2.00" + kLrm + " " + kRlm + "USD");
@@ -96,6 +117,7 @@ private Q_SLOTS:
         QTest::newRow("already marked") << kLrm + "-80.70" + kLrm << kLrm + "-80.70" + kLrm;
         QTest::newRow("positive") << QStringLiteral("80.70") << QStringLiteral("80.70");
         QTest::newRow("blanks") << QStringLiteral(" -1 ") << kLrm + "-1" + kLrm;
+        QTest::newRow("plus") << QStringLiteral("+12.25") << kLrm + "+12.25" + kLrm;
     }
     void numberRunIsStable() {
         QFETCH(QString, number);

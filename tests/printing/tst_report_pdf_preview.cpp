@@ -3,6 +3,7 @@
 // sending to apps through the share service, printing through the print
 // service, and the fitted page widths.
 #include "l10n/app_locale_state.h"
+#include "ui_kit/bidi_text.h"
 #include "l10n/app_localizations_home.h"
 #include "platform/app_data_paths.h"
 #include "printing/desktop_pdf_share.h"
@@ -105,13 +106,20 @@ private Q_SLOTS:
         dialog.findChild<QToolButton*>("shareToApps")->click();
         const QString saved = QDir(AppDataPaths::appExportsDirectoryPath()).filePath("report_1.pdf");
         QCOMPARE(TestAppData::readFile(saved), pdf);
-        QCOMPARE(dialog.findChild<QLabel*>("previewStatus")->text(), AppLocalizationsHome::reportPreviewSharedTo(saved));
+        QCOMPARE(dialog.findChild<QLabel*>("previewStatus")->text(), AppLocalizationsHome::reportPreviewSharedTo(BidiText::unbrokenPath(saved)));
         // Without a file manager the status says where the file is, and no
         // more than that.
         opener.opens = false;
         dialog.findChild<QToolButton*>("shareToApps")->click();
         QCOMPARE(dialog.findChild<QLabel*>("previewStatus")->text(),
-                 AppLocalizationsHome::reportPreviewSavedFolderNotOpened(saved));
+                 AppLocalizationsHome::reportPreviewSavedFolderNotOpened(BidiText::unbrokenPath(saved)));
+        // The same in English: the file's place is said, never nothing.
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        dialog.findChild<QToolButton*>("shareToApps")->click();
+        const QString english = dialog.findChild<QLabel*>("previewStatus")->text();
+        QVERIFY2(english.startsWith(QStringLiteral("The file was saved to ")), qPrintable(english));
+        QVERIFY2(QString(english).remove(QChar(0x2060)).contains(saved), qPrintable(english));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
         opener.opens = true;
 
         dialog.findChild<QToolButton*>("print")->click();

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <QLayout>
 #include <QtTest>
 
 namespace {
@@ -116,9 +117,16 @@ private slots:
             firstLine += c->geometry().top() == cards[0]->geometry().top() ? 1 : 0;
         }
         QCOMPARE(firstLine, perRow);
-        const double aspect = double(cards[0]->width()) / cards[0]->height();
-        QVERIFY2(cards[0]->height() == 220 || std::abs(aspect - Figures::cardAspect(perRow)) < 0.02,
-                 qPrintable(QString::number(aspect)));
+        // The card keeps its shape (at least 220 high) unless what it holds
+        // needs more at that width: then it takes that, nothing is cut.
+        const int byShape = std::max(220, int(cards[0]->width() / Figures::cardAspect(perRow)));
+        QLayout* inside = cards[0]->layout();
+        QVERIFY(inside);
+        const int holds = inside->hasHeightForWidth() ? inside->totalHeightForWidth(cards[0]->width())
+                                                      : inside->totalMinimumSize().height();
+        QVERIFY2(std::abs(cards[0]->height() - std::max(byShape, holds)) <= 2,
+                 qPrintable(QStringLiteral("%1 (shape %2, content %3)").arg(cards[0]->height()).arg(byShape).arg(holds)));
+        QVERIFY(cards[0]->height() >= holds - 1);
     }
 
     // The four cards in order with their values, previous values and chips.

@@ -96,6 +96,9 @@ private slots:
         QTest::newRow("unknown reference kept with blanks") << "ref" << " odd " << " odd ";
         QTest::newRow("empty reference") << "ref" << "" << "-";
         QTest::newRow("expense reference") << "ref" << "expense" << "مصروف";
+        QTest::newRow("opening stock reference") << "ref" << "opening_stock" << "مخزون افتتاحي";
+        QTest::newRow("stock adjustment reference") << "ref" << "inventory_adjustment" << "تسوية مخزون";
+        QTest::newRow("transfer reference") << "ref" << "Warehouse_Transfer" << "تحويل بين المخازن";
         QTest::newRow("stock out in capitals") << "stock" << "OUT" << "صادر من المخزون";
         QTest::newRow("stock other kept") << "stock" << "moved" << "moved";
         QTest::newRow("cash in") << "cash" << " in" << "وارد للصندوق";

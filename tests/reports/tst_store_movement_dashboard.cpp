@@ -65,7 +65,8 @@ bool waitLoaded(StoreMovementSummaryPage& page) {
 
 QString labelText(QWidget* root, const QString& name) {
     auto* l = root->findChild<QLabel*>(name);
-    return l ? l->text().remove(QChar(0x2066)).remove(QChar(0x2069)).remove(QChar(0x200E)) : QStringLiteral("<missing %1>").arg(name);
+    return l ? l->text().remove(QChar(0x2066)).remove(QChar(0x2069)).remove(QChar(0x200E)).remove(QChar(0x200F))
+             : QStringLiteral("<missing %1>").arg(name);
 }
 
 StoreMovementTapTile* tile(StoreMovementSummaryPage& page, const QString& name) {
@@ -135,13 +136,20 @@ private slots:
         QCOMPARE(Rules::withCount(100, 1, QStringLiteral(" SAR ")), u("100.00 SAR  |  1  فاتورة"));
         QCOMPARE(Rules::withCount(250, 2, QStringLiteral("SAR")), u("250.00 SAR  |  2  فواتير"));
         QCOMPARE(Rules::withCount(1250.5, 0, QString()), QStringLiteral("1,250.50"));
-        QCOMPARE(Rules::moneyText(-1234567.891, QString()), QStringLiteral("-1,234,567.89"));
+        // A negative amount is one left-to-right run, so its minus stays at
+        // its left on this right-to-left page.
+        QCOMPARE(Rules::moneyText(-1234567.891, QString()), QChar(0x200E) + QStringLiteral("-1,234,567.89") + QChar(0x200E));
+        QCOMPARE(Rules::moneyText(-2, QStringLiteral("SAR")),
+                 QChar(0x200E) + QStringLiteral("-2.00") + QChar(0x200E) + QStringLiteral(" ") + QChar(0x200F) + QStringLiteral("SAR"));
+        QCOMPARE(Rules::withCount(20, 1, QStringLiteral("SAR"), Rules::Counted::Expenses), u("20.00 SAR  |  1  مصروف"));
+        QCOMPARE(Rules::withCount(40, 3, QStringLiteral("SAR"), Rules::Counted::Expenses), u("40.00 SAR  |  3  مصروفات"));
         QCOMPARE(Rules::moneyText(-0.001, QString()), QStringLiteral("0.00"));
         QCOMPARE(Rules::pct(Rules::margin(200, -25)), QStringLiteral("-12.5"));
         QCOMPARE(Rules::margin(0, 50), 0.0);
         QCOMPARE(Rules::cashShare(-10, 5), 0.0);
         QCOMPARE(Rules::rankAmount(12, 0, QStringLiteral("SAR")), QStringLiteral("12.00 SAR"));
-        QCOMPARE(Rules::rankAmount(12, 3, QString()), QStringLiteral("12.00 · 3"));
+        QCOMPARE(Rules::rankAmount(12, 3, QString()), u("12.00 · 3  فواتير"));
+        QCOMPARE(Rules::rankAmount(12, 1, QString()), u("12.00 · 1  فاتورة"));
         // The threshold of a negative figure is −0.0001.
         QCOMPARE(int(Rules::signedTone(-0.00005)), int(Rules::Tone::Normal));
         QCOMPARE(int(Rules::signedTone(-0.0002)), int(Rules::Tone::Negative));
@@ -261,7 +269,8 @@ private slots:
         QCOMPARE(labelText(content, "salesCardValue"), u("50.00 SAR  |  1  فاتورة"));
         QCOMPARE(labelText(content, "salesCheckValue"), QStringLiteral("0.00 SAR"));
         QCOMPARE(labelText(content, "purchasesDeferredValue"), u("40.00 SAR  |  1  فاتورة"));
-        QCOMPARE(labelText(content, "expensesTotalValue"), u("500.00 SAR  |  1  فاتورة"));
+        // Expenses are counted as expenses, not as invoices.
+        QCOMPARE(labelText(content, "expensesTotalValue"), u("500.00 SAR  |  1  مصروف"));
         QCOMPARE(labelText(content, "chipCashShare"), u("حصة النقد من المبيعات 66.7٪"));
         // Expenses above the profit: the net chip, the negative-net alert.
         QCOMPARE(labelText(content, "chipNet"), u("المصروفات أعلى من الأرباح"));
@@ -275,7 +284,7 @@ private slots:
         QCOMPARE(page.sparkChart()->values().at(6), 0.0); // the quote's day
         QCOMPARE(labelText(content, "dailyFirst"), QStringLiteral("2026/03/01"));
         QCOMPARE(labelText(content, "dailyLast"), QStringLiteral("2026/03/31"));
-        QCOMPARE(labelText(content, "rankCustomersLine0Amount"), QStringLiteral("150.00 SAR · 2"));
+        QCOMPARE(labelText(content, "rankCustomersLine0Amount"), u("150.00 SAR · 2  فواتير"));
         // The low-stock alert has no report (no chevron); the negative net one has.
         StoreMovementTapTile* low = nullptr;
         StoreMovementTapTile* net = nullptr;

@@ -13,6 +13,8 @@
 #include "invoicing/invoicing_service.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
+#include "printing/invoice_display_number.h"
+#include "l10n/ui_date_time_format.h"
 #include "returns/returns_manager_search.h"
 #include "returns/returns_service.h"
 #include "returns/ui/returns_desk_dialog.h"
@@ -137,6 +139,7 @@ private Q_SLOTS:
         QTest::newRow("part of the id") << QStringLiteral("a91c") << 5.0 << posted << true;
         QTest::newRow("original invoice id") << QStringLiteral("inv-7f") << 5.0 << posted << true;
         QTest::newRow("date") << QStringLiteral("2026-03-14") << 5.0 << posted << true;
+        QTest::newRow("date as shown") << QStringLiteral("2026/03/14") << 5.0 << posted << true;
         QTest::newRow("reason") << QStringLiteral("تالف") << 5.0 << posted << true;
         QTest::newRow("refund") << QStringLiteral("CASH") << 5.0 << posted << true;
         QTest::newRow("comma reads as a point") << QStringLiteral("12,5") << 12.5 << posted << true;
@@ -197,6 +200,25 @@ private Q_SLOTS:
     // cash back into the box, marks the row at once (searchable as voided,
     // no actions left) and a second void is refused with the service's
     // text while the row stays as it is.
+    // A row names the invoice it returns by its number and writes its date
+    // as the interface writes dates, never the stored ISO text.
+    void rowNamesTheInvoiceAndAReadableDate() {
+        const QString inv = sale(5);
+        const QString ret = saleReturn(inv, 1);
+        const QString number = _scope->text(QStringLiteral("SELECT invoiceNumber FROM salesInvoices WHERE id = ?"), {inv});
+        auto d = manager({});
+        QWidget* shown = rowOf(*d, ret);
+        QVERIFY(shown);
+        const QString title = shown->findChild<QLabel*>(QStringLiteral("returnsManagerRowTitle"))->text();
+        QCOMPARE(title, L::rmRowTitle(InvoiceDisplayNumber::format(number), EditorMoneyFormat(QStringLiteral("USD"), 2).format(10)));
+        QVERIFY2(!title.contains(QStringLiteral(" - ")), qPrintable(title));
+        const QString subtitle = shown->findChild<QLabel*>(QStringLiteral("returnsManagerRowSubtitle"))->text();
+        const QString stored = _scope->text(QStringLiteral("SELECT returnDate FROM salesReturns WHERE id = ?"), {ret});
+        QVERIFY2(!subtitle.contains(stored) && !subtitle.contains(QLatin1Char('T')), qPrintable(subtitle));
+        QVERIFY2(subtitle.contains(UiDateTimeFormat::formatCalendarDateTime(LocalTimestamp::parse(stored), true)),
+                 qPrintable(subtitle));
+    }
+
     void voidReversesAndMarksTheRow() {
         const QString inv = sale(5);
         const QString first = saleReturn(inv, 1);

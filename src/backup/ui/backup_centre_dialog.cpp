@@ -5,6 +5,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -56,7 +57,7 @@ BackupCentreDialog::BackupCentreDialog(const std::optional<QString>& lastBackupL
     setObjectName(QStringLiteral("backupCentreDialog"));
     setWindowTitle(L::backupCenterTitle());
     setMaximumWidth(kMaxWidth);
-    resize(kMaxWidth, 640);
+    DialogFit::fit(this, QSize(kMaxWidth, 640));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 18, 20, 18);

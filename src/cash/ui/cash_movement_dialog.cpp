@@ -13,6 +13,8 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_title_band.h"
+#include "ui_kit/bidi_text.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -35,7 +37,6 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     const QDate today = LocalTimestamp::currentDateTime().date();
     _from = QDate(today.year(), today.month(), 1);
     _to = today;
-    resize(dialogSizeFor(parent && parent->window() ? parent->window()->size() : QSize(860, 760)));
     const AppThemeData theme = AppTheme::instance().themeData();
     const AppStyleColors& c = AppTheme::instance().colors();
     auto* v = new QVBoxLayout(this);
@@ -64,6 +65,9 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
         for (const auto& [text, action] : chips) {
             auto* b = new QPushButton(text, this);
             b->setCheckable(true);
+            // Small chips, so the filters leave the list its room.
+            b->setProperty("variant", QStringLiteral("chip"));
+            b->setMinimumHeight(b->fontMetrics().height() + 10);
             group->addButton(b);
             connect(b, &QPushButton::clicked, this, action);
             row->addWidget(b);
@@ -92,6 +96,10 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     connect(_fromChip, &QPushButton::clicked, this, &CashMovementDialog::pickFrom);
     _toChip = new QPushButton(this);
     _toChip->setObjectName(QStringLiteral("cashDialogTo"));
+    for (QPushButton* chip : {_fromChip, _toChip}) {
+        chip->setProperty("variant", QStringLiteral("chip"));
+        chip->setMinimumHeight(chip->fontMetrics().height() + 10);
+    }
     connect(_toChip, &QPushButton::clicked, this, &CashMovementDialog::pickTo);
     presetRow->addWidget(_fromChip);
     presetRow->addWidget(_toChip);
@@ -118,6 +126,7 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
                                            "padding: 6px; }")
                                 .arg(tones[i].name()));
         card->setProperty("cardLabel", labels[i]);
+        card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
         _cards[i] = card;
         grid->addWidget(card, i / 3, i % 3);
     }
@@ -153,6 +162,10 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     footer->addWidget(close);
     v->addLayout(footer);
     render();
+    // Sized to the window it opens over, never past the screen; the list
+    // takes what the filters and cards leave, at least one whole row.
+    _list->setMinimumHeight(_list->fontMetrics().lineSpacing() * 3 + 2 * _list->frameWidth() + 8);
+    DialogFit::fit(this, dialogSizeFor(DialogFit::room(parent)));
     reload();
 }
 
@@ -501,7 +514,10 @@ void CashMovementDialog::render() {
     }
     const double values[6] = {_opening, in, out, in - out, _closing, _current};
     for (int i = 0; i < 6; ++i) {
-        _cards[i]->setText(_cards[i]->property("cardLabel").toString() + QLatin1Char('\n') + _money.format(values[i]));
+        // One line a card ("label: amount"), so the six cards leave the
+        // list its room on a low screen.
+        _cards[i]->setText(BidiText::paragraphs(_cards[i]->property("cardLabel").toString() + QStringLiteral(":  ") +
+                                                _money.format(values[i])));
     }
     for (int i = 0; i < 4; ++i) {
         _presetChips[i]->setChecked(int(_preset) == i);

@@ -37,9 +37,11 @@ QString CashMovementListModel::textOf(const CashMovementDialog::Line& l) const {
     if (l.shortReference() != QLatin1String("-")) {
         facts += QStringLiteral(" · ") + BidiText::leftToRight(l.shortReference());
     }
-    return l.descriptionLabel() + QLatin1Char('\n') + facts + QLatin1Char('\n') +
-           (l.inward ? QStringLiteral("+") : QStringLiteral("-")) + _money.format(l.amount) + QStringLiteral("  (") +
-           _money.format(l.balanceAfter) + QLatin1Char(')');
+    // Each line in the reading direction, also the amount line that starts
+    // with a signed number.
+    return BidiText::paragraphs(l.descriptionLabel() + QLatin1Char('\n') + facts + QLatin1Char('\n') +
+                                _money.formatSigned(l.inward ? l.amount : -l.amount) + QStringLiteral("  (") +
+                                _money.format(l.balanceAfter) + QLatin1Char(')'));
 }
 
 int CashMovementListModel::rowCount(const QModelIndex& parent) const {

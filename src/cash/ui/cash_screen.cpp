@@ -7,6 +7,7 @@
 #include "cash/ui/capital_snapshot_page.h"
 #include "cash/ui/cash_movement_dialog.h"
 #include "cash/ui/cash_movement_pdf_preview.h"
+#include "cash/ui/cash_row_title.h"
 #include "cash/ui/cash_ui_label.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
@@ -26,6 +27,7 @@
 #include "ui_kit/layout_items.h"
 #include "ui_kit/row_actions.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -66,8 +68,8 @@ CashScreen::CashScreen(AccountingService& service, std::optional<Direction> init
     }
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(L::cashBoxScreenTitle());
-    resize(1100, 760);
     build();
+    DialogFit::fit(this, QSize(1100, 760));
     reload();
     if (_initialDirection) {
         QTimer::singleShot(0, this, [this] { openNewMovement(); });
@@ -281,15 +283,24 @@ void CashScreen::render() {
     const AppThemeData theme = AppTheme::instance().themeData();
     _errorLabel->setText(_error.isEmpty() ? QString() : L::cashBoxLoadFailed(_error));
     _errorLine->setVisible(!_error.isEmpty());
-    _balanceValue->setText(_money.format(_balance));
-    _netValue->setText(_money.format(_netCashbox));
+    // The screen reads right to left in both languages: every line starts so,
+    // also one that starts with a negative amount.
+    const auto rtl = [](const QString& text) { return BidiText::paragraphs(text, Qt::RightToLeft); };
+    _balanceValue->setText(rtl(_money.format(_balance)));
+    _netValue->setText(rtl(_money.format(_netCashbox)));
     _netValue->setStyleSheet(QStringLiteral("color: %1;").arg((_netCashbox >= 0 ? c.success : c.reportToneRed).name()));
     _countLabel->setText(L::cashBoxMovesCount(int(_count)));
     const QString names[5] = {{}, L::cashBoxPeriodToday(), L::cashBoxPeriodWeek(), L::cashBoxPeriodMonth(),
                               L::cashBoxPeriodCustom()};
     for (int i = 1; i < 5; ++i) {
-        _cards[i]->setText(
-            CashScreenPeriod::cardText(Period(i), names[i], _money.format(_nets[i]), _customFrom, _customTo));
+        const QString cardText =
+            rtl(CashScreenPeriod::cardText(Period(i), names[i], _money.format(_nets[i]), _customFrom, _customTo));
+        _cards[i]->setText(cardText);
+        // A card is as tall and wide as its lines (the custom one has four),
+        // never cut at the screen's font.
+        const QSize lines = _cards[i]->fontMetrics().size(0, cardText) + QSize(20, 16);
+        _cards[i]->setMinimumSize(std::max(128, lines.width()), std::max(96, lines.height()));
+        _cards[i]->setMaximumHeight(std::max(128, lines.height()));
         const bool on = _period == Period(i);
         _cards[i]->setChecked(on);
         _cards[i]->setStyleSheet(
@@ -337,10 +348,8 @@ QWidget* CashScreen::recentRowWidget(const QVariantMap& row) {
     auto* h = new QHBoxLayout(card);
     const bool in = row.value(QStringLiteral("transactionType")).toString() == QLatin1String("in");
     const QColor tone = in ? c.success : c.reportToneRed;
-    QString description = row.value(QStringLiteral("description")).toString().trimmed();
-    if (description.isEmpty()) {
-        description = L::cashMovementDefault();
-    }
+    const QString description = CashRowTitle::of(row.value(QStringLiteral("description")).toString(),
+                                                 row.value(QStringLiteral("referenceType")).toString(), L::isEnglish());
     auto* text = new QVBoxLayout;
     // One line each: a long description gives way (its whole text in the
     // tooltip) rather than making the row taller than the list measures.
@@ -360,7 +369,8 @@ QWidget* CashScreen::recentRowWidget(const QVariantMap& row) {
     badge->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 8px; padding: 2px 8px;")
                              .arg(tone.name()));
     h->addWidget(badge);
-    auto* amount = CashUiLabel::make(_money.format(row.value(QStringLiteral("amount")).toDouble()), card, true);
+    auto* amount = CashUiLabel::make(
+        BidiText::paragraphs(_money.format(row.value(QStringLiteral("amount")).toDouble()), Qt::RightToLeft), card, true);
     amount->setWordWrap(false);
     amount->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
     h->addWidget(amount);

@@ -1,5 +1,6 @@
 #include "catalog/ui/edit_price_list_items_dialog.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/dialog_fit.h"
 
 #include "l10n/app_localizations.h"
 #include "catalog/ui/master_data_dialog.h"
@@ -81,7 +82,10 @@ EditPriceListItemsDialog::EditPriceListItemsDialog(AccountingService& service, Q
     outer->addWidget(titleLabel);
 
     _stack = new QStackedWidget(this);
-    _stack->setFixedSize(820, 520);
+    // Room for a column of names beside the two price columns; the dialog
+    // gives way to a smaller window or screen.
+    _stack->setMinimumSize(kBaseColumnWidth + kListColumnWidth + 200, 240);
+    _stack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     outer->addWidget(_stack);
 
     // Loading: only the ring (and, when the reading failed, its text).
@@ -209,6 +213,7 @@ EditPriceListItemsDialog::EditPriceListItemsDialog(AccountingService& service, Q
         _searchTimer.stop();
     });
 
+    DialogFit::fit(this, QSize(868, 660));
     _load();
 }
 

@@ -13,6 +13,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/shell_fonts.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,11 +38,7 @@ SubscriberAccountScreen::SubscriberAccountScreen(SubscriberSessionManager& manag
     setWindowTitle(L::subscriberAccountTitle());
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     const AppThemeData theme = AppTheme::instance().themeData();
-    if (parent && parent->window()) {
-        resize(parent->window()->size() * 0.94);
-    } else {
-        resize(1100, 760);
-    }
+    DialogFit::fit(this, DialogFit::room(parent) * 0.94);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

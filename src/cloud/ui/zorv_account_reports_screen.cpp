@@ -10,6 +10,7 @@
 #include "ui_kit/row_actions.h"
 #include "ui_kit/shell_fonts.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,11 +52,7 @@ ZorvAccountReportsScreen::ZorvAccountReportsScreen(QString accountPageUrl, Actio
     setObjectName(QStringLiteral("zorvAccountReportsScreen"));
     setWindowTitle(L::zorvCloudScreenTitle());
     UiStyleTokens::forceRtlShell(this);
-    if (parent && parent->window()) {
-        resize(parent->window()->size() * 0.94);
-    } else {
-        resize(1100, 760);
-    }
+    DialogFit::fit(this, DialogFit::room(parent) * 0.94);
     const AppThemeData theme = AppTheme::instance().themeData();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

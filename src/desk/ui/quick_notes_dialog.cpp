@@ -21,6 +21,8 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -160,6 +162,16 @@ QuickNotesDialog::QuickNotesDialog(const QString& storedBoard, QWidget* parent) 
     _bodyField = new QPlainTextEdit(editor);
     _bodyField->setObjectName(QStringLiteral("quickNotesBody"));
     _bodyField->setPlaceholderText(AppLocalizations::homeQuickNotesHint());
+    // The note reads like its title: every line starts at the reading side
+    // of the interface (right in Arabic), also a line that starts with a
+    // number or a Latin word, and an empty note's cursor stands there too.
+    {
+        const Qt::LayoutDirection direction = AppLocaleState::instance().layoutDirection();
+        QTextOption option = _bodyField->document()->defaultTextOption();
+        option.setTextDirection(direction);
+        option.setAlignment(Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+        _bodyField->document()->setDefaultTextOption(option);
+    }
     el->addWidget(_bodyField, 1);
     _editorStack->addWidget(editor);
     _body->addWidget(_editorStack, 1);

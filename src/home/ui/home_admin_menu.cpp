@@ -38,6 +38,7 @@
 #include "home/ui/home_icons.h"
 #include "home/ui/server_backup_hooks.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_fit.h"
 #include "backup/backup_messages.h"
 #include "core/permission_guard.h"
 #include "settings/held_store_settings.h"
@@ -289,8 +290,7 @@ void HomeAdminMenu::openUsersSecurityScreen(QWidget* parent, bool backToSettings
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("usersSecurityDialog"));
     dialog.setWindowTitle(AppLocalizations::usersSecurityScreenTitle());
-    QWidget* window = parent ? parent->window() : nullptr;
-    dialog.resize(window ? window->size() * 0.9 : QSize(1100, 700));
+    DialogFit::fit(&dialog, DialogFit::room(parent) * 0.9);
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     UsersSecurityScreen::Inputs inputs;
@@ -320,8 +320,7 @@ void HomeAdminMenu::openVoidPage(bool amounts) {
     } else {
         page = std::make_unique<CancelCashVoucherScreen>(_service, store.baseCurrencyCode, parts, _host);
     }
-    QWidget* window = _host ? _host->window() : nullptr;
-    page->resize(window ? window->size() * 0.9 : QSize(1100, 700));
+    DialogFit::fit(page.get(), DialogFit::room(_host) * 0.9);
     page->exec();
 }
 

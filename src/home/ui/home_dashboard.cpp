@@ -395,6 +395,10 @@ void HomeDashboard::applyWindowClasses() {
     _laptop = laptop;
     _dense = dense;
     _footer->setVisible(!compact);
+    // On a low window (a 1024×700 screen) the tiles come first: the store's
+    // name band gives its height to the grid, the greeting already names
+    // the store.
+    _storeBand->setVisible(window.height() >= kStoreBandLeastWindowHeight);
     if (changed) {
         _strip->setLaptop(laptop, compact);
         rebuildTiles();

@@ -110,6 +110,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The least window height that shows the store's name band.
+    static constexpr double kStoreBandLeastWindowHeight = 760;
     void rebuildTiles();
     void redrawFigures();
     void applyWindowClasses();

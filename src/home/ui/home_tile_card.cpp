@@ -54,6 +54,8 @@ HomeTileCard::HomeTileCard(const Config& config, QWidget* parent) : QWidget(pare
     _subtitle->setWordWrap(true);
     _subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ShellFonts::apply(_subtitle, 0.85);
+    // The texts are fitted again once the column they sit in has its width.
+    _subtitle->installEventFilter(this);
     _arrow = new QLabel(_body);
     _arrow->setObjectName(QStringLiteral("tileArrow"));
     texts->addStretch(1);
@@ -178,9 +180,21 @@ namespace {
 int titleLinePitch(const QFontMetrics& fm) { return int(std::lround(fm.height() * 0.72)); }
 } // namespace
 
+bool HomeTileCard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _subtitle && event->type() == QEvent::Resize && _subtitle->width() != _fittedWidth) {
+        elideTexts();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void HomeTileCard::elideTexts() {
     const QMargins m = _body->layout()->contentsMargins();
-    const int room = std::max(20, width() - _badgeSide - m.left() - m.right() - _body->layout()->spacing() - 4);
+    int room = std::max(20, width() - _badgeSide - m.left() - m.right() - _body->layout()->spacing() - 4);
+    // Once laid out, the text column's own width is what the texts get.
+    if (_subtitle->testAttribute(Qt::WA_WState_Visible) && _subtitle->width() > 0) {
+        room = std::min(room, std::max(20, _subtitle->width()));
+    }
+    _fittedWidth = _subtitle->width();
     // The title stays whole where it can: on one line, else on two at the
     // same size (so the tiles of a grid match), else on two a step or two
     // smaller when one word is wider than the column; only a title that
@@ -233,10 +247,17 @@ void HomeTileCard::elideTexts() {
     const QFontMetrics fm = _subtitle->fontMetrics();
     if (_twoLineSubtitle && _titleLines == 1) {
         _subtitle->setWordWrap(true);
-        const QRect two = fm.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, _config.subtitle);
-        _subtitle->setText(two.height() > fm.lineSpacing() * 2 + 1
-                               ? fm.elidedText(_config.subtitle, Qt::ElideRight, room * 2 - fm.averageCharWidth() * 4)
-                               : _config.subtitle);
+        // Wrapping breaks between words, so the cut text is shortened until
+        // its wrapped lines are two.
+        const auto lines = [&fm, room](const QString& text) {
+            return fm.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text).height();
+        };
+        QString shown = _config.subtitle;
+        for (int cut = room * 2 - fm.averageCharWidth() * 4; lines(shown) > fm.lineSpacing() * 2 + 1 && cut > 0;
+             cut -= fm.averageCharWidth()) {
+            shown = fm.elidedText(_config.subtitle, Qt::ElideRight, cut);
+        }
+        _subtitle->setText(shown);
         _subtitle->setFixedHeight(fm.lineSpacing() * 2 + 2);
     } else {
         _subtitle->setWordWrap(false);

@@ -46,6 +46,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void restyle();
@@ -63,4 +64,6 @@ private:
     bool _dense = false;
     bool _twoLineSubtitle = true;
     int _titleLines = 1;
+    // The width of the text column the texts were last fitted to.
+    int _fittedWidth = -1;
 };

@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -285,6 +286,23 @@ void LoginScreen::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+void LoginScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitUsernameHint();
+}
+
+void LoginScreen::fitUsernameHint() {
+    if (!_username) {
+        return;
+    }
+    const QString full = AppLocalizations::staffLoginUsernameLabel() + QStringLiteral(" — ") +
+                         AppLocalizations::staffLoginUsernameHint();
+    const int room = _username->contentsRect().width() - _username->textMargins().left() -
+                     _username->textMargins().right() - 12;
+    const bool fits = _username->width() <= 0 || _username->fontMetrics().horizontalAdvance(full) <= room;
+    _username->setPlaceholderText(fits ? full : AppLocalizations::staffLoginUsernameLabel());
+}
+
 void LoginScreen::retranslate() {
     if (_isLaunchGate) {
         _heroIcon->setPixmap(KitIcons::pixmap(QStringLiteral("lock"), palette().color(QPalette::Highlight), 40));
@@ -297,9 +315,8 @@ void LoginScreen::retranslate() {
     }
     _heroBody->setMaximumHeight(_heroBody->fontMetrics().lineSpacing() * 2 + 4);
     _quickCaption->setText(AppLocalizations::loginQuickSelect());
-    _username->setPlaceholderText(AppLocalizations::staffLoginUsernameLabel() + QStringLiteral(" — ") +
-                                  AppLocalizations::staffLoginUsernameHint());
     _username->setToolTip(AppLocalizations::staffLoginUsernameHint());
+    fitUsernameHint();
     _password->setPlaceholderText(AppLocalizations::password());
     _eye->setToolTip(_passwordHidden ? AppLocalizations::showPassword() : AppLocalizations::hidePassword());
     _forgot->setText(AppLocalizations::authForgotPassword());

@@ -71,9 +71,14 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build();
+    // The username field's hint: the label with its explanation where the
+    // field is wide enough, else the label alone (the explanation stays in
+    // the tooltip).
+    void fitUsernameHint();
     void retranslate();
     void redraw();
     void rebuildTiles();

@@ -17,7 +17,9 @@ SessionRoleChip::SessionRoleChip(const QString& role, bool compact, QWidget* par
     setText(labelFor(role));
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // The role is read whole: the chip keeps its width and its neighbours
+    // give way ("مدير (المسؤول)" is never cut to "دير (المسؤول)").
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const auto colors = RoleColors::of(role);
     if (compact) {
         setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 9px;"

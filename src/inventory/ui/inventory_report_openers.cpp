@@ -94,5 +94,5 @@ void InventoryReportOpeners::openFullInventoryReport(QWidget* host, AccountingSe
         dialog.setObjectName(QStringLiteral("inventoryFullReportDialog"));
         return new InventoryWarehouseSmartReportPage(service, currencyCode, currencyDecimals,
                                                      [&dialog] { dialog.accept(); });
-    });
+    }, InventorySizedDialog::wideReportRule());
 }

@@ -10,6 +10,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QAbstractListModel>
 #include <QAction>
@@ -168,7 +169,7 @@ InventoryReportProductPickDialog::InventoryReportProductPickDialog(std::vector<P
     auto* chrome = new InventoryEmbeddedChrome(L::invPickTitle(), [this] { reject(); }, body, {}, this);
     root->addWidget(chrome);
     setMinimumSize(460, 460);
-    resize(460, 520);
+    DialogFit::fit(this, QSize(460, 520));
     setQuery(QString());
     QTimer::singleShot(0, _search, qOverload<>(&QWidget::setFocus));
 }

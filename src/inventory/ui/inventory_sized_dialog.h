@@ -25,6 +25,9 @@ public:
     };
     static Rule subPageRule() { return {}; }
     static Rule multiPickRule() { return {0.88, 480, 720, 0.86, 420, 760}; }
+    // A report whose table has many columns: as wide as a large window
+    // allows, so its last column shows without sideways scrolling.
+    static Rule wideReportRule() { return {0.92, 560, 1480, 0.9, 440, 900}; }
 
     // The panel inside a window of that size: on a compact window (narrower
     // than 900) the window's width less 10 on each side, 14 above and below;

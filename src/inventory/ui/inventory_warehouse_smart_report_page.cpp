@@ -21,6 +21,7 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -98,7 +99,10 @@ InventoryWarehouseSmartReportPage::Handlers& InventoryWarehouseSmartReportPage::
             // No share sheet on the desktop: the text goes with the file's
             // folder opened beside it. A file that cannot be read is told.
             DesktopPdfShare share(DesktopUrlOpener::instance());
-            ReportFileExport::sharePdfFile(parent, path, text, share);
+            const PdfShareService::Result shared = ReportFileExport::sharePdfFile(parent, path, text, share);
+            // Where the file went is said in both languages, also when no
+            // program opened its folder.
+            SnackBar::show(parent, ReportFileExport::sharedNotice(shared, path));
         }};
     return h;
 }

@@ -59,7 +59,15 @@ QString ProductBrowseTableModel::categoryName(const ProductRow& row) const {
 }
 
 QString ProductBrowseTableModel::tableQuantityText(const ProductRow& row) {
-    return row.isService ? QString() : DoubleText::toQString(row.stockQty);
+    if (row.isService) {
+        return QString();
+    }
+    // A whole quantity as the other lists write it ("97", never "97.0"); a
+    // fraction in full, as stored.
+    if (std::isfinite(row.stockQty) && std::floor(row.stockQty) == row.stockQty) {
+        return QString::number(row.stockQty, 'f', 0);
+    }
+    return DoubleText::toQString(row.stockQty);
 }
 
 QString ProductBrowseTableModel::cardQuantityText(double quantity) {

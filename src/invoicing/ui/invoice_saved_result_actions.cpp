@@ -17,6 +17,8 @@
 #include "settings/store_settings_bundle.h"
 #include "settings/held_store_settings.h"
 #include "core/domain_context.h"
+#include "settings/store_settings_store.h"
+#include "printing/ui/report_file_export.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -40,7 +42,7 @@ InvoiceSavedResultDialog* InvoiceSavedResultActions::makeDialog(QWidget* parent,
         const auto shared = DesktopPdfShare(DesktopUrlOpener::instance()).shareInvoicePdfToSocial(pdf, fileName, message);
         if (!shared.opened) {
             // Without a file manager the file is still written: say where.
-            throw ServiceException(AppLocalizationsHome::reportPreviewSavedFolderNotOpened(shared.savedPath));
+            throw ServiceException(ReportFileExport::sharedNotice(shared));
         }
     };
     InvoiceSavedResultDialog::Actions actions;

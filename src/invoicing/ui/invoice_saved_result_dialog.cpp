@@ -8,6 +8,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -163,7 +164,7 @@ InvoiceSavedResultDialog::InvoiceSavedResultDialog(QWidget* parent, const QStrin
         }
     });
 
-    _normalSize = parent ? dialogSizeFor(parent->window()->size()) : QSize(640, 700);
+    _normalSize = parent ? dialogSizeFor(parent->window()->size()) : QSize(640, 700).boundedTo(DialogFit::room(nullptr));
     resize(_normalSize);
     try {
         _pdf = _actions.previewPdf ? _actions.previewPdf() : QByteArray();

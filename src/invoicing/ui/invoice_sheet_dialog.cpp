@@ -27,6 +27,8 @@
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
 #include "settings/held_store_settings.h"
+#include "ui_kit/dialog_fit.h"
+#include "printing/ui/report_file_export.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -406,7 +408,7 @@ void InvoiceSheetDialog::shareDocument() {
         const auto shared = _options.share->share(bytes, QStringLiteral("application/pdf"), fileName(), shareMessage());
         if (!shared.savedPath.isEmpty() && !shared.opened) {
             // Without a file manager the file is still written: say where.
-            notice(AppLocalizationsHome::reportPreviewSavedFolderNotOpened(shared.savedPath), false);
+            notice(ReportFileExport::sharedNotice(shared), false);
         }
     });
 }
@@ -466,7 +468,7 @@ void InvoiceSheetDialog::toggleFullscreen() {
 void InvoiceSheetDialog::placeOverParent() {
     QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
     if (!over) {
-        resize(_fullscreen ? QSize(900, 800) : QSize(kMaxWidth, 720));
+        DialogFit::fit(this, _fullscreen ? QSize(900, 800) : QSize(kMaxWidth, 720));
         return;
     }
     const QRect frame = over->geometry();

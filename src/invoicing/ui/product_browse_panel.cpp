@@ -57,6 +57,9 @@ ProductBrowsePanel::ProductBrowsePanel(QWidget* parent) : QWidget(parent) {
     header->addWidget(_view);
     header->addWidget(_favorites);
     header->addWidget(_close);
+    _titleRow = new QHBoxLayout;
+    _titleRow->setSpacing(6);
+    root->addLayout(_titleRow);
     root->addLayout(header);
 
     auto* line = new QHBoxLayout;
@@ -135,6 +138,27 @@ void ProductBrowsePanel::setDense(bool dense) {
         b->setMinimumSize(side, side);
     }
     _header->setSpacing(dense ? 2 : 6);
+    // A dense panel is too narrow for the title beside the three buttons:
+    // the title takes a line of its own above them instead of being cut.
+    if (dense == _titleOnOwnRow) {
+        return;
+    }
+    _titleOnOwnRow = dense;
+    _header->removeWidget(_icon);
+    _header->removeWidget(_title);
+    _titleRow->removeWidget(_icon);
+    _titleRow->removeWidget(_title);
+    if (dense) {
+        _titleRow->addWidget(_icon);
+        _titleRow->addWidget(_title, 1);
+        _header->insertStretch(0, 1);
+    } else {
+        if (QLayoutItem* stretch = _header->itemAt(0); stretch && stretch->spacerItem()) {
+            delete _header->takeAt(0);
+        }
+        _header->insertWidget(0, _icon);
+        _header->insertWidget(1, _title, 1);
+    }
 }
 
 void ProductBrowsePanel::setContent(Content c) {

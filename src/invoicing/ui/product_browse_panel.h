@@ -69,6 +69,9 @@ private:
     QLabel* _icon = nullptr;
     QLabel* _title = nullptr;
     QHBoxLayout* _header = nullptr;
+    // The title's own line above the buttons, used while the panel is dense.
+    QHBoxLayout* _titleRow = nullptr;
+    bool _titleOnOwnRow = false;
     QToolButton* _view = nullptr;
     QToolButton* _favorites = nullptr;
     QToolButton* _close = nullptr;

@@ -4,6 +4,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +24,7 @@ QuoteDeskCustomersDialog::QuoteDeskCustomersDialog(QWidget* parent, std::vector<
     setObjectName(QStringLiteral("quoteDeskCustomersDialog"));
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(L::qdPickCustomerTitle());
-    resize(480, 540);
+    DialogFit::fit(this, QSize(480, 540));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(20, 18, 20, 14);
     root->setSpacing(10);

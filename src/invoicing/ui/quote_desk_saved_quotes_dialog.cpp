@@ -7,6 +7,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ QuoteDeskSavedQuotesDialog::QuoteDeskSavedQuotesDialog(QWidget* parent, std::vec
     setObjectName(QStringLiteral("quoteDeskSavedQuotesDialog"));
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(L::qdSavedListTitle());
-    resize(600, 500);
+    DialogFit::fit(this, QSize(600, 500));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(20, 18, 20, 14);
     root->setSpacing(10);

@@ -537,7 +537,8 @@ void SaveInvoiceConfirmDialog::refreshSummary() {
         col->addWidget(v);
         _summary->addWidget(box, 1);
     };
-    cell(QStringLiteral("summaryLines"), L::txInvoiceFooterItemsTotalLabel(), L::txSaveInvoiceLineCount(_s.invoiceLineCount));
+    cell(QStringLiteral("summaryLines"), L::txInvoiceFooterItemsTotalLabel(),
+         _s.invoiceLineCount == 1 ? L::txSaveInvoiceOneLine() : L::txSaveInvoiceLineCount(_s.invoiceLineCount));
     cell(QStringLiteral("summaryTotal"), L::txInvoiceTableGrandLabel(), _s.money.format(p.grandTotal()));
     if (_s.isSaleInvoice) {
         const double margin = p.estimatedProfitPercent().value_or(0);

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,7 +15,7 @@ SupplierChooserDialog::SupplierChooserDialog(std::vector<PartnerRow> suppliers, 
     setObjectName(QStringLiteral("supplierChooserDialog"));
     setWindowTitle(L::suppliersChooseSupplierTitle());
     UiStyleTokens::rtlArabicShell(this);
-    resize(380, 360);
+    DialogFit::fit(this, QSize(380, 360));
     auto* root = new QVBoxLayout(this);
     _search = new QLineEdit(this);
     _search->setObjectName(QStringLiteral("supplierChooserSearch"));

@@ -7,6 +7,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
+#include "l10n/app_localizations_home.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -86,6 +87,12 @@ std::optional<QString> ReportFileExport::exportExcel(QWidget* parent, const Repo
     return saveExportBytes(parent, bytes, QStringLiteral("xlsx"),
                            suggestedName.isEmpty() ? ReportExportHelper::excelFileName() : suggestedName,
                            QStringLiteral("Excel"));
+}
+
+QString ReportFileExport::sharedNotice(const PdfShareService::Result& shared, const QString& fallbackPath) {
+    const QString where = BidiText::unbrokenPath(shared.savedPath.isEmpty() ? fallbackPath : shared.savedPath);
+    return shared.opened ? AppLocalizationsHome::reportPreviewSharedTo(where)
+                         : AppLocalizationsHome::reportPreviewSavedFolderNotOpened(where);
 }
 
 PdfShareService::Result ReportFileExport::sharePdfFile(QWidget* parent, const QString& path, const QString& text,

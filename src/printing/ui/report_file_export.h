@@ -52,6 +52,11 @@ public:
     // read or handed over.
     static PdfShareService::Result sharePdfFile(QWidget* parent, const QString& path, const QString& text,
                                                 PdfShareService& share);
+    // What the user is told after a share, in the interface language: where
+    // the file went, and whether its folder was opened for sending (the
+    // path kept in one left-to-right run inside an Arabic sentence).
+    // `fallbackPath` is the file's path when the share did not name one.
+    static QString sharedNotice(const PdfShareService::Result& shared, const QString& fallbackPath = {});
 
     // Where a save is reported: the snack bar of the parent by default.
     using Notice = std::function<void(QWidget* parent, const QString& text, bool problem)>;

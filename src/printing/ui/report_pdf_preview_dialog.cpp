@@ -13,6 +13,8 @@
 #include "printing/ui/qt_pdf_print_service.h"
 
 #include "printing/report_export_helper.h"
+#include "ui_kit/dialog_fit.h"
+#include "printing/ui/report_file_export.h"
 
 #include <QBuffer>
 #include <QFileDialog>
@@ -107,7 +109,7 @@ ReportPdfPreviewDialog::ReportPdfPreviewDialog(QWidget* parent, QByteArray pdf, 
     _view = new PdfPagesView(this);
     root->addWidget(_view, 1);
 
-    _normalSize = parent ? dialogSizeFor(parent->window()->size()) : QSize(600, 700);
+    _normalSize = parent ? dialogSizeFor(parent->window()->size()) : QSize(600, 700).boundedTo(DialogFit::room(nullptr));
     resize(_normalSize);
     renderPages();
 }
@@ -187,8 +189,7 @@ void ReportPdfPreviewDialog::savePdf() {
 void ReportPdfPreviewDialog::sharePdf() {
     try {
         const auto result = _share.share(_pdf, QStringLiteral("application/pdf"), _fileName, _options.shareText);
-        const QString text = result.opened ? HL::reportPreviewSharedTo(result.savedPath)
-                                           : HL::reportPreviewSavedFolderNotOpened(result.savedPath);
+        const QString text = ReportFileExport::sharedNotice(result);
         _status->setText(text);
         _status->show();
         Q_EMIT notice(text);

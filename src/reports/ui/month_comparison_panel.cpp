@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -161,7 +162,15 @@ void MonthComparisonPanel::arrange() {
     const int width = std::max(1, _grid->contentsRect().width() > 0 ? _grid->contentsRect().width()
                                                                     : this->width() - 24);
     const int cardWidth = std::max(1, (width - (perRow - 1) * _grid->spacing()) / perRow);
-    const int cardHeight = std::max(220, int(cardWidth / MonthComparisonFigures::cardAspect(perRow)));
+    int cardHeight = std::max(220, int(cardWidth / MonthComparisonFigures::cardAspect(perRow)));
+    // Never shorter than what a card holds at that width (its wrapped chip
+    // and bar labels at the program's font): the cards of a grid match.
+    for (QWidget* card : _cards) {
+        if (QLayout* layout = card->layout()) {
+            cardHeight = std::max(cardHeight, layout->hasHeightForWidth() ? layout->totalHeightForWidth(cardWidth)
+                                                                          : layout->totalMinimumSize().height());
+        }
+    }
     for (QWidget* card : _cards) {
         card->setFixedHeight(cardHeight);
     }

@@ -9,6 +9,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/module_screen_chrome.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -103,7 +104,7 @@ void MonthComparisonScreen::open(QWidget* caller, const MonthOverMonth& figures)
             screen.setGeometry(caller->window()->geometry());
         }
     } else {
-        screen.resize(std::min(920, int(window.width() * 0.9)), std::min(660, int(window.height() * 0.9)));
+        DialogFit::fit(&screen, QSize(std::min(920, int(window.width() * 0.9)), std::min(660, int(window.height() * 0.9))));
     }
     screen.exec();
 }

@@ -14,7 +14,6 @@
 #include <QWidget>
 
 using L = AppLocalizations;
-using HL = AppLocalizationsHome;
 
 ReportPdfShare::ShareFile& ReportPdfShare::shareFile() {
     static ShareFile share = [](QWidget* parent, const QString& path, const QString& message) {
@@ -44,8 +43,7 @@ std::optional<QString> ReportPdfShare::saveAndShare(QWidget* parent, const QByte
         }
         const PdfShareService::Result shared = shareFile()(host, *saved, L::reportFileShareMessage(title));
         if (host) {
-            const QString where = BidiText::unbrokenPath(shared.savedPath.isEmpty() ? *saved : shared.savedPath);
-            notice()(host, shared.opened ? HL::reportPreviewSharedTo(where) : HL::reportPreviewSavedFolderNotOpened(where));
+            notice()(host, ReportFileExport::sharedNotice(shared, *saved));
         }
         return saved;
     } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -39,7 +40,7 @@ std::optional<QString> runPickerList(QWidget* caller, const QString& title, cons
     dialog.setObjectName(QStringLiteral("reportPickerDialog"));
     dialog.setWindowTitle(title);
     dialog.setLayoutDirection(Qt::RightToLeft);
-    dialog.resize(size);
+    DialogFit::fit(&dialog, size);
     auto* col = new QVBoxLayout(&dialog);
     auto* heading = new QLabel(title, &dialog);
     heading->setObjectName(QStringLiteral("reportPickerTitle"));

@@ -202,8 +202,9 @@ qint64 StoreMovementSummaryPage::cnt(const QString& key) const { return _dashboa
 
 QString StoreMovementSummaryPage::fmt(const QString& key) const { return Rules::moneyText(n(key), currency()); }
 
-QString StoreMovementSummaryPage::fmtWithCount(const QString& amountKey, const QString& countKey) const {
-    return Rules::withCount(n(amountKey), cnt(countKey), currency());
+QString StoreMovementSummaryPage::fmtWithCount(const QString& amountKey, const QString& countKey,
+                                               Rules::Counted counted) const {
+    return Rules::withCount(n(amountKey), cnt(countKey), currency(), counted);
 }
 
 std::optional<double> StoreMovementSummaryPage::change(const QString& key) const {

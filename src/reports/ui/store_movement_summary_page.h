@@ -3,6 +3,7 @@
 #include "foundation/latest_request_gate.h"
 #include "printing/report_row.h"
 #include "reports/store_movement_dashboard.h"
+#include "reports/ui/store_movement_summary_rules.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -96,7 +97,8 @@ private:
     double n(const QString& key) const;
     qint64 cnt(const QString& key) const;
     QString fmt(const QString& key) const;
-    QString fmtWithCount(const QString& amountKey, const QString& countKey) const;
+    QString fmtWithCount(const QString& amountKey, const QString& countKey,
+                         StoreMovementSummaryRules::Counted counted = StoreMovementSummaryRules::Counted::Invoices) const;
     std::optional<double> change(const QString& key) const;
 
     // Builders of the parts (store_movement_summary_sections.cpp).

@@ -1,5 +1,6 @@
 #include "reports/ui/store_movement_summary_rules.h"
 
+#include "l10n/amount_text.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
 
@@ -28,19 +29,25 @@ QString smdFixed(double value, int decimals) {
 QString StoreMovementSummaryRules::money(double value) { return smdFixed(value, 2); }
 
 QString StoreMovementSummaryRules::moneyText(double value, const QString& currencyCode) {
-    const QString code = currencyCode.trimmed();
-    return code.isEmpty() ? money(value) : money(value) + QLatin1Char(' ') + code;
+    // The page reads right to left in both languages.
+    return AmountText::withCurrency(money(value), currencyCode.trimmed(), Qt::RightToLeft);
 }
+
+namespace {
+QString countText(qint64 count, StoreMovementSummaryRules::Counted counted) {
+    const bool expenses = counted == StoreMovementSummaryRules::Counted::Expenses;
+    const QString word = count == 1 ? (expenses ? L::smdExpenseOne() : L::smdInvoiceOne())
+                                    : (expenses ? L::smdExpenseMany() : L::smdInvoiceMany());
+    return QString::number(count) + QStringLiteral("  ") + word;
+}
+} // namespace
 
 QString StoreMovementSummaryRules::pct(double value) { return smdFixed(value, 1); }
 
-QString StoreMovementSummaryRules::withCount(double amount, qint64 count, const QString& currencyCode) {
+QString StoreMovementSummaryRules::withCount(double amount, qint64 count, const QString& currencyCode,
+                                            Counted counted) {
     const QString text = moneyText(amount, currencyCode);
-    if (count < 1) {
-        return text;
-    }
-    return text + QStringLiteral("  |  ") + QString::number(count) + QStringLiteral("  ") +
-           (count == 1 ? L::smdInvoiceOne() : L::smdInvoiceMany());
+    return count < 1 ? text : text + QStringLiteral("  |  ") + countText(count, counted);
 }
 
 QString StoreMovementSummaryRules::changeLabel(const std::optional<double>& change) {
@@ -141,5 +148,5 @@ QString StoreMovementSummaryRules::day(const QDate& d) { return d.toString(QStri
 
 QString StoreMovementSummaryRules::rankAmount(double amount, qint64 count, const QString& currencyCode) {
     const QString text = moneyText(amount, currencyCode);
-    return count >= 1 ? text + QStringLiteral(" · ") + QString::number(count) : text;
+    return count >= 1 ? text + QStringLiteral(" · ") + countText(count, Counted::Invoices) : text;
 }

@@ -14,16 +14,21 @@ struct StoreMovementDashboard;
 // so the tests check them without a screen.
 class StoreMovementSummaryRules {
 public:
+    // What a count counts: invoices, or expenses.
+    enum class Counted { Invoices, Expenses };
+
     // "#,##0.00" with comma grouping and Western digits; then a blank and
-    // the trimmed currency code when there is one.
+    // the trimmed currency code when there is one, by the program's one rule
+    // of amounts (a negative number keeps its minus at its left).
     static QString money(double value);
     static QString moneyText(double value, const QString& currencyCode);
     // "#,##0.0" (a negative value keeps its minus sign).
     static QString pct(double value);
 
     // The money text, then "  |  N  فاتورة" (one) or "فواتير" (more) when
-    // the count is 1 or more.
-    static QString withCount(double amount, qint64 count, const QString& currencyCode);
+    // the count is 1 or more ("مصروف" or "مصروفات" for expenses).
+    static QString withCount(double amount, qint64 count, const QString& currencyCode,
+                             Counted counted = Counted::Invoices);
 
     // The change label: "—" without a comparison, "▲ x٪" above +0.05,
     // "▼ x٪" below −0.05, otherwise "▲ 0.0٪".
@@ -60,7 +65,7 @@ public:
 
     // "yyyy/MM/dd".
     static QString day(const QDate& day);
-    // The rank line's amount: the money text, then " · " and the count
-    // when it is 1 or more.
+    // The rank line's amount: the money text, then " · " and the count of
+    // invoices with its word when it is 1 or more.
     static QString rankAmount(double amount, qint64 count, const QString& currencyCode);
 };

@@ -28,6 +28,10 @@ QString arText(const char* text) { return QString::fromUtf8(text); }
 
 // Amounts read left to right inside the Arabic lines.
 QString ltr(const QString& text) { return BidiText::leftToRight(text); }
+// An amount (with its currency and count) as a line of this right-to-left
+// page: it reads number, currency, count from the right, also when the
+// number is negative.
+QString rtl(const QString& text) { return BidiText::paragraphs(text, Qt::RightToLeft); }
 
 QLabel* textLabel(QWidget* parent, const QString& text, const QString& style, const QString& name = {}) {
     auto* label = new QLabel(text, parent);
@@ -124,19 +128,19 @@ QWidget* StoreMovementSummaryPage::heroStrip(QWidget* parent) {
     };
     const auto signedColor = [this](const QString& key) { return Rules::colorOf(Rules::signedTone(n(key))); };
     const QList<Hero> heroes{
-        {"heroCash", L::smdHeroCash(), fmt("cashBalance"), L::smdHeroCashSub(ltr(fmt("cashBalancePeriod"))),
+        {"heroCash", L::smdHeroCash(), fmt("cashBalance"), L::smdHeroCashSub(fmt("cashBalancePeriod")),
          "wallet", c.smdTeal, c.smdTintTeal, signedColor("cashBalance"), arText("تقرير بحركة الصندوق"),
          QStringLiteral("cashBalancePeriod")},
         {"heroNetSales", L::smdHeroNetSales(), fmt("netSales"), L::smdHeroNetSalesSub(), "sell", c.smdSteel,
          c.smdTintSteel, signedColor("netSales"), arText("تقرير بالمبيعات"), QStringLiteral("netSales")},
         {"heroSales", L::smdHeroSales(), fmt("totalSales"),
-         L::smdHeroSalesSub(ltr(fmt("cashSales")), ltr(fmt("deferredSales"))), "store", c.smdNavy, c.smdTintNavy,
+         L::smdHeroSalesSub(fmt("cashSales"), fmt("deferredSales")), "store", c.smdNavy, c.smdTintNavy,
          signedColor("totalSales"), arText("تقرير بالمبيعات"), QStringLiteral("totalSales")},
         {"heroProfit", L::smdHeroProfit(), fmt("grossProfit"),
-         L::smdHeroProfitSub(ltr(fmt("netProfitAfterExpenses"))), "call_made", c.smdRise, c.smdTintGreen,
+         L::smdHeroProfitSub(fmt("netProfitAfterExpenses")), "call_made", c.smdRise, c.smdTintGreen,
          signedColor("grossProfit"), arText("تقارير الأرباح"), QStringLiteral("grossProfit")},
         {"heroPurchases", L::smdHeroPurchases(), fmt("totalPurchases"),
-         L::smdHeroPurchasesSub(ltr(fmt("deferredPurchases"))), "truck", c.smdCopper, c.smdTintCopper,
+         L::smdHeroPurchasesSub(fmt("deferredPurchases")), "truck", c.smdCopper, c.smdTintCopper,
          signedColor("totalPurchases"), arText("تقارير المشتريات"), std::nullopt},
         {"heroExpenses", L::smdHeroExpenses(), fmt("totalExpenses"), L::smdHeroExpensesSub(), "payments",
          c.smdNegative, c.smdTintRose, c.smdNegative, arText("تقرير بالمصروفات"), std::nullopt},
@@ -174,7 +178,7 @@ QWidget* StoreMovementSummaryPage::heroStrip(QWidget* parent) {
         body->setContentsMargins(12, 0, 12, 0);
         body->setSpacing(4);
         // A large amount in a narrow tile is set smaller rather than cut.
-        auto* value = new FittedValueLabel(ltr(h.value), 22, 13, QFont::Black, tile);
+        auto* value = new FittedValueLabel(rtl(h.value), 22, 13, QFont::Black, tile);
         value->setObjectName(h.name + QStringLiteral("Value"));
         value->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(h.valueColor)));
         value->setAttribute(Qt::WA_TransparentForMouseEvents, true);
@@ -288,7 +292,7 @@ QWidget* StoreMovementSummaryPage::metricGrid(QWidget* parent, const QList<Metri
         QLabel* label = textLabel(tile, m.label, QStringLiteral("color:%1;").arg(AppDesign::css(c.smdTileLabel)));
         label->setMinimumWidth(1);
         row->addWidget(label, 1);
-        QLabel* value = textLabel(tile, ltr(m.value),
+        QLabel* value = textLabel(tile, rtl(m.value),
                                   QStringLiteral("color:%1;font-weight:800;").arg(AppDesign::css(m.valueColor)),
                                   m.name + QStringLiteral("Value"));
         value->setToolTip(m.value);
@@ -352,7 +356,7 @@ QWidget* StoreMovementSummaryPage::mixBar(QWidget* parent, const QList<MixPart>&
         square->setFixedSize(9, 9);
         square->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(AppDesign::css(p.color)));
         row->addWidget(square);
-        row->addWidget(textLabel(item, p.label + QLatin1Char(' ') + ltr(Rules::moneyText(p.value, currency())),
+        row->addWidget(textLabel(item, p.label + QLatin1Char(' ') + Rules::moneyText(p.value, currency()),
                                  QStringLiteral("color:%1;font-size:12px;").arg(AppDesign::css(c.smdTileLabel)),
                                  QStringLiteral("mixLegend")));
         legend->layout()->addWidget(item);
@@ -568,7 +572,7 @@ QWidget* StoreMovementSummaryPage::rankCard(QWidget* parent, const QString& name
             label->setMinimumWidth(1);
             label->setToolTip(r.displayName);
             row->addWidget(label, 1);
-            row->addWidget(textLabel(line, ltr(Rules::rankAmount(r.amount, r.invoicesCount, currency())),
+            row->addWidget(textLabel(line, rtl(Rules::rankAmount(r.amount, r.invoicesCount, currency())),
                                      QStringLiteral("color:%1;font-weight:700;").arg(AppDesign::css(accent)),
                                      lineName + QStringLiteral("Amount")));
             col->addWidget(line);
@@ -595,7 +599,7 @@ QWidget* StoreMovementSummaryPage::expensesCard(QWidget* parent) {
                        c.smdNegative, c.smdTintRose, [&](QWidget* card) {
         return metricGrid(
             card,
-            {{"expensesTotal", L::smdTileTotalExpenses(), fmtWithCount("totalExpenses", "totalExpenses"), c.smdNegative,
+            {{"expensesTotal", L::smdTileTotalExpenses(), fmtWithCount("totalExpenses", "totalExpenses", Rules::Counted::Expenses), c.smdNegative,
               arText("تقرير بالمصروفات"), std::nullopt},
              {"expensesProfitAfter", L::smdTileProfitAfter(), fmt("netProfitAfterExpenses"),
               Rules::colorOf(Rules::signedTone(n("netProfitAfterExpenses"))), arText("تقارير الأرباح"), std::nullopt}},

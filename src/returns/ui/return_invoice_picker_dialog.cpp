@@ -15,6 +15,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,7 +94,7 @@ ReturnInvoicePickerDialog::ReturnInvoicePickerDialog(Setup setup, std::vector<In
     v->addLayout(footer);
 
     ReturnsDialogChrome::wrapHardwareBarcode(this, _search, true, [this](const QString& code) { onHardwareScan(code); });
-    resize(560, 480);
+    DialogFit::fit(this, QSize(560, 480));
     refill();
     _search->setFocus();
 }

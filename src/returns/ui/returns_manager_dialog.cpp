@@ -17,6 +17,7 @@
 #include "ui_kit/row_actions.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/dialog_fit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -117,7 +118,7 @@ ReturnsManagerDialog::ReturnsManagerDialog(AccountingService& service, Setup set
     footer->addWidget(close);
     v->addLayout(footer);
 
-    resize(620, 520);
+    DialogFit::fit(this, QSize(620, 520));
     refill();
     _search->setFocus();
 }
@@ -161,13 +162,15 @@ QWidget* ReturnsManagerDialog::rowWidget(const ReturnListRow& row) {
     h->setContentsMargins(8, 6, 8, 6);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new QLabel(L::rmRowTitle(ReturnsManagerSearch::displayNumber(row), _setup.money.format(row.total)), w);
+    const QString number = ReturnsManagerSearch::displayNumber(row);
+    const QString total = _setup.money.format(row.total);
+    auto* title = new QLabel(number == QLatin1String("-") ? L::rmRowTitleNoInvoice(total) : L::rmRowTitle(number, total), w);
     title->setObjectName(QStringLiteral("returnsManagerRowTitle"));
     title->setStyleSheet(QStringLiteral("font-weight:700;"));
     const QString partner = row.partnerName.value_or(QString()).trimmed();
-    // The stored date is kept in one left-to-right run, so an Arabic name
-    // beside it does not reorder its digits.
-    const QString date = QChar(0x2066) + row.returnDate + QChar(0x2069);
+    // The date is kept in one left-to-right run, so an Arabic name beside it
+    // does not reorder its digits.
+    const QString date = QChar(0x2066) + ReturnsManagerSearch::dateText(row, L::isEnglish()) + QChar(0x2069);
     auto* subtitle = new QLabel(L::rmRowSubtitle(partner.isEmpty() ? QStringLiteral("—") : partner, date), w);
     subtitle->setObjectName(QStringLiteral("returnsManagerRowSubtitle"));
     // At the reading start of the dialog, whichever script the name is in.
