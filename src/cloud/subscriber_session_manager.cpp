@@ -203,9 +203,12 @@ SubscriberAuthSession SubscriberSessionManager::registerAccount(const QString& d
                                                                 const QString& organizationId,
                                                                 const QString& password, const QString& phone) {
     const auto client = api();
+    if (!client) {
+        throw VoucherApiException(QStringLiteral("activation_server_disabled"));
+    }
     const QString dial = dialCode.trimmed().isEmpty() ? QStringLiteral("+970") : dialCode.trimmed();
     const QString mail = email.trimmed().toLower();
-    if (client) {
+    {
         try {
             VoucherApi::Registration r;
             r.dialCode = dial;
@@ -224,8 +227,6 @@ SubscriberAuthSession SubscriberSessionManager::registerAccount(const QString& d
                 throw;
             }
         }
-    } else {
-        // No base address: the fall-back cannot form its address either.
     }
     return registerViaSignupThenLogin(dial, mail, fullName, organizationId, password, phone);
 }
