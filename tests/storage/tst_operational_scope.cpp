@@ -16,8 +16,8 @@ namespace {
 void addProduct(QSqlDatabase& db, const QString& org, const QString& branch, const QString& id) {
     Sql::exec(db,
               "INSERT INTO products (id, organizationId, branchId, name, salePrice, costPrice, createdAt) "
-              "VALUES (?, ?, ?, 'p', 1, 1, '2026-01-01T00:00:00.000')",
-              {id, org, branch});
+              "VALUES (?, ?, ?, ?, 1, 1, '2026-01-01T00:00:00.000')",
+              {id, org, branch, id});
 }
 void addCustomer(QSqlDatabase& db, const QString& org, const QString& branch, const QString& id) {
     Sql::exec(db,
