@@ -57,15 +57,18 @@ OrderedJson CloudDiagnosticSanitizer::sanitize(const OrderedJson& value, const Q
     return value;
 }
 
-QString CloudDiagnosticSanitizer::encode(const OrderedJson& value) {
+QString CloudDiagnosticSanitizer::jsonOrPlain(const OrderedJson& value, const QString& diagnosticPrefix) {
     try {
         return QString::fromStdString(value.dump());
     } catch (const std::exception& e) {
-        qCritical().noquote() << QStringLiteral("[ZORV_SYNC_DIAGNOSTIC_ENCODING_ERROR] ") +
-                                     QString::fromLatin1(typeid(e).name()) + QStringLiteral(": ") +
+        qCritical().noquote() << diagnosticPrefix + QString::fromLatin1(typeid(e).name()) + QStringLiteral(": ") +
                                      QString::fromUtf8(e.what()) + QLatin1Char('\n');
         return QString::fromUtf8(JsonText::dumpCompact(value));
     }
+}
+
+QString CloudDiagnosticSanitizer::encode(const OrderedJson& value) {
+    return jsonOrPlain(value, QStringLiteral("[ZORV_SYNC_DIAGNOSTIC_ENCODING_ERROR] "));
 }
 
 OrderedJson CloudDiagnosticSanitizer::body(const QString& text) {

@@ -22,6 +22,8 @@ public:
     // The JSON text of a value; its plain form, with a diagnostic line on the
     // console, when it has no strict JSON form (text that is not UTF-8).
     static QString encode(const OrderedJson& value);
+    // The same with the console line's prefix given.
+    static QString jsonOrPlain(const OrderedJson& value, const QString& diagnosticPrefix);
     // Bearer tokens and secret pairs in free text.
     static QString maskText(const QString& text);
 };

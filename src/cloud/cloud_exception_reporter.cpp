@@ -51,12 +51,5 @@ void CloudExceptionReporter::fallback(const Failure& error, const QString& stack
 }
 
 QString CloudExceptionReporter::safeJson(const OrderedJson& details) {
-    try {
-        return QString::fromStdString(details.dump());
-    } catch (const std::exception& e) {
-        qCritical().noquote() << QStringLiteral("[ZORV_SYNC_DIAGNOSTIC_SERIALIZATION_ERROR] ") +
-                                     QString::fromLatin1(typeid(e).name()) + QStringLiteral(": ") +
-                                     QString::fromUtf8(e.what()) + QLatin1Char('\n');
-        return QString::fromUtf8(JsonText::dumpCompact(details));
-    }
+    return CloudDiagnosticSanitizer::jsonOrPlain(details, QStringLiteral("[ZORV_SYNC_DIAGNOSTIC_SERIALIZATION_ERROR] "));
 }
