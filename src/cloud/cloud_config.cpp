@@ -2,8 +2,13 @@
 
 #include <QHash>
 
+// A build may name its cloud address (-DRUZIDOV_CLOUD_BASE_URL=...); the
+// standard build has none and uses the vendor's cloud server.
 #ifndef RUZIDOV_CLOUD_BASE_URL
 #define RUZIDOV_CLOUD_BASE_URL ""
+#endif
+#ifndef RUZIDOV_VENDOR_DOMAIN
+#define RUZIDOV_VENDOR_DOMAIN "ruzidov.com"
 #endif
 
 QString cloudEnvironmentText(CloudEnvironment environment) {
@@ -14,7 +19,9 @@ QString cloudEnvironmentText(CloudEnvironment environment) {
     return QStringLiteral("CloudEnvironment.production");
 }
 
-QString CloudConfig::defaultBaseUrl() { return QStringLiteral("https://cloud.zorv.app"); }
+QString CloudConfig::defaultBaseUrl() {
+    return QStringLiteral("https://cloud.") + QString::fromUtf8(RUZIDOV_VENDOR_DOMAIN);
+}
 
 CloudConfig CloudConfig::forAppRuntime() {
     const QString built = QString::fromUtf8(RUZIDOV_CLOUD_BASE_URL).trimmed();
