@@ -15,19 +15,24 @@ CloudSecureStorageProduction::CloudSecureStorageProduction(std::shared_ptr<Secur
     : _secure(std::move(secure)) {}
 
 std::optional<QString> CloudSecureStorageProduction::read(const QString& key) const {
-    auto it = _read.find(key);
-    if (it == _read.end()) {
-        it = _read.insert(key, _secure ? nonBlank(_secure->read(key)) : std::nullopt);
-    }
-    if (*it) {
+    const auto it = _answers.constFind(key);
+    if (it != _answers.constEnd()) {
         return *it;
     }
     return DeviceIdentityStore::read(key);
 }
 
-void CloudSecureStorageProduction::prime() const {
-    for (const char* key : {kUserIdKey, kCompanyIdKey, kBranchIdKey, kDeviceIdKey}) {
-        read(QString::fromLatin1(key));
+void CloudSecureStorageProduction::prime() {
+    if (!_secure) {
+        return;
+    }
+    for (const char* name : {kUserIdKey, kCompanyIdKey, kBranchIdKey, kDeviceIdKey}) {
+        const QString key = QString::fromLatin1(name);
+        _secure->readWithoutWaiting(key, [this, key](const std::optional<QString>& value) {
+            if (const auto v = nonBlank(value)) {
+                _answers.insert(key, *v);
+            }
+        });
     }
 }
 

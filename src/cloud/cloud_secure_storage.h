@@ -10,24 +10,26 @@
 
 class SecureValueStore;
 
-// The cloud identifiers in the platform's credential store (the
-// SecureValueStore the session store uses too). Each key is read from it once
-// per run: the outbox writers ask on every row, inside their database work,
-// and a credential-store call there would wait on the platform. A key the
-// credential store does not hold (or a store that is not there) is read from
-// the older plain file, the only fall-back. Values are never invented: a
+// The cloud identifiers in the platform's credential store (through the
+// SecureValueStore interface the session store uses too). The four keys are
+// asked of it once per run, without waiting (`prime`): the outbox writers
+// read on every row, inside their database work, where a credential-store
+// call must not wait on the platform. Until the credential store has
+// answered, and for a key it does not hold (or when there is none), the
+// older plain file answers: the only fall-back. Values are never invented: a
 // missing or blank value is none. Nothing here writes the identifiers.
 class CloudSecureStorageProduction : public DeviceIdentityStore {
 public:
     explicit CloudSecureStorageProduction(std::shared_ptr<SecureValueStore> secure);
 
     std::optional<QString> read(const QString& key) const override;
-    // Reads the four identifiers now, so later reads are answered at once.
-    void prime() const;
+    // Asks the credential store for the four identifiers; each answer is
+    // kept when it arrives (the store must outlive the answers).
+    void prime();
 
 private:
     std::shared_ptr<SecureValueStore> _secure;
-    mutable QHash<QString, std::optional<QString>> _read;
+    QHash<QString, QString> _answers;
 };
 
 // Identifiers from a map held in memory: a store that knows nothing unless

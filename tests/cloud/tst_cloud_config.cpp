@@ -11,6 +11,7 @@
 #include "support/test_app_data.h"
 
 #include <QtTest>
+#include <utility>
 
 namespace {
 // A credential store that counts the reads it is asked.
@@ -21,6 +22,20 @@ public:
         return MemorySecureValueStore::read(key);
     }
     QHash<QString, int> reads;
+};
+
+// A credential store that answers only when told, as the platform's does
+// through the event loop.
+class LateStore : public MemorySecureValueStore {
+public:
+    void readWithoutWaiting(const QString& key, ReadDone done) override {
+        pending.append([this, key, done]() { done(read(key)); });
+    }
+    void answer() {
+        const auto all = std::exchange(pending, {});
+        for (const auto& f : all) f();
+    }
+    QList<std::function<void()>> pending;
 };
 } // namespace
 
@@ -78,6 +93,21 @@ private Q_SLOTS:
         // Without a credential store only the file is read.
         CloudSecureStorageProduction bare(nullptr);
         QCOMPARE(bare.readDeviceId(), std::optional<QString>("device-from-file"));
+    }
+
+    void theFileAnswersUntilTheCredentialStoreHas() {
+        TestAppData env;
+        DeviceIdentityStore().write(QString::fromLatin1(DeviceIdentityStore::kDeviceIdKey), QStringLiteral("file-id"));
+        auto secure = std::make_shared<LateStore>();
+        secure->write(QString::fromLatin1(DeviceIdentityStore::kDeviceIdKey), QStringLiteral("secure-id"));
+        CloudSecureStorageProduction store(secure);
+        store.prime();
+        QCOMPARE(secure->pending.size(), 4);
+        // Asked before the answer: the file, and nothing waits.
+        QCOMPARE(store.readDeviceId(), std::optional<QString>("file-id"));
+        secure->answer();
+        QCOMPARE(store.readDeviceId(), std::optional<QString>("secure-id"));
+        QCOMPARE(store.readCompanyId(), std::nullopt);
     }
 
     void theOutboxReadsThroughTheStoreHandedOver() {
