@@ -1,6 +1,8 @@
 #include "cloud/cloud_diagnostic_sanitizer.h"
 
+#include <QDebug>
 #include <QRegularExpression>
+#include <typeinfo>
 
 namespace {
 
@@ -55,11 +57,30 @@ OrderedJson CloudDiagnosticSanitizer::sanitize(const OrderedJson& value, const Q
     return value;
 }
 
+QString CloudDiagnosticSanitizer::jsonOrPlain(const OrderedJson& value, const QString& diagnosticPrefix) {
+    try {
+        return QString::fromStdString(value.dump());
+    } catch (const std::exception& e) {
+        qCritical().noquote() << diagnosticPrefix + QString::fromLatin1(typeid(e).name()) + QStringLiteral(": ") +
+                                     QString::fromUtf8(e.what()) + QLatin1Char('\n');
+        return QString::fromUtf8(JsonText::dumpCompact(value));
+    }
+}
+
+QString CloudDiagnosticSanitizer::encode(const OrderedJson& value) {
+    return jsonOrPlain(value, QStringLiteral("[ZORV_SYNC_DIAGNOSTIC_ENCODING_ERROR] "));
+}
+
 OrderedJson CloudDiagnosticSanitizer::body(const QString& text) {
-    const auto parsed = JsonText::parse(text.toUtf8());
+    QString error;
+    const auto parsed = JsonText::parse(text.toUtf8(), &error);
+    if (!parsed) {
+        // The parser's words may quote the body: they are masked like it.
+        qWarning().noquote() << QStringLiteral("[ZORV_SYNC_DIAGNOSTIC_BODY_PARSE] FormatException: ") +
+                                    maskText(error.left(200)) + QLatin1Char('\n');
+    }
     const OrderedJson clean = parsed ? sanitize(*parsed) : OrderedJson(maskText(text).toStdString());
-    const QString asText = clean.is_string() ? QString::fromStdString(clean.get<std::string>())
-                                             : QString::fromUtf8(JsonText::dumpCompact(clean));
+    const QString asText = clean.is_string() ? QString::fromStdString(clean.get<std::string>()) : encode(clean);
     if (asText.size() > kMaxChars) {
         return (asText.left(kMaxChars) + QStringLiteral("<truncated>")).toStdString();
     }

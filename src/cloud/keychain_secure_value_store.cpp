@@ -80,6 +80,34 @@ std::optional<QString> KeychainSecureValueStore::read(const QString& key) {
     return _fallenBack ? _memory.read(key) : std::nullopt;
 }
 
+void KeychainSecureValueStore::readWithoutWaiting(const QString& key, ReadDone done) {
+    if (_fallenBack) {
+        done(_memory.read(key));
+        return;
+    }
+    auto* reader = new QKeychain::ReadPasswordJob(_service);
+    reader->setAutoDelete(true);
+    reader->setInsecureFallback(false);
+    reader->setKey(key);
+    QObject::connect(reader, &QKeychain::Job::finished, reader, [this, reader, key, done]() {
+        switch (reader->error()) {
+        case QKeychain::NoError:
+            done(reader->textData());
+            return;
+        case QKeychain::NoBackendAvailable:
+        case QKeychain::NotImplemented:
+        case QKeychain::OtherError:
+            fallBack(reader->errorString());
+            done(_memory.read(key));
+            return;
+        default:
+            done(std::nullopt);
+            return;
+        }
+    });
+    reader->start();
+}
+
 bool KeychainSecureValueStore::write(const QString& key, const QString& value) {
     if (_fallenBack) {
         return _memory.write(key, value);

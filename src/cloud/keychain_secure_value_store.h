@@ -16,6 +16,8 @@ public:
     explicit KeychainSecureValueStore(QString service = QStringLiteral("RuziDov"));
 
     std::optional<QString> read(const QString& key) override;
+    // A read job of its own; the answer arrives through the event loop.
+    void readWithoutWaiting(const QString& key, ReadDone done) override;
     bool write(const QString& key, const QString& value) override;
     bool remove(const QString& key) override;
     bool persistent() const override { return !_fallenBack; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Text values under text keys in the platform's credential store. A read
@@ -11,6 +12,10 @@ class SecureValueStore {
 public:
     virtual ~SecureValueStore() = default;
     virtual std::optional<QString> read(const QString& key) = 0;
+    // The same answer handed to `done` once it is there, without waiting on
+    // the platform (by default at once, from `read`).
+    using ReadDone = std::function<void(const std::optional<QString>&)>;
+    virtual void readWithoutWaiting(const QString& key, ReadDone done) { done(read(key)); }
     // False when the value was not stored.
     virtual bool write(const QString& key, const QString& value) = 0;
     virtual bool remove(const QString& key) = 0;

@@ -232,8 +232,10 @@ void SubscriberSessionManager::registerAccount(QObject* owner, const Registratio
     r.email = given.email.trimmed().toLower();
     const auto client = api();
     if (!client) {
-        // No base address: the fall-back cannot form its address either.
-        registerViaSignupThenLogin(owner, r, std::move(reply));
+        // No base address: nothing can be sent, and the fall-back could not
+        // form its address either.
+        answerLater(owner, std::move(reply),
+                    failed<SubscriberAuthSession>(VoucherApiException(QStringLiteral("activation_server_disabled"))));
         return;
     }
     VoucherApi::Registration a;

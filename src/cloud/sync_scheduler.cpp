@@ -25,6 +25,8 @@ void SyncScheduler::start() {
     connect(&_connectivity, &SyncConnectivityService::onlineChanged, this, [this](bool online) {
         if (online) {
             scheduleJob([this]() { triggerSync(); }, QStringLiteral("sync"));
+        } else {
+            _status.notifyListeners();
         }
     });
     _syncTimer.start();

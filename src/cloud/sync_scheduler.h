@@ -12,7 +12,8 @@ class SyncStatusService;
 
 // The cloud runtime's background rhythm: a sync every 60 s (and at start,
 // and when the link comes back), upkeep every 15 s (claims left hanging go
-// back to pending; when work waits, a sync). Jobs run one at a time in the
+// back to pending; when work waits, a sync). When the link goes away the
+// status service tells its listeners. Jobs run one at a time in the
 // order they were asked for; a job that fails is written to the sync log
 // and the next one runs. The exchange with the server is switched off: a
 // sync does nothing and says "cloud_service_frozen".

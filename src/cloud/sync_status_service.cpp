@@ -99,3 +99,11 @@ int SyncStatusService::recoverStaleOutboxClaims() const {
     QSqlDatabase db = _database();
     return SyncOutboxClaimer::recoverStaleInFlight(db);
 }
+
+void SyncStatusService::notifyListeners() const {
+    // A copy: a listener may add another while it is told.
+    const auto listeners = _listeners;
+    for (const auto& listener : listeners) {
+        listener();
+    }
+}

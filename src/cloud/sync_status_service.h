@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // How much cloud work waits in the local database: outbox rows by state
 // (over the sync entity types), deferred pulls of the working tenant, and
@@ -36,7 +37,14 @@ public:
     // Rows put back to "pending".
     int recoverStaleOutboxClaims() const;
 
+    // Who wants to hear that the sync state may have changed (the link went
+    // away, for one); `notifyListeners` calls each in the order added.
+    using Listener = std::function<void()>;
+    void addListener(Listener listener) { _listeners.push_back(std::move(listener)); }
+    void notifyListeners() const;
+
 private:
     Database _database;
     TenantSource _tenant;
+    std::vector<Listener> _listeners;
 };

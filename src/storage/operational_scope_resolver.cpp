@@ -2,8 +2,6 @@
 
 #include "storage/sql.h"
 
-#include <map>
-#include <utility>
 
 namespace {
 qint64 countIn(QSqlDatabase& db, const char* table, const QString& org, const QString& branch) {
@@ -45,42 +43,28 @@ bool OperationalScopeResolver::scopeHoldsRows(QSqlDatabase& db, const QString& o
 }
 
 std::optional<OperationalScopeResolver::Scope> OperationalScopeResolver::findRichestScope(QSqlDatabase& db) {
-    // Pairs in first-seen order so that ties keep the earliest pair.
-    std::vector<Scope> scopes;
-    auto slot = [&scopes](const QString& org, const QString& branch) -> Scope& {
-        for (Scope& s : scopes) {
-            if (s.organizationId == org && s.branchId == branch) {
-                return s;
-            }
-        }
-        scopes.push_back(Scope{org, branch});
-        return scopes.back();
-    };
-    const std::pair<const char*, int> tables[] = {{"products", 0}, {"customers", 1}, {"salesInvoices", 2}};
-    for (const auto& [table, kind] : tables) {
-        const auto rows = Sql::rows(db, QStringLiteral("SELECT organizationId AS o, branchId AS b, COUNT(*) AS c FROM ") +
-                                            QLatin1String(table) +
-                                            QStringLiteral(" WHERE TRIM(COALESCE(organizationId,'')) <> '' AND "
-                                                           "TRIM(COALESCE(branchId,'')) <> '' GROUP BY organizationId, branchId"));
-        for (const auto& r : rows) {
-            Scope& s = slot(r.value(QStringLiteral("o")).toString(), r.value(QStringLiteral("b")).toString());
-            const qint64 c = r.value(QStringLiteral("c")).toLongLong();
-            if (kind == 0) {
-                s.productCount += c;
-            } else if (kind == 1) {
-                s.customerCount += c;
-            } else {
-                s.invoiceCount += c;
-            }
-        }
+    // One grouped pass over the three tables. The ids are trimmed before
+    // they are grouped, so " A" and "A" count as one pair.
+    const auto row = Sql::row(
+        db, QStringLiteral("SELECT o, b, SUM(kind = 0) AS p, SUM(kind = 1) AS c, SUM(kind = 2) AS i, COUNT(*) AS n FROM ("
+                           "SELECT TRIM(organizationId) AS o, TRIM(branchId) AS b, 0 AS kind FROM products "
+                           "UNION ALL SELECT TRIM(organizationId), TRIM(branchId), 1 FROM customers "
+                           "UNION ALL SELECT TRIM(organizationId), TRIM(branchId), 2 FROM salesInvoices) "
+                           "WHERE COALESCE(o, '') <> '' AND COALESCE(b, '') <> '' "
+                           "GROUP BY o, b ORDER BY n DESC, o ASC, b ASC LIMIT 1"));
+    if (!row) {
+        return std::nullopt;
     }
-    std::optional<Scope> best;
-    for (const Scope& s : scopes) {
-        if (s.total() > 0 && (!best || s.total() > best->total())) {
-            best = s;
-        }
+    Scope s;
+    s.organizationId = row->value(QStringLiteral("o")).toString().trimmed();
+    s.branchId = row->value(QStringLiteral("b")).toString().trimmed();
+    s.productCount = row->value(QStringLiteral("p")).toLongLong();
+    s.customerCount = row->value(QStringLiteral("c")).toLongLong();
+    s.invoiceCount = row->value(QStringLiteral("i")).toLongLong();
+    if (s.organizationId.isEmpty() || s.branchId.isEmpty() || s.isEmpty()) {
+        return std::nullopt;
     }
-    return best;
+    return s;
 }
 
 bool OperationalScopeResolver::alignUserScopeIfEmpty(QSqlDatabase& db, const QString& userId) {
@@ -123,11 +107,17 @@ std::optional<QString> OperationalScopeResolver::resolveOperationalOrganizationI
     if (scopeHoldsRows(db, organizationId, branchId)) {
         return organizationId.trimmed();
     }
+    return resolvePreferredOrganizationId(db);
+}
+
+std::optional<QString> OperationalScopeResolver::resolvePreferredOrganizationId(QSqlDatabase& db) {
     if (auto richest = findRichestScope(db)) {
         return richest->organizationId;
     }
+    // The oldest organization, even when its id is blank: the caller tells
+    // an empty table (none) from an organization without a usable id.
     if (auto oldest = Sql::scalar(db, QStringLiteral("SELECT id FROM organizations ORDER BY createdAt ASC LIMIT 1"))) {
-        return oldest->toString();
+        return oldest->toString().trimmed();
     }
     return std::nullopt;
 }

@@ -14,6 +14,7 @@ public:
         qint64 customerCount = 0;
         qint64 invoiceCount = 0;
         qint64 total() const { return productCount + customerCount + invoiceCount; }
+        bool isEmpty() const { return total() < 1; }
     };
 
     static std::optional<Scope> scopeForOrgBranch(QSqlDatabase& db, const QString& organizationId,
@@ -21,12 +22,17 @@ public:
     // Whether the pair (both non-blank) holds any product, customer or sales
     // invoice: one index probe per table, however much history it holds.
     static bool scopeHoldsRows(QSqlDatabase& db, const QString& organizationId, const QString& branchId);
-    // The pair (both non-blank) with the most products, customers and sales
-    // invoices together; none when there is none or all counts are 0.
+    // The pair (both non-blank once trimmed; ids trimmed before grouping) with
+    // the most products, customers and sales invoices together, whatever
+    // their status; none when there is none. Ties go to the first pair in
+    // text order.
     static std::optional<Scope> findRichestScope(QSqlDatabase& db);
     static bool alignUserScopeIfEmpty(QSqlDatabase& db, const QString& userId);
     static int alignAllUsersWithEmptyOperationalScope(QSqlDatabase& db);
     static bool databaseHasOperationalData(QSqlDatabase& db);
     static std::optional<QString> resolveOperationalOrganizationId(QSqlDatabase& db, const QString& branchId,
                                                                    const QString& organizationId);
+    // The richest pair's organization, else the oldest organization's id
+    // (trimmed, possibly empty), else none.
+    static std::optional<QString> resolvePreferredOrganizationId(QSqlDatabase& db);
 };

@@ -302,6 +302,16 @@ private Q_SLOTS:
                  QString("activation_server_disabled"));
         QCOMPARE(outcome([&] { Sync::requestPasswordReset(m(), QStringLiteral("a@b.c"), {}); }),
                  QString("activation_server_disabled"));
+        // Registering has no fall-back without a server address either:
+        // nothing is sent and no session appears.
+        const int before = peer().requests().size();
+        QCOMPARE(outcome([&] {
+                     m().registerAccount({}, QStringLiteral("n@shop.test"), QStringLiteral("N"), QStringLiteral("org-1"),
+                                         QStringLiteral("pw1234"), QStringLiteral("599123"));
+                 }),
+                 QString("activation_server_disabled"));
+        QCOMPARE(peer().requests().size(), before);
+        QVERIFY(!m().hasSession());
         qunsetenv("SIGNUP_REMOTE_DISABLED");
         QCOMPARE(outcome([&] { m().loginOffline(QStringLiteral("a@b.c"), QStringLiteral("pw12")); }),
                  QString("no_offline_cache"));

@@ -18,6 +18,7 @@
 #include "support/test_app_data.h"
 #include "support/test_rows.h"
 
+#include "support/console_lines.h"
 #include <QtTest>
 
 namespace {
@@ -423,9 +424,25 @@ private Q_SLOTS:
         QCOMPARE(CategorySyncOutboxWriter::decodeSnapshot(std::nullopt, "p").dump(), std::string("{}"));
         QCOMPARE(CategorySyncOutboxWriter::decodeSnapshot(QStringLiteral("[1]"), "p").dump(), std::string("{}"));
         QCOMPARE(CategorySyncOutboxWriter::decodeSnapshot(QStringLiteral(R"({"a":1})"), "p").dump(), std::string(R"({"a":1})"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("phase=decode_category_sync_snapshot"));
-        QCOMPARE(CategorySyncOutboxWriter::decodeSnapshot(QStringLiteral("{broken"), "decode_category_sync_snapshot").dump(),
+        // A broken snapshot is reported once the writer has gone on, with
+        // its phase and its body; a secret in it never reaches the console.
+        ConsoleLines console;
+        QCOMPARE(CategorySyncOutboxWriter::decodeSnapshot(QStringLiteral("{broken token=abc123secret"),
+                                                          "decode_category_sync_snapshot")
+                     .dump(),
                  std::string("{}"));
+        QVERIFY(ConsoleLines::startingWith("[ZORV_SYNC_ERROR] ").isEmpty());
+        QTRY_COMPARE(ConsoleLines::startingWith("[ZORV_SYNC_ERROR] ").size(), 1);
+        const QString line = ConsoleLines::startingWith("[ZORV_SYNC_ERROR] ").first();
+        QVERIFY2(line.startsWith("[ZORV_SYNC_ERROR] FormatException: "), qPrintable(line));
+        const QString json = line.section('\n', -1);
+        const auto details = JsonText::parseObject(json.toUtf8());
+        QVERIFY2(details, qPrintable(json));
+        QCOMPARE((*details)["phase"].get<std::string>(), std::string("decode_category_sync_snapshot"));
+        QVERIFY((*details)["response_body"].is_string());
+        QVERIFY((*details)["http_status"].is_null());
+        QCOMPARE(ConsoleLines::startingWith("[ZORV_SYNC_DIAGNOSTIC_BODY_PARSE] ").size(), 1);
+        QVERIFY(!ConsoleLines::lines().join('|').contains("abc123secret"));
     }
 };
 

@@ -1,6 +1,8 @@
 // What the home decides as it opens: the module a "Start on" preference
-// opens after sign-in, and the name the app bar shows for a cloud account.
+// opens after sign-in, the name the app bar shows for a cloud account, and
+// what the desk tools are handed from the store settings.
 #include "home/home_cloud_account_name.h"
+#include "home/home_desk_tool_inputs.h"
 #include "home/home_startup_screen.h"
 
 #include <QtTest>
@@ -12,6 +14,20 @@ const QString kNone = QStringLiteral("(none)");
 class TstHomeStartRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void converterCurrencyCode_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("handed");
+        QTest::addRow("a code as stored") << "SAR" << "SAR";
+        QTest::addRow("blanks go, letters go up") << "  ils " << "ILS";
+        QTest::addRow("a word is kept") << " دينار " << "دينار";
+        QTest::addRow("empty gives the default word") << "" << "دولار";
+        QTest::addRow("blank gives the default word") << "   " << "دولار";
+    }
+    void converterCurrencyCode() {
+        QFETCH(QString, stored);
+        QFETCH(QString, handed);
+        QCOMPARE(HomeDeskToolInputs::converterCurrencyCode(stored), handed);
+    }
     void startupScreenModule_data() {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("module");

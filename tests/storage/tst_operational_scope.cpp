@@ -1,6 +1,8 @@
 // Which organization and branch hold the business rows: the check that a
 // user's own pair holds any is answered from the rows themselves, and its
 // work on SQLite does not grow with the pair's history.
+#include "cloud/team_users_sync_service.h"
+#include "foundation/password_crypto.h"
 #include "storage/database_service.h"
 #include "storage/operational_scope_resolver.h"
 #include "storage/sql.h"
@@ -14,8 +16,8 @@ namespace {
 void addProduct(QSqlDatabase& db, const QString& org, const QString& branch, const QString& id) {
     Sql::exec(db,
               "INSERT INTO products (id, organizationId, branchId, name, salePrice, costPrice, createdAt) "
-              "VALUES (?, ?, ?, 'p', 1, 1, '2026-01-01T00:00:00.000')",
-              {id, org, branch});
+              "VALUES (?, ?, ?, ?, 1, 1, '2026-01-01T00:00:00.000')",
+              {id, org, branch, id});
 }
 void addCustomer(QSqlDatabase& db, const QString& org, const QString& branch, const QString& id) {
     Sql::exec(db,
@@ -38,6 +40,14 @@ void addUser(QSqlDatabase& db, const QString& id, const QString& org, const QStr
               "INSERT INTO users (id, organizationId, branchId, fullName, username, password, role, createdAt) "
               "VALUES (?, ?, ?, 'u', ?, 'x', 'staff', '2026-01-01T00:00:00.000')",
               {id, org, branch, id});
+}
+void addOrganization(QSqlDatabase& db, const QString& id, const QString& createdAt) {
+    Sql::exec(db, "INSERT INTO organizations (id, name, createdAt) VALUES (?, 'o', ?)", {id, createdAt});
+}
+void addProducts(QSqlDatabase& db, const QString& org, const QString& branch, int count) {
+    for (int i = 0; i < count; ++i) {
+        addProduct(db, org, branch, QStringLiteral("%1|%2|p%3").arg(org, branch).arg(i));
+    }
 }
 QStringList userScope(QSqlDatabase& db, const QString& id) {
     const auto row = Sql::row(db, "SELECT organizationId, branchId FROM users WHERE id = ?", {id});
@@ -94,6 +104,83 @@ private Q_SLOTS:
         QCOMPARE(userScope(db, "u-own"), QStringList({"org-own", "br-own"}));
         QCOMPARE(OperationalScopeResolver::resolveOperationalOrganizationId(db, " br-own", "org-own "),
                  std::optional<QString>("org-own"));
+    }
+
+    void richestPairIsTheLargestSum() {
+        // Five products in one pair lose to three customers and three sales
+        // in another: the three kinds count together.
+        TestAppData env;
+        QSqlDatabase db = DatabaseService::instance().database();
+        addProducts(db, "org-a", "br-a", 5);
+        for (int i = 0; i < 3; ++i) {
+            addCustomer(db, "org-b", "br-b", QStringLiteral("c-%1").arg(i));
+        }
+        addSales(db, "org-b", "br-b", 3);
+        addUser(db, "u-new", "", "");
+        const auto richest = OperationalScopeResolver::findRichestScope(db);
+        QVERIFY(richest);
+        QCOMPARE(QStringList({richest->organizationId, richest->branchId}), QStringList({"org-b", "br-b"}));
+        QCOMPARE(richest->productCount, 0);
+        QCOMPARE(richest->customerCount, 3);
+        QCOMPARE(richest->invoiceCount, 3);
+        QCOMPARE(OperationalScopeResolver::alignAllUsersWithEmptyOperationalScope(db), 1);
+        QCOMPARE(userScope(db, "u-new"), QStringList({"org-b", "br-b"}));
+        QCOMPARE(OperationalScopeResolver::resolvePreferredOrganizationId(db), std::optional<QString>("org-b"));
+    }
+
+    void idsAreTrimmedBeforeGrouping() {
+        // Two and two rows of one pair written with and without blanks beat
+        // three rows of a tidy pair; blank branches never form a pair.
+        TestAppData env;
+        QSqlDatabase db = DatabaseService::instance().database();
+        addProducts(db, " org-a", "br-a", 2);
+        addProducts(db, "org-a", "br-a ", 2);
+        addProducts(db, "org-c", "br-c", 3);
+        addProducts(db, "org-d", "  ", 9);
+        const auto richest = OperationalScopeResolver::findRichestScope(db);
+        QVERIFY(richest);
+        QCOMPARE(QStringList({richest->organizationId, richest->branchId}), QStringList({"org-a", "br-a"}));
+        QCOMPARE(richest->productCount, 4);
+    }
+
+    void emptyDatabaseFallsBackToTheOldestOrganization() {
+        TestAppData env;
+        QSqlDatabase db = DatabaseService::instance().database();
+        Sql::exec(db, "DELETE FROM organizations");
+        QCOMPARE(OperationalScopeResolver::resolvePreferredOrganizationId(db), std::nullopt);
+        addOrganization(db, "org-young", "2026-05-01T00:00:00.000");
+        addOrganization(db, " org-old ", "2024-01-01T00:00:00.000");
+        addUser(db, "u-1", "org-young", "br-1");
+        QVERIFY(!OperationalScopeResolver::findRichestScope(db));
+        QVERIFY(!OperationalScopeResolver::databaseHasOperationalData(db));
+        QVERIFY(!OperationalScopeResolver::alignUserScopeIfEmpty(db, "u-1"));
+        QCOMPARE(userScope(db, "u-1"), QStringList({"org-young", "br-1"}));
+        QCOMPARE(OperationalScopeResolver::resolvePreferredOrganizationId(db), std::optional<QString>("org-old"));
+        // A pair with data but a blank branch given: the given id is ignored.
+        addProducts(db, "org-young", "br-1", 1);
+        QCOMPARE(OperationalScopeResolver::resolveOperationalOrganizationId(db, " ", "org-elsewhere"),
+                 std::optional<QString>("org-young"));
+    }
+
+    void teamUserRow_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("eligible");
+        const QString hash = PasswordCrypto::hash(QStringLiteral("secret-1"));
+        QTest::newRow("cashier with a hash") << "cashier" << hash << true;
+        QTest::newRow("cashier with a padded hash") << "Cashier" << ("  " + hash + " ") << true;
+        QTest::newRow("cashier with plain text") << "cashier" << "secret-1" << false;
+        QTest::newRow("cashier without a password") << "cashier" << "   " << false;
+        QTest::newRow("owner with blanks") << " Owner " << hash << false;
+        QTest::newRow("guest") << "GUEST" << hash << false;
+        QTest::newRow("no role") << "" << hash << true;
+    }
+    void teamUserRow() {
+        QFETCH(QString, role);
+        QFETCH(QString, password);
+        QFETCH(bool, eligible);
+        const QVariantMap row{{"id", "u-1"}, {"role", role}, {"password", password}};
+        QCOMPARE(TeamUsersSyncService::isEligibleTeamUserRow(row), eligible);
     }
 
     void ownPairCheckDoesNotGrowWithHistory() {

@@ -32,10 +32,18 @@ OrderedJson load(const QString& path) {
 }
 } // namespace
 
+namespace {
+DeviceIdentityStore* g_installed = nullptr;
+} // namespace
+
 DeviceIdentityStore& DeviceIdentityStore::production() {
-    static DeviceIdentityStore store;
-    return store;
+    // Always the same object, so that writers made before the hand-over
+    // (they keep a reference) read through the store handed over later.
+    static DeviceIdentityStore file;
+    return file;
 }
+
+void DeviceIdentityStore::installForOutbox(DeviceIdentityStore* store) { g_installed = store; }
 
 QString DeviceIdentityStore::filePath() const {
     AppDataPaths::initAppDataDirectory();
@@ -43,6 +51,9 @@ QString DeviceIdentityStore::filePath() const {
 }
 
 std::optional<QString> DeviceIdentityStore::read(const QString& key) const {
+    if (g_installed && this == &production()) {
+        return g_installed->read(key);
+    }
     const OrderedJson data = load(filePath());
     const auto it = data.find(key.toStdString());
     if (it == data.end() || !it->is_string()) {
@@ -57,6 +68,8 @@ std::optional<QString> DeviceIdentityStore::read(const QString& key) const {
 
 std::optional<QString> DeviceIdentityStore::readDeviceId() const { return read(QString::fromLatin1(kDeviceIdKey)); }
 std::optional<QString> DeviceIdentityStore::readUserId() const { return read(QString::fromLatin1(kUserIdKey)); }
+std::optional<QString> DeviceIdentityStore::readCompanyId() const { return read(QString::fromLatin1(kCompanyIdKey)); }
+std::optional<QString> DeviceIdentityStore::readBranchId() const { return read(QString::fromLatin1(kBranchIdKey)); }
 
 void DeviceIdentityStore::write(const QString& key, const QString& value) {
     const QString path = filePath();

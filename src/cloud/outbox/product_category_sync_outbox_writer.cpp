@@ -1,22 +1,23 @@
 #include "cloud/outbox/product_category_sync_outbox_writer.h"
 
+#include "cloud/cloud_diagnostic_sanitizer.h"
+#include "cloud/cloud_exception_reporter.h"
 #include "cloud/outbox/master_data_sync_outbox_writers.h"
 #include "storage/sql.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcCategoryOutbox, "ruzidov.outbox.catalog")
 
 OrderedJson CategorySyncOutboxWriter::decodeSnapshot(const std::optional<QString>& text, const char* phase) {
     if (!text || text->trimmed().isEmpty()) {
         return OrderedJson::object();
     }
-    const auto parsed = JsonText::parse(text->toUtf8());
+    QString error;
+    const auto parsed = JsonText::parse(text->toUtf8(), &error);
     if (!parsed) {
         // The snapshot only describes what the cloud last saw; a broken one
         // is reported and the write goes on.
-        qCWarning(lcCategoryOutbox).noquote() << "phase=" + QString::fromLatin1(phase) << "snapshot is not JSON,"
-                                              << text->size() << "characters";
+        OrderedJson context = OrderedJson::object();
+        context["phase"] = phase;
+        context["response_body"] = CloudDiagnosticSanitizer::body(*text);
+        CloudExceptionReporter::reportUnawaited({QStringLiteral("FormatException"), error}, QString(), context);
         return OrderedJson::object();
     }
     return parsed->is_object() ? *parsed : OrderedJson::object();

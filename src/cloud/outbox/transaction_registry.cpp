@@ -4,6 +4,10 @@
 
 TransactionRegistry::TransactionRegistry(DatabaseService& databaseService) : _databaseService(databaseService) {}
 
+TransactionRegistry::TransactionRegistry(const CloudApiClient&, const CloudConfig& config,
+                                         DatabaseService& databaseService)
+    : _databaseService(databaseService), _config(config) {}
+
 void TransactionRegistry::registerDefinition(const TransactionTypeDefinition& definition) {
     if (isRegistered(definition.entityType)) {
         throw std::logic_error("Transaction type already registered: " + definition.entityType.toStdString());

@@ -4,6 +4,9 @@
 #include <QString>
 #include <optional>
 
+#include "cloud/cloud_config.h"
+
+class CloudApiClient;
 class DatabaseService;
 
 // One document kind as the cloud server addresses it.
@@ -19,6 +22,8 @@ struct TransactionTypeDefinition {
 class TransactionRegistry {
 public:
     explicit TransactionRegistry(DatabaseService& databaseService);
+    // The runtime's registry: the client and settings it would exchange with.
+    TransactionRegistry(const CloudApiClient& client, const CloudConfig& config, DatabaseService& databaseService);
 
     // Throws std::logic_error "Transaction type already registered: <type>"
     // for a type that is present.
@@ -28,6 +33,7 @@ public:
     const QList<TransactionTypeDefinition>& definitions() const { return _definitions; }
     std::optional<TransactionTypeDefinition> definition(const QString& entityType) const;
     DatabaseService& databaseService() const { return _databaseService; }
+    const std::optional<CloudConfig>& config() const { return _config; }
 
     // The nine document definitions in registration order.
     static QList<TransactionTypeDefinition> documentDefinitions();
@@ -38,5 +44,6 @@ public:
 
 private:
     DatabaseService& _databaseService;
+    std::optional<CloudConfig> _config;
     QList<TransactionTypeDefinition> _definitions;
 };

@@ -7,12 +7,18 @@
 #include "ui_kit/kit_icons.h"
 
 #include <QFrame>
+#include <QMouseEvent>
+#include <cstdlib>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 using L = AppLocalizations;
+
+namespace {
+constexpr int kSwipeDistance = 60;
+}
 
 SignInOrRegisterPanel::SignInOrRegisterPanel(SubscriberSessionManager& manager, Options options, QWidget* parent)
     : QWidget(parent) {
@@ -49,6 +55,7 @@ SignInOrRegisterPanel::SignInOrRegisterPanel(SubscriberSessionManager& manager, 
     _pages->setFixedHeight(options.wideLayout ? 420 : 500);
     col->addWidget(_pages);
 
+    _pages->installEventFilter(this);
     connect(_signInChip, &QPushButton::clicked, this, [this]() { showTab(0); });
     connect(_registerChip, &QPushButton::clicked, this, [this]() { showTab(1); });
     connect(_pages, &QStackedWidget::currentChanged, this, &SignInOrRegisterPanel::refreshChips);
@@ -60,6 +67,29 @@ int SignInOrRegisterPanel::currentTab() const { return _pages->currentIndex(); }
 int SignInOrRegisterPanel::pageAreaHeight() const { return _pages->height(); }
 
 void SignInOrRegisterPanel::showTab(int tab) { _pages->setCurrentIndex(std::clamp(tab, 0, 1)); }
+
+bool SignInOrRegisterPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _pages) {
+        // The forms' own fields take their presses; a drag that begins on
+        // the page itself (its margins, labels) is a swipe.
+        if (event->type() == QEvent::MouseButtonPress) {
+            _dragStart = static_cast<QMouseEvent*>(event)->position().toPoint();
+        } else if (event->type() == QEvent::MouseButtonRelease && _dragStart) {
+            const QPoint delta = static_cast<QMouseEvent*>(event)->position().toPoint() - *_dragStart;
+            _dragStart.reset();
+            if (std::abs(delta.x()) >= kSwipeDistance && std::abs(delta.x()) > 2 * std::abs(delta.y())) {
+                swipe(delta.x());
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SignInOrRegisterPanel::swipe(int dx) {
+    // Dragging against the reading direction brings the next page in.
+    const bool forward = layoutDirection() == Qt::RightToLeft ? dx > 0 : dx < 0;
+    showTab(currentTab() + (forward ? 1 : -1));
+}
 
 void SignInOrRegisterPanel::refreshChips() {
     const AppThemeData theme = AppTheme::instance().themeData();

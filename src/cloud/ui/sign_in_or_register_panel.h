@@ -2,8 +2,10 @@
 
 #include "cloud/ui/cloud_register_form.h"
 
+#include <QPoint>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class AccountingService;
 class CloudSignInForm;
@@ -14,7 +16,8 @@ class SubscriberSessionManager;
 // The one place where the owner signs in to the cloud account or creates
 // it: two mode chips over the sign-in page and the create-account page. The
 // panel keeps no account state; the forms go through the session manager
-// and tell the host through the callbacks.
+// and tell the host through the callbacks. The pages follow a tap on a chip
+// and a swipe across them.
 class SignInOrRegisterPanel : public QWidget {
     Q_OBJECT
 public:
@@ -35,12 +38,19 @@ public:
     QPushButton* signInChip() const { return _signInChip; }
     QPushButton* registerChip() const { return _registerChip; }
 
+protected:
+    // A horizontal drag across the pages moves to the neighbouring page, in
+    // the reading direction.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refreshChips();
+    void swipe(int dx);
 
     QStackedWidget* _pages = nullptr;
     CloudSignInForm* _signIn = nullptr;
     CloudRegisterForm* _register = nullptr;
     QPushButton* _signInChip = nullptr;
     QPushButton* _registerChip = nullptr;
+    std::optional<QPoint> _dragStart;
 };

@@ -11,6 +11,7 @@
 #include "desk/ui/currency_converter_dialog.h"
 #include "desk/ui/live_clock_dialog.h"
 #include "desk/ui/quick_notes_dialog.h"
+#include "home/home_desk_tool_inputs.h"
 #include "home/ui/home_dashboard.h"
 #include "home/ui/home_module_openers.h"
 #include "l10n/app_localizations.h"
@@ -61,7 +62,7 @@ void HomeScreen::installDeskToolOpeners() {
             LiveClockDialog::showLiveClockDialog(this);
         } else if (key == QLatin1String("converter")) {
             const StoreSettingsBundle bundle = _service.context().storeSettings().bundle();
-            CurrencyConverterDialog::showCurrencyConverterDialog(this, bundle.baseCurrencyCode);
+            CurrencyConverterDialog::showCurrencyConverterDialog(this, HomeDeskToolInputs::converterCurrencyCode(bundle.baseCurrencyCode));
         } else if (key == QLatin1String("calculator")) {
             const StoreSettingsBundle bundle = _service.context().storeSettings().bundle();
             CalculatorDialog::showSimpleCalculatorDialog(this, bundle.taxPercent);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+// The switch of the cloud exchange, one for the process. It starts off and
+// nothing in this program turns it on: the exchange is switched off.
+class CloudSyncController : public QObject {
+    Q_OBJECT
+public:
+    static CloudSyncController& instance();
+
+    bool isEnabled() const { return _enabled; }
+    // Reads the store preferences the switch would follow; keeps nothing of
+    // them while the exchange is off. Throws when they cannot be read.
+    void loadFromDisk();
+    // Whether the exchange was switched on for a ready cloud session: never.
+    bool ensureEnabledWhenCloudSessionReady();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    CloudSyncController() = default;
+    bool _enabled = false;
+};
