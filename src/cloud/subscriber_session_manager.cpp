@@ -8,6 +8,7 @@
 #include "cloud/voucher_offline_exception.h"
 #include "cloud/account_request.h"
 #include "foundation/password_crypto.h"
+#include "foundation/swallowed_failure.h"
 
 #include <QSqlQuery>
 #include <QThread>
@@ -129,7 +130,8 @@ void SubscriberSessionManager::applyLoadedSession(const SubscriberAuthSession& s
                 }
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        SwallowedFailure::log("the session's stored profile", e);
     }
     setSession(session);
 }
@@ -258,6 +260,7 @@ void SubscriberSessionManager::registerAccount(QObject* owner, const Registratio
             reply(Outcome<SubscriberAuthSession>::success(session));
             return;
         } catch (const VoucherOfflineException&) {
+            // Offline: the sign-up below is tried.
         } catch (const VoucherApiException& e) {
             if (e.code() != QLatin1String("invalid_response") && e.code() != QLatin1String("invalid_api_url")) {
                 reply(Outcome<SubscriberAuthSession>::current());
@@ -385,7 +388,8 @@ void SubscriberSessionManager::refreshSessionMeta() {
             if (e.code() == QLatin1String("unauthorized") && _session && _session->token == token) {
                 invalidateSessionFromServer();
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            SwallowedFailure::log("the profile refresh", e);
         }
         Q_EMIT refreshFinished();
     });
@@ -482,6 +486,7 @@ void SubscriberSessionManager::loginResilient(QObject* owner, const QString& ema
             answerLater(owner, std::move(reply), Outcome<ResilientResult>::success({s, true}));
             return;
         } catch (const VoucherApiException&) {
+            // No usable record: the checks below answer.
         }
     }
     const bool matches = offlineMatches(email);

@@ -13,6 +13,7 @@
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/storage_messages.h"
+#include "foundation/swallowed_failure.h"
 
 #include <QRandomGenerator>
 
@@ -36,7 +37,8 @@ std::optional<QString> IdentityService::firstOrganizationId(QSqlDatabase& db) {
         if (auto v = Sql::scalar(db, QStringLiteral("SELECT id FROM organizations LIMIT 1"))) {
             return v->toString().trimmed();
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        SwallowedFailure::log("reading the first organization", e);
     }
     return std::nullopt;
 }

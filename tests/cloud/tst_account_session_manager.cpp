@@ -306,7 +306,7 @@ private Q_SLOTS:
         // nothing is sent and no session appears.
         const int before = peer().requests().size();
         QCOMPARE(outcome([&] {
-                     m().registerAccount({}, QStringLiteral("n@shop.test"), QStringLiteral("N"), QStringLiteral("org-1"),
+                     Sync::registerAccount(m(), {}, QStringLiteral("n@shop.test"), QStringLiteral("N"), QStringLiteral("org-1"),
                                          QStringLiteral("pw1234"), QStringLiteral("599123"));
                  }),
                  QString("activation_server_disabled"));

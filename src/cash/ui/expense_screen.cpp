@@ -31,6 +31,7 @@
 #include "ui_kit/layout_items.h"
 #include "ui_kit/row_actions.h"
 #include "ui_kit/snack_bar.h"
+#include "foundation/swallowed_failure.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -62,7 +63,8 @@ ExpenseScreen::ExpenseScreen(AccountingService& service, QWidget* parent)
     : QDialog(parent), _service(service), _money(QString(), 2) {
     try {
         _prefs = _service.context().storeSettings().preferences();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        SwallowedFailure::log("the expense screen's preferences", e);
     }
     const QDate today = LocalTimestamp::currentDateTime().date();
     _customFrom = QDate(today.year(), today.month(), 1);

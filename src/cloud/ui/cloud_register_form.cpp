@@ -13,6 +13,7 @@
 #include "ui_kit/dial_code_picker_field.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/password_reveal_action.h"
+#include "foundation/swallowed_failure.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,7 +95,8 @@ CloudRegisterForm::CloudRegisterForm(SubscriberSessionManager& manager, Accounti
                 _orgId = id->trimmed();
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        SwallowedFailure::log("the local organization for registering", e);
     }
 }
 

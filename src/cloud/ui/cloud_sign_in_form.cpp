@@ -15,6 +15,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/password_reveal_action.h"
 #include "ui_kit/snack_bar.h"
+#include "foundation/swallowed_failure.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -244,7 +245,8 @@ void CloudSignInForm::forgotPassword() {
                     id && IdentityService::isUsableLocalOrganizationId(*id)) {
                     _orgId = id->trimmed();
                 }
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                SwallowedFailure::log("the local organization for signing in", e);
             }
         }
         return _orgId;

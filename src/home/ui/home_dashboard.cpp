@@ -30,6 +30,7 @@
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/shell_fonts.h"
 #include "ui_kit/worker_read.h"
+#include "foundation/swallowed_failure.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -271,7 +272,8 @@ void HomeDashboard::loadAlerts() {
         for (const ChequeAlertRow& r : _chequeAlerts) {
             _announcedCheques.insert(r.cheque.id + QLatin1Char('|') + r.alertKind);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        SwallowedFailure::log("the cheque alerts", e);
     }
 }
 

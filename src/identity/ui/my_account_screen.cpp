@@ -12,6 +12,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/shell_fonts.h"
 #include "ui_kit/snack_bar.h"
+#include "foundation/swallowed_failure.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -67,7 +68,8 @@ void MyAccountScreen::loadExtras() {
         email = _service.identity().currentUserSubscriptionEmail().value_or(QString());
         holder = _service.identity().subscriptionHolderDisplayName().value_or(QString());
         avatar = _service.identity().currentUserAvatarPath();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        SwallowedFailure::log("the account page's names", e);
     }
     if (!self) {
         return;

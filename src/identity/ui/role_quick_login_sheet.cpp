@@ -17,6 +17,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/shell_fonts.h"
 #include "ui_kit/snack_bar.h"
+#include "foundation/swallowed_failure.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -162,7 +163,8 @@ void RoleQuickLoginSheet::loadActiveName() {
     try {
         name = _service.identity().displayNameForCurrentStaffSession().trimmed();
         avatar = _service.identity().currentUserAvatarPath();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        SwallowedFailure::log("the quick sheet's active name", e);
     }
     if (!name.isEmpty()) {
         _activeName = name;

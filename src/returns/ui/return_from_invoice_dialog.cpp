@@ -15,6 +15,7 @@
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "foundation/swallowed_failure.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -183,13 +184,15 @@ bool ReturnFromInvoiceDialog::openForInvoice(AccountingService& service, QWidget
     QString number = QStringLiteral("-");
     try {
         number = service.invoicing().invoiceDisplayNumber(invoiceId, isSale);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        SwallowedFailure::log("the returned invoice's number", e);
     }
     EditorMoneyFormat money;
     try {
         const StoreSettingsBundle settings = service.context().storeSettings().bundle();
         money = EditorMoneyFormat(settings.baseCurrencyCode, static_cast<int>(settings.currencyParts));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        SwallowedFailure::log("the store's money format for a return", e);
     }
     QPointer<QWidget> host(parent);
     ReturnFromInvoiceDialog dialog(service, parent, invoiceId, isSale, std::move(lines), number, row->partnerId,
