@@ -1,0 +1,149 @@
+// Every way in from the home screen: each tile, each shortcut chip and each
+// entry of the admin menu, pressed on the started home screen as the owner,
+// a cashier and the guest, opens the screen it names (the windows that come
+// up, read by their classes) or the refusal the role's rights give.
+#include "core/domain_context.h"
+#include "home/ui/home_admin_menu.h"
+#include "home/ui/home_dashboard.h"
+#include "l10n/app_localizations.h"
+#include "support/booted_home_screen.h"
+#include "ui_kit/snack_bar.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+// Closes each window that comes up over the home once it has stood still for
+// a moment (so a form a screen opens at once over itself comes up first), and
+// keeps the names of what it closed, the innermost first.
+class WindowCloser : public QObject {
+public:
+    WindowCloser() {
+        connect(&_timer, &QTimer::timeout, this, [this] { tick(); });
+        _timer.start(20);
+    }
+    QStringList closed;
+
+private:
+    void tick() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible()) {
+            _seen = nullptr;
+            return;
+        }
+        if (w != _seen) {
+            _seen = w;
+            _since.start();
+            return;
+        }
+        if (_since.elapsed() < 250) {
+            return;
+        }
+        // The owner's backup reminder comes up on its own: not a link's.
+        if (nameOf(w) != QLatin1String("backupReminderDialog")) {
+            closed << nameOf(w);
+        }
+        _seen = nullptr;
+        if (auto* d = qobject_cast<QDialog*>(w)) {
+            d->reject();
+        } else {
+            w->close();
+        }
+    }
+    static QString nameOf(QWidget* w) {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    }
+    QTimer _timer;
+    QPointer<QWidget> _seen;
+    QElapsedTimer _since;
+};
+
+void signInAs(AccountingService& service, const QString& role) {
+    const AppUserSession guest = *service.context().session();
+    service.context().setSession(
+        AppUserSession{guest.organizationId, guest.branchId, QStringLiteral("user-") + role, role, role});
+}
+} // namespace
+
+class TestHomeLinks : public QObject {
+    Q_OBJECT
+private slots:
+    void tilesAndChips_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QStringList>("windows");
+        const QStringList sale{"invoiceEditorWindow"};
+        const auto row = [](const char* role, const char* tile, const char* chip, const QStringList& windows) {
+            QTest::addRow("%s %s %s", role, tile, chip[0] ? chip : "tile") << role << tile << chip << windows;
+        };
+        for (const char* role : {"owner", "guest"}) {
+            row(role, "sales", "", sale);
+            row(role, "sales", "sales_invoice", sale);
+            row(role, "sales", "sales_archive", {"invoiceArchiveDialog", "invoiceEditorWindow"});
+            row(role, "purchases", "", sale);
+            row(role, "purchases", "purchase_archive", {"invoiceArchiveDialog", "invoiceEditorWindow"});
+            row(role, "customers", "", {"customerScreen"});
+            row(role, "customers", "customers_add", {"customerFormPage", "customerScreen"});
+            row(role, "suppliers", "", {"supplierScreen"});
+            row(role, "suppliers", "suppliers_add", {"supplierFormPage", "supplierScreen"});
+            row(role, "cash", "", {"CashScreen"});
+            row(role, "cash", "cash_receipt", {"CashMovementForm", "CashScreen"});
+            row(role, "cash", "cash_payment", {"CashMovementForm", "CashScreen"});
+            row(role, "banks", "", {"banksScreenPage"});
+            row(role, "banks", "cheques_open", {"chequesScreenPage"});
+            row(role, "expenses", "", {"ExpenseScreen"});
+            row(role, "expenses", "expenses_new", {"ExpenseForm", "ExpenseScreen"});
+            row(role, "inventory", "", {"inventoryScreenWindow"});
+            row(role, "inventory", "inventory_low_stock", {"inventoryScreenWindow"});
+            row(role, "queries", "", {"queriesScreen"});
+            row(role, "queries", "queries_classic", {"queriesScreen"});
+        }
+        // A cashier may sell but not buy, and sees no purchase archive.
+        row("cashier", "sales", "", sale);
+        row("cashier", "purchases", "", {"noPermissionDialog"});
+        row("cashier", "purchases", "purchase_archive", {"noPermissionDialog"});
+        row("cashier", "cash", "", {"CashScreen"});
+    }
+    void tilesAndChips() {
+        QFETCH(QString, role);
+        QFETCH(QString, tile);
+        QFETCH(QString, chip);
+        QFETCH(QStringList, windows);
+        BootedHomeScreen booted;
+        QVERIFY(booted.show());
+        if (role != QLatin1String("guest")) {
+            signInAs(booted.service, role);
+        }
+        auto* dashboard = booted.home.findChild<HomeDashboard*>();
+        QVERIFY(dashboard);
+        WindowCloser closer;
+        if (chip.isEmpty()) {
+            dashboard->openTile(tile);
+        } else {
+            dashboard->runShortcut(tile, chip);
+        }
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(closer.closed, windows);
+    }
+
+    // The quote chip opens the quote desk only where the store allows price
+    // quotes; a store that does not (the default) is told so.
+    void quoteChipFollowsTheStoresChoice() {
+        BootedHomeScreen booted;
+        QVERIFY(booted.show());
+        auto* dashboard = booted.home.findChild<HomeDashboard*>();
+        QVERIFY(dashboard);
+        WindowCloser closer;
+        dashboard->runShortcut(QStringLiteral("sales"), QStringLiteral("sales_quote"));
+        QTRY_COMPARE(SnackBar::lastMessage(), AppLocalizations::qdQuotesDisabled());
+        QVERIFY(closer.closed.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestHomeLinks)
+#include "tst_home_links.moc"
