@@ -5,6 +5,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/page_scroll.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -35,13 +36,7 @@ CloudAuthDialogFrame::CloudAuthDialogFrame(SubscriberSessionManager& manager, Op
     : QWidget(parent) {
     setObjectName(QStringLiteral("cloudAuthDialogFrame"));
     const AppThemeData theme = AppTheme::instance().themeData();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
+    QScrollArea* scroll = PageScroll::fill(this);
     auto* column = new QWidget(scroll);
     auto* col = new QVBoxLayout(column);
     col->setContentsMargins(16, 12, 16, 12);

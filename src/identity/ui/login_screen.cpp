@@ -16,6 +16,7 @@
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 #include "identity/ui/user_avatar_widget.h"
+#include "ui_kit/page_scroll.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -128,13 +129,7 @@ QString LoginScreen::stripBlanks(const QString& text) {
 }
 
 void LoginScreen::build() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
+    QScrollArea* scroll = PageScroll::fill(this);
     auto* content = new QWidget(scroll);
     content->setMaximumWidth(420);
     auto* holder = new QWidget(scroll);

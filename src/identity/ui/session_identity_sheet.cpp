@@ -12,6 +12,7 @@
 #include "identity/ui/session_identity_bar.h"
 #include "identity/ui/session_role_chip.h"
 #include "identity/ui/user_avatar_widget.h"
+#include "ui_kit/page_scroll.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -64,14 +65,8 @@ SessionIdentitySheet::SessionIdentitySheet(const SessionIdentitySheetInput& inpu
     _asDialog = presentsAsDialog(window.width());
     const bool dense = LayoutBreakpoints::isDenseUiLayout(window);
     setObjectName(QStringLiteral("sessionIdentitySheet"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea* scroll = PageScroll::fill(this);
     scroll->setWidget(buildPanel(_asDialog, input, dense));
-    outer->addWidget(scroll);
     if (_asDialog) {
         setMaximumWidth(440);
         setMaximumHeight(int(0.9 * window.height()));
