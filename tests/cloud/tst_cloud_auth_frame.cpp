@@ -2,12 +2,15 @@
 // the first page clamped, a swipe moving the page and its chip in the
 // reading direction, the page area's two heights, and the header's sign-out
 // button only for a signed-in account the host lets be managed.
+#include "cloud/ui/cloud_auth_dialog.h"
 #include "cloud/ui/cloud_auth_dialog_frame.h"
 #include "cloud/ui/sign_in_or_register_panel.h"
 #include "l10n/app_locale_state.h"
 #include "support/cloud_account_test_env.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -123,6 +126,48 @@ private Q_SLOTS:
             frame.signOutButton()->click(); // at once, without a question
             QVERIFY(!m().hasSession());
         }
+    }
+
+    // The dialog the cloud tile's page opens: the panel in the frame; it
+    // closes by itself once the account is signed in, and the header's
+    // close button leaves it signed out.
+    void theDialogClosesOnceSignedIn_data() {
+        QTest::addColumn<bool>("signIn");
+        QTest::newRow("signed in") << true;
+        QTest::newRow("closed") << false;
+    }
+    void theDialogClosesOnceSignedIn() {
+        QFETCH(bool, signIn);
+        _env->addOwnerAccount();
+        bool framed = false;
+        bool acted = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || acted) {
+                return;
+            }
+            acted = true;
+            auto* frame = dialog->findChild<CloudAuthDialogFrame*>();
+            framed = dialog->objectName() == QLatin1String("cloudAuthDialog") && frame &&
+                     frame->findChild<SignInOrRegisterPanel*>();
+            if (signIn) {
+                m().login(dialog, QStringLiteral("owner@shop.test"), {}, QStringLiteral("secret1"), false,
+                          [](const Outcome<SubscriberAuthSession>&) {});
+            } else if (frame) {
+                frame->headerCloseButton()->click();
+            }
+        });
+        poll.start(30);
+        // Never left open by a failure above.
+        QTimer::singleShot(15000, this, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                dialog->close();
+            }
+        });
+        QCOMPARE(CloudAuthDialog::run(nullptr, m(), nullptr), signIn);
+        QVERIFY(framed);
+        QCOMPARE(m().hasSession(), signIn);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "home/ui/home_screen.h"
 
 #include "cloud/subscriber_session_manager.h"
+#include "cloud/ui/cloud_auth_dialog.h"
 #include "cloud/ui/zorv_account_reports_screen.h"
 #include "home/subscriber_report_sync.h"
 #include "home/ui/home_dashboard.h"
@@ -27,9 +28,16 @@ void HomeScreen::installCloudOpeners() {
             return m && m->hasSession();
         };
         actions.lastUpload = []() { return SubscriberReportSync::lastPushAt(); };
-        // The same account page the admin menu's "My account" opens.
+        // The sign-in and register panel in its framed dialog; without an
+        // account manager, the account page the admin menu's "My account"
+        // opens.
         actions.signIn = [self]() {
-            if (self) {
+            if (!self) {
+                return;
+            }
+            if (SubscriberSessionManager* manager = SubscriberSessionManager::instance()) {
+                CloudAuthDialog::run(self, *manager, &self->_service);
+            } else {
                 self->_openMyAccountPage();
             }
         };

@@ -84,7 +84,6 @@ UsersSecurityScreen::UsersSecurityScreen(AccountingService& service, StoreSettin
     _snackTimer->setInterval(4000);
     connect(_snackTimer, &QTimer::timeout, _snack, &QWidget::hide);
 
-    resize(1200, 800);
     applyBodyLayout();
     refreshFormMode();
     reloadUsers();

@@ -1,0 +1,50 @@
+#include "cloud/ui/cloud_auth_dialog.h"
+
+#include "cloud/subscriber_session_manager.h"
+#include "cloud/ui/cloud_auth_dialog_frame.h"
+#include "cloud/ui/sign_in_or_register_panel.h"
+#include "l10n/app_localizations.h"
+#include "ui_kit/dialog_fit.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QVBoxLayout>
+
+bool CloudAuthDialog::run(QWidget* parent, SubscriberSessionManager& manager, AccountingService* service) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("cloudAuthDialog"));
+    dialog.setWindowTitle(AppLocalizations::cloudAuthDialogTitle());
+    const bool wide = !(parent && parent->window()->width() < 760);
+    QPointer<QDialog> self(&dialog);
+    const auto closeSignedIn = [self] {
+        if (self && self->isVisible()) {
+            self->accept();
+        }
+    };
+    SignInOrRegisterPanel::Options panelOptions;
+    panelOptions.service = service;
+    panelOptions.wideLayout = wide;
+    panelOptions.onSignedIn = closeSignedIn;
+    auto* panel = new SignInOrRegisterPanel(manager, panelOptions);
+    CloudAuthDialogFrame::Options frameOptions;
+    frameOptions.session = manager.session();
+    frameOptions.wideLayout = wide;
+    frameOptions.onClose = [self] {
+        if (self) {
+            self->reject();
+        }
+    };
+    auto* frame = new CloudAuthDialogFrame(manager, frameOptions, panel, &dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+    // A registration signs in too: the session's arrival closes the dialog.
+    QObject::connect(&manager, &SubscriberSessionManager::sessionChanged, &dialog, [&manager, closeSignedIn] {
+        if (manager.hasSession()) {
+            closeSignedIn();
+        }
+    });
+    DialogFit::fit(&dialog, QSize(520, 720));
+    dialog.exec();
+    return manager.hasSession();
+}
