@@ -9,6 +9,8 @@
 #include "support/cloud_account_test_env.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTimer>
 #include <QStackedWidget>
@@ -126,6 +128,42 @@ private Q_SLOTS:
             frame.signOutButton()->click(); // at once, without a question
             QVERIFY(!m().hasSession());
         }
+    }
+
+    // The e-mail is typed left to right, but its icon sits where the other
+    // fields' icons do: at the form's reading start.
+    void theEmailIconSitsAtTheReadingStart_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("Arabic: right") << false;
+        QTest::newRow("English: left") << true;
+    }
+    void theEmailIconSitsAtTheReadingStart() {
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        QApplication::setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
+        auto p = panel(0);
+        p->resize(480, 400);
+        p->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.get()));
+        for (const char* name : {"cloudSignInEmail", "cloudSignInPassword"}) {
+            auto* field = p->findChild<QLineEdit*>(QString::fromLatin1(name));
+            QVERIFY2(field, name);
+            const auto icons = field->findChildren<QToolButton*>();
+            QVERIFY(!icons.isEmpty());
+            // The field's leading icon; the password's reveal eye is the other.
+            const bool onTheRight = std::any_of(icons.begin(), icons.end(), [&](QToolButton* b) {
+                return b->isVisible() && b->geometry().center().x() > field->width() / 2;
+            });
+            const bool onTheLeft = std::any_of(icons.begin(), icons.end(), [&](QToolButton* b) {
+                return b->isVisible() && b->geometry().center().x() < field->width() / 2;
+            });
+            QVERIFY2(english ? onTheLeft : onTheRight, name);
+            if (QLatin1String(name) == QLatin1String("cloudSignInEmail")) {
+                QCOMPARE(onTheRight, !english);
+            }
+        }
+        QApplication::setLayoutDirection(Qt::LeftToRight);
     }
 
     // The dialog the cloud tile's page opens: the panel in the frame; it

@@ -3,6 +3,7 @@
 #include "cloud/subscriber_session_manager.h"
 #include "cloud/ui/cloud_auth_dialog_frame.h"
 #include "cloud/ui/sign_in_or_register_panel.h"
+#include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/dialog_fit.h"
 
@@ -14,6 +15,7 @@ bool CloudAuthDialog::run(QWidget* parent, SubscriberSessionManager& manager, Ac
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("cloudAuthDialog"));
     dialog.setWindowTitle(AppLocalizations::cloudAuthDialogTitle());
+    dialog.setLayoutDirection(AppLocaleState::instance().layoutDirection());
     const bool wide = !(parent && parent->window()->width() < 760);
     QPointer<QDialog> self(&dialog);
     const auto closeSignedIn = [self] {

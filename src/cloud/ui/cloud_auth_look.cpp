@@ -1,5 +1,6 @@
 #include "cloud/ui/cloud_auth_look.h"
 
+#include "l10n/app_locale_state.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
@@ -33,6 +34,19 @@ void CloudAuthLook::styleField(QLineEdit* field, const QString& iconName) {
                              .arg(AppDesign::css(theme.scheme.primary)));
     if (!iconName.isEmpty()) {
         field->addAction(KitIcons::icon(iconName, theme.mutedText(), 18), QLineEdit::LeadingPosition);
+    }
+}
+
+void CloudAuthLook::typedLeftToRight(QLineEdit* field) {
+    field->setLayoutDirection(Qt::LeftToRight);
+    if (AppLocaleState::instance().layoutDirection() != Qt::RightToLeft) {
+        return;
+    }
+    // Left to right, the leading side is the left: the icon moves to the
+    // trailing side, which is the right.
+    for (QAction* action : field->actions()) {
+        field->removeAction(action);
+        field->addAction(action, QLineEdit::TrailingPosition);
     }
 }
 

@@ -15,6 +15,10 @@ class CloudAuthLook {
 public:
     static void stylePrimaryButton(QPushButton* button);
     static void styleField(QLineEdit* field, const QString& iconName);
+    // A field typed left to right (an e-mail, a phone number) in a form of
+    // either reading side: its icon stays at the form's reading start, on
+    // the right in Arabic, like the other fields' icons. After styleField.
+    static void typedLeftToRight(QLineEdit* field);
     static QLabel* errorBox(QWidget* parent);
     static QLabel* hintBox(QWidget* parent);
     // Shows the text in the box, or hides the box when the text is empty.

@@ -41,7 +41,7 @@ CloudRegisterForm::CloudRegisterForm(SubscriberSessionManager& manager, Accounti
         return f;
     };
     _email = field("cloudRegisterEmail", L::voucherFieldEmail(), QStringLiteral("person"));
-    _email->setLayoutDirection(Qt::LeftToRight);
+    CloudAuthLook::typedLeftToRight(_email);
     _fullName = field("cloudRegisterFullName", L::voucherFieldFullName(), QStringLiteral("badge"));
     auto* phoneRow = new QHBoxLayout;
     phoneRow->setSpacing(10);
@@ -52,9 +52,9 @@ CloudRegisterForm::CloudRegisterForm(SubscriberSessionManager& manager, Accounti
     _phone = new QLineEdit(this);
     _phone->setObjectName(QStringLiteral("cloudRegisterPhone"));
     _phone->setPlaceholderText(L::voucherFieldPhone());
-    _phone->setLayoutDirection(Qt::LeftToRight);
     _phone->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 \\-]*")), _phone));
     CloudAuthLook::styleField(_phone, QStringLiteral("phone"));
+    CloudAuthLook::typedLeftToRight(_phone);
     phoneRow->addWidget(_phone, 7);
     col->addLayout(phoneRow);
     _password = field("cloudRegisterPassword", L::password(), QStringLiteral("lock"));

@@ -39,8 +39,8 @@ CloudSignInForm::CloudSignInForm(SubscriberSessionManager& manager, AccountingSe
     _email->setObjectName(QStringLiteral("cloudSignInEmail"));
     _email->setPlaceholderText(L::voucherFieldEmail());
     _email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    _email->setLayoutDirection(Qt::LeftToRight);
     CloudAuthLook::styleField(_email, QStringLiteral("person"));
+    CloudAuthLook::typedLeftToRight(_email);
     col->addWidget(_email);
     col->addSpacing(12);
     _password = new QLineEdit(this);
