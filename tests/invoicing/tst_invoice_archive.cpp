@@ -25,6 +25,7 @@
 #include "support/invoice_editor_test_window.h"
 #include "support/modal_script.h"
 #include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -37,6 +38,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include "ui_kit/snack_bar.h"
+
 #include <QtTest>
 #include <memory>
 
@@ -634,19 +637,27 @@ private Q_SLOTS:
             list->voidRow(id);
             list->reject();
         });
-        script.then(QStringLiteral("invoiceActionConfirm"),
-                    [](QWidget* w) { press(w, QStringLiteral("invoiceActionConfirmYes")); });
-        script.then(QStringLiteral("appNoticeDialog"), [&texts](QWidget* w) {
+        script.then(QStringLiteral("invoiceActionConfirm"), [&texts](QWidget* w) {
             for (QLabel* l : w->findChildren<QLabel*>()) {
                 texts << l->text();
             }
-            w->close();
+            for (QPushButton* b : w->findChildren<QPushButton*>()) {
+                texts << b->text();
+            }
+            press(w, QStringLiteral("invoiceActionConfirmYes"));
         });
         screen->runOverflowAction(QStringLiteral("edit"));
         QTRY_VERIFY(script.finished());
-        QVERIFY2(texts.contains(arabic ? QStringLiteral("تم إلغاء فاتورة المبيعات.")
-                                       : QStringLiteral("Sales invoice voided.")),
+        // The question says the invoice stays on record, and its yes voids.
+        QVERIFY2(texts.contains(arabic ? QStringLiteral("سيتم إلغاء فاتورة المبيعات مع عكس أثرها على المخزون "
+                                                        "والصندوق/العميل. تبقى الفاتورة مسجّلة كـ «ملغاة».")
+                                       : L::txEditListVoidBodySale()),
                  qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(texts.contains(arabic ? QStringLiteral("إلغاء الفاتورة") : QStringLiteral("Void invoice")));
+        QVERIFY(!texts.contains(L::txArchiveVoidYes()));
+        // The outcome in a snack bar.
+        QTRY_COMPARE(SnackBar::lastMessage(), arabic ? QStringLiteral("تم إلغاء فاتورة المبيعات.")
+                                                     : QStringLiteral("Sales invoice voided."));
         QCOMPARE(value(QStringLiteral("SELECT invoiceStatus FROM salesInvoices WHERE id = ?"), {id}).toString(),
                  QStringLiteral("voided"));
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
@@ -670,16 +681,10 @@ private Q_SLOTS:
         });
         script.then(QStringLiteral("invoiceActionConfirm"),
                     [](QWidget* w) { press(w, QStringLiteral("invoiceActionConfirmYes")); });
-        script.then(QStringLiteral("invoiceActionOutcome"), [&texts](QWidget* w) {
-            for (QLabel* l : w->findChildren<QLabel*>()) {
-                texts << l->text();
-            }
-            press(w, QStringLiteral("invoiceActionOutcomeButton"));
-        });
         screen->runOverflowAction(QStringLiteral("edit"));
         QTRY_VERIFY(script.finished());
-        QVERIFY2(texts.join(QLatin1Char('|')).contains(InvoicingMessages::hasLiveReturns()),
-                 qPrintable(texts.join(QLatin1Char('|'))));
+        QTRY_VERIFY2(SnackBar::lastMessage().contains(InvoicingMessages::hasLiveReturns()),
+                     qPrintable(SnackBar::lastMessage()));
         QCOMPARE(value(QStringLiteral("SELECT invoiceStatus FROM salesInvoices WHERE id = ?"), {id}).toString(),
                  QStringLiteral("posted"));
         QCOMPARE(_scope->qty(_milk, _mainStore), stock);
@@ -688,6 +693,23 @@ private Q_SLOTS:
                        {id})
                      .toInt(),
                  1);
+    }
+
+    // The menu of a saved invoice in the edit list, for each pair of rights.
+    void theEditListMenuFollowsTheRights_data() {
+        QTest::addColumn<bool>("mayVoid");
+        QTest::addColumn<bool>("mayReturn");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("neither") << false << false << QStringList{};
+        QTest::newRow("returns only") << false << true << QStringList{"return"};
+        QTest::newRow("void only") << true << false << QStringList{"void", "delete"};
+        QTest::newRow("both") << true << true << QStringList{"return", "void", "delete"};
+    }
+    void theEditListMenuFollowsTheRights() {
+        QFETCH(bool, mayVoid);
+        QFETCH(bool, mayReturn);
+        QFETCH(QStringList, entries);
+        QCOMPARE(InvoiceArchiveOpeners::lifecycleItems(mayVoid, mayReturn), entries);
     }
 
     // ---- Deleting from the edit list, and its undo ----

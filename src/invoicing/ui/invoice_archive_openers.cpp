@@ -18,6 +18,7 @@
 #include "returns/ui/returns_desk_opener.h"
 #include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/snack_bar.h"
 #include "ui_kit/app_notice_dialog.h"
 
 #include <QDebug>
@@ -99,14 +100,18 @@ void InvoiceArchiveOpeners::openEditList(AccountingService& service, InvoiceEdit
         return;
     }
     InvoiceEditListDialog::Hooks hooks;
-    hooks.returnFrom = [&service, sale, target](QWidget* context, const InvoiceListRow& row) {
-        ReturnsDeskOpener::Options options;
-        if (target) {
-            options.onSaved = target->config().onAfterMutation;
-        }
-        ReturnsDeskOpener::openForInvoice(service, context, row, sale, options);
-    };
-    if (service.context().permissions().canModifyInvoices()) {
+    const QStringList entries = lifecycleItems(service.context().permissions().canModifyInvoices(),
+                                               service.context().permissions().canCreateReturns());
+    if (entries.contains(QStringLiteral("return"))) {
+        hooks.returnFrom = [&service, sale, target](QWidget* context, const InvoiceListRow& row) {
+            ReturnsDeskOpener::Options options;
+            if (target) {
+                options.onSaved = target->config().onAfterMutation;
+            }
+            ReturnsDeskOpener::openForInvoice(service, context, row, sale, options);
+        };
+    }
+    if (entries.contains(QStringLiteral("void"))) {
         hooks.voidInvoice = [&service, target](QWidget* context, const InvoiceListRow& row) {
             return target && voidInvoice(service, *target, context, row.id, VoidOutcome::ListNotice);
         };
@@ -122,15 +127,30 @@ void InvoiceArchiveOpeners::openEditList(AccountingService& service, InvoiceEdit
     }
 }
 
+QStringList InvoiceArchiveOpeners::lifecycleItems(bool mayVoid, bool mayReturn) {
+    QStringList out;
+    if (mayReturn) {
+        out << QStringLiteral("return");
+    }
+    if (mayVoid) {
+        out << QStringLiteral("void") << QStringLiteral("delete");
+    }
+    return out;
+}
+
 bool InvoiceArchiveOpeners::voidInvoice(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
                                         const QString& invoiceId, VoidOutcome told) {
     const bool sale = screen.isSale();
     QPointer<InvoiceEditorScreen> target(&screen);
     QPointer<QWidget> where(context);
-    if (!InvoiceActionPrompt::confirm(context, L::txArchiveVoidTitle(),
-                                      sale ? L::txArchiveVoidBodySale() : L::txArchiveVoidBodyPurchase(),
-                                      L::txArchiveVoidBack(), L::txArchiveVoidYes(), true) ||
-        !target) {
+    // The edit list keeps the invoice on record as voided and says so; the
+    // archive's own words are its own.
+    const bool list = told == VoidOutcome::ListNotice;
+    const QString body = list ? (sale ? L::txEditListVoidBodySale() : L::txEditListVoidBodyPurchase())
+                              : (sale ? L::txArchiveVoidBodySale() : L::txArchiveVoidBodyPurchase());
+    if (!InvoiceActionPrompt::confirm(context, L::txArchiveVoidTitle(), body, L::txArchiveVoidBack(),
+                                      list ? L::txEditListVoid() : L::txArchiveVoidYes(), true) ||
+        !target || (context && !where)) {
         return false;
     }
     try {
@@ -140,7 +160,11 @@ bool InvoiceArchiveOpeners::voidInvoice(AccountingService& service, InvoiceEdito
             service.invoicing().voidPurchaseInvoice(invoiceId);
         }
     } catch (const std::exception& e) {
-        if (target) {
+        if (list) {
+            if (where && where->isVisible()) {
+                SnackBar::show(where, UserErrorText::of(e), SnackBar::Kind::Error);
+            }
+        } else if (target) {
             InvoiceActionPrompt::outcome(where ? where.data() : target.data(), false, L::txArchiveVoidFailedTitle(),
                                          UserErrorText::of(e), L::close());
         }
@@ -150,9 +174,10 @@ bool InvoiceArchiveOpeners::voidInvoice(AccountingService& service, InvoiceEdito
         return true;
     }
     target->savedInvoiceChanged(invoiceId, true);
-    if (told == VoidOutcome::ListNotice) {
-        showAppNoticeDialog(where ? where.data() : target.data(), false,
-                            sale ? L::txEditListSaleVoided() : L::txEditListPurchaseVoided());
+    if (list) {
+        if (where && where->isVisible()) {
+            SnackBar::show(where, sale ? L::txEditListSaleVoided() : L::txEditListPurchaseVoided());
+        }
         return true;
     }
     InvoiceActionPrompt::outcome(where ? where.data() : target.data(), true, L::txArchiveVoidDoneTitle(),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "invoicing/invoice_deletion_record.h"
 
 #include <QString>
@@ -27,6 +29,10 @@ public:
     // How a successful void is told: the archive's dialog, or the edit
     // list's short notice.
     enum class VoidOutcome { ArchiveDialog, ListNotice };
+    // The entries of a saved invoice's menu in the edit list, in order:
+    // "return" where the user may create returns, "void" and "delete" where
+    // the user may modify invoices; none, no menu.
+    static QStringList lifecycleItems(bool mayVoid, bool mayReturn);
     // Asks on the context, voids and tells the outcome; true when voided.
     static bool voidInvoice(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
                             const QString& invoiceId, VoidOutcome told = VoidOutcome::ArchiveDialog);
