@@ -4,12 +4,15 @@
 // up, read by their classes) or the refusal the role's rights give.
 #include "core/domain_context.h"
 #include "home/ui/home_admin_menu.h"
+#include "platform/xdg_autostart_entry.h"
 #include "home/ui/home_dashboard.h"
 #include "l10n/app_localizations.h"
 #include "support/booted_home_screen.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFile>
 #include <QDialog>
 #include <QMenu>
 #include <QTimer>
@@ -129,6 +132,37 @@ private slots:
         }
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(closer.closed, windows);
+    }
+
+    // The store settings' start-with-the-system switch is applied as it is
+    // pressed, not at the next start: the autostart entry is there while
+    // the settings are still open.
+    void theStartSwitchAppliesAtOnce() {
+        BootedHomeScreen booted;
+        QVERIFY(booted.show());
+        signInAs(booted.service, QStringLiteral("owner"));
+        auto* menu = booted.home.findChild<HomeAdminMenu*>();
+        QVERIFY(menu);
+        const QString entry = XdgAutostartEntry::autostartFolder() + QStringLiteral("/RuziDov.desktop");
+        QVERIFY(!QFile::exists(entry));
+        bool pressed = false;
+        bool writtenAtOnce = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* toggle = modal ? modal->findChild<QCheckBox*>(QStringLiteral("sw_startWithWindows")) : nullptr;
+            if (!toggle || pressed) {
+                return;
+            }
+            pressed = true;
+            toggle->setChecked(!toggle->isChecked());
+            writtenAtOnce = QFile::exists(entry) == toggle->isChecked();
+            modal->close();
+        });
+        poll.start(30);
+        menu->openStoreSettings();
+        QVERIFY(pressed);
+        QVERIFY(writtenAtOnce);
     }
 
     // The quote chip opens the quote desk only where the store allows price

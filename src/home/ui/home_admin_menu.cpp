@@ -188,6 +188,7 @@ void HomeAdminMenu::openStoreSettings() {
     StoreSettingsStore::Loaded loaded = store.loaded();
     StoreSettingsScreen::Inputs inputs;
     inputs.onOpenUsersAndSecurity = [this](QWidget* from) { openUsersAndSecurityFrom(from); };
+    inputs.syncStartWithWindows = _startupSync;
     inputs.onClearOperationalData = [this](QWidget* from) { clearOperationalData(from); };
     inputs.onFactoryReset = [this](QWidget* from) { return confirmAndFactoryReset(from); };
     inputs.onReorderDashboardTiles = [this](const QStringList& order, QWidget* from) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <QStringList>
 #include <optional>
 #include <memory>
@@ -24,6 +25,9 @@ public:
     // The app-bar button that opens the menu (owned by the caller's layout).
     QToolButton* button() const { return _button; }
     BackupCentreFlows& backupFlows() { return *_backupFlows; }
+    // Applies the start-with-the-system switch of the store settings at once;
+    // the failure's text, or none.
+    void setStartupSync(std::function<std::optional<QString>(bool)> sync) { _startupSync = std::move(sync); }
 
     // The ten entry keys in menu order.
     static QStringList entryKeys();
@@ -86,4 +90,5 @@ private:
     std::unique_ptr<BackupCentreFlows> _backupFlows;
     UpdateCheckController* _updates = nullptr;
     bool _updateDialogShown = false;
+    std::function<std::optional<QString>(bool)> _startupSync;
 };

@@ -46,6 +46,7 @@ void HomeScreen::buildAppBar() {
     il->setContentsMargins(0, 0, 0, 0);
     la->addWidget(_identityHolder, 1);
     _adminMenu = new HomeAdminMenu(_service, this);
+    _adminMenu->setStartupSync([this](bool enabled) { return _syncWindowsStartupRegistration(enabled); });
     ShellFonts::apply(_adminMenu->button(), 1.0, true);
     _adminMenu->button()->setParent(_leadingArea);
     la->addWidget(_adminMenu->button());
