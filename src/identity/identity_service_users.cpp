@@ -2,6 +2,8 @@
 // display names, with the protections of the owner and the built-in guest.
 #include "identity/identity_service.h"
 
+#include "cloud/team_users_sync_service.h"
+
 #include "core/domain_context.h"
 #include "identity/identity_messages.h"
 
@@ -228,18 +230,23 @@ void IdentityService::deleteUser(const QString& userId) {
         throw ServiceException(IdentityMessages::currentAccountNotDeletable());
     }
     QSqlDatabase db = _context.database();
-    const auto row = Sql::row(db, QStringLiteral("SELECT role, avatarPath FROM users WHERE id = ? AND organizationId = ? LIMIT 1"),
-                              {userId, s.organizationId});
+    const auto row = Sql::row(
+        db, QStringLiteral("SELECT role, avatarPath, password FROM users WHERE id = ? AND organizationId = ? LIMIT 1"),
+        {userId, s.organizationId});
     if (!row) {
         throw ServiceException(IdentityMessages::accountNotFound());
     }
     if (R::lowerTrim(R::text(*row, "role")) == QLatin1String("owner")) {
         throw ServiceException(IdentityMessages::systemOwnerNotDeletable());
     }
+    // The audit line says whether the account was one of the cloud account's
+    // team users (a staff role with a hashed password).
+    const bool teamUser = TeamUsersSyncService::isEligibleTeamUserRow(*row);
     const QString avatar = R::text(*row, "avatarPath").trimmed();
     Sql::exec(db, QStringLiteral("DELETE FROM users WHERE id = ? AND organizationId = ?"), {userId, s.organizationId});
     deleteAvatarIfManaged(avatar);
-    _context.audit().record(QStringLiteral("delete"), QStringLiteral("user"), userId, QStringLiteral("Deleted user ") + userId);
+    _context.audit().record(QStringLiteral("delete"), QStringLiteral("user"), userId,
+                            (teamUser ? QStringLiteral("Deleted team user ") : QStringLiteral("Deleted user ")) + userId);
     _context.changes().notify(ChangeNotices::identity());
 }
 

@@ -517,8 +517,17 @@ private slots:
         QCOMPARE(refusal([&] { _service->identity().deleteUser(ownerId); }), QString("لا يمكن حذف مالك النظام."));
         QCOMPARE(refusal([&] { _service->identity().deleteUser(_service->context().session()->userId); }), QString("لا يمكن حذف الحساب الحالي."));
         QCOMPARE(refusal([&] { _service->identity().deleteUser(guestUserId()); }), QString("لا يمكن حذف حساب الزائر."));
+        // A staff member with a hashed password is one of the cloud account's
+        // team users, and the audit line says so; a plain stored password is not.
+        const QString plain = _service->identity().addUser({std::nullopt, branchId(), "P", "pw3", "", "cashier", "plainy"});
+        Sql::exec(d, "UPDATE users SET password = 'pw3' WHERE id = ?", {plain});
         _service->identity().deleteUser(cashier);
+        _service->identity().deleteUser(plain);
         QCOMPARE(Sql::count(d, "SELECT COUNT(*) FROM users WHERE id = ?", {cashier}), 0);
+        QCOMPARE(Sql::scalar(d, "SELECT details FROM auditLogs WHERE action = 'delete' AND entityId = ?", {cashier})->toString(),
+                 "Deleted team user " + cashier);
+        QCOMPARE(Sql::scalar(d, "SELECT details FROM auditLogs WHERE action = 'delete' AND entityId = ?", {plain})->toString(),
+                 "Deleted user " + plain);
 
         const auto users = _service->identity().listUsers();
         bool hasOwner = false;
