@@ -8,6 +8,7 @@
 #include "l10n/app_locale_state.h"
 #include "storage/database_service.h"
 #include "shell/update_check_controller.h"
+#include "support/cloud_account_test_env.h"
 #include "support/local_http_test_server.h"
 #include "support/test_app_data.h"
 
@@ -45,6 +46,33 @@ private Q_SLOTS:
         QVERIFY(entries.contains(AppLocalizations::menuCancelCash()));
         // Without a configured update source no check is ever made.
         QVERIFY(menu.updateChecks() == nullptr);
+    }
+
+    // "My account" carries the signed-in cloud account's e-mail as a second
+    // line; the menu is filled again as it opens, so the line follows the
+    // session without a restart.
+    void myAccountShowsTheCloudEmail() {
+        CloudAccountTestEnv cloud;
+        SubscriberSessionManager::setInstance(cloud.manager.get());
+        AccountingService service(DatabaseService::instance());
+        QWidget host;
+        HomeAdminMenu menu(service, &host);
+        QMenu* items = menu.button()->menu();
+        const auto emailLine = [items]() -> QString {
+            auto* entry = items->findChild<QToolButton*>(QStringLiteral("adminAccountEntry"));
+            return entry ? entry->text() : QString();
+        };
+        QCOMPARE(emailLine(), QString());
+        cloud.addOwnerAccount();
+        cloud.signInOwner();
+        Q_EMIT items->aboutToShow();
+        QVERIFY2(emailLine().contains(QStringLiteral("owner@shop.test")), qPrintable(emailLine()));
+        QCOMPARE(items->actions().first()->objectName(), QStringLiteral("admin_login"));
+        cloud.manager->logout();
+        Q_EMIT items->aboutToShow();
+        QCOMPARE(emailLine(), QString());
+        QCOMPARE(items->actions().first()->text(), AppLocalizations::myAccountTitle());
+        SubscriberSessionManager::setInstance(nullptr);
     }
 
     // The two voiding entries open their pages, which load for the session;

@@ -37,7 +37,9 @@
 #include "home/ui/home_about_dialog.h"
 #include "home/ui/home_icons.h"
 #include "home/ui/server_backup_hooks.h"
+#include "cloud/subscriber_session_manager.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "backup/backup_messages.h"
 #include "core/permission_guard.h"
@@ -49,6 +51,7 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 HomeAdminMenu::HomeAdminMenu(AccountingService& service, QWidget* host)
     : QObject(host), _service(service), _host(host) {
@@ -88,13 +91,38 @@ void HomeAdminMenu::retranslate() {
     menu->setMinimumWidth(300);
     menu->setLayoutDirection(AppLocaleState::instance().layoutDirection());
     MenuPlacement::keepInsideWindow(menu, _button);
+    // Filled again at every opening, so the account's e-mail line follows
+    // the cloud session.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillMenu(menu); });
+    fillMenu(menu);
+    QMenu* old = _button->menu();
+    _button->setMenu(menu);
+    delete old;
+    const bool updateFound = _updates && _updates->availableUpdate().has_value();
+    _button->setIcon(HomeIcons::icon(QStringLiteral("settings"), AppTheme::instance().colors().onAccent, 18));
+    _button->setText(AppLocalizations::systemAdmin() + (updateFound ? QStringLiteral(" •") : QString()));
+    _button->setToolTip(AppLocalizations::systemAdmin());
+}
+
+QString HomeAdminMenu::accountEmailLine() {
+    const SubscriberSessionManager* manager = SubscriberSessionManager::instance();
+    return manager && manager->session() ? manager->session()->email.trimmed() : QString();
+}
+
+void HomeAdminMenu::fillMenu(QMenu* menu) {
+    menu->clear();
     const QColor ink = AppTheme::instance().seedColor();
     const auto add = [this, menu, &ink](const QString& key, const QString& title, const QString& icon) {
         QAction* a = menu->addAction(HomeIcons::icon(icon, ink, 20), title);
         a->setObjectName(QStringLiteral("admin_") + key);
         connect(a, &QAction::triggered, this, [this, key]() { handleAction(key); });
     };
-    add(QStringLiteral("login"), AppLocalizations::myAccountTitle(), QStringLiteral("account"));
+    const QString email = accountEmailLine();
+    if (email.isEmpty()) {
+        add(QStringLiteral("login"), AppLocalizations::myAccountTitle(), QStringLiteral("account"));
+    } else {
+        addAccountEntry(menu, email);
+    }
     add(QStringLiteral("users"), AppLocalizations::usersEmployeesTitle(), QStringLiteral("badge"));
     menu->addSeparator();
     add(QStringLiteral("settings"), AppLocalizations::settingsScreenTitle(), QStringLiteral("settings"));
@@ -110,13 +138,29 @@ void HomeAdminMenu::retranslate() {
     add(QStringLiteral("about"), AppLocalizations::menuAbout(), QStringLiteral("info"));
     add(QStringLiteral("program_update"), AppLocalizations::menuProgramUpdate(), QStringLiteral("update"));
     add(QStringLiteral("owner_feedback"), AppLocalizations::menuOwnerFeedback(), QStringLiteral("mail"));
-    QMenu* old = _button->menu();
-    _button->setMenu(menu);
-    delete old;
-    const bool updateFound = _updates && _updates->availableUpdate().has_value();
-    _button->setIcon(HomeIcons::icon(QStringLiteral("settings"), AppTheme::instance().colors().onAccent, 18));
-    _button->setText(AppLocalizations::systemAdmin() + (updateFound ? QStringLiteral(" •") : QString()));
-    _button->setToolTip(AppLocalizations::systemAdmin());
+}
+
+void HomeAdminMenu::addAccountEntry(QMenu* menu, const QString& email) {
+    auto* entry = new QWidgetAction(menu);
+    entry->setObjectName(QStringLiteral("admin_login"));
+    entry->setText(AppLocalizations::myAccountTitle());
+    // The title with the account's e-mail as a second, smaller line.
+    auto* button = new QToolButton(menu);
+    button->setObjectName(QStringLiteral("adminAccountEntry"));
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setIcon(HomeIcons::icon(QStringLiteral("account"), AppTheme::instance().seedColor(), 20));
+    button->setIconSize(QSize(20, 20));
+    button->setText(AppLocalizations::myAccountTitle() + QLatin1Char('\n') + BidiText::leftToRight(email));
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    button->setStyleSheet(QStringLiteral("QToolButton { padding: 4px 8px; border: none; text-align: left; }"));
+    entry->setDefaultWidget(button);
+    connect(button, &QToolButton::clicked, menu, [menu, entry] {
+        menu->close();
+        entry->trigger();
+    });
+    connect(entry, &QAction::triggered, this, [this] { handleAction(QStringLiteral("login")); });
+    menu->addAction(entry);
 }
 
 QStringList HomeAdminMenu::entryKeys() {

@@ -8,6 +8,7 @@
 
 class AccountingService;
 class BackupCentreFlows;
+class QMenu;
 class QToolButton;
 class UpdateCheckController;
 class QWidget;
@@ -82,6 +83,10 @@ Q_SIGNALS:
 
 private:
     void retranslate();
+    void fillMenu(QMenu* menu);
+    // The signed-in cloud account's e-mail, trimmed; blank without one.
+    static QString accountEmailLine();
+    void addAccountEntry(QMenu* menu, const QString& email);
     void openUsersSecurityScreen(QWidget* parent, bool backToSettings);
 
     AccountingService& _service;

@@ -130,14 +130,6 @@ void HomeScreen::_interactiveBackup() {
     }
 }
 
-void HomeScreen::_openMyAccount() {
-    if (_service.context().session() && !_service.context().isGuestSession()) {
-        _openStaffMyAccountDialog();
-    } else {
-        _openMyAccountPage();
-    }
-}
-
 void HomeScreen::_openMyAccountPage() {
     SubscriberSessionManager* manager = SubscriberSessionManager::instance();
     if (!manager) {

@@ -140,7 +140,6 @@ public:
     void _showGlobalSearch();
     void _openSearchHit(const struct QuickSearchHit& hit);
     void _interactiveBackup();
-    void _openMyAccount();
     // The cloud-account page: the signed-in account, or its sign-in panel.
     void _openMyAccountPage();
     // The bell's badge text (empty when hidden).

@@ -62,7 +62,7 @@ void HomeScreen::buildAppBar() {
         _syncStaffLoginGateFromPrefs();
         _loadDashboard();
     });
-    connect(_adminMenu, &HomeAdminMenu::myAccountRequested, this, &HomeScreen::_openMyAccount);
+    connect(_adminMenu, &HomeAdminMenu::myAccountRequested, this, &HomeScreen::_openMyAccountPage);
 
     const auto barButton = [this](const QString& name) {
         auto* b = new QToolButton(_appBar);
