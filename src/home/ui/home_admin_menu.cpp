@@ -38,6 +38,8 @@
 #include "home/ui/home_icons.h"
 #include "home/ui/server_backup_hooks.h"
 #include "cloud/subscriber_session_manager.h"
+#include "foundation/swallowed_failure.h"
+#include "identity/identity_service.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
@@ -332,6 +334,13 @@ void HomeAdminMenu::openUsersAndSecurity() {
 }
 
 void HomeAdminMenu::openUsersSecurityScreen(QWidget* parent, bool backToSettings) {
+    // The signed-in cloud account's owner is written on this device first,
+    // so the users list shows it; without one nothing changes.
+    try {
+        _service.identity().ensureLocalOwnerForSubscription();
+    } catch (const std::exception& e) {
+        SwallowedFailure::log("the cloud account's owner on this device", e);
+    }
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("usersSecurityDialog"));
     dialog.setWindowTitle(AppLocalizations::usersSecurityScreenTitle());
