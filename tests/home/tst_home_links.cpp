@@ -8,6 +8,7 @@
 #include "home/ui/home_dashboard.h"
 #include "l10n/app_localizations.h"
 #include "support/booted_home_screen.h"
+#include "support/settled_modals.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QApplication>
@@ -20,49 +21,19 @@
 #include <QtTest>
 
 namespace {
-// Closes each window that comes up over the home once it has stood still for
-// a moment (so a form a screen opens at once over itself comes up first), and
+// Closes each window that comes up over the home once it has settled, and
 // keeps the names of what it closed, the innermost first.
-class WindowCloser : public QObject {
+class WindowCloser {
 public:
-    WindowCloser() {
-        connect(&_timer, &QTimer::timeout, this, [this] { tick(); });
-        _timer.start(20);
-    }
     QStringList closed;
 
 private:
-    void tick() {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible()) {
-            _seen = nullptr;
-            return;
-        }
-        if (w != _seen) {
-            _seen = w;
-            _since.start();
-            return;
-        }
-        if (_since.elapsed() < 250) {
-            return;
-        }
+    SettledModals _modals{250, [this](QWidget* w) {
         // The owner's backup reminder comes up on its own: not a link's.
-        if (nameOf(w) != QLatin1String("backupReminderDialog")) {
-            closed << nameOf(w);
+        if (SettledModals::nameOf(w) != QLatin1String("backupReminderDialog")) {
+            closed << SettledModals::nameOf(w);
         }
-        _seen = nullptr;
-        if (auto* d = qobject_cast<QDialog*>(w)) {
-            d->reject();
-        } else {
-            w->close();
-        }
-    }
-    static QString nameOf(QWidget* w) {
-        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-    }
-    QTimer _timer;
-    QPointer<QWidget> _seen;
-    QElapsedTimer _since;
+    }};
 };
 
 void signInAs(AccountingService& service, const QString& role) {

@@ -11,6 +11,7 @@
 #include "reports/ui/queries_screen.h"
 #include "reports/ui/report_catalogue.h"
 #include "support/report_test_shop.h"
+#include "support/settled_modals.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -61,32 +62,15 @@ void savePicture(QWidget* w, const QString& name) {
 // Every modal window that opens while an entry runs: waited for until it
 // has settled (its first load done), checked to lie on the screen, saved as
 // a picture and closed, so the entry's own exec() returns.
-class ModalWalker : public QObject {
+class ModalWalker {
 public:
-    ModalWalker(QString prefix, QSize display) : _prefix(std::move(prefix)), _display(display) {
-        connect(&_timer, &QTimer::timeout, this, [this] { tick(); });
-        _timer.start(20);
-    }
+    ModalWalker(QString prefix, QSize display) : _prefix(std::move(prefix)), _display(display) {}
     QStringList seen;
     QStringList faults;
 
 private:
-    void tick() {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible()) {
-            _current = nullptr;
-            return;
-        }
-        if (w != _current) {
-            _current = w;
-            _since.start();
-            return;
-        }
-        if (_since.elapsed() < 600) {
-            return; // let its first load finish and its layout settle
-        }
-        const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                       : w->objectName();
+    void settled(QWidget* w) {
+        const QString name = SettledModals::nameOf(w);
         seen << name;
         // The window the walk stands for is the whole display: nothing may be
         // larger than it.
@@ -99,19 +83,12 @@ private:
                           .arg(_display.height());
         }
         savePicture(w, QStringLiteral("%1_%2").arg(_prefix).arg(seen.size()));
-        _current = nullptr;
-        if (auto* dialog = qobject_cast<QDialog*>(w)) {
-            dialog->reject();
-        } else {
-            w->close();
-        }
     }
 
     QString _prefix;
     QSize _display;
-    QTimer _timer;
-    QPointer<QWidget> _current;
-    QElapsedTimer _since;
+    // Its first load finished and its layout settled.
+    SettledModals _modals{600, [this](QWidget* w) { settled(w); }};
 };
 } // namespace
 
