@@ -4,6 +4,7 @@
 #include "domain/accounting_service.h"
 #include "foundation/double_text.h"
 #include "invoicing/invoicing_service.h"
+#include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
 #include "storage/sql_like_pattern.h"
 
@@ -38,17 +39,17 @@ std::vector<QuickSearchHit> HomeQuickSearch::globalQuickSearch(const QString& in
     // and purchase invoices by part of their id.
     std::vector<QuickSearchHit> hits;
     for (const PartnerRow& c : _service.partners().quickSearchCustomers(fragment, kPerKind)) {
-        hits.push_back({QStringLiteral("customer"), c.id, c.name, c.phone.isEmpty() ? QStringLiteral("عميل") : c.phone});
+        hits.push_back({QStringLiteral("customer"), c.id, c.name, c.phone.isEmpty() ? AppLocalizations::partnerKindCustomer() : c.phone});
     }
     for (const ProductRow& p : _service.catalog().quickSearchProducts(fragment, kPerKind)) {
         hits.push_back({QStringLiteral("product"), p.id, p.name,
-                        QStringLiteral("مخزون: ") + DoubleText::toQString(p.stockQty)});
+                        AppLocalizations::quickSearchStock(DoubleText::toQString(p.stockQty))});
     }
     for (const bool sale : {true, false}) {
         for (const InvoiceListRow& r : _service.invoicing().quickSearchInvoices(sale, fragment, kPerKind)) {
             hits.push_back({sale ? QStringLiteral("sale_invoice") : QStringLiteral("purchase_invoice"), r.id,
-                            sale ? QStringLiteral("فاتورة بيع") : QStringLiteral("فاتورة شراء"),
-                            invoiceSubtitle(r, sale ? QStringLiteral("عميل نقدي") : QStringLiteral("مورد نقدي"))});
+                            sale ? AppLocalizations::quickSearchSaleInvoice() : AppLocalizations::quickSearchPurchaseInvoice(),
+                            invoiceSubtitle(r, sale ? AppLocalizations::walkInCustomer() : AppLocalizations::walkInSupplier())});
         }
     }
     return hits;

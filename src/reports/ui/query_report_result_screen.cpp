@@ -24,7 +24,6 @@
 using L = AppLocalizations;
 
 namespace {
-QString resultText(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Dates inside right-to-left text keep their year-month-day order.
 QString isolatedDates(const QString& text) {
@@ -74,7 +73,7 @@ QueryReportResultScreen::QueryReportResultScreen(QueryReportSpec spec, Accountin
         _print = new QToolButton(bar);
         _print->setObjectName(QStringLiteral("reportResultPrint"));
         _print->setText(QStringLiteral("PDF"));
-        _print->setToolTip(resultText("طباعة PDF"));
+        _print->setToolTip(L::reportPrintPdfTooltip());
         _print->setEnabled(canPrint());
         connect(_print, &QToolButton::clicked, this, &QueryReportResultScreen::exportPdf);
         row->addWidget(_print);
@@ -129,7 +128,7 @@ QWidget* QueryReportResultScreen::buildBody() {
     _subtitle->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(AppDesign::css(theme.mutedText())));
     col->addWidget(_subtitle);
     if (_spec.rows.isEmpty()) {
-        _empty = new QLabel(resultText("لا توجد بيانات في هذه الفترة"), body);
+        _empty = new QLabel(L::qrsNoDataInPeriod(), body);
         _empty->setObjectName(QStringLiteral("reportResultEmpty"));
         _empty->setAlignment(Qt::AlignLeading | Qt::AlignTop);
         col->addWidget(_empty, 1);
@@ -211,12 +210,12 @@ void QueryReportResultScreen::exportPdf() {
     try {
         const bool english = L::isEnglish();
         const QByteArray pdf = ReportExportHelper::buildPdfBytes(
-            english ? QStringLiteral("No data") : resultText("لا توجد بيانات"), &QueryReportResultScreen::formatCell,
+            L::emptyData(), &QueryReportResultScreen::formatCell,
             {}, {}, rowsForPdf(), !english, _spec.title);
         pdfOutput()(this, pdf, _spec.title);
     } catch (const std::exception& e) {
         if (self) {
-            SnackBar::show(self, resultText("تعذر الطباعة: ") + UserErrorText::of(e));
+            SnackBar::show(self, L::qrsPrintFailed(UserErrorText::of(e)));
         }
     }
 }

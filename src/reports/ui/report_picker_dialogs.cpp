@@ -5,6 +5,7 @@
 #include "domain/accounting_service.h"
 #include "inventory/inventory_service.h"
 #include "inventory/warehouse_row.h"
+#include "l10n/app_localizations.h"
 #include "partners/partner_kind.h"
 #include "partners/partner_row.h"
 #include "partners/partner_service.h"
@@ -22,8 +23,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using L = AppLocalizations;
+
 namespace {
-QString pickerText(const char* utf8) { return QString::fromUtf8(utf8); }
 
 struct PickerChoice {
     QString answer;
@@ -58,7 +60,7 @@ std::optional<QString> runPickerList(QWidget* caller, const QString& title, cons
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("reportPickerList"));
     col->addWidget(list, 1);
-    auto* none = new QLabel(pickerText("لا توجد نتائج"), &dialog);
+    auto* none = new QLabel(L::rpkNoResults(), &dialog);
     none->setObjectName(QStringLiteral("reportPickerNoResults"));
     none->setAlignment(Qt::AlignCenter);
     none->hide();
@@ -92,7 +94,7 @@ std::optional<QString> runPickerList(QWidget* caller, const QString& title, cons
         search->setFocus();
     }
     auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* cancel = buttons->addButton(pickerText("إلغاء"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(L::cancel(), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("reportPickerCancel"));
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     col->addWidget(buttons);
@@ -110,14 +112,14 @@ std::optional<QString> ReportPickerDialogs::pickCustomer(QWidget* caller, Accoun
         return std::nullopt;
     }
     if (rows.empty()) {
-        SnackBar::show(caller, pickerText("لا يوجد عملاء مسجلون."));
+        SnackBar::show(caller, L::rpkNoCustomers());
         return std::nullopt;
     }
     QList<PickerChoice> choices;
     for (const PartnerRow& r : rows) {
         choices.append({r.id, r.name});
     }
-    return runPickerList(caller, pickerText("اختر عميلًا"), QSize(380, 360), choices);
+    return runPickerList(caller, L::rpkChooseCustomer(), QSize(380, 360), choices);
 }
 
 bool ReportPickerDialogs::supplierPasses(const QString& query, const QString& name, const QString& phone,
@@ -133,15 +135,15 @@ std::optional<QString> ReportPickerDialogs::pickSupplier(QWidget* caller, Accoun
         return std::nullopt;
     }
     if (rows.empty()) {
-        SnackBar::show(caller, pickerText("لا يوجد موردون مسجلون."));
+        SnackBar::show(caller, L::rpkNoSuppliers());
         return std::nullopt;
     }
     QList<PickerChoice> choices;
     for (const PartnerRow& r : rows) {
         choices.append({r.id, r.phone.isEmpty() ? r.name : r.name + QLatin1Char('\n') + r.phone});
     }
-    return runPickerList(caller, pickerText("اختر موردًا"), QSize(400, 420), choices,
-                         pickerText("بحث (اسم / هاتف / رقم مورد)"), [&rows](const QString& query, int i) {
+    return runPickerList(caller, L::rpkChooseSupplier(), QSize(400, 420), choices,
+                         L::rpkSupplierSearchHint(), [&rows](const QString& query, int i) {
                              const PartnerRow& r = rows[size_t(i)];
                              return supplierPasses(query, r.name, r.phone, r.partnerNumber);
                          });
@@ -161,14 +163,14 @@ std::optional<QString> ReportPickerDialogs::pickExpenseTitle(QWidget* caller, Ac
         return std::nullopt;
     }
     if (rows.empty()) {
-        SnackBar::show(caller, pickerText("لا توجد مصروفات مسجّلة بعد."));
+        SnackBar::show(caller, L::rpkNoExpenses());
         return std::nullopt;
     }
     QList<PickerChoice> choices;
     for (const ExpenseAccountTotal& r : rows) {
         choices.append({r.expenseTitle, r.expenseTitle});
     }
-    return runPickerList(caller, pickerText("اختر بيان المصروف"), QSize(380, 360), choices);
+    return runPickerList(caller, L::rpkChooseExpense(), QSize(380, 360), choices);
 }
 
 ReportWarehouseScope ReportPickerDialogs::resolveInitialWarehouse(AccountingService& service,
@@ -178,14 +180,14 @@ ReportWarehouseScope ReportPickerDialogs::resolveInitialWarehouse(AccountingServ
         try {
             for (const WarehouseRow& w : service.inventory().listWarehouses()) {
                 if (w.id == wanted) {
-                    return {w.name.isEmpty() ? pickerText("المستودع") : w.name, w.id};
+                    return {w.name.isEmpty() ? L::rpkWarehouse() : w.name, w.id};
                 }
             }
         } catch (const std::exception&) {
             // A failed lookup reads as all warehouses.
         }
     }
-    return {pickerText("كل المخازن"), std::nullopt};
+    return {L::rpkAllWarehouses(), std::nullopt};
 }
 
 std::optional<QString> ReportPickerDialogs::markedWarehouse(const std::vector<WarehouseRow>& rows,
@@ -220,10 +222,10 @@ std::optional<ReportWarehouseScope> ReportPickerDialogs::pickWarehouseScope(
     auto scopeOf = [&rows](const QString& id) {
         for (const WarehouseRow& w : rows) {
             if (w.id == id) {
-                return ReportWarehouseScope{w.name.isEmpty() ? pickerText("المستودع") : w.name, w.id};
+                return ReportWarehouseScope{w.name.isEmpty() ? L::rpkWarehouse() : w.name, w.id};
             }
         }
-        return ReportWarehouseScope{pickerText("المستودع"), id};
+        return ReportWarehouseScope{L::rpkWarehouse(), id};
     };
     if (rows.size() == 1) {
         return scopeOf(rows.front().id);
@@ -240,7 +242,7 @@ std::optional<ReportWarehouseScope> ReportPickerDialogs::pickWarehouseScope(
     for (const WarehouseRow& w : rows) {
         choices.append({w.id, (w.name.isEmpty() ? QStringLiteral("-") : w.name) + QLatin1Char('\n') + w.code});
     }
-    const std::optional<QString> chosen = runPickerList(caller, pickerText("اختر المخزن للتقرير"), QSize(380, 360),
+    const std::optional<QString> chosen = runPickerList(caller, L::rpkChooseWarehouse(), QSize(380, 360),
                                                         choices, {}, {}, markedWarehouse(rows, initialWarehouseId));
     if (!chosen) {
         return std::nullopt;
